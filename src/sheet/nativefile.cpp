@@ -13,6 +13,7 @@
 
 #include "sheet/extraction.h"
 #include "sheet/rowblocks.h"
+#include "sheet/shortnumber.h"
 #include "sheet/sheetdisplay.h"
 #include "sheet/undo.h"
 #include "numlib/parallel.h"
@@ -107,7 +108,9 @@ class Tsheetscanner {
     Tsheetscanner(std::string_view text, bool marked) : t_(text), marked_(marked) {}
 
     // Calls v.field(m, raw) for every field with text (the raw field, still
-    // quoted), v.emptyfield(m) for a TAB met outside a field, v.endrow() after
+    // quoted), or, where v takes them, v.number(m, raw, value, separator)
+    // for a field that isnumbertext reads as (value, separator) instead,
+    // v.emptyfield(m) for a TAB met outside a field, v.endrow() after
     // each sheet line and v.keyword(line) for each keyword line; stops early
     // when a callback returns false.
     template <class V> void scan(V &v) {
@@ -134,6 +137,24 @@ class Tsheetscanner {
                     ++m;
                     ++pos;
                     continue;
+                }
+                if constexpr (requires(double x, char c) { v.number(m, t_, x, c); }) {
+                    // A number read as its field's end is sought: the
+                    // commonest field, looked at once. Anything else is
+                    // read as a field of text below.
+                    double x;
+                    char sep;
+                    const char *const p = t_.data() + pos, *const e = t_.data() + n;
+                    const char *const q = shortfixedprefix(p, e, x, sep);
+                    if (q && (q == e || *q == '\t' || islinebreak(*q))) {
+                        pos = static_cast<std::size_t>(q - t_.data());
+                        if (pos < n && t_[pos] == '\t')
+                            ++pos;
+                        if (!v.number(m, std::string_view(p, static_cast<std::size_t>(q - p)), x, sep))
+                            return;
+                        ++m;
+                        continue;
+                    }
                 }
                 const std::string_view raw = nextfield(pos);
                 if (!v.field(m, raw))
@@ -402,55 +423,15 @@ class Tblockfiller {
     // The block read as it was counted.
     bool whole() const { return !broken_ && row_ == endrow_; }
     bool field(std::size_t m, std::string_view raw) {
-        const std::size_t col = m + 1;
-        if (row_ >= endrow_ || col >= target_.size()) {
-            broken_ = true;
-            return false;
-        }
-        if (row_ == typerow && col == static_cast<std::size_t>(namecol)) {
-            // The Name column of the Type row is never stored.
-            if (batch_)
-                batch_->put(col, Tfillbatch::leave, 0);
+        return place(m, raw, [](std::string_view t, double &v, char &sep) { return isnumbertext(t, v, sep); });
+    }
+    // A field known to be a number text, as field() would place it.
+    bool number(std::size_t m, std::string_view raw, double value, char separator) {
+        return place(m, raw, [value, separator](std::string_view, double &v, char &sep) {
+            v = value;
+            sep = separator;
             return true;
-        }
-        const auto r = static_cast<std::size_t>(row_);
-        if (batch_ && r >= oldrows_[col] && raw[0] != '"') {
-            // As below, but the column's size is checked when the batch is
-            // written.
-            double v;
-            char sep;
-            if (raw[0] == '.') {
-                batch_->put(col, Tcelltexts::emptycell, 0);
-                return true;
-            }
-            if (isnumbertext(raw, v, sep)) {
-                batch_->put(col, sep == ',' ? Tcelltexts::commanumber : Tcelltexts::pointnumber,
-                            std::bit_cast<uint64_t>(v));
-                return true;
-            }
-        }
-        if (batch_)
-            batch_->put(col, Tfillbatch::leave, 0);
-        Tcelltexts &cells = target_[col]->texts;
-        // A column wider than counted was not grown to the file's rows.
-        if (r >= cells.size()) {
-            broken_ = true;
-            return false;
-        }
-        double v;
-        char sep;
-        // A text cell is replaced by the per-column pass, which lets its text
-        // go; below the sheet's old cells there is none, and the cell's kind
-        // is not read (in a fresh column that read is a cache miss per cell).
-        if ((r < oldrows_[col] && cells.kind(r) == Tcelltexts::textcell) || raw[0] == '"')
-            later(col, raw);
-        else if (raw[0] == '.')
-            cells.putempty(r);
-        else if (isnumbertext(raw, v, sep))
-            cells.putnumber(r, v, sep);
-        else
-            later(col, raw);
-        return true;
+        });
     }
     bool emptyfield(std::size_t m) {
         if (batch_ && m + 1 < target_.size())
@@ -480,6 +461,59 @@ class Tblockfiller {
     }
 
   private:
+    // Field m of the present row, raw; isnumber(raw, v, separator) is
+    // isnumbertext's answer for it.
+    template <class Isnumber> bool place(std::size_t m, std::string_view raw, Isnumber isnumber) {
+        const std::size_t col = m + 1;
+        if (row_ >= endrow_ || col >= target_.size()) {
+            broken_ = true;
+            return false;
+        }
+        if (row_ == typerow && col == static_cast<std::size_t>(namecol)) {
+            // The Name column of the Type row is never stored.
+            if (batch_)
+                batch_->put(col, Tfillbatch::leave, 0);
+            return true;
+        }
+        const auto r = static_cast<std::size_t>(row_);
+        if (batch_ && r >= oldrows_[col] && raw[0] != '"') {
+            // As below, but the column's size is checked when the batch is
+            // written.
+            double v;
+            char sep;
+            if (raw[0] == '.') {
+                batch_->put(col, Tcelltexts::emptycell, 0);
+                return true;
+            }
+            if (isnumber(raw, v, sep)) {
+                batch_->put(col, sep == ',' ? Tcelltexts::commanumber : Tcelltexts::pointnumber,
+                            std::bit_cast<uint64_t>(v));
+                return true;
+            }
+        }
+        if (batch_)
+            batch_->put(col, Tfillbatch::leave, 0);
+        Tcelltexts &cells = target_[col]->texts;
+        // A column wider than counted was not grown to the file's rows.
+        if (r >= cells.size()) {
+            broken_ = true;
+            return false;
+        }
+        double v;
+        char sep;
+        // A text cell is replaced by the per-column pass, which lets its text
+        // go; below the sheet's old cells there is none, and the cell's kind
+        // is not read (in a fresh column that read is a cache miss per cell).
+        if ((r < oldrows_[col] && cells.kind(r) == Tcelltexts::textcell) || raw[0] == '"')
+            later(col, raw);
+        else if (raw[0] == '.')
+            cells.putempty(r);
+        else if (isnumber(raw, v, sep))
+            cells.putnumber(r, v, sep);
+        else
+            later(col, raw);
+        return true;
+    }
     void later(std::size_t col, std::string_view raw) {
         auto &l = b_.texts[col];
         if (!l.empty() && l.back().row + l.back().count == row_ && kepttext(l.back()) == raw) {

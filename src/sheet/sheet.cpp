@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "sheet/shortnumber.h"
 #include "numlib/hugepages.h"
 #include "numlib/parallel.h"
 #include "platform/numformat.h"
@@ -803,59 +804,16 @@ bool isshortfixed(std::string_view t) {
     return significant <= 15 && exponent >= -4 && exponent < 15;
 }
 
-// The common case of isnumbertext without the library's reading: a text
-// laid out as isshortfixed accepts, with "." or "," (when it is the
-// locale's) as its separator, read as its digits m over 10^f. Below 10^15
-// and with f at most 18 both are exact doubles and one division rounds
-// correctly, so v is the number the strict reading gives. False for any
-// other text, which this leaves undecided (the general test follows).
+// The common case of isnumbertext without the library's reading: a whole
+// text laid out as shortfixedprefix reads it. False for any other text,
+// which this leaves undecided (the general test follows).
 bool shortfixedvalue(std::string_view t, double &v, char &separator) {
-    static constexpr double tens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
-                                      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-    constexpr uint64_t limit = 1000000000000000ULL; // 10^15
-    const std::size_t n = t.size();
-    std::size_t i = t[0] == '-' ? 1 : 0;
-    const std::size_t intstart = i;
-    uint64_t m = 0;
-    while (i < n && t[i] >= '0' && t[i] <= '9') {
-        m = m * 10 + static_cast<uint64_t>(t[i] - '0');
-        if (m >= limit)
-            return false;
-        ++i;
-    }
-    const std::size_t intdigits = i - intstart;
-    if (intdigits == 0 || (intdigits > 1 && t[intstart] == '0'))
+    double x;
+    char sep;
+    const char *const end = t.data() + t.size();
+    if (shortfixedprefix(t.data(), end, x, sep) != end)
         return false;
-    char sep = '.';
-    std::size_t f = 0;
-    if (i < n) {
-        if (t[i] == ',' && decimalseparator() == ',')
-            sep = ',';
-        else if (t[i] != '.')
-            return false;
-        const std::size_t fracstart = ++i;
-        if (fracstart == n || t[n - 1] == '0')
-            return false;
-        // Zeros before the first significant digit: at most three (the
-        // exponent -4 of "0.0001").
-        if (m == 0) {
-            while (i < n && t[i] == '0')
-                ++i;
-            if (i - fracstart > 3)
-                return false;
-        }
-        while (i < n && t[i] >= '0' && t[i] <= '9') {
-            m = m * 10 + static_cast<uint64_t>(t[i] - '0');
-            if (m >= limit)
-                return false;
-            ++i;
-        }
-        if (i != n)
-            return false;
-        f = n - fracstart;
-    }
-    const double x = f == 0 ? static_cast<double>(m) : static_cast<double>(m) / tens[f];
-    v = intstart == 1 ? -x : x;
+    v = x;
     separator = sep;
     return true;
 }

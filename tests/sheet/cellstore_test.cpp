@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -99,6 +100,34 @@ const Tnumbercase numbercases[] = {
     {" 1", '.', false, 0},
     {"1 ", '.', false, 0},
     {"Taxon 1", '.', false, 0},
+    // Texts that stop short of a number, or run on past one.
+    {"1e", '.', false, 0},
+    {"1E", '.', false, 0},
+    {".", '.', false, 0},
+    {"-", '.', false, 0},
+    {"--1", '.', false, 0},
+    {"-.5", '.', false, 0},
+    {"1-", '.', false, 0},
+    {"1..2", '.', false, 0},
+    {"1,5.2", ',', false, 0},
+    {"1.5,2", ',', false, 0},
+    {"\t1", '.', false, 0},
+    {"1\r", '.', false, 0},
+    {"NaN", '.', false, 0},
+    {"INF", '.', false, 0},
+    {"-inf", '.', false, 0},
+    {"Infinity", '.', false, 0},
+    {"0x10", '.', false, 0},
+    {"1234567890123456789012345", '.', false, 0},
+    {"0.1234567890123456789012", '.', false, 0},
+    {"1234567890123456", '.', false, 0},
+    {"0.00012345678901234", '.', true, 0.00012345678901234},
+    {"0,0001", ',', true, 0.0001},
+    {"0,00001", ',', false, 0},
+    {"-99999999999999,9", ',', true, -99999999999999.9},
+    {"0.10", '.', false, 0},
+    {"10", '.', true, 10.0},
+    {"-0.5", ',', true, -0.5},
 };
 
 class NumberCell : public ::testing::TestWithParam<Tnumbercase> {};
@@ -133,6 +162,84 @@ TEST(NumberCell, NegativeZeroKeepsItsSign) {
     ASSERT_TRUE(s.columncells(0).isnumber(0));
     EXPECT_TRUE(std::signbit(s.columncells(0).number(0)));
     EXPECT_EQ(s.cell(0, 0), "-0");
+}
+
+// What a number text is, read from its definition: the text is the
+// program's own text of the number the strict reading (std::from_chars)
+// gives, with "." or the locale's ",".
+bool isnumberbydefinition(std::string_view t, double &v, char &separator) {
+    for (const char sep : {'.', ','}) {
+        if (sep == ',' && decimalseparator() != ',')
+            continue;
+        std::string u(t);
+        std::replace(u.begin(), u.end(), sep, '.');
+        double x = 0;
+        const auto r = std::from_chars(u.data(), u.data() + u.size(), x, std::chars_format::general);
+        if (r.ec != std::errc() || r.ptr != u.data() + u.size() || !std::isfinite(x))
+            continue;
+        char buf[40];
+        if (std::string_view(buf, static_cast<std::size_t>(numbertext(x, sep, buf))) == t) {
+            v = x;
+            separator = sep;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The quick reading of plain decimals takes most number texts without the
+// library; it must accept exactly the number texts among them, with their
+// numbers to the bit: texts of random numbers at every scale and of 1 to 17
+// digits, and those texts changed by a character put in, dropped, doubled or
+// replaced (a sign, a separator, an exponent mark, a blank, a zero), under
+// both separators.
+TEST(NumberCell, EveryTextIsANumberExactlyWhenItIsItsNumbersOwnText) {
+    std::mt19937_64 rng(5);
+    const std::string_view alphabet = "0123456789.,-+Ee \t";
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    int numbers = 0, texts = 0;
+    for (const char locale : {'.', ','}) {
+        Separator sep(locale);
+        for (int k = 0; k < 100000; ++k) {
+            // A decimal of 1 to 17 digits, mostly in the fixed layout's range.
+            const int digits = 1 + static_cast<int>(pick(17));
+            const int scale = k % 4 == 0 ? static_cast<int>(pick(640)) - 320 : static_cast<int>(pick(24)) - 7;
+            std::string d = std::to_string(1 + pick(9));
+            for (int i = 1; i < digits; ++i)
+                d += static_cast<char>('0' + pick(10));
+            double x = std::strtod((d + "e" + std::to_string(scale - digits + 1)).c_str(), nullptr);
+            if (!std::isfinite(x) || x == 0)
+                continue;
+            if (k % 2)
+                x = -x;
+            char buf[40];
+            std::string t(buf, static_cast<std::size_t>(numbertext(x, pick(2) ? locale : '.', buf)));
+            switch (pick(6)) {
+            case 0: t.insert(pick(t.size() + 1), 1, alphabet[pick(alphabet.size())]); break;
+            case 1: t.erase(pick(t.size()), 1); break;
+            case 2: {
+                const std::size_t at = pick(t.size());
+                t.insert(at, 1, t[at]);
+                break;
+            }
+            case 3: t[pick(t.size())] = alphabet[pick(alphabet.size())]; break;
+            default: break;
+            }
+            double v = 0, want = 0;
+            char s = 0, wantsep = 0;
+            const bool is = isnumbertext(t, v, s);
+            ASSERT_EQ(is, isnumberbydefinition(t, want, wantsep)) << "\"" << t << "\" under " << locale;
+            if (is) {
+                ASSERT_EQ(std::bit_cast<uint64_t>(v), std::bit_cast<uint64_t>(want)) << t;
+                ASSERT_EQ(s, wantsep) << t;
+                ++numbers;
+            }
+            ++texts;
+        }
+    }
+    // Both kinds are met often.
+    EXPECT_GT(numbers, texts / 3);
+    EXPECT_GT(texts - numbers, texts / 5);
 }
 
 // Where the layout is fixed, the text of a number is the standard library's

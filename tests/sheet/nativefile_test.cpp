@@ -1572,6 +1572,88 @@ TEST(NativeFiles, AFileFilledInBatchesOfRowsReadsAsOneFilledCellByCell) {
     }
 }
 
+// A number field is read as its end is sought, and must come out as the
+// sheet makes the field's text when a cell is set to it: tricky texts
+// (signs, exponents, blanks around a number, "1e", ".", "-", "1.5.2", the
+// comma, long runs of digits, NaN and infinity spelt every way, quotes)
+// in every column of a line, before a TAB, before each line end and at the
+// end of a file whose last line has none; under both separators, from the
+// text and from the disk in blocks of a few bytes, cell by cell and in
+// batches of rows.
+TEST(NativeFiles, NumberFieldsReadAsTheSheetReadsTheirTexts) {
+    const std::string tricky[] = {
+        "0", "-0", "7", "-7", "10", "0.5", "-0.5", "0.0001", "-0.0001", "0.00001", "0.00012345678901234",
+        "123456789012345", "1234567890123456", "99999999999999.9", "0.999999999999999", "0.1234567890123456",
+        "1.50", "1.", "1.5.2", "00.5", "01", "-05", "+1", "-", "--1", "-.5", "1e", "1E", "1e5", "1E5", "1E-5",
+        "1.5E20", "1E400", "-1.7976931348623157E308", "NaN", "nan", "INF", "inf", "-inf", " 1", "1 ", " ",
+        "0,5", "-12,25", "1,5.2", "12345678901234567890123456789", "0.000000000000000000000001", "?", "x1",
+        "1x", "\"2.5\"", "\"3\"\"\"", ".", ".5", "1" + std::string(300, '0')};
+    constexpr int width = 5;
+    static const char *const ends[] = {"\t\r\n", "\r\n", "\n", "\r"};
+    std::string text = ":\t\t\t-\t-\t-\t-\t-\t\r\n\t\t\ta\tb\tc\td\te\t\r\n";
+    std::vector<std::vector<std::string>> fields; // of each data row
+    int k = 0;
+    for (const std::string &t : tricky)
+        for (int place = 0; place < width; ++place, ++k) {
+            // The tricky text in one column, plain numbers, empty fields and
+            // texts around it, the line cut after it now and then.
+            std::vector<std::string> row(static_cast<std::size_t>(width));
+            for (int c = 0; c < width; ++c)
+                row[static_cast<std::size_t>(c)] = c == place ? t : k % 3 == 0 ? "" : k % 3 == 1 ? "1.25" : "a";
+            if (k % 4 == 0)
+                row.resize(static_cast<std::size_t>(place) + 1);
+            text += "Black\tDot\t" + std::to_string(k + 1);
+            for (const std::string &f : row)
+                text += "\t" + f;
+            text += ends[k % 4];
+            fields.push_back(row);
+        }
+    // The last line without its line end, a number at the very end.
+    text += "Black\tDot\t" + std::to_string(k + 1) + "\t2.5\t-0.0001";
+    fields.push_back({"2.5", "-0.0001"});
+    const auto expectread = [&](const Tdocument &doc) {
+        // The sheet as setting each cell to the field's text makes it.
+        Tsheet plain;
+        plain.setcolcount(firstdatacol + width);
+        plain.setrowcount(firstdatarow + static_cast<int>(fields.size()));
+        for (std::size_t r = 0; r < fields.size(); ++r)
+            for (std::size_t c = 0; c < fields[r].size(); ++c) {
+                const std::string &f = fields[r][c];
+                plain.setcell(firstdatacol + static_cast<int>(c), firstdatarow + static_cast<int>(r),
+                              f.starts_with('.') ? std::string() : dequotecell(f));
+            }
+        for (int c = firstdatacol; c < firstdatacol + width; ++c) {
+            const Tcelltexts &want = plain.columncells(c), &got = doc.sheet.columncells(c);
+            for (int r = firstdatarow; r < firstdatarow + static_cast<int>(fields.size()); ++r) {
+                const auto i = static_cast<std::size_t>(r);
+                ASSERT_EQ(doc.sheet.cell(c, r), plain.cell(c, r)) << "cell " << c << ", " << r;
+                const bool isnumber = i < want.size() && want.isnumber(i);
+                ASSERT_EQ(i < got.size() && got.isnumber(i), isnumber) << "cell " << c << ", " << r;
+                if (isnumber) {
+                    ASSERT_EQ(std::bit_cast<uint64_t>(got.number(i)), std::bit_cast<uint64_t>(want.number(i)))
+                        << "cell " << c << ", " << r;
+                }
+            }
+        }
+    };
+    for (const char locale : {'.', ','}) {
+        SCOPED_TRACE(std::string("separator ") + locale);
+        const Separator sep(locale);
+        for (const std::size_t bytes : {std::size_t{0}, fillbatches[0], fillbatches[2]}) {
+            SCOPED_TRACE("batches of " + std::to_string(bytes) + " bytes");
+            const Tfillmode mode(bytes);
+            expectread(readback(text));
+            for (const std::size_t block : {3u, 64u}) {
+                SCOPED_TRACE("blocks of " + std::to_string(block));
+                const Tsmallblocks small(block, 0);
+                const Tdiskread disk = readfromdisk(text);
+                ASSERT_EQ(disk.rc, 0) << disk.msg;
+                expectread(disk.doc);
+            }
+        }
+    }
+}
+
 // A file that changes after any one of its reads, filled in batches of rows:
 // as when it is filled cell by cell, the reading is left to the whole
 // reading with the document untouched, or gives the sheet of the file before
