@@ -29,9 +29,14 @@
 #                                               80 MB of NUL bytes, read with
 #                                               readBin and searched for line
 #                                               ends; elapsed and CPU seconds
+#   Rscript bench/largefile_anchor.R write ROWS, fresh ROWS
+#                                               the same with another number
+#                                               of rows (10^5 to 4 * 10^6 for
+#                                               the growth with the file)
 reps <- 3
-mode <- commandArgs(trailingOnly = TRUE)
-mode <- if (length(mode) == 0) "both" else mode[1]
+args <- commandArgs(trailingOnly = TRUE)
+mode <- if (length(args) == 0) "both" else args[1]
+rows <- if (length(args) > 1) as.numeric(args[2]) else 1e6
 if (mode == "nul") {
   path <- file.path(Sys.getenv("TMPDIR", "/tmp"), "zorv_anchor_nul.dat")
   for (mb in c(10, 20, 40, 80)) {
@@ -50,7 +55,8 @@ if (mode == "nul") {
   quit(save = "no")
 }
 suppressPackageStartupMessages(library(data.table))
-path <- file.path(Sys.getenv("TMPDIR", "/tmp"), "zorv_anchor_large.tsv")
+path <- file.path(Sys.getenv("TMPDIR", "/tmp"),
+                  if (rows == 1e6) "zorv_anchor_large.tsv" else sprintf("zorv_anchor_large_%d.tsv", as.integer(rows)))
 if (mode == "widewrite") {
   set.seed(1)
   fwrite(as.data.table(matrix(signif(runif(1000 * 1e5), 6), 1000)),
@@ -76,7 +82,7 @@ if (mode == "fresh") {
 }
 if (mode != "read") {
   set.seed(1)
-  dt <- as.data.table(matrix(signif(runif(1e6 * 10), 6), 1e6))
+  dt <- as.data.table(matrix(signif(runif(rows * 10), 6), rows))
   tw <- system.time(for (r in 1:reps) fwrite(dt, path, sep = "\t"))[["elapsed"]] / reps
   cat(sprintf("fwrite %.4f s (%d threads, %.1f MB)\n", tw, getDTthreads(), file.size(path) / 1e6))
   rm(dt)

@@ -36,11 +36,11 @@ std::string benchfile(const char *name) {
 // The table's data lines: fields each followed by a TAB in the native
 // layout (colour, symbol, name, then the numbers), or separated by TABs as
 // a text export writes them.
-std::string tabletext(bool native) {
+std::string tabletext(bool native, int rows = tablerows) {
     std::mt19937_64 rng(1);
     std::uniform_real_distribution<double> u(0.0, 1.0);
     std::string out;
-    out.reserve(static_cast<std::size_t>(tablerows) * 180);
+    out.reserve(static_cast<std::size_t>(rows) * 180);
     char buf[40];
     if (native) {
         out += ":\t\t\t";
@@ -48,16 +48,16 @@ std::string tabletext(bool native) {
             out += "-\t";
         out += "\r\n\t\t\t";
         for (int c = 0; c < tablecols; ++c)
-            out += "V" + std::to_string(c + 1) + "\t";
+            out.append("V").append(std::to_string(c + 1)).append("\t");
         out += "\r\n";
     } else {
         for (int c = 0; c < tablecols; ++c)
-            out += (c > 0 ? "\tV" : "V") + std::to_string(c + 1);
+            out.append(c > 0 ? "\tV" : "V").append(std::to_string(c + 1));
         out += "\n";
     }
-    for (int r = 0; r < tablerows; ++r) {
+    for (int r = 0; r < rows; ++r) {
         if (native)
-            out += "Black\tDot\t" + std::to_string(r + 1) + "\t";
+            out.append("Black\tDot\t").append(std::to_string(r + 1)).append("\t");
         for (int c = 0; c < tablecols; ++c) {
             const int n = std::snprintf(buf, sizeof buf, "%.6g", u(rng));
             out.append(buf, static_cast<std::size_t>(n));
@@ -74,8 +74,8 @@ void writefile(const std::string &path, const std::string &text) {
 
 // From the file on disk into a sheet, as File > Open does; true when the
 // whole table came back.
-bool opentable(const std::string &path, Tdocument &d) {
-    return opennative(path, d) && d.sheet.rowcount() == tablerows + firstdatarow;
+bool opentable(const std::string &path, Tdocument &d, int rows = tablerows) {
+    return opennative(path, d) && d.sheet.rowcount() == rows + firstdatarow;
 }
 
 void BM_openlargenativefile(benchmark::State &state) {
@@ -104,23 +104,37 @@ BENCHMARK(BM_openlargenativefile)->Unit(benchmark::kMillisecond)->UseRealTime()-
 // benchmark alone, once to write the file (that run only writes it and says
 // so) and then once per measurement, beside `Rscript largefile_anchor.R
 // fresh` (fread once in its own fresh process). growth_MB is the rise of the
-// peak resident size during the read over the size before it.
+// peak resident size during the read over the size before it. The argument
+// is the number of rows: 10^5 to 4 * 10^6 for the growth of the time with
+// the file (`--benchmark_filter=BM_openlargenativefile_fresh/ROWS/`; R:
+// `largefile_anchor.R write ROWS`, then `fresh ROWS`).
 void BM_openlargenativefile_fresh(benchmark::State &state) {
-    const std::string path = benchfile("zorv_bench_large_fresh.dat");
+    const int rows = static_cast<int>(state.range(0));
+    std::string name = "zorv_bench_large_fresh";
+    if (rows != tablerows)
+        name.append("_").append(std::to_string(rows));
+    const std::string path = benchfile(name.append(".dat").c_str());
     if (!std::filesystem::exists(path)) {
-        writefile(path, tabletext(true));
+        writefile(path, tabletext(true, rows));
         state.SkipWithError("the file was written: run again for the figures");
         return;
     }
     measuregrowth(state, [&] {
         auto d = std::make_unique<Tdocument>();
-        if (!opentable(path, *d))
+        if (!opentable(path, *d, rows))
             state.SkipWithError("the file did not read back");
         benchmark::DoNotOptimize(d->sheet.rowcount());
         d.release(); // letting the sheet go is not part of opening it
     });
 }
-BENCHMARK(BM_openlargenativefile_fresh)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_openlargenativefile_fresh)
+    ->Arg(tablerows)
+    ->Arg(100000)
+    ->Arg(400000)
+    ->Arg(4000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // A wide table, 1000 rows by 100,000 columns of the same numbers (about 900
 // MB), opened once in a fresh process as above: each of its rows fills a
@@ -138,11 +152,11 @@ void BM_openwidenativefile_fresh(benchmark::State &state) {
             line += "-\t";
         line += "\r\n\t\t\t";
         for (int c = 0; c < cols; ++c)
-            line += "V" + std::to_string(c + 1) + "\t";
+            line.append("V").append(std::to_string(c + 1)).append("\t");
         out << line << "\r\n";
         char buf[40];
         for (int r = 0; r < rows; ++r) {
-            line = "Black\tDot\t" + std::to_string(r + 1) + "\t";
+            line.assign("Black\tDot\t").append(std::to_string(r + 1)).append("\t");
             for (int c = 0; c < cols; ++c)
                 line.append(buf, static_cast<std::size_t>(std::snprintf(buf, sizeof buf, "%.6g\t", u(rng))));
             out << line << "\r\n";
