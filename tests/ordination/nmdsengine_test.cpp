@@ -436,7 +436,9 @@ TEST(Nmds, NearlyTiedDistancesInTheSortsOrder) {
 // times further out than the rest, and a second one a million times further
 // still (all other distances crowd into the lowest steps of the key, twice
 // over), with fewer than 2^15 pairs (a key of two passes) and with more (three);
-// all but two points coinciding (a tie of nearly every pair).
+// all but two points coinciding (a tie of nearly every pair); dissimilarities
+// in 50 classes, so that the target ranges are wide, with enough pairs for
+// the residuals to go by blocks.
 TEST(Nmds, IterationsAsThePlainMethod) {
     Tdialogrecorder rec;
     struct Tcase {
@@ -446,12 +448,13 @@ TEST(Nmds, IterationsAsThePlainMethod) {
     };
     for (const Tcase &tc : {Tcase{"random", 700, 6}, Tcase{"grid", 60, 10}, Tcase{"one far point", 300, 8},
                             Tcase{"two far points", 300, 8}, Tcase{"one far point", 200, 8}, Tcase{"two far points", 200, 8},
-                            Tcase{"coinciding", 40, 3}, Tcase{"small", 9, 30}}) {
+                            Tcase{"coinciding", 40, 3}, Tcase{"small", 9, 30}, Tcase{"tied dissimilarities", 600, 4}}) {
         const int n = tc.n;
         const std::string name = tc.name, label = name + " (" + std::to_string(n) + ")";
         std::vector<double> upper;
         for (int k = 0; k < n * (n - 1) / 2; ++k)
-            upper.push_back(std::fmod(k * 0.618034, 1.0) + (name == "grid" ? 0.0 : 1e-3 * (k % 7)));
+            upper.push_back(name == "tied dissimilarities" ? std::floor(50.0 * std::fmod(k * 0.618034, 1.0)) + 1.0
+                                                           : std::fmod(k * 0.618034, 1.0) + (name == "grid" ? 0.0 : 1e-3 * (k % 7)));
         const TarrayDD c = dissimilarities(n, upper);
         Tnmdsstate s, plain;
         nmdsallocate(s, n, 2);
@@ -473,6 +476,7 @@ TEST(Nmds, IterationsAsThePlainMethod) {
             }
         prep(s, c);
         prep(plain, c);
+        ASSERT_EQ(s.singleranks, name != "tied dissimilarities") << label;
         plain.X = s.X;
         const int T = s.ntbnd;
         const double factor = 1.0 / static_cast<double>(static_cast<float>(n) * static_cast<float>(n) * static_cast<float>(n));
