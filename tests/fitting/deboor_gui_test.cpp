@@ -29,6 +29,7 @@
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"
 #include "support/framedsymbols.h"
+#include "carsaxes.h"
 
 namespace {
 
@@ -162,18 +163,7 @@ TEST_F(DeboorWindowTest, CarsAreDrawnWholeOnAxesThatFitThem) {
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
     QApplication::processEvents();
-    for (const bool flip : {false, true}) {
-        SCOPED_TRACE(flip ? "flipped" : "upright");
-        w->flipCheck->setChecked(flip);
-        QApplication::processEvents();
-        const grcontext &g = *w->plot.grc;
-        EXPECT_EQ(symbolframefault(g), "");
-        const double end = flip ? g.xscaleend : g.yscaleend;
-        EXPECT_GE(end, 120);
-        EXPECT_LT(end, 135) << "the tick after 120 is 135";
-        if (!flip)
-            keepscreenshot(*w, "spline-cars.png");
-    }
+    expectcarsdrawnwhole(*w, "spline-cars.png");
 }
 
 TEST_F(DeboorWindowTest, TwoColumnsTakeATenthOfTheSpread) {
