@@ -181,7 +181,7 @@ Tmat4 meshfit(const Tmesh3d &mesh) {
 Tmat4 modelmatrix(const Tscene3d &scene, const Tobject3d &o) {
     Tmat4 m = translation(o.position) * rotationz(o.rotation.z) * rotationy(o.rotation.y) *
               rotationx(o.rotation.x) * scaling(o.size);
-    if (o.shape == Tshape3d::text && o.align == Ttextalign::center)
+    if (o.shape == Tshape3d::text && o.align == Ttextalign3d::center)
         m = m * translation({-0.5, 0, 0});
     if (o.shape == Tshape3d::mesh && o.mesh >= 0 && o.mesh < static_cast<int>(scene.meshes.size()))
         m = m * meshfit(scene.meshes[static_cast<std::size_t>(o.mesh)]);

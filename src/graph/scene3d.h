@@ -85,7 +85,8 @@ struct Tmesh3d {
     std::vector<uint32_t> indices; // three per triangle
 };
 
-enum class Ttextalign { leading, center };
+// Where a text sits on its quad (a name of its own: the canvas has another).
+enum class Ttextalign3d { leading, center };
 
 struct Tobject3d {
     Tshape3d shape = Tshape3d::sphere;
@@ -97,7 +98,7 @@ struct Tobject3d {
     int material = 0; // index into Tscene3d::materials
     // text: the text and its alignment; the quad is size.x by size.y.
     std::string text;
-    Ttextalign align = Ttextalign::leading;
+    Ttextalign3d align = Ttextalign3d::leading;
     // mesh: index into Tscene3d::meshes; grid: lines per side.
     int mesh = -1;
     int divisions = 10;

@@ -70,7 +70,7 @@ void addmarker(Tscene3d &scene, Tmarker marker, int j, const Tvec3 &at, int mate
     }
 }
 
-void addtext(Tscene3d &scene, const std::string &text, const Tvec3 &at, const Tvec3 &rotation, Ttextalign align,
+void addtext(Tscene3d &scene, const std::string &text, const Tvec3 &at, const Tvec3 &rotation, Ttextalign3d align,
              int material, double def_size) {
     const double scale = 0.23 * def_size;
     Tobject3d &o = scene.add(Tshape3d::text, 0, at, {100 * scale, 10 * scale, 0}, material);
@@ -273,21 +273,21 @@ Tplot3dscale plotpoints(Tscene3d &scene, const Tplot3dpoints &p, const Tplot3dvi
             if (axis == 0 && t > lo2 && t < hi2) {
                 const double X = sc.position(t, 0, 0).x;
                 edge({X, Yb, Z0 - 0.5 * d}, d, {90, 0, 0});
-                addtext(scene, label, {X, Yb, Z0 - 13 * d}, {0, 90, 90}, Ttextalign::leading, textmaterial, d);
+                addtext(scene, label, {X, Yb, Z0 - 13 * d}, {0, 90, 90}, Ttextalign3d::leading, textmaterial, d);
             } else if (axis == 1 && t > lo2 && t < hi2) {
                 const double Z = sc.position(0, t, 0).z;
                 edge({X1 + 0.5 * d, Yb, Z}, d, {0, 0, 90});
-                addtext(scene, label, {X1 + 13 * d, Yb, Z}, {-90, 0, 0}, Ttextalign::leading, textmaterial, d);
+                addtext(scene, label, {X1 + 13 * d, Yb, Z}, {-90, 0, 0}, Ttextalign3d::leading, textmaterial, d);
             } else if (axis == 2 && t >= lo2 + step && t < hi2) {
                 const double Y = sc.position(0, 0, t).y;
                 edge({X1 + 0.5 * d, Y, Z1}, d, {0, 0, 90});
-                addtext(scene, label, {X1 + 13 * d, Y, Z1}, {}, Ttextalign::leading, textmaterial, d);
+                addtext(scene, label, {X1 + 13 * d, Y, Z1}, {}, Ttextalign3d::leading, textmaterial, d);
             }
         }
     }
-    addtext(scene, p.names[0], {0, Yb, Z0 - 10 * d}, {-90, 0, 0}, Ttextalign::center, textmaterial, d);
-    addtext(scene, p.names[1], {X1 + 9 * d, Yb, 0}, {0, 90, 90}, Ttextalign::center, textmaterial, d);
-    addtext(scene, p.names[2], {X1 + 9 * d, 0, Z1}, {0, 0, 90}, Ttextalign::center, textmaterial, d);
+    addtext(scene, p.names[0], {0, Yb, Z0 - 10 * d}, {-90, 0, 0}, Ttextalign3d::center, textmaterial, d);
+    addtext(scene, p.names[1], {X1 + 9 * d, Yb, 0}, {0, 90, 90}, Ttextalign3d::center, textmaterial, d);
+    addtext(scene, p.names[2], {X1 + 9 * d, 0, Z1}, {0, 0, 90}, Ttextalign3d::center, textmaterial, d);
     setvisibility(scene, view);
     scene.camera.target = {0, 0, 0};
     return sc;
