@@ -389,18 +389,18 @@ Tpairkey pairkey(const Tnmdsstate &s) {
 }
 
 // The keys of one row's distances d[0..len-1] with their list positions from
-// k on into items, and the counts of each of their P digits. The key's
-// fields are copied first: the counts are ints, so a count written through a
-// pointer could otherwise be the key's own field, read again after each one.
+// k on into items, and the counts of each of their P digits. The key is
+// copied first: the counts are ints, so a count written through a pointer
+// could otherwise be the caller's key's own field, read again after each one.
 template <int P>
-void keyrow(const double *d, int len, uint32_t k, const Tpairkey &key, uint64_t *items, int *count) {
-    const double scale = key.scale, largest = key.largest;
+void keyrow(const double *d, int len, uint32_t k, const Tpairkey &caller, uint64_t *items, int *count) {
+    const Tpairkey key = caller;
     const int bits = key.digitbits;
     const uint64_t mask = (uint64_t{1} << bits) - 1;
     constexpr int stride = (1 << maxdigitbits) + 1;
     int *c0 = count + 1, *c1 = c0 + stride, *c2 = c1 + stride;
     for (int t = 0; t < len; ++t) {
-        const auto q = static_cast<uint64_t>(std::min(d[t] * scale, largest));
+        const uint64_t q = key(d[t]);
         items[t] = q << 32 | (k + static_cast<uint32_t>(t));
         ++c0[q & mask];
         if constexpr (P > 1)
