@@ -82,6 +82,7 @@ void BM_nmdsiterations(benchmark::State &state) {
             const double c0 = cpunow();
             for (int it = 0; it < iterations; ++it)
                 last = nmdsiterate(s);
+            nmdsorder(s); // as a run ends
             cpuseconds[c] += cpunow() - c0;
             seconds[c] += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             benchmark::DoNotOptimize(last);

@@ -195,6 +195,17 @@ void nmdsallocate(Tnmdsstate &s, int N, int p) {
     // Three axes' room whatever p is: the sums are added axes side by side.
     s.sums.assign(3 * static_cast<std::size_t>(N), 0.0);
     s.terms.assign(3 * static_cast<std::size_t>(N), 0.0);
+    // Room for the pairs that share a key with a neighbour in the order: a
+    // few in a thousand as a rule; more send the iteration the other way.
+    const std::size_t ties = static_cast<std::size_t>(T) / 32 + 64;
+    s.keyties.assign(ties, Tnmdsstate::Tkeytie{});
+    s.rankfixes.assign(ties, 0);
+    s.lastitems.assign(std::size_t{1} << maxdigitbits, 0);
+    s.nfixes = 0;
+    s.blockranks = nullptr;
+    s.orderpending = false;
+    s.ring.assign(std::bit_ceil(static_cast<std::size_t>(N) + (std::size_t{1} << residualblockbits)), 0);
+    s.rowresiduals.assign(static_cast<std::size_t>(N), 0);
 }
 
 void distcal1(int notus1, const TarrayDD &carr, TarrayDD &dist0, TarrayDD &dist1, int distindx) {
@@ -269,6 +280,8 @@ void pairvalues(Tnmdsstate &s, const TarrayDD &dist) {
 
 void prep(Tnmdsstate &s, const TarrayDD &carr) {
     const int T = s.ntbnd;
+    s.orderpending = false;
+    s.blockranks = nullptr;
     distcal1(s.N - 1, carr, s.dist0, s.dist0, 0);
     pairvalues(s, s.dist0);
     if (T < 1)
@@ -352,7 +365,8 @@ struct Tpairkey {
     double scale = 0.0;  // steps per unit distance
     double largest = 0.0; // the last step, 2^B - 1
     int digitbits = 0, passes = 0;
-    uint64_t operator()(double v) const { return static_cast<uint64_t>(std::min(v * scale, largest)); }
+    // Below 2^31, so the signed conversion (one instruction) is exact.
+    uint64_t operator()(double v) const { return static_cast<uint64_t>(static_cast<int64_t>(std::min(v * scale, largest))); }
 };
 
 // The key of X0's distances: no distance is longer than the diagonal of the
@@ -376,11 +390,12 @@ Tpairkey pairkey(const Tnmdsstate &s) {
     if (!finite || !(diagonal > 0.0) || !std::isfinite(diagonal))
         return key;
     // About 500 steps a pair: the distances crowd into part of the range.
-    // The key fills the high half of a pair's 8 bytes: 32 bits at most.
+    // The key fills the high half of a pair's 8 bytes: 31 bits at most, so
+    // that all ones there is no key.
     // Below 2^15 pairs, where all passes run in the cache, two passes of
     // 2^22 steps (over a hundred a pair) cost less than a third.
     const int width = static_cast<int>(std::bit_width(static_cast<uint64_t>(s.ntbnd)));
-    const int bits = width <= 15 ? 22 : std::clamp(width + 9, 19, 32);
+    const int bits = width <= 15 ? 22 : std::clamp(width + 9, 19, 31);
     key.passes = (bits + maxdigitbits - 1) / maxdigitbits;
     key.digitbits = (bits + key.passes - 1) / key.passes;
     key.scale = std::ldexp(1.0, bits) / diagonal;
@@ -450,11 +465,12 @@ __attribute__((target_clones("avx2", "default"))) void pairdistances(Tnmdsstate 
     }
 }
 
-// Sorts items[0..T-1] by their keys (the high 32 bits), from the counts of
-// their digits; returns the buffer (a or b) that holds them.
-uint64_t *radixsort(uint64_t *a, uint64_t *b, std::size_t T, const Tpairkey &key, int *count) {
+// Sorts items[0..T-1] by the digits first..last-1 of their keys (the high 32
+// bits), from the counts of those digits; returns the buffer (a or b) that
+// holds them.
+uint64_t *radixsort(uint64_t *a, uint64_t *b, std::size_t T, const Tpairkey &key, int *count, int first, int last) {
     const uint64_t mask = (uint64_t{1} << key.digitbits) - 1;
-    for (int pass = 0; pass < key.passes; ++pass) {
+    for (int pass = first; pass < last; ++pass) {
         int *c = count + pass * ((1 << maxdigitbits) + 1);
         const int places = 1 << key.digitbits;
         if (static_cast<std::size_t>(*std::max_element(c + 1, c + places + 1)) == T)
@@ -471,6 +487,114 @@ uint64_t *radixsort(uint64_t *a, uint64_t *b, std::size_t T, const Tpairkey &key
 
 // Straight insertion of a[0..T-1]; false (the items still a permutation of
 // what they were) once more than limit items have been shifted.
+bool insertionsort(Tsortitem *a, std::size_t T, std::size_t limit);
+
+// Puts the m pairs run[r].i that share a key in the order of their
+// distances d; false when two of those are equal.
+bool orderbydistance(Tsortitem *run, std::size_t m, const double *d) {
+    for (std::size_t r = 0; r < m; ++r)
+        run[r].v = d[run[r].i];
+    if (!insertionsort(run, m, 8 * m))
+        std::sort(run, run + m, [](const Tsortitem &x, const Tsortitem &y) { return x.v < y.v; });
+    for (std::size_t r = 1; r < m; ++r)
+        if (run[r].v == run[r - 1].v)
+            return false;
+    return true;
+}
+
+// The residual of a pair of obtained rank o with target range [a, b]: a - o
+// below the range, b - o above it, 0 inside, as one sum without branches,
+// since whether a pair hits its range is a coin toss.
+int32_t rankresidual(const Tnmdsstate::Trange &range, bool singleranks, int32_t rank) {
+    const int32_t lo = range.a, hi = singleranks ? lo : range.b;
+    return std::max(lo - rank, 0) + std::min(hi - rank, 0);
+}
+
+enum class Tlastpass { ranked, ties, crowded };
+
+// The last radix pass without writing the order: where it would write pair
+// k at place o, it gives k rank o + 1: the residual goes straight to rf
+// (Straight), or the (k, rank) go to the block of the pair list k falls in
+// (next), into slots. The items a reaches it in are sorted by every lower
+// digit, so pairs with the same key meet one after the other at the same
+// place: each such pair is noted, and afterwards they get the ranks of the
+// order of their distances, which mend rf, or go to rankfixes. Returns ties
+// when two of those distances are equal (SPSORT's order of them counts
+// then), crowded when more pairs share a key than keyties holds (a stays as
+// it was, the counts too).
+template <bool Straight>
+Tlastpass lastpassranks(Tnmdsstate &s, const uint64_t *a, uint64_t *slots, const Tpairkey &key) {
+    const auto T = static_cast<std::size_t>(s.ntbnd);
+    const int pass = key.passes - 1;
+    const int shift = 32 + pass * key.digitbits;
+    const uint64_t mask = (uint64_t{1} << key.digitbits) - 1;
+    const int places = 1 << key.digitbits;
+    const int *count = s.radixcount.data() + pass * ((1 << maxdigitbits) + 1);
+    std::array<uint32_t, (1 << maxdigitbits)> place;
+    uint32_t start = 0;
+    for (int m = 0; m < places; ++m) {
+        place[static_cast<std::size_t>(m)] = start;
+        start += static_cast<uint32_t>(count[m + 1]);
+    }
+    // The item last put at each place; all ones is no item (no key has 32 bits).
+    uint64_t *previous = s.lastitems.data();
+    std::fill(previous, previous + places, ~uint64_t{0});
+    Tnmdsstate::Tkeytie *tie = s.keyties.data();
+    const std::size_t room = s.keyties.size();
+    std::size_t ties = 0;
+    int32_t *next = s.blocknext.data(), *rf = s.rf.data();
+    const Tnmdsstate::Trange *target = s.target.data();
+    const bool singleranks = s.singleranks;
+    for (std::size_t o = 0; o < T; ++o) {
+        const uint64_t v = a[o];
+        const auto digit = static_cast<std::size_t>((v >> shift) & mask);
+        const uint32_t rank = place[digit]++;
+        const auto k = static_cast<uint32_t>(v);
+        if constexpr (Straight)
+            rf[k] = rankresidual(target[k], singleranks, static_cast<int32_t>(rank + 1));
+        else
+            slots[next[(k - 1) >> residualblockbits]++] = uint64_t{k} << 32 | (rank + 1);
+        if ((previous[digit] ^ v) >> 32 == 0) {
+            if (ties + 2 > room)
+                return Tlastpass::crowded;
+            const auto q = static_cast<uint32_t>(v >> 32);
+            tie[ties++] = {q, rank - 1, static_cast<uint32_t>(previous[digit])};
+            tie[ties++] = {q, rank, k};
+        }
+        previous[digit] = v;
+    }
+    s.nfixes = 0;
+    if (ties == 0)
+        return Tlastpass::ranked;
+    // A pair in a crowd of three or more was noted twice.
+    std::sort(tie, tie + ties, [](const auto &x, const auto &y) { return x.rank < y.rank; });
+    ties = static_cast<std::size_t>(std::unique(tie, tie + ties, [](const auto &x, const auto &y) { return x.rank == y.rank; }) - tie);
+    Tsortitem *run = s.sortwork.data();
+    uint64_t *fix = s.rankfixes.data();
+    for (std::size_t g = 0; g < ties;) {
+        std::size_t h = g + 1;
+        while (h < ties && tie[h].key == tie[g].key)
+            ++h;
+        for (std::size_t r = g; r < h; ++r)
+            run[r - g] = {0.0, static_cast<int32_t>(tie[r].k)};
+        if (!orderbydistance(run, h - g, s.dist1.data()))
+            return Tlastpass::ties;
+        for (std::size_t r = g; r < h; ++r)
+            fix[r] = uint64_t(static_cast<uint32_t>(run[r - g].i)) << 32 | (tie[g].rank + static_cast<uint32_t>(r - g) + 1);
+        g = h;
+    }
+    if constexpr (Straight) {
+        for (std::size_t r = 0; r < ties; ++r) {
+            const auto k = static_cast<int32_t>(fix[r] >> 32);
+            rf[k] = rankresidual(target[k], singleranks, static_cast<int32_t>(fix[r] & 0xffffffffu));
+        }
+        return Tlastpass::ranked;
+    }
+    std::sort(fix, fix + ties);
+    s.nfixes = ties;
+    return Tlastpass::ranked;
+}
+
 bool insertionsort(Tsortitem *a, std::size_t T, std::size_t limit) {
     std::size_t shifted = 0;
     for (std::size_t o = 1; o < T; ++o) {
@@ -493,24 +617,43 @@ bool insertionsort(Tsortitem *a, std::size_t T, std::size_t limit) {
 // The order of the distances dist1[1..T] into iperm, as SPSORT with KFLAG 1
 // gives it (see nmdsiterate), and the residuals of that order (fcal's). With
 // a key, the pairs' keys and the counts of their digits are pairdistances's;
-// without one, or when two distances tie, SPSORT sorts.
-void rankdistances(Tnmdsstate &s, const Tpairkey &key) {
+// without one, or when two distances tie, SPSORT sorts. Unless the order is
+// asked for, the last radix pass gives the ranks and iperm is left for
+// nmdsorder (orderpending).
+void rankdistances(Tnmdsstate &s, const Tpairkey &key, bool order) {
+    s.blockranks = nullptr;
+    s.orderpending = false;
     const int T = s.ntbnd;
     if (T < 1)
         return;
     const auto uT = static_cast<std::size_t>(T);
     const Tnmdsstate::Trange *target = s.target.data();
     bool ties = false;
-    if (key.passes > 0) {
-        uint64_t *a = radixsort(s.keyed.data(), s.keyed2.data(), uT, key, s.radixcount.data());
-        // a - o below the range, b - o above it, 0 inside: as one sum
-        // without branches, since whether a pair hits its range is a coin
-        // toss. Undone below if two distances tie.
+    uint64_t *a = s.keyed.data();
+    int done = 0; // radix passes made
+    // Without the order, the last pass gives the ranks: one pass over the
+    // pairs less.
+    const bool straight = uT <= straightresiduals;
+    if (key.passes > 0 && !order) {
+        a = radixsort(a, s.keyed2.data(), uT, key, s.radixcount.data(), 0, key.passes - 1);
+        done = key.passes - 1;
+        uint64_t *slots = a == s.keyed.data() ? s.keyed2.data() : s.keyed.data();
+        for (std::size_t m = 0; m < s.blocknext.size(); ++m)
+            s.blocknext[m] = static_cast<int32_t>(m << residualblockbits);
+        const Tlastpass last = straight ? lastpassranks<true>(s, a, slots, key) : lastpassranks<false>(s, a, slots, key);
+        if (last == Tlastpass::ranked) {
+            if (!straight)
+                s.blockranks = slots;
+            s.orderpending = true;
+            return;
+        }
+        ties = last == Tlastpass::ties;
+    }
+    if (key.passes > 0 && !ties) {
+        a = radixsort(a, a == s.keyed.data() ? s.keyed2.data() : s.keyed.data(), uT, key, s.radixcount.data(), done, key.passes);
+        // Undone below if two distances tie.
         const bool singleranks = s.singleranks;
-        auto residual = [target, singleranks](int32_t k, int32_t rank) {
-            const int32_t lo = target[k].a, hi = singleranks ? lo : target[k].b;
-            return std::max(lo - rank, 0) + std::min(hi - rank, 0);
-        };
+        auto residual = [target, singleranks](int32_t k, int32_t rank) { return rankresidual(target[k], singleranks, rank); };
         // The residual of each pair goes to its place in the pair list,
         // which the rank order visits at random. Written there straight,
         // each costs a cache line of its own once the list outgrows the
@@ -518,7 +661,6 @@ void rankdistances(Tnmdsstate &s, const Tpairkey &key) {
         // of 2048 list positions the pair falls in (every block's count is
         // known: the pairs are a permutation), into the buffer the sort left
         // free, and each block writes its residuals within a few kilobytes.
-        const bool straight = uT <= straightresiduals;
         uint64_t *slots = a == s.keyed.data() ? s.keyed2.data() : s.keyed.data();
         int32_t *iperm = s.iperm.data(), *rf = s.rf.data();
         int32_t *next = s.blocknext.data();
@@ -543,16 +685,11 @@ void rankdistances(Tnmdsstate &s, const Tpairkey &key) {
                 // Pairs that share a key, in the order of their distances.
                 Tsortitem *run = s.sortwork.data();
                 const std::size_t m = e - o;
-                for (std::size_t r = 0; r < m; ++r) {
-                    const auto k = static_cast<int32_t>(a[o + r]);
-                    run[r] = {d[k], k};
-                }
-                if (!insertionsort(run, m, 8 * m))
-                    std::sort(run, run + m, [](const Tsortitem &x, const Tsortitem &y) { return x.v < y.v; });
-                for (std::size_t r = 0; r < m; ++r) {
-                    ties = ties || (r > 0 && run[r].v == run[r - 1].v);
+                for (std::size_t r = 0; r < m; ++r)
+                    run[r] = {0.0, static_cast<int32_t>(a[o + r])};
+                ties = !orderbydistance(run, m, d) || ties;
+                for (std::size_t r = 0; r < m; ++r)
                     place(static_cast<uint32_t>(run[r].i), static_cast<uint32_t>(o + r + 1));
-                }
             }
             o = e;
         }
@@ -579,8 +716,49 @@ __attribute__((target_clones("avx2", "default"))) double move(Tnmdsstate &s) {
     std::fill(s.sums.begin(), s.sums.end(), 0.0);
     const int32_t *rf = s.rf.data() + 1;
     const double *dist = s.dist1.data() + 1;
+    // When the ranks wait by blocks: list positions 1..placed are in the
+    // ring (position k at k & ringmask), k0 is the row's first.
+    const uint64_t *blockranks = s.blockranks;
+    const auto T = static_cast<std::size_t>(s.ntbnd);
+    const std::size_t ringmask = s.ring.size() - 1;
+    int32_t *ring = s.ring.data();
+    const uint64_t *fix = s.rankfixes.data(), *fixend = fix + s.nfixes;
+    const Tnmdsstate::Trange *target = s.target.data();
+    std::size_t placed = 0, k0 = 1;
     for (int i = 0; i < N - 1; ++i) {
         const int len = N - 1 - i;
+        if (blockranks) {
+            // The ring holds a row and a block: the row's ranks are all
+            // there, none overwritten.
+            const std::size_t last = k0 + static_cast<std::size_t>(len) - 1;
+            while (placed < last) {
+                const std::size_t stop = std::min(placed + (std::size_t{1} << residualblockbits), T);
+                for (std::size_t o = placed; o < stop; ++o)
+                    ring[(blockranks[o] >> 32) & ringmask] = static_cast<int32_t>(blockranks[o] & 0xffffffffu);
+                for (; fix < fixend && *fix >> 32 <= stop; ++fix)
+                    ring[(*fix >> 32) & ringmask] = static_cast<int32_t>(*fix & 0xffffffffu);
+                placed = stop;
+            }
+            // The row's residuals, from its ranks in at most two runs of the
+            // ring and its target ranges in list order.
+            int32_t *r = s.rowresiduals.data();
+            for (int t = 0; t < len;) {
+                const std::size_t at = (k0 + static_cast<std::size_t>(t)) & ringmask;
+                const int run = static_cast<int>(std::min(static_cast<std::size_t>(len - t), ringmask + 1 - at));
+                const int32_t *rank = ring + at;
+                const Tnmdsstate::Trange *range = target + k0 + t;
+                int32_t *out = r + t;
+                if (s.singleranks)
+                    for (int u = 0; u < run; ++u)
+                        out[u] = range[u].a - rank[u];
+                else
+                    for (int u = 0; u < run; ++u)
+                        out[u] = std::max(range[u].a - rank[u], 0) + std::min(range[u].b - rank[u], 0);
+                t += run;
+            }
+            rf = r;
+            k0 += static_cast<std::size_t>(len);
+        }
         for (int k = 0; k < p; ++k) {
             const double *x = s.X0[k].data() + i + 1;
             const double xi = x[-1];
@@ -647,8 +825,19 @@ double nmdsiterate(Tnmdsstate &s) {
     const Tpairkey key = pairkey(s);
     std::fill(s.radixcount.begin(), s.radixcount.end(), 0);
     pairdistances(s, key, s.keyed.data(), s.radixcount.data());
-    rankdistances(s, key);
+    rankdistances(s, key, false);
     return std::sqrt(move(s)) / N;
+}
+
+void nmdsorder(Tnmdsstate &s) {
+    if (!s.orderpending)
+        return;
+    // X0 is still the configuration the last iteration started from, so its
+    // distances and their order are that iteration's again.
+    const Tpairkey key = pairkey(s);
+    std::fill(s.radixcount.begin(), s.radixcount.end(), 0);
+    pairdistances(s, key, s.keyed.data(), s.radixcount.data());
+    rankdistances(s, key, true);
 }
 
 Tnmdsresult mds(Tnmdsstate &s, const TarrayDD &carr, int N, int p, bool pcoinit, const Trunhooks &hooks) {
@@ -669,6 +858,7 @@ Tnmdsresult mds(Tnmdsstate &s, const TarrayDD &carr, int N, int p, bool pcoinit,
         if (nmdsiterate(s) < NMDS_TOLERANCE || s.coincident)
             break;
     }
+    nmdsorder(s);
     Tnmdsresult r;
     r.vecx = TarrayE(N + 1);
     r.vecy = TarrayE(N + 1);
@@ -683,7 +873,8 @@ Tnmdsresult mds(Tnmdsstate &s, const TarrayDD &carr, int N, int p, bool pcoinit,
     return r;
 }
 
-double rankstress(const Tnmdsstate &s) {
+double rankstress(Tnmdsstate &s) {
+    nmdsorder(s);
     double num = 0.0, den = 0.0;
     for (int o = 1; o <= s.ntbnd; ++o) {
         const int k = s.iperm[o];

@@ -123,6 +123,21 @@ struct Tnmdsstate {
     std::vector<int> radixcount;
     std::vector<int32_t> blocknext;
     std::vector<double> sums, terms;             // 3 x N: the moves' sums, one row's terms
+    // With many pairs an iteration leaves each pair's rank in the sort's
+    // buffer, by blocks of the pair list (blockranks), with the ranks of the
+    // pairs that shared a key mended in rankfixes[0..nfixes) (list position
+    // and rank, in list order); the move turns them into residuals through
+    // a ring of list positions, a row at a time. The order itself (iperm) is
+    // then written only when asked for (orderpending, nmdsorder).
+    const uint64_t *blockranks = nullptr;
+    bool orderpending = false;
+    struct Tkeytie {
+        uint32_t key, rank, k; // rank 0-based
+    };
+    std::vector<Tkeytie> keyties;
+    std::vector<uint64_t> rankfixes, lastitems;
+    std::size_t nfixes = 0;
+    std::vector<int32_t> ring, rowresiduals;
 };
 
 // Sizes every array of the state for N points in p dimensions.
@@ -169,19 +184,26 @@ void fcal(Tnmdsstate &s);
 // once.
 // The order: without two exactly equal distances the ascending order is
 // unique, so any correct sort gives SPSORT's permutation. Each pair gets a
-// key, the step of its distance on a linear scale of up to 2^32 steps from 0
+// key, the step of its distance on a linear scale of up to 2^31 steps from 0
 // to the diagonal of the points' bounding box, and the keys are sorted with
 // the pairs' list positions in up to three radix passes; pairs that share a
 // key are then put in order by their distances themselves (O(T) while few
 // share one; a comparison sort takes over when many do). Only when two
 // distances tie (or a coordinate is not a finite number) does SPSORT itself
 // sort, since then its order of equal values is the one that counts.
+// With more pairs than fit the cache the order is not written out: the last
+// radix pass gives each pair its rank, and iperm waits for nmdsorder (which
+// mds, rankstress and every reader of iperm call).
 // The move: pair (i, j) adds r (x_j - x_i) / d to point i's sum and exactly
 // its negative to point j's, so each pair is evaluated once; the rows of
 // pairs are taken in order, so every point's sum receives its terms in
 // ascending j, the order of the sum over j, and the result is the same to the
 // last bit.
 double nmdsiterate(Tnmdsstate &s);
+
+// Writes iperm, the order of the last iteration's distances, when that
+// iteration left it unwritten; does nothing otherwise.
+void nmdsorder(Tnmdsstate &s);
 
 struct Tnmdsresult {
     TarrayE vecx, vecy, vecz; // [1..N]; vecz only for p = 3
@@ -200,5 +222,5 @@ Tnmdsresult mds(Tnmdsstate &s, const TarrayDD &carr, int N, int p, bool pcoinit,
 // the obtained ranks o = 1..T, a_o the lower end of the target range of the
 // pair of rank o. Both sums in double precision (exact integers up to 2^53, so
 // far beyond any T a run can hold; 32-bit squares would overflow from 305
-// points on).
-double rankstress(const Tnmdsstate &s);
+// points on). Writes the order first if the last iteration left it unwritten.
+double rankstress(Tnmdsstate &s);

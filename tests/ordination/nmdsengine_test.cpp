@@ -374,6 +374,7 @@ TEST(Nmds, IterationOrderIsTheSortsOrder) {
         prep(s, c);
         for (int it = 0; it < tc.iterations; ++it) {
             nmdsiterate(s);
+            nmdsorder(s);
             TarrayE values = pairdistancelist(s);
             TarrayI order(s.ntbnd + 1);
             int ier = 0;
@@ -416,6 +417,7 @@ TEST(Nmds, NearlyTiedDistancesInTheSortsOrder) {
             s.X[1][1] = s.X[1][0];
         }
         nmdsiterate(s);
+        nmdsorder(s);
         TarrayE values = pairdistancelist(s);
         std::vector<double> sorted(values.data() + 1, values.data() + 1 + s.ntbnd);
         std::sort(sorted.begin(), sorted.end());
@@ -438,7 +440,11 @@ TEST(Nmds, NearlyTiedDistancesInTheSortsOrder) {
 // over), with fewer than 2^15 pairs (a key of two passes) and with more (three);
 // all but two points coinciding (a tie of nearly every pair); dissimilarities
 // in 50 classes, so that the target ranges are wide, with enough pairs for
-// the residuals to go by blocks.
+// the residuals to go by blocks. With that many pairs the last radix pass
+// gives the ranks, and its own ways are taken too: pairs that share a key
+// put in order (random points), so many that it gives up and the order is
+// written (a grid, a far point), and two distances exactly equal among few
+// that share keys (random points, two of them at one place: SPSORT sorts).
 TEST(Nmds, IterationsAsThePlainMethod) {
     Tdialogrecorder rec;
     struct Tcase {
@@ -448,7 +454,8 @@ TEST(Nmds, IterationsAsThePlainMethod) {
     };
     for (const Tcase &tc : {Tcase{"random", 700, 6}, Tcase{"grid", 60, 10}, Tcase{"one far point", 300, 8},
                             Tcase{"two far points", 300, 8}, Tcase{"one far point", 200, 8}, Tcase{"two far points", 200, 8},
-                            Tcase{"coinciding", 40, 3}, Tcase{"small", 9, 30}, Tcase{"tied dissimilarities", 600, 4}}) {
+                            Tcase{"coinciding", 40, 3}, Tcase{"small", 9, 30}, Tcase{"tied dissimilarities", 600, 4},
+                            Tcase{"grid", 520, 3}, Tcase{"one far point", 600, 3}, Tcase{"one coinciding pair", 600, 2}}) {
         const int n = tc.n;
         const std::string name = tc.name, label = name + " (" + std::to_string(n) + ")";
         std::vector<double> upper;
@@ -469,6 +476,10 @@ TEST(Nmds, IterationsAsThePlainMethod) {
             s.X[0][7] = 1e6;
         if (name == "two far points")
             s.X[1][11] = 1e12;
+        if (name == "one coinciding pair") {
+            s.X[0][1] = s.X[0][0];
+            s.X[1][1] = s.X[1][0];
+        }
         if (name == "coinciding")
             for (int i = 2; i < n; ++i) {
                 s.X[0][i] = 0.25;
@@ -482,6 +493,7 @@ TEST(Nmds, IterationsAsThePlainMethod) {
         const double factor = 1.0 / static_cast<double>(static_cast<float>(n) * static_cast<float>(n) * static_cast<float>(n));
         for (int it = 0; it < tc.iterations; ++it) {
             const double move = nmdsiterate(s);
+            nmdsorder(s);
             // The plain iteration.
             ASSERT_TRUE(renorm(plain.X, n - 1, 1));
             plain.X0 = plain.X;
