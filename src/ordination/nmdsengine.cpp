@@ -355,16 +355,20 @@ namespace {
 
 // The order of the distances is found by a key of each: the step of the
 // distance on a scale of 2^B steps from 0 to a bound of every distance, B
-// from 19 to 32 bits, the more the more pairs there are, so that distinct
+// from 19 to 31 bits, the more the more pairs there are, so that distinct
 // distances seldom share a step. Multiplying, truncating and clamping never
 // reverse two values, so ordering the keys orders the distances, but for the
 // few that share a key, which are then compared themselves. Each pair is
 // sorted as its key and list position in 8 bytes, least significant digit
-// first, in passes whose 2^11 or fewer places to write to fit the cache.
+// first, in passes whose 2^11 or fewer places to write to fit the cache. The
+// top digit may be a bit wider than the others: its pass, when it gives the
+// ranks, writes by the pair list, not by digit.
 struct Tpairkey {
     double scale = 0.0;  // steps per unit distance
     double largest = 0.0; // the last step, 2^B - 1
-    int digitbits = 0, passes = 0;
+    int digitbits = 0, passes = 0; // the width of every digit but the last
+    int lastbits = 0;                // the last (top) digit's, as wide or one wider
+    int bits(int pass) const { return pass == passes - 1 ? lastbits : digitbits; }
     // Below 2^31, so the signed conversion (one instruction) is exact.
     uint64_t operator()(double v) const { return static_cast<uint64_t>(static_cast<int64_t>(std::min(v * scale, largest))); }
 };
@@ -389,15 +393,16 @@ Tpairkey pairkey(const Tnmdsstate &s) {
     Tpairkey key;
     if (!finite || !(diagonal > 0.0) || !std::isfinite(diagonal))
         return key;
-    // About 500 steps a pair: the distances crowd into part of the range.
+    // About 1000 steps a pair: the distances crowd into part of the range.
     // The key fills the high half of a pair's 8 bytes: 31 bits at most, so
     // that all ones there is no key.
     // Below 2^15 pairs, where all passes run in the cache, two passes of
     // 2^22 steps (over a hundred a pair) cost less than a third.
     const int width = static_cast<int>(std::bit_width(static_cast<uint64_t>(s.ntbnd)));
-    const int bits = width <= 15 ? 22 : std::clamp(width + 9, 19, 31);
+    const int bits = width <= 15 ? 22 : std::clamp(width + 10, 19, 31);
     key.passes = (bits + maxdigitbits - 1) / maxdigitbits;
-    key.digitbits = (bits + key.passes - 1) / key.passes;
+    key.digitbits = bits / key.passes;
+    key.lastbits = bits - (key.passes - 1) * key.digitbits;
     key.scale = std::ldexp(1.0, bits) / diagonal;
     key.largest = std::ldexp(1.0, bits) - 1.0;
     return key;
@@ -411,17 +416,18 @@ template <int P>
 void keyrow(const double *d, int len, uint32_t k, const Tpairkey &caller, uint64_t *items, int *count) {
     const Tpairkey key = caller;
     const int bits = key.digitbits;
-    const uint64_t mask = (uint64_t{1} << bits) - 1;
+    const uint64_t mask0 = (uint64_t{1} << key.bits(0)) - 1, mask1 = (uint64_t{1} << key.bits(1)) - 1,
+                   mask2 = (uint64_t{1} << key.bits(2)) - 1;
     constexpr int stride = (1 << maxdigitbits) + 1;
     int *c0 = count + 1, *c1 = c0 + stride, *c2 = c1 + stride;
     for (int t = 0; t < len; ++t) {
         const uint64_t q = key(d[t]);
         items[t] = q << 32 | (k + static_cast<uint32_t>(t));
-        ++c0[q & mask];
+        ++c0[q & mask0];
         if constexpr (P > 1)
-            ++c1[(q >> bits) & mask];
+            ++c1[(q >> bits) & mask1];
         if constexpr (P > 2)
-            ++c2[(q >> (2 * bits)) & mask];
+            ++c2[(q >> (2 * bits)) & mask2];
     }
 }
 
@@ -469,10 +475,10 @@ __attribute__((target_clones("avx2", "default"))) void pairdistances(Tnmdsstate 
 // bits), from the counts of those digits; returns the buffer (a or b) that
 // holds them.
 uint64_t *radixsort(uint64_t *a, uint64_t *b, std::size_t T, const Tpairkey &key, int *count, int first, int last) {
-    const uint64_t mask = (uint64_t{1} << key.digitbits) - 1;
     for (int pass = first; pass < last; ++pass) {
+        const uint64_t mask = (uint64_t{1} << key.bits(pass)) - 1;
         int *c = count + pass * ((1 << maxdigitbits) + 1);
-        const int places = 1 << key.digitbits;
+        const int places = 1 << key.bits(pass);
         if (static_cast<std::size_t>(*std::max_element(c + 1, c + places + 1)) == T)
             continue; // this digit is the same in every key
         for (int m = 1; m <= places; ++m)
@@ -527,8 +533,8 @@ Tlastpass lastpassranks(Tnmdsstate &s, const uint64_t *a, uint64_t *slots, const
     const auto T = static_cast<std::size_t>(s.ntbnd);
     const int pass = key.passes - 1;
     const int shift = 32 + pass * key.digitbits;
-    const uint64_t mask = (uint64_t{1} << key.digitbits) - 1;
-    const int places = 1 << key.digitbits;
+    const uint64_t mask = (uint64_t{1} << key.lastbits) - 1;
+    const int places = 1 << key.lastbits;
     const int *count = s.radixcount.data() + pass * ((1 << maxdigitbits) + 1);
     std::array<uint32_t, (1 << maxdigitbits)> place;
     uint32_t start = 0;
