@@ -20,6 +20,11 @@ constexpr int maxdigitbits = 11, maxpasses = 3;
 // Up to this many pairs (1.5 MB of residuals and target ranges) the residuals
 // are written straight to their places.
 constexpr std::size_t straightresiduals = std::size_t{1} << 17;
+// Where the last radix pass leaves the ranks by blocks, the blocks' rooms are
+// a cache line more than a power of two apart: the rooms fill at about the
+// same pace, and at a power of two apart their write heads would all fall in
+// the same few sets of the cache.
+constexpr std::size_t blockstride = (std::size_t{1} << residualblockbits) + 8;
 } // namespace
 
 void SPSORT(TarrayE &X, int N, TarrayI &IPERM, int KFLAG, int &IER, int startindex) {
@@ -188,8 +193,9 @@ void nmdsallocate(Tnmdsstate &s, int N, int p) {
     s.rbdwk = TarrayE(T + 1);
     s.target.assign(static_cast<std::size_t>(T) + 1, Tnmdsstate::Trange{1, 1});
     s.sortwork.assign(static_cast<std::size_t>(T) + 1, Tsortitem{});
-    s.keyed.assign(static_cast<std::size_t>(T), 0);
-    s.keyed2.assign(static_cast<std::size_t>(T), 0);
+    const std::size_t blocks = (static_cast<std::size_t>(T) + (std::size_t{1} << residualblockbits) - 1) >> residualblockbits;
+    s.keyed.assign(std::max(static_cast<std::size_t>(T), blocks * blockstride), 0);
+    s.keyed2.assign(s.keyed.size(), 0);
     s.radixcount.assign(maxpasses * ((1 << maxdigitbits) + 1), 0);
     s.blocknext.assign((static_cast<std::size_t>(T) + (std::size_t{1} << residualblockbits) - 1) >> residualblockbits, 0);
     // Three axes' room whatever p is: the sums are added axes side by side.
@@ -645,7 +651,7 @@ void rankdistances(Tnmdsstate &s, const Tpairkey &key, bool order) {
         done = key.passes - 1;
         uint64_t *slots = a == s.keyed.data() ? s.keyed2.data() : s.keyed.data();
         for (std::size_t m = 0; m < s.blocknext.size(); ++m)
-            s.blocknext[m] = static_cast<int32_t>(m << residualblockbits);
+            s.blocknext[m] = static_cast<int32_t>(m * blockstride);
         const Tlastpass last = straight ? lastpassranks<true>(s, a, slots, key) : lastpassranks<false>(s, a, slots, key);
         if (last == Tlastpass::ranked) {
             if (!straight)
@@ -739,8 +745,9 @@ __attribute__((target_clones("avx2", "default"))) double move(Tnmdsstate &s) {
             const std::size_t last = k0 + static_cast<std::size_t>(len) - 1;
             while (placed < last) {
                 const std::size_t stop = std::min(placed + (std::size_t{1} << residualblockbits), T);
-                for (std::size_t o = placed; o < stop; ++o)
-                    ring[(blockranks[o] >> 32) & ringmask] = static_cast<int32_t>(blockranks[o] & 0xffffffffu);
+                const uint64_t *from = blockranks + (placed >> residualblockbits) * blockstride;
+                for (std::size_t o = 0; o < stop - placed; ++o)
+                    ring[(from[o] >> 32) & ringmask] = static_cast<int32_t>(from[o] & 0xffffffffu);
                 for (; fix < fixend && *fix >> 32 <= stop; ++fix)
                     ring[(*fix >> 32) & ringmask] = static_cast<int32_t>(*fix & 0xffffffffu);
                 placed = stop;
