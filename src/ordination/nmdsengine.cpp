@@ -414,12 +414,12 @@ Tpairkey pairkey(const Tnmdsstate &s) {
     return key;
 }
 
-// The keys of one row's distances d[0..len-1] with their list positions from
-// k on into items, and the counts of each of their P digits. The key is
-// copied first: the counts are ints, so a count written through a pointer
-// could otherwise be the caller's key's own field, read again after each one.
+// The counts of each of the P digits of the keys of one row's distances
+// d[0..len-1]. The key is copied first: the counts are ints, so a count
+// written through a pointer could otherwise be the caller's key's own field,
+// read again after each one.
 template <int P>
-void keyrow(const double *d, int len, uint32_t k, const Tpairkey &caller, uint64_t *items, int *count) {
+void keyrow(const double *d, int len, const Tpairkey &caller, int *count) {
     const Tpairkey key = caller;
     const int bits = key.digitbits;
     const uint64_t mask0 = (uint64_t{1} << key.bits(0)) - 1, mask1 = (uint64_t{1} << key.bits(1)) - 1,
@@ -428,7 +428,6 @@ void keyrow(const double *d, int len, uint32_t k, const Tpairkey &caller, uint64
     int *c0 = count + 1, *c1 = c0 + stride, *c2 = c1 + stride;
     for (int t = 0; t < len; ++t) {
         const uint64_t q = key(d[t]);
-        items[t] = q << 32 | (k + static_cast<uint32_t>(t));
         ++c0[q & mask0];
         if constexpr (P > 1)
             ++c1[(q >> bits) & mask1];
@@ -439,12 +438,11 @@ void keyrow(const double *d, int len, uint32_t k, const Tpairkey &caller, uint64
 
 // The distances of the pairs of X0 in pair-list order into dist1; per pair
 // the same sum over the axes in the same order as the full matrix. With a
-// key, also each pair's key and list position into items[0..T-1], and the
-// counts of each digit of the keys, count[pass * 2049 + 1 + digit].
-__attribute__((target_clones("avx2", "default"))) void pairdistances(Tnmdsstate &s, const Tpairkey &key, uint64_t *items, int *count) {
+// key, also the counts of each digit of the keys, count[pass * 2049 + 1 +
+// digit].
+__attribute__((target_clones("avx2", "default"))) void pairdistances(Tnmdsstate &s, const Tpairkey &key, int *count) {
     const int N = s.N, p = s.p;
     double *d = s.dist1.data() + 1;
-    uint32_t k = 1;
     for (int i = 0; i < N - 1; ++i) {
         const int len = N - 1 - i;
         for (int a = 0; a < p; ++a) {
@@ -464,14 +462,10 @@ __attribute__((target_clones("avx2", "default"))) void pairdistances(Tnmdsstate 
         for (int t = 0; t < len; ++t)
             d[t] = std::sqrt(d[t]);
         switch (key.passes) {
-        case 1: keyrow<1>(d, len, k, key, items, count); break;
-        case 2: keyrow<2>(d, len, k, key, items, count); break;
-        case 3: keyrow<3>(d, len, k, key, items, count); break;
+        case 1: keyrow<1>(d, len, key, count); break;
+        case 2: keyrow<2>(d, len, key, count); break;
+        case 3: keyrow<3>(d, len, key, count); break;
         default: break;
-        }
-        if (key.passes > 0) {
-            items += len;
-            k += static_cast<uint32_t>(len);
         }
         d += len;
     }
@@ -479,8 +473,26 @@ __attribute__((target_clones("avx2", "default"))) void pairdistances(Tnmdsstate 
 
 // Sorts items[0..T-1] by the digits first..last-1 of their keys (the high 32
 // bits), from the counts of those digits; returns the buffer (a or b) that
-// holds them.
-uint64_t *radixsort(uint64_t *a, uint64_t *b, std::size_t T, const Tpairkey &key, int *count, int first, int last) {
+// holds them. With first 0, the items are made from the distances dist[1..T]
+// as the first pass reads them (into b; a is not read).
+uint64_t *radixsort(uint64_t *a, uint64_t *b, std::size_t T, const Tpairkey &key, int *count, int first, int last,
+                    const double *dist) {
+    if (first == 0 && last > 0) {
+        const uint64_t mask = (uint64_t{1} << key.bits(0)) - 1;
+        int *c = count;
+        const int places = 1 << key.bits(0);
+        const bool same = static_cast<std::size_t>(*std::max_element(c + 1, c + places + 1)) == T;
+        for (int m = 1; m <= places; ++m)
+            c[m] += c[m - 1];
+        const Tpairkey pk = key;
+        for (std::size_t o = 0; o < T; ++o) {
+            const uint64_t q = pk(dist[o + 1]);
+            const uint64_t item = q << 32 | (o + 1);
+            b[same ? o : static_cast<std::size_t>(c[q & mask]++)] = item;
+        }
+        std::swap(a, b);
+        first = 1;
+    }
     for (int pass = first; pass < last; ++pass) {
         const uint64_t mask = (uint64_t{1} << key.bits(pass)) - 1;
         int *c = count + pass * ((1 << maxdigitbits) + 1);
@@ -647,7 +659,7 @@ void rankdistances(Tnmdsstate &s, const Tpairkey &key, bool order) {
     // pairs less.
     const bool straight = uT <= straightresiduals;
     if (key.passes > 0 && !order) {
-        a = radixsort(a, s.keyed2.data(), uT, key, s.radixcount.data(), 0, key.passes - 1);
+        a = radixsort(a, s.keyed2.data(), uT, key, s.radixcount.data(), 0, key.passes - 1, s.dist1.data());
         done = key.passes - 1;
         uint64_t *slots = a == s.keyed.data() ? s.keyed2.data() : s.keyed.data();
         for (std::size_t m = 0; m < s.blocknext.size(); ++m)
@@ -662,7 +674,8 @@ void rankdistances(Tnmdsstate &s, const Tpairkey &key, bool order) {
         ties = last == Tlastpass::ties;
     }
     if (key.passes > 0 && !ties) {
-        a = radixsort(a, a == s.keyed.data() ? s.keyed2.data() : s.keyed.data(), uT, key, s.radixcount.data(), done, key.passes);
+        a = radixsort(a, a == s.keyed.data() ? s.keyed2.data() : s.keyed.data(), uT, key, s.radixcount.data(), done, key.passes,
+                      s.dist1.data());
         // Undone below if two distances tie.
         const bool singleranks = s.singleranks;
         auto residual = [target, singleranks](int32_t k, int32_t rank) { return rankresidual(target[k], singleranks, rank); };
@@ -837,7 +850,7 @@ double nmdsiterate(Tnmdsstate &s) {
             s.X0[k][i] = s.X[k][i];
     const Tpairkey key = pairkey(s);
     std::fill(s.radixcount.begin(), s.radixcount.end(), 0);
-    pairdistances(s, key, s.keyed.data(), s.radixcount.data());
+    pairdistances(s, key, s.radixcount.data());
     rankdistances(s, key, false);
     return std::sqrt(move(s)) / N;
 }
@@ -849,7 +862,7 @@ void nmdsorder(Tnmdsstate &s) {
     // distances and their order are that iteration's again.
     const Tpairkey key = pairkey(s);
     std::fill(s.radixcount.begin(), s.radixcount.end(), 0);
-    pairdistances(s, key, s.keyed.data(), s.radixcount.data());
+    pairdistances(s, key, s.radixcount.data());
     rankdistances(s, key, true);
 }
 
