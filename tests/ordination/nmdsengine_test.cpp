@@ -440,11 +440,12 @@ TEST(Nmds, NearlyTiedDistancesInTheSortsOrder) {
 // over), with fewer than 2^15 pairs (a key of two passes) and with more (three);
 // all but two points coinciding (a tie of nearly every pair); dissimilarities
 // in 50 classes, so that the target ranges are wide, with enough pairs for
-// the residuals to go by blocks. With that many pairs the last radix pass
-// gives the ranks, and its own ways are taken too: pairs that share a key
-// put in order (random points), so many that it gives up and the order is
-// written (a grid, a far point), and two distances exactly equal among few
-// that share keys (random points, two of them at one place: SPSORT sorts).
+// the residuals to go by blocks. The last radix pass gives the ranks, and
+// its own ways are taken too, with the residuals written straight and by
+// blocks: pairs that share a key put in order (random points), so many that
+// it gives up and the order is written (a grid, a far point), and two
+// distances exactly equal among few that share keys (random points, two of
+// them at one place: SPSORT sorts).
 TEST(Nmds, IterationsAsThePlainMethod) {
     Tdialogrecorder rec;
     struct Tcase {
@@ -455,7 +456,8 @@ TEST(Nmds, IterationsAsThePlainMethod) {
     for (const Tcase &tc : {Tcase{"random", 700, 6}, Tcase{"grid", 60, 10}, Tcase{"one far point", 300, 8},
                             Tcase{"two far points", 300, 8}, Tcase{"one far point", 200, 8}, Tcase{"two far points", 200, 8},
                             Tcase{"coinciding", 40, 3}, Tcase{"small", 9, 30}, Tcase{"tied dissimilarities", 600, 4},
-                            Tcase{"grid", 520, 3}, Tcase{"one far point", 600, 3}, Tcase{"one coinciding pair", 600, 2}}) {
+                            Tcase{"grid", 520, 3}, Tcase{"one far point", 600, 3}, Tcase{"one coinciding pair", 600, 2},
+                            Tcase{"one coinciding pair", 300, 2}}) {
         const int n = tc.n;
         const std::string name = tc.name, label = name + " (" + std::to_string(n) + ")";
         std::vector<double> upper;
