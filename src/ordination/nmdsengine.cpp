@@ -656,9 +656,9 @@ void rankdistances(Tnmdsstate &s, const Tpairkey &key, bool order) {
     uint64_t *a = s.keyed.data();
     int done = 0; // radix passes made
     // Without the order, the last pass gives the ranks: one pass over the
-    // pairs less.
+    // pairs less. (Keys have at least two digits.)
     const bool straight = uT <= straightresiduals;
-    if (key.passes > 0 && !order) {
+    if (key.passes > 1 && !order) {
         a = radixsort(a, s.keyed2.data(), uT, key, s.radixcount.data(), 0, key.passes - 1, s.dist1.data());
         done = key.passes - 1;
         uint64_t *slots = a == s.keyed.data() ? s.keyed2.data() : s.keyed.data();
