@@ -749,6 +749,7 @@ __attribute__((target_clones("avx2", "default"))) double move(Tnmdsstate &s) {
     int32_t *ring = s.ring.data();
     const uint64_t *fix = s.rankfixes.data(), *fixend = fix + s.nfixes;
     const Tnmdsstate::Trange *target = s.target.data();
+    const bool singleranks = s.singleranks;
     std::size_t placed = 0, k0 = 1;
     for (int i = 0; i < N - 1; ++i) {
         const int len = N - 1 - i;
@@ -774,12 +775,8 @@ __attribute__((target_clones("avx2", "default"))) double move(Tnmdsstate &s) {
                 const int32_t *rank = ring + at;
                 const Tnmdsstate::Trange *range = target + k0 + t;
                 int32_t *out = r + t;
-                if (s.singleranks)
-                    for (int u = 0; u < run; ++u)
-                        out[u] = range[u].a - rank[u];
-                else
-                    for (int u = 0; u < run; ++u)
-                        out[u] = std::max(range[u].a - rank[u], 0) + std::min(range[u].b - rank[u], 0);
+                for (int u = 0; u < run; ++u)
+                    out[u] = rankresidual(range[u], singleranks, rank[u]);
                 t += run;
             }
             rf = r;
