@@ -212,6 +212,7 @@ void nmdsallocate(Tnmdsstate &s, int N, int p) {
     s.orderpending = false;
     s.ring.assign(std::bit_ceil(static_cast<std::size_t>(N) + (std::size_t{1} << residualblockbits)), 0);
     s.rowresiduals.assign(static_cast<std::size_t>(N), 0);
+    s.rowkeys.assign(static_cast<std::size_t>(N), 0);
 }
 
 void distcal1(int notus1, const TarrayDD &carr, TarrayDD &dist0, TarrayDD &dist1, int distindx) {
@@ -377,6 +378,13 @@ struct Tpairkey {
     int bits(int pass) const { return pass == passes - 1 ? lastbits : digitbits; }
     // Below 2^31, so the signed conversion (one instruction) is exact.
     uint64_t operator()(double v) const { return static_cast<uint64_t>(static_cast<int64_t>(std::min(v * scale, largest))); }
+    // The keys of d[0..len-1] into q, the same numbers as above: below
+    // 2^31 they fit the 32-bit conversion, which takes several at a time.
+    void keys(const double *d, int len, uint32_t *q) const {
+        const double sc = scale, lg = largest;
+        for (int t = 0; t < len; ++t)
+            q[t] = static_cast<uint32_t>(static_cast<int32_t>(std::min(d[t] * sc, lg)));
+    }
 };
 
 // The key of X0's distances: no distance is longer than the diagonal of the
@@ -415,19 +423,21 @@ Tpairkey pairkey(const Tnmdsstate &s) {
 }
 
 // The counts of each of the P digits of the keys of one row's distances
-// d[0..len-1]. The key is copied first: the counts are ints, so a count
-// written through a pointer could otherwise be the caller's key's own field,
-// read again after each one.
+// d[0..len-1]. The keys go first into qs (a row's room), several at a time,
+// and are counted from there. The key is copied first: the counts are ints,
+// so a count written through a pointer could otherwise be the caller's key's
+// own field, read again after each one.
 template <int P>
-void keyrow(const double *d, int len, const Tpairkey &caller, int *count) {
+[[gnu::always_inline]] inline void keyrow(const double *d, int len, const Tpairkey &caller, int *count, uint32_t *qs) {
     const Tpairkey key = caller;
+    key.keys(d, len, qs);
     const int bits = key.digitbits;
     const uint64_t mask0 = (uint64_t{1} << key.bits(0)) - 1, mask1 = (uint64_t{1} << key.bits(1)) - 1,
                    mask2 = (uint64_t{1} << key.bits(2)) - 1;
     constexpr int stride = (1 << maxdigitbits) + 1;
     int *c0 = count + 1, *c1 = c0 + stride, *c2 = c1 + stride;
     for (int t = 0; t < len; ++t) {
-        const uint64_t q = key(d[t]);
+        const uint64_t q = qs[t];
         ++c0[q & mask0];
         if constexpr (P > 1)
             ++c1[(q >> bits) & mask1];
@@ -443,6 +453,7 @@ void keyrow(const double *d, int len, const Tpairkey &caller, int *count) {
 __attribute__((target_clones("avx2", "default"))) void pairdistances(Tnmdsstate &s, const Tpairkey &key, int *count) {
     const int N = s.N, p = s.p;
     double *d = s.dist1.data() + 1;
+    uint32_t *qs = s.rowkeys.data();
     for (int i = 0; i < N - 1; ++i) {
         const int len = N - 1 - i;
         for (int a = 0; a < p; ++a) {
@@ -462,9 +473,9 @@ __attribute__((target_clones("avx2", "default"))) void pairdistances(Tnmdsstate 
         for (int t = 0; t < len; ++t)
             d[t] = std::sqrt(d[t]);
         switch (key.passes) {
-        case 1: keyrow<1>(d, len, key, count); break;
-        case 2: keyrow<2>(d, len, key, count); break;
-        case 3: keyrow<3>(d, len, key, count); break;
+        case 1: keyrow<1>(d, len, key, count, qs); break;
+        case 2: keyrow<2>(d, len, key, count, qs); break;
+        case 3: keyrow<3>(d, len, key, count, qs); break;
         default: break;
         }
         d += len;

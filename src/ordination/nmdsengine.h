@@ -138,6 +138,7 @@ struct Tnmdsstate {
     std::vector<uint64_t> rankfixes, lastitems;
     std::size_t nfixes = 0;
     std::vector<int32_t> ring, rowresiduals;
+    std::vector<uint32_t> rowkeys;
 };
 
 // Sizes every array of the state for N points in p dimensions.
