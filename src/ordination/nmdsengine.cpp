@@ -17,9 +17,11 @@ namespace {
 constexpr int residualblockbits = 11;
 // The order's sort takes at most three passes of at most 11 bits.
 constexpr int maxdigitbits = 11, maxpasses = 3;
-// Up to this many pairs (1.5 MB of residuals and target ranges) the residuals
-// are written straight to their places.
-constexpr std::size_t straightresiduals = std::size_t{1} << 17;
+// Up to this many pairs (768 KB of residuals and target ranges, within the
+// second-level cache) the residuals are written straight to their places;
+// beyond, each such write tends to wait for a line from further away, and
+// the way by blocks costs less.
+constexpr std::size_t straightresiduals = std::size_t{1} << 16;
 // Where the last radix pass leaves the ranks by blocks, the blocks' rooms are
 // a cache line more than a power of two apart: the rooms fill at about the
 // same pace, and at a power of two apart their write heads would all fall in
