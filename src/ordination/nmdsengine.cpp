@@ -12,9 +12,12 @@
 #include "numlib/eigen.h"
 
 namespace {
-// The residuals are written by blocks of 2^11 list positions: a block's
-// residuals and target ranges (24 KB) stay in the first-level cache.
-constexpr int residualblockbits = 11;
+// The residuals are written by blocks of 2^13 list positions: few enough
+// blocks that the write heads of the pass that fills them (a line each) stay
+// in the first-level cache up to 2000 points, and a block's ranks and
+// target ranges with the ring the move reads them through (about 200 KB) in
+// the second-level one.
+constexpr int residualblockbits = 13;
 // The order's sort takes at most three passes of at most 11 bits.
 constexpr int maxdigitbits = 11, maxpasses = 3;
 // Up to this many pairs (768 KB of residuals and target ranges, within the
@@ -696,9 +699,10 @@ void rankdistances(Tnmdsstate &s, const Tpairkey &key, bool order) {
         // which the rank order visits at random. Written there straight,
         // each costs a cache line of its own once the list outgrows the
         // cache; so then the (pair, rank) of each rank first go to the block
-        // of 2048 list positions the pair falls in (every block's count is
+        // of 2^13 list positions the pair falls in (every block's count is
         // known: the pairs are a permutation), into the buffer the sort left
-        // free, and each block writes its residuals within a few kilobytes.
+        // free, and each block writes its residuals within the second-level
+        // cache.
         uint64_t *slots = a == s.keyed.data() ? s.keyed2.data() : s.keyed.data();
         int32_t *iperm = s.iperm.data(), *rf = s.rf.data();
         int32_t *next = s.blocknext.data();
