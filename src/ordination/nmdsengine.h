@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "numlib/arrays.h"
+#include "numlib/bigallocator.h"
 #include "numlib/runhooks.h"
 
 inline constexpr int NMDS_MAXITER = 500;
@@ -82,12 +83,16 @@ public:
 
 private:
     int n_ = 0;
-    std::vector<T> v_;
+    Tbigvector<T> v_;
 };
 
 // The state of one run: the pair list, the target ranges and the sort order
 // that the caller reads after the run (stress, Shepard plot), and the working
-// arrays, all sized by nmdsallocate so that no iteration allocates.
+// arrays, all sized by nmdsallocate so that no iteration allocates. The
+// arrays of a number or two per pair that every iteration passes through
+// take huge pages: a pass that scatters into a thousand places at once
+// would otherwise need more page translations than the processor keeps,
+// most of all after another process has had the core.
 struct Tnmdsstate {
     int N = 0, p = 2;
     int ntbnd = 0;                   // T, the number of pairs
@@ -113,13 +118,13 @@ struct Tnmdsstate {
     struct Trange {
         int32_t a, b;
     };
-    std::vector<Trange> target;                  // 1..T
+    Tbigvector<Trange> target;                   // 1..T
     bool singleranks = true;                     // a = b in every target range (no tied dissimilarities)
     std::vector<Tsortitem> sortwork;             // SPSORT's working space, 1..T
     // The iterations' sort: each pair's key and list position, 0..T-1, in
     // one buffer and the other, the counts of the keys' digits, and where
     // each block of the pair list has its next residual.
-    std::vector<uint64_t> keyed, keyed2;
+    Tbigvector<uint64_t> keyed, keyed2;
     std::vector<int> radixcount;
     std::vector<int32_t> blocknext;
     std::vector<double> sums, terms;             // 3 x N: the moves' sums, one row's terms
