@@ -381,14 +381,13 @@ struct Tpairkey {
     int digitbits = 0, passes = 0; // the width of every digit but the last
     int lastbits = 0;                // the last (top) digit's, as wide or one wider
     int bits(int pass) const { return pass == passes - 1 ? lastbits : digitbits; }
-    // Below 2^31, so the signed conversion (one instruction) is exact.
-    uint64_t operator()(double v) const { return static_cast<uint64_t>(static_cast<int64_t>(std::min(v * scale, largest))); }
-    // The keys of d[0..len-1] into q, the same numbers as above: below
-    // 2^31 they fit the 32-bit conversion, which takes several at a time.
+    // Below 2^31, so the signed 32-bit conversion (one instruction, or one
+    // for several keys in a loop) is exact.
+    uint32_t operator()(double v) const { return static_cast<uint32_t>(static_cast<int32_t>(std::min(v * scale, largest))); }
+    // The keys of d[0..len-1] into q.
     void keys(const double *d, int len, uint32_t *q) const {
-        const double sc = scale, lg = largest;
         for (int t = 0; t < len; ++t)
-            q[t] = static_cast<uint32_t>(static_cast<int32_t>(std::min(d[t] * sc, lg)));
+            q[t] = (*this)(d[t]);
     }
 };
 
