@@ -247,7 +247,10 @@ TEST(NmdsCompute, ThreadsGiveTheSerialResult) {
 }
 
 // A progress report that fails (out of memory) while the helpers run their
-// starts reaches the caller once they have ended.
+// starts reaches the caller once they have ended. The report that fails is
+// the caller's first, made after the helpers have started: a later one need
+// not come at all, since the helpers may take every remaining start while
+// the caller makes its first.
 TEST(NmdsCompute, AFailedProgressReportReachesTheCallerAfterTheHelpers) {
     Tdialogrecorder rec;
     Tnmdsoptions four;
@@ -255,12 +258,11 @@ TEST(NmdsCompute, AFailedProgressReportReachesTheCallerAfterTheHelpers) {
     Trunhooks h = seeded(3);
     int reports = 0;
     h.progress = [&](int) -> bool {
-        if (++reports == 2)
-            throw std::bad_alloc();
-        return true;
+        ++reports;
+        throw std::bad_alloc();
     };
     EXPECT_THROW(nmdscompute(selection(clusters), four, h), std::bad_alloc);
-    EXPECT_EQ(reports, 2);
+    EXPECT_EQ(reports, 1);
 }
 
 // Rotation, orientation, R², environmental correlations and the group
