@@ -169,6 +169,28 @@ L120:
             x[i] = sign * w[i].v;
 }
 
+namespace {
+// The bits of the keys of T pairs (see Tpairkey).
+int keybits(std::size_t T) {
+    // About 1000 steps a pair: the distances crowd into part of the range.
+    // Below 2^15 pairs, where all passes run in the cache, two passes of
+    // 2^22 steps (over a hundred a pair) cost less than a third.
+    const int width = static_cast<int>(std::bit_width(T));
+    return width <= 15 ? 22 : std::clamp(width + 10, 19, 31);
+}
+
+// The lowest digit's width for T pairs, when the distances' pass sorts by it
+// (0: it does not). Only where the ranks go by blocks: below, every pass
+// runs within the cache anyway.
+int scatterbits(std::size_t T) {
+    if (T <= straightresiduals)
+        return 0;
+    const int bits = keybits(T);
+    const int passes = (bits + maxdigitbits - 1) / maxdigitbits;
+    return passes == 3 ? bits / passes : 0;
+}
+} // namespace
+
 long long nmdsbytes(int N) {
     const long long n = N, T = n * (n - 1) / 2;
     // The count the row limit rests on, kept so that the limit stays where
@@ -200,7 +222,16 @@ void nmdsallocate(Tnmdsstate &s, int N, int p) {
     s.sortwork.assign(static_cast<std::size_t>(T) + 1, Tsortitem{});
     const std::size_t blocks = (static_cast<std::size_t>(T) + (std::size_t{1} << residualblockbits) - 1) >> residualblockbits;
     s.keyed.assign(std::max(static_cast<std::size_t>(T), blocks * blockstride), 0);
-    s.keyed2.assign(s.keyed.size(), 0);
+    // Each place of the lowest digit gets room for its mean count and eight
+    // standard deviations more: a count beyond that is as good as never
+    // seen while the digit falls evenly.
+    const int lowbits = scatterbits(static_cast<std::size_t>(T));
+    s.bucketroom = 0;
+    if (lowbits > 0) {
+        const double mean = std::ldexp(static_cast<double>(T), -lowbits);
+        s.bucketroom = static_cast<std::size_t>(std::ceil(mean + 8.0 * std::sqrt(mean))) + 8;
+    }
+    s.keyed2.assign(std::max(s.keyed.size(), s.bucketroom << lowbits), 0);
     s.radixcount.assign(maxpasses * ((1 << maxdigitbits) + 1), 0);
     s.blocknext.assign((static_cast<std::size_t>(T) + (std::size_t{1} << residualblockbits) - 1) >> residualblockbits, 0);
     // Three axes' room whatever p is: the sums are added axes side by side.
@@ -218,6 +249,7 @@ void nmdsallocate(Tnmdsstate &s, int N, int p) {
     s.ring.assign(std::bit_ceil(static_cast<std::size_t>(N) + (std::size_t{1} << residualblockbits)), 0);
     s.rowresiduals.assign(static_cast<std::size_t>(N), 0);
     s.rowkeys.assign(static_cast<std::size_t>(N), 0);
+    s.buckets.assign(std::size_t{1} << maxdigitbits, Tnmdsstate::Tbucket{});
 }
 
 void distcal1(int notus1, const TarrayDD &carr, TarrayDD &dist0, TarrayDD &dist1, int distindx) {
@@ -411,13 +443,9 @@ Tpairkey pairkey(const Tnmdsstate &s) {
     Tpairkey key;
     if (!finite || !(diagonal > 0.0) || !std::isfinite(diagonal))
         return key;
-    // About 1000 steps a pair: the distances crowd into part of the range.
     // The key fills the high half of a pair's 8 bytes: 31 bits at most, so
     // that all ones there is no key.
-    // Below 2^15 pairs, where all passes run in the cache, two passes of
-    // 2^22 steps (over a hundred a pair) cost less than a third.
-    const int width = static_cast<int>(std::bit_width(static_cast<uint64_t>(s.ntbnd)));
-    const int bits = width <= 15 ? 22 : std::clamp(width + 10, 19, 31);
+    const int bits = keybits(static_cast<std::size_t>(s.ntbnd));
     key.passes = (bits + maxdigitbits - 1) / maxdigitbits;
     key.digitbits = bits / key.passes;
     key.lastbits = bits - (key.passes - 1) * key.digitbits;
@@ -430,9 +458,13 @@ Tpairkey pairkey(const Tnmdsstate &s) {
 // d[0..len-1]. The keys go first into qs (a row's room), several at a time,
 // and are counted from there. The key is copied first: the counts are ints,
 // so a count written through a pointer could otherwise be the caller's key's
-// own field, read again after each one.
-template <int P>
-[[gnu::always_inline]] inline void keyrow(const double *d, int len, const Tpairkey &caller, int *count, uint32_t *qs) {
+// own field, read again after each one. With Scatter, the lowest digit is
+// not counted: each pair goes with its key and list position (k0 that of
+// the row's first pair) to its place's next item in bucket, up to the
+// place's end; returns how many pairs did (len unless a place was full).
+template <int P, bool Scatter>
+[[gnu::always_inline]] inline int keyrow(const double *d, int len, const Tpairkey &caller, int *count, uint32_t *qs,
+                                         uint64_t *bucket, Tnmdsstate::Tbucket *place, uint32_t k0) {
     const Tpairkey key = caller;
     key.keys(d, len, qs);
     const int bits = key.digitbits;
@@ -442,22 +474,41 @@ template <int P>
     int *c0 = count + 1, *c1 = c0 + stride, *c2 = c1 + stride;
     for (int t = 0; t < len; ++t) {
         const uint64_t q = qs[t];
-        ++c0[q & mask0];
+        if constexpr (Scatter) {
+            Tnmdsstate::Tbucket &b = place[q & mask0];
+            if (b.next == b.end) [[unlikely]]
+                return t;
+            bucket[b.next++] = q << 32 | (k0 + static_cast<uint32_t>(t));
+        } else {
+            ++c0[q & mask0];
+        }
         if constexpr (P > 1)
             ++c1[(q >> bits) & mask1];
         if constexpr (P > 2)
             ++c2[(q >> (2 * bits)) & mask2];
     }
+    return len;
 }
 
 // The distances of the pairs of X0 in pair-list order into dist1; per pair
 // the same sum over the axes in the same order as the full matrix. With a
 // key, also the counts of each digit of the keys, count[pass * 2049 + 1 +
-// digit].
-__attribute__((target_clones("avx2", "default"))) void pairdistances(Tnmdsstate &s, const Tpairkey &key, int *count) {
+// digit]. With scatter (where the state has rooms for it), the pairs go by
+// the lowest digit of their keys into keyed2 instead of counting it (see
+// buckets); returns whether they all did. When a place is full, the pairs
+// from there on are counted, and those before too, from dist1.
+__attribute__((target_clones("avx2", "default"))) bool pairdistances(Tnmdsstate &s, const Tpairkey &key, int *count,
+                                                                       bool scatter) {
     const int N = s.N, p = s.p;
     double *d = s.dist1.data() + 1;
     uint32_t *qs = s.rowkeys.data();
+    scatter = scatter && s.bucketroom > 0 && key.passes == 3 && (s.bucketroom << key.bits(0)) <= s.keyed2.size();
+    const auto room = static_cast<uint32_t>(s.bucketroom);
+    Tnmdsstate::Tbucket *place = s.buckets.data();
+    if (scatter)
+        for (uint32_t m = 0; m < 1u << key.bits(0); ++m)
+            place[m] = {m * room, (m + 1) * room};
+    uint32_t k0 = 1;
     for (int i = 0; i < N - 1; ++i) {
         const int len = N - 1 - i;
         for (int a = 0; a < p; ++a) {
@@ -476,13 +527,44 @@ __attribute__((target_clones("avx2", "default"))) void pairdistances(Tnmdsstate 
         }
         for (int t = 0; t < len; ++t)
             d[t] = std::sqrt(d[t]);
-        switch (key.passes) {
-        case 1: keyrow<1>(d, len, key, count, qs); break;
-        case 2: keyrow<2>(d, len, key, count, qs); break;
-        case 3: keyrow<3>(d, len, key, count, qs); break;
-        default: break;
+        int from = 0;
+        if (scatter) {
+            from = keyrow<3, true>(d, len, key, count, qs, s.keyed2.data(), place, k0);
+            if (from < len) {
+                scatter = false;
+                const uint64_t mask0 = (uint64_t{1} << key.bits(0)) - 1;
+                const double *dist = s.dist1.data();
+                for (uint32_t o = 1; o < k0 + static_cast<uint32_t>(from); ++o)
+                    ++count[1 + (key(dist[o]) & mask0)];
+            }
+        }
+        if (!scatter) {
+            switch (key.passes) {
+            case 1: keyrow<1, false>(d + from, len - from, key, count, qs, nullptr, nullptr, 0); break;
+            case 2: keyrow<2, false>(d + from, len - from, key, count, qs, nullptr, nullptr, 0); break;
+            case 3: keyrow<3, false>(d + from, len - from, key, count, qs, nullptr, nullptr, 0); break;
+            default: break;
+            }
         }
         d += len;
+        k0 += static_cast<uint32_t>(len);
+    }
+    return scatter;
+}
+
+// The pass of digit pass over the pairs pairdistances left by places of the
+// lowest digit in a (see buckets), into b.
+void bucketpass(const Tnmdsstate &s, const uint64_t *a, uint64_t *b, const Tpairkey &key, int *count, int pass) {
+    const uint64_t mask = (uint64_t{1} << key.bits(pass)) - 1;
+    int *c = count + pass * ((1 << maxdigitbits) + 1);
+    for (int m = 1; m <= 1 << key.bits(pass); ++m)
+        c[m] += c[m - 1];
+    const int shift = 32 + pass * key.digitbits;
+    const auto room = static_cast<uint32_t>(s.bucketroom);
+    for (uint32_t m = 0; m < 1u << key.bits(0); ++m) {
+        const uint32_t end = s.buckets[m].next;
+        for (uint32_t o = m * room; o < end; ++o)
+            b[c[(a[o] >> shift) & mask]++] = a[o];
     }
 }
 
@@ -659,7 +741,7 @@ bool insertionsort(Tsortitem *a, std::size_t T, std::size_t limit) {
 // without one, or when two distances tie, SPSORT sorts. Unless the order is
 // asked for, the last radix pass gives the ranks and iperm is left for
 // nmdsorder (orderpending).
-void rankdistances(Tnmdsstate &s, const Tpairkey &key, bool order) {
+void rankdistances(Tnmdsstate &s, const Tpairkey &key, bool order, bool scattered) {
     s.blockranks = nullptr;
     s.orderpending = false;
     const int T = s.ntbnd;
@@ -674,7 +756,12 @@ void rankdistances(Tnmdsstate &s, const Tpairkey &key, bool order) {
     // pairs less. (Keys have at least two digits.)
     const bool straight = uT <= straightresiduals;
     if (key.passes > 1 && !order) {
-        a = radixsort(a, s.keyed2.data(), uT, key, s.radixcount.data(), 0, key.passes - 1, s.dist1.data());
+        if (scattered) {
+            bucketpass(s, s.keyed2.data(), s.keyed.data(), key, s.radixcount.data(), 1);
+            a = s.keyed.data();
+        } else {
+            a = radixsort(a, s.keyed2.data(), uT, key, s.radixcount.data(), 0, key.passes - 1, s.dist1.data());
+        }
         done = key.passes - 1;
         uint64_t *slots = a == s.keyed.data() ? s.keyed2.data() : s.keyed.data();
         for (std::size_t m = 0; m < s.blocknext.size(); ++m)
@@ -863,8 +950,8 @@ double nmdsiterate(Tnmdsstate &s) {
             s.X0[k][i] = s.X[k][i];
     const Tpairkey key = pairkey(s);
     std::fill(s.radixcount.begin(), s.radixcount.end(), 0);
-    pairdistances(s, key, s.radixcount.data());
-    rankdistances(s, key, false);
+    const bool scattered = pairdistances(s, key, s.radixcount.data(), true);
+    rankdistances(s, key, false, scattered);
     return std::sqrt(move(s)) / N;
 }
 
@@ -875,8 +962,8 @@ void nmdsorder(Tnmdsstate &s) {
     // distances and their order are that iteration's again.
     const Tpairkey key = pairkey(s);
     std::fill(s.radixcount.begin(), s.radixcount.end(), 0);
-    pairdistances(s, key, s.radixcount.data());
-    rankdistances(s, key, true);
+    pairdistances(s, key, s.radixcount.data(), false);
+    rankdistances(s, key, true, false);
 }
 
 Tnmdsresult mds(Tnmdsstate &s, const TarrayDD &carr, int N, int p, bool pcoinit, const Trunhooks &hooks) {

@@ -144,6 +144,15 @@ struct Tnmdsstate {
     std::size_t nfixes = 0;
     std::vector<int32_t> ring, rowresiduals;
     std::vector<uint32_t> rowkeys;
+    // With many pairs the distances' pass sorts them by the lowest digit of
+    // their keys at once, into keyed2: place m's pairs from m * bucketroom
+    // up to buckets[m].next (the low digit of a fine key falls evenly, so a
+    // room a few deviations above the mean count nearly always holds them).
+    struct Tbucket {
+        uint32_t next, end;
+    };
+    std::vector<Tbucket> buckets;
+    std::size_t bucketroom = 0;
 };
 
 // Sizes every array of the state for N points in p dimensions.

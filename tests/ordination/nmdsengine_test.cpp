@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -445,7 +446,11 @@ TEST(Nmds, NearlyTiedDistancesInTheSortsOrder) {
 // blocks: pairs that share a key put in order (random points), so many that
 // it gives up and the order is written (a grid, a far point), and two
 // distances exactly equal among few that share keys (random points, two of
-// them at one place: SPSORT sorts).
+// them at one place: SPSORT sorts). With enough pairs the distances' pass
+// sorts by the lowest digit at once, in a room for each digit; the last
+// point at the centre of a circle of all the others, its distances equal to
+// within 1e-13, fills one digit's room half way through the rows, and the
+// digit is counted instead from there on.
 TEST(Nmds, IterationsAsThePlainMethod) {
     Tdialogrecorder rec;
     struct Tcase {
@@ -457,7 +462,7 @@ TEST(Nmds, IterationsAsThePlainMethod) {
                             Tcase{"two far points", 300, 8}, Tcase{"one far point", 200, 8}, Tcase{"two far points", 200, 8},
                             Tcase{"coinciding", 40, 3}, Tcase{"small", 9, 30}, Tcase{"tied dissimilarities", 600, 4},
                             Tcase{"grid", 520, 3}, Tcase{"one far point", 600, 3}, Tcase{"one coinciding pair", 600, 2},
-                            Tcase{"one coinciding pair", 300, 2}}) {
+                            Tcase{"one coinciding pair", 300, 2}, Tcase{"circle round the last point", 600, 2}}) {
         const int n = tc.n;
         const std::string name = tc.name, label = name + " (" + std::to_string(n) + ")";
         std::vector<double> upper;
@@ -481,6 +486,15 @@ TEST(Nmds, IterationsAsThePlainMethod) {
         if (name == "one coinciding pair") {
             s.X[0][1] = s.X[0][0];
             s.X[1][1] = s.X[1][0];
+        }
+        if (name == "circle round the last point") {
+            s.X[0][n - 1] = 0.5;
+            s.X[1][n - 1] = 0.5;
+            for (int i = 0; i < n - 1; ++i) {
+                const double angle = 2.0 * std::numbers::pi * std::fmod(i * 0.618034, 1.0), radius = 1.0 + 1e-13 * i;
+                s.X[0][i] = 0.5 + radius * std::cos(angle);
+                s.X[1][i] = 0.5 + radius * std::sin(angle);
+            }
         }
         if (name == "coinciding")
             for (int i = 2; i < n; ++i) {
