@@ -218,7 +218,8 @@ void nmdsallocate(Tnmdsstate &s, int N, int p) {
     s.dist1.resize(N);
     s.rf.resize(N);
     s.rbdwk = TarrayE(T + 1);
-    s.target.assign(static_cast<std::size_t>(T) + 1, Tnmdsstate::Trange{1, 1});
+    s.targetlow.assign(static_cast<std::size_t>(T) + 1, 1);
+    s.targethigh.assign(static_cast<std::size_t>(T) + 1, 1);
     s.sortwork.assign(static_cast<std::size_t>(T) + 1, Tsortitem{});
     const std::size_t blocks = (static_cast<std::size_t>(T) + (std::size_t{1} << residualblockbits) - 1) >> residualblockbits;
     s.keyed.assign(std::max(static_cast<std::size_t>(T), blocks * blockstride), 0);
@@ -346,7 +347,8 @@ void prep(Tnmdsstate &s, const TarrayDD &carr) {
             const int i = s.nbdsrt[0][k], j = s.nbdsrt[1][k];
             s.nbdrnk[0][i][j] = a;
             s.nbdrnk[1][i][j] = b;
-            s.target[static_cast<std::size_t>(s.iperm[k])] = {a, b};
+            s.targetlow[static_cast<std::size_t>(s.iperm[k])] = a;
+            s.targethigh[static_cast<std::size_t>(s.iperm[k])] = b;
         }
         s.singleranks = s.singleranks && a == b;
         a = b + 1;
@@ -385,12 +387,12 @@ void init(Tnmdsstate &s, bool idxrval, const TarrayDD &carr, const Trunhooks &ho
 }
 
 void fcal(Tnmdsstate &s) {
-    const Tnmdsstate::Trange *target = s.target.data();
+    const int32_t *low = s.targetlow.data(), *high = s.targethigh.data();
     const int32_t *iperm = s.iperm.data();
     int32_t *rf = s.rf.data();
     for (int o = 1; o <= s.ntbnd; ++o) {
         const int32_t k = iperm[o];
-        const int32_t a = target[k].a, b = target[k].b;
+        const int32_t a = low[k], b = high[k];
         rf[k] = o < a ? a - o : (o > b ? b - o : 0);
     }
 }
@@ -626,9 +628,15 @@ bool orderbydistance(Tsortitem *run, std::size_t m, const double *d) {
 // The residual of a pair of obtained rank o with target range [a, b]: a - o
 // below the range, b - o above it, 0 inside, as one sum without branches,
 // since whether a pair hits its range is a coin toss.
-int32_t rankresidual(const Tnmdsstate::Trange &range, bool singleranks, int32_t rank) {
-    const int32_t lo = range.a, hi = singleranks ? lo : range.b;
+int32_t rankresidual(int32_t lo, int32_t hi, int32_t rank) {
     return std::max(lo - rank, 0) + std::min(hi - rank, 0);
+}
+
+// The ends of the target ranges: without tied dissimilarities both are the
+// low end, so that one array is read.
+std::pair<const int32_t *, const int32_t *> targetends(const Tnmdsstate &s) {
+    const int32_t *low = s.targetlow.data();
+    return {low, s.singleranks ? low : s.targethigh.data()};
 }
 
 enum class Tlastpass { ranked, ties, crowded };
@@ -664,15 +672,14 @@ Tlastpass lastpassranks(Tnmdsstate &s, const uint64_t *a, uint64_t *slots, const
     const std::size_t room = s.keyties.size();
     std::size_t ties = 0;
     int32_t *next = s.blocknext.data(), *rf = s.rf.data();
-    const Tnmdsstate::Trange *target = s.target.data();
-    const bool singleranks = s.singleranks;
+    const auto [low, high] = targetends(s);
     for (std::size_t o = 0; o < T; ++o) {
         const uint64_t v = a[o];
         const auto digit = static_cast<std::size_t>((v >> shift) & mask);
         const uint32_t rank = place[digit]++;
         const auto k = static_cast<uint32_t>(v);
         if constexpr (Straight)
-            rf[k] = rankresidual(target[k], singleranks, static_cast<int32_t>(rank + 1));
+            rf[k] = rankresidual(low[k], high[k], static_cast<int32_t>(rank + 1));
         else
             slots[next[(k - 1) >> residualblockbits]++] = uint64_t{k} << 32 | (rank + 1);
         if ((previous[digit] ^ v) >> 32 == 0) {
@@ -707,7 +714,7 @@ Tlastpass lastpassranks(Tnmdsstate &s, const uint64_t *a, uint64_t *slots, const
     if constexpr (Straight) {
         for (std::size_t r = 0; r < ties; ++r) {
             const auto k = static_cast<int32_t>(fix[r] >> 32);
-            rf[k] = rankresidual(target[k], singleranks, static_cast<int32_t>(fix[r] & 0xffffffffu));
+            rf[k] = rankresidual(low[k], high[k], static_cast<int32_t>(fix[r] & 0xffffffffu));
         }
         return Tlastpass::ranked;
     }
@@ -748,7 +755,6 @@ void rankdistances(Tnmdsstate &s, const Tpairkey &key, bool order, bool scattere
     if (T < 1)
         return;
     const auto uT = static_cast<std::size_t>(T);
-    const Tnmdsstate::Trange *target = s.target.data();
     bool ties = false;
     uint64_t *a = s.keyed.data();
     int done = 0; // radix passes made
@@ -779,8 +785,8 @@ void rankdistances(Tnmdsstate &s, const Tpairkey &key, bool order, bool scattere
         a = radixsort(a, a == s.keyed.data() ? s.keyed2.data() : s.keyed.data(), uT, key, s.radixcount.data(), done, key.passes,
                       s.dist1.data());
         // Undone below if two distances tie.
-        const bool singleranks = s.singleranks;
-        auto residual = [target, singleranks](int32_t k, int32_t rank) { return rankresidual(target[k], singleranks, rank); };
+        const auto [low, high] = targetends(s);
+        auto residual = [low, high](int32_t k, int32_t rank) { return rankresidual(low[k], high[k], rank); };
         // The residual of each pair goes to its place in the pair list,
         // which the rank order visits at random. Written there straight,
         // each costs a cache line of its own once the list outgrows the
@@ -851,8 +857,7 @@ __attribute__((target_clones("avx2", "default"))) double move(Tnmdsstate &s) {
     const std::size_t ringmask = s.ring.size() - 1;
     int32_t *ring = s.ring.data();
     const uint64_t *fix = s.rankfixes.data(), *fixend = fix + s.nfixes;
-    const Tnmdsstate::Trange *target = s.target.data();
-    const bool singleranks = s.singleranks;
+    const auto [low, high] = targetends(s);
     std::size_t placed = 0, k0 = 1;
     for (int i = 0; i < N - 1; ++i) {
         const int len = N - 1 - i;
@@ -876,10 +881,10 @@ __attribute__((target_clones("avx2", "default"))) double move(Tnmdsstate &s) {
                 const std::size_t at = (k0 + static_cast<std::size_t>(t)) & ringmask;
                 const int run = static_cast<int>(std::min(static_cast<std::size_t>(len - t), ringmask + 1 - at));
                 const int32_t *rank = ring + at;
-                const Tnmdsstate::Trange *range = target + k0 + t;
+                const int32_t *lo = low + k0 + t, *hi = high + k0 + t;
                 int32_t *out = r + t;
                 for (int u = 0; u < run; ++u)
-                    out[u] = rankresidual(range[u], singleranks, rank[u]);
+                    out[u] = rankresidual(lo[u], hi[u], rank[u]);
                 t += run;
             }
             rf = r;

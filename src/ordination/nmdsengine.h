@@ -113,12 +113,11 @@ struct Tnmdsstate {
     Tpairmatrix<int32_t> rf;         // rank residuals of the pairs (whole ranks)
     TarrayE rbdwk;                   // 1..T: prep's sorted dissimilarities, then SPSORT's copy of dist1
     std::array<TarrayI, 2> nbdsrt;   // pairs in ascending order of dissimilarity
-    // The target range of list position k (nbdrnk's, in pair-list order, so
-    // that the residuals read it with one look-up).
-    struct Trange {
-        int32_t a, b;
-    };
-    Tbigvector<Trange> target;                   // 1..T
+    // The target range [targetlow, targethigh] of list position k (nbdrnk's,
+    // in pair-list order, so that the residuals read it with one look-up;
+    // the two ends apart, so that without tied dissimilarities, where they
+    // are equal, only the low one is read).
+    Tbigvector<int32_t> targetlow, targethigh;   // 1..T
     bool singleranks = true;                     // a = b in every target range (no tied dissimilarities)
     std::vector<Tsortitem> sortwork;             // SPSORT's working space, 1..T
     // The iterations' sort: each pair's key and list position, 0..T-1, in
