@@ -242,7 +242,10 @@ void nmdsallocate(Tnmdsstate &s, int N, int p) {
     // few in a thousand as a rule; more send the iteration the other way.
     const std::size_t ties = static_cast<std::size_t>(T) / 32 + 64;
     s.keyties.assign(ties, Tnmdsstate::Tkeytie{});
+    s.keytieswork.assign(ties, Tnmdsstate::Tkeytie{});
     s.rankfixes.assign(ties, 0);
+    s.fixwork.assign(ties, 0);
+    s.fixblocks.assign(blocks + 1, 0);
     s.lastitems.assign(std::size_t{1} << maxdigitbits, 0);
     s.nfixes = 0;
     s.blockranks = nullptr;
@@ -613,16 +616,21 @@ uint64_t *radixsort(uint64_t *a, uint64_t *b, std::size_t T, const Tpairkey &key
 bool insertionsort(Tsortitem *a, std::size_t T, std::size_t limit);
 
 // Puts the m pairs run[r].i that share a key in the order of their
-// distances d; false when two of those are equal.
-bool orderbydistance(Tsortitem *run, std::size_t m, const double *d) {
-    for (std::size_t r = 0; r < m; ++r)
-        run[r].v = d[run[r].i];
+// distances run[r].v; false when two of those are equal.
+bool orderbyvalue(Tsortitem *run, std::size_t m) {
     if (!insertionsort(run, m, 8 * m))
         std::sort(run, run + m, [](const Tsortitem &x, const Tsortitem &y) { return x.v < y.v; });
     for (std::size_t r = 1; r < m; ++r)
         if (run[r].v == run[r - 1].v)
             return false;
     return true;
+}
+
+// The same with the distances d of the pairs.
+bool orderbydistance(Tsortitem *run, std::size_t m, const double *d) {
+    for (std::size_t r = 0; r < m; ++r)
+        run[r].v = d[run[r].i];
+    return orderbyvalue(run, m);
 }
 
 // The residual of a pair of obtained rank o with target range [a, b]: a - o
@@ -694,21 +702,37 @@ Tlastpass lastpassranks(Tnmdsstate &s, const uint64_t *a, uint64_t *slots, const
     s.nfixes = 0;
     if (ties == 0)
         return Tlastpass::ranked;
-    // A pair in a crowd of three or more was noted twice.
-    std::sort(tie, tie + ties, [](const auto &x, const auto &y) { return x.rank < y.rank; });
+    // Pairs that share a key meet at one place, where the ranks rise in the
+    // order the pairs come: put in order of place (counted into place, as
+    // they were noted), each crowd's notes lie together in the order of its
+    // ranks, and a pair in a crowd of three or more, noted twice, twice in a
+    // row.
+    const int qshift = pass * key.digitbits;
+    std::array<uint32_t, (1 << maxdigitbits) + 1> at{};
+    for (std::size_t r = 0; r < ties; ++r)
+        ++at[((tie[r].key >> qshift) & mask) + 1];
+    for (int m = 1; m <= places; ++m)
+        at[static_cast<std::size_t>(m)] += at[static_cast<std::size_t>(m - 1)];
+    Tnmdsstate::Tkeytie *byplace = s.keytieswork.data();
+    for (std::size_t r = 0; r < ties; ++r)
+        byplace[at[(tie[r].key >> qshift) & mask]++] = tie[r];
+    tie = byplace;
     ties = static_cast<std::size_t>(std::unique(tie, tie + ties, [](const auto &x, const auto &y) { return x.rank == y.rank; }) - tie);
+    // The distances first, all at once: each is a miss of its own, and
+    // they overlap only while no comparison waits for one.
     Tsortitem *run = s.sortwork.data();
+    const double *d = s.dist1.data();
+    for (std::size_t r = 0; r < ties; ++r)
+        run[r] = {d[tie[r].k], static_cast<int32_t>(tie[r].k)};
     uint64_t *fix = s.rankfixes.data();
     for (std::size_t g = 0; g < ties;) {
         std::size_t h = g + 1;
         while (h < ties && tie[h].key == tie[g].key)
             ++h;
-        for (std::size_t r = g; r < h; ++r)
-            run[r - g] = {0.0, static_cast<int32_t>(tie[r].k)};
-        if (!orderbydistance(run, h - g, s.dist1.data()))
+        if (!orderbyvalue(run + g, h - g))
             return Tlastpass::ties;
         for (std::size_t r = g; r < h; ++r)
-            fix[r] = uint64_t(static_cast<uint32_t>(run[r - g].i)) << 32 | (tie[g].rank + static_cast<uint32_t>(r - g) + 1);
+            fix[r] = uint64_t(static_cast<uint32_t>(run[r].i)) << 32 | (tie[g].rank + static_cast<uint32_t>(r - g) + 1);
         g = h;
     }
     if constexpr (Straight) {
@@ -718,7 +742,18 @@ Tlastpass lastpassranks(Tnmdsstate &s, const uint64_t *a, uint64_t *slots, const
         }
         return Tlastpass::ranked;
     }
-    std::sort(fix, fix + ties);
+    // The move reads the mended ranks a block of the pair list at a time,
+    // in any order within the block: they go by blocks, counted into place.
+    std::vector<int32_t> &blockat = s.fixblocks;
+    std::fill(blockat.begin(), blockat.end(), 0);
+    for (std::size_t r = 0; r < ties; ++r)
+        ++blockat[(((fix[r] >> 32) - 1) >> residualblockbits) + 1];
+    for (std::size_t m = 1; m < blockat.size(); ++m)
+        blockat[m] += blockat[m - 1];
+    uint64_t *byblock = s.fixwork.data();
+    for (std::size_t r = 0; r < ties; ++r)
+        byblock[blockat[((fix[r] >> 32) - 1) >> residualblockbits]++] = fix[r];
+    std::swap(s.rankfixes, s.fixwork);
     s.nfixes = ties;
     return Tlastpass::ranked;
 }

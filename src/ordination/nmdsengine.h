@@ -130,16 +130,18 @@ struct Tnmdsstate {
     // With many pairs an iteration leaves each pair's rank in the sort's
     // buffer, by blocks of the pair list (blockranks), with the ranks of the
     // pairs that shared a key mended in rankfixes[0..nfixes) (list position
-    // and rank, in list order); the move turns them into residuals through
-    // a ring of list positions, a row at a time. The order itself (iperm) is
-    // then written only when asked for (orderpending, nmdsorder).
+    // and rank, by the same blocks); the move turns them into residuals
+    // through a ring of list positions, a row at a time. The order itself
+    // (iperm) is then written only when asked for (orderpending, nmdsorder).
     const uint64_t *blockranks = nullptr;
     bool orderpending = false;
     struct Tkeytie {
         uint32_t key, rank, k; // rank 0-based
     };
-    std::vector<Tkeytie> keyties;
+    std::vector<Tkeytie> keyties, keytieswork;
     std::vector<uint64_t> rankfixes, lastitems;
+    std::vector<uint64_t> fixwork;   // rankfixes's room while they go by blocks
+    std::vector<int32_t> fixblocks;  // where each block's fixes start there
     std::size_t nfixes = 0;
     std::vector<int32_t> ring, rowresiduals;
     std::vector<uint32_t> rowkeys;
