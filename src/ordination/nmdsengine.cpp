@@ -235,9 +235,10 @@ void nmdsallocate(Tnmdsstate &s, int N, int p) {
     s.keyed2.assign(std::max(s.keyed.size(), s.bucketroom << lowbits), 0);
     s.radixcount.assign(maxpasses * ((1 << maxdigitbits) + 1), 0);
     s.blocknext.assign((static_cast<std::size_t>(T) + (std::size_t{1} << residualblockbits) - 1) >> residualblockbits, 0);
-    // Three axes' room whatever p is: the sums are added axes side by side.
+    // Three axes' room whatever p is: the sums are added axes side by side
+    // (and the terms of two rows).
     s.sums.assign(3 * static_cast<std::size_t>(N), 0.0);
-    s.terms.assign(3 * static_cast<std::size_t>(N), 0.0);
+    s.terms.assign(6 * static_cast<std::size_t>(N), 0.0);
     // Room for the pairs that share a key with a neighbour in the order: a
     // few in a thousand as a rule; more send the iteration the other way.
     const std::size_t ties = static_cast<std::size_t>(T) / 32 + 64;
@@ -876,6 +877,28 @@ void rankdistances(Tnmdsstate &s, const Tpairkey &key, bool order, bool scattere
     }
 }
 
+// Adds one row's terms t[k * stride + 0..len-1] to the sums sum[k * stride]
+// of its point, in order, axis by axis side by side.
+[[gnu::always_inline]] inline void sumrow(double *sum, const double *t, int len, int p, std::size_t stride) {
+    double s0 = sum[0], s1 = sum[stride];
+    if (p == 2) {
+        for (int u = 0; u < len; ++u) {
+            s0 += t[u];
+            s1 += t[stride + u];
+        }
+    } else {
+        double s2 = sum[2 * stride];
+        for (int u = 0; u < len; ++u) {
+            s0 += t[u];
+            s1 += t[stride + u];
+            s2 += t[2 * stride + u];
+        }
+        sum[2 * stride] = s2;
+    }
+    sum[0] = s0;
+    sum[stride] = s1;
+}
+
 // The move of every point from X0 into X; returns Q.
 __attribute__((target_clones("avx2", "default"))) double move(Tnmdsstate &s) {
     const int N = s.N, p = s.p;
@@ -925,11 +948,12 @@ __attribute__((target_clones("avx2", "default"))) double move(Tnmdsstate &s) {
             rf = r;
             k0 += static_cast<std::size_t>(len);
         }
+        double *terms = s.terms.data() + (i & 1) * 3 * uN;
         for (int k = 0; k < p; ++k) {
             const double *x = s.X0[k].data() + i + 1;
             const double xi = x[-1];
             double *sum = s.sums.data() + k * uN + i + 1;
-            double *term = s.terms.data() + k * uN;
+            double *term = terms + k * uN;
             // A pair at distance 0 adds a zero of either sign: the sums are
             // never -0, so that changes nothing. (Arithmetic instead of a
             // branch, so that the loop runs in vector registers: d + 0 = d
@@ -942,30 +966,55 @@ __attribute__((target_clones("avx2", "default"))) double move(Tnmdsstate &s) {
             for (int t = 0; t < len; ++t)
                 sum[t] -= term[t];
         }
-        // Point i's sum in ascending j: the terms of j < i came in with the
-        // rows before, those of j > i follow. One term after the other, so
-        // the axes go side by side to overlap their additions.
-        const auto ui = static_cast<std::size_t>(i);
-        const double *t0 = s.terms.data(), *t1 = t0 + uN, *t2 = t1 + uN;
-        double s0 = s.sums[ui], s1 = s.sums[uN + ui];
-        if (p == 2) {
-            for (int t = 0; t < len; ++t) {
-                s0 += t0[t];
-                s1 += t1[t];
-            }
-        } else {
-            double s2 = s.sums[2 * uN + ui];
-            for (int t = 0; t < len; ++t) {
-                s0 += t0[t];
-                s1 += t1[t];
-                s2 += t2[t];
-            }
-            s.sums[2 * uN + ui] = s2;
-        }
-        s.sums[ui] = s0;
-        s.sums[uN + ui] = s1;
         rf += len;
         dist += len;
+        // Point i's sum in ascending j: the terms of j < i came in with the
+        // rows before, those of j > i follow, one after the other. The rows
+        // go by twos, each row's sums side by side with the next's and the
+        // axes side by side, to overlap their additions: the first of the
+        // two waits (its sums are complete, and the next row adds to none of
+        // them).
+        if (i % 2 == 0 && i + 1 < N - 1)
+            continue;
+        const bool two = i % 2 == 1;
+        const int a = two ? i - 1 : i;
+        const auto ua = static_cast<std::size_t>(a);
+        const double *ta = s.terms.data() + (a & 1) * 3 * uN, *tb = s.terms.data() + (i & 1) * 3 * uN;
+        double *sa = s.sums.data() + ua, *sb = sa + 1;
+        if (!two) {
+            sumrow(sa, ta, len, p, uN);
+            continue;
+        }
+        // Row a's terms are one more than row i's.
+        if (p == 2) {
+            double a0 = sa[0], a1 = sa[uN], b0 = sb[0], b1 = sb[uN];
+            for (int t = 0; t < len; ++t) {
+                a0 += ta[t];
+                a1 += ta[uN + t];
+                b0 += tb[t];
+                b1 += tb[uN + t];
+            }
+            sa[0] = a0 + ta[len];
+            sa[uN] = a1 + ta[uN + len];
+            sb[0] = b0;
+            sb[uN] = b1;
+        } else {
+            double a0 = sa[0], a1 = sa[uN], a2 = sa[2 * uN], b0 = sb[0], b1 = sb[uN], b2 = sb[2 * uN];
+            for (int t = 0; t < len; ++t) {
+                a0 += ta[t];
+                a1 += ta[uN + t];
+                a2 += ta[2 * uN + t];
+                b0 += tb[t];
+                b1 += tb[uN + t];
+                b2 += tb[2 * uN + t];
+            }
+            sa[0] = a0 + ta[len];
+            sa[uN] = a1 + ta[uN + len];
+            sa[2 * uN] = a2 + ta[2 * uN + len];
+            sb[0] = b0;
+            sb[uN] = b1;
+            sb[2 * uN] = b2;
+        }
     }
     double Q = 0.0;
     for (int i = 0; i < N; ++i)

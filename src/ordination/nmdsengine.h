@@ -126,7 +126,7 @@ struct Tnmdsstate {
     Tbigvector<uint64_t> keyed, keyed2;
     std::vector<int> radixcount;
     std::vector<int32_t> blocknext;
-    std::vector<double> sums, terms;             // 3 x N: the moves' sums, one row's terms
+    std::vector<double> sums, terms;             // 3 x N: the moves' sums; 2 x 3 x N: two rows' terms
     // With many pairs an iteration leaves each pair's rank in the sort's
     // buffer, by blocks of the pair list (blockranks), with the ranks of the
     // pairs that shared a key mended in rankfixes[0..nfixes) (list position

@@ -434,7 +434,9 @@ TEST(Nmds, NearlyTiedDistancesInTheSortsOrder) {
 // bit: Euclidean distances of the full matrix, SPSORT's order of them, fcal's
 // residuals, and every point's sum over its partners in ascending order. On
 // configurations where the sort's fast ways could part from it: random
-// points (and enough pairs for the residuals to go by blocks); points on a
+// points (and enough pairs for the residuals to go by blocks), also in three
+// axes, with an even and an odd number of rows of pairs (the move adds up
+// the sums of two rows side by side, and of a last row alone); points on a
 // grid (exact ties); one point a million
 // times further out than the rest, and a second one a million times further
 // still (all other distances crowd into the lowest steps of the key, twice
@@ -457,22 +459,24 @@ TEST(Nmds, IterationsAsThePlainMethod) {
         const char *name;
         int n;
         int iterations;
+        int axes = 2;
     };
-    for (const Tcase &tc : {Tcase{"random", 700, 6}, Tcase{"grid", 60, 10}, Tcase{"one far point", 300, 8},
+    for (const Tcase &tc : {Tcase{"random", 700, 6}, Tcase{"random", 500, 3, 3}, Tcase{"random", 301, 3, 3}, Tcase{"grid", 60, 10}, Tcase{"one far point", 300, 8},
                             Tcase{"two far points", 300, 8}, Tcase{"one far point", 200, 8}, Tcase{"two far points", 200, 8},
                             Tcase{"coinciding", 40, 3}, Tcase{"small", 9, 30}, Tcase{"tied dissimilarities", 600, 4},
                             Tcase{"grid", 520, 3}, Tcase{"one far point", 600, 3}, Tcase{"one coinciding pair", 600, 2},
                             Tcase{"one coinciding pair", 300, 2}, Tcase{"circle round the last point", 600, 2}}) {
         const int n = tc.n;
-        const std::string name = tc.name, label = name + " (" + std::to_string(n) + ")";
+        const std::string name = tc.name, label = name + " (" + std::to_string(n) + ", " + std::to_string(tc.axes) + " axes)";
         std::vector<double> upper;
         for (int k = 0; k < n * (n - 1) / 2; ++k)
             upper.push_back(name == "tied dissimilarities" ? std::floor(50.0 * std::fmod(k * 0.618034, 1.0)) + 1.0
                                                            : std::fmod(k * 0.618034, 1.0) + (name == "grid" ? 0.0 : 1e-3 * (k % 7)));
         const TarrayDD c = dissimilarities(n, upper);
+        const int axes = tc.axes;
         Tnmdsstate s, plain;
-        nmdsallocate(s, n, 2);
-        nmdsallocate(plain, n, 2);
+        nmdsallocate(s, n, axes);
+        nmdsallocate(plain, n, axes);
         init(s, false, c, seeded(5));
         if (name == "grid")
             for (int i = 0; i < n; ++i) {
@@ -511,10 +515,10 @@ TEST(Nmds, IterationsAsThePlainMethod) {
             const double move = nmdsiterate(s);
             nmdsorder(s);
             // The plain iteration.
-            ASSERT_TRUE(renorm(plain.X, n - 1, 1));
+            ASSERT_TRUE(renorm(plain.X, n - 1, axes - 1));
             plain.X0 = plain.X;
             TarrayDD full(n, n);
-            distcal(plain.X0, full, full, 0, n - 1, 1);
+            distcal(plain.X0, full, full, 0, n - 1, axes - 1);
             TarrayE d(T + 1);
             int k = 0;
             for (int i = 0; i < n; ++i)
@@ -525,7 +529,7 @@ TEST(Nmds, IterationsAsThePlainMethod) {
             fcal(plain);
             double Q = 0.0;
             for (int i = 0; i < n; ++i)
-                for (int a = 0; a < 2; ++a) {
+                for (int a = 0; a < axes; ++a) {
                     double sum = 0.0;
                     for (int j = 0; j < n; ++j)
                         if (j != i && full[i][j] != 0.0)
@@ -535,7 +539,7 @@ TEST(Nmds, IterationsAsThePlainMethod) {
                     Q += delta * delta;
                 }
             ASSERT_EQ(permutation(s.iperm, T), permutation(plain.iperm, T)) << label << " iteration " << it;
-            for (int a = 0; a < 2; ++a)
+            for (int a = 0; a < axes; ++a)
                 for (int i = 0; i < n; ++i)
                     ASSERT_EQ(s.X[a][i], plain.X[a][i]) << label << " iteration " << it << " point " << i;
             ASSERT_EQ(move, std::sqrt(Q) / n) << label << " iteration " << it;
