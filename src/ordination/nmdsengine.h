@@ -141,7 +141,7 @@ struct Tnmdsstate {
     std::vector<Tkeytie> keyties, keytieswork;
     std::vector<uint64_t> rankfixes, lastitems;
     std::vector<uint64_t> fixwork;   // rankfixes's room while they go by blocks
-    std::vector<int32_t> fixblocks;  // where each block's fixes start there
+    std::vector<int32_t> fixblocks;  // the count of fixes in each block, then where its fixes start
     std::size_t nfixes = 0;
     std::vector<int32_t> ring, rowresiduals;
     std::vector<uint32_t> rowkeys;
