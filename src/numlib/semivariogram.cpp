@@ -167,48 +167,66 @@ Tsemivarparams semioptimize(const Tsemibins &bins, double *sserror) {
     double best = std::numeric_limits<double>::infinity();
     Tsemivarparams kept;
     kept.model = -1;
-    for (int m = 0; m < semimodelcount; ++m)
-        for (int j = 0; j <= 1000; ++j) {
-            const double range = bins.maxx / 2 + j * bins.maxx / 1000;
-            for (int i = 1; i <= n; ++i)
-                shape[i] = semishape(m, bins.bindvec[i], range);
-            // The least-squares fit with nugget >= 0 and scale >= 0: a convex
-            // quadratic on a quadrant has its minimum at the free minimum
-            // when that lies inside, else on an edge: the fit of the scale
-            // alone (nugget 0) or of the nugget alone (scale 0, the mean).
-            double nugget = 0, scale = 0, chisq = std::numeric_limits<double>::infinity();
-            const double free = svdfit(bins.bindvec, bins.binsvec, n, a, 2, u, v, w, [&](double x, TarrayE &f) {
-                f[1] = 1;
-                f[2] = semishape(m, x, range);
-            });
-            if (a[1] >= 0 && a[2] >= 0 && free < chisq) {
-                chisq = free;
-                nugget = a[1];
-                scale = a[2];
-            }
-            svdfit(bins.bindvec, bins.binsvec, n, a, 1, u, v, w,
-                   [&](double x, TarrayE &f) { f[1] = semishape(m, x, range); });
-            const double edge = std::max(a[1], 0.0), edgechisq = semisquares(shape, bins.binsvec, n, 0, edge);
-            if (edgechisq < chisq) {
-                chisq = edgechisq;
-                nugget = 0;
-                scale = edge;
-            }
-            if (const double flat = semisquares(shape, bins.binsvec, n, mean, 0); flat < chisq) {
-                chisq = flat;
-                nugget = mean;
-                scale = 0;
-            }
-            // A scale of 0 is no semivariogram: semivariance that does not
-            // grow with distance. Such a range is passed by.
-            if (scale > 0 && chisq < best) {
-                best = chisq;
-                kept.model = m;
-                kept.range = range;
-                kept.nugget = nugget;
-                kept.scale = scale;
-            }
+    // The fit of model m at one range, kept when better than the kept one.
+    auto tryrange = [&](int m, double range) {
+        for (int i = 1; i <= n; ++i)
+            shape[i] = semishape(m, bins.bindvec[i], range);
+        // The least-squares fit with nugget >= 0 and scale >= 0: a convex
+        // quadratic on a quadrant has its minimum at the free minimum
+        // when that lies inside, else on an edge: the fit of the scale
+        // alone (nugget 0) or of the nugget alone (scale 0, the mean).
+        double nugget = 0, scale = 0, chisq = std::numeric_limits<double>::infinity();
+        const double free = svdfit(bins.bindvec, bins.binsvec, n, a, 2, u, v, w, [&](double x, TarrayE &f) {
+            f[1] = 1;
+            f[2] = semishape(m, x, range);
+        });
+        if (a[1] >= 0 && a[2] >= 0 && free < chisq) {
+            chisq = free;
+            nugget = a[1];
+            scale = a[2];
         }
+        svdfit(bins.bindvec, bins.binsvec, n, a, 1, u, v, w,
+               [&](double x, TarrayE &f) { f[1] = semishape(m, x, range); });
+        const double edge = std::max(a[1], 0.0), edgechisq = semisquares(shape, bins.binsvec, n, 0, edge);
+        if (edgechisq < chisq) {
+            chisq = edgechisq;
+            nugget = 0;
+            scale = edge;
+        }
+        if (const double flat = semisquares(shape, bins.binsvec, n, mean, 0); flat < chisq) {
+            chisq = flat;
+            nugget = mean;
+            scale = 0;
+        }
+        // A scale of 0 is no semivariogram: semivariance that does not
+        // grow with distance. Such a range is passed by. A later fit must be
+        // better by more than rounding: where the classes cannot tell ranges
+        // apart (a model at its sill beyond every class but the first, over
+        // all ranges between the first two classes' distances) the errors
+        // differ in their last bits only, and the first, shortest range is kept.
+        if (scale > 0 && chisq < best * (1 - 1e-12)) {
+            best = chisq;
+            kept.model = m;
+            kept.range = range;
+            kept.nugget = nugget;
+            kept.scale = scale;
+        }
+    };
+    // The ranges maxx/2 + j maxx/1000 for j up to 1000 (one and a half times
+    // the largest distance), and down from j = 0 as far as the first class's
+    // mean distance: semivariance that levels off within the first few
+    // classes has its best range there, which a search from half the largest
+    // distance up never sees (it then settles for a model that is nearly all
+    // nugget). The classes of one distance or none (maxx 0) have no short ranges.
+    double first = 0;
+    for (int i = 1; i <= n && first == 0; ++i)
+        first = std::max(bins.bindvec[i], 0.0); // an empty class (or one of coincident points) has 0
+    int lowest = 0;
+    while (lowest > -500 && bins.maxx / 2 + (lowest - 1) * bins.maxx / 1000 >= first)
+        --lowest;
+    for (int m = 0; m < semimodelcount; ++m)
+        for (int j = lowest; j <= 1000; ++j)
+            tryrange(m, bins.maxx / 2 + j * bins.maxx / 1000);
     if (sserror)
         *sserror = best;
     return kept;

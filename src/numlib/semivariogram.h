@@ -70,13 +70,18 @@ double semisserror(const Tsemibins &bins, const Tsemivarparams &p);
 double svdfit(const TarrayE &x, const TarrayE &y, int ndata, TarrayE &a, int ma, TarrayDD &u, TarrayDD &v,
               TarrayE &w, const std::function<void(double, TarrayE &)> &basis);
 
-// "Optimize": for every model and the 1001 ranges maxx/2 + j maxx/1000,
-// j = 0..1000, nugget and scale fitted to the bin means by least squares
-// with nugget >= 0 and scale >= 0 (svdfit on the basis 1, shape when that
-// fit keeps both non-negative, else the better of the scale alone and the
+// "Optimize": for every model and the ranges maxx/2 + j maxx/1000 from the
+// first class's mean distance (the first positive one; j >= -499) up to
+// j = 1000, nugget and scale fitted to the bin means by least squares with
+// nugget >= 0 and scale >= 0 (svdfit on the basis 1, shape when that fit
+// keeps both non-negative, else the better of the scale alone and the
 // nugget alone: the minimum of a convex quadratic on the quadrant), and of
-// the fits with a scale above 0 the one of least squared error kept, the
-// first of equal ones. An unconstrained fit can give a negative scale or
+// the fits with a scale above 0 the one of least squared error kept; a
+// later fit replaces it only when smaller by more than 1e-12 relative, so
+// equal fits keep the earlier model and the shorter range however rounding
+// falls. The ranges below maxx/2 find semivariance that levels off within
+// the first classes; data whose best range is maxx/2 or more get the fit of
+// those ranges alone. An unconstrained fit can give a negative scale or
 // nugget (semivariance falling with distance), which is no semivariogram
 // and makes kriging's system meaningless. sserror receives the best sum.
 // When no range gives a scale above 0 (bins that do not rise at all), the

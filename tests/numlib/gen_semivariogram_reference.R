@@ -6,8 +6,13 @@
 # ("Sph", "Exp", "Gau": the same range convention, no factor 3); gstat gives
 # 0 at h = 0 where the models give the nugget, so h = 0 is left out here.
 # The cubic model by its formula. Fits: deviance(lm(y ~ shape(x))) for a
-# fixed range, and the grid search of "Optimize" (4 models x 1001 ranges,
-# the first smallest deviance kept) over the same bins.
+# fixed range, and the grid search of "Optimize" over the same bins: for
+# each of the 4 models the ranges maxx/2 + j maxx/1000 from the first
+# class's mean distance up to j = 1000; for each, nugget and scale by least
+# squares with both >= 0 (lm when its coefficients are both >= 0, else the
+# PORT routines' bounded fit, nls(algorithm = "port", lower = c(0, 0))); of
+# the fits with a scale above 0 the first of least squared error kept, a
+# later one replacing it only when smaller by more than 1e-12 relative.
 suppressMessages(library(gstat))
 out <- file("semivariogram_reference.inc", "w")
 w <- function(...) cat(..., file = out, sep = "")
@@ -38,16 +43,32 @@ w("const double kBinx[10] = {", num(x), "};\n")
 w("const double kBiny[10] = {", num(y), "};\n")
 w("const double kFitRange = 0.27;\n")
 w("const double kDeviance[4] = {", num(sapply(0:3, function(m) deviance(lm(y ~ shape(m, x, 0.27))))), "};\n")
-best <- Inf
-for (m in 0:3) for (j in 0:1000) {
-  r <- maxx / 2 + j * maxx / 1000
-  f <- lm(y ~ shape(m, x, r))
-  d <- deviance(f)
-  if (d < best) { best <- d; bm <- m; br <- r; bc <- coef(f) }
+bounded <- function(y, s) {
+  l <- lm(y ~ s)
+  if (all(!is.na(coef(l))) && all(coef(l) >= 0)) return(list(coef = unname(coef(l)), sse = deviance(l)))
+  f <- tryCatch(nls(y ~ c0 + c1 * s, start = list(c0 = max(mean(y), 0) / 2, c1 = 1e-3 + max(y)),
+                    algorithm = "port", lower = c(0, 0),
+                    control = nls.control(maxiter = 200, tol = 1e-12, scaleOffset = 1)),
+                error = function(e) NULL)
+  if (is.null(f)) NULL else list(coef = unname(coef(f)), sse = sum(residuals(f)^2))
 }
-w("const int kBestModel = ", bm, ";\n")
-w("const double kBestRange = ", sprintf("%.17g", br), ", kBestNugget = ", sprintf("%.17g", bc[1]),
-  ", kBestScale = ", sprintf("%.17g", bc[2]), ", kBestSSE = ", sprintf("%.17g", best), ";\n")
+optimize <- function(bx, by, maxx, short = TRUE) {
+  first <- bx[bx > 0][1]
+  lowest <- 0
+  while (short && lowest > -500 && maxx / 2 + (lowest - 1) * maxx / 1000 >= first) lowest <- lowest - 1
+  best <- list(sse = Inf)
+  for (m in 0:3) for (j in lowest:1000) {
+    r <- maxx / 2 + j * maxx / 1000
+    f <- bounded(by, shape(m, bx, r))
+    if (is.null(f) || !(f$coef[2] > 0)) next
+    if (f$sse < best$sse * (1 - 1e-12)) best <- list(sse = f$sse, model = m, range = r, coef = f$coef)
+  }
+  best
+}
+b <- optimize(x, y, maxx)
+w("const int kBestModel = ", b$model, ";\n")
+w("const double kBestRange = ", sprintf("%.17g", b$range), ", kBestNugget = ", sprintf("%.17g", b$coef[1]),
+  ", kBestScale = ", sprintf("%.17g", b$coef[2]), ", kBestSSE = ", sprintf("%.17g", b$sse), ";\n")
 # The semivariogram of meuse's zinc (sp::meuse; x, y, zinc), as the gridding
 # window makes it: the residuals of lm(zinc ~ x + y), the pairs' distances
 # and half squared differences in 10 classes of [0, largest distance] (the
@@ -67,24 +88,37 @@ nb <- 10; mmax <- max(pd)
 k <- pmin(floor(pd * nb / mmax) + 1, nb)
 bx <- sapply(1:nb, function(q) if (any(k == q)) mean(pd[k == q]) else 0)
 by <- sapply(1:nb, function(q) if (any(k == q)) mean(ps[k == q]) else 0)
-bounded <- function(y, s) {
-  f <- tryCatch(nls(y ~ c0 + c1 * s, start = list(c0 = max(mean(y), 0) / 2, c1 = 1e-3 + max(y)),
-                    algorithm = "port", lower = c(0, 0),
-                    control = nls.control(maxiter = 200, tol = 1e-12, scaleOffset = 1)),
-                error = function(e) NULL)
-  if (is.null(f)) NULL else list(coef = coef(f), sse = sum(residuals(f)^2))
-}
-best <- Inf
-for (m in 0:3) for (j in 0:1000) {
-  r <- mmax / 2 + j * mmax / 1000
-  f <- bounded(by, shape(m, bx, r))
-  if (is.null(f) || !(f$coef[2] > 0)) next
-  if (f$sse < best) { best <- f$sse; bm <- m; br <- r; bc <- f$coef }
-}
+b <- optimize(bx, by, mmax)
 w("const double kMeuseMaxx = ", sprintf("%.17g", mmax), ";\n")
 w("const double kMeuseBinx[10] = {", num(bx), "};\n")
 w("const double kMeuseBiny[10] = {", num(by), "};\n")
-w("const int kMeuseModel = ", bm, ";\n")
-w("const double kMeuseRange = ", sprintf("%.17g", br), ", kMeuseNugget = ", sprintf("%.17g", bc[1]),
-  ", kMeuseScale = ", sprintf("%.17g", bc[2]), ", kMeuseSSE = ", sprintf("%.17g", best), ";\n")
+w("const int kMeuseModel = ", b$model, ";\n")
+w("const double kMeuseRange = ", sprintf("%.17g", b$range), ", kMeuseNugget = ", sprintf("%.17g", b$coef[1]),
+  ", kMeuseScale = ", sprintf("%.17g", b$coef[2]), ", kMeuseSSE = ", sprintf("%.17g", b$sse), ";\n")
+# The same for meuse's log(zinc), whose classes level off from the second
+# on: the best fits have their range between the first class's mean
+# distance (285 m) and the second's (670 m). gstat's fit of the spherical
+# model on the same ten classes, unweighted (fit.variogram, fit.method = 6,
+# from its default start, nugget not bounded), for comparison: its range,
+# nugget, partial sill and squared error (attr "SSErr").
+suppressMessages(library(gstat))
+lr <- residuals(lm(log(meuse$zinc) ~ mx + my))
+ls <- (lr[ij[, 1]] - lr[ij[, 2]])^2 / 2
+lby <- sapply(1:nb, function(q) if (any(k == q)) mean(ls[k == q]) else 0)
+b <- optimize(bx, lby, mmax)
+w("const double kLogMeuseBiny[10] = {", num(lby), "};\n")
+w("const int kLogMeuseModel = ", b$model, ";\n")
+w("const double kLogMeuseRange = ", sprintf("%.17g", b$range), ", kLogMeuseNugget = ", sprintf("%.17g", b$coef[1]),
+  ", kLogMeuseScale = ", sprintf("%.17g", b$coef[2]), ", kLogMeuseSSE = ", sprintf("%.17g", b$sse), ";\n")
+v <- data.frame(np = as.numeric(sapply(1:nb, function(q) sum(k == q))), dist = bx, gamma = lby,
+                dir.hor = 0, dir.ver = 0, id = factor("var1"))
+class(v) <- c("gstatVariogram", "data.frame")
+g <- suppressWarnings(fit.variogram(v, vgm("Sph"), fit.method = 6))
+o <- optimize(bx, lby, mmax, short = FALSE) # from half the largest distance up only
+w("const int kLogMeuseLongModel = ", o$model, ";\n")
+w("const double kLogMeuseLongRange = ", sprintf("%.17g", o$range), ", kLogMeuseLongNugget = ",
+  sprintf("%.17g", o$coef[1]), ", kLogMeuseLongScale = ", sprintf("%.17g", o$coef[2]), ", kLogMeuseLongSSE = ",
+  sprintf("%.17g", o$sse), ";\n")
+w("const double kGstatSphRange = ", sprintf("%.17g", g$range[2]), ", kGstatSphNugget = ", sprintf("%.17g", g$psill[1]),
+  ", kGstatSphScale = ", sprintf("%.17g", g$psill[2]), ", kGstatSphSSE = ", sprintf("%.17g", attr(g, "SSErr")), ";\n")
 close(out)

@@ -148,14 +148,9 @@ TEST(Semivariogram, OptimizeFindsTheBestFitOfLargeSemivariances) {
     EXPECT_NEAR(best, std::ldexp(kBestSSE, 80), std::ldexp(1e-12, 80));
 }
 
-// Meuse's zinc (sp::meuse), whose class means rise and then fall: the fit
-// without bounds takes a negative scale (the Gaussian model at range 6661
-// with nugget 114611 and scale -143950, semivariance falling with distance)
-// and kriging with it drew a ramp from 1970 to -1160. With nugget >= 0 and
-// scale > 0 the search keeps R's best bounded fit (nls, algorithm "port",
-// lower = c(0, 0), over the same models and ranges;
-// gen_semivariogram_reference.R).
-TEST(Semivariogram, OptimizeKeepsNuggetAndScaleNonNegative) {
+// The ten classes of meuse's residuals (sp::meuse, the gridding window's
+// pairs and classes) with the semivariances `y`.
+Tsemibins meusebins(const double *y) {
     Tsemibins bins;
     bins.numbins = 10;
     bins.maxx = kMeuseMaxx;
@@ -163,8 +158,21 @@ TEST(Semivariogram, OptimizeKeepsNuggetAndScaleNonNegative) {
     bins.binsvec = TarrayE(11);
     for (int k = 1; k <= 10; ++k) {
         bins.bindvec[k] = kMeuseBinx[k - 1];
-        bins.binsvec[k] = kMeuseBiny[k - 1];
+        bins.binsvec[k] = y[k - 1];
     }
+    return bins;
+}
+
+// Meuse's zinc (sp::meuse), whose class means rise and then fall: the fit
+// without bounds takes a negative scale (the Gaussian model at range 6661
+// with nugget 114611 and scale -143950, semivariance falling with distance)
+// and kriging with it drew a ramp from 1970 to -1160. With nugget >= 0 and
+// scale > 0 the search keeps R's best bounded fit (lm, or nls with
+// algorithm "port" and lower = c(0, 0), over the same models and ranges;
+// gen_semivariogram_reference.R): the spherical model at 551 m, where the
+// search from half the largest distance up kept the cubic at 2220 m.
+TEST(Semivariogram, OptimizeKeepsNuggetAndScaleNonNegative) {
+    const Tsemibins bins = meusebins(kMeuseBiny);
     double best = 0;
     const Tsemivarparams p = semioptimize(bins, &best);
     EXPECT_EQ(p.model, kMeuseModel);
@@ -187,6 +195,45 @@ TEST(Semivariogram, OptimizeKeepsNuggetAndScaleNonNegative) {
     EXPECT_GE(r.nugget, 0.0);
     EXPECT_GT(r.scale, 0.0);
     EXPECT_NEAR(semisserror(rising, r), best, 1e-12);
+}
+
+// Meuse's log(zinc): the classes level off from the second on (0.23, then
+// 0.38, 0.47, ... 0.34), so the best ranges lie between the first two
+// classes' mean distances (285 m and 670 m). The search from half the largest
+// distance up (2220 m on) kept the cubic model at 2220 m with nugget 0.300,
+// almost pure nugget, whose squared error is larger than that of every
+// fit in that span. The search now keeps R's best over the same rule
+// (gen_semivariogram_reference.R): spherical at 630.6 m, the shortest range
+// of the grid whose fit meets the first class with a nugget >= 0. Every
+// range from there to 670 m fits the classes equally (the first class
+// exactly, the others at the sill); gstat's fit of the spherical model on the
+// same ten classes, unweighted (fit.variogram(v, vgm("Sph"), fit.method = 6),
+// nugget not bounded), stops on that flat valley at 661.6 m with a larger
+// squared error (0.055928 against 0.055570: it reports the model as
+// singular), so it is matched by the error and by the fitted classes
+// beyond the first, not by its range.
+TEST(Semivariogram, OptimizeTriesRangesShorterThanHalfTheLargestDistance) {
+    const Tsemibins bins = meusebins(kLogMeuseBiny);
+    double best = 0;
+    const Tsemivarparams p = semioptimize(bins, &best);
+    EXPECT_EQ(p.model, kLogMeuseModel);
+    EXPECT_NEAR(p.range, kLogMeuseRange, 1e-9 * kLogMeuseRange);
+    EXPECT_NEAR(p.nugget, kLogMeuseNugget, 1e-9);
+    EXPECT_NEAR(p.scale, kLogMeuseScale, 1e-9);
+    EXPECT_NEAR(best, kLogMeuseSSE, 1e-9 * kLogMeuseSSE);
+    // Against gstat: no larger an error, the range in the span that fits
+    // the classes equally, and the sill of the fits alike.
+    EXPECT_LE(best, kGstatSphSSE);
+    EXPECT_GT(p.range, kMeuseBinx[0]);
+    EXPECT_LT(p.range, kMeuseBinx[1]);
+    EXPECT_NEAR(p.nugget + p.scale, kGstatSphNugget + kGstatSphScale, 2e-3);
+    // What the search from half the largest distance up finds (R, the same
+    // rule over those ranges only): the cubic almost all nugget, worse.
+    EXPECT_EQ(kLogMeuseLongModel, semicubic);
+    EXPECT_NEAR(kLogMeuseLongNugget, 0.300, 5e-4);
+    const Tsemivarparams longer{kLogMeuseLongModel, kLogMeuseLongNugget, kLogMeuseLongRange, kLogMeuseLongScale};
+    EXPECT_NEAR(semisserror(bins, longer), kLogMeuseLongSSE, 1e-9 * kLogMeuseLongSSE);
+    EXPECT_LT(best, kLogMeuseLongSSE);
 }
 
 } // namespace

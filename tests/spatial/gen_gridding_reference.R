@@ -83,10 +83,12 @@ close(out)
 # "Optimize" in the window (gridding_gui_test.cpp, printed and pasted there):
 # the residuals' pairs (d, half the squared difference) in nb classes of
 # [0, maxx], the largest distance in the last, empty classes at (0, 0); for
-# each shape and each range maxx/2 + j maxx/1000, j = 0..1000, the class
-# means fitted on the shape with nugget >= 0 and scale >= 0 (bounded least
-# squares of the PORT routines, nls(algorithm = "port", lower = c(0, 0)));
-# of the fits with a scale above 0, the first of least squared error.
+# each shape and each range maxx/2 + j maxx/1000 from the first class's mean
+# distance up to j = 1000, the class means fitted on the shape with nugget
+# >= 0 and scale >= 0 (lm when both its coefficients are >= 0, else the
+# bounded least squares of the PORT routines, nls(algorithm = "port", lower
+# = c(0, 0))); of the fits with a scale above 0, the first of least squared
+# error, a later one kept only when smaller by more than 1e-12 relative.
 ij <- which(lower.tri(diag(n)), arr.ind = TRUE)
 pd <- sqrt((x[ij[, 1]] - x[ij[, 2]])^2 + (y[ij[, 1]] - y[ij[, 2]])^2)
 ps <- (r[ij[, 1]] - r[ij[, 2]])^2 / 2
@@ -99,16 +101,25 @@ for (nb in c(10, 5)) {
   bx <- sapply(1:nb, function(q) if (any(k == q)) mean(pd[k == q]) else 0)
   by <- sapply(1:nb, function(q) if (any(k == q)) mean(ps[k == q]) else 0)
   best <- Inf
-  for (m in 0:3) for (j in 0:1000) {
+  first <- bx[bx > 0][1]
+  lowest <- 0
+  while (lowest > -500 && maxx / 2 + (lowest - 1) * maxx / 1000 >= first) lowest <- lowest - 1
+  for (m in 0:3) for (j in lowest:1000) {
     a <- maxx / 2 + j * maxx / 1000
     s <- shapeat(m, bx, a)
-    f <- tryCatch(nls(by ~ c0 + c1 * s, start = list(c0 = max(mean(by), 0) / 2, c1 = 1e-3 + max(by)),
-                      algorithm = "port", lower = c(0, 0),
-                      control = nls.control(maxiter = 200, tol = 1e-12, scaleOffset = 1)),
-                  error = function(e) NULL)
-    if (is.null(f) || !(coef(f)[2] > 0)) next
-    d <- sum(residuals(f)^2)
-    if (d < best) { best <- d; bm <- m; br <- a; bc <- coef(f) }
+    l <- lm(by ~ s)
+    if (all(!is.na(coef(l))) && all(coef(l) >= 0)) {
+      cf <- unname(coef(l)); d <- deviance(l)
+    } else {
+      f <- tryCatch(nls(by ~ c0 + c1 * s, start = list(c0 = max(mean(by), 0) / 2, c1 = 1e-3 + max(by)),
+                        algorithm = "port", lower = c(0, 0),
+                        control = nls.control(maxiter = 200, tol = 1e-12, scaleOffset = 1)),
+                    error = function(e) NULL)
+      if (is.null(f)) next
+      cf <- unname(coef(f)); d <- sum(residuals(f)^2)
+    }
+    if (!(cf[2] > 0)) next
+    if (d < best * (1 - 1e-12)) { best <- d; bm <- m; br <- a; bc <- cf }
   }
   cat(sprintf("Optimize, %d classes: model %d, range %.17g, nugget %.17g, scale %.17g, SSE %.17g\n",
               nb, bm, br, bc[1], bc[2], best))

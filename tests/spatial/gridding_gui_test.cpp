@@ -246,13 +246,18 @@ TEST_F(GriddingWindowTest, CollinearPointsAreRefusedAndTheWindowKeepsItsGrid) {
 
 // "Optimize" over the residuals' classes of the eight points: the model,
 // range, nugget and scale of R's search (the class means fitted on each of
-// the 4 shapes at the 1001 ranges maxx/2 + j maxx/1000 with nugget >= 0 and
-// scale >= 0 by nls(algorithm = "port", lower = c(0, 0)), least squared
-// error of those with a scale above 0; tests/spatial/gen_gridding_reference.R),
-// shown with 6 digits and the squared error with 5; on 10 classes (two
-// empty) and on 5 typed in "Bins:". On 10 classes the fit without bounds
-// took a negative nugget (-0.0915 at range 55.06); the bounded fit has its
-// nugget at 0. The PORT routines stop within 2e-8 of the exact minimum.
+// the 4 shapes at the ranges maxx/2 + j maxx/1000 from the first class's
+// mean distance up to j = 1000 with nugget >= 0 and scale >= 0 by lm or
+// nls(algorithm = "port", lower = c(0, 0)), least squared error of those
+// with a scale above 0; tests/spatial/gen_gridding_reference.R), shown with
+// 6 digits and the squared error with 5; on 10 classes (two empty) and on 5
+// typed in "Bins:". On 10 classes the fit without bounds took a negative
+// nugget (-0.0915 at range 55.06); the bounded fit has its nugget at 0, and
+// its range lies above half the largest distance, where the search found it
+// before it tried shorter ranges. On 5 classes a shorter range fits better
+// (spherical at 39.11, squared error 10.1366854 against the cubic's
+// 10.1366856 at 46.05, the best from half the largest distance up). The
+// PORT routines stop within 2e-8 of the exact minimum.
 TEST_F(GriddingWindowTest, OptimizeShowsTheFitOfLeastSquaredError) {
     struct Case {
         const char *bins;
@@ -260,7 +265,7 @@ TEST_F(GriddingWindowTest, OptimizeShowsTheFitOfLeastSquaredError) {
         double range, nugget, scale, sse;
     } cases[] = {
         {"10", semicubic, 55.334312255597794, 0, 3.1070629426858392, 27.353997326626558},
-        {"5", semicubic, 46.051846193176665, 3.772558743607613e-05, 3.1781946805629713, 10.136685617626501},
+        {"5", semispherical, 39.112526903793885, 2.1976704586513039e-06, 3.1781038697690511, 10.136685369232836},
     };
     Tdialogrecorder rec;
     TgriddingForm *w = open();
@@ -282,7 +287,7 @@ TEST_F(GriddingWindowTest, OptimizeShowsTheFitOfLeastSquaredError) {
         EXPECT_NEAR(number(w->r2Label->text().toStdString()), k.sse, 1e-4 * k.sse) << k.bins;
     }
     // The fit stays the window's model, and kriging runs with it.
-    EXPECT_EQ(w->semivarmodel, semicubic);
+    EXPECT_EQ(w->semivarmodel, semispherical);
     computewith(*w, w->krigingRadio, false);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_TRUE(w->computed);
