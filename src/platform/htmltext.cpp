@@ -24,14 +24,29 @@ std::string htmltotext(const std::string &html) {
             out += '\t';
         i = close + 1;
     }
-    // "&lt;" back to "<", in any letter case.
+    // The entities the report shows as characters, "&lt;", "&gt;" and
+    // "&amp;" (in any letter case), back to them, in one pass so that
+    // "&amp;lt;" stays "&lt;".
     std::string result;
     result.reserve(out.size());
+    auto entity = [&](std::size_t k, const char *name) {
+        std::size_t j = 0;
+        for (; name[j] != 0; ++j)
+            if (k + 1 + j >= out.size() ||
+                std::tolower(static_cast<unsigned char>(out[k + 1 + j])) != name[j])
+                return false;
+        return k + 1 + j < out.size() && out[k + 1 + j] == ';';
+    };
     for (std::size_t k = 0; k < out.size();) {
-        if (out[k] == '&' && k + 3 < out.size() && std::tolower(static_cast<unsigned char>(out[k + 1])) == 'l' &&
-            std::tolower(static_cast<unsigned char>(out[k + 2])) == 't' && out[k + 3] == ';') {
+        if (out[k] == '&' && entity(k, "lt")) {
             result += '<';
             k += 4;
+        } else if (out[k] == '&' && entity(k, "gt")) {
+            result += '>';
+            k += 4;
+        } else if (out[k] == '&' && entity(k, "amp")) {
+            result += '&';
+            k += 5;
         } else {
             result += out[k++];
         }

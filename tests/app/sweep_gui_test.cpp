@@ -49,8 +49,7 @@ const Tselection selections[] = {
 
 // The first column name "X<t>Y" that a report shows without its "<t>" (""
 // when none): its tail Y anywhere in the text that is not preceded by X<t>.
-// The rendered text is read, not the Copy text, which keeps "&gt;" and
-// "&amp;" as they are written.
+// The rendered text is read, as the user sees it.
 std::string swallowedname(const std::string &shown) {
     for (const Tpathologicalcolumn &c : pathologicalcolumns()) {
         const std::string name = c.name;

@@ -11,7 +11,11 @@ TEST(HtmlToText, MarkupBecomesPlainText) {
         {"<b>p</b> = 0.05<br>n<ind x=120>12", "p = 0.05\r\nn\t12"},
         {"a<BR>b", "ab"},
         {"x &LT; y &lt; z", "x < y < z"},
-        {"&gt; &amp; stay", "&gt; &amp; stay"},
+        // As the report shows them: a p text "&gt;0.5" copies as ">0.5",
+        // a name "a&b" escaped for the report as "a&b".
+        {"&gt;0.5 &amp; &GT; &Amp;", ">0.5 & > &"},
+        {"&amp;lt; &amp;amp;", "&lt; &amp;"},
+        {"&quot; &nbsp; &gt &", "&quot; &nbsp; &gt &"},
         {"<font color=\"#FF0000\">red</font><hr>", "red"},
         {"H<sub>2</sub>O r<sup>2</sup>", "H2O r2"},
         {"line\r\nbreak kept", "line\r\nbreak kept"},
@@ -19,7 +23,7 @@ TEST(HtmlToText, MarkupBecomesPlainText) {
         {"a < b", "a < b"},
         {"trailing <", "trailing <"},
         {"", ""},
-        {"&lt;b&gt;", "<b&gt;"},
+        {"&lt;b&gt;", "<b>"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(htmltotext(c.html), c.text) << c.html;
