@@ -100,6 +100,11 @@ bool TcirconeForm::checkselection() {
         dialogs().error("Please select one column");
         return false;
     }
+    // One angle has no spread: no interval, concentration or test to give.
+    if (columns->columnlist[0]->n < circular::circminimumtested) {
+        dialogs().error("More than one angle must be given");
+        return false;
+    }
     return true;
 }
 
@@ -139,15 +144,25 @@ void TcirconeForm::fillreport() {
          circnumber(r.bconfhigh, 4) + ")<br>";
     t += "<b>kappa:</b>" + circtab(130) + circnumber(r.kappa, 5) + "<br><br>";
     t += "<b>Watson´s <i>U</i><sup>2</sup> test for von Mises distribution</b><br>";
+    // A test on too few angles says so in place of its p value.
+    auto fewer = [](int minimum) { return "N/A (fewer than " + std::to_string(minimum) + " angles)"; };
+    const std::string U2p = r.U2ptext.empty() ? fewer(circular::circminimumtested) : r.U2ptext;
+    const std::string rayleighp =
+        r.rayleighp == MISSING ? fewer(circular::circminimumtested) : circnumber(r.rayleighp, 5);
+    // Rao's table holds three decimals: below 0.001 it says no more.
+    const std::string raop = r.raop == MISSING  ? fewer(circular::circminimumspacings)
+                             : r.raop < 0.001 ? std::string("&lt; 0.001")
+                                              : circnumber(r.raop, 5);
+    const std::string chip = r.chip == MISSING ? fewer(circular::circminimumspacings) : circnumber(r.chip, 5);
     t += "<b><i>U</i><sup>2</sup>:</b>" + circtab(90) + circnumber(r.U2, 4) + circtab(160) +
-         "<b><i>p</i> (von Mises):</b>" + circtab(250) + r.U2ptext + "<br><br>";
+         "<b><i>p</i> (von Mises):</b>" + circtab(250) + U2p + "<br><br>";
     t += "<b>Tests for preferred direction</b><br>";
     t += "<b>Rayleigh´s <i>R</i>:</b>" + circtab(90) + circnumber(r.Rbar, 4) + circtab(160) +
-         "<b><i>p</i> (uniform):</b>" + circtab(250) + circnumber(r.rayleighp, 5) + "<br>";
+         "<b><i>p</i> (uniform):</b>" + circtab(250) + rayleighp + "<br>";
     t += "<b>Rao´s <i>U</i>:</b>" + circtab(90) + circnumber(r.raoU, 4) + circtab(160) + "<b><i>p</i> (uniform):</b>" +
-         circtab(250) + circnumber(r.raop, 5) + "<br>";
+         circtab(250) + raop + "<br>";
     t += "<b><i>chi</i><sup>2</sup> (df=" + std::to_string(r.chidf) + "):</b>" + circtab(90) + circnumber(r.chi2, 4) +
-         circtab(160) + "<b><i>p</i> (uniform):</b>" + circtab(250) + circnumber(r.chip, 5) + "<br>";
+         circtab(160) + "<b><i>p</i> (uniform):</b>" + circtab(250) + chip + "<br>";
     circone_HTMLText->settext(t);
 }
 

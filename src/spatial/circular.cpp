@@ -330,6 +330,16 @@ Tcirconeresult circonesample(const TarrayE &column, int nall, const Tcirconeopti
     r.U2ptext = watsonu2ptext(U2, kappa);
 
     r.rayleighp = rayleigh(r.Rbar, n);
+    // Too few angles for a test: no p value, rather than one read off a
+    // table row of more angles or off classes that expect less than one.
+    if (n < circminimumtested) {
+        r.U2ptext.clear();
+        r.rayleighp = MISSING;
+    }
+    if (n < circminimumspacings) {
+        r.raop = MISSING;
+        r.chip = MISSING;
+    }
     return r;
 }
 

@@ -77,6 +77,13 @@ struct Tcirconeoptions {
 
 inline constexpr int circbootreplicates = 5000;
 
+// The fewest angles each test of the one-sample analysis takes; with fewer
+// its p value is MISSING (not available). One angle has no spread to test
+// (Rayleigh, Watson's U^2); Rao's table starts at 4 angles, and with fewer
+// the chi-square test's 4 classes expect less than one angle each.
+inline constexpr int circminimumtested = 2;
+inline constexpr int circminimumspacings = 4;
+
 // Everything of the one-sample report, and the angles the plot draws.
 struct Tcirconeresult {
     int n = 0;
@@ -94,7 +101,8 @@ struct Tcirconeresult {
     double Rbar = 0;        // mean resultant length ("Rayleigh's R")
     double kappa = 0;       // von Mises concentration, small-sample corrected for n <= 15
     double U2 = 0;          // Watson's U^2 against the fitted von Mises
-    std::string U2ptext;    // its p range
+    std::string U2ptext;    // its p range; "" below circminimumtested angles
+    // The p values; MISSING below the test's fewest angles.
     double rayleighp = 1;
     double raoU = 0, raop = 1;
     int chidf = 0;

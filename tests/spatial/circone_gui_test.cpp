@@ -185,17 +185,62 @@ TEST_F(CirconeWindowTest, PlotControls) {
     EXPECT_EQ(count(*w->plot1.grc, otype::Line, 0xFF000000u), 12);
 }
 
-TEST_F(CirconeWindowTest, CopyKeepsGreaterThanEscaped) {
+TEST_F(CirconeWindowTest, CopyShowsGreaterThanAsTheReportDoes) {
     // A spread sample: U^2 0.0090 (R script) lies below every critical
-    // value, "&gt;0.5", which the copied text keeps as it stands.
+    // value, "&gt;0.5" in the report's markup, shown as ">0.5" and copied so.
     TcirconeForm *w = open({"10", "40", "85", "95", "120", "135", "170", "200", "210", "250", "260", "280", "300",
                             "310", "330", "340", "355", "15", "55", "190"});
     ASSERT_NE(w, nullptr);
     EXPECT_NE(w->circone_HTMLText->text().find("<ind x=\"250\">&gt;0.5<br>"), std::string::npos);
+    EXPECT_NE(w->circone_HTMLText->document()->toPlainText().toStdString().find(">0.5"), std::string::npos);
     w->TabControl1->setCurrentIndex(0);
     QApplication::clipboard()->clear();
     w->copyButton->click();
-    EXPECT_NE(QApplication::clipboard()->text().toStdString().find("p (von Mises):\t&gt;0.5\r\n"), std::string::npos);
+    const std::string copied = QApplication::clipboard()->text().toStdString();
+    EXPECT_NE(copied.find("p (von Mises):\t>0.5\r\n"), std::string::npos) << copied;
+    EXPECT_EQ(copied.find("&gt;"), std::string::npos) << copied;
+}
+
+// Too few angles for a test: one angle is refused (the earlier results
+// kept); two or three get Rayleigh's and Watson's tests, while Rao's table
+// starts at four angles and the chi-square test's four classes would expect
+// less than one angle each: their p values say why they are missing. Rao's
+// p below the table's three decimals reads "< 0.001", not "0" (twenty
+// angles 10, 11, .. 29: U 323, R's rao.spacing.test prints "P-value <
+// 0.001").
+TEST_F(CirconeWindowTest, TestsOnTooFewAnglesShowNoPValue) {
+    std::vector<std::string> texts;
+    for (int a = 10; a <= 29; ++a)
+        texts.push_back(std::to_string(a));
+    std::vector<const char *> narrow;
+    for (const std::string &t : texts)
+        narrow.push_back(t.c_str());
+    TcirconeForm *w = open(narrow);
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(w->circone_HTMLText->text().find("<b>Rao´s <i>U</i>:</b><ind x=\"90\">323<ind x=\"160\"><b><i>p</i> "
+                                               "(uniform):</b><ind x=\"250\">&lt; 0.001<br>"),
+              std::string::npos)
+        << w->circone_HTMLText->text();
+    const std::string before = w->circone_HTMLText->text();
+    {
+        Tdialogrecorder rec;
+        open({"123"});
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{"More than one angle must be given"});
+        EXPECT_EQ(w->circone_HTMLText->text(), before);
+    }
+    for (const std::vector<const char *> &angles : {std::vector<const char *>{"20", "30"}, {"20", "30", "50"}}) {
+        Tdialogrecorder rec;
+        ASSERT_EQ(open(angles), w);
+        EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+        const std::string &t = w->circone_HTMLText->text();
+        EXPECT_EQ(t.find("N/A (fewer than 2 angles)"), std::string::npos) << t;
+        EXPECT_NE(t.find("<b>Rao´s <i>U</i>:</b>"), std::string::npos) << t;
+        const std::string na = "<b><i>p</i> (uniform):</b><ind x=\"250\">N/A (fewer than 4 angles)<br>";
+        const std::size_t rao = t.find("Rao´s"), chi = t.find("<i>chi</i>");
+        EXPECT_EQ(t.find(na, rao), t.find("<ind x=\"160\">", rao) + 13) << t;
+        EXPECT_EQ(t.find(na, chi), t.find("<ind x=\"160\">", chi) + 13) << t;
+        EXPECT_EQ(t.find(na), t.find(na, rao)) << "Rayleigh's p is given: " << t;
+    }
 }
 
 TEST_F(CirconeWindowTest, BusyWhileTheBootstrapRuns) {

@@ -109,14 +109,37 @@ TEST(CircularOneSample, ExtremeConcentrations) {
     const Tcirconeresult big = one({84, 85, 86, 87, 88, 88.5, 89, 89.5, 90, 90, 90.5, 91, 91.5, 92, 93, 94, 95, 96,
                                     92.5, 87.5});
     EXPECT_NEAR(big.kappa, 329.548257948164, 1e-3 * 329.548257948164);
-    // One angle: kappa 10000 corrected to 0; delta 0; Rao U 0, p 1; 4 bins.
+    // One angle: kappa 10000 corrected to 0; delta 0; Rao U 0; 4 bins; and
+    // no test has a p value (one angle has no spread to test).
     const Tcirconeresult r = one({123});
     EXPECT_EQ(r.kappa, 0);
     EXPECT_NEAR(r.conflow, 123, 1e-12);
     EXPECT_NEAR(r.confhigh, 123, 1e-12);
     EXPECT_EQ(r.raoU, 0);
-    EXPECT_EQ(r.raop, 1);
     EXPECT_EQ(r.chidf, 3);
+    EXPECT_EQ(r.rayleighp, MISSING);
+    EXPECT_EQ(r.U2ptext, "");
+    EXPECT_EQ(r.raop, MISSING);
+    EXPECT_EQ(r.chip, MISSING);
+}
+
+// Rao's table starts at 4 angles and the chi-square test's 4 classes expect
+// n/4 angles each: with 2 or 3 angles neither has a p value (the table's
+// first row, for 4 angles, gave one before), while Rayleigh's and Watson's
+// tests have; from 4 angles on all four.
+TEST(CircularOneSample, TestsNeedTheirFewestAngles) {
+    const struct {
+        std::vector<double> x;
+        bool tested, spacings;
+    } cases[] = {{{20, 30}, true, false}, {{20, 30, 50}, true, false}, {{20, 30, 50, 80}, true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.x.size());
+        const Tcirconeresult r = one(c.x);
+        EXPECT_EQ(r.rayleighp != MISSING, c.tested);
+        EXPECT_EQ(!r.U2ptext.empty(), c.tested);
+        EXPECT_EQ(r.raop != MISSING, c.spacings);
+        EXPECT_EQ(r.chip != MISSING, c.spacings);
+    }
 }
 
 TEST(CircularOneSample, NoMeanDirectionWhereTheResultantVanishes) {
