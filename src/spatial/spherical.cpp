@@ -362,12 +362,16 @@ bool ClipLineCircle(Tsegment &s, double r) {
     return true;
 }
 
-double roundmean(double x) {
-    if (x == 0 || !std::isfinite(x))
-        return x;
-    const int decimals = std::min(1, 2 - static_cast<int>(std::floor(std::log10(std::fabs(x)))));
-    const double scale = std::pow(10.0, decimals);
-    return std::round(x * scale) / scale;
+std::string meandegrees(double x, bool azimuth) {
+    double r = std::round(x * 100) / 100;
+    if (azimuth) {
+        r = std::fmod(r, 360.0);
+        if (r < 0)
+            r += 360;
+        if (r >= 360 - 0.005) // a value rounded up to 360 is north, 0
+            r = 0;
+    }
+    return floattostrfixed(r == 0 ? 0.0 : r, 2); // no "-0.00"
 }
 
 std::string meanlabel(const Tsphstat &s, Tformat format) {
@@ -379,7 +383,7 @@ std::string meanlabel(const Tsphstat &s, Tformat format) {
         plunge += 90;
     if (format == Tformat::strikedip)
         azimuth -= 90;
-    return floattostrfixed(roundmean(azimuth), 1) + "; " + floattostrfixed(roundmean(plunge), 1);
+    return meandegrees(azimuth, true) + "; " + meandegrees(plunge, false);
 }
 
 } // namespace spherical

@@ -164,12 +164,15 @@ bool LineCircleInt(const Tsegment &s, double r, double &t1, double &t2);
 bool ClipLineCircle(Tsegment &s, double r);
 
 // The mean direction as the label shows it, adjusted to the data format
-// (dip: plunge + 90; strike: plunge + 90 and azimuth - 90): each value
-// rounded to one decimal or to three significant digits, whichever is
-// coarser, in fixed notation with one decimal, joined by "; "; "N/A" when
-// the data have no mean direction (ifault 1).
+// (dip: plunge + 90; strike: plunge + 90 and azimuth - 90): each value in
+// degrees with two decimals (a mean of whole-degree readings is known to
+// better than a degree, which the old rounding to three significant digits
+// hid: 128.27 showed as "128.0"), the azimuth, trend or strike taken into
+// [0, 360) (a strike of -59.9 is 300.1), joined by "; "; "N/A" when the data
+// have no mean direction (ifault 1).
 std::string meanlabel(const Tsphstat &s, Tformat format);
-// x rounded to one decimal or three significant digits, whichever is coarser.
-double roundmean(double x);
+// x in degrees with two decimals in the locale's notation; an azimuth is
+// first taken into [0, 360) (one that rounds to 360 reads 0).
+std::string meandegrees(double x, bool azimuth);
 
 } // namespace spherical

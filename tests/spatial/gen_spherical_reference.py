@@ -6,6 +6,10 @@
 #   (east, north, up) of the lines, its trend atan2(E, N) and plunge
 #   asin(-U/R); the orientation tensor as the mean outer product in
 #   (north, east, up) order; its eigenvalues by numpy.linalg.eigvalsh;
+# - the mean plane of planes given by right-hand strike s and dip d: the
+#   normalised mean of their upward normals (sin d sin a, sin d cos a, cos d),
+#   a = s + 90 the dip direction; its dip direction atan2(E, N), its strike
+#   that less 90, both taken into [0, 360), its dip acos(U/R);
 # - Bingham's S = 7.5 n (sum of squared eigenvalues - 1/3), the corrected S*
 #   and p = scipy.stats.chi2.sf(X, 5), X = S* for S <= 30 and n <= 50;
 # - the Kamb grid from the angle phi of each node from the nadir (equal area
@@ -99,3 +103,15 @@ for proj in (1, 2):
         print(vec("kamb7_p%d_s%d" % (proj, smooth), g))
         g70 = kamb(clust_t, clust_p, 70, proj, smooth)
         print(vec("kamb70_p%d_s%d" % (proj, smooth), [g70.min(), g70.max(), g70[46 * 70 + 49], g70[40 * 70 + 40]]))
+
+# Planes striking north-west, dipping north-east (right-hand strikes near
+# 300): the mean strike lies near 300, its dip direction near 30.
+strike_s = [290, 295, 300, 305, 310, 298, 302, 296, 304, 301]
+strike_d = [50, 55, 60, 52, 58, 54, 56, 57, 53, 59]
+a, d = np.radians(np.array(strike_s) + 90.0), np.radians(strike_d)
+up = np.column_stack([np.sin(d) * np.sin(a), np.sin(d) * np.cos(a), np.cos(d)]).mean(axis=0)
+R = np.linalg.norm(up)
+dipdir = np.degrees(np.arctan2(up[0], up[1])) % 360
+print(vec("planes_strike", strike_s))
+print(vec("planes_dip", strike_d))
+print(vec("planes_expected", [(dipdir - 90) % 360, np.degrees(np.arccos(up[2] / R)), dipdir]))

@@ -86,7 +86,7 @@ TEST_F(SphericalWindowTest, TheRoadToTheStatistics) {
     EXPECT_EQ(w->windowTitle(), "Spherical data / stereoplot");
     // numpy: mean trend 320.242, plunge 86.266; S 1.21725, S* 1.15903,
     // p = chi2.sf(S*, 5) 0.948747.
-    EXPECT_EQ(w->meanLabel->text(), "320.0; 86.3");
+    EXPECT_EQ(w->meanLabel->text(), "320.24; 86.27");
     EXPECT_EQ(w->sLabel->text(), "1.217");
     EXPECT_EQ(w->ssLabel->text(), "1.159");
     EXPECT_EQ(w->pLabel->text(), "0.9487");
@@ -120,7 +120,7 @@ TEST_F(SphericalWindowTest, ClusteredDataHideSStar) {
     EXPECT_EQ(w->ssLabel->text(), "N/A");
     EXPECT_EQ(w->pLabel->text(), "5.364E-11");
     // numpy: trend 37.6243, plunge 45.2043.
-    EXPECT_EQ(w->meanLabel->text(), "37.6; 45.2");
+    EXPECT_EQ(w->meanLabel->text(), "37.62; 45.20");
 }
 
 TEST_F(SphericalWindowTest, EveryOptionRedraws) {
@@ -190,12 +190,30 @@ TEST_F(SphericalWindowTest, EveryOptionRedraws) {
     // from the vertical; as right-hand strikes the same columns give dip
     // directions 90 more, so the mean strike is again 37.707.
     w->formatCombo->setCurrentIndex(1);
-    EXPECT_EQ(w->meanLabel->text(), "37.7; 43.5");
+    EXPECT_EQ(w->meanLabel->text(), "37.71; 43.49");
     w->formatCombo->setCurrentIndex(2);
-    EXPECT_EQ(w->meanLabel->text(), "37.7; 43.5");
+    EXPECT_EQ(w->meanLabel->text(), "37.71; 43.49");
     // A new selection starts a new graph with the default settings.
     run();
     EXPECT_EQ(w->plot1.grc->colorscheme, 0);
+}
+
+// Planes striking north-west and dipping north-east, as right-hand strikes
+// and dips: the mean plane strikes 300.17 and dips 55.28 (numpy, the mean of
+// the upward normals; gen_spherical_reference.py), shown so rather than as a
+// strike of "-59.8" rounded to three digits.
+TEST_F(SphericalWindowTest, MeanStrikeInOneTurnWithItsDigits) {
+    TsphericalForm *w = open(planes_strike, planes_dip);
+    ASSERT_NE(w, nullptr);
+    w->formatCombo->setCurrentIndex(2);
+    EXPECT_EQ(w->meanLabel->text().toStdString(),
+              floattostrfixed(planes_expected[0], 2) + "; " + floattostrfixed(planes_expected[1], 2));
+    EXPECT_EQ(w->meanLabel->text(), "300.17; 55.28");
+    // Read as dip directions, the same numbers are the strikes' dip
+    // directions turned back by 90: their mean 30.17 - 90, in one turn.
+    w->formatCombo->setCurrentIndex(1);
+    EXPECT_EQ(w->meanLabel->text().toStdString(),
+              floattostrfixed(planes_expected[2] - 90 + 360, 2) + "; " + floattostrfixed(planes_expected[1], 2));
 }
 
 TEST_F(SphericalWindowTest, RefusalsKeepTheEarlierNet) {

@@ -185,36 +185,40 @@ TEST(SphericalStatistics, ZeroResultantHasNoMeanButATest) {
     EXPECT_EQ(sphstat({}).ifault, 2);
 }
 
-TEST(SphericalStatistics, MeanLabelRoundsAndFollowsTheFormat) {
+TEST(SphericalStatistics, MeanLabelShowsTwoDecimalsAndAzimuthsInOneTurn) {
     struct Tcase {
-        double x, rounded;
+        double x;
+        bool azimuth;
+        const char *text;
     };
-    // One decimal or three significant digits, whichever is coarser.
-    for (const Tcase &c : std::vector<Tcase>{{123.456, 123},
-                                             {12.345, 12.3},
-                                             {1.26, 1.3},
-                                             {0.04, 0},
-                                             {-45.67, -45.7},
-                                             {-123.5, -124},
-                                             {359.96, 360},
-                                             {99.96, 100},
-                                             {0, 0}})
-        EXPECT_DOUBLE_EQ(roundmean(c.x), c.rounded) << c.x;
+    // Two decimals, not three significant digits (128.27 is not "128.0");
+    // azimuths taken into [0, 360), a strike of -59.9 being 300.1.
+    for (const Tcase &c : std::vector<Tcase>{{128.2712, true, "128.27"},
+                                             {12.345, false, "12.35"},
+                                             {-59.9, true, "300.10"},
+                                             {-59.9, false, "-59.90"},
+                                             {359.996, true, "0.00"},
+                                             {720.5, true, "0.50"},
+                                             {-0.001, true, "0.00"},
+                                             {-0.001, false, "0.00"},
+                                             {-0.006, true, "359.99"},
+                                             {0.04, false, "0.04"}})
+        EXPECT_EQ(meandegrees(c.x, c.azimuth), c.text) << c.x;
     setdecimalseparator('.');
     // Mean of poles of dip direction 40..60, dip 30: azimuth 50, colatitude
     // near 30. "Dip azim, dip" shows dip direction and dip; the right-hand
-    // strike is 90 less, here negative.
+    // strike is 90 less, taken into [0, 360).
     Tsphstat s;
     s.colatitude = 30.04 * rad;
     s.azimuth = 50.01 * rad;
-    EXPECT_EQ(meanlabel(s, Tformat::dipazimdip), "50.0; 30.0");
-    EXPECT_EQ(meanlabel(s, Tformat::strikedip), "-40.0; 30.0");
-    EXPECT_EQ(meanlabel(s, Tformat::trendplunge), "50.0; -60.0");
+    EXPECT_EQ(meanlabel(s, Tformat::dipazimdip), "50.01; 30.04");
+    EXPECT_EQ(meanlabel(s, Tformat::strikedip), "320.01; 30.04");
+    EXPECT_EQ(meanlabel(s, Tformat::trendplunge), "50.01; -59.96");
     s.azimuth = 212.34 * rad;
     s.colatitude = 135.55 * rad;
-    EXPECT_EQ(meanlabel(s, Tformat::trendplunge), "212.0; 45.6");
+    EXPECT_EQ(meanlabel(s, Tformat::trendplunge), "212.34; 45.55");
     setdecimalseparator(',');
-    EXPECT_EQ(meanlabel(s, Tformat::trendplunge), "212,0; 45,6");
+    EXPECT_EQ(meanlabel(s, Tformat::trendplunge), "212,34; 45,55");
     setdecimalseparator('.');
 }
 
