@@ -5,7 +5,6 @@
 
 #include "multivariate/mvtests.h"
 #include "numlib/eigen.h"
-#include "numlib/linsolve.h"
 #include "numlib/powerscale.h"
 #include "numlib/specialfunctions.h"
 #include "platform/dialogs.h"
@@ -24,33 +23,51 @@ double ftail(double F, double df1, double df2) {
     return p;
 }
 
-// Whether W is numerically singular: W scaled to unit diagonal has an
-// eigenvalue at most 1e-10 of its largest, or a diagonal element is not
-// positive (a variable constant within every group). Inverting such a W
-// would give W^-1/2 from 1/sqrt of rounding noise and a Lambda near 0.
-// An eigen-analysis that does not converge counts as singular: its
-// eigenvalues say nothing about W.
-bool singularW(const TarrayDD &W, int n) {
-    TarrayE s(n + 1);
-    for (int i = 1; i <= n; ++i) {
-        if (!(W[i][i] > 0))
-            return true;
-        s[i] = 1 / std::sqrt(W[i][i]);
-    }
-    TarrayDD R(n + 1, n + 1), v(n + 1, n + 1);
-    for (int i = 1; i <= n; ++i)
-        for (int j = 1; j <= n; ++j)
-            R[i][j] = W[i][j] * s[i] * s[j];
-    TarrayE e(n + 1);
+// Eigenvalues below this fraction of the largest are rounding noise, not
+// spread: the directions the data do not span (Procrustes coordinates keep
+// none of their translation and rotation), or where W has none.
+constexpr double spantolerance = 1e-10;
+
+// The eigen-decomposition of the symmetric a[1..n][1..n], eigenvalues
+// descending in e, vectors in the columns of v. False when Jacobi does not
+// converge.
+bool sortedeigen(TarrayDD a, int n, TarrayE &e, TarrayDD &v) {
+    e = TarrayE(n + 1);
+    v = TarrayDD(n + 1, n + 1);
     int nrot = 0;
-    if (!jacobieigen(R, n, e, v, nrot))
-        return true;
-    double lo = e[1], hi = e[1];
-    for (int i = 2; i <= n; ++i) {
-        lo = std::min(lo, e[i]);
-        hi = std::max(hi, e[i]);
-    }
-    return !(lo > 1e-10 * hi);
+    if (!jacobieigen(a, n, e, v, nrot))
+        return false;
+    sorteigen(e, v, n);
+    return true;
+}
+
+// The number of leading eigenvalues e[1..n] (descending) above the tolerance.
+int spanned(const TarrayE &e, int n) {
+    int r = 0;
+    while (r < n && e[r + 1] > spantolerance * e[1])
+        ++r;
+    return r;
+}
+
+// u' a u for the first r columns of u (n x n): the r x r matrix of a in
+// the basis of those columns.
+TarrayDD inbasis(const TarrayDD &a, const TarrayDD &u, int n, int r) {
+    TarrayDD au(n + 1, r + 1), out(r + 1, r + 1);
+    for (int i = 1; i <= n; ++i)
+        for (int q = 1; q <= r; ++q) {
+            double sum = 0;
+            for (int j = 1; j <= n; ++j)
+                sum += a[i][j] * u[j][q];
+            au[i][q] = sum;
+        }
+    for (int p = 1; p <= r; ++p)
+        for (int q = 1; q <= p; ++q) {
+            double sum = 0;
+            for (int i = 1; i <= n; ++i)
+                sum += u[i][p] * au[i][q];
+            out[p][q] = out[q][p] = sum;
+        }
+    return out;
 }
 
 } // namespace
@@ -97,66 +114,113 @@ bool manovaprepare(const Tmyarray &a, Tmanovadata &d) {
     groupmeans(x, m, n, one, 1, grand, all);
     TarrayDD T(n + 1, n + 1);
     addgroupsscp(x, m, n, one, 1, grand, T);
-    if (singularW(W, n)) {
+
+    // The space the data span: the eigenvectors of T, taken with every
+    // variable divided by its total spread (so that the tolerance does not
+    // depend on the variables' units), whose eigenvalues are above the
+    // tolerance. Lambda, the traces and D^2 do not change under a change of
+    // basis of that space, so the test is made there: for data of full rank
+    // it is the test of the variables themselves, and for coordinates bound
+    // by constraints (Procrustes-fitted landmarks) the test of the
+    // dimensions they keep, where W^-1/2 of all of them would take 1/sqrt of
+    // rounding noise.
+    TarrayE sc(n + 1);
+    for (int i = 1; i <= n; ++i)
+        sc[i] = T[i][i] > 0 ? 1 / std::sqrt(T[i][i]) : 0; // a constant variable spans nothing
+    TarrayDD Ts(n + 1, n + 1), Ws(n + 1, n + 1);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) {
+            Ts[i][j] = T[i][j] * sc[i] * sc[j];
+            Ws[i][j] = W[i][j] * sc[i] * sc[j];
+        }
+    TarrayE et;
+    TarrayDD U;
+    if (!sortedeigen(Ts, n, et, U)) {
+        dialogs().error(kNotConverged);
+        return false;
+    }
+    const int rank = et[1] > 0 ? spanned(et, n) : 0;
+    // W in that space must be of full rank: a direction where the data vary
+    // between groups only (a variable constant within every group) would
+    // give W^-1/2 from rounding noise and a Lambda near 0.
+    const TarrayDD Wu = inbasis(Ws, U, n, rank);
+    TarrayE ew;
+    TarrayDD Vw;
+    if (rank == 0 || !sortedeigen(Wu, rank, ew, Vw)) {
+        dialogs().error(rank == 0 ? kSingularW : kNotConverged);
+        return false;
+    }
+    if (!(ew[rank] > spantolerance * ew[1])) {
         dialogs().error(kSingularW);
         return false;
     }
+    r.rank = rank;
 
-    // W^-1/2 = V diag(1/sqrt(d)) V'.
-    TarrayDD Wc = W, V(n + 1, n + 1);
-    TarrayE e(n + 1);
-    int nrot = 0;
-    if (!jacobieigen(Wc, n, e, V, nrot)) {
-        dialogs().error(kNotConverged);
-        return false;
-    }
-    sorteigen(e, V, n);
-    const TarrayDD Wh = inversesqrt(V, e, n);
+    // W^-1/2 = V diag(1/sqrt(d)) V' in the spanned space.
+    const TarrayDD Wh = inversesqrt(Vw, ew, rank);
     // M = W^-1/2 B W^-1/2, symmetrised.
-    TarrayDD B(n + 1, n + 1);
+    TarrayDD Bs(n + 1, n + 1);
     for (int i = 1; i <= n; ++i)
         for (int j = 1; j <= n; ++j)
-            B[i][j] = T[i][j] - W[i][j];
-    TarrayDD M = matrixproduct(matrixproduct(Wh, B, n, n, n), Wh, n, n, n);
-    for (int i = 1; i <= n; ++i)
+            Bs[i][j] = Ts[i][j] - Ws[i][j];
+    const TarrayDD Bu = inbasis(Bs, U, n, rank);
+    TarrayDD M = matrixproduct(matrixproduct(Wh, Bu, rank, rank, rank), Wh, rank, rank, rank);
+    for (int i = 1; i <= rank; ++i)
         for (int j = 1; j < i; ++j)
             M[i][j] = M[j][i] = (M[i][j] + M[j][i]) / 2;
-    r.eval = TarrayE(n + 1);
-    r.evec = TarrayDD(n + 1, n + 1);
-    if (!jacobieigen(M, n, r.eval, r.evec, nrot)) {
+    TarrayE em;
+    TarrayDD Vm;
+    if (!sortedeigen(M, rank, em, Vm)) {
         dialogs().error(kNotConverged);
         return false;
     }
-    sorteigen(r.eval, r.evec, n);
+    // The eigenvalues of W^-1 B: those of the spanned space, then zeros; the
+    // eigenvectors in the variables' (divided) units, zero beyond the rank.
+    r.eval = TarrayE(n + 1);
+    r.evec = TarrayDD(n + 1, n + 1);
     double sum = 0;
-    for (int i = 1; i <= n; ++i) {
-        r.eval[i] = std::max(r.eval[i], 0.0);
-        sum += r.eval[i];
+    for (int q = 1; q <= rank; ++q) {
+        r.eval[q] = std::max(em[q], 0.0);
+        sum += r.eval[q];
+        for (int i = 1; i <= n; ++i) {
+            double v = 0;
+            for (int p = 1; p <= rank; ++p)
+                v += U[i][p] * Vm[p][q];
+            r.evec[i][q] = v * sc[i];
+        }
     }
     if (sum == 0)
         dialogs().error("MANOVA failed");
 
-    // The pooled covariance and its inverse, inverted as the correlation
-    // matrix D^-1 C D^-1 (D the standard deviations) and scaled back: the
-    // pivots then do not depend on the variables' units, so variables of very
-    // different spread are not taken for a singular matrix.
-    TarrayE sd(n + 1);
+    // The inverse of the pooled covariance W/(m - k) within the spanned
+    // space, back in the variables' units: S U (m - k) Wu^-1 U' S with S the
+    // division by the total spreads. For data of full rank it is the
+    // inverse itself; otherwise D^2 = d' C^- d measures the distance of two
+    // means within the space the data span, which is all the data tell.
+    TarrayDD Winv(rank + 1, rank + 1);
+    for (int p = 1; p <= rank; ++p)
+        for (int q = 1; q <= rank; ++q) {
+            double v = 0;
+            for (int l = 1; l <= rank; ++l)
+                v += Vw[p][l] * Vw[q][l] / ew[l];
+            Winv[p][q] = v * (m - k);
+        }
+    TarrayDD UW(n + 1, rank + 1);
     for (int i = 1; i <= n; ++i)
-        sd[i] = std::sqrt(W[i][i] / (m - k));
+        for (int q = 1; q <= rank; ++q) {
+            double v = 0;
+            for (int p = 1; p <= rank; ++p)
+                v += U[i][p] * Winv[p][q];
+            UW[i][q] = v;
+        }
     r.covWbak = TarrayDD(n + 1, n + 1);
     for (int i = 1; i <= n; ++i)
-        for (int j = 1; j <= n; ++j)
-            r.covWbak[i][j] = W[i][j] / (m - k) / sd[i] / sd[j];
-    TarrayDD rhs(n + 1, 2);
-    int err = 0;
-    gaussjordan(r.covWbak, n, rhs, 1, err);
-    if (err != 0) {
-        dialogs().error(kSingularW);
-        return false;
-    }
-    for (int i = 1; i <= n; ++i)
-        for (int j = 1; j <= n; ++j)
-            r.covWbak[i][j] = r.covWbak[i][j] / sd[i] / sd[j];
+        for (int j = 1; j <= n; ++j) {
+            double v = 0;
+            for (int q = 1; q <= rank; ++q)
+                v += UW[i][q] * U[j][q];
+            r.covWbak[i][j] = v * sc[i] * sc[j];
+        }
     r.inverted = true;
     d = std::move(r);
     return true;
@@ -191,8 +255,10 @@ std::vector<std::vector<bool>> sequentialbonferroni(const TarrayDD &p, int k) {
 Tmanovatests manovatests(const Tmanovadata &d, int c) {
     Tmanovatests t;
     const int n = d.n, m = d.m, k = d.k;
-    const double p = n - c;
-    t.p = n - c;
+    // The constraints lower the variables counted from n; data that span
+    // fewer dimensions are counted by those.
+    t.p = std::min(n - c, d.rank);
+    const double p = t.p;
 
     // Wilks' lambda and Rao's F.
     t.wilks = 1;
@@ -243,7 +309,7 @@ Tmanovatests manovatests(const Tmanovadata &d, int c) {
         for (int j = 1; j < i; ++j) {
             double D2 = -1, pv = -1;
             const int ni = d.sizes[i], nj = d.sizes[j];
-            if (d.inverted && ni + nj > n + 1) {
+            if (d.inverted && ni + nj > d.rank + 1) {
                 for (int v = 1; v <= n; ++v)
                     diff[v] = d.Gmeans[i][v] - d.Gmeans[j][v];
                 for (int v = 1; v <= n; ++v) {

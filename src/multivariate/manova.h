@@ -6,10 +6,16 @@
 // within-groups (W) and between-groups (B = T - W) matrices of sums of
 // squares and cross-products, the eigenvalues of W^-1 B (as those of the
 // symmetric W^-1/2 B W^-1/2, W^-1/2 from the Jacobi eigen-decomposition of
-// W) and the inverse of the pooled covariance W/(m - k). manovatests does
+// W) and the inverse of the pooled covariance W/(m - k), all in the space
+// the data span: the eigenvectors of T (each variable divided by its total
+// spread) whose eigenvalues exceed 1e-10 of the largest. Data of full rank
+// span all n dimensions; Procrustes-fitted landmarks 2k - 3 of their 2k (in
+// 2D), their translation and rotation removed. Lambda, the traces and D^2
+// are those of the data in that space, as R's manova gives them on the
+// data's principal component scores of nonzero variance. manovatests does
 // what depends on the number of constraints c: the degrees of freedom use
-// p = n - c variables while the eigenvalues and distances stay those of all
-// n variables.
+// p = min(n - c, rank) variables while the eigenvalues and distances stay
+// those of the spanned space.
 //
 // Wilks: Lambda = prod 1/(1 + l_i); Rao's F with q = k - 1,
 // s = sqrt((p^2 q^2 - 4)/(p^2 + q^2 - 5)) (1 when the denominator is not
@@ -21,9 +27,9 @@
 //
 // Pairs: D^2 = d' C^-1 d of the two group means, T^2 = D^2 N1 N2/(N1 + N2),
 // F = T^2 df2/((N1 + N2 - 2) p), df2 = N1 + N2 - p - 1; a pair is tested
-// only when N1 + N2 > n + 1. Holm's sequential Bonferroni at 0.05 runs over
-// the tested pairs; the Bonferroni-corrected p (p times the number of pairs)
-// is not capped at 1.
+// only when N1 + N2 > rank + 1 (n + 1 for data of full rank). Holm's
+// sequential Bonferroni at 0.05 runs over the tested pairs; the
+// Bonferroni-corrected p (p times the number of pairs) is not capped at 1.
 #pragma once
 
 #include <vector>
@@ -38,8 +44,9 @@ struct Tmanovadata {
     int scale = 0;            // the data were divided by 2^scale before the sums below
     TarrayDD Gmeans;          // (k+1) x (n+1): group means, of the divided data
     TarrayI sizes;            // k+1: group sizes
-    TarrayDD covWbak;         // inverse of the pooled within-group covariance, of the divided data
+    TarrayDD covWbak;         // inverse of the pooled within-group covariance in the spanned space, of the divided data
     bool inverted = false;    // false: the pooled covariance could not be inverted
+    int rank = 0;             // dimensions the data span, at most n
 };
 
 // Checks the selection and computes the data-dependent part. Refusals, each
@@ -48,17 +55,18 @@ struct Tmanovadata {
 // variables"), fewer than 2 groups ("Must have at least two groups"), a row
 // without a group ("Group column can not contain unknown values"), a missing
 // cell ("Missing values not allowed (row NAME)"), a group of one row ("Each
-// group must have more than one row"), and a singular W: an eigenvalue of W
-// scaled to unit diagonal at most 1e-10 of the largest, or a variable
-// constant within every group, or a pooled covariance that cannot be
-// inverted ("MANOVA failed, singular within-groups covar matrix"), and an
-// eigen-analysis that does not converge ("MANOVA failed, the eigenanalysis
-// did not converge"). Informs and goes on: "MANOVA failed" when the eigenvalues of
-// W^-1 B sum to 0 (equal group means).
+// group must have more than one row"), a W that is singular within the
+// spanned space (its eigenvalue there at most 1e-10 of the largest: a
+// direction in which the groups differ while every group is constant, as a
+// variable constant within every group), or data that span nothing (every
+// variable constant) ("MANOVA failed, singular within-groups covar matrix"),
+// and an eigen-analysis that does not converge ("MANOVA failed, the
+// eigenanalysis did not converge"). Informs and goes on: "MANOVA failed"
+// when the eigenvalues of W^-1 B sum to 0 (equal group means).
 bool manovaprepare(const Tmyarray &a, Tmanovadata &d);
 
 struct Tmanovatests {
-    int p = 0;                    // variables in the degrees of freedom, n - c
+    int p = 0;                    // variables in the degrees of freedom, min(n - c, rank)
     double wilks = 1, raodf1 = 0, raodf2 = 0, raoF = 0, pW = 1;
     bool raovalid = false;        // false: Rao's F <= 0, F and p read "error"
     double pillai = 0, pillaidf1 = 0, pillaidf2 = 0, pillaiF = 0, pP = 1;

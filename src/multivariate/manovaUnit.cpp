@@ -108,6 +108,12 @@ void TmanovaForm::writereport() {
     s += line("<b><i>F</i>:</b>", t.raovalid ? num(t.raoF) : "error", "<b><i>F</i>:</b>",
               t.big ? "Big" : num(t.pillaiF));
     s += line("<b><i>p</i> (same):</b>", t.raovalid ? num(t.pW) : "error", "<b><i>p</i> (same):</b>", num(t.pP));
+    // Data bound by constraints (Procrustes-fitted landmarks, a column the
+    // sum of others) span fewer dimensions than they have variables: the
+    // tests are made in those, which the user must know to read the df.
+    if (data.rank < data.n)
+        s += "<br>The data span " + std::to_string(data.rank) + " of the " + std::to_string(data.n) +
+             " dimensions of the variables: the tests are made in those " + std::to_string(data.rank) + ".<br>";
     TMSFMXHTMLText1->settext(s);
 }
 

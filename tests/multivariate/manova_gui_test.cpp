@@ -125,4 +125,36 @@ TEST_F(ManovaWindowTest, EqualMeansAndUntestedPairs) {
     }
 }
 
+#include "manova_apes_reference.inc"
+
+// Procrustes-fitted landmarks (shapes' apes, 16 coordinates spanning 13
+// dimensions): the test is run, not refused as singular, the report says
+// in how many dimensions, and every pair of the six groups is tested (R's
+// values in manova_test.cpp).
+TEST_F(ManovaWindowTest, ProcrustesCoordinatesAreTestedWhereTheySpan) {
+    filldata(kApesFit, kApesGroup);
+    Tdialogrecorder rec;
+    TmanovaForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    const std::string &t = w->TMSFMXHTMLText1->text();
+    EXPECT_EQ(t.find("<b>Wilks\xC2\xB4 lambda:</b><ind x=\"100\">0.003685<"), 0u) << t;
+    EXPECT_NE(t.find("<b>df1:</b><ind x=\"100\">65<"), std::string::npos) << t;
+    EXPECT_NE(t.find("<br>The data span 13 of the 16 dimensions of the variables: the tests are made in those 13.<br>"),
+              std::string::npos)
+        << t;
+    for (int view = 0; view < 4; ++view) {
+        w->pairwiseCombo->setCurrentIndex(view);
+        for (int i = 1; i <= 6; ++i)
+            for (int j = 1; j <= 6; ++j)
+                if (i != j) {
+                    EXPECT_NE(w->pairGrid->cells(i, j), "fail") << view << " " << i << "," << j;
+                }
+    }
+    // The same data of full rank say nothing of dimensions.
+    filldata(kManovaX, kManovaG);
+    run();
+    EXPECT_EQ(w->TMSFMXHTMLText1->text().find("dimensions"), std::string::npos);
+}
+
 } // namespace

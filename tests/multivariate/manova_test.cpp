@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "morphometrics/procrustes.h"
 #include "multivariate/manova.h"
 #include "mvtestsdata.h"
 #include "platform/dialogs.h"
@@ -227,14 +230,126 @@ const Trefusal kRefusals[] = {
      "Group column can not contain unknown values"},
     {"a missing cell", {{1, 2}, {2, MISSING}, {3, 1}, {4, 4}}, {1, 1, 2, 2}, "Missing values not allowed (row r2)"},
     {"a group of one row", {{1, 2}, {2, 3}, {3, 1}, {4, 4}}, {1, 1, 1, 2}, "Each group must have more than one row"},
-    // Two identical columns: W singular; going on with 1e20 for 1/sqrt(0)
+    // A direction where every group is constant and the groups differ:
+    // W singular within the data's space; going on with 1e20 for 1/sqrt(0)
     // would report Lambda about 0 as significant.
-    {"singular W", {{1, 1}, {2, 2}, {4, 4}, {3, 3}, {6, 6}}, {1, 1, 2, 2, 2},
-     "MANOVA failed, singular within-groups covar matrix"},
     {"constant within every group", {{1, 5}, {2, 5}, {4, 7}, {3, 7}}, {1, 1, 2, 2},
      "MANOVA failed, singular within-groups covar matrix"},
 };
 
 INSTANTIATE_TEST_SUITE_P(InOrder, ManovaRefusal, ::testing::ValuesIn(kRefusals));
+
+// All variables constant: the data span nothing.
+TEST(Manova, ConstantDataSpanNothing) {
+    Tdialogrecorder rec;
+    Tmanovadata d;
+    EXPECT_FALSE(manovaprepare(selection({{1, 5}, {1, 5}, {1, 5}, {1, 5}}, {1, 1, 2, 2}), d));
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"MANOVA failed, singular within-groups covar matrix"});
+}
+
+// Two identical columns span one dimension: the test is the one-way
+// analysis of that column, not a refusal and not a Lambda near 0 from
+// 1/sqrt of rounding noise. R: anova(lm(x ~ g)) for x = 1, 2, 4, 3, 6 in
+// groups 1, 1, 2, 2, 2: SS 9.6333 between and 5.1667 within, Lambda =
+// 5.1667/14.8 = 0.34909909909909909, F 5.5935483870967762 on 1 and 3 df, p
+// 0.098944596954024175 (t.test(var.equal = TRUE) the same); D2 of the pair
+// = d^2/(SSW/3) = 4.6612903225806459.
+TEST(Manova, IdenticalColumnsAreTestedAsOne) {
+    Tdialogrecorder rec;
+    Tmanovadata d;
+    ASSERT_TRUE(manovaprepare(selection({{1, 1}, {2, 2}, {4, 4}, {3, 3}, {6, 6}}, {1, 1, 2, 2, 2}), d));
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(d.rank, 1);
+    const Tmanovatests t = manovatests(d, 0);
+    EXPECT_EQ(t.p, 1);
+    near(t.wilks, 0.34909909909909909, 1e-9, "Wilks");
+    EXPECT_EQ(t.raodf1, 1);
+    EXPECT_EQ(t.raodf2, 3);
+    near(t.raoF, 5.5935483870967762, 1e-9, "Rao's F");
+    near(t.pW, 0.098944596954024175, 2e-6, "p Wilks");
+    near(t.d2arr[2][1], 4.6612903225806459, 1e-9, "D2");
+    near(t.hotparr[2][1], 0.098944596954024175, 2e-6, "p pair");
+}
+
+#include "manova_apes_reference.inc"
+
+// Procrustes-fitted landmarks span 13 of their 16 dimensions (8 landmarks
+// in 2D, translation and rotation removed): the test is made in those 13,
+// and equals R's manova on the fit's 13 principal component scores (shapes'
+// apes, procGPA run to convergence; gen_manova_apes_reference.R), where
+// the singular W was refused before. With no constraints the degrees of
+// freedom count the 13 dimensions; with 4 (as for the shape space) 12.
+// procGPA's coordinates keep a 14th direction of variance 1.4e-14 of the
+// largest (a spread of 1.2e-7 of it): whether it is dropped in the metric
+// of R's principal components or in ours (each variable divided by its total
+// spread) moves the statistics by about that, so they agree to 1e-6.
+TEST(Manova, ProcrustesCoordinatesAreTestedInTheSpaceTheySpan) {
+    Tdialogrecorder rec;
+    Tmanovadata d;
+    ASSERT_TRUE(manovaprepare(selection(kApesFit, kApesGroup), d));
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(d.n, 16);
+    EXPECT_EQ(d.rank, 13);
+    for (int c : {0, 3}) {
+        const Tmanovatests t = manovatests(d, c);
+        EXPECT_EQ(t.p, 13);
+        near(t.wilks, kApesWilks[0], 1e-6, "Wilks");
+        near(t.raoF, kApesWilks[1], 1e-6, "Rao's F");
+        EXPECT_EQ(t.raodf1, kApesWilks[2]);
+        near(t.raodf2, kApesWilks[3], 1e-12, "Rao's df2");
+        near(t.pW, kApesWilks[4], 1e-4, "p Wilks");
+        near(t.pillai, kApesPillai[0], 1e-6, "Pillai");
+        near(t.pillaiF, kApesPillai[1], 1e-6, "Pillai's F");
+        EXPECT_EQ(t.pillaidf1, kApesPillai[2]);
+        EXPECT_EQ(t.pillaidf2, kApesPillai[3]);
+        near(t.pP, kApesPillai[4], 1e-4, "p Pillai");
+        int q = 0;
+        for (int i = 2; i <= 6; ++i)
+            for (int j = 1; j < i; ++j, ++q) {
+                SCOPED_TRACE(std::to_string(i) + "," + std::to_string(j));
+                near(t.d2arr[i][j], kApesPairs[q][0], 1e-6, "D2");
+                near(t.hotparr[i][j], kApesPairs[q][1], 1e-4, "pair p");
+            }
+    }
+    const Tmanovatests t4 = manovatests(d, 4);
+    EXPECT_EQ(t4.p, 12);
+    EXPECT_EQ(t4.raodf1, 60);
+    near(t4.wilks, kApesWilks[0], 1e-6, "Wilks with 4 constraints");
+}
+
+// The road of the issue: the program's own Procrustes fit of the raw
+// landmarks (Transform > Landmarks > Procrustes, default options), then
+// MANOVA on the fitted coordinates, which span 13 dimensions. R's manova on
+// the 13 principal component scores of these very coordinates
+// (data/apes_procrustes_fit.txt, written from this fit once with
+// ZORV_DUMP_APES_FIT set to that path; read by gen_manova_apes_reference.R):
+// Wilks 0.0036786730068096686. Its 14th direction has a variance of 2e-17 of
+// the largest. The fit stops at a change of its criterion of 1e-4, so it
+// differs a little from procGPA's converged fit (0.0036852 above).
+TEST(Manova, ThePrograms2DProcrustesFitIsTested) {
+    Tdialogrecorder rec;
+    Tprocrustesoptions o;
+    const Tprocrustesresult fit = procrustesfit(selection(kApesRaw, kApesGroup), o);
+    ASSERT_TRUE(fit.ok) << fit.message;
+    Rows coords(static_cast<std::size_t>(fit.n), std::vector<double>(16));
+    for (int i = 1; i <= fit.n; ++i)
+        for (int j = 1; j <= 16; ++j)
+            coords[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)] = fit.coords[i][j];
+    if (const char *dump = std::getenv("ZORV_DUMP_APES_FIT")) {
+        std::FILE *f = std::fopen(dump, "w");
+        ASSERT_NE(f, nullptr);
+        for (const auto &row : coords)
+            for (std::size_t j = 0; j < row.size(); ++j)
+                std::fprintf(f, "%.17g%c", row[j], j + 1 == row.size() ? '\n' : ' ');
+        std::fclose(f);
+    }
+    Tmanovadata d;
+    ASSERT_TRUE(manovaprepare(selection(coords, kApesGroup), d));
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(d.rank, 13);
+    const Tmanovatests t = manovatests(d, 0);
+    near(t.wilks, kApesOwnFitWilks, 1e-9, "Wilks");
+    EXPECT_NEAR(t.wilks, 0.003679, 5e-7); // as the issue's R gave it, 4 digits
+}
 
 } // namespace
