@@ -8,6 +8,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <string>
+
 #include "app/mainUnit.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
@@ -76,6 +79,9 @@ bool TreginterpolForm::execute(TmainForm &target) {
         return false;
     }
     target_ = &target;
+    // Rows without a position take no part: the user is told which.
+    if (const std::string note = leftoutmessage(series_); !note.empty())
+        dialogs().message(note);
     // The count as a whole number: with four significant digits a series of
     // 12,345 points would offer "1.235E4", which Apply by count refuses.
     nLabel->setText(QString::number(series_.M));
@@ -125,6 +131,26 @@ void TreginterpolForm::compute(const Tinterprequest &req) {
     if (!form) {
         close();
         return;
+    }
+    // Only the selected columns are rewritten: what stays on its rows
+    // beside them is asked about first.
+    if (const Tmisaligned m = misaligned(form->sheet, series_, req.newM); m.any()) {
+        std::string what = m.rownames ? "the row names" : "";
+        if (!m.columns.empty()) {
+            std::string names;
+            const std::size_t shown = std::min<std::size_t>(m.columns.size(), 5);
+            for (std::size_t i = 0; i < shown; ++i)
+                names += (i == 0 ? "" : ", ") + m.columns[i];
+            if (m.columns.size() > shown)
+                names += " and " + std::to_string(m.columns.size() - shown) + " more";
+            what += std::string(what.empty() ? "" : " and ") + "the data in column" +
+                    (m.columns.size() == 1 ? " " : "s ") + names;
+        }
+        const std::string question = "Only the selected columns are rewritten: " + what +
+                                     " stay on their rows and will no longer line up with the interpolated "
+                                     "series. Continue?";
+        if (dialogs().confirm(question, false) != Tanswer::yes)
+            return;
     }
     std::string message;
     if (!form->changesheet(true, [&](Tsheet &work) { return applyinterpolation(work, series_, req, message); })) {

@@ -2,20 +2,26 @@
 // spacing, in place in the data sheet (Transform > Regular interpolation).
 //
 // The first selected column holds the positions (ages, depths, in any order),
-// every further selected column a variable measured there. The positions are
-// sorted, the variables follow their rows, and the new series starts at the
-// smallest position, newdt apart, newM points long (t accumulated by adding
-// newdt once per point). For each new position t the bracket k is the last
-// sorted position with x[k] <= t, k <= M - 1, so the interval is
+// every further selected column a variable measured there. A row without a
+// position has no place in the series: it is left out and named, never
+// moved to some position. The positions are sorted, the variables follow
+// their rows, and the new series starts at the smallest position, newdt
+// apart, newM points long (point p at x[1] + (p - 1) newdt). Each variable
+// is resampled from its own known values: a missing value is passed over,
+// so the new points about it come from its neighbours on either side (for
+// the windowed sinc, which sums every point at its place, it is first
+// interpolated linearly from them), never from the column's mean. For each
+// new position t the bracket k is the last of the column's known positions
+// with x[k] <= t, k <= K - 1 (K known values), so the interval is
 // [x[k], x[k+1]] and the last interval is extended beyond the last point.
-// One forward walk finds every bracket: O(M + newM).
+// One forward walk finds every bracket: O(M + newM) per column.
 //
 // Methods:
 //  - nearest: y(k) when |x[k] - t| < |x[k+1] - t|, else y(k+1) (a tie takes
-//    the later point); y(M) from the last point on.
+//    the later point); y(K) from the last point on.
 //  - linear: the straight line through the bracket's two points.
 //  - quadratic: the parabola through three points: 1..3 in the first
-//    interval, M-2..M in the last, otherwise the bracket and whichever outer
+//    interval, K-2..K in the last, otherwise the bracket and whichever outer
 //    neighbour (k - 1 or k + 2) lies nearer t (k + 2 on a tie), evaluated in
 //    Newton form about the middle point with the divided difference of the
 //    longer of its two intervals.
@@ -33,6 +39,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "numlib/arrays.h"
 #include "sheet/extraction.h"
@@ -46,21 +53,45 @@ inline constexpr long long interpmaxcells = 10000000;
 
 // The series after opening: the window keeps it until Apply.
 struct Tinterpseries {
-    TarrayE xvals;     // sorted positions, 1..M
+    TarrayE xvals;     // sorted positions of the rows that have one, 1..M
     TarrayE index;     // for each sorted position, its row in the extracted matrix
-    TarrayDD values;   // the extracted matrix, missing values replaced by column means
+    TarrayDD values;   // the extracted matrix as it was, missing values missing
     TarrayI datacolnums; // grid column of each extracted column
-    int firstrow = 0;  // grid row of the first point
-    int M = 0;         // points
+    Tstrings colnames; // the extracted columns' names, for messages
+    std::vector<std::string> leftout; // names of the rows without a position
+    int firstrow = 0;  // grid row of the first selected row
+    int rows = 0;      // selected rows, those without a position included
+    int M = 0;         // points: rows with a position
     int N = 0;         // columns, positions included
     double meandt = 0; // (x[M] - x[1]) / (M - 1)
 };
 
-// Takes the extracted selection: fills its missing values with column means,
-// sorts the positions. False with the message when there are fewer than two
-// columns ("Need at least two selected columns") or fewer than two different
-// positions ("Need at least two different positions").
+// Takes the extracted selection and sorts the rows that have a position.
+// False with the message when there are fewer than two columns ("Need at
+// least two selected columns") or fewer than two different positions ("Need
+// at least two different positions").
 bool openseries(const Tmyarray &arr, Tinterpseries &series, std::string &message);
+
+// What the window says of the rows left out: "" when every row has a
+// position, else "A row without a position is left out of the
+// interpolation: NAME" or "Rows without a position are left out of the
+// interpolation: NAME, NAME" (ten names at most, then "and N more"). A row
+// without a name is named by its number.
+std::string leftoutmessage(const Tinterpseries &series);
+
+// What Apply would leave out of line: Apply rewrites the selected columns
+// only, so the other data columns (those of the selection it does not
+// write, Group and String, included) and the row names stay on their rows
+// while the series beside them changes. The names of the columns holding
+// data on the rows Apply writes or empties (the selected rows and the new
+// points), and whether one of those rows has a name of its own (not the
+// number the sheet gives it).
+struct Tmisaligned {
+    std::vector<std::string> columns;
+    bool rownames = false;
+    bool any() const { return rownames || !columns.empty(); }
+};
+Tmisaligned misaligned(const Tsheet &sheet, const Tinterpseries &series, long long newM);
 
 // What Apply asks for.
 struct Tinterprequest {
@@ -80,8 +111,11 @@ bool countrequest(const Tinterpseries &series, const std::string &text, Tinterpr
 // The resampled series: out[p][1] the position of point p, out[p][c] the value
 // of column c (2..N), "missing" for a column without any known value. False
 // with the message for quadratic with fewer than three points ("Quadratic
-// interpolation needs at least three points") and for a zero-width interval
-// the method would divide by ("Repeated positions: can not interpolate").
+// interpolation needs at least three points"), for a column with fewer known
+// values than the method needs (one for nearest, two for linear and the
+// windowed sinc, three for quadratic: "Too few values to interpolate in
+// column NAME"), and for a zero-width interval the method would divide by
+// ("Repeated positions: can not interpolate").
 bool resample(const Tinterpseries &series, const Tinterprequest &req, TarrayDD &out, std::string &message);
 
 // Everything Apply does to the sheet: checks the size ("Too many points: the
@@ -89,7 +123,7 @@ bool resample(const Tinterpseries &series, const Tinterprequest &req, TarrayDD &
 // in the sheet ("The selected columns are no longer in the sheet"), resamples,
 // then empties the selected rows of each selected data column (in its own grid
 // column) and writes the new series from the first selected row down, the
-// positions with 5 significant digits, the values with up to 15, growing the
+// positions and the values with up to 15 significant digits, growing the
 // sheet by rows (colour "Black", symbol "Dot", the row number as name) when it
 // is too short. False, with the sheet untouched, on any refusal.
 bool applyinterpolation(Tsheet &sheet, const Tinterpseries &series, const Tinterprequest &req,

@@ -307,4 +307,52 @@ TEST_F(TransformWindowsTest, InterpolationRefusesASelectionItCannotResample) {
     }
 }
 
+// Apply rewrites the selected columns only: with a row name of its own and
+// another column holding data on those rows it asks first, saying that they
+// will no longer line up; No keeps the sheet and the window, Yes applies.
+// A row without a position is named when the window opens.
+TEST_F(TransformWindowsTest, InterpolationAsksBeforeOtherDataFallOutOfLine) {
+    put(4, 3, {"0", "1", "?", "3", "6"});
+    put(5, 3, {"0", "10", "20", "30", "60"});
+    put(6, 3, {"5", "6", "7", "8", "9"});
+    form->sheet.setcell(6, colnamerow, "Taxa");
+    form->sheet.setcell(namecol, 5, "286.4 cm");
+    selectcells(4, 3, 5, 7);
+    Tdialogrecorder rec;
+    trigger("MenuItemReginter");
+    TreginterpolForm *w = interpolationwindow();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::message);
+    EXPECT_EQ(rec.shown()[0].text, "A row without a position is left out of the interpolation: 286.4 cm");
+    EXPECT_EQ(w->nLabel->text(), "4");
+    const Tsheet::Cells start = form->sheet.snapshot();
+    const std::size_t before = snapshots();
+    const std::string question = "Only the selected columns are rewritten: the row names and the data in column "
+                                 "Taxa stay on their rows and will no longer line up with the interpolated "
+                                 "series. Continue?";
+    for (Tanswer answer : {Tanswer::no, Tanswer::cancel}) {
+        rec.clear();
+        rec.queueconfirm(answer);
+        w->dtEdit->setText("2");
+        w->dtButton->click();
+        QApplication::processEvents();
+        ASSERT_EQ(rec.shown().size(), 1u);
+        EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::confirm);
+        EXPECT_EQ(rec.shown()[0].text, question);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(form->sheet.snapshot().columns[4], start.columns[4]);
+        EXPECT_EQ(form->sheet.snapshot().columns[5], start.columns[5]);
+        EXPECT_EQ(snapshots(), before);
+    }
+    rec.clear();
+    rec.queueconfirm(Tanswer::yes);
+    w->dtButton->click();
+    QApplication::processEvents();
+    EXPECT_EQ(texts(4, 3, 7), (Tstrs{"0", "2", "4", "6", ""}));
+    EXPECT_EQ(texts(5, 3, 7), (Tstrs{"0", "20", "40", "60", ""}));
+    EXPECT_EQ(texts(6, 3, 7), (Tstrs{"5", "6", "7", "8", "9"})) << "the other column stays as it was";
+    EXPECT_EQ(snapshots(), before + 1);
+}
+
 } // namespace

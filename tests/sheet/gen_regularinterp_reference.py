@@ -1,21 +1,19 @@
 #!/usr/bin/python3
 # Reference values for regularinterp_test.cpp, computed with numpy.
 # Run: /usr/bin/python3 tests/sheet/gen_regularinterp_reference.py > tests/sheet/regularinterp_reference.inc
-#  - linear: numpy.interp on the new positions t (x[1] + dt added once per
-#    point, as the program accumulates them);
+#  - linear: numpy.interp on the new positions t = x[1] + p dt, p = 0, 1, ...;
 #  - antialiasing: the windowed sinc written with numpy.hamming(50) and
 #    numpy.sinc (sin(pi u) / (pi u)), summed over the 50 sorted points around
 #    the bracket that lie strictly inside the series, scaled by meandt / newdt
-#    when newdt > meandt.
+#    when newdt > meandt;
+#  - a column with missing values (NaN here) and a row without a position:
+#    the row dropped; linear by numpy.interp on the column's known points;
+#    the windowed sinc on the column completed by numpy.interp over its gaps
+#    (the known value itself beyond the first or last known one).
 import numpy as np
 
 def positions(x0, dt, n):
-    t, out = x0, []
-    for p in range(n):
-        if p > 0:
-            t += dt
-        out.append(t)
-    return np.array(out)
+    return np.array([x0 + p * dt for p in range(n)])
 
 def fmt(v):
     return repr(float(v))
@@ -46,7 +44,8 @@ array("aliasy", ya)
 meandt = (xa[-1] - xa[0]) / (len(xa) - 1)
 w = np.hamming(50)
 # newdt = 0.5 and 2.5 times meandt
-for newdt in (0.5 * meandt, 2.5 * meandt):
+def sinc(xa, ya, newdt):
+    meandt = (xa[-1] - xa[0]) / (len(xa) - 1)
     n = int(np.floor((xa[-1] - xa[0]) / newdt)) + 1
     t = positions(xa[0], newdt, n)
     B = max(newdt, meandt)
@@ -62,4 +61,32 @@ for newdt in (0.5 * meandt, 2.5 * meandt):
         if newdt > meandt:
             v *= meandt / newdt
         out.append(v)
-    array("aliaswant%s" % ("fine" if newdt < meandt else "coarse"), out)
+    return out
+
+for newdt in (0.5 * meandt, 2.5 * meandt):
+    array("aliaswant%s" % ("fine" if newdt < meandt else "coarse"), sinc(xa, ya, newdt))
+
+# Gaps: positions out of order, one row without a position (NaN: left out),
+# and a column with missing values, the first and the last among them.
+gx = np.array([3.1, 0.0, 0.7, 6.2, np.nan, 1.5, 4.0, 7.0, 5.1, 2.2])
+gy = np.array([2.0, np.nan, 0.5, 8.25, 99.0, 3.0, np.nan, np.nan, -1.0, np.nan])
+array("gapx", [2147483647.0 if np.isnan(v) else v for v in gx])
+array("gapy", [2147483647.0 if np.isnan(v) else v for v in gy])
+keep = ~np.isnan(gx)
+xs, ys = gx[keep], gy[keep]
+order = np.argsort(xs, kind="stable")
+xs, ys = xs[order], ys[order]
+known = ~np.isnan(ys)
+dt = 0.5
+n = int(np.floor((xs[-1] - xs[0]) / dt)) + 1
+t = positions(xs[0], dt, n)
+# numpy.interp holds the end values beyond the known points; the program
+# extends the first and last known intervals: extend them here too.
+xk, yk = xs[known], ys[known]
+lin = np.interp(t, xk, yk)
+lo, hi = t < xk[0], t > xk[-1]
+lin[lo] = yk[0] + (yk[1] - yk[0]) * (t[lo] - xk[0]) / (xk[1] - xk[0])
+lin[hi] = yk[-2] + (yk[-1] - yk[-2]) * (t[hi] - xk[-2]) / (xk[-1] - xk[-2])
+array("gaplinear", lin)
+filled = np.interp(xs, xk, yk)  # the gaps linearly, the ends held
+array("gapsinc", sinc(xs, filled, 0.7))

@@ -29,7 +29,10 @@ TmyarrayP makearray(const std::vector<double> &x, const std::vector<std::vector<
     a->datacolnums.setlength(a->numcolumns + 1);
     for (int j = 1; j <= a->numcolumns; ++j)
         a->datacolnums[j] = firstdatacol + j - 1;
+    for (int j = 1; j <= a->numcolumns; ++j)
+        a->colnames.push_back(j == 1 ? "x" : "y" + std::to_string(j - 1));
     for (int i = 1; i <= a->numrows; ++i) {
+        a->rownames.push_back("r" + std::to_string(i));
         a->arr[i][1] = x[static_cast<std::size_t>(i - 1)];
         for (int j = 2; j <= a->numcolumns; ++j)
             a->arr[i][j] = ys[static_cast<std::size_t>(j - 2)][static_cast<std::size_t>(i - 1)];
@@ -79,6 +82,62 @@ TEST(RegularInterpolation, LinearAgreesWithNumpyInterp) {
     ASSERT_EQ(got.size(), std::size(linearwant));
     for (std::size_t p = 0; p < got.size(); ++p)
         EXPECT_TRUE(near(got[p], linearwant[p], 1e-14, 1e-15)) << "point " << p + 1;
+}
+
+// A row without a position is left out (never moved to the mean
+// position), and a missing value is passed over: the new points about it
+// come from its neighbours. numpy.interp on the column's known points, the
+// windowed sinc on the column completed by numpy.interp
+// (gen_regularinterp_reference.py).
+TEST(RegularInterpolation, GapsAreBridgedByTheirNeighbours) {
+    const std::vector<double> x(std::begin(gapx), std::end(gapx));
+    const std::vector<double> y(std::begin(gapy), std::end(gapy));
+    const Tinterpseries s = series(x, {y});
+    EXPECT_EQ(s.M, 9);
+    EXPECT_EQ(s.rows, 10);
+    EXPECT_EQ(s.leftout, std::vector<std::string>{"r5"});
+    EXPECT_EQ(leftoutmessage(s), "A row without a position is left out of the interpolation: r5");
+    const TarrayDD lin = resampled(s, bydt(s, 0.5, Tinterpmethod::linear));
+    ASSERT_EQ(static_cast<std::size_t>(lin.length() - 1), std::size(gaplinear));
+    for (int p = 1; p < lin.length(); ++p)
+        EXPECT_TRUE(near(lin[p][2], gaplinear[p - 1], 1e-13, 1e-14)) << "linear point " << p;
+    const TarrayDD aa = resampled(s, bydt(s, 0.7, Tinterpmethod::antialiasing));
+    ASSERT_EQ(static_cast<std::size_t>(aa.length() - 1), std::size(gapsinc));
+    for (int p = 1; p < aa.length(); ++p)
+        EXPECT_TRUE(near(aa[p][2], gapsinc[p - 1], 1e-12, 1e-13)) << "sinc point " << p;
+    // Nearest: the nearest known value (t = 2.0 lies nearest 2.2, whose
+    // value is missing: the nearest known is 1.5's 3.0); quadratic: the
+    // parabola through known points only (here a line: exact).
+    const Tinterpseries line = series({0, 1, 2, 3, 4, 5}, {{1, 3, MISSING, 7, MISSING, 11}});
+    const TarrayDD q = resampled(line, bydt(line, 0.5, Tinterpmethod::quadratic));
+    for (int p = 1; p < q.length(); ++p)
+        EXPECT_TRUE(near(q[p][2], 1 + 2 * q[p][1], 1e-13, 1e-13)) << "quadratic t = " << q[p][1];
+    const TarrayDD nn = resampled(s, bydt(s, 0.5, Tinterpmethod::nearest));
+    EXPECT_EQ(nn[5][1], 2.0);
+    EXPECT_EQ(nn[5][2], 3.0);
+    // Too few known values for the method: said, naming the column.
+    const Tinterpseries one = series({0, 1, 2}, {{MISSING, 5, MISSING}, {1, 2, 3}});
+    for (auto [m, ok] : {std::pair{Tinterpmethod::nearest, true}, {Tinterpmethod::linear, false},
+                         {Tinterpmethod::quadratic, false}, {Tinterpmethod::antialiasing, false}}) {
+        TarrayDD out;
+        std::string message;
+        EXPECT_EQ(resample(one, bydt(one, 0.5, m), out, message), ok);
+        if (!ok) {
+            EXPECT_EQ(message, "Too few values to interpolate in column y1");
+        }
+    }
+}
+
+TEST(RegularInterpolation, TheRowsLeftOutAreNamed) {
+    std::vector<double> x(14, MISSING);
+    x[0] = 0;
+    x[5] = 3;
+    Tinterpseries s;
+    std::string message;
+    ASSERT_TRUE(openseries(*makearray(x, {std::vector<double>(14, 1.0)}), s, message));
+    EXPECT_EQ(leftoutmessage(s), "Rows without a position are left out of the interpolation: r2, r3, r4, r5, r7, r8, "
+                                 "r9, r10, r11, r12 and 2 more");
+    EXPECT_EQ(leftoutmessage(series({0, 1}, {{1, 2}})), "");
 }
 
 TEST(RegularInterpolation, QuadraticReproducesAParabola) {
@@ -322,9 +381,21 @@ TEST_F(InterpolationSheet, ThePartsCasesInTheSheet) {
         // One parabola through the three points (y = x^2) for every interval.
         {"three points quadratic", {"0", "1", "3"}, {"0", "1", "9"}, Tinterpmethod::quadratic, "0.5", nullptr,
          {"0", "0.5", "1", "1.5", "2", "2.5", "3"}, {"0", "0.25", "1", "2.25", "4", "6.25", "9"}},
-        // The missing value is the column mean (20): 0, 20, 40 at 0, 1, 2.
-        {"missing as mean", {"0", "1", "2"}, {"0", "?", "40"}, Tinterpmethod::linear, "0.5", nullptr,
+        // The missing value is bridged by its neighbours: 0, 40 at 0, 2.
+        {"missing between neighbours", {"0", "1", "2"}, {"0", "?", "40"}, Tinterpmethod::linear, "0.5", nullptr,
          {"0", "0.5", "1", "1.5", "2"}, {"0", "10", "20", "30", "40"}},
+        // Not pulled towards the column's mean (35 at 2, 30 at 2.5 before).
+        {"missing not the mean", {"0", "1", "2", "3", "4"}, {"0", "10", "?", "30", "100"}, Tinterpmethod::linear,
+         "0.5", nullptr, {"0", "0.5", "1", "1.5", "2", "2.5", "3", "3.5", "4"},
+         {"0", "5", "10", "15", "20", "25", "30", "65", "100"}},
+        // A row without a position is left out, not put at the mean
+        // position (2); its value (99) is nowhere in the series, and the
+        // block's rows below the new points are emptied.
+        {"no position", {"0", "?", "2", "4"}, {"0", "99", "20", "40"}, Tinterpmethod::linear, "1", nullptr,
+         {"0", "1", "2", "3", "4"}, {"0", "10", "20", "30", "40"}},
+        // Positions with the sheet's 15 digits, not "1E5" for all of them.
+        {"positions of 15 digits", {"100000", "100001.5"}, {"1", "4"}, Tinterpmethod::linear, "0.5", nullptr,
+         {"100000", "100000.5", "100001", "100001.5"}, {"1", "2", "3", "4"}},
         // Fewer new points leave the rows below them empty.
         {"fewer points", {"0", "1", "2", "3", "4"}, {"1", "2", "3", "4", "5"}, Tinterpmethod::nearest, nullptr, "3",
          {"0", "2", "4", "", ""}, {"1", "3", "5", "", ""}},
@@ -399,6 +470,59 @@ TEST_F(InterpolationSheet, ValuesBeyondADoubleAreWrittenMissing) {
     put(5, 3, {"-1.7E308", "1.7E308"});
     ASSERT_EQ(apply(4, 3, 5, 4, Tinterpmethod::linear, "0.5", nullptr), "");
     EXPECT_EQ(texts(5, 3, 5), (Tstrs{"?", "?", "?"})) << "never INF or NAN in a cell";
+}
+
+// After a thousand steps of 0.1 the position is 100, not the sum's drift.
+TEST_F(InterpolationSheet, PositionsDoNotDrift) {
+    put(4, 3, {"0", "100"});
+    put(5, 3, {"0", "1"});
+    ASSERT_EQ(apply(4, 3, 5, 4, Tinterpmethod::linear, nullptr, "1001"), "");
+    EXPECT_EQ(sheet.cell(4, 3 + 1000), "100");
+    EXPECT_EQ(sheet.cell(4, 3 + 999), "99.9");
+    EXPECT_EQ(sheet.cell(4, 3 + 3), "0.3");
+}
+
+// What stays on its rows beside the rewritten columns: the other data
+// columns with a cell on the rows Apply writes or empties, and row names of
+// their own (the sheet's row numbers are not).
+TEST_F(InterpolationSheet, WhatWouldNoLongerLineUp) {
+    struct Tcase {
+        const char *name;
+        std::vector<std::pair<int, int>> filled; // (column, row) outside the selected columns
+        bool ownname;
+        long long newM;
+        std::vector<std::string> columns;
+        bool rownames;
+    };
+    const Tcase cases[] = {
+        {"nothing beside", {}, false, 4, {}, false},
+        {"a column beside", {{7, 4}}, false, 4, {"D"}, false},
+        {"two columns, one below the block but among the new points", {{7, 3}, {8, 8}}, false, 6, {"D", "E"}, false},
+        {"below the new points and the block", {{7, 9}}, false, 6, {}, false},
+        {"a name of its own", {}, true, 4, {}, true},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        initializesheet(sheet);
+        put(4, 3, {"0", "1", "3", "6"});
+        put(5, 3, {"0", "10", "30", "60"});
+        for (int col = 4; col <= 8; ++col)
+            sheet.setcell(col, colnamerow, std::string(1, static_cast<char>('A' + col - 4)));
+        for (auto [col, row] : c.filled)
+            sheet.setcell(col, row, "x");
+        if (c.ownname)
+            sheet.setcell(namecol, 5, "286.4 cm");
+        sheet.selectcells({4, 3, 5, 6});
+        TmyarrayP arr;
+        ASSERT_TRUE(getarray(sheet, arr, false));
+        Tinterpseries s;
+        std::string message;
+        ASSERT_TRUE(openseries(*arr, s, message));
+        const Tmisaligned m = misaligned(sheet, s, c.newM);
+        EXPECT_EQ(m.columns, c.columns);
+        EXPECT_EQ(m.rownames, c.rownames);
+        EXPECT_EQ(m.any(), !c.columns.empty() || c.rownames);
+    }
 }
 
 } // namespace
