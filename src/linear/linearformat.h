@@ -12,6 +12,7 @@
 #include "platform/resultgrid.h"
 #include "numlib/fitnumber.h"
 #include "linear/linregress.h"
+#include "sheet/meanfill.h"
 #include "sheet/extraction.h"
 
 // The selection with every missing cell replaced by its column's mean;
@@ -33,25 +34,16 @@ inline bool filledcopy(const Tmyarray &arr, TarrayDD &out) {
 }
 
 // What filledcopy filled, for the report: "" when nothing was missing, else
-// the count of cells and the columns they were in, and that N counts those
-// rows: a mean stands in for each, which the user must know to read N and
-// R^2 (the rows with every value known can give other results).
-inline std::string fillednote(const Tmyarray &arr) {
-    int total = 0;
-    std::string columns;
-    for (int j = 1; j <= arr.numcolumns; ++j) {
-        int k = 0;
-        for (int i = 1; i <= arr.numrows; ++i)
-            k += !isknown(arr.arr[i][j]);
-        if (k == 0)
-            continue;
-        total += k;
-        columns += (columns.empty() ? "" : ", ") + markupescaped(nameat(arr.colnames, j)) + " " + std::to_string(k);
-    }
-    if (total == 0)
+// the count of cells and the columns they were in, and (where the report
+// shows N) that N counts those rows: a mean stands in for each, which the
+// user must know to read N and R^2 (the rows with every value known can
+// give other results).
+inline std::string fillednote(const Tmyarray &arr, bool countsN = true) {
+    const std::string filled = meanfilltext(countmeanfill(arr));
+    if (filled.empty())
         return "";
-    return "<b>Missing values:</b> " + std::to_string(total) + (total == 1 ? " cell" : " cells") + " (" + columns +
-           ") filled with the mean of its column; <i>N</i> counts their rows.<br><br>";
+    return "<b>Missing values:</b> " + markupescaped(filled) + (countsN ? "; <i>N</i> counts their rows." : ".") +
+           "<br><br>";
 }
 
 // A coefficient's five cells from column `first` on.
