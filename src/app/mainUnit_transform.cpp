@@ -66,10 +66,13 @@ void runtransform(TmainForm &form, Ttransformed (*transform)(const Tmyarray &)) 
     }
     // Marked changed also on a sheet beyond the undo limit, which gets no
     // snapshot: quitting must still warn about the change.
-    form.changesheet(true, [&](Tsheet &work) {
+    const bool written = form.changesheet(true, [&](Tsheet &work) {
         writetransformed(work, *a, t);
         return true;
     });
+    // What was filled before the transform, said once it is in the sheet.
+    if (written && !t.note.empty())
+        dialogs().message("Missing values: " + t.note + "; they are written back with the others");
 }
 
 } // namespace

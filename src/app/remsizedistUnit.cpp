@@ -9,6 +9,7 @@
 #include "app/sheetwriteback.h"
 #include "numlib/linefit.h"
 #include "platform/dialogs.h"
+#include "sheet/meanfill.h"
 #include "platform/widgets.h"
 
 TremsizedistForm::TremsizedistForm(QWidget *owner) : Tform(owner), main_(qobject_cast<TmainForm *>(owner)) {
@@ -39,6 +40,7 @@ void TremsizedistForm::execute() {
         dialogs().error("At least two rows are needed");
         return;
     }
+    const std::string filled = meanfilltext(countmeanfill(*extracted));
     fillmissingmeans(extracted->arr);
     // A column without any value has no mean to fill it with.
     for (int c = 1; c <= extracted->numcolumns; ++c)
@@ -49,6 +51,9 @@ void TremsizedistForm::execute() {
     arr = std::move(extracted);
     show();
     raise();
+    // The filled cells are written back with the others: said before Compute.
+    if (!filled.empty())
+        dialogs().message("Missing values: " + filled + "; they are written back with the others");
 }
 
 Tsizemethod TremsizedistForm::method() const {

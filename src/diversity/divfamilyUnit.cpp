@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frames/missingnote.h"
 #include "frames/plotpage.h"
 #include "graph/graphcharts.h"
 #include "graph/graphcolors.h"
@@ -15,6 +16,7 @@
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
+#include "sheet/meanfill.h"
 #include "sheet/negativecounts.h"
 
 TdivfamilyForm::TdivfamilyForm(QWidget *owner)
@@ -22,6 +24,8 @@ TdivfamilyForm::TdivfamilyForm(QWidget *owner)
     TMSFMXGrid1 = grid(0);
     bootCheck = check("bootCheck", "95% confidence");
     graphpanel(0)->addWidget(bootCheck);
+    missingNote = missingnote();
+    body()->addWidget(missingNote);
     TMSFMXGrid1->setfixedrows(1);
     TMSFMXGrid1->setfixedcols(1);
     avec = TarrayE(divorders + 1);
@@ -47,6 +51,7 @@ bool TdivfamilyForm::checkselection() {
 bool TdivfamilyForm::compute() {
     m = arr->numrows;
     n = arr->numcolumns;
+    setmissingnote(missingNote, meanfilltext(countmeanfill(*arr)));
     fillmissingmeans(arr->arr);
     haveboot = false;
     dxy = divprofiles(arr->arr, m, n);

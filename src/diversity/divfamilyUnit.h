@@ -9,6 +9,7 @@
 #include "frames/analysisframe.h"
 
 class QCheckBox;
+class QLabel;
 
 class TdivfamilyForm : public Tanalysisframe {
     Q_OBJECT
@@ -22,6 +23,7 @@ class TdivfamilyForm : public Tanalysisframe {
 
     Tresultgrid *TMSFMXGrid1;
     QCheckBox *bootCheck;
+    QLabel *missingNote; // below the pages: the cells filled with their column's mean
     bool computed = false;
     bool haveboot = false;
     int m = 0, n = 0;

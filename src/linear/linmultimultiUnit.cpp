@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "linear/linearformat.h"
+#include "frames/missingnote.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
 
@@ -38,7 +39,9 @@ TlinmultimultiForm::TlinmultimultiForm(QWidget *owner) : Tanalysisframe(owner, m
         grid->setColumnStretch(2, 1);
     }
     TMSFMXGrid1 = named(new Tresultgrid, "TMSFMXGrid1");
+    missingNote = missingnote();
     body()->addWidget(panel);
+    body()->addWidget(missingNote);
     body()->addWidget(TMSFMXGrid1, 1);
     setcopysource({TMSFMXGrid1});
     resize(574, 480);
@@ -76,6 +79,7 @@ bool TlinmultimultiForm::compute() {
     const Tmultimultiresult r = multimultiregression(filled_, n, P, Q);
     if (!r.ok)
         return false;
+    setmissingnote(missingNote, meanfilltext(countmeanfill(*arr)));
     Tresultgrid &g = *TMSFMXGrid1;
     g.setcolcount(7);
     g.setrowcount((Q + 1) * (P + 1) + P + 5);

@@ -14,6 +14,7 @@ class TlinmultimultiForm : public Tanalysisframe {
     explicit TlinmultimultiForm(QWidget *owner);
 
     QLabel *lambdaLabel, *FLabel, *df1Label, *df2Label, *pregLabel;
+    QLabel *missingNote; // the cells filled with their column's mean
     Tresultgrid *TMSFMXGrid1;
 
   protected:

@@ -94,7 +94,7 @@ bool TlinmultivarForm::compute() {
         return false;
     result = std::move(r);
     values = filled_;
-    std::string t = "<b>Overall statistics</b><br>";
+    std::string t = fillednote(*arr, false) + "<b>Overall statistics</b><br>";
     auto line = [&](const std::string &label, const std::string &value) { t += label + ind(100) + value + "<br>"; };
     line("<b><i>R</i><sup>2</sup>:</b>", fitnumber(result.R2, 4));
     line("<b>MSE:</b>", fitnumber(result.MSE, 4) + "<br>");

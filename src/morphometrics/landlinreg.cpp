@@ -306,6 +306,7 @@ Tlandlinregresult landlinregcompute(const Tmyarray &data, const Trunhooks &hooks
                 if (isknown(a[i][j]) && std::isfinite(a[i][j]))
                     a[i][j] = std::ldexp(a[i][j], j == 1 ? -ex : -ey);
     }
+    const Tmeanfill filled = countmeanfill(data);
     fillmissingmeans(a);
 
     const TarrayE x = landlinregcolumn(a, n, 1);
@@ -317,6 +318,7 @@ Tlandlinregresult landlinregcompute(const Tmyarray &data, const Trunhooks &hooks
 
     r.n = n;
     r.m = m;
+    r.filled = filled;
     for (TarrayE *v : {&r.slopes, &r.intercepts, &r.errslopes, &r.errintercepts, &r.rs, &r.ps})
         v->setlength(m + 1);
     // Scaled fits, kept for the sums of squares and products.
@@ -411,7 +413,7 @@ void landlinregshape(const Tlandlinregresult &r, double x, TarrayE &u, TarrayE &
 
 std::string landlinregreport(const Tlandlinregresult &r) {
     const std::string tab = "<ind x=\"100\">";
-    std::string t = "<b>Overall statistics</b><br><b><i>R</i><sup>2</sup>:</b>" + tab + landlinregnumber(r.R2) +
+    std::string t = meanfillreport(meanfilltext(r.filled)) + "<b>Overall statistics</b><br><b><i>R</i><sup>2</sup>:</b>" + tab + landlinregnumber(r.R2) +
                     "<br>" + "<b>MSE:</b>" + tab + landlinregnumber(r.MSE) + "<br><br>" + "<b>MANOVA</b><br>";
     if (r.test == Tlandlinregtest::lambdaonly || r.test == Tlandlinregtest::complete)
         t += "<b>Wilks\u00b4 lambda:</b>" + tab + landlinregnumber(r.lambda) + "<br>";

@@ -35,6 +35,7 @@
 
 #include "numlib/arrays.h"
 #include "numlib/runhooks.h"
+#include "sheet/meanfill.h"
 
 struct Tmyarray;
 
@@ -49,6 +50,7 @@ struct Tlandlinregresult {
     bool ok = false; // false: refused ("Zero variance on X") or stopped; nothing else is set
     int n = 0, m = 0;
     TarrayDD arr; // the selection with every missing cell replaced by its column's mean
+    Tmeanfill filled; // those cells, for the report
     // Per coordinate c = 1..m: y = intercepts[c] + slopes[c] x, the standard
     // errors of both, r and its p.
     TarrayE slopes, intercepts, errslopes, errintercepts, rs, ps;

@@ -10,6 +10,7 @@
 
 #include "numlib/linefit.h"
 #include "platform/dialogs.h"
+#include "sheet/meanfill.h"
 #include "platform/numformat.h"
 #include "platform/widgets.h"
 #include "sheet/sheetservice.h"
@@ -68,10 +69,15 @@ void TlandtransForm::execute() {
         dialogs().error(refusal);
         return;
     }
+    // The missing coordinates take their column's mean and are written back
+    // moved with the others: said before OK.
+    const std::string filled = meanfilltext(countmeanfill(*extracted));
     fillmissingmeans(extracted->arr);
     arr = std::move(extracted);
     show();
     raise();
+    if (!filled.empty())
+        dialogs().message("Missing values: " + filled + "; they are written back with the others");
 }
 
 Tlandtransoptions TlandtransForm::options() const {

@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "frames/missingnote.h"
 #include "multivariate/kmeans.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
+#include "sheet/meanfill.h"
 
 namespace {
 
@@ -16,6 +18,8 @@ const Tanalysisspec spec{"kmeansForm", "K-means clustering", "kmeans.html", Tana
 
 TkmeansForm::TkmeansForm(QWidget *owner) : Tanalysisframe(owner, spec) {
     kmeansGrid = named(new Tresultgrid, "kmeansGrid");
+    missingNote = missingnote();
+    body()->addWidget(missingNote);
     body()->addWidget(kmeansGrid, 1);
     setcopysource({kmeansGrid});
     resize(384, 400);
@@ -27,6 +31,7 @@ TkmeansForm::~TkmeansForm() = default;
 // A cancelled or empty answer ends the run without a message; a number
 // outside 2..100 with one, so that the dialog does not simply close.
 bool TkmeansForm::checkselection() {
+    filled_ = meanfilltext(countmeanfill(*arr));
     if (!kmeansfillmissing(*arr))
         return false;
     std::string answer;
@@ -50,6 +55,7 @@ bool TkmeansForm::compute() {
     n = arr->numrows;
     d = arr->numcolumns;
     const Tkmeansresult r = kmeanscluster(arr->arr, n, d, nc, runhooks);
+    setmissingnote(missingNote, filled_);
     Tresultgrid &g = *kmeansGrid;
     g.setcolcount(2);
     g.setrowcount(n + 1);

@@ -3,8 +3,12 @@
 // the cluster of every row.
 #pragma once
 
+#include <string>
+
 #include "frames/analysisframe.h"
 #include "numlib/runhooks.h"
+
+class QLabel;
 
 class TkmeansForm : public Tanalysisframe {
     Q_OBJECT
@@ -17,6 +21,7 @@ class TkmeansForm : public Tanalysisframe {
     int d = 0;  // columns, the dimension
 
     Tresultgrid *kmeansGrid;
+    QLabel *missingNote; // above the table: the cells filled with their column's mean
     // The source of the starting rows; empty: the run-time generator.
     Trunhooks runhooks;
 
@@ -25,5 +30,6 @@ class TkmeansForm : public Tanalysisframe {
     bool compute() override;
 
   private:
-    int asked_ = 0; // the number of clusters of the selection being taken
+    int asked_ = 0;       // the number of clusters of the selection being taken
+    std::string filled_;  // what the selection's fill filled
 };

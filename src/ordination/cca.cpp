@@ -165,6 +165,12 @@ Tccaresult ccacompute(const Tmyarray &a, int M, int Nmyst, const Trunhooks &hook
     for (int i = 1; i <= Nmyst; ++i)
         for (int j = 1; j <= P; ++j)
             Ymyst[i][j] = a.arr[N + i][M + j];
+    // Counted first, to be said: the environmental block and the counts of
+    // the active rows and of the mystery rows each take their own means.
+    r.filled = countmeanfill(a.arr, 1, N, 1, M, a.colnames);
+    addmeanfill(r.filled, countmeanfill(a.arr, 1, N, M + 1, M + P, a.colnames));
+    if (Nmyst > 0)
+        addmeanfill(r.filled, countmeanfill(a.arr, N + 1, N + Nmyst, M + 1, M + P, a.colnames));
     fillmissingmeans(r.X);
     fillmissingmeans(Y);
     if (Nmyst > 0)

@@ -24,6 +24,7 @@
 
 #include "numlib/arrays.h"
 #include "numlib/runhooks.h"
+#include "sheet/meanfill.h"
 #include "sheet/extraction.h"
 
 // Checks the layout of a selection with M environmental columns first:
@@ -55,6 +56,7 @@ struct Tccaresult {
     TarrayDD Vhat;     // N x P site scores of scaling type 2
     TarrayDD Vhatmyst; // Nmyst x P
     TarrayDD Cor;      // M x numaxes, Pearson correlation of X with Vhat
+    Tmeanfill filled;  // the missing cells filled with their block's column means
 
     // Scores on axis k (1..numaxes); type2 is "Scaling Type 2".
     double speciesscore(int j, int k, bool type2) const;

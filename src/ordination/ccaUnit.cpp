@@ -16,6 +16,7 @@
 #include <cmath>
 #include <string>
 
+#include "frames/missingnote.h"
 #include "frames/scoreplotpage.h"
 #include "graph/graphlines.h"
 #include "graph/graphscale.h"
@@ -62,7 +63,12 @@ TccaForm::TccaForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "P
     (new QVBoxLayout(scores))->addWidget(TMSFMXGrid1);
     auto *eigen = new QWidget;
     TMSFMXGrid2 = ::grid("TMSFMXGrid2");
-    (new QVBoxLayout(eigen))->addWidget(TMSFMXGrid2);
+    missingNote = missingnote();
+    {
+        auto *v = new QVBoxLayout(eigen);
+        v->addWidget(TMSFMXGrid2);
+        v->addWidget(missingNote);
+    }
 
     auto *permutation = new QWidget;
     permEdit = edit("permEdit", "999");
@@ -144,6 +150,7 @@ bool TccaForm::compute() {
         return false; // its message shown; the earlier selection and results come back
     result = std::move(r);
     computed = true;
+    setmissingnote(missingNote, meanfilltext(result.filled));
     fillaxislists();
     scatplot();
     fillgrid1();

@@ -49,6 +49,7 @@ class TccaForm : public Tanalysisframe {
     QLineEdit *permEdit;
     QPushButton *permButton;
     QLabel *traceLabel, *tracepLabel;
+    QLabel *missingNote; // under the eigenvalues: the cells filled with their column's mean
     QProgressBar *TMSFMXProgressBar1;
 
   protected:

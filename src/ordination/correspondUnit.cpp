@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "frames/missingnote.h"
 #include "frames/scoreplotpage.h"
 #include "graph/graphscale.h"
 #include "graph/graphseries.h"
@@ -18,6 +19,7 @@
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
+#include "sheet/meanfill.h"
 
 namespace {
 
@@ -34,7 +36,12 @@ std::string axisname(int k) { return "Axis " + std::to_string(k); }
 TcorrespondForm::TcorrespondForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 346) {
     auto *summary = new QWidget;
     summaryGrid = ::grid("summaryGrid");
-    (new QVBoxLayout(summary))->addWidget(summaryGrid);
+    missingNote = missingnote();
+    {
+        auto *v = new QVBoxLayout(summary);
+        v->addWidget(summaryGrid);
+        v->addWidget(missingNote);
+    }
 
     // "Biplot scaling" also changes the score tables.
     scaleCombo = combo("scaleCombo", {"Row principal", "Column principal"});
@@ -66,7 +73,11 @@ TcorrespondForm::TcorrespondForm(QWidget *owner) : Tanalysisframe(owner, spec), 
 
 TcorrespondForm::~TcorrespondForm() = default;
 
-bool TcorrespondForm::checkselection() { return cacheck(*arr); }
+// The check fills missing cells with their column's mean: counted first.
+bool TcorrespondForm::checkselection() {
+    filled_ = meanfilltext(countmeanfill(*arr));
+    return cacheck(*arr);
+}
 
 bool TcorrespondForm::compute() {
     if (processing || !arr)
@@ -89,6 +100,7 @@ bool TcorrespondForm::compute() {
     }
     result = std::move(r);
     computed = true;
+    setmissingnote(missingNote, filled_);
     fillsummarytable();
     fillaxislists();
     columnsplot();
@@ -99,6 +111,7 @@ bool TcorrespondForm::compute() {
 void TcorrespondForm::clearresults() {
     computed = false;
     result = Tcaresult();
+    setmissingnote(missingNote, "");
     emptyresults({summaryGrid, TMSFMXGrid1, TMSFMXGrid2}, {pc1Combo, pc2Combo}, {&plot1});
 }
 

@@ -8,12 +8,15 @@
 // grids and the plot.
 #pragma once
 
+#include <string>
+
 #include "frames/analysisframe.h"
 #include "frames/plotpage.h"
 #include "ordination/correspondcompute.h"
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 class TcorrespondForm : public Tanalysisframe {
@@ -31,6 +34,7 @@ class TcorrespondForm : public Tanalysisframe {
 
     Tplotpage plot1;
     Tresultgrid *summaryGrid;
+    QLabel *missingNote; // under the summary: the cells filled with their column's mean
     QComboBox *pc1Combo, *pc2Combo, *scaleCombo;
     QCheckBox *rowsCheck, *columnsCheck, *labelsCheck, *grouplabelsCheck, *convexCheck, *ellipseCheck;
     QPushButton *graphsetButton;
@@ -46,4 +50,5 @@ class TcorrespondForm : public Tanalysisframe {
     // Empties the tables, the axis lists and the plot.
     void clearresults();
     Tcascaling scaling() const;
+    std::string filled_; // what the selection's check filled with column means
 };

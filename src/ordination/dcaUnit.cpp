@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "frames/missingnote.h"
 #include "frames/scoreplot.h"
 #include "frames/scoreplotpage.h"
 #include "graph/graphseries.h"
@@ -19,6 +20,7 @@
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
+#include "sheet/meanfill.h"
 #include "sheet/negativecounts.h"
 
 namespace {
@@ -58,6 +60,8 @@ TdetrendForm::TdetrendForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(t
         eigen->addWidget(new QLabel(QString::number(k)), k, 0);
         eigen->addWidget(values[k - 1], k, 1);
     }
+    missingNote = missingnote();
+    eigen->addWidget(missingNote, 5, 0, 1, 2);
     // Detrending and the segments recompute at once; the plot controls only
     // redraw.
     QWidget *scatter = scoreplotpage(
@@ -120,6 +124,7 @@ bool TdetrendForm::run() {
         return false;
     result = std::move(r);
     computed = true;
+    setmissingnote(missingNote, meanfilltext(countmeanfill(*arr)));
     filleigenvalues();
     fillgrid();
     columnsplot();

@@ -37,6 +37,7 @@ class TdetrendForm : public Tanalysisframe {
     QLabel *Label1;
     QSpinBox *MKSpin;
     QLabel *e1Label, *e2Label, *e3Label, *e4Label;
+    QLabel *missingNote; // under the eigenvalues: the cells filled with their column's mean
     QCheckBox *axisCheck, *rowsCheck, *columnsCheck, *labelsCheck, *grouplabelsCheck, *convexCheck, *ellipseCheck;
     QPushButton *graphsetButton;
     Tresultgrid *TMSFMXGrid1, *TMSFMXGrid2;

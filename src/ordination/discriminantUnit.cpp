@@ -17,6 +17,7 @@
 #include <cmath>
 #include <string>
 
+#include "frames/missingnote.h"
 #include "frames/scoreplotpage.h"
 #include "graph/graphlines.h"
 #include "graph/graphscale.h"
@@ -27,6 +28,7 @@
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
+#include "sheet/meanfill.h"
 
 namespace {
 
@@ -92,6 +94,8 @@ TdiscrimForm::TdiscrimForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 3; ++c)
             eig->addWidget(eigrows[r][c], r + 1, c);
+    missingNote = missingnote();
+    eig->addWidget(missingNote, 5, 0, 1, 3);
     QWidget *scatter = scoreplotpage(
         plot1,
         {scoreown(axes), scorecheck(Tscorecheck::ellipses, ellipseCheck), scorecheck(Tscorecheck::hulls, convexCheck),
@@ -196,6 +200,7 @@ bool TdiscrimForm::compute() {
     Tcvaresult fresh = cva(B, arr->numrows, arr->numcolumns, arr->group1nums, arr->numgroups1);
     if (fresh.errtype == CVA_EIGENFAILED)
         return false;
+    setmissingnote(missingNote, meanfilltext(countmeanfill(*arr)));
     m = arr->numrows;
     n = arr->numcolumns;
     computed = false;

@@ -47,6 +47,7 @@ class TdiscrimForm : public Tanalysisframe {
     QCheckBox *ellipseCheck, *convexCheck, *labelsCheck, *grouplabelsCheck, *biplotCheck;
     QLabel *Label6, *Label7, *Label8, *Label9;
     QLabel *e1Label, *e2Label, *e3Label, *e4Label, *p1Label, *p2Label, *p3Label, *p4Label;
+    QLabel *missingNote; // under the eigenvalues: the cells filled with their column's mean
     QPushButton *graphsetButton;
     // Scores, loadings, classifier, confusion matrix.
     Tresultgrid *TMSFMXGrid1, *TMSFMXGrid2, *TMSFMXGrid3, *TMSFMXGrid4;

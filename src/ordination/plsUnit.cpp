@@ -14,6 +14,7 @@
 
 #include <string>
 
+#include "frames/missingnote.h"
 #include "frames/scoreplotpage.h"
 #include "graph/graphcharts.h"
 #include "graph/graphscale.h"
@@ -23,6 +24,7 @@
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
+#include "sheet/meanfill.h"
 
 namespace {
 
@@ -47,10 +49,12 @@ TplsForm::TplsForm(QWidget *owner)
     recomputeButton = button("recomputeButton", "Recompute");
     sqcovarLabel = named(new QLabel, "sqcovarLabel");
     summaryGrid = ::grid("summaryGrid");
+    missingNote = missingnote();
     QWidget *summary = summarypage({{"Matrix", matrixCombo},
                                     {"Permutation N:", permutEdit},
                                     {nullptr, recomputeButton},
-                                    {"Squared covar %:", sqcovarLabel}},
+                                    {"Squared covar %:", sqcovarLabel},
+                                    {nullptr, missingNote}},
                                    summaryGrid);
 
     // Scatter plot: an axis of either block on each side; no biplot of the
@@ -158,6 +162,7 @@ bool TplsForm::run(int p1) {
     result = std::move(r);
     p1_ = p1;
     computed = true;
+    setmissingnote(missingNote, meanfilltext(countmeanfill(*arr)));
     fillsummary();
     columnsplot();
     columnsplot2();

@@ -37,6 +37,7 @@ class TplsForm : public Tanalysisframe {
     QLineEdit *permutEdit;
     QPushButton *recomputeButton;
     QLabel *sqcovarLabel;
+    QLabel *missingNote; // the cells filled with their column's mean
     Tresultgrid *summaryGrid;
     // Scatter plot.
     QComboBox *xaxisCombo, *xblockCombo, *yaxisCombo, *yblockCombo;

@@ -147,6 +147,11 @@ Trdaresult rdacompute(const Tmyarray &data, int M, int nmyst, const Trunhooks &h
     if (!block(data, 1, N, 1, M, X) || !block(data, 1, N, M + 1, P, Y) ||
         !block(data, N + 1, N + nmyst, M + 1, P, Ymyst))
         return r;
+    // What the blocks' fills filled, each block with its own means.
+    r.filled = countmeanfill(data.arr, 1, N, 1, M, data.colnames);
+    addmeanfill(r.filled, countmeanfill(data.arr, 1, N, M + 1, M + P, data.colnames));
+    if (nmyst > 0)
+        addmeanfill(r.filled, countmeanfill(data.arr, N + 1, N + nmyst, M + 1, M + P, data.colnames));
     // Each explanatory column is divided by powers of two, before and after
     // centring, so that X'X holds numbers near 1 whatever its units (the fit
     // does not depend on them) and the pivots are judged against those. The

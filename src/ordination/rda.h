@@ -15,6 +15,7 @@
 
 #include "numlib/arrays.h"
 #include "numlib/runhooks.h"
+#include "sheet/meanfill.h"
 #include "sheet/extraction.h"
 
 inline constexpr int RDA_ROUNDS = 999;
@@ -51,6 +52,7 @@ struct Trdaresult {
     // (N = M + 1) or with a perfect fit (R2 = 1).
     double R2 = 0.0, R2adj = 0.0, Fobs = 0.0, p = 0.0;
     bool tested = false;
+    Tmeanfill filled; // the missing cells filled with their block's column means
 };
 
 // Checks the layout of data for M explanatory columns: mystery rows only at

@@ -125,7 +125,7 @@ void TrdaForm::fillaxislists() {
 
 void TrdaForm::fillreport() {
     const Trdaresult &r = result;
-    std::string t = "<b>Overall test</b><br><br>";
+    std::string t = meanfillreport(meanfilltext(r.filled)) + "<b>Overall test</b><br><br>";
     t += "<b>R<sup>2</sup> :</b><ind x=\"100\">" + resulttext(r.R2, 4) + "<br>";
     t += "<b>R<sup>2</sup><sub>adj</sub> :</b><ind x=\"100\">" + resulttext(r.R2adj, 4) + "<br>";
     t += "<b><i>F</i> :</b><ind x=\"100\">" + resulttext(r.Fobs, 4) + "<br>";

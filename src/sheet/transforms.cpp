@@ -9,6 +9,7 @@
 #include "numlib/parallel.h"
 #include "numlib/linefit.h"
 #include "platform/numformat.h"
+#include "sheet/meanfill.h"
 
 namespace {
 
@@ -248,6 +249,7 @@ Ttransformed booksteinfit(const Tmyarray &a) {
 
     Ttransformed t = keepall(a);
     t.lastcol = 2 * landmarks;
+    t.note = meanfilltext(countmeanfill(a.arr, 1, a.numrows, 1, 2 * landmarks, a.colnames));
     for (int i = 1; i <= a.numrows; ++i) {
         const double x1 = m[i][1], y1 = m[i][2];
         const double dx = m[i][3] - x1, dy = m[i][4] - y1;

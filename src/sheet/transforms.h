@@ -34,6 +34,7 @@ struct Ttransformed {
     int firstcol = 1;             // the matrix columns written
     int lastcol = 0;
     bool missingasquery = false;  // a MISSING value in those columns writes "?"
+    std::string note;             // said after the write: the cells filled with column means
 };
 
 // Base-10 logarithm of every value. Any value <= 0 refuses the command with
@@ -75,7 +76,9 @@ Ttransformed rownormalize(const Tmyarray &a);
 // dx = x2 - x1, dy = y2 - y1, D = dx^2 + dy^2, evaluated with dx and dy scaled
 // by their larger magnitude so that D cannot underflow or overflow. Missing
 // values are first replaced by their column's mean (numlib fillmissingmeans),
-// so every cell of the landmark columns gets a result; with an odd number of
+// so every cell of the landmark columns gets a result, and note says how many
+// of which columns ("N cells (NAME k, ...) filled with the mean of its
+// column", sheet/meanfill.h); with an odd number of
 // columns the last one is left alone. Refusals: fewer than six columns ("At
 // least six columns (three landmarks) must be selected"), a column without any
 // value ("No values in column NAME") and a row whose first two landmarks

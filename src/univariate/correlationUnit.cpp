@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -11,9 +12,11 @@
 #include <algorithm>
 
 #include "graph/graphscale.h"
+#include "frames/missingnote.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
+#include "sheet/meanfill.h"
 #include "univariate/correlationplot.h"
 
 namespace {
@@ -59,6 +62,9 @@ TcorrelationForm::TcorrelationForm(QWidget *owner) : Tanalysisframe(owner, spec)
         options->addWidget(statgroup);
         options->addWidget(formatgroup);
         options->addWidget(bonfCheck);
+        missingNote = missingnote();
+        missingNote->setMaximumWidth(200);
+        options->addWidget(missingNote);
         options->addStretch();
         auto *row = new QHBoxLayout(table);
         row->addWidget(corrGrid, 1);
@@ -170,6 +176,11 @@ void TcorrelationForm::recalc() {
     if (!computematrices())
         return;
     computed = true;
+    // Only the partial correlations fill missing cells (with column means);
+    // the others leave out the pairs with a missing value.
+    setmissingnote(missingNote, statistic() == Tcorrstatistic::partial && N >= 3
+                                    ? meanfilltext(countmeanfill(*arr))
+                                    : std::string());
     filltable();
     columnsplot();
 }

@@ -12,6 +12,7 @@
 #include "univariate/correlation.h"
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 
@@ -31,6 +32,7 @@ class TcorrelationForm : public Tanalysisframe {
         *phiRadio;
     QRadioButton *stat_and_pRadio, *statisticRadio, *pRadio, *permutRadio;
     QCheckBox *bonfCheck;
+    QLabel *missingNote; // the cells the partial correlations fill with their column's mean
     Tplotpage plot;
     QRadioButton *pnoneRadio, *pcrossRadio, *pblankRadio, *ppinkRadio;
     QCheckBox *diagonalCheck, *lowerCheck, *ellipseCheck;

@@ -303,8 +303,11 @@ TEST(Landlinreg, ReportOfACompleteTest) {
     Tdialogrecorder rec;
     const Tlandlinregresult r = landlinregcompute(selection(linregreferences[0]));
     ASSERT_EQ(r.test, Tlandlinregtest::complete);
-    // Four significant digits; df1 whole, df2 in general format.
-    EXPECT_EQ(landlinregreport(r), "<b>Overall statistics</b><br><b><i>R</i><sup>2</sup>:</b><ind x=\"100\">0.9351"
+    // Four significant digits; df1 whole, df2 in general format. The
+    // reference's three empty cells, filled with their column's mean, are
+    // said first.
+    EXPECT_EQ(landlinregreport(r), "<b>Missing values:</b> 3 cells (v1 1, v4 1, v7 1) filled with the mean of its "
+                                   "column.<br><br><b>Overall statistics</b><br><b><i>R</i><sup>2</sup>:</b><ind x=\"100\">0.9351"
                                    "<br><b>MSE:</b><ind x=\"100\">0.01016<br><br><b>MANOVA</b><br>"
                                    "<b>Wilks\u00b4 lambda:</b><ind x=\"100\">0.02847<br>"
                                    "<b><i>F</i>:</b><ind x=\"100\">17.06<br><b>df1:</b><ind x=\"100\">6<br>"
