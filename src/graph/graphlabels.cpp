@@ -16,18 +16,116 @@ struct Tlabelplace {
     int ax = 0, ay = 0;
     int lx = 0, ly = 0;
     int width = 0;
+    double exactwidth = 0; // the text's width as measured, for the rectangle it covers
+    int gap = 0; // pixels between the anchor and a row above or below: clear of a symbol there
 };
 
 // Result of testing one candidate: free, blocked, or the one label in the way.
 constexpr int labelfree = 0;
 constexpr int labelblocked = -1;
 
+// A rectangle in pixels, edges included.
+struct Tbox {
+    double l = 0, t = 0, r = 0, b = 0;
+};
+
+bool meet(const Tbox &a, const Tbox &b) { return a.l <= b.r && b.l <= a.r && a.t <= b.b && b.t <= a.b; }
+
+// Rectangles sorted into square cells of the bitmap, so that a test looks
+// only at those near its own rectangle: a graph of thousands of points asks
+// each candidate place about a handful.
+class Tboxgrid {
+  public:
+    Tboxgrid(int W, int H) {
+        cols_ = std::max(1, W / cell + 1);
+        rows_ = std::max(1, H / cell + 1);
+        cells_.resize(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_));
+    }
+    void add(const Tbox &b) {
+        const int k = static_cast<int>(boxes_.size());
+        boxes_.push_back(b);
+        span(b, [&](std::size_t c) {
+            cells_[c].push_back(k);
+            return false;
+        });
+    }
+    // A line from (x1, y1) to (x2, y2), filed under the cells of its extent.
+    void addline(double x1, double y1, double x2, double y2) {
+        const int k = -1 - static_cast<int>(lines_.size());
+        lines_.push_back({x1, y1, x2, y2});
+        span({std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)}, [&](std::size_t c) {
+            cells_[c].push_back(k);
+            return false;
+        });
+    }
+    // Whether a rectangle or a line meets b.
+    bool hits(const Tbox &b) const {
+        bool hit = false;
+        span(b, [&](std::size_t c) {
+            for (int k : cells_[c])
+                if (meets(k, b))
+                    return hit = true;
+            return false;
+        });
+        return hit;
+    }
+    // The rectangles that meet b, one counted once for each cell it shares
+    // with b: a measure of how much b covers.
+    int count(const Tbox &b) const {
+        int n = 0;
+        span(b, [&](std::size_t c) {
+            for (int k : cells_[c])
+                n += meets(k, b);
+            return false;
+        });
+        return n;
+    }
+
+  private:
+    static constexpr int cell = 32;
+    // Entry k of a cell: a rectangle when k >= 0, line -1 - k otherwise.
+    bool meets(int k, const Tbox &b) const {
+        if (k >= 0)
+            return meet(boxes_[static_cast<std::size_t>(k)], b);
+        Tbox l = lines_[static_cast<std::size_t>(-1 - k)];
+        return clipline(l.l, l.t, l.r, l.b, b.l, b.r, b.t, b.b);
+    }
+    // Visits the cells b lies in until visit returns true.
+    template <class Visit> void span(const Tbox &b, Visit visit) const {
+        const int c0 = col(b.l), c1 = col(b.r), r0 = row(b.t), r1 = row(b.b);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                if (visit(static_cast<std::size_t>(r) * static_cast<std::size_t>(cols_) + static_cast<std::size_t>(c)))
+                    return;
+    }
+    int col(double x) const { return std::clamp(static_cast<int>(std::floor(x / cell)), 0, cols_ - 1); }
+    int row(double y) const { return std::clamp(static_cast<int>(std::floor(y / cell)), 0, rows_ - 1); }
+    int cols_ = 1, rows_ = 1;
+    std::vector<std::vector<int>> cells_;
+    std::vector<Tbox> boxes_;
+    std::vector<Tbox> lines_; // their ends as (l, t) and (r, b)
+};
+
 struct Tplacement {
     std::vector<Tlabelplace> labels; // 1..n; entry 0 unused so that -j can mark label j
     int n = 0;
     int e = 0; // the common text height
+    double exactheight = 0;
     int W = 0, H = 0;
+    // The point symbols drawn, each as the square it covers: a name placed
+    // over one hides a data point as surely as over another label's anchor.
+    Tboxgrid *symbols = nullptr;
 };
+
+// The rectangle label l covers with its top-left corner at (x, y).
+Tbox labelbox(const Tplacement &p, const Tlabelplace &l, int x, int y) {
+    return {static_cast<double>(x), static_cast<double>(y), x + l.exactwidth, y + p.exactheight};
+}
+
+// Whether the text stands wholly inside the frame, measured as drawn.
+bool insideframe(const Tplacement &p, const Tlabelplace &l, int x, int y) {
+    return x >= plotleft && x + l.exactwidth <= p.W - plotleft && y >= plottop && y + p.exactheight <= p.H - plottop;
+}
 
 // A label counts as in the way only while it has a place of its own. Labels
 // that gave up (ly 0) or were displaced (ly < 0) are drawn at their anchors;
@@ -41,7 +139,7 @@ int labelconflict(const Tplacement &p, int s, int x, int y) {
     const int right = x + ls.width - 1;
     // A place must lie inside the frame, which clips the labels as it clips
     // the points: a name reaching past it would lose its last letters.
-    if (x < plotleft || right > p.W - plotleft || y < plottop || y + p.e > p.H - plottop)
+    if (!insideframe(p, ls, x, y))
         return labelblocked;
     // The anchors of the other labels are data points the label must not cover.
     for (int i = 1; i <= p.n; ++i) {
@@ -51,7 +149,12 @@ int labelconflict(const Tplacement &p, int s, int x, int y) {
         if (li.ay >= y && li.ay <= y + p.e && li.ax - 3 <= right && x <= li.ax + 3)
             return labelblocked;
     }
-    const int half = p.e / 2;
+    // So are the symbols, its own among them: a name sits beside its point.
+    if (p.symbols && p.symbols->hits(labelbox(p, ls, x, y)))
+        return labelblocked;
+    // A label in the way is one whose text the candidate's would meet, not
+    // only one in the same row: rows half a line apart still overprint.
+    const Tbox box = labelbox(p, ls, x, y);
     int found = labelfree;
     for (int i = 1; i <= p.n; ++i) {
         if (i == s)
@@ -59,7 +162,8 @@ int labelconflict(const Tplacement &p, int s, int x, int y) {
         const Tlabelplace &li = p.labels[static_cast<std::size_t>(i)];
         if (!hasplace(li))
             continue;
-        if (li.ly >= y - half && li.ly <= y + half && li.lx <= right && x <= li.lx + li.width) {
+        const Tbox other = labelbox(p, li, li.lx, li.ly);
+        if (box.l < other.r && other.l < box.r && box.t < other.b && other.t < box.b) {
             // Two labels in the way, or the one that displaced s, cannot be
             // pushed aside.
             if (found != labelfree || i == -ls.ly)
@@ -88,12 +192,13 @@ bool findplace(Tplacement &p, int j, int &result) {
     if (tryplace(l.ax - l.width - 4, l.ay - half)) // left of the point, centred
         return true;
     // A row above the point, then a row below it, each scanned left to right
-    // in steps of 4 pixels from where the label's right end touches the point.
+    // in steps of 4 pixels from where the label's right end touches the point;
+    // the rows keep clear of a symbol drawn at the point.
     int start = l.ax - l.width;
     if (start <= 1)
         start = 1;
     const int firstx = start % 4 == 0 ? start : start + (4 - start % 4);
-    for (int y : {l.ay - p.e, l.ay})
+    for (int y : {l.ay - p.e - l.gap, l.ay + l.gap})
         for (int x = firstx; x <= l.ax; x += 4)
             if (tryplace(x, y))
                 return true;
@@ -127,6 +232,79 @@ void placelabels(Tplacement &p) {
     }
 }
 
+// The places round a label's anchor, nearest first: beside the point, then
+// above and below it, then further out on every side, up to two lines away.
+// Every place keeps the symbol at the point clear.
+std::vector<std::pair<int, int>> ringplaces(const Tplacement &p, const Tlabelplace &l) {
+    const int e = p.e, w = l.width, g = l.gap, half = e / 2;
+    const int ax = l.ax, ay = l.ay;
+    const int above = ay - e - g, below = ay + g, far = half + 2;
+    std::vector<std::pair<int, int>> places = {
+        {ax + 4, ay - 4},          {ax + 4, ay - half},        {ax - w - 4, ay - half},
+        {ax - w / 2, above},       {ax - w / 2, below},        {ax + 1, above},
+        {ax - w, above},           {ax + 1, below},            {ax - w, below},
+    };
+    // The rows above and below the point, scanned in steps of 4 pixels from
+    // where the label's right end touches the point, then the diagonals.
+    for (int y : {above, below})
+        for (int x = ax - w + 4; x < ax; x += 4)
+            places.emplace_back(x, y);
+    for (const auto &[x, y] : std::initializer_list<std::pair<int, int>>{
+             {ax + 4, above}, {ax - w - 4, above}, {ax + 4, below}, {ax - w - 4, below},
+             {ax + 4, ay - half - far}, {ax + 4, ay - half + far}, {ax - w - 4, ay - half - far},
+             {ax - w - 4, ay - half + far}, {ax - w / 2, above - far}, {ax - w / 2, below + far},
+             {ax + 4 + far, ay - half}, {ax - w - 4 - far, ay - half}})
+        places.emplace_back(x, y);
+    // Further out, a line and two lines away, before a name gives up.
+    for (const int d : {e + 2, 2 * e + 4})
+        for (const auto &[x, y] : std::initializer_list<std::pair<int, int>>{
+                 {ax + 4, ay - half - d}, {ax + 4, ay - half + d}, {ax - w - 4, ay - half - d},
+                 {ax - w - 4, ay - half + d}, {ax - w / 2, above - d}, {ax - w / 2, below + d},
+                 {ax + 4 + d, ay - half}, {ax - w - 4 - d, ay - half}})
+            places.emplace_back(x, y);
+    return places;
+}
+
+// Places the labels one after the other, each at the first place round its
+// anchor that lies inside the frame and meets neither a symbol nor a label
+// placed before it; a label without such a place is left where it is
+// (ly 0). Labels already placed (ly > 0) keep their places and are only in
+// the way. The outermost points go first: they end the gradients a scatter
+// shows and have room about them, while the crowd at the centre has names
+// for only a few. Near-linear in the number of labels: a crowd of hundreds
+// of names is placed as fast as a few.
+void placegreedy(Tplacement &p, Tboxgrid &placed) {
+    double cx = 0, cy = 0;
+    for (int j = 1; j <= p.n; ++j) {
+        cx += p.labels[static_cast<std::size_t>(j)].ax;
+        cy += p.labels[static_cast<std::size_t>(j)].ay;
+    }
+    cx /= p.n;
+    cy /= p.n;
+    std::vector<std::pair<double, int>> order;
+    order.reserve(static_cast<std::size_t>(p.n));
+    for (int j = 1; j <= p.n; ++j) {
+        const Tlabelplace &l = p.labels[static_cast<std::size_t>(j)];
+        order.emplace_back(-std::hypot(l.ax - cx, l.ay - cy), j);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[distance, j] : order) {
+        Tlabelplace &l = p.labels[static_cast<std::size_t>(j)];
+        if (hasplace(l))
+            continue;
+        for (const auto &[x, y] : ringplaces(p, l)) {
+            const Tbox b = labelbox(p, l, x, y);
+            if (!insideframe(p, l, x, y) || p.symbols->hits(b) || placed.hits(b))
+                continue;
+            l.lx = x;
+            l.ly = y;
+            placed.add(b);
+            break;
+        }
+    }
+}
+
 // Anchor of a label in the viewport's coordinates: logarithms on a
 // logarithmic axis, as the text painter draws it.
 void viewpoint(const grcontext &grc, const grobject &o, double &x, double &y) {
@@ -142,6 +320,39 @@ bool takespart(const grcontext &grc, const grobject &o) {
     return !outsideview(grc, x, y);
 }
 
+// What the pass will draw that a label must not cover: the squares of the
+// point symbols (4 x symbolsize across) and the straight lines (vectors,
+// axes of strain, tree edges), which would strike a label through.
+void collectsymbols(const grcontext &grc, Tboxgrid &grid, std::vector<std::pair<int, int>> &centres) {
+    const double half = 2 * grc.symbolsize;
+    for (const grobject &o : grc.grobjects) {
+        if (o.otyp == otype::Line) {
+            double x1 = grc.logx ? safelog10(o.x1) : o.x1, y1 = grc.logy ? safelog10(o.y1) : o.y1;
+            double x2 = grc.logx ? safelog10(o.x2) : o.x2, y2 = grc.logy ? safelog10(o.y2) : o.y2;
+            if (o.x1 == MISSING || o.y1 == MISSING || o.x2 == MISSING || o.y2 == MISSING ||
+                segmentoutside(grc, x1, y1, x2, y2))
+                continue;
+            toscreen(grc, x1, y1);
+            toscreen(grc, x2, y2);
+            if (std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2))
+                grid.addline(x1, y1, x2, y2);
+            continue;
+        }
+        if (!ispointsymbol(o.otyp) || !(grc.symbolsize > 0))
+            continue;
+        double x = grc.logx ? safelog10(o.x1) : o.x1, y = grc.logy ? safelog10(o.y1) : o.y1;
+        if (outsideview(grc, x, y))
+            continue;
+        toscreen(grc, x, y);
+        grid.add({x - half, y - half, x + half, y + half});
+        int cx = 0, cy = 0;
+        toint(std::trunc(x), cx);
+        toint(std::trunc(y), cy);
+        centres.emplace_back(cx, cy);
+    }
+    std::sort(centres.begin(), centres.end());
+}
+
 } // namespace
 
 void arrangelabels(grcontext &grc, Tcanvas &canvas) {
@@ -153,12 +364,20 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
     for (const grobject &o : grc.grobjects)
         if (takespart(grc, o))
             ++count;
-    if (count == 0 || count > maxplacedlabels)
+    // Labels that may be left out are placed however many there are; the
+    // others are few enough for the passes, or drawn where they stand.
+    const bool drop = grc.dropunplacedlabels;
+    if (count == 0 || (count > maxplacedlabels && !drop))
         return;
 
     Tplacement p;
     p.W = graphwidth(grc);
     p.H = graphheight(grc);
+    Tboxgrid symbols(p.W, p.H);
+    std::vector<std::pair<int, int>> centres;
+    collectsymbols(grc, symbols, centres);
+    p.symbols = &symbols;
+    const int gap = static_cast<int>(std::ceil(2 * grc.symbolsize)) + 1;
     p.labels.resize(static_cast<std::size_t>(count) + 1);
     for (int i = 0; i < static_cast<int>(grc.grobjects.size()); ++i) {
         const grobject &o = grc.grobjects[static_cast<std::size_t>(i)];
@@ -175,6 +394,9 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
         toint(std::trunc(y), l.ay);
         toint(std::trunc(size.width), l.width);
         toint(std::trunc(size.height), p.e);
+        l.exactwidth = size.width;
+        p.exactheight = size.height;
+        l.gap = std::binary_search(centres.begin(), centres.end(), std::make_pair(l.ax, l.ay)) ? gap : 0;
         l.lx = l.ax + 4;
         l.ly = l.ay - 4;
         // Keep the label inside the plot area: a label that would reach past
@@ -194,18 +416,54 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
             toint(std::trunc(p.H - plottop - p.e), l.ly);
     }
 
-    placelabels(p);
+    Tboxgrid placed(p.W, p.H);
+    if (drop) {
+        // Every name drawn stands clear of every other and of every point:
+        // one after the other, each at the first free place round its point.
+        for (int j = 1; j <= p.n; ++j)
+            p.labels[static_cast<std::size_t>(j)].ly = 0;
+    } else {
+        placelabels(p);
+        for (int j = 1; j <= p.n; ++j) {
+            const Tlabelplace &l = p.labels[static_cast<std::size_t>(j)];
+            if (hasplace(l))
+                placed.add(labelbox(p, l, l.lx, l.ly));
+        }
+    }
+    // Labels the passes left without a place look further round their points.
+    placegreedy(p, placed);
 
     for (int j = 1; j <= p.n; ++j) {
         Tlabelplace l = p.labels[static_cast<std::size_t>(j)];
         grobject &o = grc.grobjects[static_cast<std::size_t>(l.index)];
-        // A label with no free place stays at its anchor, unless the frame
-        // would cut it there: then it is pushed in just far enough.
-        const int xmost = p.W - static_cast<int>(plotleft) - l.width - 1;
-        const int ymost = p.H - static_cast<int>(plottop) - p.e;
-        if (l.ly <= 0 && (l.ax > xmost || l.ay > ymost)) {
-            l.lx = std::max(std::min(l.ax, xmost), static_cast<int>(plotleft));
-            l.ly = std::max(std::min(l.ay, ymost), static_cast<int>(plottop));
+        if (l.ly <= 0)
+            o.unplaced = true;
+        if (l.ly <= 0 && !drop) {
+            // A label with no free place is drawn where it covers least: the
+            // place round its point inside the frame that meets the fewest
+            // symbols and labels, so that it neither sits on its own point
+            // nor runs out of the frame. Only a label wider than the plot
+            // area is pushed in from its anchor.
+            int best = -1;
+            for (const auto &[x, y] : ringplaces(p, l)) {
+                if (!insideframe(p, l, x, y))
+                    continue;
+                const Tbox b = labelbox(p, l, x, y);
+                const int covered = symbols.count(b) + placed.count(b);
+                if (best < 0 || covered < best) {
+                    best = covered;
+                    l.lx = x;
+                    l.ly = y;
+                }
+            }
+            if (best >= 0)
+                placed.add(labelbox(p, l, l.lx, l.ly));
+            else {
+                const int xmost = p.W - static_cast<int>(plotleft) - l.width - 1;
+                const int ymost = p.H - static_cast<int>(plottop) - p.e;
+                l.lx = std::max(std::min(l.ax, xmost), static_cast<int>(plotleft));
+                l.ly = std::max(std::min(l.ay, ymost), static_cast<int>(plottop));
+            }
         }
         if (l.ly > 0) {
             // The inverse of toscreen.
@@ -216,7 +474,6 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
         } else {
             o.x1 = o.x1r;
             o.y1 = o.y1r;
-            o.unplaced = true;
         }
     }
 }

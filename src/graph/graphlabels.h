@@ -2,17 +2,22 @@
 //
 // Before the layers are painted, every rendering pass moves the visible Txt
 // labels whose anchors lie in the viewport so that they cover neither the
-// anchors of the other labels nor each other. A label sits with its top-left
-// corner beside its anchor point; when its place is taken it tries the right
-// and the left of the point, then a row above and a row below. Each pass
-// starts again from the anchors (x1r, y1r), so placing twice gives the same
-// picture.
+// anchors of the other labels, nor the point symbols drawn (their own
+// included), nor each other. A label sits with its top-left corner beside
+// its anchor point; when its place is taken it tries the right and the left
+// of the point, then a row above and a row below clear of a symbol there,
+// then places a little further round the point. A label that finds no free
+// place is drawn where it covers least, inside the frame, or left out when
+// the context drops such labels. Each pass starts again from the anchors
+// (x1r, y1r), so placing twice gives the same picture.
 #pragma once
 
 #include "graph/canvas.h"
 #include "graph/graphUnit.h"
 
-// The most labels that are placed; with more, every label stays where it is.
+// The most labels that are placed; with more, every label stays where it is,
+// unless the context drops labels without a place: those are placed however
+// many there are.
 inline constexpr int maxplacedlabels = 200;
 
 // Moves the visible text labels so they overlap as little as possible; run

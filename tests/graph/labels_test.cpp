@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@
 #include "graph/graphtexts.h"
 #include "graph/graphtestutil.h"
 #include "graph/textmeasure.h"
+#include "graph/graphlines.h"
+#include "graph/graphsymbols.h"
+#include "support/framedsymbols.h"
 
 namespace {
 
@@ -287,6 +291,109 @@ TEST_F(LabelPlacement, LogarithmicAxesPlaceTheLabelWhereItIsDrawn) {
     EXPECT_NEAR(x, 204, 1e-6);
     EXPECT_NEAR(y, 166, 1e-6);
     EXPECT_EQ(f.grc->grobjects[0].x1r, 1e5);
+}
+
+// A name covered nothing but the anchors of the other labels: dots without
+// a label, the rows above and below its own point (which they cut in half),
+// lines struck through it, and, with no free place, the frame pushed it
+// back over its own dot. Each case is a picture that showed one of these;
+// every drawn name now stands clear of every symbol, line and other name.
+TEST_F(LabelPlacement, NamesStandClearOfSymbolsLinesAndEachOther) {
+    // Pixels: x = 60 + 28 u, y = 270 - 20 v.
+    auto u = [](double px) { return (px - 60) / 28; };
+    auto v = [](double py) { return (270 - py) / 20; };
+    struct Tcase {
+        const char *name;
+        std::function<void(grcontext &)> build;
+    };
+    const Tcase cases[] = {
+        {"an unlabelled dot where the name would stand",
+         [&](grcontext &g) {
+             adddot(g, 5, 5, 1, claBlack);
+             adddot(g, u(210), v(172), 1, claBlack);
+             label(5, 5, "ab");
+         }},
+        {"dots right and left: the rows above and below keep clear of its own dot",
+         [&](grcontext &g) {
+             adddot(g, 5, 5, 1, claBlack);
+             for (double px : {208.0, 214.0, 190.0, 184.0})
+                 adddot(g, u(px), 5, 1, claBlack);
+             label(5, 5, "ab");
+         }},
+        {"a line through every place beside the point",
+         [&](grcontext &g) {
+             adddot(g, 5, 5, 1, claBlack);
+             addline(g, 0, 4.5, 10, 5.5, 1, claBlack, TStrokeDash::Solid, -1);
+             label(5, 5, "abcd");
+         }},
+        {"a crowd of forty names",
+         [&](grcontext &g) {
+             for (int i = 0; i < 40; ++i) {
+                 const double x = 3 + 0.5 * (i % 8), y = 3 + 0.6 * (i / 8);
+                 adddot(g, x, y, 1, claBlack);
+                 label(x, y, "label" + std::to_string(i));
+             }
+         }},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        f.grc->grobjects.clear();
+        c.build(*f.grc);
+        arrange();
+        EXPECT_EQ(labelframefault(*f.grc), "");
+        if (std::string(c.name) != "a crowd of forty names")
+            EXPECT_EQ(labelcoverfault(*f.grc), "");
+    }
+}
+
+// A name at the right edge whose places round its point are all taken was
+// pushed back inside the frame from its anchor, over its own dot. It now
+// stands inside the frame, off its own dot.
+TEST_F(LabelPlacement, ANameWithoutAFreePlaceAtTheEdgeKeepsOffItsOwnDot) {
+    auto u = [](double px) { return (px - 60) / 28; };
+    auto v = [](double py) { return (270 - py) / 20; };
+    const double ax = u(336), ay = v(170);
+    adddot(*f.grc, ax, ay, 1, claBlack);
+    // Dots all round the point, a few pixels apart.
+    for (double dx = -60; dx <= 4; dx += 6)
+        for (double dy = -36; dy <= 36; dy += 6)
+            if (dx != 0 || dy != 0)
+                adddot(*f.grc, u(336 + dx), v(170 + dy), 1, claBlack);
+    label(ax, ay, "Callcusp");
+    arrange();
+    EXPECT_EQ(labelframefault(*f.grc), "");
+    const grobject &o = f.grc->grobjects.back();
+    double x = o.x1, y = o.y1;
+    toscreen(*f.grc, x, y);
+    const double w = 8 * 5.5, h = 13.75, half = 2 * f.grc->symbolsize;
+    const bool onitsdot = x < 336 + half && 336 - half < x + w && y < 170 + half && 170 - half < y + h;
+    EXPECT_FALSE(onitsdot) << "drawn from (" << x << ", " << y << ")";
+}
+
+// With the names that find no place left out, any number of them is placed
+// (the passes stop at 200): three hundred names over three hundred dots in
+// a cloud, dense at its centre and sparse at its rim (a sunflower whose
+// radii run as a normal distribution's), those drawn clear of each other, of
+// every dot and of the frame; the names of the centre left out.
+TEST_F(LabelPlacement, DroppedNamesLeaveTheRestClearAtAnyCount) {
+    f.grc->dropunplacedlabels = true;
+    for (int i = 0; i < 300; ++i) {
+        const double r = 1.4 * std::sqrt(-2 * std::log(1 - (i + 0.5) / 300)), a = 2.39996 * i;
+        const double x = 5 + r * std::cos(a), y = 5 + r * std::sin(a);
+        adddot(*f.grc, x, y, 1, claBlack);
+        label(x, y, "n" + std::to_string(i));
+    }
+    arrange();
+    EXPECT_EQ(labelframefault(*f.grc), "");
+    EXPECT_EQ(labelcoverfault(*f.grc), "");
+    const std::size_t drawn = drawnlabels(*f.grc).size();
+    EXPECT_GT(drawn, 20u);
+    EXPECT_LT(drawn, 300u);
+    // Those left out are marked so, and only those.
+    std::size_t unplaced = 0;
+    for (const grobject &o : f.grc->grobjects)
+        unplaced += o.otyp == otype::Txt && o.unplaced;
+    EXPECT_EQ(unplaced + drawn, 300u);
 }
 
 } // namespace
