@@ -243,6 +243,7 @@ void centredaxes(grcontext &c) {
     c.axes = true;
     c.centerAx = true;
     c.frame = false;
+    c.marginticks = true;
 }
 
 QWidget *summarypage(const std::vector<Tsummaryrow> &rows, QWidget *grid) {

@@ -109,7 +109,8 @@ void emptyresults(std::initializer_list<Tresultgrid *> grids, std::initializer_l
 void eigentablehead(Tresultgrid &g, int columns, int rows, std::initializer_list<const char *> headings);
 
 // The settings made once on a score plot's context (Tplotpage::start): axes
-// through the origin and no frame.
+// through the origin and no frame, their ticks and labels along the plot
+// area's edges, where the points about the origin do not hide them.
 void centredaxes(grcontext &c);
 
 // The summary page beside it: a form of the analysis's options on the left

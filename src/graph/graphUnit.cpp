@@ -141,6 +141,7 @@ grcontextP copygraph(const grcontext &s) {
     c->fontsize = s.fontsize;
     c->fixedlabels = s.fixedlabels;
     c->dropunplacedlabels = s.dropunplacedlabels;
+    c->marginticks = s.marginticks;
     c->logx = s.logx;
     c->logy = s.logy;
     c->M = s.M;

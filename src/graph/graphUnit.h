@@ -283,6 +283,10 @@ struct grcontext {
     // too dense to place (species near a score plot's origin) reads better
     // with some names missing than with all of them overprinted.
     bool dropunplacedlabels = false;
+    // With centred axes: the lines still cross at the origin, but the ticks
+    // and their labels stand along the bottom and left edges of the plot
+    // area, out of the cloud of points about the origin that hid them.
+    bool marginticks = false;
     double equalextent[4] = {0, 0, 0, 0}; // x start, x end, y start, y end
     double equalshown[4] = {0, 0, 0, 0};
     std::optional<std::vector<std::string>> xlabelstringlist;

@@ -393,16 +393,21 @@ void verticaltitle(grcontext &grc, Tcanvas &canvas, double H, const std::string 
     paintrotatedtext(grc, canvas, left, (H + ts.width) / 2, -90, title, claBlack);
 }
 
+// Whether the ticks and their labels hang from the lines through the
+// origin; with marginticks they stand along the plot area's edges.
+bool centredticks(const grcontext &grc) { return grc.centerAx && !grc.marginticks; }
+
 void horizontalaxis(grcontext &grc, Tcanvas &canvas, double W, double H) {
     const bool pdf = writingpdf(grc);
-    const double y0 = axisorigin(grc).y0;
+    const bool centred = centredticks(grc);
+    const double y0 = centred ? axisorigin(grc).y0 : 0;
     auto tick = [&](double v, const std::string &label) {
         const double dx = grc.scalex * (v - grc.xscalestart);
         const double X = dx + 60;
         const Ttextsize ts = canvas.textsize(label);
-        const double lift = grc.centerAx ? y0 : 0; // ticks hang from the line through the origin
+        const double lift = centred ? y0 : 0; // ticks hang from the line through the origin
         axisline(grc, canvas, X, H - lift - 70, X, H - lift - 65);
-        placetext(canvas, label, X - ts.width / 2, grc.centerAx ? H - y0 - 63 : H - 65, ts);
+        placetext(canvas, label, X - ts.width / 2, centred ? H - y0 - 63 : H - 65, ts);
         if (grc.svg)
             svgblacktext(grc, X, H - lift - 54, "middle", label);
         if (pdf)
@@ -415,7 +420,7 @@ void horizontalaxis(grcontext &grc, Tcanvas &canvas, double W, double H) {
         const Tticks t = ticks(grc.xscalestart, grc.xscaleend, grc.mintick);
         if (t.ok)
             eachtick(t, grc.xscalestart, grc.xscaleend, grc.mintick, [&](double v) {
-                if (grc.centerAx && v == 0)
+                if (centred && v == 0)
                     return;
                 const double shown = grc.flipaxes && grc.absolutey ? std::fabs(v) : v;
                 tick(v, ticklabel(shown, t.decimals, t.exponential, 0));
@@ -426,7 +431,8 @@ void horizontalaxis(grcontext &grc, Tcanvas &canvas, double W, double H) {
 
 void verticalaxis(grcontext &grc, Tcanvas &canvas, double H) {
     const bool pdf = writingpdf(grc);
-    const double x0 = grc.centerAx ? axisorigin(grc).x0 : 0;
+    const bool centred = centredticks(grc);
+    const double x0 = centred ? axisorigin(grc).x0 : 0;
     double widest = 0; // of the labels left of the frame
     auto tick = [&](double v, const std::string &label) {
         const double dy = grc.scaley * (v - grc.yscalestart);
@@ -449,7 +455,7 @@ void verticalaxis(grcontext &grc, Tcanvas &canvas, double H) {
         const Tticks t = ticks(grc.yscalestart, grc.yscaleend, grc.mintick2);
         if (t.ok)
             eachtick(t, grc.yscalestart, grc.yscaleend, grc.mintick2, [&](double v) {
-                if (grc.centerAx && v == 0)
+                if (centred && v == 0)
                     return;
                 double shown = grc.negativey ? -v : v;
                 if (grc.absolutey)
@@ -597,7 +603,8 @@ void paintaxes(grcontext &grc, Tcanvas &canvas) {
               << y0 + 70 << " m " << W - 60 << " " << y0 + 70 << " l S ";
             pdfappend(grc, l.str());
         }
-    } else if (!grc.frame) {
+    }
+    if ((!grc.centerAx || grc.marginticks) && !grc.frame) {
         axisline(grc, canvas, 60, 70, 60, H - 70);
         if (!grc.nohorizaxis)
             axisline(grc, canvas, 60, H - 70, W - 60, H - 70);

@@ -302,6 +302,7 @@ void TdiscrimForm::histogramplot(grcontext &g) {
     g.xlabeltext = "Discriminant";
     g.ylabeltext = "Frequency";
     g.centerAx = false;
+    g.marginticks = false;
     g.frame = true;
     for (int s = 1; s <= 2; ++s) {
         TarrayE v(1);
@@ -321,6 +322,7 @@ void TdiscrimForm::scatterplot(grcontext &g) {
         return;
     const int a = pc1Combo->currentIndex() + 1, b = pc2Combo->currentIndex() + 1;
     g.centerAx = true;
+    g.marginticks = true; // the scale where the points do not hide it
     g.frame = false;
     TarrayE x(m + 1), y(m + 1);
     for (int i = 1; i <= m; ++i) {

@@ -51,13 +51,19 @@ TpcoForm::TpcoForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "P
     // percentages are not of the eigenvalues' plain sum: the note says of what.
     // It stays on one line: a wrapped label settles its height only after the
     // plot has been scaled, and the plot would then shrink under its symbols.
+    // It stands under the table: beside the options it took the table's
+    // width, and the Percent column was cut at the window's size.
     auto *percentNote =
         named(new QLabel(qs("Percent: 100 x eigenvalue / sum of |eigenvalue| over all axes")), "percentNote");
+    auto *table = new QWidget;
+    auto *tablecolumn = new QVBoxLayout(table);
+    tablecolumn->setContentsMargins(0, 0, 0, 0);
+    tablecolumn->addWidget(summaryGrid, 1);
+    tablecolumn->addWidget(percentNote);
     QWidget *summary = summarypage({{"Similarity index", corrCombo},
                                     {"Transformation exponent", exponentCombo},
-                                    {nullptr, recomputeButton},
-                                    {nullptr, percentNote}},
-                                   summaryGrid);
+                                    {nullptr, recomputeButton}},
+                                   table);
 
     // Scatter plot. "Eigenvalue scale" also changes the score table.
     QWidget *scatter = scoreplotpage(

@@ -26,7 +26,9 @@
 #include "platform/helpUnit.h"
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"
+#include "support/framedsymbols.h"
 #include "support/manualfolder.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -208,6 +210,30 @@ TEST_F(DiscrimWindowTest, IrisTablesCopyAndHelp) {
 
 // "?" rows are listed and scored, with an empty Jackknifed cell, and left
 // out of the confusion matrix.
+// iris's scores about the origin: on the axes through it, the points hid
+// the tick labels that stood among them. The axes still cross at the
+// origin; no point lies over a tick label, at the window's size and larger.
+TEST_F(DiscrimWindowTest, IrisTickLabelsClearOfThePoints) {
+    filldata(iris.x, iris.groups);
+    Tdialogrecorder rec;
+    TdiscrimForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
+    for (int i = 0; i < w->TabControl1->count(); ++i)
+        if (w->TabControl1->widget(i)->isAncestorOf(w->plot1.paintbox))
+            w->TabControl1->setCurrentIndex(i);
+    for (const QSize size : {QSize(0, 0), QSize(1000, 760)}) {
+        SCOPED_TRACE(size.isEmpty() ? "at the window's size" : "larger");
+        if (!size.isEmpty())
+            w->resize(size);
+        QApplication::processEvents();
+        grcontext &g = *w->plot1.grc;
+        EXPECT_TRUE(g.centerAx);
+        EXPECT_EQ(ticklabelcoverfault(g), "");
+        keepscreenshot(*w, size.isEmpty() ? "discriminant-iris-ticks.png" : "discriminant-iris-ticks-large.png");
+    }
+}
+
 TEST_F(DiscrimWindowTest, UnassignedRowsAreScoredNotCounted) {
     filldata(unbalanced.x, unbalanced.groups);
     Tdialogrecorder rec;

@@ -27,6 +27,7 @@
 #include "platform/windowhelpers.h"
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"
+#include "support/framedsymbols.h"
 #include "support/manualfolder.h"
 #include "support/screenshot.h"
 
@@ -194,6 +195,34 @@ TEST_F(PcoWindowTest, MenuTablesRecomputeCopyAndHelp) {
 
 // The objects in the window's order: symbols, row labels, ellipses, hulls,
 // group labels, spanning tree; axes through the origin, no frame.
+// At the window's first size the eigenvalue table stood beside a note as
+// wide as the page, and its Percent column was cut off at the right. Every
+// column of the table is on show, each number whole; and on the axes through
+// the origin no point lies over a tick label (they stood among the points).
+TEST_F(PcoWindowTest, TheTableWholeAndTheTickLabelsClearOfThePoints) {
+    filldata(kEuclid2.x);
+    Tdialogrecorder rec;
+    TpcoForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
+    w->TabControl1->setCurrentIndex(0);
+    QApplication::processEvents();
+    const Tresultgrid &t = *w->summaryGrid;
+    ASSERT_EQ(t.cells(2, 0), "Percent");
+    int columns = 0;
+    for (int c = 0; c < t.colcount(); ++c)
+        columns += t.columnWidth(c);
+    EXPECT_LE(columns, t.viewport()->width()) << "the columns need " << columns << " pixels of " << t.viewport()->width();
+    for (int r = 0; r < t.rowcount(); ++r)
+        for (int c = 0; c < t.colcount(); ++c)
+            EXPECT_EQ(t.shown(c, r), t.cells(c, r)) << c << " " << r;
+    w->TabControl1->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_EQ(ticklabelcoverfault(*w->plot1.grc), "");
+    EXPECT_TRUE(w->plot1.grc->centerAx);
+    keepscreenshot(*w, "pco-scatter-ticks.png");
+}
+
 TEST_F(PcoWindowTest, ScatterPlotObjectsInTheirOrder) {
     filldata(kEuclid2.x);
     Tdialogrecorder rec;
