@@ -204,5 +204,7 @@ void TcorrespondForm::columnsplot() {
         addpointlabels(g, x, y, bluecolour, a.colnames, labelsCheck->isChecked(), false);
     }
     autoscale(g, true, true);
+    // A rounded axis may end on a score: room for its symbol at the frame.
+    leaveroomforsymbols(g);
     plot1.finish();
 }

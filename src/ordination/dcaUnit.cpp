@@ -178,7 +178,12 @@ void TdetrendForm::fillgrid() {
 void TdetrendForm::columnsplot() {
     if (!computed || !arr)
         return;
-    grcontext &g = plot.start([](grcontext &c) { c.axes = true; });
+    // Sites and species crowd the middle of the axes: the names that find
+    // no free place there are left out rather than drawn over each other.
+    grcontext &g = plot.start([](grcontext &c) {
+        c.axes = true;
+        c.dropunplacedlabels = true;
+    });
     const int a = axisCheck->isChecked() ? 2 : 1, b = a + 1;
     const int M = result.rows, N = result.cols;
     // Rows and columns without scores (and axes that failed) stay missing

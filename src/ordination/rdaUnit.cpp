@@ -223,7 +223,12 @@ void TrdaForm::scatplot() {
     const bool type2 = scalingCheck->isChecked(), fitted = fittedCheck->isChecked();
     const int ka = pc1Combo->currentIndex() + 1, kb = pc2Combo->currentIndex() + 1;
     const double ra = r.sdev[ka], rb = r.sdev[kb];
-    grcontext &g = plot1.start(centredaxes);
+    // Sites, species and variables share the origin: the names that find
+    // no free place there are left out rather than knotted over each other.
+    grcontext &g = plot1.start([](grcontext &c) {
+        centredaxes(c);
+        c.dropunplacedlabels = true;
+    });
 
     // Sites: active rows, then the mystery rows unless the scores are fitted
     // (they have no fitted values); a missing coordinate leaves a row out.

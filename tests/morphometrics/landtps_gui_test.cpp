@@ -27,6 +27,7 @@
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "support/analysiswindowfixture.h"
+#include "support/framedsymbols.h"
 #include "support/screenshot.h"
 #include "support/shapeview.h"
 
@@ -352,6 +353,49 @@ TEST_F(LandTPSWindowTest, FactorsAndStrainsPicture) {
     EXPECT_EQ(w->error, 0);
     EXPECT_EQ(cells(graph(*w)), 19 * 19);
     keepscreenshot(*w, "landtps_factors_strains.png");
+}
+
+#include "support/displaydata.inc"
+
+// The gorilla skulls of shapes (gorf.dat, gorm.dat) from the mean shape to
+// a female and to a male, with principal strains: the displacement vectors
+// struck through the strain values beside the landmarks. Every value drawn
+// stands clear of the vectors, the axes of strain, the landmarks and the
+// other values, inside the frame, at the window's size and larger.
+TEST_F(LandTPSWindowTest, GorillaStrainValuesClearOfTheVectors) {
+    std::vector<std::vector<std::string>> texts;
+    for (const auto *set : {&gorf_landmarks, &gorm_landmarks})
+        for (const auto &row : *set) {
+            texts.emplace_back();
+            for (double v : row)
+                texts.back().push_back(floattostrg(v, 15));
+        }
+    Rows rows;
+    for (const auto &row : texts) {
+        rows.emplace_back();
+        for (const std::string &t : row)
+            rows.back().push_back(t.c_str());
+    }
+    Tdialogrecorder rec;
+    TlandTPSForm *w = open(rows);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
+    w->strainCheck->setChecked(true);
+    for (const int to : {0, 40})
+        for (const QSize size : {QSize(0, 0), QSize(1000, 760)}) {
+            SCOPED_TRACE("to specimen " + std::to_string(to + 1) + (size.isEmpty() ? "" : ", larger"));
+            if (!size.isEmpty())
+                w->resize(size);
+            w->toCombo->setCurrentIndex(to);
+            QApplication::processEvents();
+            EXPECT_EQ(w->error, 0);
+            const grcontext &g = graph(*w);
+            EXPECT_EQ(labelcoverfault(g), "");
+            EXPECT_EQ(labelframefault(g), "");
+            EXPECT_EQ(drawnlabels(g).size(), 16u); // two values at each of the eight landmarks
+            if (to == 0)
+                keepscreenshot(*w, size.isEmpty() ? "landtps-gorilla-strains.png" : "landtps-gorilla-strains-large.png");
+        }
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include "platform/helpUnit.h"
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"
+#include "support/framedsymbols.h"
 #include "support/manualfolder.h"
 #include "support/screenshot.h"
 
@@ -214,6 +215,48 @@ TEST_F(CorrespondWindowTest, ScatterPlotTicksOutsideAndNamesApart) {
             EXPECT_FALSE(overlap) << a.text << " over " << b.text;
         }
     keepscreenshot(*w, "correspond_scatter.png");
+}
+
+#include "support/displaydata.inc"
+
+// vegan's BCI, 50 plots by 225 species: 275 names, more than the placement
+// passes take, were all drawn where they stood, dozens over each other in
+// the cloud, and names and points at the right end ran into the frame.
+// Every name drawn stands clear of every other name and every point, inside
+// the frame; every point is drawn whole; at the window's size and larger.
+TEST_F(CorrespondWindowTest, BciNamesApartAndInsideTheFrame) {
+    Tsheet &sh = form->sheet;
+    const int n = static_cast<int>(bci_species.size()), m = static_cast<int>(bci_counts.size());
+    sh.setcolcount(std::max(sh.colcount(), firstdatacol + n + 1));
+    sh.setrowcount(std::max(sh.rowcount(), firstdatarow + m + 1));
+    for (int j = 0; j < n; ++j)
+        sh.setcell(firstdatacol + j, colnamerow, bci_species[static_cast<std::size_t>(j)]);
+    for (int i = 0; i < m; ++i) {
+        sh.setcell(namecol, firstdatarow + i, std::to_string(i + 1));
+        for (int j = 0; j < n; ++j)
+            sh.setcell(firstdatacol + j, firstdatarow + i,
+                       std::to_string(static_cast<int>(bci_counts[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)])));
+    }
+    selectcells(firstdatacol, firstdatarow, firstdatacol + n - 1, firstdatarow + m - 1);
+    Tdialogrecorder rec;
+    TcorrespondForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
+    w->TabControl1->setCurrentIndex(1);
+    for (const QSize size : {QSize(0, 0), QSize(1000, 760)}) {
+        SCOPED_TRACE(size.isEmpty() ? "at the window's size" : "larger");
+        if (!size.isEmpty())
+            w->resize(size);
+        QApplication::processEvents();
+        const grcontext &g = *w->plot1.grc;
+        EXPECT_EQ(labelcoverfault(g), "");
+        EXPECT_EQ(labelframefault(g), "");
+        EXPECT_EQ(symbolframefault(g), "");
+        // The names of the outer points at least: a dozen at the first size,
+        // dozens more with room.
+        EXPECT_GE(drawnlabels(g).size(), size.isEmpty() ? 10u : 40u);
+        keepscreenshot(*w, size.isEmpty() ? "correspond-bci.png" : "correspond-bci-large.png");
+    }
 }
 
 TEST_F(CorrespondWindowTest, HelpShowsTheWindowsManualPage) {

@@ -232,6 +232,52 @@ TEST_F(DcaWindowTest, SpeciesNamesAtTheFrameAreDrawnWhole) {
     }
 }
 
+// The same dune plot: the names the frame pushed back inside ("Callcusp",
+// "Comapalu" at the right end of the first axis) were drawn over their own
+// dots, and names in the crowd about the centre over each other and over
+// dots. Every name drawn stands beside its point, clear of every other name
+// and point, at the window's size and larger; names without a free place
+// are left out.
+TEST_F(DcaWindowTest, DuneNamesBesideTheirDotsAndApart) {
+    Tsheet &s = form->sheet;
+    const int n = static_cast<int>(dune_species.size()), m = static_cast<int>(dune_data.size());
+    s.setcolcount(std::max(s.colcount(), 5 + n));
+    s.setrowcount(std::max(s.rowcount(), firstdatarow + m + 1));
+    for (int j = 0; j < n; ++j)
+        s.setcell(4 + j, colnamerow, dune_species[static_cast<std::size_t>(j)]);
+    for (int i = 0; i < m; ++i) {
+        s.setcell(namecol, firstdatarow + i, std::to_string(i + 1));
+        for (int j = 0; j < n; ++j)
+            s.setcell(4 + j, firstdatarow + i,
+                      floattostrg(dune_data[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)], 15));
+    }
+    selectcells(4, firstdatarow, 3 + n, firstdatarow + m - 1);
+    Tdialogrecorder rec;
+    TdetrendForm *w = runmenu();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
+    w->labelsCheck->setChecked(true);
+    for (const QSize size : {QSize(0, 0), QSize(1000, 760)}) {
+        SCOPED_TRACE(size.isEmpty() ? "at the window's size" : "larger");
+        if (!size.isEmpty())
+            w->resize(size);
+        QApplication::processEvents();
+        const grcontext &g = *w->plot.grc;
+        EXPECT_EQ(labelownpointfault(g), "");
+        EXPECT_EQ(labelcoverfault(g), "");
+        EXPECT_EQ(labelframefault(g), "");
+        // Where the plot has room for them, the names at the end of the
+        // first axis are drawn (left out at the first size, whose plot area
+        // has no free place beside them).
+        int ends = 0;
+        for (const Tdrawnlabel &l : drawnlabels(g))
+            ends += l.text == "Callcusp" || l.text == "Comapalu";
+        if (!size.isEmpty())
+            EXPECT_EQ(ends, 2);
+        keepscreenshot(*w, size.isEmpty() ? "dca-dune-names.png" : "dca-dune-names-large.png");
+    }
+}
+
 TEST_F(DcaWindowTest, Axes23ChangeThePlotButNotTheGrids) {
     Tdialogrecorder rec;
     TdetrendForm *w = openandrun(random_data);

@@ -97,34 +97,43 @@ TEST_F(RdaWindowTest, ExplanatoryArrowsReachThreeQuartersOfTheScores) {
 
 #include "support/plotdata.inc"
 
+// varespec on varechem's N, P and K, run from the menu at the defaults.
+class RdaVarespecTest : public RdaWindowTest {
+  protected:
+    TrdaForm *varespec(Tdialogrecorder &rec) {
+        Tsheet &s = form->sheet;
+        const int P = static_cast<int>(varespec_species.size()), N = static_cast<int>(varespec_cover.size());
+        s.setcolcount(std::max(s.colcount(), 8 + P));
+        s.setrowcount(std::max(s.rowcount(), firstdatarow + N + 1));
+        const char *chem[] = {"N", "P", "K"};
+        for (int j = 0; j < 3; ++j)
+            s.setcell(4 + j, colnamerow, chem[j]);
+        for (int j = 0; j < P; ++j)
+            s.setcell(7 + j, colnamerow, varespec_species[static_cast<std::size_t>(j)]);
+        for (int i = 0; i < N; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            s.setcell(namecol, firstdatarow + i, "s" + std::to_string(i + 1));
+            for (int j = 0; j < 3; ++j)
+                s.setcell(4 + j, firstdatarow + i, floattostr(varechem_npk[k][static_cast<std::size_t>(j)]));
+            for (int j = 0; j < P; ++j)
+                s.setcell(7 + j, firstdatarow + i, floattostr(varespec_cover[k][static_cast<std::size_t>(j)]));
+        }
+        selectcells(4, firstdatarow, 6 + P, firstdatarow + N - 1);
+        rec.queueinput("3");
+        return run();
+    }
+};
+
 // vegan's varespec on varechem's N, P and K at the default settings: the
 // species' scores (loadings of unit length) against the sites' (in the
 // cover's units) were drawn at their own size, one knot at the origin. They
 // are drawn stretched by one factor, as the arrows are, so that they spread
 // over at least half the plot area across or up; the table keeps their
 // scores (each drawn point is its scores times the one factor).
-TEST_F(RdaWindowTest, SpeciesSpreadOverThePlotAtTheDefaults) {
-    Tsheet &s = form->sheet;
-    const int P = static_cast<int>(varespec_species.size()), N = static_cast<int>(varespec_cover.size());
-    s.setcolcount(std::max(s.colcount(), 8 + P));
-    s.setrowcount(std::max(s.rowcount(), firstdatarow + N + 1));
-    const char *chem[] = {"N", "P", "K"};
-    for (int j = 0; j < 3; ++j)
-        s.setcell(4 + j, colnamerow, chem[j]);
-    for (int j = 0; j < P; ++j)
-        s.setcell(7 + j, colnamerow, varespec_species[static_cast<std::size_t>(j)]);
-    for (int i = 0; i < N; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        s.setcell(namecol, firstdatarow + i, "s" + std::to_string(i + 1));
-        for (int j = 0; j < 3; ++j)
-            s.setcell(4 + j, firstdatarow + i, floattostr(varechem_npk[k][static_cast<std::size_t>(j)]));
-        for (int j = 0; j < P; ++j)
-            s.setcell(7 + j, firstdatarow + i, floattostr(varespec_cover[k][static_cast<std::size_t>(j)]));
-    }
-    selectcells(4, firstdatarow, 6 + P, firstdatarow + N - 1);
+TEST_F(RdaVarespecTest, SpeciesSpreadOverThePlotAtTheDefaults) {
+    const int P = static_cast<int>(varespec_species.size());
     Tdialogrecorder rec;
-    rec.queueinput("3");
-    TrdaForm *w = run();
+    TrdaForm *w = varespec(rec);
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(waitidle(*w));
     ASSERT_TRUE(rec.errors().empty()) << rec.lasttext();
@@ -162,6 +171,32 @@ TEST_F(RdaWindowTest, SpeciesSpreadOverThePlotAtTheDefaults) {
         << "species over " << right - left << " x " << bottom - top << " of " << W << " x " << H << " pixels";
     EXPECT_EQ(symbolframefault(g), "");
     keepscreenshot(*w, "rda-varespec-triplot.png");
+}
+
+// The same triplot: the names of sites, species and variables about the
+// origin were a knot, one over another, and "Cladstel" lay under dots.
+// Every name drawn stands clear of every other name, dot and arrow, inside
+// the frame, at the window's size and larger; "Cladstel" among them.
+TEST_F(RdaVarespecTest, NamesApartAndClearOfDotsAndArrows) {
+    Tdialogrecorder rec;
+    TrdaForm *w = varespec(rec);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(waitidle(*w));
+    ASSERT_TRUE(rec.errors().empty()) << rec.lasttext();
+    for (const QSize size : {QSize(0, 0), QSize(1000, 760)}) {
+        SCOPED_TRACE(size.isEmpty() ? "at the window's size" : "larger");
+        if (!size.isEmpty())
+            w->resize(size);
+        QApplication::processEvents();
+        const grcontext &g = *w->plot1.grc;
+        EXPECT_EQ(labelcoverfault(g), "");
+        EXPECT_EQ(labelframefault(g), "");
+        bool cladstel = false;
+        for (const Tdrawnlabel &l : drawnlabels(g))
+            cladstel = cladstel || l.text == "Cladstel";
+        EXPECT_TRUE(cladstel);
+        keepscreenshot(*w, size.isEmpty() ? "rda-varespec-names.png" : "rda-varespec-names-large.png");
+    }
 }
 
 TEST_F(RdaWindowTest, MenuTabsScalingsCopyAndHelp) {
