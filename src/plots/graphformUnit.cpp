@@ -141,6 +141,10 @@ void TgraphForm::columnsplot() {
         start -= 0.5;
         end += 0.5;
         setscale(g);
+        // The value axis, rounded or logarithmic, may end on a point (a log
+        // axis ends on the outermost 1, 2 or 5 times a power of ten): room
+        // for its symbol there, on every re-plot as in the graph settings.
+        leaveroomforsymbols(g);
     }
     if (style == stylebars) {
         const int positions = rowsCheck->isChecked() ? columns->numcolumns : columns->numrows;

@@ -149,7 +149,15 @@ void TgraphxyForm::columnsplot() {
             addgrouplabels(g, X, Y, rows.groups, cs.group1names, flip);
     }
 
-    autoscale(g, flip, !flip);
+    // The value axis ends on the tick at or beyond the outermost value:
+    // rounded to whole units of its magnitude, 0..1000 ran to 2000 and left
+    // half the plot empty. A logarithmic axis is rounded by autoscale.
+    autoscale(g, false, false);
+    if (flip && !g.logx)
+        fittoticks(g.xscalestart, g.xscaleend, g.mintick);
+    else if (!flip && !g.logy)
+        fittoticks(g.yscalestart, g.yscaleend, g.mintick2);
+    setscale(g);
     if (vankrevelenCheck->isChecked()) {
         g.xscalestart = 0;
         g.yscalestart = 0;

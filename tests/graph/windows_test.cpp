@@ -37,6 +37,7 @@
 #include "graph/graphtestutil.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
+#include "support/framedsymbols.h"
 #include "support/mainformfixture.h"
 #include "support/separator.h"
 
@@ -160,6 +161,36 @@ TEST_F(GraphWindow, TheFirstDrawingFitsTheShownPaintBox) {
     setscale(*w->grc);
     drawgraph(*w->grc);
     EXPECT_EQ(w->bitmap, shown);
+}
+
+// Plot > Graph of 0, 0.5, 1, 10, 100 and 1000 as points (and as line and
+// points), "Log y" chosen in the graph settings: a re-plot of the window
+// (a new style, the same again) put the axis's ends on 0.5 and 1000 with
+// no room, and those points were drawn cut in half by the frame. Every
+// road to the log axis leaves the room, and the linear axis too.
+TEST_F(GraphWindow, PointsAtTheEndsOfALogAxisAreDrawnWholeAfterARePlot) {
+    const char *values[] = {"0", "0.5", "1", "10", "100", "1000"};
+    type(6, colnamerow, "Value");
+    for (int i = 0; i < 6; ++i)
+        type(6, firstdatarow + i, values[i]);
+    selectcells(6, firstdatarow, 6, firstdatarow + 5);
+    TgraphForm *w = opengraph();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->grc);
+    for (const int style : {TgraphForm::stylepoints, TgraphForm::stylelinepoints}) {
+        SCOPED_TRACE(style);
+        w->typeComboBox->setCurrentIndex(style);
+        EXPECT_EQ(symbolframefault(*w->grc), "") << "linear";
+        TgraphprefForm *pref = prefwindow(*w->grc);
+        ASSERT_NE(pref, nullptr);
+        pref->init();
+        pref->logyCheck->setChecked(true);
+        EXPECT_EQ(symbolframefault(*w->grc), "") << "log y set";
+        w->flipCheck->setChecked(true); // re-plots
+        w->flipCheck->setChecked(false);
+        EXPECT_EQ(symbolframefault(*w->grc), "") << "log y, re-plotted";
+        pref->logyCheck->setChecked(false);
+    }
 }
 
 TEST_F(GraphWindow, EachStyleAddsItsObjects) {

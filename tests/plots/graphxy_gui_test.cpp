@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -126,6 +127,60 @@ TEST_F(XYWindow, PointsAtTheEndsOfLogAxesAreDrawnWhole) {
         pref->logxCheck->setChecked(false);
         w->labelsCheck->setChecked(false);
     }
+}
+
+// 0, 0.5 and 1..1000 against their row: the value axis, rounded to whole
+// units of its magnitude, ran to 2000 and left half the plot empty. It
+// ends at the tick at or beyond 1000 (with room for the symbols there), on
+// a flipped plot too; and "Log y" of the graph settings leaves room for the
+// points at 0.5 and 1000 at the window's size, larger, and after a re-plot.
+TEST_F(XYWindow, TheValueAxisEndsNearTheLastValueAndLogLeavesRoom) {
+    std::vector<std::string> xs, ys = {"0", "0.5"};
+    for (int v = 1; v <= 1000; ++v)
+        ys.push_back(std::to_string(v));
+    for (std::size_t i = 1; i <= ys.size(); ++i)
+        xs.push_back(std::to_string(i));
+    std::vector<const char *> x, y;
+    for (std::size_t i = 0; i < ys.size(); ++i) {
+        x.push_back(xs[i].c_str());
+        y.push_back(ys[i].c_str());
+    }
+    form->sheet.setrowcount(std::max(form->sheet.rowcount(), firstdatarow + static_cast<int>(y.size()) + 1));
+    column(8, "Row", x);
+    column(9, "Value", y);
+    selectcolumns(8, 9, static_cast<int>(y.size()));
+    Tdialogrecorder rec;
+    TgraphxyForm *w = run<TgraphxyForm>("XYGraph");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
+    ASSERT_NE(w->grc, nullptr);
+    for (const bool flip : {false, true}) {
+        SCOPED_TRACE(flip ? "flipped" : "plain");
+        w->flipCheck->setChecked(flip);
+        QApplication::processEvents();
+        const grcontext &g = *w->grc;
+        const double start = flip ? g.xscalestart : g.yscalestart, end = flip ? g.xscaleend : g.yscaleend;
+        EXPECT_LE(end, 1100);
+        EXPECT_GE(start, -100);
+        EXPECT_GE(1000 / (end - start), 0.85);
+        EXPECT_EQ(symbolframefault(g), "");
+    }
+    w->flipCheck->setChecked(false);
+    TgraphprefForm *pref = prefwindow(*w->grc);
+    ASSERT_NE(pref, nullptr);
+    pref->init();
+    pref->logyCheck->setChecked(true);
+    for (const QSize size : {QSize(0, 0), QSize(900, 700), QSize(500, 420)}) {
+        SCOPED_TRACE(size.isEmpty() ? "log y at the window's size" : "log y resized");
+        if (!size.isEmpty())
+            w->resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(symbolframefault(*w->grc), "");
+    }
+    w->labelsCheck->setChecked(true); // a re-plot
+    QApplication::processEvents();
+    EXPECT_EQ(symbolframefault(*w->grc), "");
+    keepscreenshot(*w, "xy-log-thousand.png");
 }
 
 TEST_F(XYWindow, GroupByColumnsGivesEachPairItsColourSymbolAndLegendEntry) {
