@@ -1,7 +1,10 @@
 #include "platform/qtdialogs.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QThread>
 
@@ -37,6 +40,15 @@ int showbox(QMessageBox::Icon icon, const QString &title, const std::string &tex
     return box.exec();
 }
 
+// The room a title bar takes besides its title: the window's icon and its
+// buttons. A box sized for a short prompt alone is so narrow that the title
+// bar cuts its caption in the middle.
+constexpr int titlebarroom = 160;
+
+int titlewidth(const QString &caption) {
+    return QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption) + titlebarroom;
+}
+
 } // namespace
 
 void Tqtdialogs::error(const std::string &text) {
@@ -60,10 +72,19 @@ Tanswer Tqtdialogs::confirm(const std::string &text, bool defaultyes) {
 bool Tqtdialogs::inputquery(const std::string &caption, const std::string &prompt, std::string &value) {
     bool ok = false;
     onuithread([&] {
-        const QString r =
-            QInputDialog::getText(dialogparent(), q(caption), q(prompt), QLineEdit::Normal, q(value), &ok);
+        QInputDialog box(dialogparent());
+        box.setWindowTitle(q(caption));
+        box.setLabelText(q(prompt));
+        box.setInputMode(QInputDialog::TextInput);
+        box.setTextValue(q(value));
+        // The box takes the width its layout asks for: the line edit's.
+        if (auto *edit = box.findChild<QLineEdit *>()) {
+            const QMargins m = box.layout() ? box.layout()->contentsMargins() : QMargins();
+            edit->setMinimumWidth(titlewidth(box.windowTitle()) - m.left() - m.right());
+        }
+        ok = box.exec() == QDialog::Accepted;
         if (ok)
-            value = r.toStdString();
+            value = box.textValue().toStdString();
     });
     return ok;
 }

@@ -1,4 +1,5 @@
-// The dialog service on Qt: modal message boxes and input prompts. Callable
+// The dialog service on Qt: modal message boxes and input prompts (each
+// prompt wide enough for its caption in the title bar). Callable
 // from any thread; a call from a background task is handed to the
 // user-interface thread and waits for the answer there.
 #pragma once

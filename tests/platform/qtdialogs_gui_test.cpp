@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
@@ -45,6 +47,34 @@ TEST(Qtdialogs, EveryMessageBoxShowsPlainText) {
         EXPECT_EQ(shown.toStdString(), text);
         EXPECT_EQ(format, Qt::PlainText);
         EXPECT_EQ(labelformat, Qt::PlainText);
+    }
+}
+
+// A prompt box was as wide as its short prompt needs, and the title bar cut
+// its caption in the middle ("Redun... alysis" for the redundancy analysis's
+// question). Every prompt box is as wide as its caption with the title
+// bar's icon and buttons, at the least 100 pixels of them.
+TEST(Qtdialogs, APromptBoxIsWideEnoughForItsCaption) {
+    Tqtdialogs dialogs;
+    for (const char *caption : {"Redundancy analysis", "Canonical correspondence analysis"}) {
+        SCOPED_TRACE(caption);
+        int width = 0, needed = 0;
+        QString title;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            title = box->windowTitle();
+            width = box->width();
+            needed = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title) + 100;
+            box->reject();
+        });
+        std::string answer = "3";
+        EXPECT_FALSE(dialogs.inputquery(caption, "No. of explanatory vars:", answer));
+        QApplication::processEvents();
+        EXPECT_EQ(title.toStdString(), caption);
+        EXPECT_GE(width, needed);
+        EXPECT_EQ(answer, "3");
     }
 }
 
