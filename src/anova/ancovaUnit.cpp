@@ -140,6 +140,7 @@ void TancovaForm::columnsplot() {
     std::vector<TAlphaColor> colours(static_cast<std::size_t>(N2), claBlack);
     makecolors(colours, N2, g);
     setscale(g);
+    titleplot(g, colours);
     const bool labels = labelsCheck->isChecked();
     for (int i = 0; i < N2 && static_cast<std::size_t>(i) < result.groups.size(); ++i) {
         const TarrayE &x = columns->columnlist[static_cast<std::size_t>(2 * i)]->vec;
@@ -162,6 +163,36 @@ void TancovaForm::columnsplot() {
     }
     autoscale(g, true, true);
     plot.finish();
+}
+
+// The axes titled by the columns they show: the covariate's name when every
+// group's x column bears it, else "Covariate", and the dependent variable's
+// likewise, else "Dependent variable". The legend names each group's line
+// and points by its y column, as the Groups table does.
+void TancovaForm::titleplot(grcontext &g, const std::vector<TAlphaColor> &colours) {
+    auto common = [&](int first, const char *otherwise) {
+        std::string name;
+        for (int i = 0; i < N2; ++i) {
+            const std::size_t c = static_cast<std::size_t>(2 * i + first);
+            if (c >= columns->columnlist.size())
+                break;
+            const std::string &n = columns->columnlist[c]->name;
+            if (i > 0 && n != name)
+                return std::string(otherwise);
+            name = n;
+        }
+        return name.empty() ? std::string(otherwise) : name;
+    };
+    g.xlabeltext = common(0, "Covariate");
+    g.ylabeltext = common(1, "Dependent variable");
+    g.legend = true;
+    g.legendstringlist.emplace();
+    g.legendcolors.setlength(N2 + 1);
+    for (int i = 0; i < N2; ++i) {
+        const std::size_t c = static_cast<std::size_t>(2 * i + 1);
+        g.legendstringlist->push_back(c < columns->columnlist.size() ? columns->columnlist[c]->name : std::string());
+        g.legendcolors[i + 1] = colours[static_cast<std::size_t>(i)];
+    }
 }
 
 void TancovaForm::filltable() {

@@ -40,4 +40,5 @@ class TancovaForm : public Tanalysisframe {
     std::vector<Tancovagroup> groups() const;
     void writereport();
     void filltable();
+    void titleplot(grcontext &g, const std::vector<TAlphaColor> &colours);
 };

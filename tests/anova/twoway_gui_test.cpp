@@ -474,6 +474,55 @@ TEST_F(AncovaWindowTest, FromTheMenuThroughEveryPage) {
     copyeverypage(*w, {1});
 }
 
+// The plot had neither axis titles nor a legend: which line is which group,
+// and what runs along each axis, could not be read off it. The axes are
+// titled by the covariate and the dependent variable (their columns' names
+// when every group's columns share them), and the legend names each group
+// by its y column in its colour, as the Groups table does.
+TEST_F(AncovaWindowTest, ThePlotTitlesItsAxesAndNamesItsGroups) {
+    struct Tcase {
+        const char *name;
+        std::vector<const char *> names; // x1, y1, x2, y2
+        const char *xtitle, *ytitle;
+    };
+    const Tcase cases[] = {
+        {"columns named by group", {"x1", "g1", "x2", "g2"}, "Covariate", "Dependent variable"},
+        {"one covariate, one variable", {"Length", "Weight", "Length", "Weight"}, "Length", "Weight"},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        column(4, c.names[0], {"1", "2", "3", "4", "5"});
+        column(5, c.names[1], {"2.1", "3.9", "6.2", "7.8", "10.1"});
+        column(6, c.names[2], {"1.5", "2.5", "3.5", "4.5", "6"});
+        column(7, c.names[3], {"4.2", "5.1", "7.9", "9.2", "12.5"});
+        selectcells(4, firstdatarow, 7, firstdatarow + 4);
+        Tdialogrecorder rec;
+        TancovaForm *w = run();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
+        w->TabControl1->setCurrentIndex(1);
+        QApplication::processEvents();
+        grcontext &g = *w->plot.grc;
+        const std::vector<std::string> texts = drawntexts(g);
+        auto drawn = [&](const std::string &t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+        EXPECT_TRUE(drawn(c.xtitle)) << c.xtitle;
+        EXPECT_TRUE(drawn(c.ytitle)) << c.ytitle;
+        ASSERT_TRUE(g.legend);
+        ASSERT_TRUE(g.legendstringlist);
+        EXPECT_EQ(*g.legendstringlist, (std::vector<std::string>{c.names[1], c.names[3]}));
+        EXPECT_TRUE(drawn(c.names[1]));
+        // Each entry in its group's colour: the colour of the group's line.
+        std::vector<TAlphaColor> lines;
+        for (const grobject &o : g.grobjects)
+            if (o.otyp == otype::Line)
+                lines.push_back(o.Color);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(g.legendcolors[1], lines[0]);
+        EXPECT_EQ(g.legendcolors[2], lines[1]);
+        keepscreenshot(*w, std::string(c.name) == "columns named by group" ? "ancova-plot.png" : "ancova-plot-named.png");
+    }
+}
+
 TEST_F(AncovaWindowTest, Refusals) {
     Tdialogrecorder rec;
     column(4, "x1", {"1", "2", "3"});
