@@ -92,6 +92,16 @@ QSize Tplotpage::drawsize() const {
 }
 
 void Tplotpage::paint() {
+    // A drawing made while the paint box was hidden at a size it no longer
+    // has (its page looked at before the first drawing, which had its resize
+    // then): drawn again at the size on show, not shown small in a corner.
+    if (grc && !blank_ && paintbox->width() > 0 && paintbox->height() > 0 && bitmap.size() != paintbox->size()) {
+        fitbitmap();
+        if (redraw)
+            redraw();
+        else
+            drawgraph(*grc);
+    }
     QPainter painter(paintbox);
     painter.fillRect(paintbox->rect(), Qt::white);
     painter.drawImage(QPointF(0, 0), bitmap);

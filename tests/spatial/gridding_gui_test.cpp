@@ -34,6 +34,8 @@
 #include "platform/windowhelpers.h"
 #include "spatial/griddingUnit.h"
 #include "support/analysiswindowfixture.h"
+#include "graph/textmeasure.h"
+#include "support/drawntexts.h"
 
 namespace {
 
@@ -412,6 +414,63 @@ TEST_F(GriddingWindowTest, CropAndColoursFollowTheMap) {
     EXPECT_EQ(count(otype::Polyline, 0xFF000000u), 0);
     EXPECT_GT(count(otype::Polyline, 0xFF0000FFu), 0);
     EXPECT_EQ(count(otype::Dot, 0xFFFF0000u), 8);
+}
+
+// The map's page looked at before the first grid (empty then), the grid
+// computed on another page: the first kriged map was drawn at the bitmap's
+// first size, small in a corner of its page, with more x labels than that
+// width holds run together. The map on show fills its paint box, and its x
+// tick labels stand apart, at the window's size and larger.
+TEST_F(GriddingWindowTest, TheFirstMapFillsItsPageWithItsLabelsApart) {
+    Tdialogrecorder rec;
+    TgriddingForm *w = open();
+    ASSERT_NE(w, nullptr);
+    w->TabControl1->setCurrentIndex(2);
+    QApplication::processEvents();
+    w->TabControl1->setCurrentIndex(0);
+    QApplication::processEvents();
+    w->rowEdit->setText("40");
+    w->columnEdit->setText("40");
+    w->krigingRadio->setChecked(true);
+    w->computeButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    ASSERT_TRUE(w->computed);
+    ASSERT_TRUE(rec.errors().empty()) << rec.lasttext();
+    w->TabControl1->setCurrentIndex(2);
+    for (const QSize size : {QSize(0, 0), QSize(1000, 760)}) {
+        SCOPED_TRACE(size.isEmpty() ? "at the window's size" : "larger");
+        if (!size.isEmpty())
+            w->resize(size);
+        QApplication::processEvents();
+        ASSERT_TRUE(w->plot2.paintbox->isVisible());
+        EXPECT_EQ(w->plot2.bitmap.size(), w->plot2.paintbox->size());
+        grcontext &g = *w->plot2.grc;
+        EXPECT_EQ(graphwidth(g), w->plot2.paintbox->width());
+        // The x tick labels, left to right, each ending before the next begins.
+        g.svg = true;
+        drawgraph(g);
+        g.svg = false;
+        std::vector<std::pair<double, double>> across;
+        const std::string &svg = g.svgfile;
+        for (std::size_t p = svg.find("<text "); p != std::string::npos; p = svg.find("<text ", p + 1)) {
+            const std::size_t close = svg.find('>', p);
+            const std::string e = svg.substr(p, close - p);
+            if (e.find("text-anchor=\"middle\"") == std::string::npos || e.find("transform") != std::string::npos)
+                continue;
+            const std::string text = svg.substr(close + 1, svg.find("</text>", close) - close - 1);
+            const std::size_t a = e.find(" x=\"") + 4;
+            const double x = std::stod(e.substr(a, e.find('"', a) - a));
+            const double half = textmeasure().measure(text, g.font, g.fontsize).width / 2;
+            if (e.find(" y=\"") != std::string::npos &&
+                std::stod(e.substr(e.find(" y=\"") + 4)) > graphheight(g) - 70)
+                across.push_back({x - half, x + half});
+        }
+        ASSERT_GE(across.size(), 2u);
+        std::sort(across.begin(), across.end());
+        for (std::size_t i = 1; i < across.size(); ++i)
+            EXPECT_LT(across[i - 1].second + 2, across[i].first) << "x labels " << i << " and " << i + 1 << " run together";
+        keep(*w, size.isEmpty() ? "gridding-first-map.png" : "gridding-first-map-large.png");
+    }
 }
 
 TEST_F(GriddingWindowTest, TheRoadToTheScreenshots) {
