@@ -322,7 +322,8 @@ bool takespart(const grcontext &grc, const grobject &o) {
 
 // What the pass will draw that a label must not cover: the squares of the
 // point symbols (4 x symbolsize across) and the straight lines (vectors,
-// axes of strain, tree edges), which would strike a label through.
+// axes of strain, tree edges, axes through the origin), which would strike
+// a label through.
 void collectsymbols(const grcontext &grc, Tboxgrid &grid, std::vector<std::pair<int, int>> &centres) {
     const double half = 2 * grc.symbolsize;
     for (const grobject &o : grc.grobjects) {
@@ -351,6 +352,16 @@ void collectsymbols(const grcontext &grc, Tboxgrid &grid, std::vector<std::pair<
         centres.emplace_back(cx, cy);
     }
     std::sort(centres.begin(), centres.end());
+    // Axes through the origin cross the cloud of points and names: a name
+    // struck through by one is as hard to read as by a vector.
+    if (grc.axes && grc.centerAx && !grc.ternary) {
+        const double W = graphwidth(grc), H = graphheight(grc);
+        auto inside = [](double lo, double hi) { return std::min(lo, hi) <= 0 && 0 <= std::max(lo, hi); };
+        const double x0 = inside(grc.xscalestart, grc.xscaleend) ? grc.scalex * (0 - grc.xscalestart) : 0;
+        const double y0 = inside(grc.yscalestart, grc.yscaleend) ? grc.scaley * (0 - grc.yscalestart) : 0;
+        grid.addline(x0 + plotleft, plottop, x0 + plotleft, H - plottop);
+        grid.addline(plotleft, H - y0 - plottop, W - plotleft, H - y0 - plottop);
+    }
 }
 
 } // namespace

@@ -114,7 +114,8 @@ inline std::vector<Tdrawnlabel> drawnlabels(const grcontext &g) {
 
 // "" when no drawn label covers another, a point symbol (its square of
 // 4 x symbolsize pixels, its own point's included) or a straight line (a
-// vector, an axis of strain); otherwise the first such cover. Rectangles
+// vector, an axis of strain, an axis through the origin); otherwise the
+// first such cover. Rectangles
 // that only touch, or meet by less than half a pixel, do not count.
 inline std::string labelcoverfault(const grcontext &g) {
     const double W = graphwidth(g), H = graphheight(g);
@@ -131,6 +132,18 @@ inline std::string labelcoverfault(const grcontext &g) {
             if (cover(labels[i], b.l, b.t, b.r, b.b))
                 return "the label \"" + labels[i].text + "\" covers the label \"" + b.text + "\"";
         }
+    // The axes through the origin, where they are drawn, in pixels.
+    if (g.axes && g.centerAx && !g.ternary) {
+        auto inside = [](double lo, double hi) { return std::min(lo, hi) <= 0 && 0 <= std::max(lo, hi); };
+        const double x0 = 60 + (inside(g.xscalestart, g.xscaleend) ? g.scalex * (0 - g.xscalestart) : 0);
+        const double y0 = H - 70 - (inside(g.yscalestart, g.yscaleend) ? g.scaley * (0 - g.yscalestart) : 0);
+        for (const Tdrawnlabel &a : labels) {
+            if (a.l + slack < x0 && x0 < a.r - slack)
+                return "the vertical axis through the origin strikes through the label \"" + a.text + "\"";
+            if (a.t + slack < y0 && y0 < a.b - slack)
+                return "the horizontal axis through the origin strikes through the label \"" + a.text + "\"";
+        }
+    }
     const double half = 2 * g.symbolsize;
     for (const grobject &o : g.grobjects) {
         const bool symbol = drawnsymbolkind(o.otyp), line = o.otyp == otype::Line;
