@@ -169,11 +169,16 @@ int writeTPS(TmainForm &form, const std::string &filename) {
         return 1;
     std::string text;
     std::string message;
-    if (!tpstext(*data, text, message)) {
+    std::string note;
+    if (!tpstext(*data, text, message, note)) {
         dialogs().message(message);
         return 1;
     }
-    return writefile(filename, text);
+    if (writefile(filename, text) != 0)
+        return 1;
+    if (!note.empty())
+        dialogs().message(note);
+    return 0;
 }
 
 int writeNTSYS(TmainForm &form, const std::string &filename) {

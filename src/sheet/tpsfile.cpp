@@ -40,6 +40,40 @@ class Ttpsreader {
         return true;
     }
 
+    // The rest of the physical line of the keyword just read, its value: what
+    // follows the "=" (or the blanks and the "=") after the keyword, without
+    // the blanks and TABs around it; empty when the line ends with the
+    // keyword. The line break is consumed. A name may hold blanks and "="
+    // ("ID=gorilla female 1", "ID=gorf=1"), so it is no single token.
+    void restofline(std::string &value) {
+        value.clear();
+        if (ended_ == '\n' || ended_ == '\r' || ended_ == '\0') {
+            skipline();
+            return;
+        }
+        std::size_t start = pos_;
+        if (ended_ != '=') {
+            while (start < s_.size() && (s_[start] == ' ' || s_[start] == '\t'))
+                ++start;
+            if (start < s_.size() && s_[start] == '=')
+                ++start;
+        }
+        std::size_t end = start;
+        while (end < s_.size() && s_[end] != '\n' && s_[end] != '\r')
+            ++end;
+        pos_ = end;
+        while (start < end && (s_[start] == ' ' || s_[start] == '\t'))
+            ++start;
+        std::size_t last = end;
+        while (last > start && (s_[last - 1] == ' ' || s_[last - 1] == '\t'))
+            --last;
+        value.assign(s_.substr(start, last - start));
+        if (pos_ < s_.size()) {
+            ended_ = s_[pos_++];
+            skipline();
+        }
+    }
+
     // Passes over the rest of the physical line of the token just read.
     void skipline() {
         if (ended_ == '\n')
@@ -110,7 +144,8 @@ int readtpsfile(const std::string &text, Tsheet &sheet, std::string &message) {
             rd.skipline();
         else if (key == "ID") {
             idslead = true;
-            havepending = rd.token(pendingname);
+            rd.restofline(pendingname);
+            havepending = true;
         }
         if (!rd.token(t)) {
             message = "No LM tags found in TPS file";
@@ -144,8 +179,7 @@ int readtpsfile(const std::string &text, Tsheet &sheet, std::string &message) {
                 rd.skipline();
             } else if (key == "ID") {
                 std::string name;
-                if (!rd.token(name))
-                    break;
+                rd.restofline(name);
                 if (idslead) {
                     pendingname = name;
                     havepending = true;
@@ -230,19 +264,56 @@ int readtpsfile(const std::string &text, Tsheet &sheet, std::string &message) {
     return 0;
 }
 
-bool tpstext(const Tmyarray &data, std::string &out, std::string &message) {
-    const int p = data.numcolumns / 2;
-    for (int i = 1; i <= data.numrows; ++i)
-        for (int j = 1; j <= 2 * p; ++j)
+namespace {
+
+// A column name that marks an x (or y) coordinate: X1, x, Y12, ...
+bool coordinatename(const std::string &name, char axis) {
+    return !name.empty() && (name[0] == axis || name[0] == axis - 'A' + 'a');
+}
+
+// Whether columns first..numcolumns (1-based) are named as x/y pairs.
+bool namedaspairs(const Tmyarray &data, int first) {
+    for (int j = first; j <= data.numcolumns; ++j)
+        if (!coordinatename(data.colnames[static_cast<std::size_t>(j - 1)], (j - first) % 2 == 0 ? 'X' : 'Y'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool tpstext(const Tmyarray &data, std::string &out, std::string &message, std::string &note) {
+    note.clear();
+    int first = 1; // the column of the first x
+    if (data.numcolumns % 2 != 0) {
+        const std::string &lead = data.colnames.empty() ? std::string() : data.colnames[0];
+        if (data.numcolumns < 3 || coordinatename(lead, 'X') || coordinatename(lead, 'Y') ||
+            !namedaspairs(data, 2)) {
+            message = "Even number of columns required (x/y)";
+            return false;
+        }
+        first = 2;
+        note = "The column " + lead + " holds no coordinates: it was left out of the TPS file";
+    }
+    const int p = (data.numcolumns - first + 1) / 2;
+    for (int i = 1; i <= data.numrows; ++i) {
+        const std::string &name = data.rownames[static_cast<std::size_t>(i - 1)];
+        for (int j = first; j < first + 2 * p; ++j)
             if (data.arr[i][j] == MISSING) {
-                message = "Missing values not allowed (row " + data.rownames[static_cast<std::size_t>(i - 1)] + ")";
+                message = "Missing values not allowed (row " + name + ")";
                 return false;
             }
+        if (name.find_first_of("\r\n") != std::string::npos) {
+            std::string shown = name;
+            std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+            message = "A name in a TPS file cannot hold a line break (row " + shown + ")";
+            return false;
+        }
+    }
     out.clear();
     for (int i = 1; i <= data.numrows; ++i) {
         out += "LM=" + std::to_string(p) + "\r\n";
-        for (int j = 1; j <= p; ++j)
-            out += floattostr(data.arr[i][2 * j - 1]) + " " + floattostr(data.arr[i][2 * j]) + "\r\n";
+        for (int j = 0; j < p; ++j)
+            out += floattostr(data.arr[i][first + 2 * j]) + " " + floattostr(data.arr[i][first + 2 * j + 1]) + "\r\n";
         out += "ID=" + data.rownames[static_cast<std::size_t>(i - 1)] + "\r\n";
     }
     return true;

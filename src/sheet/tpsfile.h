@@ -26,9 +26,15 @@
 // the read, as does a SCALE that is no number.
 int readtpsfile(const std::string &text, Tsheet &sheet, std::string &message);
 
-// The TPS text of an extracted selection: per row "LM=p" (p = columns / 2; an
-// odd last column is left out), p lines "x y" in the locale's number format
-// and "ID=" + the row's name, lines ended by CR LF. Missing values have no
-// TPS form: the first row holding one is named in `message` and false
-// returned.
-bool tpstext(const Tmyarray &data, std::string &out, std::string &message);
+// The TPS text of an extracted selection: per row "LM=p", p lines "x y" in
+// the locale's number format and "ID=" + the row's name, lines ended by CR
+// LF. The columns are the points' x and y in pairs, so an odd number of them
+// is refused ("Even number of columns required (x/y)") rather than written
+// shifted, with one exception: a first column not named as a coordinate in
+// front of columns named as x/y pairs (names starting X, Y, X, Y, ... as the
+// reader and the landmark transforms name them; the Size column a Procrustes
+// fit puts first) is left out, and `note` says so (else it is empty).
+// Missing values have no TPS form, and a name with a line break none either
+// (the ID is the rest of its line): the first row holding one is named in
+// `message` and false returned.
+bool tpstext(const Tmyarray &data, std::string &out, std::string &message, std::string &note);

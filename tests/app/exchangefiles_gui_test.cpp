@@ -3,14 +3,18 @@
 // RASC on the main window.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <string>
 
 #include "app/importfileUnit.h"
 #include "app/mainUnit.h"
+#include "morphometrics/procrustesUnit.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "support/filefixture.h"
@@ -192,6 +196,65 @@ TEST_F(ExchangeFilesTest, SaveAsTpsRefusesMissingValuesBeforeTheFileExists) {
     saveas(path("gap"), "TPS (*.tps)");
     EXPECT_EQ(rec.lasttext(), "Missing values not allowed (row w2)");
     EXPECT_EQ(readbytes(path("gap.tps")), "<missing>");
+}
+
+// Transform > Landmarks > Procrustes with the size column puts Size in front
+// of the coordinates. Select all and Save as TPS then write each specimen's
+// own landmarks (Size left out, and said), not Size as landmark 1's x and
+// every later value one place along with the last y dropped. An odd
+// selection of coordinates is refused before any file exists.
+TEST_F(ExchangeFilesTest, SaveAsTpsWritesTheLandmarksOfAProcrustesFitWithItsSizeColumn) {
+    // Four similar triangles: turned, scaled and moved copies of one.
+    writebytes(path("apes.tps"), "LM=3\r\n0 0\r\n4 0\r\n0 3\r\nID=gorilla female 1\r\n"
+                                 "LM=3\r\n10 10\r\n10 14\r\n7 10\r\nID=gorilla female 2\r\n"
+                                 "LM=3\r\n1 1\r\n9 1\r\n1 7\r\nID=pan male\r\n"
+                                 "LM=3\r\n-1 -1\r\n-1 -3\r\n0.5 -1\r\nID=pongo\r\n");
+    Tdialogrecorder rec;
+    open(path("apes.tps"));
+    ASSERT_EQ(form->sheet.cell(namecol, 3), "gorilla female 1") << rec.lasttext();
+    ASSERT_EQ(form->sheet.cell(namecol, 4), "gorilla female 2");
+    selectcells(4, 3, 9, 6);
+    form->findChild<QAction *>(QStringLiteral("MenuItemProcrustes"))->trigger();
+    TprocrustesForm *fit = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = dynamic_cast<TprocrustesForm *>(w); f && f->isVisible())
+            fit = f;
+    ASSERT_NE(fit, nullptr);
+    fit->addsizeCheck->setChecked(true);
+    fit->computeButton->click();
+    QApplication::processEvents();
+    ASSERT_EQ(form->sheet.cell(4, colnamerow), "Size") << rec.lasttext();
+    ASSERT_EQ(form->sheet.cell(10, colnamerow), "Y3");
+
+    form->selectallButtonClick();
+    rec.clear();
+    saveas(path("fitted"), "TPS (*.tps)");
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.lasttext(), "The column Size holds no coordinates: it was left out of the TPS file");
+    std::string expected;
+    for (int r = 3; r <= 6; ++r) {
+        expected += "LM=3\r\n";
+        for (int c = 5; c <= 10; c += 2)
+            expected += form->sheet.cell(c, r) + " " + form->sheet.cell(c + 1, r) + "\r\n";
+        expected += "ID=" + form->sheet.cell(namecol, r) + "\r\n";
+    }
+    EXPECT_EQ(readbytes(path("fitted.tps")), expected);
+    const Tsheet fitted = form->sheet;
+    open(path("fitted.tps"));
+    ASSERT_EQ(form->sheet.rowcount(), 7);
+    for (int r = 3; r <= 6; ++r) {
+        EXPECT_EQ(form->sheet.cell(namecol, r), fitted.cell(namecol, r));
+        for (int c = 4; c <= 9; ++c)
+            EXPECT_EQ(form->sheet.cell(c, r), fitted.cell(c + 1, r)) << "landmark column " << c;
+    }
+
+    // X1 .. X3: five coordinates are no pairs.
+    selectcells(4, 3, 8, 6);
+    rec.clear();
+    saveas(path("odd"), "TPS (*.tps)");
+    EXPECT_EQ(rec.lasttext(), "Even number of columns required (x/y)");
+    EXPECT_EQ(readbytes(path("odd.tps")), "<missing>");
+    deletewindows([](QWidget *w) { return dynamic_cast<TprocrustesForm *>(w) != nullptr; });
 }
 
 TEST_F(ExchangeFilesTest, SaveAsRascWritesThreeFilesThatOpenAgain) {

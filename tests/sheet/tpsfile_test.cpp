@@ -100,6 +100,36 @@ TEST(TpsRead, FinalIdWithoutLineBreakNamesItsSpecimen) {
     EXPECT_EQ(r.sheet.cell(namecol, 3), "abc");
 }
 
+// An ID is the rest of its line, blanks and "=" included, without the
+// blanks around it: two specimens that differ after a blank keep their own
+// names.
+TEST(TpsRead, AnIdIsTheRestOfItsLine) {
+    struct Tcase {
+        const char *text;
+        const char *first, *second;
+    };
+    const Tcase cases[] = {
+        {"LM=1\r\n1 2\r\nID=gorilla female 1\r\nLM=1\r\n3 4\r\nID=gorilla female 2\r\n",
+         "gorilla female 1", "gorilla female 2"},
+        {"ID=gorilla female 1\r\nLM=1\r\n1 2\r\nID=gorilla male\nLM=1\r\n3 4\r\n", "gorilla female 1",
+         "gorilla male"},
+        {"LM=1\r\n1 2\r\nID=gorf=1\r\nLM=1\r\n3 4\r\nID==x\r\n", "gorf=1", "=x"},
+        {"LM=1\r\n1 2\r\nID = \tpan  troglodytes \t\r\nLM=1\r\n3 4\r\nID\t=b c", "pan  troglodytes", "b c"},
+        {"LM=1\r\n1 2\r\nID=a b\rLM=1\r\n3 4\r\nID=c d\nIMAGE=x y.jpg\r\n", "a b", "c d"},
+        // An ID with nothing after it names nothing: the specimen keeps its number.
+        {"LM=1\r\n1 2\r\nID=\r\nLM=1\r\n3 4\r\nID\r\n", "1", "2"},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.text);
+        const Tread r = readtps(c.text);
+        ASSERT_EQ(r.rc, 0) << r.message;
+        EXPECT_EQ(r.sheet.rowcount(), 5);
+        EXPECT_EQ(r.sheet.cell(namecol, 3), c.first);
+        EXPECT_EQ(r.sheet.cell(namecol, 4), c.second);
+        EXPECT_EQ(r.sheet.cell(5, 4), "4");
+    }
+}
+
 TEST(TpsRead, SpecimenWithoutIdIsNamedByItsNumber) {
     const Tread r = readtps("LM=1\r\n1 2\r\nLM=1\r\n3 4\r\n");
     ASSERT_EQ(r.rc, 0);
@@ -155,15 +185,52 @@ Tsheet numbersheet(int rows, int cols) {
     return s;
 }
 
-TEST(TpsWrite, FiveColumnsWriteTwoPointsPerSpecimen) {
-    const Tsheet s = numbersheet(2, 5);
-    TmyarrayP data;
-    ASSERT_TRUE(getarray(s, data, false));
-    std::string out;
-    std::string message;
-    ASSERT_TRUE(tpstext(*data, out, message));
-    EXPECT_EQ(out, "LM=2\r\n0.5 1.5\r\n2.5 3.5\r\nID=s1\r\n"
-                   "LM=2\r\n10.5 11.5\r\n12.5 13.5\r\nID=s2\r\n");
+// The columns are x/y pairs: an odd selection is never written shifted (a
+// Size column in front would be landmark 1's x and the last y dropped). A
+// leading column that is no coordinate, in front of columns named as pairs,
+// is left out with a note; any other odd selection is refused.
+TEST(TpsWrite, AnOddSelectionIsRefusedOrItsLeadingSizeColumnLeftOut) {
+    struct Tcase {
+        const char *what;
+        std::vector<std::string> names;
+        const char *text;    // the file, empty when refused
+        const char *message; // the refusal, or the note
+    };
+    const Tcase cases[] = {
+        {"five plain columns", {"A", "B", "C", "D", "E"}, "", "Even number of columns required (x/y)"},
+        {"size in front of pairs", {"Size", "X1", "Y1", "X2", "Y2"},
+         "LM=2\r\n1.5 2.5\r\n3.5 4.5\r\nID=s1\r\nLM=2\r\n11.5 12.5\r\n13.5 14.5\r\nID=s2\r\n",
+         "The column Size holds no coordinates: it was left out of the TPS file"},
+        {"lower-case pairs", {"centroid", "x1", "y1", "x2", "y2"},
+         "LM=2\r\n1.5 2.5\r\n3.5 4.5\r\nID=s1\r\nLM=2\r\n11.5 12.5\r\n13.5 14.5\r\nID=s2\r\n",
+         "The column centroid holds no coordinates: it was left out of the TPS file"},
+        {"the odd column last", {"X1", "Y1", "X2", "Y2", "Size"}, "", "Even number of columns required (x/y)"},
+        {"a coordinate in front", {"X0", "X1", "Y1", "X2", "Y2"}, "", "Even number of columns required (x/y)"},
+        {"pairs out of order", {"Size", "X1", "X2", "Y1", "Y2"}, "", "Even number of columns required (x/y)"},
+        {"one column", {"Size"}, "", "Even number of columns required (x/y)"},
+        {"even, as it stands", {"Size", "X1", "Y1", "X2"},
+         "LM=2\r\n0.5 1.5\r\n2.5 3.5\r\nID=s1\r\nLM=2\r\n10.5 11.5\r\n12.5 13.5\r\nID=s2\r\n", ""},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int cols = static_cast<int>(c.names.size());
+        Tsheet s = numbersheet(2, cols);
+        for (int k = 0; k < cols; ++k)
+            s.setcell(4 + k, colnamerow, c.names[static_cast<std::size_t>(k)]);
+        TmyarrayP data;
+        ASSERT_TRUE(getarray(s, data, false));
+        std::string out = "untouched", message, note;
+        const bool written = tpstext(*data, out, message, note);
+        EXPECT_EQ(written, *c.text != '\0');
+        if (written) {
+            EXPECT_EQ(out, c.text);
+            EXPECT_EQ(note, c.message);
+            EXPECT_TRUE(message.empty());
+        } else {
+            EXPECT_EQ(message, c.message);
+            EXPECT_EQ(out, "untouched");
+        }
+    }
 }
 
 TEST(TpsWrite, WrittenFileReadsBackInEitherLocale) {
@@ -173,8 +240,8 @@ TEST(TpsWrite, WrittenFileReadsBackInEitherLocale) {
         TmyarrayP data;
         ASSERT_TRUE(getarray(s, data, false));
         std::string out;
-        std::string message;
-        ASSERT_TRUE(tpstext(*data, out, message));
+        std::string message, note;
+        ASSERT_TRUE(tpstext(*data, out, message, note));
         const Tread r = readtps(out);
         ASSERT_EQ(r.rc, 0) << r.message;
         EXPECT_EQ(r.sheet.rowcount(), 6);
@@ -192,9 +259,37 @@ TEST(TpsWrite, MissingValuesAreRefusedNamingTheRow) {
     TmyarrayP data;
     ASSERT_TRUE(getarray(s, data, false));
     std::string out;
-    std::string message;
-    EXPECT_FALSE(tpstext(*data, out, message));
+    std::string message, note;
+    EXPECT_FALSE(tpstext(*data, out, message, note));
     EXPECT_EQ(message, "Missing values not allowed (row s2)");
+}
+
+// Names as a sheet holds them come back from the written file as they were:
+// with blanks, "=" and characters beyond ASCII. A line break has no place in
+// an ID line, so a name holding one refuses the file.
+TEST(TpsWrite, NamesComeBackAsWritten) {
+    const std::vector<std::string> names{"gorilla female 1", "gorilla female 2", "gorf=1", "Pan  paniscus",
+                                         "Pongo ♀ 3", "ID=odd", "12"};
+    Tsheet s = numbersheet(static_cast<int>(names.size()), 4);
+    for (std::size_t k = 0; k < names.size(); ++k)
+        s.setcell(namecol, 3 + static_cast<int>(k), names[k]);
+    TmyarrayP data;
+    ASSERT_TRUE(getarray(s, data, false));
+    std::string out, message, note;
+    ASSERT_TRUE(tpstext(*data, out, message, note));
+    EXPECT_NE(out.find("ID=gorilla female 1\r\n"), std::string::npos);
+    const Tread r = readtps(out);
+    ASSERT_EQ(r.rc, 0) << r.message;
+    ASSERT_EQ(r.sheet.rowcount(), static_cast<int>(names.size()) + 3);
+    for (std::size_t k = 0; k < names.size(); ++k)
+        EXPECT_EQ(r.sheet.cell(namecol, 3 + static_cast<int>(k)), names[k]);
+
+    s.setcell(namecol, 4, "two\nlines");
+    ASSERT_TRUE(getarray(s, data, false));
+    out = "untouched";
+    EXPECT_FALSE(tpstext(*data, out, message, note));
+    EXPECT_EQ(message, "A name in a TPS file cannot hold a line break (row two lines)");
+    EXPECT_EQ(out, "untouched");
 }
 
 } // namespace

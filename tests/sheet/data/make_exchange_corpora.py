@@ -134,3 +134,12 @@ s = folder("fuzz/corpus/fuzz_readbgdatumfile")
 put(s, "alpha.txt", lines("DATUM", 'TITLE "Example"', "SECTION Alpha top 1 bottom 3", "A1 1 2", "B2 2 3"))
 put(s, "two_sections.txt", lines("datum {c}", "SECTION A from 1 to 2", "X 1 2", "section B from 5 to 9", "X 6 7", "Y 9 5"))
 put(s, "hyphens.txt", lines("DATUM SECTION S: 1-3;", "Ab-1 2", "Cd 3 3"))
+
+# ---- TPS names: an ID is the rest of its line ----
+m = folder("tests/sheet/data/malformed/tps")
+put(m, "id_blanks_only.tps", lines("LM=1", "1 2", "ID=   \t ", "LM=1", "3 4", "ID"))
+put(m, "id_long_line.tps", lines("LM=1", "1 2", "ID=" + "a b=" * 10000))
+put(m, "id_equals_run.tps", lines(*(["ID" + "=" * 100, "LM=1", "1 2"] * 200)))
+s = folder("fuzz/corpus/fuzz_readtpsfile")
+put(s, "names_with_blanks.tps", lines("ID=gorilla female 1", "LM=2", "1 2", "3 4", "ID = gorf=1 ", "LM=2", "5 6",
+                                      "7 8", "IMAGE=x y.jpg"))
