@@ -14,7 +14,6 @@
 #include "platform/numformat.h"
 #include "sheet/extraction.h"
 #include "sheet/xlscheck.h"
-#include "sheet/xlscheck.h"
 
 namespace {
 
@@ -136,13 +135,45 @@ std::u16string utf16(std::string_view s) {
     return out;
 }
 
-// A cell is written as a number when its whole text is one in the locale's
-// form; "1,5" in a sheet whose separator is "." stays a text, so reading the
-// file back gives every cell's text unchanged.
-bool cellnumber(const std::string &text, double &v) {
-    const char other = decimalseparator() == '.' ? ',' : '.';
-    return !text.empty() && text.find(other) == std::string::npos && trystrtofloat(text, v);
-}
+// The cells the export writes, and how each goes: a cell
+// is written as a number when the reader gives its text back as it is (a
+// number is read in the general format with 15 digits and the locale's
+// separator), and as text otherwise, so that "0001", "007", "1e3", "1,5"
+// where the separator is "." and a 20-digit ID stay the texts they are. The
+// row and column names and the data cells of String and Group columns are
+// texts whatever they hold: a row named "0042" is a name, not a number, in
+// the spreadsheet too.
+class Txlsarea {
+  public:
+    explicit Txlsarea(const Tsheet &sheet) : sheet_(sheet) {
+        rows = std::max(0, sheet.rowcount() - typerow);
+        cols = std::max(0, sheet.colcount() - colorcol);
+        const int lastcol = sheet.colcount() - 1;
+        textcolumn_.assign(static_cast<std::size_t>(cols), false);
+        if (cols > namecol - colorcol)
+            textcolumn_[static_cast<std::size_t>(namecol - colorcol)] = true;
+        for (int c = firstdatacol; c <= lastcol; ++c) {
+            const std::string type = sheet.cell(c, typerow);
+            textcolumn_[static_cast<std::size_t>(c - colorcol)] = type == "String" || type == "Group";
+        }
+    }
+
+    // The text of the spreadsheet's cell (c, r), from 0; v its number when
+    // it is written as one.
+    std::string text(int c, int r) const { return sheet_.cell(colorcol + c, typerow + r); }
+    bool number(int c, int r, const std::string &text, double &v) const {
+        const int row = typerow + r;
+        if (text.empty() || row == colnamerow || (row >= firstdatarow && textcolumn_[static_cast<std::size_t>(c)]))
+            return false;
+        return trystrtofloat(text, v) && floattostr(v) == text;
+    }
+
+    int rows = 0, cols = 0;
+
+  private:
+    const Tsheet &sheet_;
+    std::vector<bool> textcolumn_; // the name column, String and Group columns
+};
 
 // An unformatted BIFF8 short string (one-byte length), stored as UTF-16.
 void putshortstring(std::string &out, std::u16string_view s) {
@@ -245,9 +276,8 @@ std::string workbookglobals(std::uint32_t sheetoffset, const std::string &sst) {
     return g;
 }
 
-std::string worksheet(const Tsheet &sheet, const std::vector<std::uint32_t> &sstindex) {
-    const int rows = std::max(0, sheet.rowcount() - typerow);
-    const int cols = std::max(0, sheet.colcount() - colorcol);
+std::string worksheet(const Txlsarea &area, const std::vector<std::uint32_t> &sstindex) {
+    const int rows = area.rows, cols = area.cols;
     std::string w, p;
     put16(p, 0x0600), put16(p, 0x0010), put16(p, 0x0DBB), put16(p, 0x07CC), put32(p, 0), put32(p, 6);
     record(w, 0x0809, p); // BOF: worksheet
@@ -258,13 +288,13 @@ std::string worksheet(const Tsheet &sheet, const std::vector<std::uint32_t> &sst
     std::size_t next = 0;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
-            const std::string &text = sheet.cell(colorcol + c, typerow + r);
+            const std::string &text = area.text(c, r);
             if (text.empty())
                 continue;
             p.clear();
             put16(p, static_cast<unsigned>(r)), put16(p, static_cast<unsigned>(c)), put16(p, 15);
             double v = 0;
-            if (cellnumber(text, v)) {
+            if (area.number(c, r, text, v)) {
                 putdouble(p, v);
                 record(w, 0x0203, p); // NUMBER
             } else {
@@ -573,14 +603,14 @@ bool fitsxls(const Tsheet &sheet) {
 std::string writexlsbytes(const Tsheet &sheet) {
     // Every text cell gets its own entry in the string table, in the order
     // the worksheet refers to them.
-    const int rows = std::max(0, sheet.rowcount() - typerow);
-    const int cols = std::max(0, sheet.colcount() - colorcol);
+    const Txlsarea area(sheet);
+    const int rows = area.rows, cols = area.cols;
     std::vector<std::u16string> strings;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
-            const std::string &text = sheet.cell(colorcol + c, typerow + r);
+            const std::string &text = area.text(c, r);
             double v = 0;
-            if (!text.empty() && !cellnumber(text, v)) {
+            if (!text.empty() && !area.number(c, r, text, v)) {
                 std::u16string s = utf16(text);
                 if (s.size() > xlsmaxtext) {
                     // Not between the halves of a surrogate pair.
@@ -603,7 +633,7 @@ std::string writexlsbytes(const Tsheet &sheet) {
     // trial gives the offset.
     const auto offset = static_cast<std::uint32_t>(workbookglobals(0, ssttext).size());
     std::string stream = workbookglobals(offset, ssttext);
-    stream += worksheet(sheet, index);
+    stream += worksheet(area, index);
     return compoundfile(std::move(stream));
 }
 

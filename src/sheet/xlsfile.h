@@ -9,9 +9,11 @@
 // The export always starts at grid cell (colour column, type row) in A1, so
 // the file holds the colours, symbols and names before the data columns and
 // the types and names above the data rows. Reading that file back with the
-// full layout (first column 1, first row 1) gives the sheet again: cells that
-// are numbers in the sheet are written as numbers and read back in the
-// general format, all other cells are written as Unicode text.
+// full layout (first column 1, first row 1) gives the sheet again: a cell
+// whose text the general format gives back (15 digits, the locale's
+// separator) is written as a number, every other cell as Unicode text: the
+// names, the cells of String and Group columns, and texts such as "0001",
+// "1e3" or a 20-digit ID.
 #pragma once
 
 #include <cstddef>

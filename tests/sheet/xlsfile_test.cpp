@@ -304,6 +304,72 @@ TEST(XlsRead, TheExportsOwnLayoutIsRecognised) {
     }
 }
 
+// A text that reads as a number is written as text, so it comes back as it
+// was: site codes "0001", a 20-digit ID, "1e3", "007", the 17 digits of
+// 0.1 + 0.2 and "1,5" where the separator is "."; so is every cell of a
+// String or Group column and every row and column name. Numbers the general
+// format gives back stay numbers for the spreadsheet program.
+class XlsTexts : public ::testing::TestWithParam<char> {};
+
+TEST_P(XlsTexts, TextsThatReadAsNumbersStayTexts) {
+    const char sep = GetParam();
+    const Separator guard(sep);
+    const auto local = [sep](std::string t) {
+        std::replace(t.begin(), t.end(), '.', sep);
+        return t;
+    };
+    const std::string other = sep == '.' ? "1,5" : "1.5";
+    struct Tcell {
+        int col, row;
+        std::string text;
+        bool number; // written as a NUMBER record
+    };
+    const std::vector<Tcell> cells = {
+        {namecol, 3, "0042", false}, {namecol, 4, "1e3", false}, {namecol, 5, "17", false},
+        {4, colnamerow, "007", false}, {5, colnamerow, "2020", false}, {6, colnamerow, "site", false},
+        {7, colnamerow, "ID", false},
+        {4, 3, "0001", false}, {4, 4, local("2.5"), true}, {4, 5, "1e3", false}, {4, 6, "007", false},
+        {4, 7, other, false}, {4, 8, "-0", false}, {4, 9, "1E20", true}, {4, 10, "100000", true},
+        {4, 11, local("0.30000000000000004"), false}, {4, 12, local("1.23456789012346E19"), true},
+        {4, 13, "+5", false}, {4, 14, local("5.0"), false}, {4, 15, "-17", true},
+        {5, typerow, "String", false}, {5, 3, "12", false}, {5, 4, local("0.5"), false},
+        {6, typerow, "Group", false}, {6, 3, "1", false}, {6, 4, "2", false},
+        {7, 3, "12345678901234567890", false}, {7, 4, "00123", false}, {7, 5, local("3.25"), true},
+    };
+    Tsheet s = emptied();
+    for (const Tcell &c : cells)
+        s.setcell(c.col, c.row, c.text);
+    Tempfile file("texts.xls");
+    file.write(writexlsbytes(s));
+
+    // The file by its records, as libfreexl reads them.
+    const void *h = nullptr;
+    ASSERT_EQ(freexl_open(file.path().c_str(), &h), FREEXL_OK);
+    ASSERT_EQ(freexl_select_active_worksheet(h, 0), FREEXL_OK);
+    for (const Tcell &c : cells) {
+        SCOPED_TRACE(c.text);
+        FreeXL_CellValue v;
+        ASSERT_EQ(freexl_get_cell_value(h, static_cast<unsigned>(c.row - typerow),
+                                        static_cast<unsigned short>(c.col - colorcol), &v),
+                  FREEXL_OK);
+        if (c.number) {
+            EXPECT_EQ(v.type, FREEXL_CELL_DOUBLE);
+        } else {
+            ASSERT_EQ(v.type, FREEXL_CELL_SST_TEXT);
+            EXPECT_EQ(std::string(v.value.text_value), c.text);
+        }
+    }
+    freexl_close(h);
+
+    Tsheet back = emptied();
+    std::string msg;
+    ASSERT_EQ(readxlsfile(file.path(), back, colorcol, typerow, msg), 0) << msg;
+    for (const Tcell &c : cells)
+        EXPECT_EQ(back.cell(c.col, c.row), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSeparators, XlsTexts, ::testing::Values('.', ','));
+
 // Not run by CI: writes a random sheet's .xls and its cells (one line per
 // grid row from the type row, TAB-separated, texts as UTF-8) into the folder
 // named by ZORV_XLS_DUMP, for tests/sheet/check_xls_readers.sh to read with
