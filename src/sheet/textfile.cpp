@@ -82,29 +82,6 @@ bool endswithcsv(std::string_view name) {
 
 } // namespace
 
-std::optional<Tseparator> shownseparator(std::string_view filename, const std::vector<std::string> &lines) {
-    constexpr int looked = 20;
-    int seen = 0;
-    std::ptrdiff_t semicolons = -1;
-    bool same = true;
-    for (const std::string &line : lines) {
-        if (line.empty())
-            continue;
-        const std::ptrdiff_t n = std::count(line.begin(), line.end(), ';');
-        if (n == 0 || line.find('\t') != std::string::npos || (semicolons >= 0 && n != semicolons)) {
-            same = false;
-            break;
-        }
-        semicolons = n;
-        if (++seen == looked)
-            break;
-    }
-    if (same && seen > 0)
-        return Tseparator::semicolon;
-    if (endswithcsv(filename))
-        return Tseparator::comma;
-    return std::nullopt;
-}
 
 namespace {
 
@@ -177,6 +154,173 @@ template <class Field> void eachfield(std::string_view line, Tseparator sep, Fie
 
 } // namespace
 
+namespace {
+
+// Follows the fields of a record as eachfield reads them, line by line, to
+// tell where a quoted field runs on past the end of its line: a field that
+// starts with a quote ends at its closing quote (a quote not doubled), line
+// breaks inside it included. Counts the separators outside quoted fields.
+class Tquotescan {
+  public:
+    explicit Tquotescan(Tseparator sep) : sep_(sep), s_(separatorchar(sep)) {}
+
+    // Reads the next line of the record; true when it ends inside a quoted
+    // field whose closing quote has not come yet (the record runs on).
+    bool feed(std::string_view line) {
+        for (const char c : line) {
+            const bool separator = sep_ == Tseparator::whitespace ? (c == ' ' || c == '\t') : c == s_;
+            switch (state_) {
+            case fieldstart:
+                if (c == '"')
+                    state_ = quoted;
+                else if (!separator)
+                    state_ = plain;
+                else if (sep_ != Tseparator::whitespace)
+                    ++separators;
+                break;
+            case plain:
+            case afterquote:
+                if (separator) {
+                    ++separators;
+                    state_ = fieldstart;
+                }
+                break;
+            case quoted:
+                if (c == '"')
+                    state_ = quotedquote;
+                break;
+            case quotedquote: // a quote inside: doubled, or the closing one
+                if (c == '"')
+                    state_ = quoted;
+                else if (separator) {
+                    ++separators;
+                    state_ = fieldstart;
+                } else
+                    state_ = afterquote;
+                break;
+            }
+        }
+        return state_ == quoted;
+    }
+
+    std::size_t separators = 0;
+
+  private:
+    enum { fieldstart, plain, quoted, quotedquote, afterquote } state_ = fieldstart;
+    Tseparator sep_;
+    char s_;
+};
+
+// The record that begins at lines[i]: the lines up to the one where a quoted
+// field that runs on from it closes (`end` past them), or lines[i] alone
+// when none runs on or one never closes (`closed` false then: the quote is a
+// character, as in a line of its own). The record's separators outside
+// quotes go to `separators`.
+void recordat(const std::vector<std::string> &lines, std::size_t i, Tseparator sep, std::size_t &end, bool &closed,
+              std::size_t *separators = nullptr) {
+    Tquotescan scan(sep);
+    end = i + 1;
+    closed = true;
+    if (lines[i].find('"') == std::string::npos) {
+        if (separators)
+            *separators = static_cast<std::size_t>(std::count(lines[i].begin(), lines[i].end(), separatorchar(sep)));
+        return;
+    }
+    if (!scan.feed(lines[i])) {
+        if (separators)
+            *separators = scan.separators;
+        return;
+    }
+    bool open = true;
+    while (open && end < lines.size())
+        open = scan.feed(lines[end++]);
+    if (open) {
+        closed = false;
+        end = i + 1;
+        // Read as it stands, the lone quote a character: every separator
+        // on the line counts.
+        if (separators)
+            *separators = static_cast<std::size_t>(std::count(lines[i].begin(), lines[i].end(), separatorchar(sep)));
+        return;
+    }
+    if (separators)
+        *separators = scan.separators;
+}
+
+} // namespace
+
+std::optional<std::vector<std::string>> joinedrecords(const std::vector<std::string> &lines, Tseparator sep) {
+    std::vector<std::string> records;
+    bool joined = false;
+    // Once a quote is found that never closes, every later quote is read as
+    // a character too: they all lie inside that field.
+    bool unclosed = false;
+    std::size_t i = 0;
+    while (i < lines.size()) {
+        std::size_t end = i + 1;
+        bool closed = true;
+        if (!unclosed)
+            recordat(lines, i, sep, end, closed);
+        unclosed = unclosed || !closed;
+        if (end == i + 1) {
+            if (joined)
+                records.push_back(lines[i]);
+            ++i;
+            continue;
+        }
+        if (!joined) {
+            joined = true;
+            records.reserve(lines.size());
+            records.assign(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        std::string record = lines[i];
+        for (std::size_t k = i + 1; k < end; ++k) {
+            record += '\n';
+            record += lines[k];
+        }
+        records.push_back(std::move(record));
+        i = end;
+    }
+    if (!joined)
+        return std::nullopt;
+    return records;
+}
+
+std::optional<Tseparator> shownseparator(std::string_view filename, const std::vector<std::string> &lines) {
+    constexpr int looked = 20;
+    int seen = 0;
+    std::size_t semicolons = 0;
+    bool same = true;
+    std::size_t i = 0;
+    while (i < lines.size()) {
+        if (lines[i].empty()) {
+            ++i;
+            continue;
+        }
+        // A record whose quoted text runs over several lines is one record;
+        // semicolons inside quotes are the text's own.
+        std::size_t end = i + 1, n = 0;
+        bool closed = true;
+        recordat(lines, i, Tseparator::semicolon, end, closed, &n);
+        bool tab = false;
+        for (std::size_t k = i; k < end && !tab; ++k)
+            tab = lines[k].find('\t') != std::string::npos;
+        if (n == 0 || tab || (seen > 0 && n != semicolons)) {
+            same = false;
+            break;
+        }
+        semicolons = n;
+        i = end;
+        if (++seen == looked)
+            break;
+    }
+    if (same && seen > 0)
+        return Tseparator::semicolon;
+    if (endswithcsv(filename))
+        return Tseparator::comma;
+    return std::nullopt;
+}
+
 std::vector<std::string> splitimportline(std::string_view line, Tseparator sep) {
     std::vector<std::string> fields;
     eachfield(line, sep, [&](std::string_view f) { fields.emplace_back(f); });
@@ -213,7 +357,9 @@ std::size_t countfields(std::string_view line, Tseparator sep) {
 
 } // namespace
 
-long long importcellcount(const std::vector<std::string> &lines, int firstcol, int firstrow, Tseparator sep) {
+long long importcellcount(const std::vector<std::string> &text, int firstcol, int firstrow, Tseparator sep) {
+    const std::optional<std::vector<std::string>> joined = joinedrecords(text, sep);
+    const std::vector<std::string> &lines = joined ? *joined : text;
     std::size_t widest = 0;
     for (const std::string &line : lines)
         widest = std::max(widest, countfields(line, sep));
@@ -224,8 +370,11 @@ long long importcellcount(const std::vector<std::string> &lines, int firstcol, i
     return rows * cols;
 }
 
-void importtextlines(Tsheet &sheet, const std::vector<std::string> &lines, int firstcol, int firstrow,
+void importtextlines(Tsheet &sheet, const std::vector<std::string> &text, int firstcol, int firstrow,
                      Tseparator sep) {
+    // A record whose quoted field runs over several lines is one row.
+    const std::optional<std::vector<std::string>> joined = joinedrecords(text, sep);
+    const std::vector<std::string> &lines = joined ? *joined : text;
     const Tsheetupdate update(sheet);
     // A file with no data lines still leaves one data row, so the sheet keeps
     // its attribute rows and a row to type into.
@@ -321,12 +470,12 @@ std::string sheettotext(const Tsheet &sheet) {
             const auto i = static_cast<std::size_t>(r);
             if (i >= texts.size())
                 continue;
-            // A text that starts with a quote or holds a TAB is written in
-            // quotes, as the import reads such a field, so that it comes
-            // back as it is.
+            // A text that starts with a quote or holds a TAB or a line
+            // break is written in quotes, as the import reads such a field,
+            // so that it comes back as it is.
             if (!texts.isempty(i) && !texts.isnumber(i)) {
                 const std::string &t = texts.text(i);
-                if (!t.empty() && (t.front() == '"' || t.find('\t') != std::string::npos)) {
+                if (!t.empty() && (t.front() == '"' || t.find_first_of("\t\r\n") != std::string::npos)) {
                     line += '"';
                     for (const char ch : t) {
                         if (ch == '"')

@@ -18,13 +18,23 @@ enum class Tseparator { tab, whitespace, comma, semicolon };
 std::vector<std::string> splittextlines(std::string_view text);
 
 // The separator a file shows, for the import window to propose: the
-// semicolon when each of its first 20 non-empty lines holds no TAB and the
-// same number of semicolons, at least one (a table written where the comma is
-// the decimal separator); otherwise the comma when the file's name ends in
-// ".csv" (in any letter case); otherwise none.
+// semicolon when each of its first 20 non-empty records (joinedrecords) holds
+// no TAB and the same number of semicolons outside quoted fields, at least
+// one (a table written where the comma is the decimal separator); otherwise
+// the comma when the file's name ends in ".csv" (in any letter case);
+// otherwise none.
 std::optional<Tseparator> shownseparator(std::string_view filename, const std::vector<std::string> &lines);
 
-// The fields of one line, left to right.
+// The records of a text's lines as CSV files mean them: a quoted field (see
+// splitimportline) whose closing quote lies on a later line runs on across
+// the line breaks, as a text holding them is written (R's write.csv), and its
+// record is the lines it spans joined by "\n", the break inside the field's
+// text. A quote that never closes is a character, as on a line of its own,
+// and so is every quote after it. Nothing when every line is a record of its
+// own, the common case, which so costs no copy.
+std::optional<std::vector<std::string>> joinedrecords(const std::vector<std::string> &lines, Tseparator sep);
+
+// The fields of one line (or record), left to right.
 //  - whitespace: runs of blanks and TABs separate; there are no empty fields;
 //  - tab / comma / semicolon: every separator ends a field, so two in a row or
 //    one at the start give an empty field; blanks (and, for comma and
@@ -38,11 +48,12 @@ std::optional<Tseparator> shownseparator(std::string_view filename, const std::v
 std::vector<std::string> splitimportline(std::string_view line, Tseparator sep);
 
 // Lays `lines` into `sheet`, which the caller has set to the empty sheet:
-// line k (from 1) goes to grid row firstrow + k - 1, field f (from 0) to grid
+// record k (from 1; a line, or the lines a quoted field spans, joinedrecords)
+// goes to grid row firstrow + k - 1, field f (from 0) to grid
 // column firstcol + f, with trailing blanks and TABs cut off; the text is
 // stored otherwise as it is. firstcol is 1..4 (colours, symbols, names or the
 // first data column), firstrow 1..3 (types, names or the first data row).
-// The sheet gets lines.size() + firstrow rows (but never fewer than one data
+// The sheet gets one row per record + firstrow rows (but never fewer than one data
 // row), every data row the default colour, symbol and its number as name,
 // every data column that takes fields the type "-" and its number as name,
 // before the fields are stored; columns are added as the fields need them. A
@@ -57,10 +68,11 @@ void importtextlines(Tsheet &sheet, const std::vector<std::string> &lines, int f
 // are counted without being copied.
 long long importcellcount(const std::vector<std::string> &lines, int firstcol, int firstrow, Tseparator sep);
 
-// The sheet as plain text: one line per grid row from the type row on, the
+// The sheet as plain text: a line per grid row from the type row on, the
 // cells of the colour column to the last column separated by TABs, each line
 // ended by CR LF. Every cell of the sheet but the header row and column is
 // there as it is stored, so importing the text with colours, symbols, names
-// and types in it, separated by TABs, gives the sheet back (cells that hold
-// TABs, line breaks or trailing blanks excepted).
+// and types in it, separated by TABs, gives the sheet back (cells that end
+// in blanks or TABs excepted): a text that starts with a quote or holds a
+// TAB or a line break is written in quotes, as CSV files write it.
 std::string sheettotext(const Tsheet &sheet);

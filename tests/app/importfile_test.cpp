@@ -318,6 +318,35 @@ TEST_F(ImportWindowTest, TheSeparatorTheFileShowsIsProposed) {
     }
 }
 
+// R's write.csv and write.csv2 of mite samples whose notes hold line breaks
+// (tests/sheet/gen_csv_fixtures.R), opened with File > Open: the window
+// proposes the file's separator, and Import gives a row per sample with the
+// notes whole and every count in its column.
+TEST_F(ImportWindowTest, ACsvFileWithLineBreaksInAQuotedTextImportsARowPerRecord) {
+    for (const char *name : {"mite_notes.csv", "mite_notes_csv2.csv"}) {
+        SCOPED_TRACE(name);
+        const std::string p = std::string(ZORV_SOURCE_DIR) + "/tests/sheet/data/csv/" + name;
+        Tdialogrecorder rec;
+        EXPECT_FALSE(form->openfile(p));
+        TimportfileForm *w = window();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->commaRadio->isChecked(), std::string(name) == "mite_notes.csv");
+        EXPECT_EQ(w->semicolonRadio->isChecked(), std::string(name) != "mite_notes.csv");
+        w->okButton->click();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+        EXPECT_EQ(form->sheet.rowcount(), 9);
+        EXPECT_EQ(form->sheet.cell(namecol, 4), "2");
+        EXPECT_EQ(form->sheet.cell(8, 4), "2") << "Brachy";
+        EXPECT_EQ(form->sheet.cell(9, 4), "wet moss\nby the pool");
+        EXPECT_EQ(form->sheet.cell(namecol, 7), "5");
+        EXPECT_EQ(form->sheet.cell(9, 7), "two\nline\nbreaks");
+        EXPECT_EQ(form->sheet.cell(namecol, 8), "6");
+        EXPECT_EQ(form->sheet.cell(8, 8), "19");
+        EXPECT_EQ(form->sheet.cell(9, 8), "plain");
+    }
+}
+
 TEST_F(ImportWindowTest, ATextTooLargeForTheSheetIsRefusedAndNothingChanges) {
     type(4, 3, "keep");
     // One line of 300 fields and 450,000 empty lines, as a binary file read

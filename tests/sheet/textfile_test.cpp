@@ -1,9 +1,15 @@
 // Delimited text into the sheet (the text import) and the sheet as plain text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/codepage.h"
 
 #include "sheet/sheetcommands.h"
 #include "sheet/sheetdisplay.h"
@@ -133,6 +139,129 @@ TEST(TextImportSize, ATallTableFitsAndALimitIsStillThere) {
     wide[0] = std::string(299, '\t') + "x";
     EXPECT_EQ(importcellcount(wide, namecol, colnamerow, Tseparator::tab), 450002LL * 303);
     EXPECT_GT(importcellcount(wide, namecol, colnamerow, Tseparator::tab), maxsheetcells);
+}
+
+// A quoted field whose closing quote lies on a later line runs on across
+// the line breaks, as CSV files write a text holding them; its record is the
+// lines joined by "\n". Lines without such a field are their own records.
+TEST(TextRecordsTest, AQuotedFieldRunsOnAcrossLineBreaks) {
+    struct Tcase {
+        const char *what;
+        Tfields lines;
+        Tseparator sep;
+        std::optional<Tfields> records; // nothing: every line its own record
+    };
+    const Tcase cases[] = {
+        {"no quotes", {"a,b", "c,d"}, Tseparator::comma, std::nullopt},
+        {"closed on its line", {"\"a\",\"b,c\"", "d"}, Tseparator::comma, std::nullopt},
+        {"two lines", {"\"1\",2,\"wet moss", "by the pool\"", "\"3\",4,\"\""}, Tseparator::comma,
+         Tfields{"\"1\",2,\"wet moss\nby the pool\"", "\"3\",4,\"\""}},
+        {"three lines, a field after", {"x,\"two", "line", "breaks\",5", "y,6"}, Tseparator::comma,
+         Tfields{"x,\"two\nline\nbreaks\",5", "y,6"}},
+        {"an empty line inside", {"\"a", "", "b\";c"}, Tseparator::semicolon, Tfields{"\"a\n\nb\";c"}},
+        {"a doubled quote at the end runs on", {"\"say \"\"", "hi\"\"\"", "z"}, Tseparator::comma,
+         Tfields{"\"say \"\"\nhi\"\"\"", "z"}},
+        {"a closing quote at the end", {"\"a\"\"\"", "b"}, Tseparator::comma, std::nullopt},
+        {"tab", {"n\t\"a\tb", "c\"\t1"}, Tseparator::tab, Tfields{"n\t\"a\tb\nc\"\t1"}},
+        {"whitespace", {"n \"a b", "c\" 1"}, Tseparator::whitespace, Tfields{"n \"a b\nc\" 1"}},
+        // A quote inside a field is a character, and so opens nothing.
+        {"a quote inside a field", {"5\",6", "7\""}, Tseparator::comma, std::nullopt},
+        {"inside under tab", {"a,\"b", "c\""}, Tseparator::tab, std::nullopt},
+        // A quote that never closes is a character: the lines stay as they are.
+        {"never closed", {"\"a,b", "c,d", "e"}, Tseparator::comma, std::nullopt},
+        {"closed lines before one never closed", {"\"a", "b\"", "\"c", "d"}, Tseparator::comma,
+         Tfields{"\"a\nb\"", "\"c", "d"}},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(joinedrecords(c.lines, c.sep), c.records);
+    }
+}
+
+// R's own write.csv of six mite samples whose note column holds texts with
+// one and two line breaks (tests/sheet/gen_csv_fixtures.R): every record is
+// one row, the notes keep their breaks, and every other field stays in its
+// column. The semicolon form (write.csv2) is proposed as such, although a
+// note holds a semicolon and the lines of a note none.
+TEST(TextRecordsTest, RsWriteCsvWithLineBreaksInATextComesBackAsWritten) {
+    const auto slurp = [](const char *name) {
+        std::ifstream in(std::filesystem::path(ZORV_SOURCE_DIR) / "tests/sheet/data/csv" / name, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return splittextlines(decodefiletext(s.str()));
+    };
+    struct Tcase {
+        const char *file;
+        Tseparator sep;
+        const char *watrcont;
+    };
+    for (const Tcase &c : {Tcase{"mite_notes.csv", Tseparator::comma, "434.81"},
+                           Tcase{"mite_notes_csv2.csv", Tseparator::semicolon, "434,81"}}) {
+        SCOPED_TRACE(c.file);
+        const Tfields lines = slurp(c.file);
+        ASSERT_EQ(lines.size(), 10u);
+        EXPECT_EQ(shownseparator(c.file, lines), c.sep);
+        Tsheet sheet;
+        initializesheet(sheet);
+        importtextlines(sheet, lines, namecol, colnamerow, c.sep);
+        EXPECT_EQ(importcellcount(lines, namecol, colnamerow, c.sep),
+                  static_cast<long long>(sheet.rowcount()) * sheet.colcount());
+        EXPECT_EQ(sheet.rowcount(), firstdatarow + 6);
+        const Tfields header{"SubsDens", "WatrCont", "Substrate", "Topo", "Brachy", "note"};
+        for (std::size_t k = 0; k < header.size(); ++k)
+            EXPECT_EQ(sheet.cell(firstdatacol + static_cast<int>(k), colnamerow), header[k]);
+        const char *notes[] = {"", "wet moss\nby the pool", "", "core 4, \"dry\"; cut", "two\nline\nbreaks", "plain"};
+        const char *brachy[] = {"17", "2", "4", "23", "5", "19"};
+        for (int r = 0; r < 6; ++r) {
+            SCOPED_TRACE(r + 1);
+            EXPECT_EQ(sheet.cell(namecol, firstdatarow + r), std::to_string(r + 1));
+            EXPECT_EQ(sheet.cell(firstdatacol + 3, firstdatarow + r), "Hummock");
+            EXPECT_EQ(sheet.cell(firstdatacol + 4, firstdatarow + r), brachy[r]);
+            EXPECT_EQ(sheet.cell(firstdatacol + 5, firstdatarow + r), notes[r]);
+        }
+        EXPECT_EQ(sheet.cell(firstdatacol + 1, firstdatarow + 1), c.watrcont);
+        EXPECT_EQ(sheet.cell(firstdatacol + 2, firstdatarow + 2), "Interface");
+        EXPECT_EQ(sheet.cell(firstdatacol + 6, firstdatarow + 1), "") << "nothing spills past the note";
+    }
+}
+
+// The malformed texts (tests/sheet/data/make_text_corpora.py) and the seeds
+// of the import's fuzz target, under every separator: the size counted
+// before the import is the sheet it makes, and a quote that never closes
+// costs no more than a pass (the first line's quote of unclosed_first.csv
+// leaves every line a row of its own).
+TEST(TextImportCorpus, MalformedTextsAndFuzzSeedsImportSafely) {
+    const std::filesystem::path source(ZORV_SOURCE_DIR);
+    std::size_t files = 0;
+    for (const char *dir : {"tests/sheet/data/malformed/text", "fuzz/corpus/fuzz_importtext"}) {
+        std::vector<std::filesystem::path> paths;
+        for (const auto &e : std::filesystem::directory_iterator(source / dir))
+            paths.push_back(e.path());
+        std::sort(paths.begin(), paths.end());
+        for (const std::filesystem::path &p : paths) {
+            SCOPED_TRACE(p.filename().string());
+            ++files;
+            std::ifstream in(p, std::ios::binary);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            const Tfields lines = splittextlines(decodefiletext(bytes.str()));
+            (void)shownseparator(p.filename().string(), lines);
+            for (const Tseparator sep :
+                 {Tseparator::tab, Tseparator::whitespace, Tseparator::comma, Tseparator::semicolon}) {
+                const long long cells = importcellcount(lines, namecol, colnamerow, sep);
+                if (cells > 4000000)
+                    continue;
+                Tsheet sheet;
+                initializesheet(sheet);
+                importtextlines(sheet, lines, namecol, colnamerow, sep);
+                ASSERT_EQ(cells, static_cast<long long>(sheet.rowcount()) * sheet.colcount());
+                if (p.filename() == "unclosed_first.csv") {
+                    EXPECT_EQ(sheet.rowcount(), static_cast<int>(lines.size()) + colnamerow);
+                }
+            }
+        }
+    }
+    EXPECT_GE(files, 14u);
 }
 
 TEST(TextLinesTest, EveryLineBreakConventionAndNoPhantomLastLine) {
@@ -300,6 +429,30 @@ TEST(SheetTextTest, ImportingTheExportGivesTheSheetBack) {
     for (int r = 1; r < sheet.rowcount(); ++r)
         for (int c = 1; c < sheet.colcount(); ++c)
             ASSERT_EQ(back.cell(c, r), sheet.cell(c, r)) << "cell (" << c << ", " << r << ")";
+}
+
+// Texts with line breaks, TABs and quotes, and names with them, come back
+// from the text export through the import: a cell holding a line break is
+// written in quotes and its record runs over the lines.
+TEST(SheetTextTest, CellsWithLineBreaksComeBack) {
+    Tsheet sheet;
+    initializesheet(sheet);
+    sheet.setrowcount(5);
+    sheet.setcell(4, colnamerow, "two\nlines");
+    sheet.setcell(namecol, 3, "row\nname");
+    sheet.setcell(4, 3, "a\nb");
+    sheet.setcell(5, 3, "\"q\"\n\n\"r\"");
+    sheet.setcell(5, 4, "x\ty\nz");
+    sheet.setcell(6, 4, "2.5");
+    const std::string text = sheettotext(sheet);
+    EXPECT_NE(text.find("\"a\nb\""), std::string::npos) << text;
+    Tsheet back;
+    initializesheet(back);
+    importtextlines(back, splittextlines(text), colorcol, typerow, Tseparator::tab);
+    ASSERT_EQ(back.rowcount(), 5);
+    for (int r = 1; r < back.rowcount(); ++r)
+        for (int c = 1; c <= 6; ++c)
+            EXPECT_EQ(back.cell(c, r), sheet.cell(c, r)) << "cell (" << c << ", " << r << ")";
 }
 
 // A tall sheet as Insert more rows builds it, with filled data columns, saved
