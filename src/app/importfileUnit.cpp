@@ -80,6 +80,12 @@ bool TimportfileForm::execute(TmainForm &target, const std::string &fname) {
         case Tseparator::tab: tabRadio->setChecked(true); break;
         }
     }
+    // The program's own text export comes back whole with what is proposed.
+    layout_.settle();
+    const bool own = textownlayout(slist);
+    layout_.propose(own);
+    if (own)
+        tabRadio->setChecked(true);
     show();
     raise();
     activateWindow();

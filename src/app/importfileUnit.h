@@ -23,7 +23,9 @@ class TimportfileForm : public Tform {
 
     // Reads the file's lines now (later changes to the file are not seen) and
     // shows the window without waiting, the separator the file shows chosen
-    // (shownseparator; otherwise the choice stays). The sheet that Import
+    // (shownseparator; otherwise the choice stays), and for a text laid out
+    // as the program's own export (textownlayout) the full layout and Tab,
+    // which read it back whole. The sheet that Import
     // fills is `target`'s. False, with a message, when the file cannot be read.
     bool execute(TmainForm &target, const std::string &fname);
 

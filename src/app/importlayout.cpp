@@ -36,3 +36,28 @@ int Timportlayout::firstrow() const {
         return typerow;
     return colnamerow;
 }
+
+void Timportlayout::propose(bool ownlayout) {
+    if (ownlayout) {
+        if (!keptrow_) {
+            for (QRadioButton *b : {norowRadio, rownameRadio, rowsymRadio, rowcolorRadio})
+                if (b->isChecked())
+                    keptrow_ = b;
+            for (QRadioButton *b : {nocolumnRadio, columnnameRadio, columntypeRadio})
+                if (b->isChecked())
+                    keptcolumn_ = b;
+        }
+        rowcolorRadio->setChecked(true);
+        columntypeRadio->setChecked(true);
+    } else if (keptrow_) {
+        keptrow_->setChecked(true);
+        if (keptcolumn_)
+            keptcolumn_->setChecked(true);
+        keptrow_ = keptcolumn_ = nullptr;
+    }
+}
+
+void Timportlayout::settle() {
+    if (keptrow_ && !(rowcolorRadio->isChecked() && columntypeRadio->isChecked()))
+        keptrow_ = keptcolumn_ = nullptr;
+}

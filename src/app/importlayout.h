@@ -21,4 +21,16 @@ struct Timportlayout {
     // column) and the grid row of the first line (type row .. first data row).
     int firstcolumn() const;
     int firstrow() const;
+
+    // Before a file is shown: one laid out as the program's own export
+    // (ownlayout) gets "Colors, symbols, names, data" and "Types, names,
+    // data" proposed, which read it back whole, while the user's own choice
+    // is kept aside; the next file that is not gets that choice again.
+    void propose(bool ownlayout);
+    // After the window was answered: a proposal the user changed is no
+    // longer ours, and what they chose stays.
+    void settle();
+
+  private:
+    QRadioButton *keptrow_ = nullptr, *keptcolumn_ = nullptr;
 };

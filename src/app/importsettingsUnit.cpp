@@ -47,31 +47,11 @@ bool TimportsettingsForm::showmodal() {
     if (isVisible())
         loop.exec();
     loop_ = nullptr;
-    // A proposal the user changed is no longer ours: what they chose stays.
-    if (keptrow_ && !(rowcolorRadio->isChecked() && columntypeRadio->isChecked()))
-        keptrow_ = keptcolumn_ = nullptr;
+    layout_.settle();
     return accepted_;
 }
 
-void TimportsettingsForm::proposelayout(bool ownlayout) {
-    if (ownlayout) {
-        if (!keptrow_) {
-            for (QRadioButton *b : {norowRadio, rownameRadio, rowsymRadio, rowcolorRadio})
-                if (b->isChecked())
-                    keptrow_ = b;
-            for (QRadioButton *b : {nocolumnRadio, columnnameRadio, columntypeRadio})
-                if (b->isChecked())
-                    keptcolumn_ = b;
-        }
-        rowcolorRadio->setChecked(true);
-        columntypeRadio->setChecked(true);
-    } else if (keptrow_) {
-        keptrow_->setChecked(true);
-        if (keptcolumn_)
-            keptcolumn_->setChecked(true);
-        keptrow_ = keptcolumn_ = nullptr;
-    }
-}
+void TimportsettingsForm::proposelayout(bool ownlayout) { layout_.propose(ownlayout); }
 
 void TimportsettingsForm::hideEvent(QHideEvent *e) {
     Tform::hideEvent(e);

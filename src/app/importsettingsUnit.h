@@ -52,6 +52,4 @@ class TimportsettingsForm : public Tform {
   private:
     bool accepted_ = false;
     class QEventLoop *loop_ = nullptr;
-    // The user's own choice (its radio buttons) while a proposal stands.
-    QRadioButton *keptrow_ = nullptr, *keptcolumn_ = nullptr;
 };

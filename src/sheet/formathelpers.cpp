@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/colornames.h"
 #include "platform/numformat.h"
+#include "sheet/extraction.h"
+#include "sheet/undo.h"
 
 bool sheetsizeallowed(long long rows, long long cols, std::string &message) {
     // Each count is bounded first, so the product cannot overflow.
@@ -73,4 +76,20 @@ std::string firstchars(std::string_view s, std::size_t n) {
             return std::string(s.substr(0, i));
     }
     return std::string(s);
+}
+
+void exportbounds(const Tsheet &sheet, int &lastrow, int &lastcol) {
+    boundgrid(sheet, lastrow, lastcol);
+    lastrow = std::min(std::max(lastrow, static_cast<int>(colnamerow)), sheet.rowcount() - 1);
+    lastcol = std::min(std::max(lastcol, static_cast<int>(namecol)), sheet.colcount() - 1);
+}
+
+bool knowncolumntype(std::string_view type) {
+    static constexpr std::string_view types[] = {"-", "Group", "Ordinal", "Nominal", "Binary", "String"};
+    return std::find(std::begin(types), std::end(types), type) != std::end(types);
+}
+
+bool knownrowattributes(const std::string &colour, const std::string &symbol) {
+    TAlphaColor c = 0;
+    return !colour.empty() && stringtoalphacolor(colour, c) && !symbol.empty() && validsymbol(symbol) == symbol;
 }

@@ -36,3 +36,16 @@ std::string trimright(std::string_view s);
 
 // The first `n` characters of a UTF-8 text (a character is not cut in two).
 std::string firstchars(std::string_view s, std::size_t n);
+
+// The last grid row and column the whole-sheet exports (text, Excel) write:
+// as far as the data area holds a cell (boundgrid), and at least the
+// attribute rows and columns. The empty rows and columns a sheet is padded
+// with stay out of the file, as the native file leaves them out, so that an
+// import of the file gives the sheet's own size and layout back.
+void exportbounds(const Tsheet &sheet, int &lastrow, int &lastcol);
+
+// The names the attribute cells of the exports hold, as a sheet knows them:
+// a column type ("-", "Group", "Ordinal", "Nominal", "Binary", "String"), and
+// a row's colour and symbol. An import tells the program's own export by them.
+bool knowncolumntype(std::string_view type);
+bool knownrowattributes(const std::string &colour, const std::string &symbol);

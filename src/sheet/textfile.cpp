@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sheet/formathelpers.h"
 #include "sheet/nativefile.h"
 #include "sheet/sheetdisplay.h"
 #include "sheet/rowblocks.h"
@@ -321,6 +322,36 @@ std::optional<Tseparator> shownseparator(std::string_view filename, const std::v
     return std::nullopt;
 }
 
+bool textownlayout(const std::vector<std::string> &text) {
+    const std::optional<std::vector<std::string>> joined = joinedrecords(text, Tseparator::tab);
+    const std::vector<std::string> &records = joined ? *joined : text;
+    if (records.size() <= static_cast<std::size_t>(colnamerow))
+        return false;
+    const std::vector<std::string> types = splitimportline(records[0], Tseparator::tab);
+    const std::vector<std::string> names = splitimportline(records[1], Tseparator::tab);
+    constexpr auto attributes = static_cast<std::size_t>(firstdatacol - colorcol);
+    if (types.size() <= attributes)
+        return false;
+    for (std::size_t k = 0; k < attributes; ++k)
+        if (!types[k].empty() || (k < names.size() && !names[k].empty()))
+            return false;
+    for (std::size_t k = attributes; k < types.size(); ++k)
+        if (!knowncolumntype(types[k]))
+            return false;
+    // Only the first two fields of a data record are looked at: a colour
+    // and a symbol name hold no TAB and no quote.
+    for (std::size_t r = colnamerow; r < records.size(); ++r) {
+        const std::string &record = records[r];
+        const std::size_t tab1 = record.find('\t');
+        if (tab1 == std::string::npos)
+            return false;
+        const std::size_t tab2 = std::min(record.find('\t', tab1 + 1), record.size());
+        if (!knownrowattributes(record.substr(0, tab1), record.substr(tab1 + 1, tab2 - tab1 - 1)))
+            return false;
+    }
+    return true;
+}
+
 std::vector<std::string> splitimportline(std::string_view line, Tseparator sep) {
     std::vector<std::string> fields;
     eachfield(line, sep, [&](std::string_view f) { fields.emplace_back(f); });
@@ -460,15 +491,19 @@ void importtextlines(Tsheet &sheet, const std::vector<std::string> &text, int fi
 std::string sheettotext(const Tsheet &sheet) {
     // The cells straight from the columns, the lines made in blocks.
     const Tsheet::Cells cells = sheet.snapshot();
-    const int cols = sheet.colcount();
+    int lastrow = 0, lastcol = 0;
+    exportbounds(sheet, lastrow, lastcol);
+    const int cols = lastcol + 1;
     std::string out;
-    Trowblocks(typerow, sheet.rowcount(), cols).appendto(out, [&](std::string &line, int r) {
+    Trowblocks(typerow, lastrow + 1, cols).appendto(out, [&](std::string &line, int r) {
         for (int c = colorcol; c < cols; ++c) {
             if (c > colorcol)
                 line += '\t';
             const Tcelltexts &texts = cells.columns[static_cast<std::size_t>(c)]->texts;
             const auto i = static_cast<std::size_t>(r);
-            if (i >= texts.size())
+            // The corner cell holds the native file's mark, no cell of the
+            // data, when the sheet was read from one.
+            if (i >= texts.size() || (c == colorcol && r == typerow))
                 continue;
             // A text that starts with a quote or holds a TAB or a line
             // break is written in quotes, as the import reads such a field,

@@ -34,6 +34,15 @@ std::optional<Tseparator> shownseparator(std::string_view filename, const std::v
 // own, the common case, which so costs no copy.
 std::optional<std::vector<std::string>> joinedrecords(const std::vector<std::string> &lines, Tseparator sep);
 
+// Whether a text is laid out as sheettotext writes a sheet, so that the
+// import can propose reading it back whole ("Colors, symbols, names, data",
+// "Types, names, data", separated by TABs): of its TAB-separated records the
+// first two begin with three empty fields, the first holds a column type the
+// sheet knows in every field from its fourth on (at least one), and every
+// record from the third on (at least one) begins with a colour and a symbol
+// the sheet knows.
+bool textownlayout(const std::vector<std::string> &lines);
+
 // The fields of one line (or record), left to right.
 //  - whitespace: runs of blanks and TABs separate; there are no empty fields;
 //  - tab / comma / semicolon: every separator ends a field, so two in a row or
@@ -68,9 +77,12 @@ void importtextlines(Tsheet &sheet, const std::vector<std::string> &lines, int f
 // are counted without being copied.
 long long importcellcount(const std::vector<std::string> &lines, int firstcol, int firstrow, Tseparator sep);
 
-// The sheet as plain text: a line per grid row from the type row on, the
-// cells of the colour column to the last column separated by TABs, each line
-// ended by CR LF. Every cell of the sheet but the header row and column is
+// The sheet as plain text: a line per grid row from the type row to the last
+// row holding data, the cells of the colour column to the last column
+// holding data (exportbounds) separated by TABs, each line ended by CR LF.
+// Every cell of that area but the header row and column and the corner
+// cell (colour column, type row, which holds the native file's mark after a
+// native file is read) is
 // there as it is stored, so importing the text with colours, symbols, names
 // and types in it, separated by TABs, gives the sheet back (cells that end
 // in blanks or TABs excepted): a text that starts with a quote or holds a

@@ -13,6 +13,7 @@
 #include "platform/colornames.h"
 #include "platform/numformat.h"
 #include "sheet/extraction.h"
+#include "sheet/formathelpers.h"
 #include "sheet/xlscheck.h"
 
 namespace {
@@ -135,7 +136,7 @@ std::u16string utf16(std::string_view s) {
     return out;
 }
 
-// The cells the export writes, and how each goes: a cell
+// The part of the sheet the export writes, and how each cell goes: a cell
 // is written as a number when the reader gives its text back as it is (a
 // number is read in the general format with 15 digits and the locale's
 // separator), and as text otherwise, so that "0001", "007", "1e3", "1,5"
@@ -146,9 +147,10 @@ std::u16string utf16(std::string_view s) {
 class Txlsarea {
   public:
     explicit Txlsarea(const Tsheet &sheet) : sheet_(sheet) {
-        rows = std::max(0, sheet.rowcount() - typerow);
-        cols = std::max(0, sheet.colcount() - colorcol);
-        const int lastcol = sheet.colcount() - 1;
+        int lastrow = 0, lastcol = 0;
+        exportbounds(sheet, lastrow, lastcol);
+        rows = lastrow - typerow + 1;
+        cols = lastcol - colorcol + 1;
         textcolumn_.assign(static_cast<std::size_t>(cols), false);
         if (cols > namecol - colorcol)
             textcolumn_[static_cast<std::size_t>(namecol - colorcol)] = true;
@@ -159,8 +161,12 @@ class Txlsarea {
     }
 
     // The text of the spreadsheet's cell (c, r), from 0; v its number when
-    // it is written as one.
-    std::string text(int c, int r) const { return sheet_.cell(colorcol + c, typerow + r); }
+    // it is written as one. The corner cell (colour column, type row) is no
+    // cell of the data: it holds the native file's mark when the sheet was
+    // read from one, which would make the workbook look laid out otherwise.
+    std::string text(int c, int r) const {
+        return c == 0 && r == 0 ? std::string() : sheet_.cell(colorcol + c, typerow + r);
+    }
     bool number(int c, int r, const std::string &text, double &v) const {
         const int row = typerow + r;
         if (text.empty() || row == colnamerow || (row >= firstdatarow && textcolumn_[static_cast<std::size_t>(c)]))
@@ -506,20 +512,12 @@ bool holdsownlayout(const Tfreexlhandle &book, unsigned int rows, unsigned short
         for (unsigned short c = 0; c < firstcol; ++c)
             if (!xlscellempty(book, r, c))
                 return false;
-    // The column types the sheet knows, as the normalisation after a load keeps them.
-    static const char *const types[] = {"-", "Group", "Ordinal", "Nominal", "Binary", "String"};
-    for (unsigned short c = firstcol; c < cols; ++c) {
-        const std::string t = xlscelltext(book, 0, c);
-        if (std::find(std::begin(types), std::end(types), t) == std::end(types))
+    for (unsigned short c = firstcol; c < cols; ++c)
+        if (!knowncolumntype(xlscelltext(book, 0, c)))
             return false;
-    }
-    for (unsigned int r = firstrow; r < rows; ++r) {
-        TAlphaColor colour = 0;
-        const std::string name = xlscelltext(book, r, 0);
-        const std::string symbol = xlscelltext(book, r, 1);
-        if (name.empty() || !stringtoalphacolor(name, colour) || symbol.empty() || validsymbol(symbol) != symbol)
+    for (unsigned int r = firstrow; r < rows; ++r)
+        if (!knownrowattributes(xlscelltext(book, r, 0), xlscelltext(book, r, 1)))
             return false;
-    }
     return true;
 }
 
@@ -597,7 +595,9 @@ int readxlsfile(const std::string &path, Tsheet &sheet, int firstcol, int firstr
 }
 
 bool fitsxls(const Tsheet &sheet) {
-    return sheet.rowcount() - typerow <= xlsmaxrows && sheet.colcount() - colorcol <= xlsmaxcols;
+    int lastrow = 0, lastcol = 0;
+    exportbounds(sheet, lastrow, lastcol);
+    return lastrow - typerow + 1 <= xlsmaxrows && lastcol - colorcol + 1 <= xlsmaxcols;
 }
 
 std::string writexlsbytes(const Tsheet &sheet) {

@@ -8,12 +8,15 @@
 //
 // The export always starts at grid cell (colour column, type row) in A1, so
 // the file holds the colours, symbols and names before the data columns and
-// the types and names above the data rows. Reading that file back with the
-// full layout (first column 1, first row 1) gives the sheet again: a cell
-// whose text the general format gives back (15 digits, the locale's
-// separator) is written as a number, every other cell as Unicode text: the
-// names, the cells of String and Group columns, and texts such as "0001",
-// "1e3" or a 20-digit ID.
+// the types and names above the data rows, and it reaches as far as the data
+// do (exportbounds), not into the empty rows and columns that pad the sheet.
+// Reading that file back with the full layout (first column 1, first row 1)
+// gives the sheet again: a data cell whose text the general format gives
+// back (15 digits, the locale's separator) is written as a number, every
+// other cell as Unicode text: the names, the cells of String and Group
+// columns, and texts such as "0001", "1e3" or a 20-digit ID. A1 is left
+// empty: the corner cell holds no data, only the native file's mark after a
+// native file was read.
 #pragma once
 
 #include <cstddef>
@@ -62,7 +65,8 @@ std::string xlsfileproblem(const std::string &path, bool *ownlayout = nullptr);
 bool hasxlssignature(std::string_view bytes);
 
 // True when the sheet fits an .xls worksheet as the export lays it out: grid
-// rows from the type row on and grid columns from the colour column on.
+// rows from the type row and grid columns from the colour column on, as far
+// as the data reach.
 bool fitsxls(const Tsheet &sheet);
 
 // The longest text written into a cell, in UTF-16 units. A spreadsheet cell
@@ -71,8 +75,9 @@ bool fitsxls(const Tsheet &sheet);
 // to texts it reads back.
 inline constexpr std::size_t xlsmaxtext = 8192;
 
-// The bytes of an .xls file holding the sheet from grid cell (1, 1) on. The
-// sheet must fit (fitsxls). A longer text than xlsmaxtext is cut there.
+// The bytes of an .xls file holding the sheet from grid cell (1, 1) on, as
+// far as the data reach. The sheet must fit (fitsxls). A longer text than
+// xlsmaxtext is cut there.
 std::string writexlsbytes(const Tsheet &sheet);
 
 // The sheet as an RTF document with one table: grid rows from the column

@@ -408,9 +408,8 @@ TEST_F(FileMenuTest, SaveAsTextWritesThePlainText) {
     Tdialogrecorder rec;
     files.queue(Tfilechoice{path("plain.dat"), 2});
     form->MenuSaveAsClick();
-    const std::string text = readbytes(path("plain.txt"));
-    EXPECT_TRUE(text.starts_with("\t\t\t-\t-\t")) << text.substr(0, 20);
-    EXPECT_NE(text.find("Black\tDot\t1\t7\t\t"), std::string::npos);
+    // The data area only: not the empty rows and columns of the grid.
+    EXPECT_EQ(readbytes(path("plain.txt")), "\t\t\t-\r\n\t\t\tA\r\nBlack\tDot\t1\t7\r\n");
     EXPECT_EQ(form->windowTitle(), "Untitled") << "an export is not the sheet's file";
 }
 

@@ -212,6 +212,85 @@ TEST_F(XlsFileTest, TheOwnExportComesBackWholeWithTheProposedChoices) {
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
 }
 
+// A sheet opened from a native file is padded out to the emptied sheet's
+// rows and columns. Its .xls and text exports hold the data area only, so
+// that each comes back through its import with the choices proposed for it
+// (OK, or Import, without touching them) as the sheet it was.
+TEST_F(XlsFileTest, ExportsOfAnOpenedFileComeBackWithTheProposedChoices) {
+    const std::string native = path("iris.dat");
+    {
+        QFile f(QString::fromStdString(native));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(":\t\t\t-\t-\tGroup\t\r\n"
+                "\t\t\tLength\tWidth\tSpecies\t\r\n"
+                "Red\tSquare\t0042\t5.1\t3.5\tsetosa\t\r\n"
+                "Blue\tDot\t1e3\t4.9\t3\tsetosa\t\r\n"
+                "Black\tStar\tc\t7\t3.2\tversicolor\t\r\n");
+    }
+    Tdialogrecorder rec;
+    ASSERT_TRUE(form->openfile(native)) << rec.lasttext();
+    const Tsheet opened = form->sheet;
+    ASSERT_GT(opened.rowcount(), 6) << "padded with empty rows";
+    ASSERT_GT(opened.colcount(), 7) << "padded with empty columns";
+    // Each import makes its own number of empty rows after the data (the
+    // text import a row per line, the Excel import the emptied sheet's at
+    // least): the cells down to the last data row are the sheet's, and every
+    // data cell after them is empty. The corner cell holds the native file's
+    // mark, no cell of the data.
+    ASSERT_EQ(opened.cell(colorcol, typerow), ":");
+    const auto samesheet = [&opened](const Tsheet &s) {
+        ASSERT_EQ(s.colcount(), opened.colcount());
+        ASSERT_GE(s.rowcount(), 6);
+        for (int c = 1; c < opened.colcount(); ++c) {
+            for (int r = 1; r < 6; ++r)
+                if (c != colorcol || r != typerow)
+                    ASSERT_EQ(s.cell(c, r), opened.cell(c, r)) << c << ", " << r;
+            for (int r = 6; c >= firstdatacol && r < s.rowcount(); ++r)
+                ASSERT_EQ(s.cell(c, r), "") << c << ", " << r;
+        }
+    };
+
+    saveas(path("iris"), "Excel (*.xls)");
+    ASSERT_TRUE(exists(path("iris.xls"))) << rec.lasttext();
+    answer(nullptr);
+    ASSERT_TRUE(form->openfile(path("iris.xls"))) << rec.lasttext();
+    EXPECT_TRUE(settings->rowcolorRadio->isChecked());
+    EXPECT_TRUE(settings->columntypeRadio->isChecked());
+    samesheet(form->sheet);
+
+    saveas(path("iris"), "Text (*.txt)");
+    std::string text;
+    ASSERT_TRUE(readwholefile(path("iris.txt"), text));
+    EXPECT_EQ(text, "\t\t\t-\t-\tGroup\r\n"
+                    "\t\t\tLength\tWidth\tSpecies\r\n"
+                    "Red\tSquare\t0042\t5.1\t3.5\tsetosa\r\n"
+                    "Blue\tDot\t1e3\t4.9\t3\tsetosa\r\n"
+                    "Black\tStar\tc\t7\t3.2\tversicolor\r\n");
+    EXPECT_FALSE(form->openfile(path("iris.txt")));
+    auto *import = form->findChild<TimportfileForm *>();
+    ASSERT_NE(import, nullptr);
+    EXPECT_TRUE(import->rowcolorRadio->isChecked());
+    EXPECT_TRUE(import->columntypeRadio->isChecked());
+    EXPECT_TRUE(import->tabRadio->isChecked());
+    import->okButton->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    samesheet(form->sheet);
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+
+    // A table of another layout gets the window's own choice.
+    {
+        QFile f(dir.filePath(QStringLiteral("table.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Name\tX\r\na\t1\r\n");
+    }
+    EXPECT_FALSE(form->openfile(path("table.txt")));
+    import = form->findChild<TimportfileForm *>();
+    ASSERT_NE(import, nullptr);
+    EXPECT_TRUE(import->rownameRadio->isChecked());
+    EXPECT_TRUE(import->columnnameRadio->isChecked());
+    import->close();
+}
+
 TEST_F(XlsFileTest, TwoImportsReuseTheChoicesOfTheFirst) {
     const std::string file = fixture("mixed.xls");
     Tdialogrecorder rec;

@@ -246,6 +246,7 @@ TEST(TextImportCorpus, MalformedTextsAndFuzzSeedsImportSafely) {
             bytes << in.rdbuf();
             const Tfields lines = splittextlines(decodefiletext(bytes.str()));
             (void)shownseparator(p.filename().string(), lines);
+            (void)textownlayout(lines);
             for (const Tseparator sep :
                  {Tseparator::tab, Tseparator::whitespace, Tseparator::comma, Tseparator::semicolon}) {
                 const long long cells = importcellcount(lines, namecol, colnamerow, sep);
@@ -453,6 +454,65 @@ TEST(SheetTextTest, CellsWithLineBreaksComeBack) {
     for (int r = 1; r < back.rowcount(); ++r)
         for (int c = 1; c <= 6; ++c)
             EXPECT_EQ(back.cell(c, r), sheet.cell(c, r)) << "cell (" << c << ", " << r << ")";
+}
+
+// The exports write the data area: a sheet padded out to the emptied
+// sheet's 102 rows and 30 columns (as one opened from a file is) gives a
+// line per row down to its last data row, and its fields end at its last
+// data column; a sheet without data, the attribute rows and columns alone.
+// The corner cell's native-file mark is no cell of the data: left out, the
+// text is known as the export's own.
+TEST(SheetTextTest, TheExportEndsWhereTheDataEnd) {
+    Tsheet sheet;
+    initializesheet(sheet);
+    sheet.setcell(4, colnamerow, "len");
+    sheet.setcell(4, 3, "1.5");
+    sheet.setcell(6, 5, "x");
+    sheet.setcell(namecol, 3, "a");
+    sheet.setcell(colorcol, typerow, ":"); // the native file's mark
+    ASSERT_EQ(sheet.rowcount(), emptysheetrows);
+    ASSERT_EQ(sheet.colcount(), emptysheetcols);
+    EXPECT_EQ(sheettotext(sheet), "\t\t\t-\t-\t-\r\n"
+                                  "\t\t\tlen\tB\tC\r\n"
+                                  "Black\tDot\ta\t1.5\t\t\r\n"
+                                  "Black\tDot\t2\t\t\t\r\n"
+                                  "Black\tDot\t3\t\t\tx\r\n");
+    EXPECT_TRUE(textownlayout(splittextlines(sheettotext(sheet))));
+    Tsheet empty;
+    initializesheet(empty);
+    EXPECT_EQ(sheettotext(empty), "\t\t\r\n\t\t\r\n");
+}
+
+// The import tells the program's own text export by its attribute cells,
+// so that it can propose reading it back whole; a table of data alone, or
+// one whose attribute cells hold names the sheet does not know, is not it.
+TEST(SheetTextTest, TheExportsOwnLayoutIsRecognised) {
+    Tsheet sheet;
+    initializesheet(sheet);
+    sheet.setcell(4, typerow, "Group");
+    sheet.setcell(colorcol, 4, "Red");
+    sheet.setcell(symbolcol, 3, "Star");
+    sheet.setcell(4, 3, "a");
+    sheet.setcell(5, 4, "2\n3");
+    const Tfields own = splittextlines(sheettotext(sheet));
+    EXPECT_TRUE(textownlayout(own));
+    struct Tcase {
+        const char *what;
+        Tfields lines;
+    };
+    const Tcase others[] = {
+        {"data alone", {"Name\tX", "a\t1"}},
+        {"no data row", {"\t\t\t-", "\t\t\tX"}},
+        {"a corner cell", {"\t\t\t-", "\t\tName\tX", "Black\tDot\ta\t1"}},
+        {"an unknown type", {"\t\t\tnumber", "\t\t\tX", "Black\tDot\ta\t1"}},
+        {"an unknown colour", {"\t\t\t-", "\t\t\tX", "Mauve\tDot\ta\t1"}},
+        {"an unknown symbol", {"\t\t\t-", "\t\t\tX", "Black\tStar?\ta\t1"}},
+        {"commas", {",,,-", ",,,X", "Black,Dot,a,1"}},
+        {"no data column", {"\t\t", "\t\t", "Black\tDot\ta"}},
+    };
+    for (const Tcase &c : others)
+        EXPECT_FALSE(textownlayout(c.lines)) << c.what;
+    EXPECT_TRUE(textownlayout({"\t\t\t-\tString", "\t\t\tX\tY", "Black\tDot\ta\t1", "Red\tSquare"}));
 }
 
 // A tall sheet as Insert more rows builds it, with filled data columns, saved

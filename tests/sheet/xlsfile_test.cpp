@@ -370,6 +370,60 @@ TEST_P(XlsTexts, TextsThatReadAsNumbersStayTexts) {
 
 INSTANTIATE_TEST_SUITE_P(BothSeparators, XlsTexts, ::testing::Values('.', ','));
 
+// The export holds the data area: a sheet padded out to the emptied
+// sheet's 102 rows and 30 columns (as one opened from a file is) is written
+// to its last data row and column, the attribute rows and columns before;
+// a sheet without data, its attribute rows and columns alone. The corner
+// cell, which holds the native file's mark ":" in a sheet read from one, is
+// left empty, so the workbook is known as the export's own and comes back
+// whole.
+TEST(XlsWrite, TheExportEndsWhereTheDataEnd) {
+    struct Tcase {
+        int lastcol, lastrow; // the last data cell, 0 for none
+        unsigned rows, cols;  // the worksheet's dimensions
+    };
+    for (const Tcase &c : {Tcase{6, 5, 5, 6}, Tcase{4, 3, 3, 4}, Tcase{29, 101, 101, 29}, Tcase{0, 0, 2, 3}}) {
+        SCOPED_TRACE(std::to_string(c.lastcol) + ", " + std::to_string(c.lastrow));
+        Tsheet s = emptied();
+        s.setcell(firstdatacol, colnamerow, "len");
+        s.setcell(colorcol, typerow, ":");
+        if (c.lastrow > 0) {
+            s.setcell(firstdatacol, firstdatarow, "1.5");
+            s.setcell(c.lastcol, c.lastrow, "x");
+        }
+        Tempfile file("area.xls");
+        file.write(writexlsbytes(s));
+        const void *h = nullptr;
+        ASSERT_EQ(freexl_open(file.path().c_str(), &h), FREEXL_OK);
+        ASSERT_EQ(freexl_select_active_worksheet(h, 0), FREEXL_OK);
+        unsigned int rows = 0;
+        unsigned short cols = 0;
+        ASSERT_EQ(freexl_worksheet_dimensions(h, &rows, &cols), FREEXL_OK);
+        freexl_close(h);
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(cols, c.cols);
+        if (c.lastrow > 0) {
+            bool ownlayout = false;
+            EXPECT_EQ(xlsfileproblem(file.path(), &ownlayout), "");
+            EXPECT_TRUE(ownlayout);
+            Tsheet back = emptied();
+            std::string msg;
+            ASSERT_EQ(readxlsfile(file.path(), back, colorcol, typerow, msg), 0) << msg;
+            EXPECT_EQ(back.cell(colorcol, typerow), "");
+            s.setcell(colorcol, typerow, "");
+            EXPECT_TRUE(samecells(back, s));
+        }
+    }
+    // Only the data decide whether a sheet fits: a sheet of 70,000 rows
+    // whose data end at row 100 is written.
+    Tsheet tall = emptied();
+    tall.setrowcount(70000);
+    tall.setcell(firstdatacol, 100, "1");
+    EXPECT_TRUE(fitsxls(tall));
+    tall.setcell(firstdatacol, 69999, "1");
+    EXPECT_FALSE(fitsxls(tall));
+}
+
 // Not run by CI: writes a random sheet's .xls and its cells (one line per
 // grid row from the type row, TAB-separated, texts as UTF-8) into the folder
 // named by ZORV_XLS_DUMP, for tests/sheet/check_xls_readers.sh to read with
@@ -423,11 +477,15 @@ TEST(XlsWrite, TheLargestSheetIsWrittenAndOneRowOrColumnMoreDoesNotFit) {
     EXPECT_EQ(v.type == FREEXL_CELL_INT ? v.value.int_value : v.value.double_value, 2);
     freexl_close(h);
 
+    // One row or column more of data does not fit (the export reaches as
+    // far as the data do).
     Tsheet tall = big;
     tall.setrowcount(big.rowcount() + 1);
+    tall.setcell(firstdatacol, big.rowcount(), "x");
     EXPECT_FALSE(fitsxls(tall));
     Tsheet wide = big;
     wide.setcolcount(big.colcount() + 1);
+    wide.setcell(big.colcount(), firstdatarow, "x");
     EXPECT_FALSE(fitsxls(wide));
 }
 
