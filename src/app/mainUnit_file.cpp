@@ -99,10 +99,14 @@ int writeExcel(TmainForm &form, const std::string &filename) {
         return 1;
     }
     std::string error;
-    if (!savewholefile(filename, writexlsbytes(form.sheet), error)) {
+    Txlscut cut;
+    if (!savewholefile(filename, writexlsbytes(form.sheet, &cut), error)) {
         dialogs().message(error);
         return 1;
     }
+    // Written, but a text the format cannot hold whole is not what the sheet holds.
+    if (cut.count > 0)
+        dialogs().message(xlscutmessage(form.sheet, cut));
     return 0;
 }
 

@@ -600,7 +600,9 @@ bool fitsxls(const Tsheet &sheet) {
     return lastrow - typerow + 1 <= xlsmaxrows && lastcol - colorcol + 1 <= xlsmaxcols;
 }
 
-std::string writexlsbytes(const Tsheet &sheet) {
+std::string writexlsbytes(const Tsheet &sheet, Txlscut *cut) {
+    if (cut)
+        *cut = {};
     // Every text cell gets its own entry in the string table, in the order
     // the worksheet refers to them.
     const Txlsarea area(sheet);
@@ -616,6 +618,10 @@ std::string writexlsbytes(const Tsheet &sheet) {
                     // Not between the halves of a surrogate pair.
                     const bool pair = s[xlsmaxtext - 1] >= 0xD800 && s[xlsmaxtext - 1] < 0xDC00;
                     s.resize(pair ? xlsmaxtext - 1 : xlsmaxtext);
+                    if (cut && cut->count++ == 0) {
+                        cut->col = colorcol + c;
+                        cut->row = typerow + r;
+                    }
                 }
                 strings.push_back(std::move(s));
             }
@@ -635,6 +641,17 @@ std::string writexlsbytes(const Tsheet &sheet) {
     std::string stream = workbookglobals(offset, ssttext);
     stream += worksheet(area, index);
     return compoundfile(std::move(stream));
+}
+
+std::string xlscutmessage(const Tsheet &sheet, const Txlscut &cut) {
+    const std::string limit = std::to_string(xlsmaxtext);
+    const std::string row = cut.row >= firstdatarow ? sheet.cell(namecol, cut.row) : std::to_string(cut.row);
+    const std::string col = cut.col >= firstdatacol ? sheet.cell(cut.col, colnamerow) : std::to_string(cut.col);
+    const std::string where = "row " + row + ", column " + col;
+    if (cut.count == 1)
+        return "1 text longer than " + limit + " characters was cut to " + limit + " in the .xls file (" + where + ")";
+    return std::to_string(cut.count) + " texts longer than " + limit + " characters were cut to " + limit +
+           " in the .xls file (the first: " + where + ")";
 }
 
 std::string sheettortf(const Tsheet &sheet) {

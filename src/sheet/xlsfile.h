@@ -75,10 +75,24 @@ bool fitsxls(const Tsheet &sheet);
 // to texts it reads back.
 inline constexpr std::size_t xlsmaxtext = 8192;
 
+// The texts an export cut to xlsmaxtext: how many, and the grid cell of the
+// first (column, row).
+struct Txlscut {
+    std::size_t count = 0;
+    int col = 0, row = 0;
+};
+
 // The bytes of an .xls file holding the sheet from grid cell (1, 1) on, as
 // far as the data reach. The sheet must fit (fitsxls). A longer text than
-// xlsmaxtext is cut there.
-std::string writexlsbytes(const Tsheet &sheet);
+// xlsmaxtext is cut there, and counted in `cut` for the caller to say so.
+std::string writexlsbytes(const Tsheet &sheet, Txlscut *cut = nullptr);
+
+// What the user is told of texts an export cut: "1 text longer than 8192
+// characters was cut to 8192 in the .xls file (row NAME, column NAME)", or
+// for several "N texts ... were cut ... (the first: row NAME, column
+// NAME)"; the row and column by their names in the data area, by their grid
+// numbers among the attribute cells.
+std::string xlscutmessage(const Tsheet &sheet, const Txlscut &cut);
 
 // The sheet as an RTF document with one table: grid rows from the column
 // names on and grid columns from the row names on (no colour, symbol or type

@@ -291,6 +291,21 @@ TEST_F(XlsFileTest, ExportsOfAnOpenedFileComeBackWithTheProposedChoices) {
     import->close();
 }
 
+// A text longer than an .xls cell written here holds is cut in the file,
+// and the user is told which; the file is written all the same.
+TEST_F(XlsFileTest, SaveAsExcelSaysWhichTextWasCut) {
+    type(namecol, 3, "core 7");
+    type(4, colnamerow, "note");
+    type(4, 3, std::string(9000, 'n').c_str());
+    type(5, 3, "2.5");
+    Tdialogrecorder rec;
+    saveas(path("notes"), "Excel (*.xls)");
+    ASSERT_TRUE(exists(path("notes.xls")));
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.lasttext(), "1 text longer than 8192 characters was cut to 8192 in the .xls file (row core 7, column note)");
+    EXPECT_TRUE(rec.errors().empty());
+}
+
 TEST_F(XlsFileTest, TwoImportsReuseTheChoicesOfTheFirst) {
     const std::string file = fixture("mixed.xls");
     Tdialogrecorder rec;

@@ -516,6 +516,33 @@ TEST(XlsWrite, LongTextsSpanTheStringTableRecordsAndAreCutAtTheCellLimit) {
         ASSERT_EQ(back.cell(4, r), std::string(static_cast<std::size_t>(r * 37), 'd'));
 }
 
+// A text cut to the longest the file holds is no longer the sheet's: the
+// export counts the cuts and names the first for the message.
+TEST(XlsWrite, CutTextsAreCountedAndNamed) {
+    Tsheet s = emptied();
+    s.setcell(namecol, 4, "core 7");
+    s.setcell(5, colnamerow, "note");
+    s.setcell(5, 4, std::string(xlsmaxtext + 1, 'n'));
+    s.setcell(6, 9, std::string(3 * xlsmaxtext, 'm'));
+    s.setcell(6, 3, std::string(xlsmaxtext, 'k')); // the longest that is kept
+    Txlscut cut;
+    (void)writexlsbytes(s, &cut);
+    EXPECT_EQ(cut.count, 2u);
+    EXPECT_EQ(cut.col, 5);
+    EXPECT_EQ(cut.row, 4);
+    EXPECT_EQ(xlscutmessage(s, cut),
+              "2 texts longer than 8192 characters were cut to 8192 in the .xls file (the first: row core 7, column "
+              "note)");
+    s.setcell(6, 9, "short");
+    (void)writexlsbytes(s, &cut);
+    EXPECT_EQ(cut.count, 1u);
+    EXPECT_EQ(xlscutmessage(s, cut),
+              "1 text longer than 8192 characters was cut to 8192 in the .xls file (row core 7, column note)");
+    s.setcell(5, 4, "");
+    (void)writexlsbytes(s, &cut);
+    EXPECT_EQ(cut.count, 0u);
+}
+
 // ---- malformed files and fuzz seeds ----
 
 std::vector<std::filesystem::path> xlsfiles(const std::filesystem::path &dir) {
