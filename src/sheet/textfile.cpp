@@ -166,38 +166,57 @@ class Tquotescan {
     explicit Tquotescan(Tseparator sep) : sep_(sep), s_(separatorchar(sep)) {}
 
     // Reads the next line of the record; true when it ends inside a quoted
-    // field whose closing quote has not come yet (the record runs on).
+    // field whose closing quote has not come yet (the record runs on). The
+    // runs inside a field are passed over by searching for the character
+    // that ends them, so a line costs little more than its search.
     bool feed(std::string_view line) {
-        for (const char c : line) {
-            const bool separator = sep_ == Tseparator::whitespace ? (c == ' ' || c == '\t') : c == s_;
+        const bool blanks = sep_ == Tseparator::whitespace;
+        const auto isseparator = [&](char c) { return blanks ? (c == ' ' || c == '\t') : c == s_; };
+        std::size_t i = 0;
+        while (i < line.size()) {
             switch (state_) {
             case fieldstart:
-                if (c == '"')
+                if (line[i] == '"') {
                     state_ = quoted;
-                else if (!separator)
+                    ++i;
+                } else if (isseparator(line[i])) {
+                    separators += blanks ? 0 : 1;
+                    ++i;
+                } else {
                     state_ = plain;
-                else if (sep_ != Tseparator::whitespace)
-                    ++separators;
-                break;
-            case plain:
-            case afterquote:
-                if (separator) {
-                    ++separators;
-                    state_ = fieldstart;
                 }
                 break;
-            case quoted:
-                if (c == '"')
-                    state_ = quotedquote;
+            case plain:
+            case afterquote: {
+                const std::size_t k = blanks ? line.find_first_of(" \t", i) : line.find(s_, i);
+                if (k == std::string_view::npos) {
+                    i = line.size();
+                } else {
+                    ++separators;
+                    state_ = fieldstart;
+                    i = k + 1;
+                }
                 break;
+            }
+            case quoted: {
+                const std::size_t k = line.find('"', i);
+                if (k == std::string_view::npos) {
+                    i = line.size();
+                } else {
+                    state_ = quotedquote;
+                    i = k + 1;
+                }
+                break;
+            }
             case quotedquote: // a quote inside: doubled, or the closing one
-                if (c == '"')
+                if (line[i] == '"')
                     state_ = quoted;
-                else if (separator) {
+                else if (isseparator(line[i])) {
                     ++separators;
                     state_ = fieldstart;
                 } else
                     state_ = afterquote;
+                ++i;
                 break;
             }
         }
