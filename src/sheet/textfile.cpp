@@ -310,7 +310,7 @@ std::optional<Tseparator> shownseparator(std::string_view filename, const std::v
     constexpr int looked = 20;
     int seen = 0;
     std::size_t semicolons = 0;
-    bool same = true;
+    bool same = true, unclosed = false;
     std::size_t i = 0;
     while (i < lines.size()) {
         if (lines[i].empty()) {
@@ -318,10 +318,15 @@ std::optional<Tseparator> shownseparator(std::string_view filename, const std::v
             continue;
         }
         // A record whose quoted text runs over several lines is one record;
-        // semicolons inside quotes are the text's own.
+        // semicolons inside quotes are the text's own. After a quote that
+        // never closes every line is a record, as joinedrecords reads them.
         std::size_t end = i + 1, n = 0;
         bool closed = true;
-        recordat(lines, i, Tseparator::semicolon, end, closed, &n);
+        if (unclosed)
+            n = static_cast<std::size_t>(std::count(lines[i].begin(), lines[i].end(), ';'));
+        else
+            recordat(lines, i, Tseparator::semicolon, end, closed, &n);
+        unclosed = unclosed || !closed;
         bool tab = false;
         for (std::size_t k = i; k < end && !tab; ++k)
             tab = lines[k].find('\t') != std::string::npos;
@@ -342,6 +347,11 @@ std::optional<Tseparator> shownseparator(std::string_view filename, const std::v
 }
 
 bool textownlayout(const std::vector<std::string> &text) {
+    // The empty corner begins the first two lines: any other text is told
+    // at once, before its records are looked for.
+    if (text.size() <= static_cast<std::size_t>(colnamerow) || !text[0].starts_with("\t\t\t") ||
+        !text[1].starts_with("\t\t\t"))
+        return false;
     const std::optional<std::vector<std::string>> joined = joinedrecords(text, Tseparator::tab);
     const std::vector<std::string> &records = joined ? *joined : text;
     if (records.size() <= static_cast<std::size_t>(colnamerow))
