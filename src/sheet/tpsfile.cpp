@@ -279,6 +279,12 @@ bool namedaspairs(const Tmyarray &data, int first) {
     return true;
 }
 
+// A name of a z coordinate: "Z" or "z", alone or with a number (Z1, z12).
+bool zname(const std::string &name) {
+    return !name.empty() && (name[0] == 'Z' || name[0] == 'z') &&
+           std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 } // namespace
 
 bool tpstext(const Tmyarray &data, std::string &out, std::string &message, std::string &note) {
@@ -294,6 +300,14 @@ bool tpstext(const Tmyarray &data, std::string &out, std::string &message, std::
         first = 2;
         note = "The column " + lead + " holds no coordinates: it was left out of the TPS file";
     }
+    // Landmarks in three dimensions would be written as pairs of x, y and z
+    // run together.
+    for (int j = first; j <= data.numcolumns; ++j)
+        if (zname(data.colnames[static_cast<std::size_t>(j - 1)])) {
+            message = "A TPS file holds landmarks in two dimensions: column " +
+                      data.colnames[static_cast<std::size_t>(j - 1)] + " holds z coordinates";
+            return false;
+        }
     const int p = (data.numcolumns - first + 1) / 2;
     for (int i = 1; i <= data.numrows; ++i) {
         const std::string &name = data.rownames[static_cast<std::size_t>(i - 1)];

@@ -33,7 +33,9 @@ int readtpsfile(const std::string &text, Tsheet &sheet, std::string &message);
 // shifted, with one exception: a first column not named as a coordinate in
 // front of columns named as x/y pairs (names starting X, Y, X, Y, ... as the
 // reader and the landmark transforms name them; the Size column a Procrustes
-// fit puts first) is left out, and `note` says so (else it is empty).
+// fit puts first) is left out, and `note` says so (else it is empty). A
+// column named as a z coordinate (Z, Z1, z12) refuses the file: TPS points
+// are two-dimensional, and x, y, z would be written as pairs run together.
 // Missing values have no TPS form, and a name with a line break none either
 // (the ID is the rest of its line): the first row holding one is named in
 // `message` and false returned.

@@ -208,6 +208,10 @@ TEST(TpsWrite, AnOddSelectionIsRefusedOrItsLeadingSizeColumnLeftOut) {
         {"a coordinate in front", {"X0", "X1", "Y1", "X2", "Y2"}, "", "Even number of columns required (x/y)"},
         {"pairs out of order", {"Size", "X1", "X2", "Y1", "Y2"}, "", "Even number of columns required (x/y)"},
         {"one column", {"Size"}, "", "Even number of columns required (x/y)"},
+        {"three dimensions", {"X1", "Y1", "Z1", "X2", "Y2", "Z2"}, "",
+         "A TPS file holds landmarks in two dimensions: column Z1 holds z coordinates"},
+        {"zone is no coordinate", {"X1", "Y1", "Zone", "X2"},
+         "LM=2\r\n0.5 1.5\r\n2.5 3.5\r\nID=s1\r\nLM=2\r\n10.5 11.5\r\n12.5 13.5\r\nID=s2\r\n", ""},
         {"even, as it stands", {"Size", "X1", "Y1", "X2"},
          "LM=2\r\n0.5 1.5\r\n2.5 3.5\r\nID=s1\r\nLM=2\r\n10.5 11.5\r\n12.5 13.5\r\nID=s2\r\n", ""},
     };
