@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "platform/numformat.h"
@@ -566,7 +567,7 @@ void anneal(const Tconopdata &d, const TarrayII &COEXST, TarrayI &S, const Tcono
     for (int i = 1; i <= o.steps && !r.stopped; ++i) {
         if (i % 10 == 0) {
             if (hooks.temperature)
-                hooks.temperature(T);
+                hooks.temperature(T, i - 1);
             if (hooks.progress && !hooks.progress(static_cast<int>(100LL * i / o.steps))) {
                 r.stopped = true;
                 break;
@@ -642,6 +643,20 @@ std::string conoprefusal(const Tconopoptions &o, int sections, int columns, std:
         return {};
     return "This computation needs " + std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB, more than the limit of " +
            std::to_string(sheetmemorybudget >> 20) + " MB";
+}
+
+std::string conoptemperaturetext(double T, const Tconopoptions &o, int cooled) {
+    if (T >= std::numeric_limits<double>::min() || !(o.temperature > 0) || !(o.ratio > 0))
+        return floattostrg(T, 4, 2);
+    const double L = std::log10(o.temperature) + cooled * std::log10(o.ratio);
+    auto e = static_cast<long long>(std::floor(L));
+    std::string mantissa = floattostrg(std::pow(10.0, L - static_cast<double>(e)), 4);
+    if (mantissa == "10") { // rounded up to the next power of ten
+        mantissa = "1";
+        ++e;
+    }
+    const std::string digits = std::to_string(e < 0 ? -e : e);
+    return mantissa + "E" + (e < 0 ? "-" : "") + (digits.size() < 2 ? "0" : "") + digits;
 }
 
 Tconopoptions conopoptions(const std::string &steps, const std::string &trials, const std::string &temperature,

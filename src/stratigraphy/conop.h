@@ -184,7 +184,8 @@ struct Tconopoptions {
 struct Tconophooks {
     std::function<bool(int percent)> progress;
     std::function<bool()> stop;
-    std::function<void(double T)> temperature;
+    // T after `cooled` cooling steps (conoptemperaturetext shows it).
+    std::function<void(double T, int cooled)> temperature;
     std::function<void(double best)> penalty;
     std::function<void(bool onetaxon, bool all)> movecheck; // tests
     Tconopsource source;
@@ -222,6 +223,18 @@ std::int64_t conopbytes(const Tconopoptions &o, int sections, int columns, std::
 // "" when a run fits the program's memory budget (sheetmemorybudget), else
 // "This computation needs N MB, more than the limit of L MB".
 std::string conoprefusal(const Tconopoptions &o, int sections, int columns, std::int64_t perstep = 0);
+
+// The temperature after `cooled` cooling steps of a run of o, the run's
+// own T, as the window shows it: 4 significant digits, at least two
+// exponent digits. Multiplied by the ratio step after step, T leaves the
+// double's normal range after some thousands of steps (from 400 at 0.95
+// after 13,928) and then does not follow the schedule any more: it sticks at
+// a few units of the smallest subnormal (nine of them times 0.95 round back
+// to nine, "4.447E-323") or drops to 0. Below the normal range the text is
+// therefore the schedule's own value, T0 R^cooled, worked out from
+// logarithms ("1.249E-443" after 19,999 steps). The search is the same
+// either way: no worse trial is taken at such a temperature.
+std::string conoptemperaturetext(double T, const Tconopoptions &o, int cooled);
 
 // The run's parameters from the texts of their edits, in order, each with
 // its check; a failed check appends its message and takes the fallback.

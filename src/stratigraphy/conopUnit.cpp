@@ -29,7 +29,9 @@ namespace {
 
 const Tanalysisspec spec{"conopForm", "Constrained optimization", "conop.html", Tanalysisdata::array};
 
-std::string temperaturetext(double T) { return floattostrg(T, 4, 2) + "       "; }
+std::string temperaturetext(double T, const Tconopoptions &o, int cooled) {
+    return conoptemperaturetext(T, o, cooled) + "       ";
+}
 std::string penaltytext(double best) { return floattostrg(best, 5) + "   "; }
 
 } // namespace
@@ -213,8 +215,8 @@ void TconopForm::goButtonClick() {
             h.source = src;
             h.progress = [&frame](int percent) { return frame.goon(percent); };
             h.stop = [stop] { return stop->load(std::memory_order_relaxed); };
-            h.temperature = [&run, templ](double T) {
-                run.temperature = temperaturetext(T);
+            h.temperature = [&run, templ, o](double T, int cooled) {
+                run.temperature = temperaturetext(T, o, cooled);
                 QMetaObject::invokeMethod(
                     templ, [templ, text = run.temperature] { templ->setText(QString::fromStdString(text)); },
                     Qt::QueuedConnection);
@@ -226,10 +228,13 @@ void TconopForm::goButtonClick() {
                     Qt::QueuedConnection);
             };
             run.result = simana(*shared, o, h);
-            // The best penalty kept, also when the stop came between two
-            // reports of it.
-            if (run.result.stopped)
+            // The temperature and best penalty at the stop, also when it
+            // came between two reports of them (or before the first: the
+            // labels would show the last run's).
+            if (run.result.stopped) {
+                run.temperature = temperaturetext(run.result.T, o, run.result.histnum);
                 run.penalty = penaltytext(run.result.best);
+            }
             run.data = shared;
             run.steps = o.steps;
             return run;

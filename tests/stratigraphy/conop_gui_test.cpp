@@ -229,6 +229,11 @@ TEST_F(ConopWindowTest, StopKeepsTheBestSoFarAndCloseStopsTheRun) {
     EXPECT_EQ(fnabr(w->data, r.BSTPRM, p), r.best);
     EXPECT_LE(r.best, r.Phistory[r.histnum]);
     EXPECT_EQ(w->penaltyLabel->text().toStdString(), floattostrg(r.best, 5) + "   ");
+    // The temperature at the stop, not that of the last report before it.
+    Tconopoptions o;
+    o.steps = 1000000;
+    o.trials = 1;
+    EXPECT_EQ(w->tempLabel->text().toStdString(), conoptemperaturetext(r.T, o, r.histnum) + "       ");
     // The window says the results are a stopped run's, and where it stopped:
     // in the step after the last finished one, on every tab.
     EXPECT_EQ(conopstoppedtext(38, 300), "Stopped at cooling step 38 of 300: the results are the best sequence found "
@@ -271,6 +276,27 @@ TEST_F(ConopWindowTest, StopKeepsTheBestSoFarAndCloseStopsTheRun) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     ASSERT_TRUE(alive.isNull());
     EXPECT_LT(stream.draws - before, 2000000);
+    EXPECT_TRUE(rec.errors().empty());
+}
+
+// A run long enough for the temperature to leave the double's range (from
+// 400 at 95 per cent after 13,928 steps): the label shows the schedule's
+// temperature before the last step's trials, 400 x 0.95^19999 = 1.249E-443
+// (tests/stratigraphy/gen_conop_temperature.py). Before, it showed
+// "4.447E-323", where the product of the run sticks, for any run of more
+// than about 14,500 steps.
+TEST_F(ConopWindowTest, ALongRunShowsItsSchedulesTemperature) {
+    TconopForm *w = fourtaxa();
+    ASSERT_NE(w, nullptr);
+    w->source.stream = &stream;
+    w->coolstepsEdit->setText("20000");
+    w->trialsEdit->setText("1");
+    Tdialogrecorder rec;
+    w->goButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    ASSERT_TRUE(w->computed);
+    EXPECT_FALSE(w->result.stopped);
+    EXPECT_EQ(w->tempLabel->text().toStdString(), "1.249E-443       ");
     EXPECT_TRUE(rec.errors().empty());
 }
 

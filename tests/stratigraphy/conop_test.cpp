@@ -358,9 +358,11 @@ TEST(ConopSearch, SeededAnnealingRepeatsAndKeepsCoexistence) {
                 progress->push_back(p);
             return true;
         };
-        h.temperature = [temps](double T) {
-            if (temps)
+        h.temperature = [temps](double T, int cooled) {
+            if (temps) {
                 temps->push_back(T);
+                EXPECT_EQ(cooled, 10 * static_cast<int>(temps->size()) - 1);
+            }
         };
         h.movecheck = [disagree, moves](bool one, bool all) {
             if (disagree) {
@@ -434,6 +436,54 @@ TEST(ConopSearch, AStoppedRunKeepsTheBestSoFar) {
     const Tconopresult r = simana(d, o, h);
     EXPECT_FALSE(r.stopped);
     EXPECT_EQ(r.histnum, 100);
+}
+
+// The temperature as the window shows it. Multiplied by 0.95 step after
+// step from 400, the run's T leaves the double's normal range after 13,928
+// steps and sticks at nine units of the smallest subnormal, which the label
+// showed as "4.447E-323" however long the run went on. Below the normal
+// range the text is the schedule's T0 R^k. Expected texts:
+// tests/stratigraphy/gen_conop_temperature.py (Python's decimal, 50 digits).
+TEST(ConopSearch, TheTemperatureShownFollowsTheScheduleBelowTheDoublesRange) {
+    struct Tcase {
+        double T0, ratio;
+        int cooled;
+        const char *text;
+    } const cases[] = {
+        {400, 0.95, 99, "2.493"},
+        {400, 0.95, 13927, "2.284E-308"},
+        {400, 0.95, 13928, "2.17E-308"},
+        {400, 0.95, 14500, "3.929E-321"},
+        {400, 0.95, 19999, "1.249E-443"},
+        {400, 0.95, 999999, "1.697E-22274"},
+        {50, 0.5, 1100, "3.681E-330"},
+        {400, 0.01, 299, "4E-596"},
+        {1, 0.999999, 999999, "0.3679"},
+    };
+    for (const Tcase &c : cases) {
+        Tconopoptions o;
+        o.temperature = c.T0;
+        o.ratio = c.ratio;
+        // T as the run computes it.
+        double T = c.T0;
+        for (int i = 0; i < c.cooled; ++i)
+            T *= c.ratio;
+        EXPECT_EQ(conoptemperaturetext(T, o, c.cooled), c.text) << c.T0 << " " << c.ratio << " " << c.cooled;
+    }
+    // The run reports T with the steps cooled; stopped, it keeps the T it
+    // reached.
+    const Tconopdata d = fixture();
+    Tconopoptions o;
+    o.steps = 20000;
+    o.trials = 1;
+    Trtlstream stream{5};
+    Tconophooks h;
+    h.source.stream = &stream;
+    std::string last;
+    h.temperature = [&](double T, int cooled) { last = conoptemperaturetext(T, o, cooled); };
+    const Tconopresult r = simana(d, o, h);
+    EXPECT_EQ(last, "1.249E-443");
+    EXPECT_EQ(conoptemperaturetext(r.T, o, r.histnum), "1.186E-443");
 }
 
 TEST(ConopSearch, ShortRunsAndAFlatTemperature) {
