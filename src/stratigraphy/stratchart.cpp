@@ -1,6 +1,7 @@
 #include "stratigraphy/stratchart.h"
 
 #include <algorithm>
+#include <utility>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -910,8 +911,7 @@ void drawpanelmarks(Tpass &ps, const Tchartpanel &p, int startx, const Tlevelord
 }
 
 // The longest start of a name, in whole characters, whose width is at most
-// room: a label that would run out of its zone is cut there, so that it
-// never reaches into the zones next to it.
+// room: the last resort for a label that has no place whole.
 std::string fittinglabel(const Tchartcanvas &c, const std::string &name, double room) {
     if (c.textwidth(name) <= room)
         return name;
@@ -928,12 +928,144 @@ std::string fittinglabel(const Tchartcanvas &c, const std::string &name, double 
     return cut;
 }
 
+// A zone drawn and its name: where it lies on the bitmap (top and bottom
+// pixels, within the level band) and the length of its label.
+struct Tzone {
+    const std::string *name;
+    double top, bottom;
+    double length = 0;
+};
+
+// The labels of one lane across a Zones panel: the spans along the level
+// axis its labels take, kept in order.
+class Tlane {
+  public:
+    explicit Tlane(double x) : x_(x) {}
+    double x() const { return x_; }
+    // The start nearest `wanted` of a span of `length` within [low, high]
+    // that keeps `gap` from every span of the lane; false when there is none.
+    bool nearest(double wanted, double length, double low, double high, double gap, double &at) const {
+        bool found = false;
+        const auto consider = [&](double a) {
+            a = std::clamp(a, low, high - length);
+            if (a < low - 1e-9 || a + length > high + 1e-9 || !free(a, length, gap))
+                return;
+            if (!found || std::fabs(a - wanted) < std::fabs(at - wanted)) {
+                at = a;
+                found = true;
+            }
+        };
+        consider(wanted);
+        for (const auto &[a, b] : spans_) {
+            consider(a - gap - length); // just before a span
+            consider(b + gap);          // just after it
+        }
+        return found;
+    }
+    void take(double a, double length) {
+        spans_.emplace_back(a, a + length);
+        std::sort(spans_.begin(), spans_.end());
+    }
+
+  private:
+    bool free(double a, double length, double gap) const {
+        for (const auto &[s, e] : spans_)
+            if (a < e + gap - 1e-9 && a + length > s - gap + 1e-9)
+                return false;
+        return true;
+    }
+    double x_;
+    std::vector<std::pair<double, double>> spans_;
+};
+
+// The labels of a Zones panel, each its zone's whole name reading upwards.
+// A name that fits its zone stands at the zone's middle, as the table of
+// units has it. One that does not (a stage of a few thousand years on a
+// chart of millions) is not cut: it stands as near its zone's middle as the
+// level band and the other labels allow, in the middle of the panel or in a
+// lane beside it, on a white box with a line from the box to its zone's
+// middle at the panel's right edge, so that it is not read as the name of
+// the colour it stands on. Only a name longer than the band, or one that no
+// lane has room for, is cut to its zone as the last resort.
+void drawzonelabels(Tpass &ps, int startx, double w, std::vector<Tzone> &zones) {
+    const double th = ps.c.textheight("Mg");
+    if (th > w || zones.empty())
+        return; // no room across the panel
+    const double bandtop = ps.s.topmargin, bandbottom = ps.s.chartheight - ps.s.botmargin;
+    constexpr double gap = 2;
+    // The middle of the panel first, then lanes outwards on either side.
+    std::vector<Tlane> lanes{Tlane(startx + (w - th) / 2)};
+    for (int k = 1;; ++k) {
+        bool any = false;
+        for (const double x : {lanes[0].x() - k * (th + 2 * gap), lanes[0].x() + k * (th + 2 * gap)})
+            if (x >= startx + 1 && x + th <= startx + w - 1) {
+                lanes.emplace_back(x);
+                any = true;
+            }
+        if (!any)
+            break;
+    }
+    for (Tzone &z : zones)
+        z.length = ps.c.textwidth(*z.name);
+    const auto fits = [](const Tzone &z) { return z.length <= z.bottom - z.top - 2; };
+    const auto middle = [](const Tzone &z) { return (z.top + z.bottom) / 2; };
+    const auto drawlabel = [&](const std::string &label, double x, double top, double length) {
+        ps.c.setfill(black);
+        ps.c.rotatedtext(label, x, top + length, -90);
+    };
+    for (const Tzone &z : zones)
+        if (fits(z)) {
+            lanes[0].take(middle(z) - z.length / 2, z.length);
+            drawlabel(*z.name, lanes[0].x(), middle(z) - z.length / 2, z.length);
+        }
+    // The others, placed in turn, then drawn: the lines first, so that the
+    // boxes cover them where they cross.
+    struct Tplaced {
+        const Tzone *zone;
+        double left, right, top, bottom;
+    };
+    std::vector<Tplaced> placed;
+    for (const Tzone &z : zones) {
+        if (fits(z))
+            continue;
+        const double wanted = middle(z) - z.length / 2 - 1;
+        int best = -1;
+        double bestat = 0;
+        for (std::size_t k = 0; k < lanes.size(); ++k) {
+            double at;
+            if (lanes[k].nearest(wanted, z.length + 2, bandtop, bandbottom, gap, at) &&
+                (best < 0 || std::fabs(at - wanted) < std::fabs(bestat - wanted) - 1e-9)) {
+                best = static_cast<int>(k);
+                bestat = at;
+            }
+        }
+        if (best < 0) {
+            const std::string label = fittinglabel(ps.c, *z.name, z.bottom - z.top - 2);
+            const double length = ps.c.textwidth(label);
+            if (!label.empty())
+                drawlabel(label, lanes[0].x(), middle(z) - length / 2, length);
+            continue;
+        }
+        Tlane &lane = lanes[static_cast<std::size_t>(best)];
+        lane.take(bestat, z.length + 2);
+        placed.push_back({&z, lane.x() - 1, lane.x() + th + 1, bestat, bestat + z.length + 2});
+    }
+    for (const Tplaced &b : placed)
+        ps.c.line(b.right, std::clamp(middle(*b.zone), b.top, b.bottom), startx + w, middle(*b.zone));
+    for (const Tplaced &b : placed) {
+        ps.c.setfill(0xFFFFFFFFu);
+        ps.c.fillrect(b.left, b.top, b.right, b.bottom);
+        ps.c.strokerect(b.left, b.top, b.right, b.bottom);
+        drawlabel(*b.zone->name, b.left + 1, b.top + 1, b.zone->length);
+    }
+}
+
 // The zones of a text column in a Zones panel. Each interval from one level
 // to the next is named by the text of the row its first level came from (the
 // topmost level names nothing); a run of intervals with one name is one zone
 // with one label, as a stage column that repeats its name down the rows
-// means. A zone is drawn where it lies within the level range, and its
-// label, centred on what is drawn of it, is cut to fit there.
+// means. A zone is drawn where it lies within the level range; its label is
+// placed once all zones are drawn (drawzonelabels).
 void drawzones(Tpass &ps, const Tchartpanel &p, int startx, const Tlevelorder &order, const Tcolumn &col) {
     const int n = order.levels.length() - 1;
     const double w = p.graphwidth - 20;
@@ -947,6 +1079,7 @@ void drawzones(Tpass &ps, const Tchartpanel &p, int startx, const Tlevelorder &o
     };
     if (!levelrangedrawable(ps.s))
         return;
+    std::vector<Tzone> zones;
     for (int i = 1; i < n;) {
         const std::string *name = nameof(i);
         if (!name) {
@@ -964,15 +1097,9 @@ void drawzones(Tpass &ps, const Tchartpanel &p, int startx, const Tlevelorder &o
         ps.c.setfill(zonecolour(*name));
         ps.c.fillrect(startx, top, startx + w, bottom);
         ps.c.strokerect(startx, top, startx + w, bottom);
-        ps.c.setfill(black);
-        const double th = ps.c.textheight(*name);
-        if (th > w)
-            continue; // no room across the panel
-        const std::string label = fittinglabel(ps.c, *name, bottom - top - 2);
-        if (label.empty())
-            continue;
-        ps.c.rotatedtext(label, startx + (w - th) / 2, (top + bottom + ps.c.textwidth(label)) / 2, -90);
+        zones.push_back({name, top, bottom});
     }
+    drawzonelabels(ps, startx, w, zones);
 }
 
 // One panel; false when its columns do not fit the selection.

@@ -3,6 +3,7 @@
 // pass recorded on a canvas that checks every coordinate it is given.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -702,24 +703,106 @@ TEST(StratchartStyles, ARunOfOneNameIsOneZone) {
     EXPECT_EQ(r.c.rotated, (std::vector<std::string>{"Danian", "Selandian", "Danian"}));
 }
 
-// A label longer than its zone is cut to the whole characters that fit, so
-// that it never runs into the zones beside it or out of the panel; in a
-// zone too short for one character it is left out.
-TEST(StratchartStyles, ALabelIsCutToItsZone) {
-    // Level 1 is 29.5 pixels: four characters of 6 fit in 27.5.
+// What a Zones panel's labels must be, whatever their zones: each name
+// whole, inside the panel and the level band, no two over each other; a
+// label that fits its zone at its middle, and one that does not on a white
+// box with a line to its zone's middle at the panel's right edge.
+void expectzonelabels(const Trecordingcanvas &c, const Tchartsetup &s, const std::vector<std::string> &names,
+                      const std::vector<std::pair<double, double>> &zones) {
+    const Tchartpanel &p = s.panels[0];
+    const double left = s.leftmargin, right = s.leftmargin + p.graphwidth - 20;
+    const double top = s.topmargin, bottom = s.chartheight - s.botmargin;
+    ASSERT_EQ(c.rotated.size(), names.size());
+    struct Box {
+        double l, t, r, b;
+    };
+    std::vector<Box> boxes;
+    for (std::size_t k = 0; k < c.rotated.size(); ++k) {
+        // The rotated text runs upwards from its point by its width, its
+        // line height to the right.
+        const Tchartpoint at = c.rotatedat[k];
+        boxes.push_back({at.x, at.y - 6.0 * static_cast<double>(c.rotated[k].size()), at.x + 12, at.y});
+    }
+    for (std::size_t z = 0; z < names.size(); ++z) {
+        SCOPED_TRACE(names[z]);
+        const auto found = std::find(c.rotated.begin(), c.rotated.end(), names[z]);
+        ASSERT_NE(found, c.rotated.end()) << "the whole name";
+        const Box &b = boxes[static_cast<std::size_t>(found - c.rotated.begin())];
+        EXPECT_GE(b.l, left);
+        EXPECT_LE(b.r, right);
+        EXPECT_GE(b.t, top);
+        EXPECT_LE(b.b, bottom);
+        const double ztop = std::max(std::min(zones[z].first, zones[z].second), top);
+        const double zbottom = std::min(std::max(zones[z].first, zones[z].second), bottom);
+        const double middle = (ztop + zbottom) / 2;
+        if (b.b - b.t <= zbottom - ztop - 2) {
+            EXPECT_DOUBLE_EQ((b.t + b.b) / 2, middle) << "at its zone's middle";
+            EXPECT_DOUBLE_EQ(b.l, left + (right - left - 12) / 2) << "in the middle of the panel";
+            continue;
+        }
+        bool boxed = false, led = false;
+        for (const auto &r : c.rects)
+            boxed = boxed || (r.fill == 0xFFFFFFFFu && r.points[0].x <= b.l && r.points[0].y <= b.t &&
+                              r.points[1].x >= b.r && r.points[1].y >= b.b);
+        for (const auto &l : c.lines)
+            led = led || (l.x2 == right && std::fabs(l.y2 - middle) < 1e-9 && l.x1 >= b.r && l.x1 <= b.r + 1);
+        EXPECT_TRUE(boxed) << "on a white box";
+        EXPECT_TRUE(led) << "a line to its zone";
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            const Box &u = boxes[i], &v = boxes[j];
+            EXPECT_TRUE(u.r <= v.l || v.r <= u.l || u.b <= v.t || v.b <= u.t)
+                << c.rotated[i] << " over " << c.rotated[j];
+        }
+}
+
+// A label longer than its zone stands whole beside the others, not cut to
+// its zone; in a zone too short for one character it is still drawn. Before,
+// "Maastrichtian" came out as "Maas" and "Campanian" not at all.
+TEST(StratchartStyles, ALabelLongerThanItsZoneStandsWhole) {
+    // Level 1 is 29.5 pixels: Maastrichtian needs 78, Campanian (2.95
+    // pixels) 54; Santonian fits.
     StyleRun r(makecolumns({{"L", {0, 1, 1.1, 10}},
                             {"T", {0, 0, 0, 0}, true, {"Maastrichtian", "Campanian", "Santonian", "x"}}}),
                Tpaneltype::zones);
-    ASSERT_EQ(r.c.rects.size(), 3u);
-    EXPECT_EQ(r.c.rotated, (std::vector<std::string>{"Maas", "Santonian"}));
-    for (std::size_t i = 0; i < r.c.rotated.size(); ++i) {
-        // the rotated text runs upwards from its point by its width
-        const double bottom = r.c.rotatedat[i].y, top = bottom - 6.0 * static_cast<double>(r.c.rotated[i].size());
-        const auto &zone = r.c.rects[i == 0 ? 0 : 2].points;
-        EXPECT_GE(top, zone[0].y) << r.c.rotated[i];
-        EXPECT_LE(bottom, zone[1].y) << r.c.rotated[i];
-        EXPECT_GE(r.c.rotatedat[i].x, 50);
-        EXPECT_LE(r.c.rotatedat[i].x + 12, 150);
+    ASSERT_EQ(r.c.rects.size(), 3u + 2u) << "three zones and two boxes";
+    EXPECT_EQ(r.c.rotated, (std::vector<std::string>{"Santonian", "Maastrichtian", "Campanian"}));
+    expectzonelabels(r.c, r.s, {"Maastrichtian", "Campanian", "Santonian"},
+                     {{Y(0), Y(1)}, {Y(1), Y(1.1)}, {Y(1.1), Y(10)}});
+}
+
+// The Quaternary and the Pliocene on a core of 5.333 million years as
+// depths (ages growing downwards), boundaries from the international
+// chronostratigraphic chart: the Holocene (11.7 thousand years, under a
+// pixel) and the Upper Pleistocene (under ten pixels) are named whole, like
+// those their zones hold. Before, "Upper Pleistocene" was cut and the
+// Holocene had no label.
+TEST(StratchartStyles, TheStagesOfACoreAreNamedWhole) {
+    const std::vector<double> ages = {0, 0.0117, 0.129, 0.774, 1.80, 2.58, 3.60, 5.333};
+    const std::vector<std::string> names = {"Holocene", "Upper Pleistocene", "Ionian",  "Calabrian",
+                                            "Gelasian", "Piacenzian",        "Zanclean"};
+    std::vector<std::string> texts = names;
+    texts.push_back("base");
+    const Tcolumns cols = makecolumns({{"Age", ages}, {"Stage", std::vector<double>(ages.size(), 0), true, texts}});
+    for (const int height : {375, 200}) {
+        SCOPED_TRACE(height);
+        Trecordingcanvas c;
+        Tchartsetup s;
+        s.chartheight = height;
+        s.depth = true;
+        s.bottomlevel = 5.333;
+        s.toplevel = 0;
+        Tchartpanel p = panel(0, 1, 1, false, "");
+        p.typeindex = static_cast<int>(Tpaneltype::zones);
+        s.panels = {p};
+        Tchartticks t;
+        redrawchart(s, t, &cols, c, true);
+        ASSERT_TRUE(c.allfinite);
+        std::vector<std::pair<double, double>> zones;
+        for (std::size_t k = 0; k + 1 < ages.size(); ++k)
+            zones.emplace_back(dconvert(s, ages[k]), dconvert(s, ages[k + 1]));
+        expectzonelabels(c, s, names, zones);
     }
 }
 
