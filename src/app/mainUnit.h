@@ -39,6 +39,8 @@ struct Tincomingdocument {
     std::optional<int> decimals;
     std::optional<std::array<std::string, 9>> symbitmapnames;
     std::optional<std::vector<std::vector<int>>> landmarkpolygons;
+    // The chart set-up of a native file; unset, the document has none (the
+    // chart's panels never pass from one document to another).
     std::optional<Tstratchartstate> chart;
     // The dictionary of a datum file (code and name of each entry).
     std::optional<std::vector<Tdictionaryentry>> dictionary;

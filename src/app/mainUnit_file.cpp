@@ -57,7 +57,7 @@ Tdocument currentdocument(const TmainForm &form) {
     doc.symbitmapnames = form.symbitmapnames;
     doc.landmarkpolygons = form.landmarkpolygons;
     if (const auto *chart = chartwindow())
-        doc.chart = chart->takestate();
+        doc.chart = chart->takestate(form.sheet);
     return doc;
 }
 
@@ -379,8 +379,8 @@ bool openexchangefile(TmainForm &form, const std::string &path, const std::strin
     return true;
 }
 
-// The document a file is read into: the sheet emptied, the chart window's
-// set-up kept unless the file brings one.
+// The document a file is read into: the sheet emptied, and no chart set-up
+// unless the file brings one.
 Tdocument opendocument(TmainForm &form) {
     Tdocument doc = currentdocument(form);
     initializesheet(doc.sheet);
@@ -472,6 +472,12 @@ void TmainForm::replacedocument(Tincomingdocument &next) {
 
     // Everything that can fail, built while the window is untouched.
     layoutasemptied(next.sheet);
+    // The document's own chart set-up, or none: a chart never outlives its
+    // document, so that Save cannot write one file's chart into another.
+    TstratchartForm *chart = chartwindow();
+    std::optional<Tpreparedchart> nextchart;
+    if (chart)
+        nextchart = chart->preparestate(next.chart ? *next.chart : Tstratchartstate{}, next.sheet);
     const int nextdocument = lastdocument_ + 1;
     std::vector<undostateT> states = undostatelist;
     int statept = undopt;
@@ -521,6 +527,8 @@ void TmainForm::replacedocument(Tincomingdocument &next) {
     }
     findstartcol = firstdatacol;
     findstartrow = firstdatarow;
+    if (nextchart)
+        chart->takeprepared(*nextchart);
     if (documentswapped)
         documentswapped();
 
@@ -545,10 +553,9 @@ void TmainForm::showdocument(const QString &caption, const Tincomingdocument &ne
     MainGrid->verticalHeader()->viewport()->update();
     MainGrid->viewport()->update();
     setWindowTitle(caption);
-    // The chart set-up is rebuilt on the sheet just taken, from all its cells.
-    if (next.chart)
-        if (auto *chart = chartwindow())
-            chart->applystate(*next.chart, [this] { selectall(sheet); });
+    // The chart shows the set-up that came with the document.
+    if (auto *chart = chartwindow())
+        chart->showsetup();
 }
 
 bool TmainForm::openfile(const std::string &path) {
@@ -607,8 +614,17 @@ void TmainForm::MenuNewClick() {
         dialogs().confirm("There are unsaved changes. Do you really want to delete all?", false) == Tanswer::no)
         return;
     closecounter();
+    // A new document has no chart set-up.
+    TstratchartForm *chart = chartwindow();
+    std::optional<Tpreparedchart> nochart;
+    if (chart)
+        nochart = chart->preparestate(Tstratchartstate{}, sheet);
     initializeGrid();
     newdocument();
+    if (nochart) {
+        chart->takeprepared(*nochart);
+        chart->showsetup();
+    }
     PathName = "Untitled";
     updatecaption();
     dirtyflag = true; // the new sheet counts as unsaved

@@ -15,16 +15,27 @@
 struct Tstratpanelstate {
     std::string width = "100";
     std::string title;
-    int depthindex = 0; // level column
-    int dataindex = 0;  // first data column
-    int data2index = 0; // last data column
-    int typeindex = 0;  // "Line", "Dots", ...
+    // The level column and the first and last data columns by their place
+    // in the whole sheet's column list (the one the chart of a file opened
+    // is built on); -1 where the file's value is not a place.
+    int depthindex = 0;
+    int dataindex = 0;
+    int data2index = 0;
+    int typeindex = 0; // "Line", "Dots", ...
     bool levelsleft = false;
     bool levelsright = false;
     std::string xstart;
     // Written after the nine values older files hold: without it the X end
     // comes from the data, as it did for them.
     std::string xend;
+    // The same three columns by name, written after the X end, which bind
+    // the panel to its columns; empty in older files, which give places only.
+    std::string depthname, dataname, data2name;
+    // What the reader could not take of the file's values, which then keep
+    // the defaults above (the width 100, the type Line): the chart window
+    // says so together with everything else it could not take of the set-up.
+    bool badwidth = false;
+    bool badtype = false;
     bool operator==(const Tstratpanelstate &) const = default;
 };
 
@@ -41,6 +52,10 @@ struct Tstratchartstate {
     std::string fontsize;
     std::string leveltick;
     std::vector<Tstratpanelstate> panels;
+    // Panel lines the reader passed over: incomplete ones, and those past the
+    // most a file may hold; the chart window counts them in its message.
+    int incompletepanels = 0;
+    int panelsbeyondlimit = 0;
     bool operator==(const Tstratchartstate &) const = default;
 };
 

@@ -661,6 +661,7 @@ class Tloader {
         Tstratchartstate &ch = doc_.chart;
         ch.present = true;
         ch.panels.clear();
+        ch.incompletepanels = ch.panelsbeyondlimit = 0;
         chartread_ = true;
         bool bad = false;
         const auto tok = [&](std::size_t i) -> const std::string * {
@@ -706,41 +707,46 @@ class Tloader {
             notes_.add(line, "a chart value is out of range and was not used.");
     }
 
+    // What a panel line holds that the reader cannot take is marked on the
+    // panel (or counted, for a line it passes over) rather than noted here:
+    // the chart window says it all in one message with what it cannot take
+    // itself, so that each panel is counted once and as it is kept.
     void stratpanel(std::string_view line) {
         if (!chartread_)
             return; // a panel needs the chart set up by a "<stratchart" line first
         if (doc_.chart.panels.size() >= static_cast<std::size_t>(maxpanels)) {
-            notes_.add(line, "a chart has at most " + std::to_string(maxpanels) + " panels.");
+            ++doc_.chart.panelsbeyondlimit;
             return;
         }
         if (!tokenize(line, 11, tokens_)) {
-            notes_.add(line, "the line is incomplete.");
+            ++doc_.chart.incompletepanels;
             return;
         }
         Tstratpanelstate p;
-        bool bad = false;
-        const auto index = [&](std::size_t i, int lo, int hi, int &field) {
+        const auto index = [&](std::size_t i, int &field) {
             if (i >= tokens_.size())
                 return;
             int v;
-            if (parseint(tokens_[i], v) && v >= lo && v <= hi)
-                field = v;
-            else
-                bad = true;
+            field = parseint(tokens_[i], v) && v >= 0 ? v : -1;
         };
         int iv;
         if (tokens_.size() > 0) {
             if (parseint(tokens_[0], iv) && iv > 0 && iv <= maxpixels)
                 p.width = tokens_[0];
             else
-                bad = true;
+                p.badwidth = true;
         }
         if (tokens_.size() > 1)
             p.title = tokens_[1];
-        index(2, -1, 2147483647, p.depthindex);
-        index(3, -1, 2147483647, p.dataindex);
-        index(4, -1, 2147483647, p.data2index);
-        index(5, 0, panelplottypes - 1, p.typeindex);
+        index(2, p.depthindex);
+        index(3, p.dataindex);
+        index(4, p.data2index);
+        if (tokens_.size() > 5) {
+            if (parseint(tokens_[5], iv) && iv >= 0 && iv < panelplottypes)
+                p.typeindex = iv;
+            else
+                p.badtype = true;
+        }
         if (tokens_.size() > 6)
             p.levelsleft = tokens_[6] != "0";
         if (tokens_.size() > 7)
@@ -749,9 +755,13 @@ class Tloader {
             p.xstart = tokens_[8];
         if (tokens_.size() > 9)
             p.xend = tokens_[9];
+        if (tokens_.size() > 10)
+            p.depthname = tokens_[10];
+        if (tokens_.size() > 11)
+            p.dataname = tokens_[11];
+        if (tokens_.size() > 12)
+            p.data2name = tokens_[12];
         doc_.chart.panels.push_back(std::move(p));
-        if (bad)
-            notes_.add(line, "a panel value is out of range and was not used.");
     }
 
     void polygon(std::string_view line) {
@@ -1460,8 +1470,14 @@ std::string zorvkeywords(const Tdocument &doc, int maxcol) {
             appendflag(out, p.levelsleft);
             appendflag(out, p.levelsright);
             appendtextvalue(out, p.xstart, false);
-            if (!p.xend.empty())
+            // The names follow the X end, so it is written (empty) before
+            // them; a record without names ends where older ones did.
+            const bool named = !p.depthname.empty() || !p.dataname.empty() || !p.data2name.empty();
+            if (!p.xend.empty() || named)
                 appendtextvalue(out, p.xend, false);
+            if (named)
+                for (const std::string *name : {&p.depthname, &p.dataname, &p.data2name})
+                    appendtextvalue(out, *name, true);
             out += " >\r\n";
         }
     }

@@ -483,6 +483,76 @@ void extendlevels(Tchartsetup &s, const Tcolumns &columns) {
     }
 }
 
+std::vector<int> chartcolumnsof(const Tsheet &sheet) {
+    std::vector<int> listed;
+    for (int c = firstdatacol; c < sheet.colcount(); ++c) {
+        if (sheet.cell(c, typerow) == "Group")
+            continue;
+        for (int r = firstdatarow; r < sheet.rowcount(); ++r)
+            if (!sheet.cellempty(c, r)) {
+                listed.push_back(c);
+                break;
+            }
+    }
+    return listed;
+}
+
+namespace stratchartimpl {
+
+// A name as a keyword line carries it: its line breaks are blanks there.
+std::string asinfile(std::string name) {
+    std::replace_if(name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return name;
+}
+
+} // namespace stratchartimpl
+
+int bindcolumn(const Tcolumns &columns, const std::string &name, int place, bool &notfound) {
+    const int count = static_cast<int>(columns.columnlist.size());
+    const bool atplace = place >= 0 && place < count;
+    if (!name.empty()) {
+        const auto bears = [&](int k) {
+            return stratchartimpl::asinfile(columns.columnlist[static_cast<std::size_t>(k)]->name) == name;
+        };
+        if (atplace && bears(place))
+            return place;
+        for (int k = 0; k < count; ++k)
+            if (bears(k))
+                return k;
+        notfound = true;
+    }
+    return atplace ? place : -1;
+}
+
+Tcolumnref columnref(const Tsheet &sheet, const std::vector<int> &listed, const Tcolumn *column) {
+    Tcolumnref ref;
+    if (!column)
+        return ref;
+    const auto nameof = [&sheet](int col) { return sheet.cell(col, colnamerow); };
+    int own = -1;
+    for (std::size_t k = 0; k < listed.size(); ++k) {
+        if (listed[k] == column->colnum)
+            own = static_cast<int>(k);
+    }
+    if (own >= 0 && nameof(listed[static_cast<std::size_t>(own)]) == column->name)
+        return {own, column->name};
+    for (std::size_t k = 0; k < listed.size(); ++k)
+        if (nameof(listed[k]) == column->name)
+            return {static_cast<int>(k), column->name};
+    if (own >= 0)
+        return {own, nameof(listed[static_cast<std::size_t>(own)])};
+    ref.name = column->name;
+    return ref;
+}
+
+int firstdatacolumn(const Tcolumns &columns) {
+    const int count = static_cast<int>(columns.columnlist.size());
+    for (int k = 1; k < count; ++k)
+        if (!columns.columnlist[static_cast<std::size_t>(k)]->isstring())
+            return k;
+    return count > 1 ? 1 : 0;
+}
+
 bool panelxrange(const Tchartpanel &p, const Tcolumns &columns, double &xstart, double &xend) {
     const Tcolumn *level = stratchartimpl::columnat(columns, p.depthindex);
     if (!level)

@@ -19,6 +19,7 @@
 
 #include "numlib/arrays.h"
 #include "sheet/extraction.h"
+#include "sheet/sheet.h"
 
 // Where a text lies: the bitmap aligns it in a box; the vector writers place
 // it at an anchor point (x at the aligned edge or centre, y the baseline).
@@ -166,6 +167,36 @@ void transpoint(const Tchartsetup &s, const Tchartpanel &p, int startx, double &
 bool bracketlevels(const Tchartsetup &s, const Tcolumns &columns, double &bottom, double &top);
 // Widens the level range to take in bracketlevels'.
 void extendlevels(Tchartsetup &s, const Tcolumns &columns);
+
+// The grid columns the chart of a whole sheet takes, in order, as the
+// selection of the whole sheet gives them (getcolumns): those holding a data
+// cell, Group columns left out. A data file's panels give their columns by
+// their places in this list.
+std::vector<int> chartcolumnsof(const Tsheet &sheet);
+
+// A column of a file's panel among the chart's columns: by name where the
+// file gives one (the column at the file's place when it bears the name,
+// else the first that does), else at the file's place. notfound is set when
+// a name was given and no column bears it: the place is then taken. -1 when
+// neither finds a column.
+int bindcolumn(const Tcolumns &columns, const std::string &name, int place, bool &notfound);
+
+// A column as a data file gives it: its place in the whole sheet's column
+// list (chartcolumnsof, -1 when it has none) and its name.
+struct Tcolumnref {
+    int place = -1;
+    std::string name;
+};
+// Where the chart's column `column` (of the selection it was drawn from)
+// stands in `sheet` now: its grid column while that still bears its name,
+// else the first listed column of its name, else its grid column renamed;
+// none when the sheet lists none of these. column may be null (no column).
+Tcolumnref columnref(const Tsheet &sheet, const std::vector<int> &listed, const Tcolumn *column);
+
+// The first column of the selection a new panel proposes to draw against the
+// level column (the first): the first other column holding numbers, else the
+// second, else the first.
+int firstdatacolumn(const Tcolumns &columns);
 
 // The data range of panel p (0 to 100 for the percent styles); false when it
 // has no complete (level, value) pair. A range of one value is widened about

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,7 @@
 #include "platform/fileio.h"
 #include "stratigraphy/stratchartexport.h"
 #include "platform/numformat.h"
+#include "sheet/sheetedit.h"
 #include "sheet/sheetservice.h"
 
 namespace {
@@ -330,6 +332,7 @@ TstratchartForm::TstratchartForm() : Tform(nullptr, Closing::hide) {
 TstratchartForm::~TstratchartForm() = default;
 
 void TstratchartForm::execute() {
+    syncstrips();
     Tsheetservice *service = sheetservice();
     const Tsheet *sheet = service ? service->activesheet() : nullptr;
     if (!sheet)
@@ -371,18 +374,55 @@ void TstratchartForm::fillcolumncombos() {
 }
 
 void TstratchartForm::addgraph() {
-    auto *p = new Tspanel(stripbox_);
-    p->index = static_cast<int>(graphs.size());
+    // A new panel proposes the first data column against the level column,
+    // over the range of its data, rather than the level column against
+    // itself over the edits' 100 to 100 (one flat line).
+    Tchartpanel m;
+    if (columns) {
+        m.dataindex = m.data2index = firstdatacolumn(*columns);
+        double xs, xe;
+        if (panelxrange(m, *columns, xs, xe)) {
+            m.xstart = xs;
+            m.xend = xe;
+            m.xstarttext = chartgeneral(xs, 5);
+            m.xendtext = chartgeneral(xe, 5);
+        }
+    }
+    graphs.reserve(graphs.size() + 1);
+    setup.panels.reserve(setup.panels.size() + 1);
+    setup.panels.push_back(std::move(m));
+    try {
+        graphs.push_back(makestrip(static_cast<int>(setup.panels.size()) - 1));
+    } catch (...) {
+        setup.panels.pop_back();
+        throw;
+    }
+    placestrips();
+    resizeview();
+}
+
+Tspanel *TstratchartForm::makestrip(int i) {
+    auto strip = std::make_unique<Tspanel>(stripbox_);
+    Tspanel *p = strip.get();
+    p->index = i;
+    const Tchartpanel &m = setup.panels[static_cast<std::size_t>(i)];
+    const auto show = [](QComboBox *box, int k) { box->setCurrentIndex(k >= 0 && k < box->count() ? k : -1); };
     if (columns)
         for (const auto &c : columns->columnlist)
             for (QComboBox *box : {p->depthCombo, p->dataCombo, p->data2combo})
                 box->addItem(qs(c->name));
-    for (QComboBox *box : {p->depthCombo, p->dataCombo, p->data2combo, p->typecombo})
-        box->setCurrentIndex(0);
-    setup.panels.emplace_back();
-    graphs.push_back(p);
+    show(p->depthCombo, m.depthindex);
+    show(p->dataCombo, m.dataindex);
+    show(p->data2combo, m.data2index);
+    show(p->typecombo, m.typeindex);
+    p->widthEdit->setText(QString::number(m.graphwidth));
+    p->titleEdit->setText(qs(m.title));
+    p->xstartEdit->setText(qs(m.xstarttext));
+    p->xendEdit->setText(qs(m.xendtext));
+    p->levelsCheck->setChecked(m.levelsleft);
+    p->levelsrCheck->setChecked(m.levelsright);
 
-    // The handlers come after the defaults, so making a panel fires none.
+    // The handlers come after the values, so making a strip fires none.
     connect(p->deletebutton, &QToolButton::clicked, this, [this, p] { deleteButtonClick(p); });
     connect(p->leftbutton, &QToolButton::clicked, this, [this, p] { moveButtonClick(p, -1); });
     connect(p->rightbutton, &QToolButton::clicked, this, [this, p] { moveButtonClick(p, 1); });
@@ -405,17 +445,46 @@ void TstratchartForm::addgraph() {
     });
     connect(p->depthCombo, &QComboBox::currentIndexChanged, this, [this, p] { depthComboChange(p); });
     connect(p->dataCombo, &QComboBox::currentIndexChanged, this, [this, p] { dataComboChange(p); });
-    connect(p->data2combo, &QComboBox::currentIndexChanged, this, [this, p](int i) {
-        model(p).data2index = i;
+    connect(p->data2combo, &QComboBox::currentIndexChanged, this, [this, p](int k) {
+        model(p).data2index = k;
         redrawchart(true);
     });
-    connect(p->typecombo, &QComboBox::currentIndexChanged, this, [this, p](int i) {
-        model(p).typeindex = i;
+    connect(p->typecombo, &QComboBox::currentIndexChanged, this, [this, p](int k) {
+        model(p).typeindex = k;
         redrawchart(true);
     });
-    placestrips();
     p->show();
-    resizeview();
+    return strip.release();
+}
+
+void TstratchartForm::rebuildstrips() {
+    stripsstale_ = true;
+    for (Tspanel *p : graphs)
+        delete p;
+    graphs.clear();
+    graphs.reserve(setup.panels.size());
+    for (std::size_t i = 0; i < setup.panels.size(); ++i) {
+        if (makingstrip)
+            makingstrip(i);
+        graphs.push_back(makestrip(static_cast<int>(i)));
+    }
+    placestrips();
+
+    // The top bar shows the set-up; none of its handlers runs.
+    const QSignalBlocker b1(heightEdit), b2(depthCheck), b3(FontNamePicker1), b4(FontSizePicker1),
+        b5(leveltickSpinBox);
+    heightEdit->setText(QString::number(setup.chartheight));
+    writelevels();
+    depthCheck->setChecked(setup.depth);
+    FontNamePicker1->setCurrentFont(QFont(qs(setup.fontname)));
+    FontSizePicker1->setCurrentText(qs(chartgeneral(setup.fontsize, 15)));
+    leveltickSpinBox->setValue(setup.leveltick);
+    stripsstale_ = false;
+}
+
+void TstratchartForm::syncstrips() {
+    if (stripsstale_ || graphs.size() != setup.panels.size())
+        rebuildstrips();
 }
 
 void TstratchartForm::redrawchart(bool resetscale) {
@@ -437,6 +506,16 @@ void TstratchartForm::redrawchart(bool resetscale) {
 // ---- set-up kept in the data file ----
 
 Tstratchartstate TstratchartForm::takestate() const {
+    const Tsheetservice *service = sheetservice();
+    const Tsheet *sheet = service ? service->activesheet() : nullptr;
+    if (!sheet) {
+        const Tsheet none;
+        return takestate(none);
+    }
+    return takestate(*sheet);
+}
+
+Tstratchartstate TstratchartForm::takestate(const Tsheet &sheet) const {
     Tstratchartstate st;
     if (setup.panels.empty())
         return st;
@@ -448,135 +527,263 @@ Tstratchartstate TstratchartForm::takestate() const {
     st.fontname = setup.fontname;
     st.fontsize = chartgeneral(setup.fontsize, 15);
     st.leveltick = std::to_string(setup.leveltick);
+    // A file opened builds its chart on the whole sheet: each column goes
+    // by its place there, and by name, not by its place in the selection
+    // the panel was made on.
+    const std::vector<int> listed = chartcolumnsof(sheet);
+    const auto column = [this](int i) -> const Tcolumn * {
+        if (!columns || i < 0 || i >= static_cast<int>(columns->columnlist.size()))
+            return nullptr;
+        return columns->columnlist[static_cast<std::size_t>(i)].get();
+    };
     for (const Tchartpanel &p : setup.panels) {
         Tstratpanelstate ps;
         ps.width = std::to_string(p.graphwidth);
         ps.title = p.title;
-        ps.depthindex = p.depthindex;
-        ps.dataindex = p.dataindex;
-        ps.data2index = p.data2index;
+        const Tcolumnref level = columnref(sheet, listed, column(p.depthindex));
+        const Tcolumnref first = columnref(sheet, listed, column(p.dataindex));
+        const Tcolumnref last = columnref(sheet, listed, column(p.data2index));
+        ps.depthindex = level.place;
+        ps.dataindex = first.place;
+        ps.data2index = last.place;
+        ps.depthname = level.name;
+        ps.dataname = first.name;
+        ps.data2name = last.name;
         ps.typeindex = p.typeindex;
         ps.levelsleft = p.levelsleft;
         ps.levelsright = p.levelsright;
         ps.xstart = p.xstarttext;
         ps.xend = p.xendtext;
-        st.panels.push_back(ps);
+        st.panels.push_back(std::move(ps));
     }
     return st;
 }
 
-void TstratchartForm::applystate(const Tstratchartstate &state, const std::function<void()> &selectall) {
-    for (Tspanel *p : graphs)
-        delete p;
-    graphs.clear();
-    setup.panels.clear();
-    orders_.clear();
-    if (!state.height.empty() && takeheight(state.height))
-        heightEdit->setText(qs(state.height));
-    if (!state.bottomlevel.empty())
-        takelevel(state.bottomlevel, setup.bottomlevel, bottomlevelEdit);
-    if (!state.toplevel.empty())
-        takelevel(state.toplevel, setup.toplevel, toplevelEdit);
-    writelevels();
-    setup.depth = state.depth;
-    {
-        const QSignalBlocker b(depthCheck);
-        depthCheck->setChecked(state.depth);
+namespace {
+
+std::string panelcount(long long n) { return std::to_string(n) + (n == 1 ? " panel" : " panels"); }
+
+// Names in quotes, the first few of them.
+std::string namelist(const std::vector<std::string> &names) {
+    std::string out;
+    const std::size_t shown = std::min<std::size_t>(names.size(), 5);
+    for (std::size_t k = 0; k < shown; ++k)
+        out += (k == 0 ? "" : ", ") + ("\"" + names[k] + "\"");
+    if (names.size() > shown)
+        out += " and " + std::to_string(names.size() - shown) + " more";
+    return out;
+}
+
+} // namespace
+
+Tpreparedchart TstratchartForm::preparestate(const Tstratchartstate &state, Tsheet &sheet) const {
+    Tpreparedchart next;
+    Tchartsetup &s = next.setup;
+    // The window's own values stay where the file has none.
+    s.chartheight = setup.chartheight;
+    s.bottomlevel = setup.bottomlevel;
+    s.toplevel = setup.toplevel;
+    s.depth = setup.depth;
+    s.leveltick = setup.leveltick;
+    s.fontname = setup.fontname;
+    s.fontsize = setup.fontsize;
+    if (!state.present)
+        return next; // none: no panels, no columns
+    next.shown = true;
+
+    std::vector<std::string> said, refused;
+    const auto say = [&said](std::string line) { said.push_back(std::move(line)); };
+    int v;
+    double x;
+    if (!state.height.empty()) {
+        if (trystrtoint(state.height, v) && v >= minchartheight && v <= maxchartheight(s))
+            s.chartheight = v;
+        else
+            refused.emplace_back("Chart height");
     }
-    if (!state.fontname.empty()) {
-        setup.fontname = state.fontname;
-        const QSignalBlocker b(FontNamePicker1);
-        FontNamePicker1->setCurrentFont(QFont(qs(state.fontname)));
+    if (!state.bottomlevel.empty()) {
+        if (readchartnumber(state.bottomlevel, x))
+            s.bottomlevel = x;
+        else
+            refused.emplace_back("Bottom level");
     }
-    double size;
-    if (readchartnumber(state.fontsize, size) && size > 0 && size <= 1000) {
-        setup.fontsize = size;
-        const QSignalBlocker b(FontSizePicker1);
-        FontSizePicker1->setCurrentText(qs(chartgeneral(size, 15)));
+    if (!state.toplevel.empty()) {
+        if (readchartnumber(state.toplevel, x))
+            s.toplevel = x;
+        else
+            refused.emplace_back("Top level");
     }
-    int tick;
-    if (trystrtoint(state.leveltick, tick)) {
-        setup.leveltick = std::clamp(tick, 1, 25);
-        const QSignalBlocker b(leveltickSpinBox);
-        leveltickSpinBox->setValue(setup.leveltick);
+    s.depth = state.depth;
+    if (!state.fontname.empty())
+        s.fontname = state.fontname;
+    if (!state.fontsize.empty()) {
+        if (readchartnumber(state.fontsize, x) && x > 0 && x <= 1000)
+            s.fontsize = x;
+        else
+            refused.emplace_back("Font size");
     }
-    // The columns of the sheet before belong to no panel of this file.
-    columns.reset();
-    if (selectall)
-        selectall();
-    execute();
-    if (!columns)
-        return; // no selection: the panels of the file cannot be drawn
-    // What the file asks for and the chart cannot do is mended or dropped
-    // panel by panel, and the file gets one message for all of it, not an
-    // error box per panel: a panel whose columns the sheet does not hold has
-    // nothing to draw and is dropped; one whose width is out of range keeps
-    // the default width; one beyond the room for panels is dropped.
-    const int count = static_cast<int>(columns->columnlist.size());
-    const auto fits = [count](int i) { return i >= 0 && i < count; };
-    int dropped = 0, noroom = 0, badwidth = 0;
-    for (const Tstratpanelstate &ps : state.panels) {
-        if (!fits(ps.depthindex) || !fits(ps.dataindex) || !fits(ps.data2index)) {
-            ++dropped;
-            continue;
+    if (!state.leveltick.empty()) {
+        if (trystrtoint(state.leveltick, v) && v >= 1 && v <= 25)
+            s.leveltick = v;
+        else
+            refused.emplace_back("Level tick marks");
+    }
+    if (!refused.empty()) {
+        std::string names;
+        for (std::size_t k = 0; k < refused.size(); ++k)
+            names += (k == 0 ? "" : k + 1 == refused.size() ? " and " : ", ") + refused[k];
+        say("Kept the stratigraphic chart's " + names + " as " + (refused.size() == 1 ? "it was" : "they were") +
+            ": the file's " + (refused.size() == 1 ? "value is" : "values are") + " out of range");
+    }
+    if (state.incompletepanels > 0)
+        say("Dropped " + panelcount(state.incompletepanels) +
+            " of the stratigraphic chart whose lines in the file are incomplete");
+
+    // The chart of a file is drawn from the whole sheet. What would keep its
+    // columns from being taken is found first, so that nothing is shown now:
+    // the panels are then dropped with a word in the chart's message.
+    selectall(sheet);
+    const std::vector<int> listed = chartcolumnsof(sheet);
+    int groups = 0;
+    for (int c = firstdatacol; c < sheet.colcount(); ++c)
+        if (sheet.cell(c, typerow) == "Group")
+            for (int r = firstdatarow; r < sheet.rowcount(); ++r)
+                if (!sheet.cellempty(c, r)) {
+                    ++groups;
+                    break;
+                }
+    std::string cannot;
+    if (listed.empty())
+        cannot = "the sheet holds no data for them";
+    else if (groups > 2)
+        cannot = "the sheet has more than two group columns";
+    else if (!getcolumns(sheet, next.columns, true))
+        cannot = "their columns could not be taken";
+    if (!cannot.empty()) {
+        next.columns.reset();
+        next.shown = false;
+        const std::size_t lost = state.panels.size() + static_cast<std::size_t>(state.panelsbeyondlimit);
+        if (lost > 0)
+            say("Dropped " + panelcount(static_cast<long long>(lost)) + " of the stratigraphic chart: " + cannot);
+    } else {
+        // Panel by panel: a panel whose columns the sheet does not hold has
+        // nothing to draw and is dropped; one whose width or type the chart
+        // cannot take keeps the default; one beyond the room for panels is
+        // dropped.
+        const Tcolumns &cols = *next.columns;
+        long long dropped = 0, noroom = 0, badwidth = 0, badtype = 0, byplace = 0;
+        std::vector<std::string> missing;
+        s.panels.reserve(std::min<std::size_t>(state.panels.size(), 4096));
+        for (const Tstratpanelstate &ps : state.panels) {
+            bool notfound = false;
+            const int level = bindcolumn(cols, ps.depthname, ps.depthindex, notfound);
+            bool firstnotfound = false, lastnotfound = false;
+            const int first = bindcolumn(cols, ps.dataname, ps.dataindex, firstnotfound);
+            const int last = bindcolumn(cols, ps.data2name, ps.data2index, lastnotfound);
+            if (level < 0 || first < 0 || last < 0) {
+                ++dropped;
+                continue;
+            }
+            if (!roomfornewpanel(s)) {
+                ++noroom;
+                continue;
+            }
+            if (notfound || firstnotfound || lastnotfound) {
+                ++byplace;
+                const std::pair<bool, const std::string *> names[] = {
+                    {notfound, &ps.depthname}, {firstnotfound, &ps.dataname}, {lastnotfound, &ps.data2name}};
+                for (const auto &[lost, name] : names)
+                    if (lost && std::find(missing.begin(), missing.end(), *name) == missing.end())
+                        missing.push_back(*name);
+            }
+            s.panels.emplace_back();
+            Tchartpanel &m = s.panels.back();
+            int width;
+            const int at = static_cast<int>(s.panels.size()) - 1;
+            if (!ps.badwidth && trystrtoint(ps.width, width) && width >= minpanelwidth &&
+                width <= maxpanelwidth(s, at)) {
+                m.graphwidth = width;
+                m.widthtext = ps.width;
+            } else {
+                ++badwidth;
+            }
+            if (ps.badtype || ps.typeindex < 0 || ps.typeindex >= paneltypecount)
+                ++badtype;
+            else
+                m.typeindex = ps.typeindex;
+            m.title = ps.title;
+            m.depthindex = level;
+            m.dataindex = first;
+            m.data2index = last;
+            m.levelsleft = ps.levelsleft;
+            m.levelsright = ps.levelsright;
+            // The X range as stored; what the file does not give (older
+            // files give no X end) comes from the data.
+            double xs, xe;
+            if (panelxrange(m, cols, xs, xe)) {
+                m.xstart = xs;
+                m.xend = xe;
+                m.xstarttext = chartgeneral(xs, 5);
+                m.xendtext = chartgeneral(xe, 5);
+            }
+            if (!ps.xstart.empty())
+                m.xstarttext = ps.xstart;
+            if (!ps.xend.empty())
+                m.xendtext = ps.xend;
         }
-        if (!roomfornewpanel(setup)) {
-            ++noroom;
-            continue;
-        }
-        addgraph();
-        Tspanel *p = graphs.back();
-        Tchartpanel &m = model(p);
-        switch (setwidth(p, ps.width)) {
-        case Twidth::taken: p->widthEdit->setText(qs(ps.width)); break;
-        case Twidth::outofrange: ++badwidth; break;
-        case Twidth::notnumber: break;
-        }
-        m.title = ps.title;
-        m.depthindex = ps.depthindex;
-        m.dataindex = ps.dataindex;
-        m.data2index = ps.data2index;
-        m.typeindex = ps.typeindex;
-        m.levelsleft = ps.levelsleft;
-        m.levelsright = ps.levelsright;
-        const QSignalBlocker b1(p->titleEdit), b2(p->depthCombo), b3(p->dataCombo), b4(p->data2combo),
-            b5(p->typecombo), b6(p->levelsCheck), b7(p->levelsrCheck);
-        p->titleEdit->setText(qs(m.title));
-        const auto show = [](QComboBox *box, int i) { box->setCurrentIndex(i >= 0 && i < box->count() ? i : 0); };
-        show(p->depthCombo, m.depthindex);
-        show(p->dataCombo, m.dataindex);
-        show(p->data2combo, m.data2index);
-        show(p->typecombo, m.typeindex);
-        p->levelsCheck->setChecked(m.levelsleft);
-        p->levelsrCheck->setChecked(m.levelsright);
-        // The X range as stored; a file without an X end (as older files
-        // are) takes it from the data.
-        double xs, xe;
-        if (panelxrange(m, *columns, xs, xe)) {
-            m.xend = xe;
-            m.xendtext = chartgeneral(xe, 5);
-        }
-        if (!ps.xstart.empty())
-            m.xstarttext = ps.xstart;
-        if (!ps.xend.empty())
-            m.xendtext = ps.xend;
+        noroom += state.panelsbeyondlimit;
+        if (dropped > 0)
+            say("Dropped " + panelcount(dropped) + " of the stratigraphic chart whose columns are not in the sheet");
+        if (byplace > 0)
+            say("The sheet has no column named " + namelist(missing) + ": " + panelcount(byplace) +
+                " of the stratigraphic chart took the column at the place the file gives instead");
+        if (badwidth > 0)
+            say("Set the width of " + panelcount(badwidth) + " of the stratigraphic chart to " +
+                std::to_string(Tchartpanel{}.graphwidth) + ": theirs was out of range (from " +
+                std::to_string(minpanelwidth) + " to what the chart has room for)");
+        if (badtype > 0)
+            say("Drew " + panelcount(badtype) + " of the stratigraphic chart as Line: the file gives no type of the " +
+                std::to_string(paneltypecount) + " for them");
+        if (noroom > 0)
+            say("Dropped " + panelcount(noroom) + " of the stratigraphic chart beyond the room for panels: the chart " +
+                "would pass " + std::to_string(maxchartpixels) + " pixels or its bitmap " +
+                std::to_string(maxbitmappixels) + " pixels");
     }
+    for (const std::string &line : said)
+        next.message += (next.message.empty() ? "" : "\n") + line;
+    return next;
+}
+
+void TstratchartForm::takeprepared(Tpreparedchart &next) noexcept {
+    std::swap(setup, next.setup);
+    columns.swap(next.columns);
+    orders_.clear(); // the level orders belong to the columns they came from
+    pendingmessage_.swap(next.message);
+    showpending_ = next.shown;
+    stripsstale_ = true;
+}
+
+void TstratchartForm::showsetup() {
+    rebuildstrips();
+    resizeview();
     redrawchart(false);
-    const auto panels = [](int n) { return std::to_string(n) + (n == 1 ? " panel" : " panels"); };
-    std::string said;
-    const auto say = [&said](const std::string &line) { said += (said.empty() ? "" : "\n") + line; };
-    if (dropped > 0)
-        say("Dropped " + panels(dropped) + " of the stratigraphic chart whose columns are not in the sheet");
-    if (badwidth > 0)
-        say("Set the width of " + panels(badwidth) + " of the stratigraphic chart to " +
-            std::to_string(Tchartpanel{}.graphwidth) + ": theirs was out of range (from " +
-            std::to_string(minpanelwidth) + " to what the chart has room for)");
-    if (noroom > 0)
-        say("Dropped " + panels(noroom) + " of the stratigraphic chart beyond the room for panels: the chart " +
-            "would pass " + std::to_string(maxchartpixels) + " pixels or its bitmap " +
-            std::to_string(maxbitmappixels) + " pixels");
-    if (!said.empty())
+    if (showpending_) {
+        showpending_ = false;
+        show();
+        raise();
+        activateWindow();
+    }
+    if (!pendingmessage_.empty()) {
+        std::string said;
+        said.swap(pendingmessage_);
         dialogs().error(said);
+    }
+}
+
+void TstratchartForm::applystate(const Tstratchartstate &state, Tsheet &sheet) {
+    Tpreparedchart next = preparestate(state, sheet);
+    takeprepared(next);
+    showsetup();
 }
 
 // ---- handlers ----
@@ -663,6 +870,7 @@ void TstratchartForm::depthCheckChange() {
 }
 
 void TstratchartForm::addgraphButtonClick() {
+    syncstrips();
     if (!columns)
         return;
     if (!roomfornewpanel(setup)) {

@@ -14,6 +14,7 @@
 #include <QImage>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/form.h"
@@ -43,6 +44,16 @@ class Tspanel : public QFrame {
     int index = 0;
 };
 
+// A document's chart set-up made ready aside (TstratchartForm::preparestate):
+// the set-up with its panels, the columns they draw, whether the window shows
+// it, and one text of all that could not be taken as the file has it.
+struct Tpreparedchart {
+    Tchartsetup setup;
+    TcolumnsP columns;
+    bool shown = false;
+    std::string message;
+};
+
 // The chart as the window shows it, drawn at the zoom factor.
 class Tchartview : public QWidget {
     Q_OBJECT
@@ -66,17 +77,38 @@ class TstratchartForm : public Tform {
     // Takes the selection as separate columns (texts that are no numbers
     // as missing) and shows the chart; the panels are kept.
     void execute();
-    // Appends a panel with the defaults; no redraw.
+    // Appends a panel with the defaults (the level column, the first data
+    // column after it and its range); no redraw.
     void addgraph();
     // The whole pass; with resetscale every panel's X range from its data.
     void redrawchart(bool resetscale);
 
-    // The set-up as the data file keeps it (nothing without panels).
+    // The set-up as the data file keeps it (nothing without panels), each
+    // panel's columns by their places in the whole sheet's column list and by
+    // name; takestate() of the sheet the window draws from.
+    Tstratchartstate takestate(const Tsheet &sheet) const;
     Tstratchartstate takestate() const;
-    // A file's set-up: the panels freed, the chart values applied, the
-    // sheet selected whole by selectall and taken, then each panel added
-    // with its values while there is a selection; one redraw at the end.
-    void applystate(const Tstratchartstate &state, const std::function<void()> &selectall);
+
+    // A document's own set-up, in three steps so that a document and its
+    // chart come in whole: preparestate builds it aside, the window
+    // untouched; takeprepared puts it in place and cannot fail; showsetup
+    // then brings the controls and the picture to it. A set-up that is not
+    // present is none: no panels. One that is present selects the whole of
+    // `sheet`, takes its columns and binds each panel to its columns by name
+    // (by place where the file gives no name or the sheet has no column of
+    // that name); what it cannot take (columns missing, widths, types, room)
+    // is mended or dropped panel by panel and said in one message, which
+    // showsetup shows after the window. A failure in showsetup leaves the
+    // set-up whole (Save writes all of it); the panel strips are made again
+    // before the next command.
+    Tpreparedchart preparestate(const Tstratchartstate &state, Tsheet &sheet) const;
+    void takeprepared(Tpreparedchart &next) noexcept;
+    void showsetup();
+    // The three at once, on the sheet in place.
+    void applystate(const Tstratchartstate &state, Tsheet &sheet);
+    // Tests: called by showsetup before each panel strip it makes, with the
+    // number made so far.
+    std::function<void(std::size_t made)> makingstrip;
 
     Tchartsetup setup;
     Tchartticks ticks;
@@ -134,6 +166,12 @@ class TstratchartForm : public Tform {
     // Lists the names of the selection's columns in every panel's level and
     // data combos, each keeping the column it indexes.
     void fillcolumncombos();
+    // A strip for panel i of the set-up, its controls showing the panel.
+    Tspanel *makestrip(int i);
+    // One strip per panel, made afresh, and the top bar from the set-up.
+    void rebuildstrips();
+    // The strips made again when the last showsetup did not finish.
+    void syncstrips();
     void writelevels();
     void placestrips();
     void resizeview();
@@ -141,4 +179,9 @@ class TstratchartForm : public Tform {
 
     QWidget *stripbox_;
     std::vector<Tlevelorder> orders_;
+    // A set-up taken whose strips are not all made yet, whether the window
+    // is to be shown for it, and what is to be said of it.
+    bool stripsstale_ = false;
+    bool showpending_ = false;
+    std::string pendingmessage_;
 };

@@ -954,11 +954,48 @@ INSTANTIATE_TEST_SUITE_P(
                     Tbadline{"ChartHeightNegative", "<stratchart -3 >"},
                     Tbadline{"ChartLevelWord", "<stratchart 100 low >"},
                     Tbadline{"ChartOpenQuote", "<stratchart 100 1 2 0 \"Arial 9 5 >"},
-                    Tbadline{"PanelTypeNine", "<stratchart 100 >\r\n<stratpanel 100 \"t\" 0 0 0 9 0 0 1  >"},
-                    Tbadline{"PanelWidthHuge", "<stratchart 100 >\r\n<stratpanel 99999999 \"t\"  >"},
                     Tbadline{"PolygonWord", "<polygon 1 two >"}, Tbadline{"PolygonZero", "<polygon 0 >"},
                     Tbadline{"PolygonUnclosed", "<polygon 1 2"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// What a panel line holds that the reader cannot take is marked on the
+// panel, and lines it passes over are counted, for the chart window to say
+// in one message with what it cannot take itself: the values kept are
+// those of the default panel, and the reader notes nothing of them (its
+// notes counted panels "not used" that were kept at width 100).
+TEST(NativeKeywords, PanelValuesTheReaderCannotTakeAreMarkedForTheChart) {
+    struct Tcase {
+        const char *line;
+        bool badwidth, badtype;
+        int depth;
+    } const cases[] = {
+        {"<stratpanel 100 \"t\" 0 0 0 9 0 0 1  >", false, true, 0},
+        {"<stratpanel 99999999 \"t\"  >", true, false, 0},
+        {"<stratpanel 0 \"t\" 1 0 0 0 0 0 1  >", true, false, 1},
+        {"<stratpanel abc \"t\" x 0 0 -3 0 0 1  >", true, true, -1},
+    };
+    for (const Tcase &c : cases) {
+        const std::string text = head + "Red\tDot\tr\t1\t2\t3\t\r\n<stratchart 100 >\r\n" + c.line + "\r\n";
+        Tdocument d = currentdoc();
+        std::string msg;
+        ASSERT_EQ(readzorvfile(text, d, msg), 0) << c.line;
+        EXPECT_EQ(msg, "") << c.line;
+        ASSERT_EQ(d.chart.panels.size(), 1u) << c.line;
+        const Tstratpanelstate &p = d.chart.panels[0];
+        EXPECT_EQ(p.badwidth, c.badwidth) << c.line;
+        EXPECT_EQ(p.badtype, c.badtype) << c.line;
+        EXPECT_EQ(p.width, "100") << c.line;
+        EXPECT_EQ(p.typeindex, 0) << c.line;
+        EXPECT_EQ(p.depthindex, c.depth) << c.line;
+    }
+    // An incomplete line is passed over and counted.
+    Tdocument d = currentdoc();
+    std::string msg;
+    ASSERT_EQ(readzorvfile(head + "Red\tDot\tr\t1\t\r\n<stratchart 100 >\r\n<stratpanel 100 \"open  >\r\n", d, msg), 0);
+    EXPECT_EQ(msg, "");
+    EXPECT_TRUE(d.chart.panels.empty());
+    EXPECT_EQ(d.chart.incompletepanels, 1);
+}
 
 TEST(NativeKeywords, ManyPanelsAreCapped) {
     std::string text = head + "Red\tDot\tr\t1\t\r\n<stratchart 100 >\r\n";
@@ -968,7 +1005,30 @@ TEST(NativeKeywords, ManyPanelsAreCapped) {
     std::string msg;
     ASSERT_EQ(readzorvfile(text, d, msg), 0);
     EXPECT_EQ(d.chart.panels.size(), 1000u);
-    EXPECT_NE(msg.find("more"), std::string::npos);
+    EXPECT_EQ(d.chart.panelsbeyondlimit, 500);
+}
+
+// Each panel's columns by name after its X end, written and read back; a
+// record without names ends where older ones did.
+TEST(NativeKeywords, APanelsColumnNamesFollowItsXEnd) {
+    const Separator sep('.');
+    Tdocument d = freshdoc();
+    d.chart.present = true;
+    Tstratpanelstate named;
+    named.depthindex = 1;
+    named.dataindex = named.data2index = 2;
+    named.depthname = "Depth (m)";
+    named.dataname = "G. \"bulloides\"";
+    named.data2name = "1,5";
+    Tstratpanelstate plain;
+    plain.xstart = "2";
+    d.chart.panels = {named, plain};
+    const std::string text = writezorvtext(d);
+    EXPECT_NE(text.find("<stratpanel 100 \"\" 1 2 2 0 0 0 \"\" \"\" \"Depth (m)\" \"G. \"\"bulloides\"\"\" \"1,5\"  >"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<stratpanel 100 \"\" 0 0 0 0 0 0 2  >"), std::string::npos) << text;
+    EXPECT_EQ(readback(text).chart.panels, d.chart.panels);
 }
 
 struct Ttokencase {

@@ -20,11 +20,13 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/importfileUnit.h"
 #include "app/windowregistry.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
@@ -85,11 +87,18 @@ TEST_F(StratchartWindowTest, FromTheMenuPanelsLevelsAndCopy) {
     w->addgraphButton->click(); // brackets the level column Depth
     EXPECT_EQ(w->bottomlevelEdit->text(), "0");
     EXPECT_EQ(w->toplevelEdit->text(), "10");
-    EXPECT_EQ(w->graphs[0]->xstartEdit->text(), "100") << "a new panel is drawn from its edits";
-    w->graphs[0]->dataCombo->setCurrentIndex(1); // A: data end follows
+    // The first data column is proposed, over its range (the text x is
+    // missing).
+    EXPECT_EQ(w->graphs[0]->dataCombo->currentIndex(), 1);
+    EXPECT_EQ(w->graphs[0]->xstartEdit->text(), "1");
+    EXPECT_EQ(w->graphs[0]->xendEdit->text(), "4");
+    w->graphs[0]->dataCombo->setCurrentIndex(2); // B: data end follows
+    EXPECT_EQ(w->graphs[0]->data2combo->currentIndex(), 2);
+    EXPECT_EQ(w->graphs[0]->xendEdit->text(), "50");
+    w->graphs[0]->dataCombo->setCurrentIndex(1); // A again
     EXPECT_EQ(w->graphs[0]->data2combo->currentIndex(), 1);
     EXPECT_EQ(w->graphs[0]->xstartEdit->text(), "1");
-    EXPECT_EQ(w->graphs[0]->xendEdit->text(), "4") << "the text x is missing";
+    EXPECT_EQ(w->graphs[0]->xendEdit->text(), "4");
 
     typein(w->bottomlevelEdit, "-5"); // typed levels widen the range
     w->addgraphButton->click();
@@ -187,9 +196,10 @@ TEST_F(StratchartWindowTest, RefusedSizesAndTextsKeepTheOldValues) {
 
     // An X edit that is no number changes nothing and reports nothing.
     rec.clear();
+    const std::string xstart = w->setup.panels[0].xstarttext;
     typein(w->graphs[0]->xstartEdit, "-");
     EXPECT_TRUE(rec.shown().empty());
-    EXPECT_EQ(w->setup.panels[0].xstarttext, "100");
+    EXPECT_EQ(w->setup.panels[0].xstarttext, xstart);
 }
 
 TEST_F(StratchartWindowTest, ASmallerSelectionReportsThePanelsBeyondIt) {
@@ -761,6 +771,269 @@ TEST_F(StratchartWindowTest, ThePdfLooksLikeTheBitmap) {
         }
     EXPECT_GT(inked, 1000);
     EXPECT_LT(differ, inked / 10) << differ << " of " << inked;
+}
+
+// The texts of an SVG at the given y (the chart's value labels stand at the
+// chart's height less 26).
+std::vector<std::string> svgtextsat(const std::string &svg, const std::string &y) {
+    std::vector<std::string> out;
+    const std::string mark = "y=\"" + y + "\"";
+    for (std::size_t p = svg.find("<text "); p != std::string::npos; p = svg.find("<text ", p + 1)) {
+        const std::size_t end = svg.find('>', p);
+        if (svg.substr(p, end - p).find(mark) == std::string::npos)
+            continue;
+        out.push_back(svg.substr(end + 1, svg.find("</text>", end) - end - 1));
+    }
+    return out;
+}
+
+// Every zone label of an SVG, in order.
+std::vector<std::string> svgrotatedtexts(const std::string &svg) {
+    std::vector<std::string> out;
+    for (std::size_t p = svg.find("rotate(-90)"); p != std::string::npos; p = svg.find("rotate(-90)", p + 1)) {
+        const std::size_t end = svg.find('>', p);
+        out.push_back(svg.substr(end + 1, svg.find("</text>", end) - end - 1));
+    }
+    return out;
+}
+
+// A new panel draws the first data column of the selection (the first after
+// the level column that holds numbers) against the level column, over the
+// range of its data. Before, it drew the level column against itself from
+// X 100 to 100, one flat line with the one value label "100".
+TEST_F(StratchartWindowTest, ANewPanelProposesTheFirstDataColumnOverItsRange) {
+    column(8, "Age", {"0", "1", "2", "3", "4"});
+    column(9, "Stage", {"Danian", "Danian", "Selandian", "Selandian", "Selandian"});
+    form->sheet.setcell(9, 1, "String");
+    column(10, "Globigerina", {"12", "30", "18", "25", "40"});
+    struct Tcase {
+        int c0, c1;
+        const char *data;
+        double lo, hi;
+    } const cases[] = {
+        {4, 6, "A", 1, 4},             // Depth, A, B
+        {5, 6, "B", 10, 50},           // A as the levels, B
+        {8, 10, "Globigerina", 12, 40}, // Age, Stage (texts), Globigerina
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.data);
+        selectcells(c.c0, 3, c.c1, 7);
+        TstratchartForm *w = run();
+        ASSERT_NE(w, nullptr);
+        while (!w->graphs.empty())
+            w->graphs[0]->deletebutton->click();
+        rec.clear();
+        w->addgraphButton->click();
+        ASSERT_EQ(w->graphs.size(), 1u);
+        Tspanel *p = w->graphs[0];
+        EXPECT_EQ(p->depthCombo->currentIndex(), 0);
+        EXPECT_EQ(p->dataCombo->currentText().toStdString(), c.data);
+        EXPECT_EQ(p->data2combo->currentText().toStdString(), c.data);
+        double xs = 0, xe = 0;
+        ASSERT_TRUE(readchartnumber(p->xstartEdit->text().toStdString(), xs));
+        ASSERT_TRUE(readchartnumber(p->xendEdit->text().toStdString(), xe));
+        EXPECT_LE(xs, c.lo);
+        EXPECT_GE(xe, c.hi);
+        EXPECT_LT(xe - xs, 2 * (c.hi - c.lo)) << "the data's range";
+        // What is drawn: value labels across the data, not one "100".
+        ASSERT_TRUE(w->exportchart(path("new.svg"), 0));
+        const std::vector<std::string> labels = svgtextsat(readbytes(path("new.svg")), "349");
+        ASSERT_GE(labels.size(), 3u);
+        for (const std::string &l : labels) {
+            double v;
+            ASSERT_TRUE(readchartnumber(l, v)) << l;
+            EXPECT_GE(v, xs) << l;
+            EXPECT_LE(v, xe) << l;
+        }
+        EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    }
+}
+
+// The zone labels of a core's stages, as the window draws and exports them
+// with its own font: every name whole, the Holocene's too. Before, a name
+// longer than its zone was cut to it ("Upper Pl") and the Holocene (under a
+// pixel) had no label. Boundaries in millions of years from the
+// international chronostratigraphic chart.
+TEST_F(StratchartWindowTest, ZoneLabelsAreWholeWhereverTheirZonesAreShort) {
+    const char *ages[] = {"0", "0.0117", "0.129", "0.774", "1.8", "2.58", "3.6", "5.333"};
+    const char *stages[] = {"Holocene", "Upper Pleistocene", "Ionian", "Calabrian",
+                            "Gelasian", "Piacenzian",        "Zanclean", "base"};
+    form->sheet.setcell(8, 2, "Age");
+    form->sheet.setcell(9, 2, "Stage");
+    form->sheet.setcell(9, 1, "String");
+    for (int i = 0; i < 8; ++i) {
+        form->sheet.setcell(8, 3 + i, ages[i]);
+        form->sheet.setcell(9, 3 + i, stages[i]);
+    }
+    selectcells(8, 3, 9, 10);
+    TstratchartForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->addgraphButton->click();
+    Tspanel *p = w->graphs[0];
+    p->dataCombo->setCurrentIndex(1);
+    p->typecombo->setCurrentIndex(7);
+    w->depthCheck->setChecked(true);
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    ASSERT_TRUE(w->exportchart(path("stages.svg"), 0));
+    std::vector<std::string> drawn = svgrotatedtexts(readbytes(path("stages.svg")));
+    std::sort(drawn.begin(), drawn.end());
+    std::vector<std::string> want(stages, stages + 7);
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(drawn, want);
+    w->resize(400, 640);
+    QApplication::processEvents();
+    keepscreenshot(*w, "stratchart_stages.png");
+}
+
+// A chart made, then another document: File > New, a native file without a
+// chart, a text file imported. Each starts without the chart's panels, so
+// Save writes none of them into its file. Before, the panels stayed and the
+// next Save wrote them into the unrelated file.
+TEST_F(StratchartWindowTest, EveryDocumentStartsWithItsOwnSetUpOrNone) {
+    writebytes(path("plain.dat"), ":\t\t\t-\t\r\n\t\t\tX\t\r\n\t\t\t1\t\r\n");
+    writebytes(path("plain.txt"), "Name\tX\nA\t1\n");
+    struct Troad {
+        const char *name;
+        std::function<void()> go;
+    };
+    const Troad roads[] = {
+        {"File > New", [this] { form->MenuNewClick(); }},
+        {"File > Open", [this] { ASSERT_TRUE(form->openfile(path("plain.dat"))); }},
+        {"Text import",
+         [this] {
+             auto *window = new TimportfileForm(form.get());
+             ASSERT_TRUE(window->execute(*form, path("plain.txt")));
+             window->okButtonClick();
+             delete window;
+         }},
+    };
+    for (const Troad &road : roads) {
+        SCOPED_TRACE(road.name);
+        column(4, "Depth", {"0", "2,5", "5", "7.5", "10"});
+        column(5, "A", {"1", "3", "2", "x", "4"});
+        selectcells(4, 3, 5, 7);
+        TstratchartForm *w = run();
+        ASSERT_NE(w, nullptr);
+        w->addgraphButton->click();
+        ASSERT_EQ(w->graphs.size(), 1u);
+        form->dirtyflag = false; // no question about unsaved changes
+        rec.clear();
+        road.go();
+        EXPECT_TRUE(w->graphs.empty());
+        EXPECT_TRUE(w->setup.panels.empty());
+        EXPECT_FALSE(w->takestate().present);
+        const std::string file = path("out.dat");
+        form->PathName = file;
+        form->MenuSaveClick();
+        const std::string bytes = readbytes(file);
+        EXPECT_EQ(bytes.find("<strat"), std::string::npos) << bytes;
+        EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    }
+}
+
+// A chart made on columns that do not start at the first (a site column,
+// then depth and taxa) comes back on the same columns: each panel is bound
+// to its columns by name. Before, the file gave places within the selection
+// while the file's chart is built on the whole sheet, so every panel came
+// back one column off (Site against Depth) without a word. Files that give
+// only places, as older ones do, are read by place; a name the sheet does
+// not have falls back to the place, with a word.
+TEST_F(StratchartWindowTest, PanelsComeBackOnTheirColumnsByName) {
+    column(4, "Site", {"7", "7", "7", "7", "7"});
+    column(5, "Depth", {"0", "2,5", "5", "7.5", "10"});
+    column(6, "A", {"1", "3", "2", "x", "4"});
+    column(7, "B", {"10", "20", "30", "40", "50"});
+    selectcells(5, 3, 7, 7);
+    TstratchartForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->addgraphButton->click(); // Depth against A
+    w->addgraphButton->click();
+    w->graphs[1]->dataCombo->setCurrentIndex(2); // Depth against B
+    const std::string file = path("bound.dat");
+    form->PathName = file;
+    form->MenuSaveClick();
+    const Tsheet sheet = form->sheet;
+
+    const auto names = [](const TstratchartForm &v) {
+        std::vector<std::string> out;
+        for (const Tspanel *p : v.graphs)
+            out.push_back(p->depthCombo->currentText().toStdString() + "/" + p->dataCombo->currentText().toStdString() +
+                          "-" + p->data2combo->currentText().toStdString());
+        return out;
+    };
+    rec.clear();
+    ASSERT_TRUE(form->openfile(file));
+    EXPECT_EQ(names(*w), (std::vector<std::string>{"Depth/A-A", "Depth/B-B"}));
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+
+    // Files written by hand: places only, names and places that agree or
+    // not, a name the sheet lacks.
+    const auto panel = [](int level, int data, const char *levelname, const char *dataname) {
+        Tstratpanelstate p;
+        p.depthindex = level;
+        p.dataindex = p.data2index = data;
+        p.depthname = levelname;
+        p.dataname = p.data2name = dataname;
+        return p;
+    };
+    struct Tcase {
+        const char *name;
+        Tstratpanelstate panel;
+        const char *shown;
+        std::vector<std::string> errors;
+    } const cases[] = {
+        {"places only", panel(1, 3, "", ""), "Depth/B-B", {}},
+        {"names and places", panel(1, 2, "Depth", "A"), "Depth/A-A", {}},
+        {"the name over the place", panel(0, 0, "Depth", "B"), "Depth/B-B", {}},
+        {"a name the sheet lacks",
+         panel(1, 2, "Depth", "Gone"),
+         "Depth/A-A",
+         {"The sheet has no column named \"Gone\": 1 panel of the stratigraphic chart took the column at the place "
+          "the file gives instead"}},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Tdocument doc;
+        doc.sheet = sheet;
+        doc.chart.present = true;
+        doc.chart.panels = {c.panel};
+        writebytes(path("hand.dat"), writezorvtext(doc));
+        rec.clear();
+        ASSERT_TRUE(form->openfile(path("hand.dat")));
+        EXPECT_EQ(names(*w), std::vector<std::string>{c.shown});
+        EXPECT_EQ(rec.errors(), c.errors);
+    }
+}
+
+// A chart file of 1000 panels: 20 whose width the reader cannot take (0),
+// 180 too narrow for the chart (5), the rest 100 wide. The chart has room for
+// 327 panels of 100; the 200 with bad widths are among them. One box says it
+// all with true counts. Before, a first box said 20 panel lines "were not
+// used" (they were kept at width 100), and a second set the width of 180.
+TEST_F(StratchartWindowTest, AThousandPanelFileGetsOneBoxWithTrueCounts) {
+    std::string text = writezorvtext([&] {
+        Tdocument doc;
+        doc.sheet = form->sheet;
+        return doc;
+    }());
+    text += "<stratchart 300 0 10 0 \"Arial\" 9 11 >\r\n";
+    for (int i = 0; i < 1000; ++i)
+        text += std::string("<stratpanel ") + (i < 20 ? "0" : i < 200 ? "5" : "100") + " \"\" 0 1 1 0 0 0 \"\"  >\r\n";
+    writebytes(path("thousand.dat"), text);
+    rec.clear();
+    TstratchartForm *w = run();
+    ASSERT_NE(w, nullptr);
+    rec.clear();
+    ASSERT_TRUE(form->openfile(path("thousand.dat")));
+    ASSERT_EQ(rec.shown().size(), 1u) << rec.lasttext();
+    EXPECT_EQ(rec.errors(),
+              std::vector<std::string>{
+                  "Set the width of 200 panels of the stratigraphic chart to 100: theirs was out of range (from 21 to "
+                  "what the chart has room for)\n"
+                  "Dropped 673 panels of the stratigraphic chart beyond the room for panels: the chart would pass "
+                  "32767 pixels or its bitmap 268435456 pixels"});
+    EXPECT_EQ(w->graphs.size(), 327u);
+    EXPECT_EQ(w->setup.panels.size(), 327u);
 }
 
 } // namespace

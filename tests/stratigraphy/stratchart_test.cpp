@@ -514,6 +514,40 @@ TEST(StratchartNumbers, LabelsWithAPointWhateverTheLocale) {
     EXPECT_FALSE(readchartnumber("-", v));
 }
 
+// ---- a data file's panels and their columns ----
+
+// A file's panel finds its columns by name first (the one at the file's
+// place among several of that name, a name with line breaks as the file's
+// line carries it, with blanks), else at the file's place, saying when a
+// name was not found; -1 when neither finds one.
+TEST(StratchartColumns, APanelsColumnByNameThenByPlace) {
+    Tcolumns cols = makecolumns({{"Site", {1}}, {"Depth", {1}}, {"A", {1}}, {"A", {1}}, {"two\nlines", {1}}});
+    struct Tcase {
+        const char *name;
+        int place;
+        int found;
+        bool notfound;
+    } const cases[] = {
+        {"Depth", 0, 1, false}, {"Depth", 1, 1, false}, {"A", 3, 3, false},  {"A", 0, 2, false},
+        {"A", 9, 2, false},     {"", 4, 4, false},      {"", 5, -1, false},  {"", -1, -1, false},
+        {"Gone", 2, 2, true},   {"Gone", 7, -1, true},  {"two lines", 0, 4, false},
+    };
+    for (const Tcase &c : cases) {
+        bool notfound = false;
+        EXPECT_EQ(bindcolumn(cols, c.name, c.place, notfound), c.found) << c.name << " at " << c.place;
+        EXPECT_EQ(notfound, c.notfound) << c.name << " at " << c.place;
+    }
+}
+
+// A new panel's data column: the first after the level column that holds
+// numbers, else the second, else the first.
+TEST(StratchartColumns, ANewPanelsDataColumn) {
+    EXPECT_EQ(firstdatacolumn(makecolumns({{"L", {1}}, {"A", {1}}})), 1);
+    EXPECT_EQ(firstdatacolumn(makecolumns({{"L", {1}}, {"T", {1}, true, {"x"}}, {"A", {1}}})), 2);
+    EXPECT_EQ(firstdatacolumn(makecolumns({{"L", {1}}, {"T", {1}, true, {"x"}}})), 1);
+    EXPECT_EQ(firstdatacolumn(makecolumns({{"L", {1}}})), 0);
+}
+
 // ---- the panel styles ----
 
 // A panel 120 wide (100 pixels of plotting) at x = 50, X from 0 to 100, the
