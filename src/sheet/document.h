@@ -39,6 +39,11 @@ struct Tstratpanelstate {
     bool operator==(const Tstratpanelstate &) const = default;
 };
 
+// The most panels a data file's chart set-up holds: the reader passes over
+// the lines beyond them (counted), so a damaged file cannot make it
+// allocate without bound.
+inline constexpr int maxchartpanels = 1000;
+
 // The chart window's set-up as the data file stores it. The chart window reads
 // and writes this record; until it exists the main window keeps it, so a file
 // round-trips unchanged.

@@ -33,7 +33,6 @@ constexpr std::size_t maxnotes = 20;
 // cannot make the program allocate without bound.
 constexpr int maxpixels = 32767;
 constexpr int maxcolwidth = 10000;
-constexpr int maxpanels = 1000;
 constexpr int panelplottypes = 8;
 // Bytes of a file worth a thread of their own when reading it, and the
 // block of lines a file read from its bytes goes in (a quarter of a megabyte:
@@ -714,7 +713,7 @@ class Tloader {
     void stratpanel(std::string_view line) {
         if (!chartread_)
             return; // a panel needs the chart set up by a "<stratchart" line first
-        if (doc_.chart.panels.size() >= static_cast<std::size_t>(maxpanels)) {
+        if (doc_.chart.panels.size() >= static_cast<std::size_t>(maxchartpanels)) {
             ++doc_.chart.panelsbeyondlimit;
             return;
         }

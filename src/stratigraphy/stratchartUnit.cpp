@@ -731,7 +731,6 @@ Tpreparedchart TstratchartForm::preparestate(const Tstratchartstate &state, Tshe
             if (!ps.xend.empty())
                 m.xendtext = ps.xend;
         }
-        noroom += state.panelsbeyondlimit;
         if (dropped > 0)
             say("Dropped " + panelcount(dropped) + " of the stratigraphic chart whose columns are not in the sheet");
         if (byplace > 0)
@@ -744,6 +743,9 @@ Tpreparedchart TstratchartForm::preparestate(const Tstratchartstate &state, Tshe
         if (badtype > 0)
             say("Drew " + panelcount(badtype) + " of the stratigraphic chart as Line: the file gives no type of the " +
                 std::to_string(paneltypecount) + " for them");
+        if (state.panelsbeyondlimit > 0)
+            say("Dropped " + panelcount(state.panelsbeyondlimit) + " of the stratigraphic chart past the first " +
+                std::to_string(maxchartpanels) + ", the most a data file holds");
         if (noroom > 0)
             say("Dropped " + panelcount(noroom) + " of the stratigraphic chart beyond the room for panels: the chart " +
                 "would pass " + std::to_string(maxchartpixels) + " pixels or its bitmap " +

@@ -1034,6 +1034,24 @@ TEST_F(StratchartWindowTest, AThousandPanelFileGetsOneBoxWithTrueCounts) {
                   "32767 pixels or its bitmap 268435456 pixels"});
     EXPECT_EQ(w->graphs.size(), 327u);
     EXPECT_EQ(w->setup.panels.size(), 327u);
+
+    // 1500 panels 21 wide, room for all: the 500 past the first 1000 a file
+    // holds are dropped, and said to be, not as beyond the room.
+    text = writezorvtext([&] {
+        Tdocument doc;
+        doc.sheet = form->sheet;
+        return doc;
+    }());
+    text += "<stratchart 300 0 10 0 \"Arial\" 9 11 >\r\n";
+    for (int i = 0; i < 1500; ++i)
+        text += "<stratpanel 21 \"\" 0 1 1 0 0 0 \"\"  >\r\n";
+    writebytes(path("many.dat"), text);
+    rec.clear();
+    ASSERT_TRUE(form->openfile(path("many.dat")));
+    ASSERT_EQ(rec.shown().size(), 1u) << rec.lasttext();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Dropped 500 panels of the stratigraphic chart past the first "
+                                                     "1000, the most a data file holds"});
+    EXPECT_EQ(w->setup.panels.size(), 1000u);
 }
 
 } // namespace
