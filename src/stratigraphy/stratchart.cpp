@@ -1083,6 +1083,8 @@ void drawzonelabels(Tpass &ps, int startx, double w, std::vector<Tzone> &zones) 
         ps.c.setfill(black);
         ps.c.rotatedtext(label, x, top + length, -90);
     };
+    // A zone without a name has no label.
+    std::erase_if(zones, [](const Tzone &z) { return z.name->empty(); });
     for (const Tzone &z : zones)
         if (fits(z)) {
             lanes[0].take(middle(z) - z.length / 2, z.length);

@@ -804,6 +804,10 @@ TEST(StratchartStyles, ALabelLongerThanItsZoneStandsWhole) {
     EXPECT_EQ(r.c.rotated, (std::vector<std::string>{"Santonian", "Maastrichtian", "Campanian"}));
     expectzonelabels(r.c, r.s, {"Maastrichtian", "Campanian", "Santonian"},
                      {{Y(0), Y(1)}, {Y(1), Y(1.1)}, {Y(1.1), Y(10)}});
+    // A zone without a name is drawn without a label.
+    StyleRun e(makecolumns({{"L", {0, 1, 10}}, {"T", {0, 0, 0}, true, {"", "Santonian", "x"}}}), Tpaneltype::zones);
+    EXPECT_EQ(e.c.rects.size(), 2u);
+    EXPECT_EQ(e.c.rotated, std::vector<std::string>{"Santonian"});
 }
 
 // The Quaternary and the Pliocene on a core of 5.333 million years as
