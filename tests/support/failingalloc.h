@@ -36,6 +36,20 @@ struct Tdisarm {
     ~Tdisarm() { disarm(); }
 };
 
+// While one lives, allocations that Qt's own code makes (a caller inside a
+// Qt library) are not counted: Qt is not exception safe, and an exception
+// thrown inside its painter or its text documents does not unwind cleanly.
+// A sweep of a window's run then fails what the program's own code
+// allocates, however deep below the window (the graph engine's objects, a
+// result grid's cells).
+class Tsparingqt {
+  public:
+    Tsparingqt();
+    ~Tsparingqt();
+    Tsparingqt(const Tsparingqt &) = delete;
+    Tsparingqt &operator=(const Tsparingqt &) = delete;
+};
+
 // Runs `attempt` with its k-th allocation failing, for k = first, first +
 // step, ... until a run ends without the failure being made (the command
 // then ran whole), and calls `check(k)` after each run in which it was made.
