@@ -10,19 +10,24 @@
 #include "numlib/bigallocator.h"
 #include "numlib/parallel.h"
 
+// A tree as deep as its leaves are many (a chaining of 10^5 rows) goes
+// without recursion, and without a list of pending nodes: a destructor must
+// not allocate (out of memory it would end the program). Each subtree is
+// taken apart by right rotations until its top has no left child; the top
+// then goes with nothing below it, and its right subtree is next.
 Tnode::~Tnode() {
-    std::vector<std::unique_ptr<Tnode>> pending;
-    if (left)
-        pending.push_back(std::move(left));
-    if (right)
-        pending.push_back(std::move(right));
-    while (!pending.empty()) {
-        std::unique_ptr<Tnode> n = std::move(pending.back());
-        pending.pop_back();
-        if (n->left)
-            pending.push_back(std::move(n->left));
-        if (n->right)
-            pending.push_back(std::move(n->right));
+    for (std::unique_ptr<Tnode> *child : {&left, &right}) {
+        std::unique_ptr<Tnode> top = std::move(*child);
+        while (top) {
+            if (top->left) {
+                std::unique_ptr<Tnode> l = std::move(top->left);
+                top->left = std::move(l->right);
+                l->right = std::move(top);
+                top = std::move(l);
+            } else {
+                top = std::move(top->right);
+            }
+        }
     }
 }
 
