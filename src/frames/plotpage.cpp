@@ -29,6 +29,7 @@ Tplotpage::Tplotpage(QWidget *owner, const char *paintboxname, int width, int he
     paintbox->setObjectName(QString::fromLatin1(paintboxname));
     paintbox->onpaint = [this] { paint(); };
     paintbox->onresize = [this] { resized(); };
+    paintbox->page = this;
 }
 
 Tplotpage::~Tplotpage() {
@@ -36,6 +37,7 @@ Tplotpage::~Tplotpage() {
     // children go: it must not call back into a page that is gone.
     paintbox->onpaint = nullptr;
     paintbox->onresize = nullptr;
+    paintbox->page = nullptr;
     if (grc)
         freegraph(grc);
 }
@@ -53,6 +55,10 @@ grcontext &startcontext(grcontextP &grc, QImage &bitmap, QWidget *paintbox, QWid
 }
 
 grcontext &Tplotpage::start(const std::function<void(grcontext &)> &setup, bool scale) {
+    // Counted before anything can fail: a start that fails has still
+    // emptied the context.
+    ++started_;
+    unfinished_ = true;
     startcontext(grc, bitmap, paintbox, owner_, setup);
     if (scale)
         setscale(*grc);
@@ -60,19 +66,27 @@ grcontext &Tplotpage::start(const std::function<void(grcontext &)> &setup, bool 
 }
 
 void Tplotpage::finish() {
+    try {
+        // A paint box shown before the first drawing had its resize while
+        // there was nothing to draw: the drawing takes its size now, rather
+        // than leaving the graph at the initial size until the next resize.
+        if (paintbox->isVisible() && paintbox->width() > 0 && paintbox->height() > 0 &&
+            bitmap.size() != paintbox->size())
+            fitbitmap();
+        drawgraph(*grc);
+    } catch (...) {
+        // Part of the drawing may be in the bitmap.
+        blank();
+        throw;
+    }
     blank_ = false;
-    // A paint box shown before the first drawing had its resize while there
-    // was nothing to draw: the drawing takes its size now, rather than
-    // leaving the graph at the initial size until the next resize.
-    if (paintbox->isVisible() && paintbox->width() > 0 && paintbox->height() > 0 &&
-        bitmap.size() != paintbox->size())
-        fitbitmap();
-    drawgraph(*grc);
+    unfinished_ = false;
     paintbox->update();
 }
 
 void Tplotpage::showsettings() {
-    if (!grc)
+    // Nothing to set up for a drawing that never ended.
+    if (!grc || unfinished_)
         return;
     showgraphsettings(*grc);
 }
@@ -82,6 +96,7 @@ void Tplotpage::blank() {
         cleargraph(*grc);
     bitmap.fill(Qt::white);
     blank_ = true;
+    unfinished_ = false;
     paintbox->update();
 }
 
@@ -111,7 +126,7 @@ void Tplotpage::resized() {
     if (!grc || paintbox->width() <= 0 || paintbox->height() <= 0)
         return;
     fitbitmap();
-    if (blank_) {
+    if (blank_ || unfinished_) {
         bitmap.fill(Qt::white);
         paintbox->update();
         return;

@@ -11,6 +11,19 @@
 
 #include "graph/graphUnit.h"
 
+// What a window's frame asks of the page that draws into a paint box, so
+// that a run that fails part way leaves no drawing of its own on show: how
+// many drawings have been started on the page (the count moves with each),
+// and to show nothing.
+class Tdrawnpage {
+  public:
+    virtual long drawingsstarted() const = 0;
+    virtual void blank() = 0;
+
+  protected:
+    ~Tdrawnpage() = default;
+};
+
 // A widget that shows a bitmap: painting and resizing are handed to its
 // window, and its preferred size is the bitmap's initial size.
 class Tpaintbox : public QWidget {
@@ -20,6 +33,8 @@ class Tpaintbox : public QWidget {
     QSize sizeHint() const override { return preferred_; }
     std::function<void()> onpaint;
     std::function<void()> onresize;
+    // The page drawing into the box while there is one.
+    Tdrawnpage *page = nullptr;
 
   protected:
     void paintEvent(QPaintEvent *event) override;
@@ -39,7 +54,12 @@ grcontext &startcontext(grcontextP &grc, QImage &bitmap, QWidget *paintbox, QWid
 // re-renders at its new size when it is resized; the context is made by the
 // first drawing and freed with the page (before the window's children go, so
 // its preferences window is freed through the context).
-class Tplotpage {
+//
+// A drawing is whole or not shown: between start() and the end of finish()
+// the context holds part of a drawing, and should the drawing stop there (an
+// exception on the way) the page shows white on its next rendering rather
+// than the part, and a failed rendering leaves the page blank.
+class Tplotpage final : public Tdrawnpage {
   public:
     // owner: the window (owner of the preferences window); the paint box is
     // created without parent and placed by the window.
@@ -59,7 +79,8 @@ class Tplotpage {
     void showsettings();
     // The page shows nothing until its next drawing (what it showed belongs
     // to results that are gone); the context keeps its settings.
-    void blank();
+    void blank() override;
+    long drawingsstarted() const override { return started_; }
     // The size in pixels the next finish() renders at: the paint box's once
     // it is shown, else the bitmap's.
     QSize drawsize() const;
@@ -79,6 +100,9 @@ class Tplotpage {
     void fitbitmap();
     QWidget *owner_;
     bool blank_ = false;
+    long started_ = 0;
+    // A drawing started and not yet rendered whole.
+    bool unfinished_ = false;
 };
 
 // A page of an analysis window: the plot's paint box, stretching, with the

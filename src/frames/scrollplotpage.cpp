@@ -39,16 +39,22 @@ Tscrollplotpage::Tscrollplotpage(QWidget *owner, const char *scrollboxname, cons
     scrollbox->setWidgetResizable(false);
     scrollbox->setWidget(paintbox);
     paintbox->onpaint = [this] { paint(); };
+    paintbox->page = this;
 }
 
 Tscrollplotpage::~Tscrollplotpage() {
     paintbox->onpaint = nullptr;
+    paintbox->page = nullptr;
     scrollbox->onresize = nullptr;
     if (grc)
         freegraph(grc);
 }
 
 grcontext &Tscrollplotpage::start(const std::function<void(grcontext &)> &setup) {
+    ++started_;
+    unfinished_ = true;
+    blank_ = false;
+    stale_ = true;
     startcontext(grc, bitmap, paintbox, owner_, setup);
     grc->pagewidth = page_.width();
     grc->pageheight = page_.height();
@@ -68,13 +74,21 @@ void Tscrollplotpage::setsize(int width, int height) {
 }
 
 void Tscrollplotpage::refresh() {
+    unfinished_ = false;
     stale_ = true;
     paintbox->update();
     scrollbox->viewport()->update();
 }
 
-void Tscrollplotpage::showsettings() {
+void Tscrollplotpage::blank() {
     if (grc)
+        cleargraph(*grc);
+    refresh();
+    blank_ = true;
+}
+
+void Tscrollplotpage::showsettings() {
+    if (grc && !unfinished_ && !blank_)
         showgraphsettings(*grc);
 }
 
@@ -88,9 +102,9 @@ void Tscrollplotpage::render(const QRect &part) {
     if (bitmap.size() != part.size())
         bitmap = QImage(part.size(), QImage::Format_ARGB32_Premultiplied);
     shown = part;
-    stale_ = false;
-    if (!grc) {
+    if (!grc || unfinished_ || blank_) {
         bitmap.fill(Qt::white);
+        stale_ = false;
         return;
     }
     grc->bitmap = &bitmap;
@@ -99,7 +113,10 @@ void Tscrollplotpage::render(const QRect &part) {
     grc->pageleft = part.left();
     grc->pagetop = part.top();
     grc->pagezoom = 1;
+    // Stale until rendered whole: a rendering that fails part way is not
+    // shown again as it stands.
     drawgraph(*grc);
+    stale_ = false;
 }
 
 void Tscrollplotpage::paint() {
@@ -113,7 +130,7 @@ void Tscrollplotpage::paint() {
 }
 
 QImage Tscrollplotpage::picture() {
-    if (!grc)
+    if (!grc || unfinished_ || blank_)
         return {};
     const double W = page_.width(), H = page_.height();
     const double zoom = std::min({1.0, maxside / W, maxside / H, std::sqrt(maxpixels / (W * H))});
@@ -121,14 +138,21 @@ QImage Tscrollplotpage::picture() {
                  QImage::Format_ARGB32_Premultiplied);
     if (whole.isNull())
         return {};
+    // The context points at the picture only for the pass, however the
+    // pass ends.
+    struct Tback {
+        Tscrollplotpage &p;
+        ~Tback() {
+            p.grc->bitmap = &p.bitmap;
+            p.grc->pagezoom = 1;
+            p.stale_ = true; // the pass moved the labels on the whole page
+        }
+    } back{*this};
     grc->bitmap = &whole;
     grc->pageleft = 0;
     grc->pagetop = 0;
     grc->pagezoom = zoom;
     drawgraph(*grc);
-    grc->bitmap = &bitmap;
-    grc->pagezoom = 1;
-    stale_ = true; // the pass moved the labels on the whole page
     return whole;
 }
 

@@ -25,7 +25,10 @@ class Tscrollbox : public QScrollArea {
     void resizeEvent(QResizeEvent *event) override;
 };
 
-class Tscrollplotpage {
+// A drawing is whole or not shown, as on a plot page: from start() until
+// the next setsize() or refresh() the context holds part of a drawing, and
+// should the drawing stop there the picture shows white rather than the part.
+class Tscrollplotpage final : public Tdrawnpage {
   public:
     // owner: the window (owner of the preferences window). The scroll box
     // holds the paint box; both are created without parent and placed by
@@ -42,8 +45,13 @@ class Tscrollplotpage {
     // the context is scaled to it and the part on show is rendered anew.
     void setsize(int width, int height);
     QSize size() const { return {page_.width(), page_.height()}; }
-    // Renders the part on show anew (after the objects changed).
+    // Renders the part on show anew (after the objects changed); ends a
+    // drawing.
     void refresh();
+    // The picture shows nothing until the next drawing; the context keeps
+    // its settings.
+    void blank() override;
+    long drawingsstarted() const override { return started_; }
     // "Graph settings": the context's preferences window; nothing before the
     // first drawing.
     void showsettings();
@@ -69,4 +77,7 @@ class Tscrollplotpage {
     QWidget *owner_;
     QRect page_{0, 0, 391, 380};
     bool stale_ = true;
+    long started_ = 0;
+    bool unfinished_ = false; // a drawing started and not yet ended
+    bool blank_ = false;      // nothing shown until the next drawing
 };
