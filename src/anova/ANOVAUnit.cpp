@@ -196,7 +196,7 @@ std::vector<std::string> TANOVAForm::names() const {
     return n;
 }
 
-bool TANOVAForm::compute() {
+bool TANOVAForm::computeresults() {
     if (!columns)
         return false;
     const Tsamples s = samples();

@@ -60,7 +60,7 @@ class TANOVAForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     Tsamples samples() const;

@@ -97,7 +97,7 @@ std::vector<Tancovagroup> TancovaForm::groups() const {
     return g;
 }
 
-bool TancovaForm::compute() {
+bool TancovaForm::computeresults() {
     N2 = columns->numcolumns / 2;
     Tancova r = ancova(groups());
     if (!r.error.empty()) {

@@ -34,7 +34,7 @@ class TancovaForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     std::vector<Tancovagroup> groups() const;

@@ -86,7 +86,7 @@ bool TcombineErrorsForm::checkselection() {
     return true;
 }
 
-bool TcombineErrorsForm::compute() {
+bool TcombineErrorsForm::computeresults() {
     const Tmyarray &a = *arr;
     vec1 = TarrayE(1);
     vec2 = TarrayE(1);

@@ -38,5 +38,5 @@ class TcombineErrorsForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 };

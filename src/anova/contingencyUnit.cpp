@@ -126,7 +126,7 @@ bool TcontingencyForm::checkselection() {
     return true;
 }
 
-bool TcontingencyForm::compute() {
+bool TcontingencyForm::computeresults() {
     if (!readcount(*permEdit, "Permutation N:"))
         return false;
     const int r = arr->numrows, c = arr->numcolumns;

@@ -59,5 +59,5 @@ class TcontingencyForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 };

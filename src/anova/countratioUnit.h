@@ -24,5 +24,5 @@ class TcountratioForm : public Tanalysisframe {
     void computeButtonClick();
 
   protected:
-    bool compute() override { return true; }
+    bool computeresults() override { return true; }
 };

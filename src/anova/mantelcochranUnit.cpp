@@ -39,7 +39,7 @@ bool TmantelcochranForm::checkselection() {
     return true;
 }
 
-bool TmantelcochranForm::compute() {
+bool TmantelcochranForm::computeresults() {
     const Tmantelhaenszel m = mantelhaenszel(arr->arr, arr->numrows);
     TMSFMXHTMLText1->settext("<b>chi<sup>2</sup><sub>MH</sub></b>:<ind x=\"150\">" + num(m.chi2) + "<br>" +
                              "<b><i>p</i> (same)</b>:<ind x=\"150\">" + num(m.p) + "<br>" +

@@ -73,7 +73,7 @@ bool TmultiplepropForm::checkselection() {
     return true;
 }
 
-bool TmultiplepropForm::compute() {
+bool TmultiplepropForm::computeresults() {
     const Tmyarray &a = *arr;
     M = a.numrows;
     propvec = TarrayE(M + 1);

@@ -33,7 +33,7 @@ class TmultiplepropForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     void fillgrid();

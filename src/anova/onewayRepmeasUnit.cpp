@@ -98,7 +98,7 @@ bool TonewayrepmeasForm::checkselection() {
     return true;
 }
 
-bool TonewayrepmeasForm::compute() {
+bool TonewayrepmeasForm::computeresults() {
     // A treatment without variance stops the ANOVA alone; the rank tests
     // need no variance and are shown all the same.
     anova();

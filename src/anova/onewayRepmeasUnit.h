@@ -43,7 +43,7 @@ class TonewayrepmeasForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     std::vector<std::string> names() const;

@@ -47,7 +47,7 @@ TproportionForm::TproportionForm(QWidget *owner) : Tanalysisframe(owner, spec) {
     resize(520, 300);
 }
 
-bool TproportionForm::compute() {
+bool TproportionForm::computeresults() {
     p_HTMLText->settext("");
     return true;
 }

@@ -22,5 +22,5 @@ class TproportionForm : public Tanalysisframe {
     void tcomputeButtonClick();
 
   protected:
-    bool compute() override;
+    bool computeresults() override;
 };

@@ -54,7 +54,7 @@ bool TriskoddsForm::checkselection() {
     return true;
 }
 
-bool TriskoddsForm::compute() {
+bool TriskoddsForm::computeresults() {
     const TarrayDD &t = arr->arr;
     const Triskodds r = riskodds(t[1][1], t[1][2], t[2][1], t[2][2]);
     const std::string same = "<b><i>p</i> (same):</b>", ratio1 = "<b><i>p</i> (ratio=1):</b>";

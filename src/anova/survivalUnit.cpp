@@ -100,7 +100,7 @@ bool TsurvivalForm::checkselection() {
     return true;
 }
 
-bool TsurvivalForm::compute() {
+bool TsurvivalForm::computeresults() {
     const Tcolumns &cs = *columns;
     std::vector<Tsurvivalgroup> groups;
     std::vector<std::string> groupnames, legendnames;

@@ -40,7 +40,7 @@ class TsurvivalForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     void writereport();

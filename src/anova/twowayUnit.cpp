@@ -90,7 +90,7 @@ bool TtwowayANOVAForm::checkselection() {
     return true;
 }
 
-bool TtwowayANOVAForm::compute() {
+bool TtwowayANOVAForm::computeresults() {
     if (!twoanova())
         return false;
     graph.columnsplot();

@@ -33,7 +33,7 @@ class TtwowayANOVAForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     Ttwowayrows rows() const;

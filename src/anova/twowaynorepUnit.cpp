@@ -38,7 +38,7 @@ bool TtwowaynorepForm::checkselection() {
     return true;
 }
 
-bool TtwowaynorepForm::compute() {
+bool TtwowaynorepForm::computeresults() {
     const Ttwowaynorep r = twowaynorep(arr->arr, arr->numrows, arr->numcolumns);
     if (!r.error.empty()) {
         dialogs().error(r.error);

@@ -17,5 +17,5 @@ class TtwowaynorepForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 };

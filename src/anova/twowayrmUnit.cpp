@@ -45,7 +45,7 @@ bool TtwowayrepmeasForm::checkselection() {
     return true;
 }
 
-bool TtwowayrepmeasForm::compute() {
+bool TtwowayrepmeasForm::computeresults() {
     if (!twoanova())
         return false;
     graph.columnsplot();

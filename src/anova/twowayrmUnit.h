@@ -24,5 +24,5 @@ class TtwowayrepmeasForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 };

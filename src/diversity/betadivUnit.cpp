@@ -40,7 +40,7 @@ bool TbetadivForm::checkselection() {
     return countsnonnegative(*arr);
 }
 
-bool TbetadivForm::compute() {
+bool TbetadivForm::computeresults() {
     N = arr->numrows;
     M = arr->numcolumns;
     // Missing cells are absences.

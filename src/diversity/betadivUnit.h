@@ -22,5 +22,5 @@ class TbetadivForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 };

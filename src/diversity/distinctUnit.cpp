@@ -24,7 +24,7 @@ bool TdistinctForm::checkselection() {
     return !showrefusal(shape ? std::string(shape) : countsrefusal(*arr));
 }
 
-bool TdistinctForm::compute() {
+bool TdistinctForm::computeresults() {
     M = arr->numrows;
     N = arr->numcolumns;
     levels = arr->numgroups;

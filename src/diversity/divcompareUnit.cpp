@@ -41,7 +41,7 @@ bool TdivcompareForm::checkselection() {
     return countsnonnegative(*arr);
 }
 
-bool TdivcompareForm::compute() {
+bool TdivcompareForm::computeresults() {
     starttask<Tdivperm>(
         [data = arr->arr, rows = arr->numrows, unbiased = unbiasCheck->isChecked()](const Trunhooks &hooks) {
             return divpermtest(data, rows, unbiased, hooks);

@@ -24,7 +24,7 @@ class TdivcompareForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     void fillgrid(const Tdivperm &r);

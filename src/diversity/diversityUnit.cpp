@@ -155,7 +155,7 @@ void TdiversityForm::computeButtonClick() {
 
 // Every check comes before anything changes, so a refused run leaves grid,
 // plot and the earlier results as they were.
-bool TdiversityForm::compute() {
+bool TdiversityForm::computeresults() {
     const auto type = static_cast<Tboottype>(bootCombo->currentIndex());
     int64_t B = 0;
     if (type != Tboottype::none) {

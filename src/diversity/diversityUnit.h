@@ -45,7 +45,7 @@ class TdiversityForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     void takeresults(Tdivrun &run, std::vector<std::string> samplenames, bool boot);

@@ -48,7 +48,7 @@ bool TdivfamilyForm::checkselection() {
     return countsnonnegative(*arr);
 }
 
-bool TdivfamilyForm::compute() {
+bool TdivfamilyForm::computeresults() {
     m = arr->numrows;
     n = arr->numcolumns;
     setmissingnote(missingNote, meanfilltext(countmeanfill(*arr)));

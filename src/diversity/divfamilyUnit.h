@@ -32,5 +32,5 @@ class TdivfamilyForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 };

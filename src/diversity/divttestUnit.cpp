@@ -69,7 +69,7 @@ bool TdivttestForm::checkselection() {
     return true;
 }
 
-bool TdivttestForm::compute() {
+bool TdivttestForm::computeresults() {
     const Tcolumn &a = *columns->columnlist[0], &b = *columns->columnlist[1];
     TMSFMXHTMLText1->settext(divttestreport(a.name, b.name, divtsample(a.vec), divtsample(b.vec)));
     return true;

@@ -18,7 +18,7 @@ class TdivttestForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 };
 
 // The report of the two tests, in the report markup: names, values and

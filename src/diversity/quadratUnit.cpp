@@ -21,7 +21,7 @@ bool TquadratForm::checkselection() {
     return countsnonnegative(*arr);
 }
 
-bool TquadratForm::compute() {
+bool TquadratForm::computeresults() {
     n = arr->numrows;
     m = arr->numcolumns;
     // The resampling draws from the library's generator, shared with the

@@ -114,7 +114,7 @@ void TrarefactForm::selectiontaken() {
     sampleCombo->setEnabled(!oneNCheck->isChecked());
 }
 
-bool TrarefactForm::compute() { return rarefy(); }
+bool TrarefactForm::computeresults() { return rarefy(); }
 
 // Every result for the current step rule, then the graph and the table.
 bool TrarefactForm::rarefy() {

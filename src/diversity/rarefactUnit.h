@@ -30,7 +30,7 @@ class TrarefactForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     void selectiontaken() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     bool rarefy();

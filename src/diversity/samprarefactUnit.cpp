@@ -51,7 +51,7 @@ bool TsamprarefactForm::checkselection() {
     return countsnonnegative(*arr);
 }
 
-bool TsamprarefactForm::compute() {
+bool TsamprarefactForm::computeresults() {
     M = arr->numrows;
     bigH = arr->numcolumns;
     samplerarefaction(arr->arr, M, bigH, tau, sigma);

@@ -28,5 +28,5 @@ class TsamprarefactForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 };

@@ -54,7 +54,7 @@ bool TsheForm::checkselection() {
 }
 
 // A failed computation leaves the earlier steps on show.
-bool TsheForm::compute() {
+bool TsheForm::computeresults() {
     Tshe r = shecompute(arr->arr, arr->numrows, arr->numcolumns);
     if (r.error == Tsheerror::missing) {
         dialogs().error("Missing values not supported in SHE analysis");

@@ -85,7 +85,7 @@ bool TabundanceForm::checkselection() {
 
 // The ranks are replaced only by a selection that passed its checks, so a
 // re-plot never mixes a refused selection's count with earlier data.
-bool TabundanceForm::compute() {
+bool TabundanceForm::computeresults() {
     const Tcolumn &c = *columns->columnlist[0];
     ranks = abundanceranks(c.vec, c.nall);
     columnsplot();

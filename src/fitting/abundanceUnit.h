@@ -34,7 +34,7 @@ class TabundanceForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     void showfit(const Tabundancefit &f);

@@ -46,5 +46,5 @@ class TchangepointForm : public Tanalysisframe {
     bool checkselection() override;
     void selectiontaken() override;
     // Taking a selection computes nothing: only Compute runs the sampler.
-    bool compute() override { return true; }
+    bool computeresults() override { return true; }
 };

@@ -72,7 +72,7 @@ TdeboorForm::~TdeboorForm() = default;
 bool TdeboorForm::checkselection() { return splineprepare(*columns, fresh_); }
 
 // A new selection: fitted at factor 1; kept only when the fit succeeds.
-bool TdeboorForm::compute() {
+bool TdeboorForm::computeresults() {
     if (!attemptfrom(agterbergSF, 1, [this] { return refit(fresh_); }))
         return false;
     data = std::move(fresh_);

@@ -47,7 +47,7 @@ class TdeboorForm : public Tanalysisframe, public Tsmoothcontrols {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     // Fits data at agterbergSF and shows it; on a failed fit the message, and

@@ -51,7 +51,7 @@ TloessForm::~TloessForm() = default;
 bool TloessForm::checkselection() { return loessprepare(*arr, fresh_); }
 
 // A new selection: the span back to 0.2.
-bool TloessForm::compute() {
+bool TloessForm::computeresults() {
     if (!attemptfrom(smoothfact, 0.2, [this] { return run(fresh_); }))
         return false;
     smoothEdit->setText(QString::fromStdString(floattostr(0.2)));

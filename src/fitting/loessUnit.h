@@ -48,7 +48,7 @@ class TloessForm : public Tanalysisframe, public Tsmoothcontrols {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     // Smooths d at smoothfact and shows it, after the bootstrap when the box

@@ -115,7 +115,7 @@ void TlogspiralForm::selectiontaken() {
     }
 }
 
-bool TlogspiralForm::compute() {
+bool TlogspiralForm::computeresults() {
     fit = spiralfit(vecx, vecy, N, spirtype());
     computed = true;
     columnsplot();

@@ -43,7 +43,7 @@ class TlogspiralForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     void selectiontaken() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     Tspiraltype spirtype() const;

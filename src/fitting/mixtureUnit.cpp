@@ -114,7 +114,7 @@ bool TmixtureForm::checkselection() {
     return true;
 }
 
-bool TmixtureForm::compute() {
+bool TmixtureForm::computeresults() {
     const Tcolumn &c = *columns->columnlist[0];
     std::vector<double> values;
     Tstrings names;

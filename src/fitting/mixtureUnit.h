@@ -50,7 +50,7 @@ class TmixtureForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     // Fits the given values as the window's task; fresh: a new selection,

@@ -91,7 +91,7 @@ TnonlinearForm::~TnonlinearForm() = default;
 
 // A new selection: its pairs, item 0 marked, and no fit until the user
 // chooses a model or a check box; the values of an earlier fit go.
-bool TnonlinearForm::compute() {
+bool TnonlinearForm::computeresults() {
     data = nonlindata(pairs.x, pairs.y, pairs.N);
     const QSignalBlocker quiet(TMSFMXTableView1);
     TMSFMXTableView1->setCurrentRow(0);

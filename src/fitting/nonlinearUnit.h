@@ -36,7 +36,7 @@ class TnonlinearForm : public Txyfitframe {
     QLabel *aconfLabel, *bconfLabel, *cconfLabel, *dconfLabel;
 
   protected:
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     void bootstrap();

@@ -121,7 +121,7 @@ void TsinusoidalForm::enablepartials() {
 
 // Options are read once here; a refusal changes nothing on show, and the
 // result comes back with the mode and partial count it was fitted with.
-bool TsinusoidalForm::compute() {
+bool TsinusoidalForm::computeresults() {
     const bool fresh = fresh_;
     fresh_ = false;
     Tsinusoidoptions o;

@@ -56,7 +56,7 @@ class TsinusoidalForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     void selectiontaken() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     void filllabels();

@@ -76,7 +76,7 @@ void TspeciespackForm::selectiontaken() {
     taxaCombo->setCurrentIndex(0);
 }
 
-bool TspeciespackForm::compute() {
+bool TspeciespackForm::computeresults() {
     result = speciespackcompute(arr->arr, M, N);
     computed = true;
     // A new selection names its own gradient (the context keeps the title

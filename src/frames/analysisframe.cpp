@@ -2,9 +2,11 @@
 
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -207,61 +209,130 @@ void Tanalysisframe::showprogress(const QPointer<QProgressBar> &bar, int percent
     });
 }
 
-namespace {
-
-// The results a window shows before a run: its grids and reports as they
-// were, and which graph bitmaps the run has drawn into since. Made before
-// the run (it may fail then, with nothing changed); putback() after a failure
-// shows the earlier grids and reports again and blanks a graph that holds
-// part of the failed run's drawing.
-class Tshownresults {
+// What a window shows before a run: its grids, reports, labels and
+// drop-down lists as they were, how many drawings each of its graphs had
+// begun, and the members the run puts in place with keep. Made before the
+// run (it may fail then, with nothing changed) and made the frame's run
+// under way for its lifetime; putback() after a failure shows the earlier
+// state again, blanks every graph the failed run began to draw, and puts
+// the kept members' earlier values back.
+class Tanalysisframe::Tshownresults {
   public:
-    Tshownresults(QWidget &window, const std::vector<std::unique_ptr<Tplotpage>> &plots) : plots_(plots) {
+    explicit Tshownresults(Tanalysisframe &window) : window_(window), outer_(window.run_) {
         for (Tresultgrid *g : window.findChildren<Tresultgrid *>())
             grids_.emplace_back(g, g->keep());
         for (Treporttext *r : window.findChildren<Treporttext *>())
             reports_.emplace_back(r, r->text());
-        for (const auto &p : plots)
-            drawn_.push_back(p->bitmap.cacheKey());
+        for (QLabel *l : window.findChildren<QLabel *>())
+            labels_.push_back({l, l->text(), l->isHidden()});
+        for (QComboBox *c : window.findChildren<QComboBox *>()) {
+            Tlist list{c, {}, c->currentIndex()};
+            list.items.reserve(c->count());
+            for (int i = 0; i < c->count(); ++i)
+                list.items.push_back(c->itemText(i));
+            lists_.push_back(std::move(list));
+        }
+        for (Tpaintbox *box : window.findChildren<Tpaintbox *>())
+            if (box->page)
+                drawings_.emplace_back(box, box->page->drawingsstarted());
+        window.run_ = this;
     }
+    ~Tshownresults() { window_.run_ = outer_; }
+    Tshownresults(const Tshownresults &) = delete;
+    Tshownresults &operator=(const Tshownresults &) = delete;
+
+    void remember(std::unique_ptr<Tkeptmember> kept) { kept_.push_back(std::move(kept)); }
 
     void putback() {
+        // The members first, latest first: a handler that the steps below
+        // set off finds the earlier results.
+        for (auto k = kept_.rbegin(); k != kept_.rend(); ++k)
+            (*k)->swapvalues();
+        kept_.clear();
+        for (auto &[box, started] : drawings_)
+            if (box && box->page && box->page->drawingsstarted() != started)
+                box->page->blank();
         for (auto &[grid, kept] : grids_)
             if (grid)
                 grid->putback(*kept);
         for (auto &[report, text] : reports_)
             if (report && report->text() != text)
                 report->settext(text);
-        // A bitmap the run has drawn into has a new key.
-        for (std::size_t k = 0; k < plots_.size() && k < drawn_.size(); ++k)
-            if (plots_[k]->bitmap.cacheKey() != drawn_[k])
-                plots_[k]->blank();
+        for (const Tlabel &l : labels_)
+            if (l.label) {
+                if (l.label->text() != l.text)
+                    l.label->setText(l.text);
+                if (l.label->isHidden() != l.hidden)
+                    l.label->setHidden(l.hidden);
+            }
+        for (const Tlist &l : lists_)
+            if (l.list)
+                putbacklist(*l.list, l);
     }
 
   private:
-    const std::vector<std::unique_ptr<Tplotpage>> &plots_;
+    struct Tlabel {
+        QPointer<QLabel> label;
+        QString text;
+        bool hidden;
+    };
+    struct Tlist {
+        QPointer<QComboBox> list;
+        QStringList items;
+        int current;
+    };
+    // A list whose entries or choice the run changed, as it was, without
+    // telling the window (its handlers would compute or draw again).
+    static void putbacklist(QComboBox &c, const Tlist &l) {
+        bool same = c.count() == l.items.size();
+        for (int i = 0; same && i < c.count(); ++i)
+            same = c.itemText(i) == l.items[i];
+        const QSignalBlocker quiet(&c);
+        if (!same) {
+            c.clear();
+            c.addItems(l.items);
+        }
+        if (c.currentIndex() != l.current)
+            c.setCurrentIndex(l.current);
+    }
+
+    Tanalysisframe &window_;
+    Tshownresults *outer_;
     std::vector<std::pair<QPointer<Tresultgrid>, std::shared_ptr<Tresultgrid::Tkept>>> grids_;
     std::vector<std::pair<QPointer<Treporttext>, std::string>> reports_;
-    std::vector<qint64> drawn_;
+    std::vector<Tlabel> labels_;
+    std::vector<Tlist> lists_;
+    std::vector<std::pair<QPointer<Tpaintbox>, long>> drawings_;
+    std::vector<std::unique_ptr<Tkeptmember>> kept_;
 };
 
-} // namespace
+void Tanalysisframe::remember(std::unique_ptr<Tkeptmember> kept) { run_->remember(std::move(kept)); }
 
-bool Tanalysisframe::computewhole() {
-    Tshownresults shown(*this, plots_);
+void Tanalysisframe::runwhole(const std::function<void()> &run) {
+    if (run_) {
+        run();
+        return;
+    }
+    Tshownresults shown(*this);
     try {
-        return compute();
+        run();
     } catch (...) {
         shown.putback();
         throw;
     }
 }
 
+bool Tanalysisframe::compute() {
+    bool done = false;
+    runwhole([&] { done = computeresults(); });
+    return done;
+}
+
 void Tanalysisframe::rerun() {
     if (processing)
         return;
     try {
-        computewhole();
+        compute();
     } catch (const std::bad_alloc &) {
         dialogs().error(outofmemorymessage);
     }
@@ -296,7 +367,7 @@ void Tanalysisframe::execute() {
         }
         selectiontaken();
         told = true;
-        if (!computewhole()) {
+        if (!compute()) {
             restore();
             if (columns || arr)
                 selectiontaken();
@@ -457,13 +528,7 @@ void Tanalysisframe::handback(const std::function<void()> &part) {
     // The window's part shows the task's results: whole, or the earlier
     // ones are put back.
     try {
-        Tshownresults shown(*this, plots_);
-        try {
-            part();
-        } catch (...) {
-            shown.putback();
-            throw;
-        }
+        runwhole(part);
     } catch (...) {
         taskfailed(currentexceptiontext());
     }

@@ -13,12 +13,17 @@
 // processing guard, and the protocol of a computation run as a background
 // task. A window supplies its controls, its checks and its compute step.
 //
-// A run shows its results whole or not at all: the frame keeps the window's
-// result grids and reports as they were before compute (or a task's
-// hand-back) and puts them back when it fails part way, and a graph the
-// failed run began to draw is left blank; the earlier selection comes back
-// too. What a window keeps in members of its own (a result record that its
-// option handlers draw from) it builds aside and moves in last.
+// A run shows its results whole or not at all, whatever started it (the
+// menu command, Compute, an option that computes again, a task's hand-back):
+// the frame keeps what the window shows as it was before the run (its
+// result grids, reports, labels and drop-down lists) and puts it back when
+// the run fails part way; every graph of the window the failed run began to
+// draw is left blank (the run's part of a drawing is never shown, also after
+// a resize); the earlier selection comes back too. What a window keeps in
+// members of its own (a result record that its option handlers draw from)
+// it puts in place with keep, which puts the earlier one back when the run
+// fails, so that an option changed afterwards draws the earlier results and
+// never the failed run's.
 #pragma once
 
 #include <QPointer>
@@ -29,6 +34,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "sheet/extraction.h"
@@ -141,10 +148,35 @@ class Tanalysisframe : public Tform {
     // The kept selection has changed (a new one taken, or an earlier one put
     // back): set up the controls that depend on it.
     virtual void selectiontaken() {}
+    // computeresults as one run (see above): what every road of the window
+    // to a computation calls. The exception of a failed run goes on, after
+    // the results on show have been put back.
+    bool compute();
     // Computes from the kept selection and fills the results. False when the
     // run was refused with a message and nothing on show changed; the frame
     // then puts the earlier selection back.
-    virtual bool compute() = 0;
+    virtual bool computeresults() = 0;
+    // A run of the window's own that does not go through compute (a
+    // recomputation of part of the results): run as one run, like compute.
+    // Inside a run under way, run is part of it.
+    void runwhole(const std::function<void()> &run);
+    // Puts fresh in place of a result the window keeps in a member of its
+    // own: should the run under way fail, the earlier value comes back (and
+    // fresh is freed); outside a run it is a plain assignment. Nothing has
+    // changed when keep itself fails.
+    template <class T> void keep(T &member, T fresh) {
+        static_assert(std::is_nothrow_move_constructible_v<T> && std::is_nothrow_move_assignable_v<T> &&
+                          std::is_nothrow_swappable_v<T>,
+                      "a kept result must move without failing");
+        if (!run_) {
+            member = std::move(fresh);
+            return;
+        }
+        auto kept = std::make_unique<Tkeptvalue<T>>(member, std::move(fresh));
+        Tkeptvalue<T> &k = *kept;
+        remember(std::move(kept));
+        k.swapvalues();
+    }
 
     // The window's content above the bottom panel.
     QVBoxLayout *body() const { return body_; }
@@ -219,6 +251,27 @@ class Tanalysisframe : public Tform {
     }
 
   private:
+    class Tshownresults;
+    // A member put in place by keep, with the value it held before.
+    struct Tkeptmember {
+        virtual ~Tkeptmember() = default;
+        virtual void swapvalues() noexcept = 0;
+    };
+    template <class T> struct Tkeptvalue final : Tkeptmember {
+        Tkeptvalue(T &m, T &&fresh) : member(m), other(std::move(fresh)) {}
+        void swapvalues() noexcept override {
+            using std::swap;
+            swap(member, other);
+        }
+        T &member;
+        T other;
+    };
+    // Keeps a kept member's record with the run under way (may fail, with
+    // nothing changed).
+    void remember(std::unique_ptr<Tkeptmember> kept);
+    // What the run under way put back on failure; null outside a run.
+    Tshownresults *run_ = nullptr;
+
     struct Ttaskstate {
         std::atomic<bool> finished{false};
         std::atomic<bool> abandoned{false};
@@ -242,9 +295,6 @@ class Tanalysisframe : public Tform {
     // even if that part throws.
     void handback(const std::function<void()> &part);
     void taskfailed(const std::string &what);
-    // compute() as one run: the results on show are put back when it fails
-    // part way (the exception goes on).
-    bool computewhole();
     // Takes a new selection into fresh records; false after a refusal.
     bool takeselection(TcolumnsP &freshcolumns, TmyarrayP &fresharr);
     const Tcopysource &shownsource() const;

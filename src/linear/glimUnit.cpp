@@ -45,7 +45,7 @@ TglimForm::TglimForm(QWidget *owner) : Txyfitframe(owner, spec) {
 
 TglimForm::~TglimForm() = default;
 
-bool TglimForm::compute() {
+bool TglimForm::computeresults() {
     const auto d = static_cast<Tglmdistrib>(distribCombo->currentIndex());
     if (d == Tglmdistrib::binomial && linkCombo->currentIndex() != static_cast<int>(Tglmlink::logit)) {
         notrig = true;

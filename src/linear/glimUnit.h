@@ -29,7 +29,7 @@ class TglimForm : public Txyfitframe {
     QComboBox *distribCombo, *linkCombo;
 
   protected:
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     std::string report() const;

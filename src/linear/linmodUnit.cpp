@@ -222,7 +222,7 @@ void TlinmodForm::optionchanged() {
 
 // The options are read here; the pairs are fitted in the task and come back
 // with the options and pairs they were fitted with.
-bool TlinmodForm::compute() {
+bool TlinmodForm::computeresults() {
     if (processing)
         return false;
     Tlinmodoptions o;

@@ -75,7 +75,7 @@ class TlinmodForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     void selectiontaken() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     Tlinmethod checkedmethod() const;

@@ -74,7 +74,7 @@ bool TlinmultimultiForm::checkselection() {
     return true;
 }
 
-bool TlinmultimultiForm::compute() {
+bool TlinmultimultiForm::computeresults() {
     const int P = depn_, Q = arr->numcolumns - P, n = arr->numrows;
     const Tmultimultiresult r = multimultiregression(filled_, n, P, Q);
     if (!r.ok)

@@ -19,7 +19,7 @@ class TlinmultimultiForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     int depn_ = 0;

@@ -35,7 +35,7 @@ bool TlinmultipleForm::checkselection() {
     return filledcopy(*arr, filled_);
 }
 
-bool TlinmultipleForm::compute() {
+bool TlinmultipleForm::computeresults() {
     const int n = arr->numrows, p = arr->numcolumns - 1;
     const Tmultipleresult r = multipleregression(filled_, n, p);
     if (!r.ok)

@@ -17,7 +17,7 @@ class TlinmultipleForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     TarrayDD filled_;

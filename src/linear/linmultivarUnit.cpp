@@ -87,7 +87,7 @@ bool TlinmultivarForm::checkselection() {
     return filledcopy(*arr, filled_);
 }
 
-bool TlinmultivarForm::compute() {
+bool TlinmultivarForm::computeresults() {
     const int M = arr->numrows, N = arr->numcolumns;
     Tmultivarresult r = multivarregression(filled_, M, N);
     if (!r.ok)

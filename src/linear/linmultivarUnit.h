@@ -35,7 +35,7 @@ class TlinmultivarForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     TarrayDD filled_;

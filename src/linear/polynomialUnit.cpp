@@ -43,7 +43,7 @@ TpolynomialForm::TpolynomialForm(QWidget *owner) : Txyfitframe(owner, spec) {
 
 TpolynomialForm::~TpolynomialForm() = default;
 
-bool TpolynomialForm::compute() {
+bool TpolynomialForm::computeresults() {
     fit = polynomialfit(pairs.x, pairs.y, orderSpin->value());
     if (fit.err != 0) {
         // What is on show stays.

@@ -30,7 +30,7 @@ class TpolynomialForm : public Txyfitframe {
     Tresultgrid *TMSFMXGrid1;
 
   protected:
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     std::string report() const;

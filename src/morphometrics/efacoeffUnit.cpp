@@ -59,7 +59,7 @@ TefacoeffForm::~TefacoeffForm() = default;
 
 bool TefacoeffForm::checkselection() { return efacheckcolumns(*arr) && efacheckmissing(*arr); }
 
-bool TefacoeffForm::compute() {
+bool TefacoeffForm::computeresults() {
     // A failed extraction has said why and leaves the table as it was.
     Tefaoutlines fresh;
     if (efaextract(*arr, kmax, rotCheck->isChecked(), fresh) != Tefaextract::ok)

@@ -51,7 +51,7 @@ class TefacoeffForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     // The table and the shape list from outlines.

@@ -99,7 +99,7 @@ void ThangleForm::selectiontaken() {
     newselection_ = true;
 }
 
-bool ThangleForm::compute() {
+bool ThangleForm::computeresults() {
     if (!input_ || processing)
         return true;
     Thangleoptions o;

@@ -57,7 +57,7 @@ class ThangleForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     void selectiontaken() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     // The packed outlines of the kept selection.

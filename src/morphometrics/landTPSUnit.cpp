@@ -92,7 +92,7 @@ void TlandTPSForm::selectiontaken() {
 }
 
 // A new selection starts from the mean shape, which sets the box again.
-bool TlandTPSForm::compute() {
+bool TlandTPSForm::computeresults() {
     box = Tlandtpsbox{};
     columnsplot();
     return true;

@@ -50,7 +50,7 @@ class TlandTPSForm : public Tanalysisframe {
     // coordinates) every coordinate would be read one place off.
     bool checkselection() override;
     void selectiontaken() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     Tlandtpsoptions options() const;

@@ -84,7 +84,7 @@ void Tlandlinregframe::placepages(QWidget *deformpage, const Tcopysource &deform
 
 bool Tlandlinregframe::checkselection() { return landlinregcheck(*orgarr, dim_); }
 
-bool Tlandlinregframe::compute() {
+bool Tlandlinregframe::computeresults() {
     {
         // The Deformations page's controls that unheard names are not heard
         // until the new result stands there (the score box's new range and

@@ -64,7 +64,7 @@ class Tlandlinregframe : public Tanalysisframe {
     // the window's constructor.
     void placepages(QWidget *deformpage, const Tcopysource &deformcopy);
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
     // The Deformations page drawn for a new result.
     virtual void deformationrun() = 0;
     // Controls of the Deformations page not heard while a computation lets

@@ -228,7 +228,7 @@ void Tshapeframe::selectiontaken() {
 
 void Tshapeframe::recompute() { runandshow(); }
 
-bool Tshapeframe::compute() {
+bool Tshapeframe::computeresults() {
     switch (spec_.start) {
     case Tshapestart::waits:
         // The results on show stay with the rows they were computed from

@@ -212,7 +212,7 @@ class Tshapeframe : public Tanalysisframe {
     // Options the selection allows: "Groups" with two groups or more,
     // "Missing values" with missing cells.
     void selectiontaken() override;
-    bool compute() override;
+    bool computeresults() override;
 
     // The run of a PCA with "Bootstrap N:": the count read first (not a
     // whole number: its message, false, work not called); the window busy

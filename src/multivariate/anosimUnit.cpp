@@ -143,7 +143,7 @@ std::optional<Tanosimoptions> TanosimForm::readoptions() {
     return o;
 }
 
-bool TanosimForm::compute() {
+bool TanosimForm::computeresults() {
     std::optional<Tanosimoptions> o = readoptions();
     if (!o)
         return false;

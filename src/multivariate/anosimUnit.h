@@ -44,7 +44,7 @@ class TanosimForm : public Tanalysisframe, public Tpermutationcontrols {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     std::optional<Tanosimoptions> readoptions();

@@ -33,7 +33,7 @@ TboxmForm::~TboxmForm() = default;
 
 bool TboxmForm::checkselection() { return boxmcheck(*arr); }
 
-bool TboxmForm::compute() {
+bool TboxmForm::computeresults() {
     Trunhooks hooks;
     hooks.randomindex = randomindex ? randomindex : [](int32_t k) { return static_cast<int32_t>(uniformrandom() * k); };
     hooks.progress = [this](int percent) {

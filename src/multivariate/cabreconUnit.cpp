@@ -52,7 +52,7 @@ bool TcabreconForm::checkselection() {
     return true;
 }
 
-bool TcabreconForm::compute() {
+bool TcabreconForm::computeresults() {
     const int n = arr->numrows;
     TarrayE y;
     std::vector<bool> known;

@@ -16,7 +16,7 @@ class TcabreconForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     Tcabfacmodel model_;

@@ -73,7 +73,7 @@ void TclusterForm::selectiontaken() {
     corrCombo->setEnabled(!(algoCombo->currentIndex() == 2 || N == 1));
 }
 
-bool TclusterForm::compute() {
+bool TclusterForm::computeresults() {
     dendroplot();
     return errflag == 0;
 }

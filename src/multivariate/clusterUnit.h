@@ -60,7 +60,7 @@ class TclusterForm : public Tanalysisframe, public Ttreepage {
   protected:
     bool checkselection() override;
     void selectiontaken() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     Tclusteroptions readoptions() const;

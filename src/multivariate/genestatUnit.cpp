@@ -23,7 +23,7 @@ TgenestatForm::~TgenestatForm() = default;
 
 bool TgenestatForm::checkselection() { return genestatcheck(*arr); }
 
-bool TgenestatForm::compute() {
+bool TgenestatForm::computeresults() {
     const Tgenestatresult r = genestatcompute(arr->arr, arr->numrows, arr->numcolumns);
     auto value = [](bool defined, double v) { return defined ? resulttext(v, 4) : std::string("Undefined"); };
     const std::pair<const char *, std::string> rows[] = {

@@ -50,7 +50,7 @@ bool TkmeansForm::checkselection() {
     return true;
 }
 
-bool TkmeansForm::compute() {
+bool TkmeansForm::computeresults() {
     nc = asked_;
     n = arr->numrows;
     d = arr->numcolumns;

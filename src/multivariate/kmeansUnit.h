@@ -27,7 +27,7 @@ class TkmeansForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     int asked_ = 0;       // the number of clusters of the selection being taken

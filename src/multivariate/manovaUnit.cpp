@@ -57,7 +57,7 @@ TmanovaForm::TmanovaForm(QWidget *owner) : Tanalysisframe(owner, spec) {
 
 TmanovaForm::~TmanovaForm() = default;
 
-bool TmanovaForm::compute() {
+bool TmanovaForm::computeresults() {
     Tmanovadata fresh;
     if (!manovaprepare(*arr, fresh))
         return false;

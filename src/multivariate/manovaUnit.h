@@ -38,7 +38,7 @@ class TmanovaForm : public Tanalysisframe {
     Tresultgrid *pairGrid;
 
   protected:
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     void writereport();

@@ -79,7 +79,7 @@ void TmantelForm::selectiontaken() {
     corrCombo3->setEnabled(blocks.count == 3);
 }
 
-bool TmantelForm::compute() {
+bool TmantelForm::computeresults() {
     return true; // the test runs on "Compute"
 }
 

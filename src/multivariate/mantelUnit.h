@@ -34,7 +34,7 @@ class TmantelForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     void selectiontaken() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     void fillreport(const Tmantelresult &r);

@@ -207,7 +207,7 @@ bool TmatForm::checkselection() {
     return true;
 }
 
-bool TmatForm::compute() {
+bool TmatForm::computeresults() {
     // Everything that can refuse is read before anything changes.
     if (!readanalogs(*NanaEdit, pending_.nmod) || !readfloat(*jumpEdit))
         return false;

@@ -61,7 +61,7 @@ class TmatForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     std::string envname() const;

@@ -67,7 +67,7 @@ void TmultinormForm::selectiontaken() {
     }
 }
 
-bool TmultinormForm::compute() {
+bool TmultinormForm::computeresults() {
     if (!recompute()) {
         const QSignalBlocker block(groupCheck);
         groupCheck->setChecked(checkedbefore_);

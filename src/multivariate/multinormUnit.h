@@ -28,7 +28,7 @@ class TmultinormForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     void selectiontaken() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     // The check box's state before a new selection set it up, put back

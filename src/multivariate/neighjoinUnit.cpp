@@ -64,7 +64,7 @@ void TneighjoinForm::selectiontaken() {
     rootCombo->setCurrentIndex(0);
 }
 
-bool TneighjoinForm::compute() {
+bool TneighjoinForm::computeresults() {
     rerun();
     return errflag == 0;
 }

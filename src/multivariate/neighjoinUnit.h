@@ -42,7 +42,7 @@ class TneighjoinForm : public Tanalysisframe, public Ttreepage {
   protected:
     bool checkselection() override;
     void selectiontaken() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     void plot_tree(grcontext &grc, Tnjnode &node, double y);

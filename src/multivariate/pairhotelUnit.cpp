@@ -28,7 +28,7 @@ TpairhotelForm::~TpairhotelForm() = default;
 
 bool TpairhotelForm::checkselection() { return pairhotelcheck(*arr); }
 
-bool TpairhotelForm::compute() {
+bool TpairhotelForm::computeresults() {
     Tpairhotelresult r;
     if (!pairhotel(*arr, r))
         return false;

@@ -235,7 +235,7 @@ bool TparsimonyForm::checkselection() {
     return true;
 }
 
-bool TparsimonyForm::compute() {
+bool TparsimonyForm::computeresults() {
     data = std::move(fresh_);
     M = data->M;
     havehisto = false;

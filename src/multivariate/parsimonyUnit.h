@@ -91,7 +91,7 @@ class TparsimonyForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     std::shared_ptr<const Tparsdata> fresh_;

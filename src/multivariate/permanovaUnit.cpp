@@ -72,7 +72,7 @@ std::optional<Tpermanovaoptions> TpermanovaForm::readoptions() {
     return o;
 }
 
-bool TpermanovaForm::compute() {
+bool TpermanovaForm::computeresults() {
     std::optional<Tpermanovaoptions> o = readoptions();
     if (!o)
         return false;

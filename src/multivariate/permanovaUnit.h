@@ -36,7 +36,7 @@ class TpermanovaForm : public Tanalysisframe, public Tpermutationcontrols {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     std::optional<Tpermanovaoptions> readoptions();

@@ -58,7 +58,7 @@ bool TsimilarityForm::checkselection() {
     return true;
 }
 
-bool TsimilarityForm::compute() {
+bool TsimilarityForm::computeresults() {
     recompute();
     return true;
 }

@@ -74,7 +74,7 @@ void TsimperForm::recomputeButtonClick() {
         compute();
 }
 
-bool TsimperForm::compute() {
+bool TsimperForm::computeresults() {
     Tsimperoptions o;
     o.measure = std::max(distCombo->currentIndex(), 0);
     o.pool = poolCheck->isChecked();

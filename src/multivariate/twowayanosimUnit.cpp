@@ -61,7 +61,7 @@ void Ttwowayanosimframe::recomputeButtonClick() {
     compute();
 }
 
-bool Ttwowayanosimframe::compute() {
+bool Ttwowayanosimframe::computeresults() {
     const std::optional<int> P = readpermutations(*NEdit);
     if (!P)
         return false;

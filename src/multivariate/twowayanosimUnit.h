@@ -34,7 +34,7 @@ class Ttwowayanosimframe : public Tanalysisframe {
   protected:
     Ttwowayanosimframe(QWidget *owner, const Tanalysisspec &spec, bool replicated);
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     void fillreport(const Ttwowayrun &r);

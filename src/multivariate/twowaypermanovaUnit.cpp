@@ -53,7 +53,7 @@ void TtwowaypermanovaForm::recomputeButtonClick() {
     compute();
 }
 
-bool TtwowaypermanovaForm::compute() {
+bool TtwowaypermanovaForm::computeresults() {
     const std::optional<int> count = readpermutations(*NEdit);
     if (!count)
         return false;

@@ -23,7 +23,7 @@ class TtwowaypermanovaForm : public Tanalysisframe, public Tpermutationcontrols 
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     void fillreport(const Ttwowayresult &t, int32_t index);

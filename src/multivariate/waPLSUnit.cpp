@@ -83,7 +83,7 @@ bool TwaPLSForm::checkselection() {
 
 // The whole fit runs as the window's task on a copy of the data; the window
 // shows the result when it comes back.
-bool TwaPLSForm::compute() {
+bool TwaPLSForm::computeresults() {
     layout = newlayout_;
     const int ncomp = ncompSpin->value();
     starttask<Twaplsresult>(

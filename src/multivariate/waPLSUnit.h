@@ -38,7 +38,7 @@ class TwaPLSForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     Tcalibrationlayout newlayout_;

@@ -159,7 +159,7 @@ bool TcabfacForm::checkselection() {
     return true;
 }
 
-bool TcabfacForm::compute() {
+bool TcabfacForm::computeresults() {
     const Tmyarray &a = *arr;
     Tcabfaceigen e;
     e.M = a.numrows;

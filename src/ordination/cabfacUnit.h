@@ -50,7 +50,7 @@ class TcabfacForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     void fillsummary();

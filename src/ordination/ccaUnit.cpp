@@ -125,7 +125,7 @@ bool TccaForm::checkselection() {
     return true;
 }
 
-bool TccaForm::compute() {
+bool TccaForm::computeresults() {
     if (processing || !arr)
         return false;
     Trunhooks hooks;

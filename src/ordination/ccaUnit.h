@@ -54,7 +54,7 @@ class TccaForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     void fillaxislists();

@@ -79,7 +79,7 @@ bool TcorrespondForm::checkselection() {
     return cacheck(*arr);
 }
 
-bool TcorrespondForm::compute() {
+bool TcorrespondForm::computeresults() {
     if (processing || !arr)
         return false;
     // The decomposition serves pending events now and then: the window is

@@ -42,7 +42,7 @@ class TcorrespondForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     void fillsummarytable();

@@ -96,7 +96,7 @@ bool TdetrendForm::checkselection() {
 
 // A table above the store's capacity is refused: the earlier selection and
 // results stay, and a new window is not shown.
-bool TdetrendForm::compute() { return run(); }
+bool TdetrendForm::computeresults() { return run(); }
 
 void TdetrendForm::recompute() {
     if (!processing && arr)

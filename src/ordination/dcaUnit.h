@@ -44,7 +44,7 @@ class TdetrendForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     // The run itself; false when the data did not load (nothing changed).

@@ -190,7 +190,7 @@ bool TdiscrimForm::checkselection() {
     return true;
 }
 
-bool TdiscrimForm::compute() {
+bool TdiscrimForm::computeresults() {
     // The kept selection stays as extracted; the analysis works on a copy
     // with the missing cells filled by their column means. A failed
     // decomposition (its message shown) leaves no ordination: the window

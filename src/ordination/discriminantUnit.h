@@ -57,7 +57,7 @@ class TdiscrimForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     void showeigenvalues();

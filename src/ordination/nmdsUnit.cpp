@@ -140,7 +140,7 @@ bool TnmdsForm::checkselection() {
     return true;
 }
 
-bool TnmdsForm::compute() {
+bool TnmdsForm::computeresults() {
     // A new selection is shown, not computed: the user sets the options and
     // presses "Compute". The last result stays on show until then.
     computed = false;

@@ -158,7 +158,7 @@ void TpcaForm::selectiontaken() {
     groupsCombo->setEnabled(orgarr->numgroups1 >= 2);
 }
 
-bool TpcaForm::compute() {
+bool TpcaForm::computeresults() {
     err = PCA_OK;
     const Tpcastatus status = runcomputation();
     // A failed decomposition is refused: the earlier selection comes back

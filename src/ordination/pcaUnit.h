@@ -74,7 +74,7 @@ class TpcaForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     void selectiontaken() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     // recompute, telling execute how it ended.

@@ -109,7 +109,7 @@ void TpcoForm::selectiontaken() {
     N = arr->numcolumns;
 }
 
-bool TpcoForm::compute() {
+bool TpcoForm::computeresults() {
     const Tpcostatus status = runcomputation();
     if (status == Tpcostatus::ok)
         return true;

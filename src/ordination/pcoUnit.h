@@ -53,7 +53,7 @@ class TpcoForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     void selectiontaken() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     Tpcostatus runcomputation();

@@ -125,7 +125,7 @@ bool TplsForm::checkselection() {
     return true;
 }
 
-bool TplsForm::compute() {
+bool TplsForm::computeresults() {
     if (!run(newp1_))
         return false;
     fillaxislists();

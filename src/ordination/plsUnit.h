@@ -51,7 +51,7 @@ class TplsForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     bool run(int p1);

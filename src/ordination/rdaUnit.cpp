@@ -98,7 +98,7 @@ bool TrdaForm::checkselection() {
     return true;
 }
 
-bool TrdaForm::compute() {
+bool TrdaForm::computeresults() {
     Tbusy computing(*this);
     Trunhooks hooks;
     hooks.progress = [](int) {

@@ -39,7 +39,7 @@ class TrdaForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     void fillreport();

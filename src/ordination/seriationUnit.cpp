@@ -97,7 +97,7 @@ bool TseriationForm::checkselection() {
     return true;
 }
 
-bool TseriationForm::compute() {
+bool TseriationForm::computeresults() {
     if (processing || !arr)
         return false;
     const bool constrained = constrainedRadio->isChecked();

@@ -33,7 +33,7 @@ class TseriationForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     void fillgrid();

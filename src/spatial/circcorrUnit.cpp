@@ -57,7 +57,7 @@ bool TcirccorrForm::checkselection() {
     return true;
 }
 
-bool TcirccorrForm::compute() {
+bool TcirccorrForm::computeresults() {
     recompute();
     return true;
 }

@@ -108,7 +108,7 @@ bool TcirconeForm::checkselection() {
     return true;
 }
 
-bool TcirconeForm::compute() {
+bool TcirconeForm::computeresults() {
     recompute();
     return true;
 }

@@ -58,7 +58,7 @@ bool TcirctwoForm::checkselection() {
     return true;
 }
 
-bool TcirctwoForm::compute() {
+bool TcirctwoForm::computeresults() {
     recompute();
     return true;
 }

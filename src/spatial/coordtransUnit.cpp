@@ -69,7 +69,7 @@ bool TcoordtransForm::checkselection() {
     return true;
 }
 
-bool TcoordtransForm::compute() {
+bool TcoordtransForm::computeresults() {
     fromListBox->setCurrentRow(0);
     toListBox->setCurrentRow(0);
     return true;

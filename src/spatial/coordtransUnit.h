@@ -26,5 +26,5 @@ class TcoordtransForm : public Tanalysisframe {
     bool checkselection() override;
     // Nothing is converted until "Convert": a new selection only selects the
     // first format on both sides.
-    bool compute() override;
+    bool computeresults() override;
 };

@@ -79,7 +79,7 @@ bool Tlengthform::checkselection() {
     return true;
 }
 
-bool Tlengthform::compute() {
+bool Tlengthform::computeresults() {
     if (processing || x_.empty())
         return true;
     // A count that is no whole number, or below 1, keeps the one before.

@@ -40,7 +40,7 @@ class Tlengthform : public Tenvelopeframe {
   protected:
     Tlengthform(QWidget *owner, const Tlengthwindow &kind);
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     Tlengthwindow kind_;

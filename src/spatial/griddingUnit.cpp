@@ -226,7 +226,7 @@ bool TgriddingForm::checkselection() {
     return true;
 }
 
-bool TgriddingForm::compute() {
+bool TgriddingForm::computeresults() {
     arrM = pending_.n;
     arrx = std::move(pending_.x);
     arry = std::move(pending_.y);

@@ -77,7 +77,7 @@ class TgriddingForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     // The points of a selection that passed the checks, taken by compute.

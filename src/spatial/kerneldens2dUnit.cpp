@@ -104,7 +104,7 @@ bool Tkerneldens2dForm::checkselection() {
 }
 
 // The map waits for "Compute".
-bool Tkerneldens2dForm::compute() { return true; }
+bool Tkerneldens2dForm::computeresults() { return true; }
 
 void Tkerneldens2dForm::computeButtonClick() {
     if (processing || x_.empty())

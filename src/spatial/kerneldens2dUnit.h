@@ -42,7 +42,7 @@ class Tkerneldens2dForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     bool mapping_ = false; // the task computes a map

@@ -67,7 +67,7 @@ bool TneighbourForm::checkselection() {
     return true;
 }
 
-bool TneighbourForm::compute() {
+bool TneighbourForm::computeresults() {
     recompute();
     return true; // "Zero area" keeps what is shown, and the window still opens
 }

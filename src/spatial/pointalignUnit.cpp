@@ -67,7 +67,7 @@ bool TpointalignForm::checkselection() {
     return true;
 }
 
-bool TpointalignForm::compute() {
+bool TpointalignForm::computeresults() {
     vec1_ = std::move(fresh1_);
     vec2_ = std::move(fresh2_);
     NP_ = freshN_;

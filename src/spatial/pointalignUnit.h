@@ -37,7 +37,7 @@ class TpointalignForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     void filltable();

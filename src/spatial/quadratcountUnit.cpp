@@ -40,7 +40,7 @@ bool TquadratcountForm::checkselection() {
     return true;
 }
 
-bool TquadratcountForm::compute() {
+bool TquadratcountForm::computeresults() {
     starttask<Tquadratresult>([c = counts_](const Trunhooks &hooks) { return quadratcounts(c, hooks); },
                               [this](Tquadratresult &r) {
                                   if (!r.stopped)

@@ -18,7 +18,7 @@ class TquadratcountForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     TarrayE counts_;

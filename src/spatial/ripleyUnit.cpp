@@ -71,7 +71,7 @@ bool TripleyForm::checkselection() {
     return true;
 }
 
-bool TripleyForm::compute() {
+bool TripleyForm::computeresults() {
     if (processing || x_.empty())
         return true;
     // A typed area that is no positive number keeps the one before: K would

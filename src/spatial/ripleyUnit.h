@@ -32,7 +32,7 @@ class TripleyForm : public Tenvelopeframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     // Function 0 (K), 1 (L) or 2 (L - d) of K and d of the scaled pattern,

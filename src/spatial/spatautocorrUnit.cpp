@@ -88,7 +88,7 @@ bool TspatautocorrForm::checkselection() {
     return true;
 }
 
-bool TspatautocorrForm::compute() {
+bool TspatautocorrForm::computeresults() {
     points = std::move(fresh_);
     computed = false;
     calcbins();

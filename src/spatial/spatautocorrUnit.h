@@ -39,7 +39,7 @@ class TspatautocorrForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     Tmoranpoints fresh_;

@@ -109,7 +109,7 @@ bool TsphericalForm::checkselection() {
     return true;
 }
 
-bool TsphericalForm::compute() {
+bool TsphericalForm::computeresults() {
     // A new selection starts a new graph with the default settings.
     if (plot1.grc)
         freegraph(plot1.grc);

@@ -56,7 +56,7 @@ class TsphericalForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     spherical::Tformat format() const;

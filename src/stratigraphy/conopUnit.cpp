@@ -163,7 +163,7 @@ bool TconopForm::checkselection() {
     return true;
 }
 
-bool TconopForm::compute() {
+bool TconopForm::computeresults() {
     // Only the selection is taken here; Compute runs.
     computed = false;
     const QSignalBlocker quiet(sectionCombo);

@@ -82,7 +82,7 @@ class TconopForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
     // During a run: stops it, and the window closes after the hand-back.
     void closeEvent(QCloseEvent *event) override;
     void taskended() override;

@@ -25,5 +25,5 @@ class TrangeconfForm : public Tanalysisframe {
     void computeButtonClick();
 
   protected:
-    bool compute() override { return true; }
+    bool computeresults() override { return true; }
 };

@@ -90,7 +90,7 @@ bool TrangefreeForm::checkselection() {
     return true;
 }
 
-bool TrangefreeForm::compute() {
+bool TrangefreeForm::computeresults() {
     cols = columns->numcolumns;
     names.clear();
     levels.clear();

@@ -44,7 +44,7 @@ class TrangefreeForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     void fillgrid();

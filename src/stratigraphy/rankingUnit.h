@@ -78,7 +78,7 @@ class TrankingForm : public Tanalysisframe {
 
   protected:
     void selectiontaken() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     // The parameters from the edits with their messages; false when the

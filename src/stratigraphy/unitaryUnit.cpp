@@ -235,7 +235,7 @@ void TunitaryForm::selectiontaken() {
 }
 
 // Taking a selection computes nothing: the run starts from "Compute".
-bool TunitaryForm::compute() { return true; }
+bool TunitaryForm::computeresults() { return true; }
 
 Tunitaryoptions TunitaryForm::runoptions() const {
     Tunitaryoptions o;

@@ -123,7 +123,7 @@ class TunitaryForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     void selectiontaken() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     // The run as the frame's task, to the unitary associations.

@@ -135,7 +135,7 @@ bool TarmaForm::checkselection() {
     return true;
 }
 
-bool TarmaForm::compute() {
+bool TarmaForm::computeresults() {
     recompute();
     return true;
 }

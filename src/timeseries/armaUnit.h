@@ -45,5 +45,5 @@ class TarmaForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 };

@@ -101,7 +101,7 @@ void TautoassocForm::selectiontaken() {
     norepCheck->setEnabled(n <= norepmaxn && !processing);
 }
 
-bool TautoassocForm::compute() {
+bool TautoassocForm::computeresults() {
     const double E = autoassoc(seq_, n, cn, chicvec_, chipvec_);
     expLabel->setText(qs((std::isnan(E) ? std::string() : floattostrg(E, 4)).c_str()));
     const bool exact = norepCheck->isChecked() && n <= norepmaxn;

@@ -48,7 +48,7 @@ TautocorrForm::TautocorrForm(QWidget *owner)
 
 TautocorrForm::~TautocorrForm() = default;
 
-bool TautocorrForm::compute() {
+bool TautocorrForm::computeresults() {
     Tshown s;
     // On the column divided by a power of two, so that the variance of tiny
     // values does not fall to zero.

@@ -38,5 +38,5 @@ class TautocorrForm : public Tanalysisframe {
     Tresultgrid *TMSFMXGrid1;
 
   protected:
-    bool compute() override;
+    bool computeresults() override;
 };

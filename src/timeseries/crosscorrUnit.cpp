@@ -78,7 +78,7 @@ bool TcrosscorrForm::checkselection() {
     return true;
 }
 
-bool TcrosscorrForm::compute() {
+bool TcrosscorrForm::computeresults() {
     const Tcolumn &a = *columns->columnlist[0], &b = *columns->columnlist[1];
     cn = std::max(a.n, b.n) / 2;
     shown = crosscorr(a.vec, b.vec, a.nall, b.nall, cn);

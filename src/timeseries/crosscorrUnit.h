@@ -37,5 +37,5 @@ class TcrosscorrForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 };

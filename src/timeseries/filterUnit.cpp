@@ -100,7 +100,7 @@ bool TfilterForm::checkselection() {
 
 // A new selection: its series with the gaps filled, the start settings, the
 // default design and its graph.
-bool TfilterForm::compute() {
+bool TfilterForm::computeresults() {
     const Tcolumn &col = *columns->columnlist[0];
     colname = col.name;
     vec = col.vec;

@@ -52,7 +52,7 @@ class TfilterForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     // Shows the settings in their boxes without firing their handlers.

@@ -45,7 +45,7 @@ class TinsolationForm : public Tanalysisframe {
     std::shared_ptr<Torbitblocks> blocks = std::make_shared<Torbitblocks>();
 
   protected:
-    bool compute() override { return true; }
+    bool computeresults() override { return true; }
 
   private:
     void outputchanged();

@@ -23,7 +23,7 @@ bool TmannkendallForm::checkselection() {
     return true;
 }
 
-bool TmannkendallForm::compute() {
+bool TmannkendallForm::computeresults() {
     const Tcolumn &c = *columns->columnlist[0];
     shown = mannkendall(c.vec, c.nall);
     TMSFMXHTMLText1->settext(mannkendallreport(shown));

@@ -49,7 +49,7 @@ bool TmantelcorrForm::checkselection() {
 }
 
 // The outputs change only when the measure succeeds.
-bool TmantelcorrForm::compute() {
+bool TmantelcorrForm::computeresults() {
     const int M = arr->numrows;
     Tmeasurematrix cmat;
     int32_t errflag = 0;

@@ -36,7 +36,7 @@ class TmantelcorrForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     void filltable();

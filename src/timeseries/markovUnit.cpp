@@ -62,7 +62,7 @@ bool TmarkovForm::checkselection() {
     return true;
 }
 
-bool TmarkovForm::compute() {
+bool TmarkovForm::computeresults() {
     test = markovtest(counts, embedCheck->isChecked());
     computed = true;
     chi2Label->setText(qs(floattostrg(test.chi2, 4).c_str()));

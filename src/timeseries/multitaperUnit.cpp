@@ -72,7 +72,7 @@ bool TmultitaperForm::checkselection() {
     return true;
 }
 
-bool TmultitaperForm::compute() {
+bool TmultitaperForm::computeresults() {
     shown = multitapercompute(vec_, n_, tapers());
     computed = true;
     columnsplot();

@@ -30,7 +30,7 @@ class TmultitaperForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     void powerchecked(QCheckBox *box);

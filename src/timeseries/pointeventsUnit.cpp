@@ -29,7 +29,7 @@ bool TpointeventsForm::checkselection() {
 }
 
 // Every computation draws new Monte Carlo sets from the library's generator.
-bool TpointeventsForm::compute() {
+bool TpointeventsForm::computeresults() {
     TMSFMXHTMLText1->settext(pointeventsreport(pointevents(vec, N, Trunhooks{})));
     return true;
 }

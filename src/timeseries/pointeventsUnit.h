@@ -19,5 +19,5 @@ class TpointeventsForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 };

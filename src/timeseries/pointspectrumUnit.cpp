@@ -69,7 +69,7 @@ bool TpointspectrumForm::checkselection() {
     return true;
 }
 
-bool TpointspectrumForm::compute() {
+bool TpointspectrumForm::computeresults() {
     if (processing)
         return true;
     Tpointspectrumoptions o;

@@ -43,7 +43,7 @@ class TredfitForm : public Tanalysisframe {
     bool checkselection() override;
     // The menu command takes the series and shows the window; "Compute"
     // computes.
-    bool compute() override { return true; }
+    bool computeresults() override { return true; }
 
   private:
     void filllabels();

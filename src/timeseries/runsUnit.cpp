@@ -45,7 +45,7 @@ bool TrunsForm::checkselection() {
 }
 
 // Every computation draws new random sequences from the library's generator.
-bool TrunsForm::compute() {
+bool TrunsForm::computeresults() {
     const Trunspreprocessing pre = meanRadio->isChecked()   ? Trunspreprocessing::mean
                                    : diffRadio->isChecked() ? Trunspreprocessing::differences
                                                             : Trunspreprocessing::none;

@@ -113,7 +113,7 @@ void TsmoothForm::enablecontrols(Tsmoother kind) {
     lambdabox_->setEnabled(kind == Tsmoother::nonlocalmeans);
 }
 
-bool TsmoothForm::compute() {
+bool TsmoothForm::computeresults() {
     if (!columns)
         return true;
     Tsmoothoptions o;

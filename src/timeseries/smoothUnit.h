@@ -39,7 +39,7 @@ class TsmoothForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     void selectiontaken() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     void enablecontrols(Tsmoother kind);

@@ -63,7 +63,7 @@ bool TspectralForm::checkselection() {
     return true;
 }
 
-bool TspectralForm::compute() {
+bool TspectralForm::computeresults() {
     starttask<Tperiodogram>(
         [t = times_, y = values_, n = n_](const Trunhooks &hooks) {
             return period(t, y, n, lombofac, lombhifac, hooks);

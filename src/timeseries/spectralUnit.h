@@ -29,7 +29,7 @@ class TspectralForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     void filllabels();

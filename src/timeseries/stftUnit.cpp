@@ -80,7 +80,7 @@ void TstftForm::computeButtonClick() {
         compute();
 }
 
-bool TstftForm::compute() {
+bool TstftForm::computeresults() {
     if (processing)
         return false;
     const int w = nextsize(npoints_, true);

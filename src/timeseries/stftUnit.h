@@ -34,7 +34,7 @@ class TstftForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     // The window size the next run takes for a series of N values, after the

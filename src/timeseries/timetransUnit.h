@@ -30,5 +30,5 @@ class TtimetransForm : public Tanalysisframe {
     Tresultgrid *timeGrid;
 
   protected:
-    bool compute() override { return true; }
+    bool computeresults() override { return true; }
 };

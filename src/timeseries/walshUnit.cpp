@@ -38,7 +38,7 @@ bool TwalshForm::checkselection() {
     return true;
 }
 
-bool TwalshForm::compute() {
+bool TwalshForm::computeresults() {
     shown = walshcompute(input_.vec, input_.n);
     computed = true;
     fLabel->setText(qs(generaltext((shown.peak - 1.0) / shown.L, 4).c_str()));

@@ -25,7 +25,7 @@ class TwalshForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     Twalshinput input_;

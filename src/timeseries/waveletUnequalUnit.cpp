@@ -46,7 +46,7 @@ bool TwaveletUnequalForm::checkselection() {
     return true;
 }
 
-bool TwaveletUnequalForm::compute() {
+bool TwaveletUnequalForm::computeresults() {
     starttask<Twwz>([t = dt, x = dx, n = numdat](const Trunhooks &hooks) { return wwz(t, x, n, hooks); },
                     [this, title = columns->columnlist[0]->name](Twwz &r) {
                         if (r.stopped)

@@ -34,5 +34,5 @@ class TwaveletUnequalForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 };

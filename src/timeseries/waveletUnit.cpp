@@ -162,7 +162,7 @@ void TwaveletForm::computeButtonClick() {
         compute();
 }
 
-bool TwaveletForm::compute() {
+bool TwaveletForm::computeresults() {
     const int N = npoints_;
     const int J = waveletscalecount(N);
     const int npad = waveletpadding(N);

@@ -53,7 +53,7 @@ class TwaveletForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     bool withinbudget(int N) const;

@@ -22,5 +22,5 @@ class TFandtForm : public Tanalysisframe {
     void computeButtonClick();
 
   protected:
-    bool compute() override { return true; }
+    bool computeresults() override { return true; }
 };

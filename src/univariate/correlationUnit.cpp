@@ -126,7 +126,7 @@ bool TcorrelationForm::checkselection() {
     return true;
 }
 
-bool TcorrelationForm::compute() {
+bool TcorrelationForm::computeresults() {
     M = arr->numrows;
     N = arr->numcolumns;
     Tresultgrid &g = *corrGrid;

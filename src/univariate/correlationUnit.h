@@ -47,7 +47,7 @@ class TcorrelationForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     Tcorrstatistic statistic() const;

@@ -38,7 +38,7 @@ bool TintraclassForm::checkselection() {
     return true;
 }
 
-bool TintraclassForm::compute() {
+bool TintraclassForm::computeresults() {
     const Tintraclass r = intraclass(arr->arr, arr->numrows, arr->numcolumns);
     if (!r.error.empty()) {
         dialogs().error(r.error);

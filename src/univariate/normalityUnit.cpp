@@ -63,7 +63,7 @@ TnormalityForm::TnormalityForm(QWidget *owner) : Tanalysisframe(owner, spec) {
     resize(560, 420);
 }
 
-bool TnormalityForm::compute() {
+bool TnormalityForm::computeresults() {
     if (!columns)
         return false;
     const auto B = readcount(*permEdit, "Monte Carlo N:");

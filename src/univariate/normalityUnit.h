@@ -28,5 +28,5 @@ class TnormalityForm : public Tanalysisframe {
     void Button1Click() { compute(); }
 
   protected:
-    bool compute() override;
+    bool computeresults() override;
 };

@@ -115,7 +115,7 @@ void TonesampleForm::selectiontaken() {
             vec[++N] = c.vec[i];
 }
 
-bool TonesampleForm::compute() {
+bool TonesampleForm::computeresults() {
     if (!columns)
         return false;
     // A new sample: no test is run until its Compute; the binomial report

@@ -36,5 +36,5 @@ class TonesampleForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     void selectiontaken() override;
-    bool compute() override;
+    bool computeresults() override;
 };

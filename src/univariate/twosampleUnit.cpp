@@ -284,7 +284,7 @@ void TtwosampleForm::moodtests() {
                            "<ind x=\"200\"><b><i>p</i> (same med.):</b>" + "<ind x=\"310\">" + num(r.p) + "<br>");
 }
 
-bool TtwosampleForm::compute() {
+bool TtwosampleForm::computeresults() {
     if (!columns)
         return false;
     const auto bootn = readcount(*bootEdit, "Bootstrap N:");

@@ -46,7 +46,7 @@ class TtwosampleForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     void selectiontaken() override;
-    bool compute() override;
+    bool computeresults() override;
 
   private:
     void moodtests();

@@ -155,7 +155,7 @@ void TtwosamplepairedForm::selectiontaken() {
             vec0[++j] = vec[k];
 }
 
-bool TtwosamplepairedForm::compute() {
+bool TtwosamplepairedForm::computeresults() {
     if (!columns)
         return false;
     show();

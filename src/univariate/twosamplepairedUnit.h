@@ -31,7 +31,7 @@ class TtwosamplepairedForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     void selectiontaken() override;
-    bool compute() override;
+    bool computeresults() override;
 };
 
 // The report of the paired tests of the pairs (vec1[k], vec2[k]), k = 1..N,

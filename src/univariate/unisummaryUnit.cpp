@@ -66,7 +66,7 @@ TunisummaryForm::TunisummaryForm(QWidget *owner) : Tanalysisframe(owner, spec) {
     resize(640, 480);
 }
 
-bool TunisummaryForm::compute() {
+bool TunisummaryForm::computeresults() {
     if (!columns || processing)
         return false;
     const bool boot = bootCheck->isChecked();

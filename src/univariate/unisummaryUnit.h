@@ -29,5 +29,5 @@ class TunisummaryForm : public Tanalysisframe {
     void bootCheckChange() { rerun(); }
 
   protected:
-    bool compute() override;
+    bool computeresults() override;
 };

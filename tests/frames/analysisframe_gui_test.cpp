@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <new>
 #include <chrono>
@@ -21,6 +24,8 @@
 #include <thread>
 
 #include "frames/analysisframe.h"
+#include "frames/plotpage.h"
+#include "graph/graphlines.h"
 #include "platform/dialogs.h"
 #include "platform/helpUnit.h"
 #include "platform/numformat.h"
@@ -55,7 +60,7 @@ class Ttaskform : public Tanalysisframe {
     bool throwoutofmemory = false;
 
   protected:
-    bool compute() override {
+    bool computeresults() override {
         ++computes;
         starttask<std::string>(
             // The work touches only what it captured: the window may be
@@ -199,7 +204,7 @@ class Tmemoryform : public Tanalysisframe {
         return true;
     }
     void selectiontaken() override { ++selectionsset; }
-    bool compute() override {
+    bool computeresults() override {
         if (sheet_.stage == Tmemorystage::compute && arr->numrows > sheet_.affordable)
             throw std::bad_alloc();
         computed = arr->numrows;
@@ -301,6 +306,140 @@ TEST(AnalysisFrameMemory, ATaskThatCannotStartOrHandBackLeavesTheWindowIdle) {
         });
     EXPECT_GT(completed, 1);
     EXPECT_EQ(failures, completed - 1);
+}
+
+bool allwhite(const QImage &image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu)
+                return false;
+    return true;
+}
+
+// A window that shows a run on every kind of output the frame keeps: a
+// grid, a report, a label, a drop-down list and a graph of its own (a member
+// page, not one of the frame's rows), and keeps the run's figure in a member
+// that an option draws from. Its Compute calls compute directly, as most
+// windows' option handlers do; a run fails after `failafter` of its steps.
+class Tstepsform : public Tanalysisframe {
+  public:
+    Tstepsform()
+        : Tanalysisframe(nullptr, {"stepsForm", "Steps", "steps.html", Tanalysisdata::none}),
+          plot(this, "PaintBox1", 200, 180) {
+        grid = new Tresultgrid;
+        report = new Treporttext;
+        label = new QLabel(QStringLiteral("-"));
+        list = new QComboBox;
+        computeButton = new QPushButton(QStringLiteral("Compute"));
+        plot.paintbox->setFixedSize(200, 180);
+        for (QWidget *w : std::initializer_list<QWidget *>{grid, report, label, list, plot.paintbox, computeButton})
+            body()->addWidget(w);
+        addcomputecontrol(computeButton);
+        connect(computeButton, &QPushButton::clicked, this, [this] { compute(); });
+        resize(400, 700);
+    }
+    // The figure the next run computes, and the step after which it fails
+    // (none: 0).
+    int next = 1;
+    int failafter = 0;
+    // The run on show, which "redraw" draws.
+    int shown = 0;
+    Tplotpage plot;
+    Tresultgrid *grid;
+    Treporttext *report;
+    QLabel *label;
+    QComboBox *list;
+    QPushButton *computeButton;
+
+    // Run v draws a line at height v / 4.
+    void redraw() {
+        grcontext &g = plot.start();
+        addline(g, 0, shown / 4.0, 1, shown / 4.0, 2, 0xFF000000u, TStrokeDash::Solid, -1);
+        plot.finish();
+    }
+
+  protected:
+    bool computeresults() override {
+        const int v = next;
+        const auto step = [this](int k) {
+            if (k == failafter)
+                throw std::bad_alloc();
+        };
+        keep(shown, v);
+        step(1);
+        grid->setcolcount(1);
+        grid->setrowcount(1);
+        grid->setcells(0, 0, std::to_string(v));
+        step(2);
+        report->settext("run " + std::to_string(v));
+        step(3);
+        label->setText(QString::number(v));
+        list->clear();
+        for (int i = 1; i <= v; ++i)
+            list->addItem(QString::number(i));
+        step(4);
+        grcontext &g = plot.start();
+        addline(g, 0, v / 4.0, 1, v / 4.0, 2, 0xFF000000u, TStrokeDash::Solid, -1);
+        step(5);
+        plot.finish();
+        step(6);
+        return true;
+    }
+};
+
+// A run that fails after any of its steps, whether the menu command, a
+// Compute that calls compute itself or a run of the window's own started it,
+// leaves every output as the earlier run showed it, or a graph blank, never
+// part of the failed run; the member the window keeps is the earlier run's,
+// so its option draws that one; and the next run succeeds. Before, a run
+// that did not come through the menu put nothing back, a graph the window
+// holds itself kept the failed run's drawing or context, and the member kept
+// the failed run's figure.
+TEST(AnalysisFrameWholeRun, AFailedRunShowsTheEarlierRunOrNothing) {
+    Tdialogrecorder rec;
+    Tstepsform w;
+    w.show();
+    QApplication::processEvents();
+    w.execute();
+    ASSERT_EQ(w.shown, 1);
+    const QImage first = w.plot.bitmap.copy();
+    const std::vector<std::function<void()>> roads{[&] { w.execute(); }, [&] { w.computeButton->click(); },
+                                                    [&] { w.rerun(); }};
+    for (std::size_t road = 0; road < roads.size(); ++road)
+        for (int failing = 1; failing <= 6; ++failing) {
+            SCOPED_TRACE("road " + std::to_string(road) + ", failing after step " + std::to_string(failing));
+            w.next = 2;
+            w.failafter = failing;
+            try {
+                roads[road]();
+            } catch (const std::bad_alloc &) {
+            }
+            EXPECT_FALSE(w.processing);
+            EXPECT_EQ(w.shown, 1);
+            EXPECT_EQ(gridtotext(*w.grid), "1\r\n");
+            EXPECT_EQ(w.report->text(), "run 1");
+            EXPECT_EQ(w.label->text().toStdString(), "1");
+            EXPECT_EQ(w.list->count(), 1);
+            // The graph shows the earlier run, or white: after a resize too,
+            // which renders what its page holds.
+            w.plot.paintbox->onresize();
+            const QImage now = w.plot.bitmap.convertToFormat(first.format());
+            EXPECT_TRUE(now == first || allwhite(now));
+            // The option draws the run on show.
+            w.redraw();
+            EXPECT_EQ(w.plot.bitmap.convertToFormat(first.format()), first);
+            w.failafter = 0;
+            w.next = 1;
+            w.execute();
+            ASSERT_EQ(w.shown, 1);
+        }
+    w.next = 2;
+    w.computeButton->click();
+    EXPECT_EQ(w.shown, 2);
+    EXPECT_EQ(gridtotext(*w.grid), "2\r\n");
+    EXPECT_EQ(w.list->count(), 2);
+    EXPECT_NE(w.plot.bitmap.convertToFormat(first.format()), first);
+    EXPECT_EQ(rec.errors().size(), 12u) << "one message for each failed menu command and Recompute";
 }
 
 // Each click on Help opens a help window of its own, owned by the analysis

@@ -143,7 +143,7 @@ class Trowform : public Tanalysisframe {
     std::vector<int> progressheard;
 
   protected:
-    bool compute() override {
+    bool computeresults() override {
         if (!release_)
             return true;
         starttask<int>(
