@@ -110,11 +110,24 @@ void T3dframe::execute() {
     Tsheetservice *sheet = sheetservice();
     if (!sheet || !takeselection(*sheet))
         return;
-    plotscene();
-    setcamera();
-    scene.light.rotationx = lightelTrack->value() + spec_.lightoffset;
-    show();
-    repaint3d();
+    const bool wasshown = isVisible();
+    try {
+        plotscene();
+        setcamera();
+        scene.light.rotationx = lightelTrack->value() + spec_.lightoffset;
+        show();
+        repaint3d();
+    } catch (...) {
+        // A scene built part way is not shown, nor an earlier one beside
+        // the new selection (the controls resize its objects by the new
+        // points): the view is empty, and a window that was not open stays
+        // closed.
+        scene.clear();
+        Viewport3D1->update();
+        if (!wasshown)
+            hide();
+        throw;
+    }
 }
 
 QImage T3dframe::viewportimage() { return viewportimage3d(renderer); }

@@ -63,7 +63,9 @@ class T3dframe : public Tform {
     ~T3dframe() override;
 
     // The menu's entry: take and check the selection, build the scene, place
-    // camera and light, show. A refused selection changes nothing.
+    // camera and light, show. A refused selection changes nothing. A scene
+    // that fails part way (out of memory) is emptied, a new window stays
+    // hidden, and the exception goes on.
     void execute();
 
     Tscene3d scene;

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <utility>
 
 #include "sheet/sheetservice.h"
@@ -71,15 +72,30 @@ void Tplotframe::execute() {
     Tsheetservice *sheet = sheetservice();
     if (!sheet || !takeselection(*sheet))
         return;
-    // A fresh context has the default settings again; its preferences
-    // window goes with the old one.
-    if (spec_.freshcontext && grc)
-        freegraph(grc);
-    setupcontrols();
-    // Shown first, so the plot is rendered once at the window's own size
-    // rather than once at the initial size and again when shown.
-    show();
-    columnsplot();
+    const bool wasshown = isVisible();
+    std::shared_ptr<Tresultgrid::Tkept> numbers;
+    if (numbersgrid)
+        numbers = numbersgrid->keep();
+    try {
+        // A fresh context has the default settings again; its preferences
+        // window goes with the old one.
+        if (spec_.freshcontext && grc)
+            freegraph(grc);
+        setupcontrols();
+        // Shown first, so the plot is rendered once at the window's own
+        // size rather than once at the initial size and again when shown.
+        show();
+        columnsplot();
+    } catch (...) {
+        // A plot that fails part way shows nothing of itself: no graph, the
+        // earlier numbers, and a window that was not open stays closed.
+        page_.blank();
+        if (numbers)
+            numbersgrid->putback(*numbers);
+        if (!wasshown)
+            hide();
+        throw;
+    }
 }
 
 grcontext &Tplotframe::startplot() {

@@ -42,7 +42,9 @@ class Tplotframe : public Tform {
 
     // The menu's entry: take and check the selection, keep it, plot, show.
     // A refused selection changes nothing: an open window goes on showing
-    // its earlier graph, a new one stays hidden.
+    // its earlier graph, a new one stays hidden. A plot that fails part way
+    // (out of memory) shows no graph and the earlier numbers, leaves a new
+    // window hidden, and its exception goes on.
     void execute();
     // The plot routine: rebuilds and renders the graph from the kept
     // selection and the options.
