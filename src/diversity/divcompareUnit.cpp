@@ -49,7 +49,7 @@ bool TdivcompareForm::computeresults() {
         [this, names = arr->colnames](Tdivperm &r) {
             if (r.stopped)
                 return;
-            shown = r;
+            keep(shown, r);
             fillgrid(r);
             if (r.empty >= 0)
                 dialogs().error("Sample " + nameat(names, r.empty + 1) + " has no individuals");

@@ -49,13 +49,13 @@ bool TdivfamilyForm::checkselection() {
 }
 
 bool TdivfamilyForm::computeresults() {
-    m = arr->numrows;
-    n = arr->numcolumns;
     setmissingnote(missingNote, meanfilltext(countmeanfill(*arr)));
     fillmissingmeans(arr->arr);
-    haveboot = false;
-    dxy = divprofiles(arr->arr, m, n);
-    computed = true;
+    keep(dxy, divprofiles(arr->arr, arr->numrows, arr->numcolumns));
+    keep(m, arr->numrows);
+    keep(n, arr->numcolumns);
+    keep(haveboot, false);
+    keep(computed, true);
     columnsplot();
     fillgrid();
     return true;
@@ -71,9 +71,9 @@ void TdivfamilyForm::bootdivfamily() {
         [this](Tdivprofileboot &r) {
             if (r.stopped)
                 return;
-            bootlo = std::move(r.bootlo);
-            boothi = std::move(r.boothi);
-            haveboot = true;
+            keep(bootlo, std::move(r.bootlo));
+            keep(boothi, std::move(r.boothi));
+            keep(haveboot, true);
             fillgrid();
             columnsplot();
         });

@@ -121,8 +121,8 @@ bool TrarefactForm::rarefy() {
     Trarefaction r;
     if (showrefusal(individualrarefaction(arr->arr, countsn, M, CheckBox1->isChecked(), idlecores(), r)))
         return false;
-    result = std::move(r);
-    computed = true;
+    keep(result, std::move(r));
+    keep(computed, true);
     columnsplot();
     fillgrid();
     return true;

@@ -52,10 +52,13 @@ bool TsamprarefactForm::checkselection() {
 }
 
 bool TsamprarefactForm::computeresults() {
-    M = arr->numrows;
-    bigH = arr->numcolumns;
-    samplerarefaction(arr->arr, M, bigH, tau, sigma);
-    computed = true;
+    TarrayE t, s;
+    samplerarefaction(arr->arr, arr->numrows, arr->numcolumns, t, s);
+    keep(M, arr->numrows);
+    keep(bigH, arr->numcolumns);
+    keep(tau, std::move(t));
+    keep(sigma, std::move(s));
+    keep(computed, true);
     columnsplot();
     fillgrid();
     return true;

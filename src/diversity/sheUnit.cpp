@@ -64,9 +64,9 @@ bool TsheForm::computeresults() {
         dialogs().error("First column contains all zero counts");
         return false;
     }
-    shown = std::move(r);
-    n = arr->numcolumns;
-    computed = true;
+    keep(shown, std::move(r));
+    keep(n, arr->numcolumns);
+    keep(computed, true);
     columnsplot();
     fillgrid();
     return true;

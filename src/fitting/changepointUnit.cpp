@@ -170,8 +170,8 @@ void TchangepointForm::computerun() {
         [this](Tchangepointresult &r) {
             if (r.stopped)
                 return;
-            result = std::move(r);
-            computed = true;
+            keep(result, std::move(r));
+            keep(computed, true);
             nLabel->setText(QString::fromStdString(fitnumber(result.avchp, 3)));
             columnsplot();
             filltable();

@@ -97,8 +97,8 @@ bool TdeboorForm::refit(const Tsplinedata &d) {
         dialogs().error("Smoothing spline fit failed");
         return false;
     }
-    result = std::move(fresh);
-    computed = true;
+    keep(result, std::move(fresh));
+    keep(computed, true);
     return true;
 }
 

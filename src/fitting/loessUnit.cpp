@@ -64,7 +64,7 @@ void TloessForm::recompute() {
     double f = 0;
     if (trystrtofloat(smoothEdit->text().trimmed().toStdString(), f))
         smoothfact = f;
-    run(shown.data);
+    runwhole([this] { run(shown.data); });
 }
 
 bool TloessForm::run(const Tloessdata &d) {
@@ -108,8 +108,8 @@ bool TloessForm::run(const Tloessdata &d) {
 }
 
 void TloessForm::present(Tshown &&s) {
-    shown = std::move(s);
-    computed = true;
+    keep(shown, std::move(s));
+    keep(computed, true);
     columnsplot();
     fillgrid();
 }

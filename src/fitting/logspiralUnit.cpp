@@ -116,8 +116,8 @@ void TlogspiralForm::selectiontaken() {
 }
 
 bool TlogspiralForm::computeresults() {
-    fit = spiralfit(vecx, vecy, N, spirtype());
-    computed = true;
+    keep(fit, spiralfit(vecx, vecy, N, spirtype()));
+    keep(computed, true);
     columnsplot();
     setlabels();
     return true;

@@ -171,9 +171,9 @@ bool TsinusoidalForm::computeresults() {
                 dialogs().error(sinusoidfailedmessage);
             if (r.stopped || r.err != 0)
                 return;
-            shown = std::move(r);
-            showndata = std::move(*data);
-            computed = true;
+            keep(shown, std::move(r));
+            keep(showndata, std::move(*data));
+            keep(computed, true);
             pers = shown.periods;
             if (searched)
                 for (int j = 1; j <= shown.partials; ++j)

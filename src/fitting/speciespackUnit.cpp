@@ -77,8 +77,8 @@ void TspeciespackForm::selectiontaken() {
 }
 
 bool TspeciespackForm::computeresults() {
-    result = speciespackcompute(arr->arr, M, N);
-    computed = true;
+    keep(result, speciespackcompute(arr->arr, M, N));
+    keep(computed, true);
     // A new selection names its own gradient (the context keeps the title
     // it was made with, and any the user types, across re-plots).
     if (plot.grc)

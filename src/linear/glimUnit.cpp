@@ -57,8 +57,8 @@ bool TglimForm::computeresults() {
     // graph of the last successful fit stay.
     if (r.err != Tglmerror::none)
         return false;
-    shown = r;
-    fitted = true;
+    keep(shown, r);
+    keep(fitted, true);
     stats_HTMLText->settext(report());
     columnsplot();
     return true;

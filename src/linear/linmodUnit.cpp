@@ -258,15 +258,18 @@ void TlinmodForm::showresults(std::vector<Tlinfit> &fits, const Tlinmodoptions &
     for (const Tlinfit &f : fits)
         for (const std::string &m : f.messages)
             dialogs().error(m);
-    shown.options = o;
-    shown.pairs = std::move(fitted);
-    shown.fits = std::move(fits);
-    shown.onecolumn = columns && columns->numcolumns == 1;
-    shown.rownames = columns ? columns->rownames : Tstrings{};
-    shown.rowsymbols = columns ? columns->rowsymbols : Tstrings{};
-    shown.rowcolors = columns ? columns->rowcolors : TarrayCol{};
-    shown.comparison = compareslopes(shown.fits, o);
-    computed = true;
+    // Made aside: what is on show stays whole should a step fail.
+    Tshown s;
+    s.options = o;
+    s.pairs = std::move(fitted);
+    s.fits = std::move(fits);
+    s.onecolumn = columns && columns->numcolumns == 1;
+    s.rownames = columns ? columns->rownames : Tstrings{};
+    s.rowsymbols = columns ? columns->rowsymbols : Tstrings{};
+    s.rowcolors = columns ? columns->rowcolors : TarrayCol{};
+    s.comparison = compareslopes(s.fits, o);
+    keep(shown, std::move(s));
+    keep(computed, true);
     if (shown.fits.size() == 1) {
         const Tlinfit &f = shown.fits[0];
         slopeLabel->setText(f.error ? QString() : QString::fromStdString(num(f.slope)));

@@ -92,8 +92,8 @@ bool TlinmultivarForm::computeresults() {
     Tmultivarresult r = multivarregression(filled_, M, N);
     if (!r.ok)
         return false;
-    result = std::move(r);
-    values = filled_;
+    keep(result, std::move(r));
+    keep(values, filled_);
     std::string t = fillednote(*arr, false) + "<b>Overall statistics</b><br>";
     auto line = [&](const std::string &label, const std::string &value) { t += label + ind(100) + value + "<br>"; };
     line("<b><i>R</i><sup>2</sup>:</b>", fitnumber(result.R2, 4));
@@ -120,7 +120,7 @@ bool TlinmultivarForm::computeresults() {
             varCombo->addItem(QString::fromStdString(nameat(arr->colnames, j)));
         varCombo->setCurrentIndex(0);
     }
-    computed = true;
+    keep(computed, true);
     columnsplot();
     filltable();
     stat_HTMLText->settext(t);

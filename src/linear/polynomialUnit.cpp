@@ -51,8 +51,8 @@ bool TpolynomialForm::computeresults() {
         stats_HTMLText->settext("<b>FAILED</b><br>");
         return false;
     }
-    shown = fit;
-    fitted = true;
+    keep(shown, fit);
+    keep(fitted, true);
     chi2Label->setText(QString::fromStdString(fitnumber(shown.chisq, 5)));
     aiccLabel->setText(QString::fromStdString(fitnumber(shown.aicc, 5)));
     r2Label->setText(QString::fromStdString(fitnumber(shown.r2, 5)));

@@ -52,7 +52,8 @@ Tpcastatus TefacacForm::run() {
     err = r.ok ? 0 : 1;
     if (!r.ok)
         return Tpcastatus::failed;
-    result = std::move(r);
-    resultrows = efacoefarray(*orgarr, result.outlines);
+    auto rows = efacoefarray(*orgarr, r.outlines);
+    keep(result, std::move(r));
+    keep(resultrows, std::move(rows));
     return Tpcastatus::ok;
 }

@@ -57,7 +57,8 @@ Tpcastatus TefapcaForm::run() {
         return Tpcastatus::failed;
     }
     err = r.pca.err;
-    result = std::move(r);
-    resultrows = efacoefarray(*orgarr, result.outlines);
+    auto rows = efacoefarray(*orgarr, r.outlines);
+    keep(result, std::move(r));
+    keep(resultrows, std::move(rows));
     return Tpcastatus::ok;
 }

@@ -139,13 +139,13 @@ bool ThangleForm::computeresults() {
                     hide();
                 return;
             }
-            outcoeffsre = std::move(run.result.outcoeffsre);
-            outcoeffsim = std::move(run.result.outcoeffsim);
+            keep(outcoeffsre, std::move(run.result.outcoeffsre));
+            keep(outcoeffsim, std::move(run.result.outcoeffsim));
             filltable(in->names);
             if (newselection_ || shapeCombo->count() != in->M)
                 fillshapes(in->names);
-            newselection_ = false;
-            computed = true;
+            keep(newselection_, false);
+            keep(computed, true);
             drawshape();
         });
     return true;

@@ -95,8 +95,8 @@ bool Tlandlinregframe::computeresults() {
         Tlandlinregresult fresh = run();
         if (!fresh.ok)
             return false;
-        result = std::move(fresh);
-        computed = true;
+        keep(result, std::move(fresh));
+        keep(computed, true);
         // The coordinates in "Variate" (the first chosen, without a redraw)
         // and the independent variable's name over the score box.
         {

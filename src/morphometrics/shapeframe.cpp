@@ -226,7 +226,9 @@ void Tshapeframe::selectiontaken() {
         groupsCombo->setEnabled(orgarr->numgroups1 >= 2);
 }
 
-void Tshapeframe::recompute() { runandshow(); }
+void Tshapeframe::recompute() {
+    runwhole([this] { runandshow(); });
+}
 
 bool Tshapeframe::computeresults() {
     switch (spec_.start) {
@@ -293,7 +295,7 @@ Tshapehooks Tshapeframe::landpcahooks(Tlandpcaresult &result, int dim) {
         err = r.pca.err;
         if (!r.ok)
             return r.pca.status == Tpcastatus::ok ? Tpcastatus::stopped : r.pca.status;
-        result = std::move(r);
+        keep(result, std::move(r));
         return Tpcastatus::ok;
     };
     h.shown = [this, &result] {
@@ -319,7 +321,7 @@ Tshapehooks Tshapeframe::cachooks(Tcacresult &result, int dim) {
         err = r.ok ? 0 : 1;
         if (!r.ok)
             return Tpcastatus::failed;
-        result = std::move(r);
+        keep(result, std::move(r));
         return Tpcastatus::ok;
     };
     h.shown = [this, &result] {

@@ -165,8 +165,8 @@ bool TanosimForm::computeresults() {
     fillreport(r, o->index, true);
     if (!anosimpairs(*arr, *o, r, hooks))
         return true;
-    result = std::move(r);
-    computed = true;
+    keep(result, std::move(r));
+    keep(computed, true);
     fillstringgrid();
     columnsplot();
     return true;

@@ -144,8 +144,8 @@ void TclusterForm::dendroplot() {
     mixed.reuse = false; // "Mixed" asks at every computation
     mixed.chooser = &chooser;
     Tclusterresult r = clusterrun(*arr, o, &mixed);
-    root = std::move(r.root);
-    root2 = std::move(r.root2);
+    keep(root, std::move(r.root));
+    keep(root2, std::move(r.root2));
     bootcompleted = 0;
     if (root && !o.twoway && bootn > 0) {
         setbusy(true);

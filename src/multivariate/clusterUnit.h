@@ -36,7 +36,9 @@ class TclusterForm : public Tanalysisframe, public Ttreepage {
 
     void algoComboChange();
     void groupRadioChange();
-    void recomputeButtonClick() { dendroplot(); }
+    void recomputeButtonClick() {
+        runwhole([this] { dendroplot(); });
+    }
     void graphsetButtonClick() { page.showsettings(); }
     void saveButtonClick();
 

@@ -61,8 +61,8 @@ bool TmanovaForm::computeresults() {
     Tmanovadata fresh;
     if (!manovaprepare(*arr, fresh))
         return false;
-    data = std::move(fresh);
-    computed = true;
+    keep(data, std::move(fresh));
+    keep(computed, true);
     {
         // A larger value is lowered to the new maximum without a second run.
         const QSignalBlocker block(constraintSpin);

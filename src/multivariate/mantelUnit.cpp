@@ -115,8 +115,8 @@ void TmantelForm::recomputeButtonClick() {
         [this](Tmantelresult &out) {
             if (out.status != Tmantelstatus::ok)
                 return; // stopped: what is on show stays
-            result = std::move(out);
-            computed = true;
+            keep(result, std::move(out));
+            keep(computed, true);
             fillreport(result);
         });
 }

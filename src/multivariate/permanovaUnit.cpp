@@ -115,8 +115,8 @@ bool TpermanovaForm::computeresults() {
     fillreport(r, o->index, true);
     if (!permanovapairs(*arr, *o, r, hooks))
         return true;
-    result = std::move(r);
-    computed = true;
+    keep(result, std::move(r));
+    keep(computed, true);
     fillstringgrid();
     return true;
 }

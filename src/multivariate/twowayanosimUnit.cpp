@@ -92,8 +92,8 @@ bool Ttwowayanosimframe::computeresults() {
                 dialogs().error("Error in distance computation");
             if (out.status != Ttwowayanosimstatus::ok)
                 return; // what is on show stays
-            result = std::move(out);
-            computed = true;
+            keep(result, std::move(out));
+            keep(computed, true);
             fillreport(result);
         });
     return true;

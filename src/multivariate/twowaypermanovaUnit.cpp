@@ -69,8 +69,8 @@ bool TtwowaypermanovaForm::computeresults() {
     // A failure of the distances has shown its message; the report stays.
     if (t.status != Ttwowaystatus::ok)
         return t.status == Ttwowaystatus::stopped;
-    result = t;
-    computed = true;
+    keep(result, t);
+    keep(computed, true);
     fillreport(t, o.index);
     return true;
 }

@@ -93,8 +93,9 @@ bool TwaPLSForm::computeresults() {
         [this](Twaplsresult &r) {
             if (!r.fullok && r.message.empty())
                 return; // stopped: what is on show stays
-            result = std::move(r);
-            computed = result.fullok;
+            const bool full = r.fullok;
+            keep(result, std::move(r));
+            keep(computed, full);
             // One message for the whole computation, however many fits failed.
             if (!result.message.empty())
                 dialogs().error(result.message);

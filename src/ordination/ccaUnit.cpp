@@ -148,8 +148,8 @@ bool TccaForm::computeresults() {
     computing.end();
     if (r.status != Tccastatus::ok)
         return false; // its message shown; the earlier selection and results come back
-    result = std::move(r);
-    computed = true;
+    keep(result, std::move(r));
+    keep(computed, true);
     setmissingnote(missingNote, meanfilltext(result.filled));
     fillaxislists();
     scatplot();

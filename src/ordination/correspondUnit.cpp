@@ -98,8 +98,8 @@ bool TcorrespondForm::computeresults() {
         clearresults();
         return true;
     }
-    result = std::move(r);
-    computed = true;
+    keep(result, std::move(r));
+    keep(computed, true);
     setmissingnote(missingNote, filled_);
     fillsummarytable();
     fillaxislists();

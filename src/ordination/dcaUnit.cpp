@@ -122,8 +122,8 @@ bool TdetrendForm::run() {
     setrunning(false);
     if (r.status != Tdcastatus::ok)
         return false;
-    result = std::move(r);
-    computed = true;
+    keep(result, std::move(r));
+    keep(computed, true);
     setmissingnote(missingNote, meanfilltext(countmeanfill(*arr)));
     filleigenvalues();
     fillgrid();

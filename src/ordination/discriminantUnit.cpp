@@ -201,9 +201,9 @@ bool TdiscrimForm::computeresults() {
     if (fresh.errtype == CVA_EIGENFAILED)
         return false;
     setmissingnote(missingNote, meanfilltext(countmeanfill(*arr)));
-    m = arr->numrows;
-    n = arr->numcolumns;
-    computed = false;
+    keep(m, arr->numrows);
+    keep(n, arr->numcolumns);
+    keep(computed, false);
     const int G = arr->numgroups1;
     Label7->setVisible(G >= 3);
     e2Label->setVisible(G >= 3);
@@ -215,12 +215,12 @@ bool TdiscrimForm::computeresults() {
     e4Label->setVisible(G >= 5);
     p4Label->setVisible(G >= 5);
     fillaxislists();
-    result = std::move(fresh);
+    keep(result, std::move(fresh));
     showeigenvalues();
     if (G == 2)
         preparebins();
 
-    computed = true;
+    keep(computed, true);
     columnsplot();
     fillscoretable();
     filloadtable();

@@ -185,8 +185,8 @@ void TnmdsForm::recompute() {
     computing.end();
     if (r.status != Tnmdsstatus::ok)
         return; // the last computation stays on show
-    result = std::move(r);
-    computed = true;
+    keep(result, std::move(r));
+    keep(computed, true);
     if (result.p == 2) {
         ax12Radio->setChecked(true);
         GroupBox2->setEnabled(false);

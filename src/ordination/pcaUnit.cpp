@@ -171,7 +171,9 @@ bool TpcaForm::computeresults() {
     return true;
 }
 
-void TpcaForm::recompute() { runcomputation(); }
+void TpcaForm::recompute() {
+    runwhole([this] { runcomputation(); });
+}
 
 Tpcastatus TpcaForm::runcomputation() {
     if (processing || !orgarr)
@@ -208,7 +210,7 @@ Tpcastatus TpcaForm::runcomputation() {
     const Tpcastatus status = r.status;
     if (status != Tpcastatus::ok)
         return status; // tables and plots stay as they are
-    result = std::move(r);
+    keep(result, std::move(r));
     fillsummarytable();
     fillaxislists();
     columnsplot1();

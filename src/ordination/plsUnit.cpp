@@ -159,9 +159,9 @@ bool TplsForm::run(int p1) {
     computing.end();
     if (r.status != Tplsstatus::ok)
         return false;
-    result = std::move(r);
-    p1_ = p1;
-    computed = true;
+    keep(result, std::move(r));
+    keep(p1_, p1);
+    keep(computed, true);
     setmissingnote(missingNote, meanfilltext(countmeanfill(*arr)));
     fillsummary();
     columnsplot();

@@ -109,8 +109,8 @@ bool TrdaForm::computeresults() {
     computing.end();
     if (r.status != Trdastatus::ok)
         return false; // an open window keeps its results
-    result = std::move(r);
-    computed = true;
+    keep(result, std::move(r));
+    keep(computed, true);
     fillaxislists();
     fillreport();
     scatplot();

@@ -127,8 +127,8 @@ void TcirconeForm::recompute() {
         [this](circular::Tcirconeresult &r) {
             if (r.stopped)
                 return;
-            shown = std::move(r);
-            computed = true;
+            keep(shown, std::move(r));
+            keep(computed, true);
             fillreport();
             columnsplot();
         });

@@ -102,8 +102,8 @@ bool Tlengthform::computeresults() {
         [this](pointpattern::Tlengthresult &r) {
             if (r.stopped)
                 return;
-            shown = std::move(r);
-            computed = true;
+            keep(shown, std::move(r));
+            keep(computed, true);
             columnsplot();
             filltable();
             expLabel->setText(qs(resulttext(shown.simulatedmean, 4).c_str()));

@@ -378,8 +378,8 @@ void TgriddingForm::compute_grid() {
                 dialogs().error(job.error == singular ? job.res.message : griderrortext(job.error));
                 return;
             }
-            shown = std::move(job.res);
-            computed = true;
+            keep(shown, std::move(job.res));
+            keep(computed, true);
             columnsplot();
             fillnumbers();
             fillcrossval();

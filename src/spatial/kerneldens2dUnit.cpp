@@ -129,8 +129,10 @@ void Tkerneldens2dForm::computeButtonClick() {
             mapping_ = false;
             if (m.stopped)
                 return;
-            shown = std::move(m);
-            computed = true;
+            // Kept so that a failure on the way puts the earlier map back:
+            // the options then draw that one, never part of this run.
+            keep(shown, std::move(m));
+            keep(computed, true);
             columnsplot();
             filltable();
         });

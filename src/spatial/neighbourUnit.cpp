@@ -85,8 +85,8 @@ void TneighbourForm::recompute() {
         dialogs().error("Zero area");
         return;
     }
-    shown = std::move(r);
-    computed = true;
+    keep(shown, std::move(r));
+    keep(computed, true);
     neighbour_HTMLText->settext(nnreport(shown, edge()));
     fillgrid();
     {

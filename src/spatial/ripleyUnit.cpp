@@ -89,9 +89,9 @@ bool TripleyForm::computeresults() {
         [this, e = scale_](pointpattern::Tripleyresult &r) {
             if (r.stopped)
                 return;
-            shown = std::move(r);
-            shownscale_ = e;
-            computed = true;
+            keep(shown, std::move(r));
+            keep(shownscale_, e);
+            keep(computed, true);
             columnsplot();
             filltable();
         });

@@ -106,8 +106,8 @@ void TspatautocorrForm::calcbins() {
             return;
         bins = 10; // the first run with a text that is no number: the default
     }
-    classes = moranclasses(points, std::max(bins, 1));
-    computed = true;
+    keep(classes, moranclasses(points, std::max(bins, 1)));
+    keep(computed, true);
 }
 
 void TspatautocorrForm::columnsplot() {

@@ -275,10 +275,10 @@ void TconopForm::showrun(Tconoprun &run, const std::vector<std::string> &names) 
         tempLabel->setText(QString::fromStdString(run.temperature));
     if (!run.penalty.empty())
         penaltyLabel->setText(QString::fromStdString(run.penalty));
-    data = *run.data;
-    result = std::move(run.result);
-    taxa = names;
-    computed = true;
+    keep(data, *run.data);
+    keep(result, std::move(run.result));
+    keep(taxa, names);
+    keep(computed, true);
     // The stop came during the step after the last finished one.
     stoppedLabel->setText(
         result.stopped ? QString::fromStdString(conopstoppedtext(result.histnum + 1, run.steps)) : QString());

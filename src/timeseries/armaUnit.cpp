@@ -155,8 +155,8 @@ void TarmaForm::recompute() {
         akaLabel->setText(qs("-"));
         return;
     }
-    shown = std::move(r);
-    computed = true;
+    keep(shown, std::move(r));
+    keep(computed, true);
     lhoodLabel->setText(qs(general(shown.loglik, 4).c_str()));
     akaLabel->setText(qs(general(shown.aic, 4).c_str()));
     if (shown.haveintervention) {

@@ -134,11 +134,11 @@ bool TautoassocForm::computeresults() {
                 cvec = chicvec_;
                 pvec = chipvec_;
             } else {
-                cvec = std::move(r.cvec);
-                pvec = std::move(r.pvec);
-                totperm = r.totperm;
+                keep(cvec, std::move(r.cvec));
+                keep(pvec, std::move(r.pvec));
+                keep(totperm, r.totperm);
             }
-            computed = true;
+            keep(computed, true);
             columnsplot();
             filltable();
         });

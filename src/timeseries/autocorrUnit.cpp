@@ -70,8 +70,8 @@ bool TautocorrForm::computeresults() {
         s.band.push_back(std::move(band));
         s.cmax = std::max(s.cmax, L);
     }
-    shown = std::move(s);
-    computed = true;
+    keep(shown, std::move(s));
+    keep(computed, true);
     columnsplot();
     filltable();
     return true;

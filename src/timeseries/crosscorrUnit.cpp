@@ -80,9 +80,10 @@ bool TcrosscorrForm::checkselection() {
 
 bool TcrosscorrForm::computeresults() {
     const Tcolumn &a = *columns->columnlist[0], &b = *columns->columnlist[1];
-    cn = std::max(a.n, b.n) / 2;
-    shown = crosscorr(a.vec, b.vec, a.nall, b.nall, cn);
-    computed = true;
+    const int lags = std::max(a.n, b.n) / 2;
+    keep(shown, crosscorr(a.vec, b.vec, a.nall, b.nall, lags));
+    keep(cn, lags);
+    keep(computed, true);
     columnsplot();
     filltable();
     lagLabel->setText(QString::fromStdString(b.name + " leads"));

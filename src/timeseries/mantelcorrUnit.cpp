@@ -61,8 +61,8 @@ bool TmantelcorrForm::computeresults() {
     s.r = mantelcorrelogram(cmat, M);
     s.specy = correlogramspectrum(s.r);
     s.arch = scalogram(cmat, M);
-    shown = std::move(s);
-    computed = true;
+    keep(shown, std::move(s));
+    keep(computed, true);
     redrawcorr();
     filltable();
     redrawspec();

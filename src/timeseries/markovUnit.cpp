@@ -63,8 +63,8 @@ bool TmarkovForm::checkselection() {
 }
 
 bool TmarkovForm::computeresults() {
-    test = markovtest(counts, embedCheck->isChecked());
-    computed = true;
+    keep(test, markovtest(counts, embedCheck->isChecked()));
+    keep(computed, true);
     chi2Label->setText(qs(floattostrg(test.chi2, 4).c_str()));
     // Without degrees of freedom there is no test.
     pLabel->setText(std::isnan(test.p) ? QString("-") : qs(floattostrg(test.p, 4).c_str()));

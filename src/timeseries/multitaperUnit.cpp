@@ -73,8 +73,8 @@ bool TmultitaperForm::checkselection() {
 }
 
 bool TmultitaperForm::computeresults() {
-    shown = multitapercompute(vec_, n_, tapers());
-    computed = true;
+    keep(shown, multitapercompute(vec_, n_, tapers()));
+    keep(computed, true);
     columnsplot();
     filltable();
     return true;

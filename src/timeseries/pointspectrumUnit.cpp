@@ -80,8 +80,8 @@ bool TpointspectrumForm::computeresults() {
         [this](Tpointspectrum &r) {
             if (r.stopped)
                 return;
-            shown = std::move(r);
-            computed = true;
+            keep(shown, std::move(r));
+            keep(computed, true);
             columnsplot();
             filltable();
         });

@@ -170,8 +170,8 @@ void TredfitForm::computeButtonClick() {
         },
         [this](Tredfitresult &r) {
             if (r.status == Tredfitstatus::ok) {
-                shown = std::move(r);
-                computed = true;
+                keep(shown, std::move(r));
+                keep(computed, true);
                 enablemcchecks(false);
                 filllabels();
                 columnsplot();

@@ -71,8 +71,8 @@ bool TspectralForm::computeresults() {
         [this](Tperiodogram &r) {
             if (r.stopped)
                 return;
-            shown = std::move(r);
-            computed = true;
+            keep(shown, std::move(r));
+            keep(computed, true);
             filllabels();
             columnsplot();
             fillgrid();

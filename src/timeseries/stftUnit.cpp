@@ -93,8 +93,8 @@ bool TstftForm::computeresults() {
         [this](Tspectrogram &s) {
             if (s.stopped)
                 return;
-            shown = std::move(s);
-            computed = true;
+            keep(shown, std::move(s));
+            keep(computed, true);
             columnsplot();
             fillgrid();
         });

@@ -39,8 +39,8 @@ bool TwalshForm::checkselection() {
 }
 
 bool TwalshForm::computeresults() {
-    shown = walshcompute(input_.vec, input_.n);
-    computed = true;
+    keep(shown, walshcompute(input_.vec, input_.n));
+    keep(computed, true);
     fLabel->setText(qs(generaltext((shown.peak - 1.0) / shown.L, 4).c_str()));
     powLabel->setText(qs(generaltext(shown.sequency[shown.peak], 4).c_str()));
     columnsplot();

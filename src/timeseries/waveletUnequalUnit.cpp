@@ -51,9 +51,9 @@ bool TwaveletUnequalForm::computeresults() {
                     [this, title = columns->columnlist[0]->name](Twwz &r) {
                         if (r.stopped)
                             return;
-                        shown = std::move(r);
-                        xtitle = title;
-                        computed = true;
+                        keep(shown, std::move(r));
+                        keep(xtitle, title);
+                        keep(computed, true);
                         columnsplot();
                         fillgrid();
                     });

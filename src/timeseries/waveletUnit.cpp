@@ -197,8 +197,8 @@ bool TwaveletForm::computeresults() {
             s.all[t][J + 1 - k] = s.power ? p : re[t][k];
             s.allsig[k][t] = p / (4 * s.signif[k]);
         }
-    shown = std::move(s);
-    computed = true;
+    keep(shown, std::move(s));
+    keep(computed, true);
     columnsplot();
     columnsplot2();
     fillgrid();
