@@ -205,11 +205,12 @@ bool TdiversityForm::computeresults() {
 }
 
 void TdiversityForm::takeresults(Tdivrun &run, std::vector<std::string> samplenames, bool boot) {
-    names = std::move(samplenames);
-    results = std::move(run.cols);
-    limits = std::move(run.limits);
-    ncols = static_cast<int>(results.size());
-    haveboot = boot;
+    const int columns = static_cast<int>(run.cols.size());
+    keep(names, std::move(samplenames));
+    keep(results, std::move(run.cols));
+    keep(limits, std::move(run.limits));
+    keep(ncols, columns);
+    keep(haveboot, boot);
     errorCheck->setEnabled(boot);
     if (!boot)
         errorCheck->setChecked(false);

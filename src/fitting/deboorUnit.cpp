@@ -166,8 +166,8 @@ void TdeboorForm::bootstrapButtonClick() {
                 dialogs().error(r.b.message.empty() ? "Bootstrapping failed" : r.b.message);
                 return;
             }
-            boot = std::move(r.b);
-            haveboot = true;
+            keep(boot, std::move(r.b));
+            keep(haveboot, true);
             confCheck->setEnabled(true);
             if (refit(data)) {
                 columnsplot();

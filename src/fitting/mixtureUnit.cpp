@@ -161,10 +161,10 @@ void TmixtureForm::refit(std::vector<double> values, Tstrings names, bool fresh)
         [this, fresh](Tmixturetask &r) {
             if (r.fit.stopped)
                 return;
-            vecorg = std::move(r.values);
-            rownames = std::move(r.names);
-            family = r.family;
-            fit = std::move(r.fit);
+            keep(vecorg, std::move(r.values));
+            keep(rownames, std::move(r.names));
+            keep(family, r.family);
+            keep(fit, std::move(r.fit));
             if (fresh) {
                 numbins = histbins(onebased(vecorg));
                 startbin = endbin = notset;

@@ -364,11 +364,11 @@ void TparsimonyForm::computeButtonClick() {
         },
         [this](Tparsrun &run) {
             setrandseed(static_cast<int32_t>(run.randstate));
-            result = std::move(run.result);
-            boot = std::move(run.boot);
-            haveforest = !result.cancelled;
+            keep(result, std::move(run.result));
+            keep(boot, std::move(run.boot));
+            keep(haveforest, !result.cancelled);
             if (!result.permorder.empty())
-                permorder = result.permorder;
+                keep(permorder, result.permorder);
             showstatus({result.numtrees, result.shortest, result.numshortest}, true);
             if (result.numshortest == 0)
                 result.err = 1;

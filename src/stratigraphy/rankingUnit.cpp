@@ -207,9 +207,9 @@ void TrankingForm::showresult(Trasc &r, std::shared_ptr<const Tmyarray> source) 
         Label10->setText(QString::number(r.cycles));
     }
     Label6->setText(QString::number(r.passes));
-    N = r.N;
-    result = std::move(r);
-    resultarr = std::move(source);
+    keep(N, r.N);
+    keep(result, std::move(r));
+    keep(resultarr, std::move(source));
     ++computecount;
     {
         // The maxima first, without drawing from the spin boxes.
