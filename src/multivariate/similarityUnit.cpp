@@ -64,38 +64,41 @@ bool TsimilarityForm::computeresults() {
 }
 
 void TsimilarityForm::recompute() {
-    if (processing || !arr)
-        return;
-    M = arr->numrows;
-    N = arr->numcolumns;
-    const int32_t index = std::max(corrCombo->currentIndex(), 0);
-    const Tmeasure &measure = measurelist()[static_cast<std::size_t>(index)];
-    Tmixeddistdialogchooser chooser(this);
-    Tmixedargs mixed;
-    mixed.datatypes = arr->datatypes;
-    mixed.reuse = false; // "Mixed" asks on every computation
-    mixed.chooser = &chooser;
-    // A symmetric matrix is kept as one triangle, half the square's memory;
-    // only one that is not (a user-supplied one) as the square.
-    auto matrix = std::make_shared<Tshownmatrix>();
-    matrix->names = arr->rownames;
-    int32_t error = 0;
-    matrix->packed = computemeasuretriangle(index, measure.showsimilarity, arr->arr, matrix->triangle,
-                                            matrix->square, M, N, error, false, &mixed);
-    matrix->failed = error != 0 || (matrix->packed ? matrix->triangle.size() < M : matrix->square.length() <= M);
+    // One run: should it fail part way, what was on show comes back.
+    runwhole([this] {
+        if (processing || !arr)
+            return;
+        M = arr->numrows;
+        N = arr->numcolumns;
+        const int32_t index = std::max(corrCombo->currentIndex(), 0);
+        const Tmeasure &measure = measurelist()[static_cast<std::size_t>(index)];
+        Tmixeddistdialogchooser chooser(this);
+        Tmixedargs mixed;
+        mixed.datatypes = arr->datatypes;
+        mixed.reuse = false; // "Mixed" asks on every computation
+        mixed.chooser = &chooser;
+        // A symmetric matrix is kept as one triangle, half the square's memory;
+        // only one that is not (a user-supplied one) as the square.
+        auto matrix = std::make_shared<Tshownmatrix>();
+        matrix->names = arr->rownames;
+        int32_t error = 0;
+        matrix->packed = computemeasuretriangle(index, measure.showsimilarity, arr->arr, matrix->triangle,
+                                                matrix->square, M, N, error, false, &mixed);
+        matrix->failed = error != 0 || (matrix->packed ? matrix->triangle.size() < M : matrix->square.length() <= M);
 
-    // The cells are made when shown or copied, so a matrix of thousands of
-    // rows is held once, as numbers. Element [i][j] in column i and row j: a
-    // matrix that is not symmetric (a user-supplied one) shows transposed. A
-    // value that overflowed shows "NA"; after a failure only the names show.
-    Tresultgrid &g = *simGrid;
-    setcelltext(g, M + 1, M + 1, [matrix](int col, int row) -> std::string {
-        if (col == 0 || row == 0)
-            return col == row ? std::string() : nameat(matrix->names, std::max(col, row));
-        if (matrix->failed)
-            return std::string();
-        return resulttext(matrix->packed ? matrix->triangle(col, row) : matrix->square[col][row], 8);
+        // The cells are made when shown or copied, so a matrix of thousands of
+        // rows is held once, as numbers. Element [i][j] in column i and row j: a
+        // matrix that is not symmetric (a user-supplied one) shows transposed. A
+        // value that overflowed shows "NA"; after a failure only the names show.
+        Tresultgrid &g = *simGrid;
+        setcelltext(g, M + 1, M + 1, [matrix](int col, int row) -> std::string {
+            if (col == 0 || row == 0)
+                return col == row ? std::string() : nameat(matrix->names, std::max(col, row));
+            if (matrix->failed)
+                return std::string();
+            return resulttext(matrix->packed ? matrix->triangle(col, row) : matrix->square[col][row], 8);
+        });
+        g.setfixedcols(1);
+        g.setfixedrows(1);
     });
-    g.setfixedcols(1);
-    g.setfixedrows(1);
 }

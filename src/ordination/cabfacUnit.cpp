@@ -204,32 +204,35 @@ bool TcabfacForm::computeresults() {
 }
 
 void TcabfacForm::recompute() {
-    if (!arr || eig.M == 0)
-        return;
-    const int k = factorsn;
-    fillsummary();
-    // The factors listed end at the first negligible eigenvalue.
-    int listed = 0;
-    while (listed < k && eig.lambda[listed + 1] >= cabfacmineigen)
-        ++listed;
-    fillaxes({pc1Combo, pc2Combo, compoCombo}, listed, facname);
-    cabfacfactors(eig, k, fac);
-    fitvalid = false;
-    b.setlength(0);
-    Yhatct.setlength(0);
-    if (hasenv)
-        fitvalid = cabfacfit(fac.F, M, k, env, b, Yhatct);
-    if (hasenv)
-        saveButton->setEnabled(fitvalid);
-    computed = true;
-    columnsplot1();
-    columnsplot2();
-    if (hasenv)
-        columnsplot3();
-    fillfactors();
-    fillscores();
-    if (hasenv)
-        fillenv();
+    // One run: should it fail part way, what was on show comes back.
+    runwhole([this] {
+        if (!arr || eig.M == 0)
+            return;
+        const int k = factorsn;
+        fillsummary();
+        // The factors listed end at the first negligible eigenvalue.
+        int listed = 0;
+        while (listed < k && eig.lambda[listed + 1] >= cabfacmineigen)
+            ++listed;
+        fillaxes({pc1Combo, pc2Combo, compoCombo}, listed, facname);
+        cabfacfactors(eig, k, fac);
+        fitvalid = false;
+        b.setlength(0);
+        Yhatct.setlength(0);
+        if (hasenv)
+            fitvalid = cabfacfit(fac.F, M, k, env, b, Yhatct);
+        if (hasenv)
+            saveButton->setEnabled(fitvalid);
+        computed = true;
+        columnsplot1();
+        columnsplot2();
+        if (hasenv)
+            columnsplot3();
+        fillfactors();
+        fillscores();
+        if (hasenv)
+            fillenv();
+    });
 }
 
 std::string TcabfacForm::varname(int p) const {

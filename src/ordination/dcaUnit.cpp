@@ -99,8 +99,11 @@ bool TdetrendForm::checkselection() {
 bool TdetrendForm::computeresults() { return run(); }
 
 void TdetrendForm::recompute() {
-    if (!processing && arr)
-        run();
+    // One run: should it fail part way, what was on show comes back.
+    runwhole([this] {
+        if (!processing && arr)
+            run();
+    });
 }
 
 bool TdetrendForm::run() {

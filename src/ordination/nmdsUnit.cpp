@@ -150,60 +150,63 @@ bool TnmdsForm::computeresults() {
 }
 
 void TnmdsForm::recompute() {
-    if (processing || !arr)
-        return;
-    const std::string text = envirEdit->text().toStdString();
-    int e = 0;
-    if (!trystrtoint(text, e)) {
-        dialogs().error("'" + text + "' is not a valid integer value");
-        return;
-    }
-    Tnmdsoptions options;
-    options.measure = std::max(corrCombo->currentIndex(), 0);
-    options.p = dim3DRadio->isChecked() ? 3 : 2;
-    options.envN = e;
-    Tmixeddistdialogchooser chooser(this);
-    options.chooser = &chooser;
-    // The checks before the busy state: a refusal changes nothing.
-    if (e < 0) {
-        dialogs().error(NMDS_MSG_NEGATIVEENV);
-        return;
-    }
-    if (arr->numrows < 2 || arr->numcolumns - e < 2) {
-        dialogs().error("At least 2 rows and " + std::to_string(e + 2) + " columns required");
-        return;
-    }
+    // One run: should it fail part way, what was on show comes back.
+    runwhole([this] {
+        if (processing || !arr)
+            return;
+        const std::string text = envirEdit->text().toStdString();
+        int e = 0;
+        if (!trystrtoint(text, e)) {
+            dialogs().error("'" + text + "' is not a valid integer value");
+            return;
+        }
+        Tnmdsoptions options;
+        options.measure = std::max(corrCombo->currentIndex(), 0);
+        options.p = dim3DRadio->isChecked() ? 3 : 2;
+        options.envN = e;
+        Tmixeddistdialogchooser chooser(this);
+        options.chooser = &chooser;
+        // The checks before the busy state: a refusal changes nothing.
+        if (e < 0) {
+            dialogs().error(NMDS_MSG_NEGATIVEENV);
+            return;
+        }
+        if (arr->numrows < 2 || arr->numcolumns - e < 2) {
+            dialogs().error("At least 2 rows and " + std::to_string(e + 2) + " columns required");
+            return;
+        }
 
-    Tbusy computing(*this);
-    Trunhooks hooks;
-    hooks.progress = [this](int percent) {
-        AniIndicator1->setValue(percent);
-        QCoreApplication::processEvents();
-        return true;
-    };
-    Tnmdsresult2 r = nmdscompute(*arr, options, hooks);
-    computing.end();
-    if (r.status != Tnmdsstatus::ok)
-        return; // the last computation stays on show
-    keep(result, std::move(r));
-    keep(computed, true);
-    if (result.p == 2) {
-        ax12Radio->setChecked(true);
-        GroupBox2->setEnabled(false);
-    } else {
-        GroupBox2->setEnabled(true);
-    }
-    if (result.envN > 0) {
-        dataCombo->setEnabled(true);
-    } else {
-        const QSignalBlocker block(dataCombo);
-        dataCombo->setCurrentIndex(0);
-        dataCombo->setEnabled(false);
-    }
-    plotplot();
-    plotshepard();
-    fillscores();
-    fillvariance();
+        Tbusy computing(*this);
+        Trunhooks hooks;
+        hooks.progress = [this](int percent) {
+            AniIndicator1->setValue(percent);
+            QCoreApplication::processEvents();
+            return true;
+        };
+        Tnmdsresult2 r = nmdscompute(*arr, options, hooks);
+        computing.end();
+        if (r.status != Tnmdsstatus::ok)
+            return; // the last computation stays on show
+        keep(result, std::move(r));
+        keep(computed, true);
+        if (result.p == 2) {
+            ax12Radio->setChecked(true);
+            GroupBox2->setEnabled(false);
+        } else {
+            GroupBox2->setEnabled(true);
+        }
+        if (result.envN > 0) {
+            dataCombo->setEnabled(true);
+        } else {
+            const QSignalBlocker block(dataCombo);
+            dataCombo->setCurrentIndex(0);
+            dataCombo->setEnabled(false);
+        }
+        plotplot();
+        plotshepard();
+        fillscores();
+        fillvariance();
+    });
 }
 
 void TnmdsForm::fillscores() {

@@ -121,7 +121,9 @@ bool TpcoForm::computeresults() {
     return true;
 }
 
-void TpcoForm::recompute() { runcomputation(); }
+void TpcoForm::recompute() {
+    runwhole([this] { runcomputation(); });
+}
 
 Tpcostatus TpcoForm::runcomputation() {
     if (processing || !arr)

@@ -133,8 +133,11 @@ bool TplsForm::computeresults() {
 }
 
 void TplsForm::recompute() {
-    if (!processing && arr && computed)
-        run(p1_);
+    // One run: should it fail part way, what was on show comes back.
+    runwhole([this] {
+        if (!processing && arr && computed)
+            run(p1_);
+    });
 }
 
 // The analysis with the Summary tab's matrix and permutation count; the

@@ -63,18 +63,21 @@ bool TcirccorrForm::computeresults() {
 }
 
 void TcirccorrForm::recompute() {
-    if (!columns || N < 2)
-        return;
-    const circular::Tcirccorrresult r = circular::circcorrelation(vec1, vec2, N, axialCheck->isChecked());
-    const std::string t1 = circtab(100), t2 = circtab(200), t3 = circtab(310);
-    auto g = [](double x) { return circnumber(x, 5); };
-    std::string t;
-    t += "<i><b>" + markupescaped(columns->columnlist[0]->name) + "</b></i>" + t2 + "<i><b>" +
-         markupescaped(columns->columnlist[1]->name) + "</b></i><br><br>";
-    t += "<b><i>N</i>:</b>" + t1 + std::to_string(r.N) + "<br>";
-    t += "<b>Mean:</b>" + t1 + g(r.mean1) + t2 + "<b>Mean:</b>" + t3 + g(r.mean2) + "<br><br>";
-    t += "<b>Circular correlation coefficient <i>R</i> :</b>" + circtab(250) + g(r.r) + "<br><br>";
-    t += "<b>Jammalamadaka-Sengupta test for circular correlation</b><br>";
-    t += "<b><i>T</i> :</b>" + t1 + g(r.T) + t2 + "<b><i>p</i> (uncorr):</b>" + t3 + g(r.p) + "<br>";
-    circcorr_HTMLText->settext(t);
+    // One run: should it fail part way, what was on show comes back.
+    runwhole([this] {
+        if (!columns || N < 2)
+            return;
+        const circular::Tcirccorrresult r = circular::circcorrelation(vec1, vec2, N, axialCheck->isChecked());
+        const std::string t1 = circtab(100), t2 = circtab(200), t3 = circtab(310);
+        auto g = [](double x) { return circnumber(x, 5); };
+        std::string t;
+        t += "<i><b>" + markupescaped(columns->columnlist[0]->name) + "</b></i>" + t2 + "<i><b>" +
+             markupescaped(columns->columnlist[1]->name) + "</b></i><br><br>";
+        t += "<b><i>N</i>:</b>" + t1 + std::to_string(r.N) + "<br>";
+        t += "<b>Mean:</b>" + t1 + g(r.mean1) + t2 + "<b>Mean:</b>" + t3 + g(r.mean2) + "<br><br>";
+        t += "<b>Circular correlation coefficient <i>R</i> :</b>" + circtab(250) + g(r.r) + "<br><br>";
+        t += "<b>Jammalamadaka-Sengupta test for circular correlation</b><br>";
+        t += "<b><i>T</i> :</b>" + t1 + g(r.T) + t2 + "<b><i>p</i> (uncorr):</b>" + t3 + g(r.p) + "<br>";
+        circcorr_HTMLText->settext(t);
+    });
 }

@@ -114,24 +114,27 @@ bool TcirconeForm::computeresults() {
 }
 
 void TcirconeForm::recompute() {
-    if (processing || !columns || columns->columnlist.empty())
-        return;
-    const Tcolumn &c = *columns->columnlist[0];
-    circular::Tcirconeoptions o;
-    o.axial = axialCheck->isChecked();
-    o.geographic = geoCheck->isChecked();
-    starttask<circular::Tcirconeresult>(
-        [vec = c.vec, nall = c.nall, o](const Trunhooks &hooks) {
-            return circular::circonesample(vec, nall, o, hooks);
-        },
-        [this](circular::Tcirconeresult &r) {
-            if (r.stopped)
-                return;
-            keep(shown, std::move(r));
-            keep(computed, true);
-            fillreport();
-            columnsplot();
-        });
+    // One run: should it fail part way, what was on show comes back.
+    runwhole([this] {
+        if (processing || !columns || columns->columnlist.empty())
+            return;
+        const Tcolumn &c = *columns->columnlist[0];
+        circular::Tcirconeoptions o;
+        o.axial = axialCheck->isChecked();
+        o.geographic = geoCheck->isChecked();
+        starttask<circular::Tcirconeresult>(
+            [vec = c.vec, nall = c.nall, o](const Trunhooks &hooks) {
+                return circular::circonesample(vec, nall, o, hooks);
+            },
+            [this](circular::Tcirconeresult &r) {
+                if (r.stopped)
+                    return;
+                keep(shown, std::move(r));
+                keep(computed, true);
+                fillreport();
+                columnsplot();
+            });
+    });
 }
 
 void TcirconeForm::fillreport() {

@@ -64,24 +64,27 @@ bool TcirctwoForm::computeresults() {
 }
 
 void TcirctwoForm::recompute() {
-    if (!columns || n1 < 2 || n2 < 2)
-        return;
-    const circular::Tcirctworesult r = circular::circtwosample(vec1, n1, vec2, n2, axialCheck->isChecked());
-    const std::string t1 = circtab(100), t2 = circtab(200), t3 = circtab(310);
-    auto g = [](double x) { return circnumber(x, 5); };
-    std::string t;
-    t += "<i><b>" + markupescaped(columns->columnlist[0]->name) + "</b></i>" + t2 + "<i><b>" +
-         markupescaped(columns->columnlist[1]->name) + "</b></i><br><br>";
-    t += "<b><i>N</i>:</b>" + t1 + std::to_string(r.n1) + t2 + "<b><i>N</i> :</b>" + t3 + std::to_string(r.n2) +
-         "<br>";
-    t += "<b>Mean:</b>" + t1 + g(r.mean1) + t2 + "<b>Mean:</b>" + t3 + g(r.mean2) + "<br>";
-    t += "<b>Rayleigh´s <i>R</i>:</b>" + t1 + g(r.R1) + t2 + "<b>Rayleigh´s <i>R</i> :</b>" + t3 + g(r.R2) +
-         "<br><br>";
-    t += "<b>Watson-Williams test for equal means</b><br>";
-    t += "<b>Overall <i>kappa</i> :</b>" + t1 + g(r.kappa) + "<br>";
-    t += "<b>Overall <i>R</i> :</b>" + t1 + g(r.R) + "<br>";
-    t += "<b><i>U</i> :</b>" + t1 + g(r.F) + t2 + "<b><i>p</i> (same mean):</b>" + t3 + g(r.Fp) + "<br><br>";
-    t += "<b>Mardia-Watson-Wheeler test for equal distributions</b><br>";
-    t += "<b><i>W</i> :</b>" + t1 + g(r.W) + t2 + "<b><i>p</i> (same):</b>" + t3 + g(r.Wp) + "<br>";
-    circtwo_HTMLText->settext(t);
+    // One run: should it fail part way, what was on show comes back.
+    runwhole([this] {
+        if (!columns || n1 < 2 || n2 < 2)
+            return;
+        const circular::Tcirctworesult r = circular::circtwosample(vec1, n1, vec2, n2, axialCheck->isChecked());
+        const std::string t1 = circtab(100), t2 = circtab(200), t3 = circtab(310);
+        auto g = [](double x) { return circnumber(x, 5); };
+        std::string t;
+        t += "<i><b>" + markupescaped(columns->columnlist[0]->name) + "</b></i>" + t2 + "<i><b>" +
+             markupescaped(columns->columnlist[1]->name) + "</b></i><br><br>";
+        t += "<b><i>N</i>:</b>" + t1 + std::to_string(r.n1) + t2 + "<b><i>N</i> :</b>" + t3 + std::to_string(r.n2) +
+             "<br>";
+        t += "<b>Mean:</b>" + t1 + g(r.mean1) + t2 + "<b>Mean:</b>" + t3 + g(r.mean2) + "<br>";
+        t += "<b>Rayleigh´s <i>R</i>:</b>" + t1 + g(r.R1) + t2 + "<b>Rayleigh´s <i>R</i> :</b>" + t3 + g(r.R2) +
+             "<br><br>";
+        t += "<b>Watson-Williams test for equal means</b><br>";
+        t += "<b>Overall <i>kappa</i> :</b>" + t1 + g(r.kappa) + "<br>";
+        t += "<b>Overall <i>R</i> :</b>" + t1 + g(r.R) + "<br>";
+        t += "<b><i>U</i> :</b>" + t1 + g(r.F) + t2 + "<b><i>p</i> (same mean):</b>" + t3 + g(r.Fp) + "<br><br>";
+        t += "<b>Mardia-Watson-Wheeler test for equal distributions</b><br>";
+        t += "<b><i>W</i> :</b>" + t1 + g(r.W) + t2 + "<b><i>p</i> (same):</b>" + t3 + g(r.Wp) + "<br>";
+        circtwo_HTMLText->settext(t);
+    });
 }

@@ -77,23 +77,26 @@ Tnnedge TneighbourForm::edge() const {
 }
 
 void TneighbourForm::recompute() {
-    if (N_ < 2)
-        return;
-    const Tnnarea area = areaCombo->currentIndex() == 0 ? Tnnarea::hull : Tnnarea::rectangle;
-    Tnnresult r = nearestneighbours(vec1_, vec2_, N_, area, edge());
-    if (r.zeroarea) {
-        dialogs().error("Zero area");
-        return;
-    }
-    keep(shown, std::move(r));
-    keep(computed, true);
-    neighbour_HTMLText->settext(nnreport(shown, edge()));
-    fillgrid();
-    {
-        const QSignalBlocker quiet(binsSpin);
-        binsSpin->setValue(std::clamp(histbins(shown.nndists), 1, 1000));
-    }
-    columnsplot();
+    // One run: should it fail part way, what was on show comes back.
+    runwhole([this] {
+        if (N_ < 2)
+            return;
+        const Tnnarea area = areaCombo->currentIndex() == 0 ? Tnnarea::hull : Tnnarea::rectangle;
+        Tnnresult r = nearestneighbours(vec1_, vec2_, N_, area, edge());
+        if (r.zeroarea) {
+            dialogs().error("Zero area");
+            return;
+        }
+        keep(shown, std::move(r));
+        keep(computed, true);
+        neighbour_HTMLText->settext(nnreport(shown, edge()));
+        fillgrid();
+        {
+            const QSignalBlocker quiet(binsSpin);
+            binsSpin->setValue(std::clamp(histbins(shown.nndists), 1, 1000));
+        }
+        columnsplot();
+    });
 }
 
 void TneighbourForm::fillgrid() {

@@ -144,30 +144,33 @@ bool TarmaForm::computeresults() {
 // refusal or a failed fit leaves the residuals, intervention, tables and
 // graph as they were; only the log-likelihood and AIC show "-".
 void TarmaForm::recompute() {
-    if (!columns)
-        return;
-    const int p = static_cast<int>(pSpin->value()), q = static_cast<int>(qSpin->value());
-    Tarmaresult r;
-    const Tarmaerror e = armacompute(dat, n, p, q, firstsamp, lastsamp, RadioButton2->isChecked(), r);
-    if (e != Tarmaerror::none) {
-        dialogs().error(armamessage(e));
-        lhoodLabel->setText(qs("-"));
-        akaLabel->setText(qs("-"));
-        return;
-    }
-    keep(shown, std::move(r));
-    keep(computed, true);
-    lhoodLabel->setText(qs(general(shown.loglik, 4).c_str()));
-    akaLabel->setText(qs(general(shown.aic, 4).c_str()));
-    if (shown.haveintervention) {
-        magLabel->setText(qs(general(shown.omega, 4).c_str()));
-        errLabel->setText(qs(shown.havese ? general(shown.se, 4).c_str() : "-"));
-        deltaLabel->setText(qs(general(shown.delta, 4).c_str()));
-    } else
-        for (QLabel *l : {magLabel, errLabel, deltaLabel})
-            l->setText(qs("-"));
-    filltables();
-    columnsplot();
+    // One run: should it fail part way, what was on show comes back.
+    runwhole([this] {
+        if (!columns)
+            return;
+        const int p = static_cast<int>(pSpin->value()), q = static_cast<int>(qSpin->value());
+        Tarmaresult r;
+        const Tarmaerror e = armacompute(dat, n, p, q, firstsamp, lastsamp, RadioButton2->isChecked(), r);
+        if (e != Tarmaerror::none) {
+            dialogs().error(armamessage(e));
+            lhoodLabel->setText(qs("-"));
+            akaLabel->setText(qs("-"));
+            return;
+        }
+        keep(shown, std::move(r));
+        keep(computed, true);
+        lhoodLabel->setText(qs(general(shown.loglik, 4).c_str()));
+        akaLabel->setText(qs(general(shown.aic, 4).c_str()));
+        if (shown.haveintervention) {
+            magLabel->setText(qs(general(shown.omega, 4).c_str()));
+            errLabel->setText(qs(shown.havese ? general(shown.se, 4).c_str() : "-"));
+            deltaLabel->setText(qs(general(shown.delta, 4).c_str()));
+        } else
+            for (QLabel *l : {magLabel, errLabel, deltaLabel})
+                l->setText(qs("-"));
+        filltables();
+        columnsplot();
+    });
 }
 
 void TarmaForm::filltables() {
