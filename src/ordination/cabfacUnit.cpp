@@ -180,11 +180,11 @@ bool TcabfacForm::computeresults() {
         dialogs().error(CABFAC_MSG_NOFACTORS);
         return false;
     }
-    hasenv = newhasenv_;
-    env = std::move(envv);
-    eig = std::move(e);
-    M = eig.M;
-    N = eig.N;
+    keep(hasenv, newhasenv_);
+    keep(env, std::move(envv));
+    keep(M, e.M);
+    keep(N, e.N);
+    keep(eig, std::move(e));
     saveButton->setEnabled(hasenv);
     TabControl1->setTabEnabled(TabControl1->indexOf(reconplotPage), hasenv);
     TabControl1->setTabEnabled(TabControl1->indexOf(reconPage), hasenv);
@@ -215,15 +215,18 @@ void TcabfacForm::recompute() {
         while (listed < k && eig.lambda[listed + 1] >= cabfacmineigen)
             ++listed;
         fillaxes({pc1Combo, pc2Combo, compoCombo}, listed, facname);
-        cabfacfactors(eig, k, fac);
-        fitvalid = false;
-        b.setlength(0);
-        Yhatct.setlength(0);
-        if (hasenv)
-            fitvalid = cabfacfit(fac.F, M, k, env, b, Yhatct);
+        // The factors and the transfer function made aside, then kept.
+        Tcabfacfactors f;
+        cabfacfactors(eig, k, f);
+        TarrayE fb, fitted;
+        const bool valid = hasenv && cabfacfit(f.F, M, k, env, fb, fitted);
+        keep(fac, std::move(f));
+        keep(b, std::move(fb));
+        keep(Yhatct, std::move(fitted));
+        keep(fitvalid, valid);
         if (hasenv)
             saveButton->setEnabled(fitvalid);
-        computed = true;
+        keep(computed, true);
         columnsplot1();
         columnsplot2();
         if (hasenv)
