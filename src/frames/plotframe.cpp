@@ -73,9 +73,6 @@ void Tplotframe::execute() {
     if (!sheet || !takeselection(*sheet))
         return;
     const bool wasshown = isVisible();
-    std::shared_ptr<Tresultgrid::Tkept> numbers;
-    if (numbersgrid)
-        numbers = numbersgrid->keep();
     try {
         // A fresh context has the default settings again; its preferences
         // window goes with the old one.
@@ -87,13 +84,25 @@ void Tplotframe::execute() {
         show();
         columnsplot();
     } catch (...) {
-        // A plot that fails part way shows nothing of itself: no graph, the
-        // earlier numbers, and a window that was not open stays closed.
+        // A window that was not open stays closed.
+        if (!wasshown)
+            hide();
+        throw;
+    }
+}
+
+void Tplotframe::columnsplot() {
+    std::shared_ptr<Tresultgrid::Tkept> numbers;
+    if (numbersgrid)
+        numbers = numbersgrid->keep();
+    try {
+        plotselection();
+    } catch (...) {
+        // Nothing of the failed plot: no graph (part of it may be drawn),
+        // the numbers as they were.
         page_.blank();
         if (numbers)
             numbersgrid->putback(*numbers);
-        if (!wasshown)
-            hide();
         throw;
     }
 }

@@ -43,12 +43,14 @@ class Tplotframe : public Tform {
     // The menu's entry: take and check the selection, keep it, plot, show.
     // A refused selection changes nothing: an open window goes on showing
     // its earlier graph, a new one stays hidden. A plot that fails part way
-    // (out of memory) shows no graph and the earlier numbers, leaves a new
-    // window hidden, and its exception goes on.
+    // (out of memory) shows no graph and the earlier numbers (see
+    // columnsplot), leaves a new window hidden, and its exception goes on.
     void execute();
-    // The plot routine: rebuilds and renders the graph from the kept
-    // selection and the options.
-    virtual void columnsplot() = 0;
+    // The window's plot routine as one drawing, whatever asks for it (the
+    // menu command, an option, the preferences' colour scheme): a plot that
+    // fails part way shows no graph and the earlier numbers, and its
+    // exception goes on.
+    void columnsplot();
 
   private:
     Tplotframespec spec_;
@@ -90,6 +92,9 @@ class Tplotframe : public Tform {
     virtual void setupcontrols() {}
     // Sets the context options the window fixes once, when the context is made.
     virtual void setupgraph(grcontext &) {}
+    // The plot routine: rebuilds and renders the graph from the kept
+    // selection and the options.
+    virtual void plotselection() = 0;
 
     // The first steps of a plot routine: the context cleared, or made with
     // the window's fixed options and callback.

@@ -24,7 +24,7 @@ void TbasketmergeForm::execute(int index) {
     show();
 }
 
-void TbasketmergeForm::columnsplot() {
+void TbasketmergeForm::plotselection() {
     grcontext &g = startplot();
     if (basketform_) {
         const std::vector<grcontextP> &basket = basketform_->basket;

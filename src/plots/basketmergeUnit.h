@@ -19,7 +19,7 @@ class TbasketmergeForm : public Tplotframe {
     // context with the graphics' settings; the basket is read now, later changes
     // reach the view only through the next execute.
     void execute(int index);
-    void columnsplot() override;
+    void plotselection() override;
 
     int indx = -1;
 

@@ -216,7 +216,7 @@ void TboxplotForm::addjitter(grcontext &g, const Tcolumn &column, int pos, bool 
     }
 }
 
-void TboxplotForm::columnsplot() {
+void TboxplotForm::plotselection() {
     if (!columns)
         return;
     const Tcolumns &cs = *columns;

@@ -20,7 +20,7 @@ class TboxplotForm : public Tplotframe {
   public:
     explicit TboxplotForm(QWidget *owner);
 
-    void columnsplot() override;
+    void plotselection() override;
 
     // Item indices of typeComboBox.
     enum Ttype { barchart, boxplot, meanwhisker, jitterplot, boxjitter, violinplot, violinbox };

@@ -68,7 +68,7 @@ bool TbubbleplotForm::takeselection(Tsheetservice &sheet) {
 
 void TbubbleplotForm::setupgraph(grcontext &g) { g.axes = true; }
 
-void TbubbleplotForm::columnsplot() {
+void TbubbleplotForm::plotselection() {
     if (!arr)
         return;
     const Tmyarray &a = *arr;

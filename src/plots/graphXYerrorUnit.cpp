@@ -95,7 +95,7 @@ bool TgraphXYerrorForm::takeselection(Tsheetservice &sheet) {
     return true;
 }
 
-void TgraphXYerrorForm::columnsplot() {
+void TgraphXYerrorForm::plotselection() {
     if (!columns)
         return;
     const Tcolumns &cs = *columns;

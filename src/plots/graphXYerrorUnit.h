@@ -13,7 +13,7 @@ class TgraphXYerrorForm : public Tplotframe {
   public:
     explicit TgraphXYerrorForm(QWidget *owner);
 
-    void columnsplot() override;
+    void plotselection() override;
 
     int N2 = 0; // number of four-column groups
 

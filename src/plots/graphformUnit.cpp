@@ -120,7 +120,7 @@ void TgraphForm::prepareseries(TarrayE &y) const {
         averageseries(y);
 }
 
-void TgraphForm::columnsplot() {
+void TgraphForm::plotselection() {
     if (!columns)
         return;
     grcontext &g = startplot();

@@ -13,7 +13,7 @@ class TgraphForm : public Tplotframe {
   public:
     explicit TgraphForm(QWidget *owner);
 
-    void columnsplot() override;
+    void plotselection() override;
 
     // Item indices of typeComboBox.
     enum Tstyle { styleline, stylepoints, stylelinepoints, stylebars, stylesteps, stylestems };

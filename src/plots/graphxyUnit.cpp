@@ -104,7 +104,7 @@ void TgraphxyForm::addvankrevelen(grcontext &g, bool flip) {
     text(i.x[39] + 5, i.y[39], "I");
 }
 
-void TgraphxyForm::columnsplot() {
+void TgraphxyForm::plotselection() {
     if (!columns)
         return;
     const Tcolumns &cs = *columns;

@@ -16,7 +16,7 @@ class TgraphxyForm : public Tpairplotframe {
   public:
     explicit TgraphxyForm(QWidget *owner);
 
-    void columnsplot() override;
+    void plotselection() override;
 
     QCheckBox *pointsCheck, *lineCheck, *silhouetteCheck, *logCheck, *avgCheck, *ellipseCheck, *convexCheck,
         *mstCheck, *labelsCheck, *grouplabelsCheck, *vankrevelenCheck, *flipCheck, *columnCheck;

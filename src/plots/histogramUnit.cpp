@@ -163,7 +163,7 @@ void ThistogramForm::endEditChange() {
     fillgrid();
 }
 
-void ThistogramForm::columnsplot() {
+void ThistogramForm::plotselection() {
     if (!columns)
         return;
     const int C = columns->numcolumns;

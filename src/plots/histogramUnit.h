@@ -21,7 +21,7 @@ class ThistogramForm : public Tplotframe {
   public:
     explicit ThistogramForm(QWidget *owner);
 
-    void columnsplot() override;
+    void plotselection() override;
     void fillgrid();
     void copyButtonClick() override;
     void helpButtonClick();

@@ -45,7 +45,7 @@ void TmatrixplotForm::setupgraph(grcontext &g) {
     g.xlabeloffset = -0.5;
 }
 
-void TmatrixplotForm::columnsplot() {
+void TmatrixplotForm::plotselection() {
     if (!arr)
         return;
     const Tmyarray &a = *arr;

@@ -12,7 +12,7 @@ class TmatrixplotForm : public Tplotframe {
   public:
     explicit TmatrixplotForm(QWidget *owner);
 
-    void columnsplot() override;
+    void plotselection() override;
 
     QCheckBox *interCheck, *contoursCheck, *xlabelsCheck, *ylabelsCheck;
 

@@ -265,7 +265,7 @@ void TmosaicForm::threewaylayout(grcontext &g, double s) {
     g.yscaleend = y0 + 15;
 }
 
-void TmosaicForm::columnsplot() {
+void TmosaicForm::plotselection() {
     if (!arr)
         return;
     grcontext &g = startplot();

@@ -15,7 +15,7 @@ class TmosaicForm : public Tplotframe {
   public:
     explicit TmosaicForm(QWidget *owner);
 
-    void columnsplot() override;
+    void plotselection() override;
 
     QSlider *spacingTrack;
     QLabel *Label1;

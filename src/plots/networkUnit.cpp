@@ -171,7 +171,7 @@ void TnetworkForm::cutoffEditChange() {
         cutoff = previous;
 }
 
-void TnetworkForm::columnsplot() {
+void TnetworkForm::plotselection() {
     if (!arr || Vposx.size() != static_cast<std::size_t>(M) + 1)
         return;
     const Tmyarray &a = *arr;

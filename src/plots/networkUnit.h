@@ -20,7 +20,7 @@ class TnetworkForm : public Tplotframe {
   public:
     explicit TnetworkForm(QWidget *owner);
 
-    void columnsplot() override;
+    void plotselection() override;
     // Computes the matrix and the layout from the kept selection and the
     // options; a failed or cancelled run keeps the previous ones.
     bool recompute();

@@ -52,7 +52,7 @@ void TnormprobForm::setupgraph(grcontext &g) {
     g.ylabeltext = "Sample values";
 }
 
-void TnormprobForm::columnsplot() {
+void TnormprobForm::plotselection() {
     if (!columns)
         return;
     const Tcolumns &cs = *columns;

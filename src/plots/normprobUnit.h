@@ -13,7 +13,7 @@ class TnormprobForm : public Tplotframe {
   public:
     explicit TnormprobForm(QWidget *owner);
 
-    void columnsplot() override;
+    void plotselection() override;
 
     Treporttext *TMSFMXHTMLText1;
 

@@ -73,7 +73,7 @@ void TpercentilesForm::setupgraph(grcontext &g) {
     g.ylabeltext = "Value";
 }
 
-void TpercentilesForm::columnsplot() {
+void TpercentilesForm::plotselection() {
     if (!columns)
         return;
     const Tcolumns &cs = *columns;

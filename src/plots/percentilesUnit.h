@@ -12,7 +12,7 @@ class TpercentilesForm : public Tplotframe {
   public:
     explicit TpercentilesForm(QWidget *owner);
 
-    void columnsplot() override;
+    void plotselection() override;
 
     QRadioButton *roundingRadio, *interpolRadio;
     QCheckBox *flipCheck;

@@ -98,7 +98,7 @@ void TpiechartForm::setupgraph(grcontext &g) {
     g.frame = false;
 }
 
-void TpiechartForm::columnsplot() {
+void TpiechartForm::plotselection() {
     if (!columns)
         return;
     const Tcolumns &cs = *columns;

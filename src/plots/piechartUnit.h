@@ -13,7 +13,7 @@ class TpiechartForm : public Tplotframe {
   public:
     explicit TpiechartForm(QWidget *owner);
 
-    void columnsplot() override;
+    void plotselection() override;
 
     QCheckBox *rowlabelsCheck, *doughCheck, *explodeCheck, *legendCheck;
     QComboBox *explodeCombo;

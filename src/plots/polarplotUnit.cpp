@@ -110,7 +110,7 @@ void TpolarplotForm::addgrid(grcontext &g, double R, bool geo) {
     }
 }
 
-void TpolarplotForm::columnsplot() {
+void TpolarplotForm::plotselection() {
     if (!columns)
         return;
     grcontext &g = startplot();

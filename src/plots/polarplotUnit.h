@@ -13,7 +13,7 @@ class TpolarplotForm : public Tpairplotframe {
   public:
     explicit TpolarplotForm(QWidget *owner);
 
-    void columnsplot() override;
+    void plotselection() override;
 
     QCheckBox *pointsCheck, *lineCheck, *arrowCheck, *labelsCheck, *convexCheck, *geoCheck, *columnCheck;
     QRadioButton *noneRadio, *coarseRadio, *fineRadio;

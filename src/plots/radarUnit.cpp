@@ -102,7 +102,7 @@ void TradarForm::setupgraph(grcontext &g) {
     g.filledpoly = true;
 }
 
-void TradarForm::columnsplot() {
+void TradarForm::plotselection() {
     if (!arr)
         return;
     const Tmyarray &a = *arr;

@@ -71,7 +71,7 @@ TarrayDD TstackedchartForm::drawnvalues() const {
     return b;
 }
 
-void TstackedchartForm::columnsplot() {
+void TstackedchartForm::plotselection() {
     if (!arr)
         return;
     const Tmyarray &a = *arr;

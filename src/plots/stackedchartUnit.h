@@ -13,7 +13,7 @@ class TstackedchartForm : public Tplotframe {
   public:
     explicit TstackedchartForm(QWidget *owner);
 
-    void columnsplot() override;
+    void plotselection() override;
 
     // Item indices of typeComboBox.
     enum Tstyle { stylebar, stylearea };

@@ -135,7 +135,7 @@ void TternaryForm::resizeEvent(QResizeEvent *event) {
     PaintBox1->setMinimumHeight(std::max(1, event->size().width() - 181));
 }
 
-void TternaryForm::columnsplot() {
+void TternaryForm::plotselection() {
     if (!arr)
         return;
     const Tmyarray &a = *arr;

@@ -16,7 +16,7 @@ class TternaryForm : public Tplotframe {
   public:
     explicit TternaryForm(QWidget *owner);
 
-    void columnsplot() override;
+    void plotselection() override;
 
     int M2 = 0; // distinct points of the last gridded map
 

@@ -97,7 +97,7 @@ void TvennForm::setupgraph(grcontext &g) {
     g.discretecolorscheme = 1;
 }
 
-void TvennForm::columnsplot() {
+void TvennForm::plotselection() {
     if (!arr)
         return;
     grcontext &g = startplot();

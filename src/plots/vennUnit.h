@@ -14,7 +14,7 @@ class TvennForm : public Tplotframe {
   public:
     explicit TvennForm(QWidget *owner);
 
-    void columnsplot() override;
+    void plotselection() override;
 
     int numsets = 0;
     bool haveoutside = false;
