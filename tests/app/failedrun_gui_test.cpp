@@ -126,6 +126,9 @@ const Tfamily families[] = {
     // The plot windows.
     {"Plot", "XYGraph", {D, r1, D + 1, r1 + 11}, {D, r1, D + 1, r1 + 11}, {D, r1, D + 3, r1 + 15}, nullptr, nullptr,
      nullptr},
+    // The plot windows' options, each drawing the plot again.
+    {"PlotOption", "XYGraph", {D, r1, D + 1, r1 + 11}, {}, {},
+     [](QWidget &w, bool later) { control<QCheckBox>(w, "mstCheck").setChecked(later); }, nullptr, nullptr},
     // The 3D windows.
     {"Frame3D", "MenuItem3dPlot", {D, r1, D + 2, r1 + 11}, {D, r1, D + 2, r1 + 11}, {D, r1, D + 2, r1 + 15}, nullptr,
      nullptr, nullptr},
