@@ -64,7 +64,7 @@ bool TefacoeffForm::computeresults() {
     Tefaoutlines fresh;
     if (efaextract(*arr, kmax, rotCheck->isChecked(), fresh) != Tefaextract::ok)
         return false;
-    outlines = std::move(fresh);
+    keep(outlines, std::move(fresh));
     filltable();
     fillshapes();
     drawshape();
@@ -74,17 +74,19 @@ bool TefacoeffForm::computeresults() {
 void TefacoeffForm::rotCheckChange() {
     if (!arr || !hasresult())
         return;
-    Tefaoutlines fresh;
-    if (efaextract(*arr, kmax, rotCheck->isChecked(), fresh) != Tefaextract::ok) {
-        // The outlines extracted before cannot fail now; should they, the
-        // table stays, and the box goes back to the state it was made with.
-        const QSignalBlocker block(rotCheck);
-        rotCheck->setChecked(!rotCheck->isChecked());
-        return;
-    }
-    outlines = std::move(fresh);
-    filltable();
-    drawshape();
+    runwhole([this] {
+        Tefaoutlines fresh;
+        if (efaextract(*arr, kmax, rotCheck->isChecked(), fresh) != Tefaextract::ok) {
+            // The outlines extracted before cannot fail now; should they, the
+            // table stays, and the box goes back to the state it was made with.
+            const QSignalBlocker block(rotCheck);
+            rotCheck->setChecked(!rotCheck->isChecked());
+            return;
+        }
+        keep(outlines, std::move(fresh));
+        filltable();
+        drawshape();
+    });
 }
 
 void TefacoeffForm::filltable() {

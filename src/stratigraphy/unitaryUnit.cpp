@@ -319,9 +319,11 @@ void TunitaryForm::runua() {
             if (run.end == Tunitaryend::associations) {
                 run.data.computed = true;
                 run.data.numspecies = arr->numcolumns;
-                uadata = std::move(run.data);
+                // Kept, so that a failure while the pages fill leaves the
+                // earlier associations for the pages' options.
                 const Tsheetservice *sheet = sheetservice();
-                dictionary = sheet ? sheet->dictionary() : std::vector<Tdictionaryentry>{};
+                keep(dictionary, sheet ? sheet->dictionary() : std::vector<Tdictionaryentry>{});
+                keep(uadata, std::move(run.data));
                 fillresults();
             }
             statusLabel->clear();
