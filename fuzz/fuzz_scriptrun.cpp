@@ -9,6 +9,16 @@
 
 #include "platform/dialogs.h"
 #include "scripting/scriptengine.h"
+#include "scripting/scriptprogram.h"
+
+// clang defines no __SANITIZE_ADDRESS__; under its AddressSanitizer a run
+// must still have the stack the sanitizer follows (64 MB at most), or every
+// run maps a stack six times that and the target crawls.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+static_assert(scriptlimits::runstack <= (std::size_t{64} << 20), "the sanitizer build's run stack");
+#endif
+#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     static Trecordingdialogs quiet;   // message dialogs are answered, not shown

@@ -821,7 +821,11 @@ void rankdistances(Tnmdsstate &s, const Tpairkey &key, bool order, bool scattere
         a = radixsort(a, a == s.keyed.data() ? s.keyed2.data() : s.keyed.data(), uT, key, s.radixcount.data(), done, key.passes,
                       s.dist1.data());
         // Undone below if two distances tie.
-        const auto [low, high] = targetends(s);
+        // Plain pointers rather than a structured binding: clang before 16
+        // cannot capture a binding in a lambda, and Debian 12's clang 14
+        // builds the fuzz targets.
+        const std::pair<const int32_t *, const int32_t *> ends = targetends(s);
+        const int32_t *low = ends.first, *high = ends.second;
         auto residual = [low, high](int32_t k, int32_t rank) { return rankresidual(low[k], high[k], rank); };
         // The residual of each pair goes to its place in the pair list,
         // which the rank order visits at random. Written there straight,

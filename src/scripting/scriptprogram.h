@@ -4,6 +4,7 @@
 
 #include "scripting/scriptengine.h"
 #include "scripting/scriptvalue.h"
+#include "platform/sanitizer.h"
 
 #include <memory>
 #include <string>
@@ -134,7 +135,7 @@ inline constexpr size_t threadstack = size_t(12) << 20;
 // follows no stack above 64 MB (an exception unwinding it then brings false
 // reports), so the sanitizer build's runs keep below that, and go at least
 // 10,000 calls deep with its larger frames.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZORV_ADDRESS_SANITIZER)
 inline constexpr size_t runstack = size_t(60) << 20;
 #else
 inline constexpr size_t runstack = size_t(384) << 20;

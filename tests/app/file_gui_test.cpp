@@ -33,9 +33,10 @@
 #include "sheet/textfile.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
+#include "platform/sanitizer.h"
 #include "support/filefixture.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZORV_ADDRESS_SANITIZER)
 // The bytes the sanitizer's allocator has mapped: it keeps freed memory in
 // quarantine, so this follows the peak of what a step allocated.
 extern "C" std::size_t __sanitizer_get_heap_size();
@@ -731,11 +732,11 @@ TEST_F(FileMenuTest, AFileOpensAfterASheetOfHalfAMillionColumns) {
     form->replacedocument(wide);
     writebytes(path("small.dat"), ":\t\t\t-\t\r\n\t\t\tA\t\r\n\t\t\t1\t\r\n");
     Tdialogrecorder rec;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZORV_ADDRESS_SANITIZER)
     const std::size_t heap = __sanitizer_get_heap_size();
 #endif
     ASSERT_TRUE(form->openfile(path("small.dat"))) << rec.lasttext();
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZORV_ADDRESS_SANITIZER)
     EXPECT_LT(__sanitizer_get_heap_size() - heap, std::size_t{256} << 20);
 #endif
     EXPECT_EQ(form->sheet.colcount(), 30);

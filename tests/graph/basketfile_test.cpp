@@ -19,10 +19,11 @@
 
 #include "graph/basketfile.h"
 #include "graph/basketfixture.h"
+#include "platform/sanitizer.h"
 
 // Under AddressSanitizer every allocation can be watched: the malformed
 // files must never make the reader allocate what their lengths claim.
-#ifdef __SANITIZE_ADDRESS__
+#ifdef ZORV_ADDRESS_SANITIZER
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void *, std::size_t),
                                                           void (*free_hook)(const volatile void *));
 #define ZORV_WATCH_ALLOCATIONS 1

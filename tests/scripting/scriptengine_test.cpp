@@ -2,6 +2,7 @@
 // its error texts with their row and column, the host interface, the limits,
 // and Stop from another thread.
 #include "platform/dialogs.h"
+#include "platform/sanitizer.h"
 #include "platform/stackthread.h"
 #include "scripting/scriptengine.h"
 #include "scripting/scriptprogram.h"
@@ -895,7 +896,7 @@ TEST(ScriptLimitsTest, DeepNestingIsAnErrorNotACrash) {
 // are several times larger, goes at least 10,000 deep (it stopped at about
 // 2,000).
 TEST(ScriptLimitsTest, AHundredThousandCallsDeep) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZORV_ADDRESS_SANITIZER)
     const int least = 10000;
 #else
     const int least = 100000;
