@@ -15,7 +15,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev
           qt6-multimedia-dev
           libfreexl-dev
           libqt6opengl6-dev xvfb xauth libgl1-mesa-dri
-          ccache)
+          ccache
+          clang libclang-rt-14-dev)
 
 install_missing() {
     local missing=()
@@ -58,8 +59,14 @@ test)
     mkdir -p build/tsan
     bash tests/timeseries/pointspectrum_tsan.sh build/tsan > build/tsan/log 2>&1 &
     tsan=$!
+    # The fuzz targets, which only clang builds, build beside it too (the
+    # few sources they need, with Debian 12's clang), and replay their seeds.
+    mkdir -p build/fuzz
+    bash fuzz/check.sh build/fuzz > build/fuzz/log 2>&1 &
+    fuzz=$!
     cmake --build build/asan -j "$jobs"
     wait "$tsan" || { cat build/tsan/log; exit 1; }
+    wait "$fuzz" || { cat build/fuzz/log; exit 1; }
     export QT_QPA_PLATFORM=offscreen
     ctest --test-dir build/asan -j "$jobs" --output-on-failure --timeout 300
     ;;
