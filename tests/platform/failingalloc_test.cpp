@@ -23,6 +23,28 @@ TEST(FailingAlloc, FailsTheKthAllocationOfTheCallerOnce) {
     EXPECT_NE(again, nullptr);
 }
 
+// Failures in a row: the k-th and the count - 1 after it, then none.
+TEST(FailingAlloc, FailsCountAllocationsInARowFromTheKth) {
+    struct Tcase {
+        long k, count;
+    };
+    for (const Tcase c : {Tcase{1, 1}, Tcase{1, 3}, Tcase{2, 2}, Tcase{3, 10}}) {
+        SCOPED_TRACE(std::to_string(c.k) + " " + std::to_string(c.count));
+        std::vector<bool> failed;
+        failed.reserve(16); // no allocation of its own while the seam is armed
+        failalloc::failat(c.k, failalloc::Tthreads::caller, c.count);
+        failalloc::Tdisarm off;
+        for (int i = 0; i < 16; ++i) {
+            int *p = new (std::nothrow) int(i);
+            failed.push_back(p == nullptr);
+            delete p;
+        }
+        failalloc::disarm();
+        for (long i = 0; i < 16; ++i)
+            EXPECT_EQ(failed[static_cast<std::size_t>(i)], i + 1 >= c.k && i + 1 < c.k + c.count) << i;
+    }
+}
+
 TEST(FailingAlloc, CountsOnlyTheThreadsAskedFor) {
     // Caller only: a worker's allocations neither count nor fail.
     bool workerfailed = false;

@@ -15,6 +15,7 @@ namespace {
 std::atomic<bool> armed{false};
 std::atomic<bool> didfire{false};
 std::atomic<long> remaining{0};
+std::atomic<long> failsleft{0};
 std::atomic<long> seen{0};
 std::atomic<int> mode{0};
 pthread_t caller{};
@@ -66,9 +67,11 @@ bool failnow(const void *from) {
     if ((m == failalloc::Tthreads::caller && !mine) || (m == failalloc::Tthreads::others && mine))
         return false;
     seen.fetch_add(1, std::memory_order_relaxed);
-    if (remaining.fetch_sub(1, std::memory_order_acq_rel) != 1)
+    if (remaining.fetch_sub(1, std::memory_order_acq_rel) > 1)
         return false;
-    armed.store(false, std::memory_order_relaxed);
+    // The k-th and those in a row after it.
+    if (failsleft.fetch_sub(1, std::memory_order_acq_rel) <= 1)
+        armed.store(false, std::memory_order_relaxed);
     didfire.store(true, std::memory_order_relaxed);
     return true;
 }
@@ -95,14 +98,15 @@ void *allocate(std::size_t n, std::align_val_t al, const void *from) {
 
 namespace failalloc {
 
-void failat(long k, Tthreads threads) {
+void failat(long k, Tthreads threads, long count) {
     armed.store(false);
     caller = pthread_self();
     mode.store(static_cast<int>(threads));
     seen.store(0);
     didfire.store(false);
     remaining.store(k);
-    armed.store(k > 0);
+    failsleft.store(count);
+    armed.store(k > 0 && count > 0);
 }
 
 bool disarm() {

@@ -21,9 +21,10 @@ enum class Tthreads {
 };
 
 // The k-th counted allocation from now on (k = 1: the next one) throws
-// std::bad_alloc (a nothrow one returns null); it fails once, then the seam
-// is off again.
-void failat(long k, Tthreads threads = Tthreads::caller);
+// std::bad_alloc (a nothrow one returns null), and so do the count - 1
+// counted allocations after it (failures in a row, as memory that has run
+// out gives); then the seam is off again.
+void failat(long k, Tthreads threads = Tthreads::caller, long count = 1);
 // Turns the seam off; true when the failure was made.
 bool disarm();
 // Whether the failure was made since the last failat.
