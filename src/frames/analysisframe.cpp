@@ -334,7 +334,7 @@ void Tanalysisframe::rerun() {
     try {
         compute();
     } catch (const std::bad_alloc &) {
-        dialogs().error(outofmemorymessage);
+        outofmemory();
     }
 }
 
@@ -378,7 +378,7 @@ void Tanalysisframe::execute() {
             restore();
         if (told && (columns || arr))
             selectiontaken();
-        dialogs().error(outofmemorymessage);
+        outofmemory();
         return;
     }
     show();

@@ -8,17 +8,27 @@
 
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
+#include "platform/outofmemory.h"
 #include "platform/qtdialogs.h"
 #include "platform/qttone.h"
 #include "platform/rtlrandom.h"
+#include "platform/threadstart.h"
 
 bool Tapplication::notify(QObject *receiver, QEvent *event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::bad_alloc &) {
-        dialogs().error(outofmemorymessage);
-        return false;
+        // Its text and box were made at start-up: nothing here allocates,
+        // so a failure in a row with this one cannot end the program.
+        outofmemory();
+    } catch (const Tthreadstartfailure &e) {
+        try {
+            dialogs().error(e.what());
+        } catch (...) {
+            outofmemory();
+        }
     }
+    return false;
 }
 
 void setupapplication(QApplication &app) {
@@ -35,6 +45,8 @@ void setupapplication(QApplication &app) {
 
     static Tqtdialogs qtdialogs;
     setdialogs(&qtdialogs);
+    // What the first failure to allocate gives back (platform/outofmemory.h).
+    keepmemoryreserve();
     static Tqttone qttone;
     settone(&qttone);
     // The audio sink must not outlive the application's event loop.

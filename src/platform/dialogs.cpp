@@ -1,9 +1,18 @@
 #include "platform/dialogs.h"
 
+#include "platform/outofmemory.h"
+
 #include <atomic>
 #include <cstdio>
 
 namespace {
+
+// The message on stderr, which is unbuffered: nothing allocated.
+void writeoutofmemory() noexcept {
+    std::fputs("Error: ", stderr);
+    std::fputs(outofmemorymessage, stderr);
+    std::fputs("\n", stderr);
+}
 
 class Tstderrdialogs : public Tdialogs {
   public:
@@ -17,6 +26,7 @@ class Tstderrdialogs : public Tdialogs {
         std::fprintf(stderr, "%s (no answer)\n", prompt.c_str());
         return false;
     }
+    void outofmemory() noexcept override { writeoutofmemory(); }
 };
 
 Tstderrdialogs stderrdialogs;
@@ -30,6 +40,22 @@ Tdialogs &dialogs() {
 }
 
 void setdialogs(Tdialogs *service) { current.store(service); }
+
+void Tdialogs::outofmemory() noexcept {
+    try {
+        error(outofmemorymessage);
+    } catch (...) {
+        writeoutofmemory();
+    }
+}
+
+void Trecordingdialogs::outofmemory() noexcept {
+    outofmemories_.fetch_add(1);
+    try {
+        error(outofmemorymessage);
+    } catch (...) {
+    }
+}
 
 void Trecordingdialogs::error(const std::string &text) {
     std::lock_guard lock(m_);
@@ -96,6 +122,7 @@ std::string Trecordingdialogs::lasttext() const {
 void Trecordingdialogs::clear() {
     std::lock_guard lock(m_);
     shown_.clear();
+    outofmemories_.store(0);
     confirms_.clear();
     inputs_.clear();
 }

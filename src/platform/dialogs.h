@@ -9,6 +9,7 @@
 // without knowing about widgets.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -29,6 +30,11 @@ class Tdialogs {
     // One-line input prompt; value holds the proposed text and receives the
     // answer. False when the user cancelled (value unchanged).
     virtual bool inputquery(const std::string &caption, const std::string &prompt, std::string &value) = 0;
+    // The error "Not enough memory for this computation" (outofmemorymessage,
+    // platform/outofmemory.h), shown without allocating: a service whose
+    // dialogs allocate makes this one beforehand. Never throws; when even
+    // that cannot be shown the text goes to stderr. Called by outofmemory().
+    virtual void outofmemory() noexcept;
 };
 
 // The service in force. Before anything is installed it writes to stderr and
@@ -50,6 +56,8 @@ class Trecordingdialogs : public Tdialogs {
     void message(const std::string &text) override;
     Tanswer confirm(const std::string &text, bool defaultyes = true) override;
     bool inputquery(const std::string &caption, const std::string &prompt, std::string &value) override;
+    // Counted, and recorded as the error it is when the record can be made.
+    void outofmemory() noexcept override;
 
     // Answers given in order; when the queue is empty confirm answers cancel and
     // inputquery cancels.
@@ -59,10 +67,13 @@ class Trecordingdialogs : public Tdialogs {
     std::vector<Shown> shown() const;
     std::vector<std::string> errors() const;   // texts of the error dialogs only
     std::string lasttext() const;              // text of the last dialog, "" if none
+    // How many out-of-memory messages were shown, recorded or not.
+    int outofmemories() const { return outofmemories_.load(); }
     void clear();
 
   private:
     mutable std::mutex m_;
+    std::atomic<int> outofmemories_{0};
     std::vector<Shown> shown_;
     std::deque<Tanswer> confirms_;
     std::deque<std::optional<std::string>> inputs_;

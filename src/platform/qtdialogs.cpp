@@ -8,6 +8,13 @@
 #include <QMessageBox>
 #include <QThread>
 
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "platform/outofmemory.h"
+#include "platform/uiwakeup.h"
+
 namespace {
 
 // Runs f in the user-interface thread and returns when it has finished.
@@ -50,6 +57,56 @@ int titlewidth(const QString &caption) {
 }
 
 } // namespace
+
+Tqtdialogs::Tqtdialogs() {
+    // Everything the message needs is made now, while there is memory: the
+    // box with its text and button, laid out and with its window.
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("Error"),
+                                             QString::fromLatin1(outofmemorymessage), QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->ensurePolished();
+    box->adjustSize();
+    box->winId();
+    QObject::connect(box.get(), &QDialog::finished, [] { keepmemoryreserve(); });
+    // The box is shown from the event loop, after the failed handler has
+    // unwound and given its memory back: asking for that allocates nothing.
+    oomwake_ = new Tuiwakeup([this] { showoutofmemorybox(); }, box.get());
+    oombox_ = box.release();
+}
+
+Tqtdialogs::~Tqtdialogs() {
+    // The program's own service lives until after the application object,
+    // whose going has taken the box's window with it.
+    if (QCoreApplication::instance())
+        delete oombox_;
+}
+
+void Tqtdialogs::outofmemory() noexcept { oomwake_->ask(); }
+
+void Tqtdialogs::showoutofmemorybox() noexcept {
+    // Not run modally: a failure in its event loop would come back here. It
+    // is modal to the application all the same, and a failure while it
+    // shows leaves it as it is.
+    try {
+        if (!oombox_->isVisible()) {
+            oombox_->show();
+            oombox_->activateWindow();
+        }
+        oomshowfailures_ = 0;
+    } catch (...) {
+        // Tried again from the event loop a few times, then the text goes
+        // where a terminal shows it.
+        if (++oomshowfailures_ < 3) {
+            oomwake_->ask();
+        } else {
+            oomshowfailures_ = 0;
+            std::fputs("Error: ", stderr);
+            std::fputs(outofmemorymessage, stderr);
+            std::fputs("\n", stderr);
+        }
+    }
+}
 
 void Tqtdialogs::error(const std::string &text) {
     onuithread([&] { showbox(QMessageBox::Critical, QStringLiteral("Error"), text); });
