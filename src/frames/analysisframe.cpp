@@ -335,6 +335,8 @@ void Tanalysisframe::rerun() {
         compute();
     } catch (const std::bad_alloc &) {
         outofmemory();
+    } catch (const Tthreadstartfailure &e) {
+        dialogs().error(e.what());
     }
 }
 
@@ -379,6 +381,14 @@ void Tanalysisframe::execute() {
         if (told && (columns || arr))
             selectiontaken();
         outofmemory();
+        return;
+    } catch (const Tthreadstartfailure &e) {
+        // A task the system gave no thread: refused like a selection.
+        if (taken)
+            restore();
+        if (told && (columns || arr))
+            selectiontaken();
+        dialogs().error(e.what());
         return;
     }
     show();

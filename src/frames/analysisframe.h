@@ -213,13 +213,16 @@ class Tanalysisframe : public Tform {
     // the window is being destroyed.
     virtual void taskended() {}
 
-    // Runs work on the thread pool as the window's one task: the window is
-    // busy until the hand-back, which runs on the user-interface thread on
+    // Runs work on a thread of its own as the window's one task: the window
+    // is busy until the hand-back, which runs on the user-interface thread on
     // every exit path: done(result) when the work returned, or an error
     // message naming the failure when it threw; then the window is idle
     // again. Options must be read before, on the user-interface thread, and
     // captured by the work. The work's hooks tell it to stop when the window
-    // is being destroyed; the window waits for it then.
+    // is being destroyed; the window waits for it then. A task whose thread
+    // the system will not start is refused at once: the window is idle
+    // again and Tthreadstartfailure goes on to the caller (execute and
+    // rerun, or the application object, show its message).
     // A window whose row shows per cent done has the work's progress (0..100)
     // shown as it comes, without the work waiting for this thread.
     template <class R> void starttask(std::function<R(const Trunhooks &)> work, std::function<void(R &)> done) {
@@ -242,9 +245,9 @@ class Tanalysisframe : public Tform {
                     if (!state->abandoned)
                         handback([&] { done(*r); });
                 },
-                [this, state](const std::string &what) {
+                [this, state](std::exception_ptr failure) {
                     if (!state->abandoned)
-                        handback([&] { taskfailed(what); });
+                        handback([&] { std::rethrow_exception(failure); });
                 });
         };
         startguarded(*state, std::cref(start));

@@ -404,16 +404,24 @@ void TscriptForm::runSpeedButtonClick() {
     workerbusy_->store(true);
     auto busy = workerbusy_;
     Tscriptengine *engine = &Scripter;
-    runinbackground<bool>(
-        this,
-        [engine, busy] {
-            struct Tleave {
-                std::atomic<bool> &b;
-                ~Tleave() { b.store(false); }
-            } leave{*busy};
-            return engine->execute();
-        },
-        [this](bool ok) { endrun(ok, {}); }, [this](const std::string &why) { endrun(false, why); });
+    try {
+        runinbackground<bool>(
+            this,
+            [engine, busy] {
+                struct Tleave {
+                    std::atomic<bool> &b;
+                    ~Tleave() { b.store(false); }
+                } leave{*busy};
+                return engine->execute();
+            },
+            [this](bool ok) { endrun(ok, {}); },
+            [this](std::exception_ptr failure) { endrun(false, exceptiontext(failure)); });
+    } catch (...) {
+        // The run never started (no thread for it, or no memory for its
+        // start): nothing of it ran, and nothing waits for it.
+        workerbusy_->store(false);
+        endrun(false, currentexceptiontext());
+    }
 }
 
 void TscriptForm::endrun(bool ok, const std::string &failure) {

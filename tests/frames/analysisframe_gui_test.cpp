@@ -9,8 +9,10 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -23,6 +25,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "frames/analysisframe.h"
 #include "frames/plotpage.h"
 #include "graph/graphlines.h"
@@ -31,6 +38,7 @@
 #include "platform/numformat.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
+#include "platform/threadstart.h"
 #include "sheet/sheetservice.h"
 #include "support/manualfolder.h"
 #include "support/analysiswindowfixture.h"
@@ -440,6 +448,136 @@ TEST(AnalysisFrameWholeRun, AFailedRunShowsTheEarlierRunOrNothing) {
     EXPECT_EQ(w.list->count(), 2);
     EXPECT_NE(w.plot.bitmap.convertToFormat(first.format()), first);
     EXPECT_EQ(rec.errors().size(), 12u) << "one message for each failed menu command and Recompute";
+}
+
+namespace {
+
+// Waits for the window to be idle, 10 s at most.
+bool idlesoon(const Tanalysisframe &w) {
+    QElapsedTimer t;
+    t.start();
+    while (w.processing && t.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return !w.processing;
+}
+
+} // namespace
+
+// A task whose thread the system will not start, ten times in a row: each
+// run is refused at once with the thread message, the window idle with
+// its earlier report, and then a run goes through; a window whose task
+// never started is destroyed without waiting for it. Before, the task went
+// to Qt's pool whatever became of its thread.
+TEST(AnalysisFrameTask, ATaskWhoseThreadCannotStartIsRefusedAtOnce) {
+    std::atomic<bool> release{true}, fail{false};
+    Tdialogrecorder rec;
+    Ttaskform w(release, fail);
+    w.report->settext("earlier");
+    for (int k = 0; k < 10; ++k) {
+        SCOPED_TRACE(k);
+        rec.clear();
+        setthreadstartfault(1);
+        w.execute();
+        setthreadstartfault(0);
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{threadstartmessage});
+        EXPECT_FALSE(w.processing);
+        EXPECT_TRUE(w.closeButton->isEnabled());
+        EXPECT_FALSE(w.AniIndicator1->isVisible());
+        EXPECT_EQ(w.report->text(), "earlier");
+        // Recompute the same.
+        rec.clear();
+        setthreadstartfault(1);
+        w.rerun();
+        setthreadstartfault(0);
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{threadstartmessage});
+        EXPECT_FALSE(w.processing);
+    }
+    EXPECT_EQ(w.handbacks, 0);
+    rec.clear();
+    w.execute();
+    ASSERT_TRUE(idlesoon(w));
+    EXPECT_EQ(w.report->text(), "done");
+    EXPECT_TRUE(rec.shown().empty());
+
+    std::atomic<bool> hold{false};
+    auto *refused = new Ttaskform(hold, fail);
+    setthreadstartfault(1);
+    refused->execute();
+    setthreadstartfault(0);
+    QElapsedTimer t;
+    t.start();
+    delete refused; // waits for nothing: its task never started
+    EXPECT_LT(t.elapsed(), 1000);
+}
+
+// The same under the system's own refusal: a user whose process limit is
+// reached (RLIMIT_NPROC, which binds users other than root) gets no thread.
+// The case runs in a child process as such a user (as nobody when the tests
+// run as root); the parent checks that it passed. Ten refusals, then the
+// limit lifted: the next run goes through. Before, each refused thread cost
+// Qt's pool one of its few threads for good, the window stayed busy and
+// no later task of the process ran.
+TEST(AnalysisFrameTask, TasksRefusedUnderTheProcessLimitLeaveTheWindowIdleAndLaterTasksRun) {
+    const char *child = "ZORV_NPROC_CHILD";
+    if (!qEnvironmentVariableIsSet(child)) {
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        ::chmod(home.path().toLocal8Bit().constData(), 0777);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(child), QStringLiteral("1"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        p.setProcessEnvironment(env);
+        p.setChildProcessModifier([] {
+            // Root is not bound by the limit: the child runs as nobody.
+            if (::geteuid() == 0) {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(77);
+            }
+        });
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=AnalysisFrameTask."
+                                "TasksRefusedUnderTheProcessLimitLeaveTheWindowIdleAndLaterTasksRun")});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        const QString out = QString::fromLocal8Bit(p.readAll());
+        if (p.exitCode() == 77)
+            GTEST_SKIP() << "no user to run the child as";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << out.toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QLatin1String("[  PASSED  ] 1 test."))) << out.toStdString();
+        return;
+    }
+    ASSERT_NE(::geteuid(), 0u);
+    std::atomic<bool> release{true}, fail{false};
+    Tdialogrecorder rec;
+    Ttaskform w(release, fail);
+    w.report->settext("earlier");
+    rlimit open{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NPROC, &open), 0);
+    rlimit shut = open;
+    shut.rlim_cur = 1; // the user has a process already: no new thread
+    ASSERT_EQ(::setrlimit(RLIMIT_NPROC, &shut), 0);
+    // Lifted however the case ends: the leak check at exit starts a thread.
+    struct Tlift {
+        const rlimit &open;
+        ~Tlift() { ::setrlimit(RLIMIT_NPROC, &open); }
+    } lift{open};
+    for (int k = 0; k < 10; ++k) {
+        SCOPED_TRACE(k);
+        rec.clear();
+        w.execute();
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{threadstartmessage});
+        EXPECT_TRUE(idlesoon(w));
+        EXPECT_EQ(w.report->text(), "earlier");
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_NPROC, &open), 0);
+    rec.clear();
+    w.execute();
+    ASSERT_TRUE(idlesoon(w));
+    EXPECT_EQ(w.report->text(), "done");
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
 // Each click on Help opens a help window of its own, owned by the analysis
