@@ -20,7 +20,8 @@ inline bool opennative(const std::string &path, Tdocument &d) {
     if (const int streamed = readzorvpath(path, d, message); streamed >= 0)
         return streamed == 0;
     std::string bytes;
-    if (!readwholefile(path, bytes))
+    Treadfailure failure;
+    if (!readwholefile(path, bytes, datafilebound(), failure))
         return false;
     const std::string text = decodefiletext(std::move(bytes));
     initializesheet(d.sheet);

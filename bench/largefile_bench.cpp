@@ -209,7 +209,8 @@ void BM_importlargetextfile(benchmark::State &state) {
     for (auto _ : state) {
         auto d = std::make_unique<Tdocument>();
         std::string bytes;
-        if (!readwholefile(path, bytes)) {
+        Treadfailure failure;
+        if (!readwholefile(path, bytes, datafilebound(), failure)) {
             state.SkipWithError("the file could not be read");
             break;
         }
@@ -311,9 +312,10 @@ void BM_opennulfile(benchmark::State &state) {
             read = opennative(path, *d);
         } else {
             std::string bytes;
+            Treadfailure failure;
             initializesheet(d->sheet);
             std::string msg;
-            read = readwholefile(path, bytes) && readzorvfile(decodefiletext(std::move(bytes)), *d, msg) == 0;
+            read = readwholefile(path, bytes, datafilebound(), failure) && readzorvfile(decodefiletext(std::move(bytes)), *d, msg) == 0;
         }
         if (!read || d->sheet.cell(firstdatacol, firstdatarow).size() != (megabytes << 20)) {
             state.SkipWithError("the file did not read");

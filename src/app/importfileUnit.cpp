@@ -59,9 +59,14 @@ TimportfileForm::TimportfileForm(QWidget *owner) : Tform(owner), layout_(this) {
 }
 
 bool TimportfileForm::execute(TmainForm &target, const std::string &fname) {
-    std::string bytes, why;
-    if (!readwholefile(fname, bytes, &why)) {
-        dialogs().error(why.empty() ? cannotopenmessage(fname) : why);
+    std::string bytes;
+    Treadfailure failure;
+    if (!readwholefile(fname, bytes, datafilebound(), failure)) {
+        dialogs().error(failure.message(fname));
+        return false;
+    }
+    if (bytes.empty()) {
+        dialogs().error(emptyfilemessage);
         return false;
     }
     target_ = &target;

@@ -318,14 +318,21 @@ bool opensheetfile(TmainForm &form, int (*reader)(std::string_view, Tsheet &, st
     return true;
 }
 
-// The text of the file beside `path` with its extension replaced; false when
-// there is none.
-bool companiontext(const std::string &path, const char *extension, std::string &text) {
+// The text of the file beside `path` with its extension replaced; false
+// when there is none (`why` empty), or with the message saying why it could
+// not be read (`why`): a companion larger than a data file may be is
+// refused before it is read.
+bool companiontext(const std::string &path, const char *extension, std::string &text, std::string &why) {
     const QFileInfo info(q(path));
     const std::string name = (info.path() + QLatin1Char('/') + info.completeBaseName()).toStdString() + extension;
-    std::string bytes;
-    if (!QFileInfo(q(name)).isFile() || !readwholefile(name, bytes))
+    if (!QFileInfo(q(name)).isFile())
         return false;
+    std::string bytes;
+    Treadfailure failure;
+    if (!readwholefile(name, bytes, datafilebound(), failure)) {
+        why = failure.message(name);
+        return false;
+    }
     text = decodefiletext(bytes);
     return true;
 }
@@ -344,8 +351,11 @@ bool openexchangefile(TmainForm &form, const std::string &path, const std::strin
     case Tfileformat::rasc: {
         std::string depths;
         std::string dictionary;
-        if (companiontext(path, ".dep", depths) && companiontext(path, ".dic", dictionary))
+        std::string why;
+        if (companiontext(path, ".dep", depths, why) && companiontext(path, ".dic", dictionary, why))
             result = readrascfile(text, depths, dictionary, next.sheet, message);
+        else if (!why.empty())
+            message = why;
         else
             message = "A RASC sequence file is read with its depth file (.dep) and dictionary (.dic) beside it";
         break;
@@ -363,11 +373,12 @@ bool openexchangefile(TmainForm &form, const std::string &path, const std::strin
     }
     fixgrid(next.sheet);
     bool dictionaryfound = false;
+    std::string dictionaryfailure;
     if (format == Tfileformat::bgdatum) {
         // The dictionary belongs to the file just read, or is empty.
         next.dictionary.emplace();
         std::string dictionary;
-        if (companiontext(path, ".dct", dictionary)) {
+        if (companiontext(path, ".dct", dictionary, dictionaryfailure)) {
             *next.dictionary = readbgdictionary(dictionary);
             dictionaryfound = true;
         }
@@ -376,6 +387,10 @@ bool openexchangefile(TmainForm &form, const std::string &path, const std::strin
     form.replacedocument(next);
     if (dictionaryfound)
         dialogs().message("Dictionary file found and included");
+    // A dictionary that is there but could not be read is not left unsaid:
+    // the file is open without it.
+    if (!dictionaryfailure.empty())
+        dialogs().error(dictionaryfailure);
     return true;
 }
 
@@ -575,9 +590,16 @@ bool TmainForm::openfile(const std::string &path) {
         if (result >= 0)
             return takedocument(*this, doc, Tfileformat::zorv, path, result, message, cutrow);
     }
-    std::string bytes, why;
-    if (!readwholefile(path, bytes, &why)) {
-        dialogs().error(why.empty() ? cannotopenmessage(path) : why);
+    std::string bytes;
+    Treadfailure failure;
+    if (!readwholefile(path, bytes, datafilebound(), failure)) {
+        dialogs().error(failure.message(path));
+        return false;
+    }
+    // Nothing to read, also when another program emptied the file as it was
+    // opened: the text import would replace the sheet with an empty table.
+    if (bytes.empty()) {
+        dialogs().error(emptyfilemessage);
         return false;
     }
     const bool workbook = hasxlssignature(bytes);

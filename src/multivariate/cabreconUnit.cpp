@@ -9,6 +9,7 @@
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
+#include "sheet/filedispatch.h"
 
 namespace {
 
@@ -26,6 +27,13 @@ TcabreconForm::TcabreconForm(QWidget *owner) : Tanalysisframe(owner, spec) {
 
 TcabreconForm::~TcabreconForm() = default;
 
+namespace {
+
+// A transfer function carries its calibration data: up to a data file's size.
+constexpr Treadbound transferfunctionbound{static_cast<std::size_t>(maxdatafilebytes), "a transfer function file"};
+
+} // namespace
+
 // Reads the file before anything is computed, so a bad one changes nothing.
 bool TcabreconForm::checkselection() {
     if (!cabfaccheck(arr->arr, arr->numrows, 1, 1, arr->numcolumns, arr->rownames, false))
@@ -33,10 +41,13 @@ bool TcabreconForm::checkselection() {
     const std::optional<Tfilechoice> choice = filedialogs().openfilename(Tfilerequest{});
     if (!choice)
         return false;
-    std::string text, why;
-    if (!readwholefile(choice->path, text, &why)) {
-        if (!why.empty())
-            dialogs().error(why);
+    std::string text;
+    Treadfailure failure;
+    if (!readwholefile(choice->path, text, transferfunctionbound, failure)) {
+        // A file that cannot be opened closes the window without a word of
+        // its own; one refused whole says why.
+        if (!failure.refusal.empty())
+            dialogs().error(failure.refusal);
         return false;
     }
     int N = 0;

@@ -196,7 +196,7 @@ void hugepagesfor(std::string &bytes) {
 std::atomic<std::size_t> wholechunk{0}, wholepart{0};
 Twholereadhook wholereadhook;
 
-enum class Treading { whole, changed, failed };
+enum class Treading { whole, changed, failed, toolarge };
 
 #if defined(__unix__)
 #if defined(__linux__)
@@ -240,10 +240,18 @@ template <class Read> bool readinparts(std::size_t size, std::size_t parts, std:
 // One reading of the file as it is when opened: exactly the size it has
 // then, taken only when it still has that size and its times after the
 // last read. `calls` counts the read calls for the test hook.
-Treading readonce(const std::string &path, std::string &bytes, std::atomic<long> &calls) {
+Treading readonce(const std::string &path, std::string &bytes, const Treadbound &bound, std::atomic<long> &calls,
+                  Treadfailure &failure) {
     const Treadfile file(path);
-    if (!file.isopen())
+    if (!file.isopen()) {
+        failure.error = file.error();
         return Treading::failed;
+    }
+    // Refused before anything is read or reserved for it.
+    if (file.size() > bound.bytes) {
+        failure.refusal = toolargemessage(file.size(), bound);
+        return Treading::toolarge;
+    }
     const Twholereadhook &hook = wholereadhook;
     const auto read = [&](std::size_t offset, std::size_t n, char *to) {
         const bool got = file.read(offset, n, to);
@@ -284,19 +292,28 @@ Treading readonce(const std::string &path, std::string &bytes, std::atomic<long>
     }
     // A read cut short by a file that shrank is a change too; a read that
     // failed on a file that is still the one opened is the disk's.
-    if (file.unchanged())
-        return got ? Treading::whole : Treading::failed;
+    if (file.unchanged()) {
+        if (got)
+            return Treading::whole;
+        failure.error = file.error();
+        return Treading::failed;
+    }
     return Treading::changed;
 }
 #else
 // Where files cannot be read in parts: the size found at the start, read in
 // one piece, and the size and modification time compared after it.
-Treading readonce(const std::string &path, std::string &bytes, std::atomic<long> &calls) {
+Treading readonce(const std::string &path, std::string &bytes, const Treadbound &bound, std::atomic<long> &calls,
+                  Treadfailure &failure) {
     QFile file(q(path));
     const QFileInfo before(file);
     if (!before.isFile() || !file.open(QIODevice::ReadOnly))
         return Treading::failed;
     const qint64 size = file.size();
+    if (static_cast<std::size_t>(size) > bound.bytes) {
+        failure.refusal = toolargemessage(static_cast<std::size_t>(size), bound);
+        return Treading::toolarge;
+    }
     const QByteArray got = file.read(size);
     if (wholereadhook)
         wholereadhook(++calls, static_cast<std::size_t>(size));
@@ -314,20 +331,25 @@ const char *const filechangedmessage =
     "The file changed while it was read, and again when it was read once more: another program may be "
     "writing it. Try again when that program has finished.";
 
-bool readwholefile(const std::string &path, std::string &bytes, std::string *why) {
+std::string Treadfailure::message(const std::string &path) const {
+    return refusal.empty() ? cannotopenmessage(path, error) : refusal;
+}
+
+bool readwholefile(const std::string &path, std::string &bytes, const Treadbound &bound, Treadfailure &failure) {
+    failure = {};
     // A file that changed is read again once from its start: a save by
     // another program that just ended then gives the new file whole. One
     // that changes again is refused rather than read for as long as it
     // grows.
     std::atomic<long> calls{0};
     for (int reading = 0; reading < 2; ++reading) {
-        const Treading r = readonce(path, bytes, calls);
+        const Treading r = readonce(path, bytes, bound, calls, failure);
         if (r == Treading::whole)
             return true;
-        if (r == Treading::failed)
+        if (r == Treading::failed || r == Treading::toolarge)
             break;
-        if (reading == 1 && why)
-            *why = filechangedmessage;
+        if (reading == 1)
+            failure.refusal = filechangedmessage;
     }
     bytes.clear();
     return false;

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/readfile.h"
+
 struct Tfilefilter {
     std::string description; // "ZORV (*.dat)"
     std::string mask;        // "*.dat"
@@ -73,14 +75,30 @@ class Tfiledialogrecorder : public Tfiledialogs {
     Tfiledialogs *previous_;
 };
 
+// Why readwholefile gave no bytes.
+struct Treadfailure {
+    // A file refused whole, with the message for the user: larger than the
+    // caller's bound (toolargemessage), or changing while it was read
+    // (filechangedmessage). Empty for a file that could not be opened or read.
+    std::string refusal;
+    // Else the system's reason (an errno value) for the open or the read
+    // that failed; 0 when none is known (a folder, a missing file: see
+    // cannotopenmessage, platform/readfile.h).
+    int error = 0;
+    // The message for the user: the refusal, else cannotopenmessage.
+    std::string message(const std::string &path) const;
+};
+
 // The whole content of a file; false when it cannot be opened or read (a
-// folder, a missing or unreadable file). Only the size the file had when it
-// was opened is read, and the bytes are taken only when its size and times
-// are still those after the last read, so that they are all one file's; a
-// file that changed is read once more, and when it changed again it is
-// refused (another program is writing it), with the reason for the user in
-// `why`. `why` stays empty for a file that could not be opened or read.
-bool readwholefile(const std::string &path, std::string &bytes, std::string *why = nullptr);
+// folder, a missing or unreadable file) or is refused, with why in
+// `failure`. A file larger than `bound` (the caller's: the native 4 GiB of
+// a data file, less for a script or a set-up file) is refused as soon as
+// it is open, before any of it is read or any memory is taken for it. Only
+// the size the file had when it was opened is read, and the bytes are taken
+// only when its size and times are still those after the last read, so
+// that they are all one file's; a file that changed is read once more, and
+// when it changed again it is refused (another program is writing it).
+bool readwholefile(const std::string &path, std::string &bytes, const Treadbound &bound, Treadfailure &failure);
 
 // The reason readwholefile gives for a file that kept changing while it was
 // read.

@@ -11,6 +11,8 @@
 
 namespace {
 
+Treadopenfault openfault;
+
 #if defined(__unix__)
 long long nanoseconds(const struct timespec &t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
 #endif
@@ -54,17 +56,39 @@ std::string notregularfilereason(const std::string &path) {
 #endif
 }
 
+std::string cannotopenmessage(const std::string &path, int error) {
+    std::string reason = notregularfilereason(path);
+    if (reason.empty())
+        reason = error != 0 ? std::strerror(error) : "it could not be read";
+    return "Could not open file " + path + ": " + reason;
+}
+
+std::string toolargemessage(std::size_t size, const Treadbound &bound) {
+    return "This file holds " + std::to_string(size) + " bytes, more than the " + std::to_string(bound.bytes) +
+           " bytes " + bound.what + " may have.";
+}
+
+void setreadopenfault(Treadopenfault fault) { openfault = std::move(fault); }
+
 Treadfile::Treadfile(const std::string &path) {
 #if defined(__unix__)
     // Not opened unless it is a regular file; and opened without waiting, in
     // case a FIFO took the name in between.
     if (!isregularfile(path))
         return;
+    if (openfault)
+        if (const int e = openfault(path)) {
+            error_ = e;
+            return;
+        }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    if (fd < 0) {
+        error_ = errno;
         return;
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+        error_ = errno;
         ::close(fd);
         return;
     }
@@ -92,6 +116,8 @@ bool Treadfile::read(std::size_t offset, std::size_t n, char *to) const {
         const ssize_t got = ::pread(fd_, to, n, static_cast<off_t>(offset));
         if (got < 0 && errno == EINTR)
             continue;
+        if (got < 0)
+            error_.store(errno, std::memory_order_relaxed);
         if (got <= 0)
             return false; // an error, or the end of a file that shrank
         to += got;

@@ -4,7 +4,9 @@
 // opens and the callers read the file whole.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 // True when `path` names a regular file (following links), with its size in
@@ -16,6 +18,28 @@ bool isregularfile(const std::string &path, std::size_t *size = nullptr);
 // a folder", "it is a device", "it is not a regular file (a FIFO)"); "" for a
 // regular file.
 std::string notregularfilereason(const std::string &path);
+// The most bytes a caller reads of a file, and what it calls such a file in
+// the message of a refusal ("a data file", "a script").
+struct Treadbound {
+    std::size_t bytes;
+    const char *what;
+};
+// "This file holds SIZE bytes, more than the BOUND bytes WHAT may have."
+std::string toolargemessage(std::size_t size, const Treadbound &bound);
+
+// The message for a file that could not be opened or read: the file's name
+// and why, as the file is now ("Could not open file /data/x: it is a
+// folder"); for a regular file the system's reason for the failed open or
+// read, `error` (an errno value: "Permission denied"), or "it could not be
+// read" when no reason is known (0).
+std::string cannotopenmessage(const std::string &path, int error = 0);
+
+// Tests: when set, called before each open of a file for reading (Treadfile)
+// with its path; an errno value returned makes that open fail with it, as a
+// file without read permission does for a user who is not root. 0 lets the
+// open run.
+using Treadopenfault = std::function<int(const std::string &path)>;
+void setreadopenfault(Treadopenfault fault);
 
 class Treadfile {
   public:
@@ -27,6 +51,9 @@ class Treadfile {
     Treadfile &operator=(const Treadfile &) = delete;
 
     bool isopen() const { return fd_ >= 0; }
+    // Why a regular file did not open (an errno value), or why the last
+    // read failed; 0 when not known (or not a regular file).
+    int error() const { return error_.load(std::memory_order_relaxed); }
     // The size when it was opened.
     std::size_t size() const { return size_; }
     // Copies bytes [offset, offset + n) into `to`; false when they cannot
@@ -40,6 +67,7 @@ class Treadfile {
 
   private:
     int fd_ = -1;
+    mutable std::atomic<int> error_{0};
     std::size_t size_ = 0;
     long long mtime_ = 0, ctime_ = 0; // nanoseconds
 };

@@ -16,6 +16,7 @@
 #include "platform/fileio.h"
 #include "platform/widgets.h"
 #include "platform/windowhelpers.h"
+#include "sheet/filedispatch.h"
 #include "plots/basketmergeUnit.h"
 
 namespace {
@@ -121,13 +122,21 @@ void TbasketForm::saveButtonClick() {
         dialogs().error(error);
 }
 
+namespace {
+
+// A basket holds the graphs of sheets of up to a data file's size.
+constexpr Treadbound basketfilebound{static_cast<std::size_t>(maxdatafilebytes), "a basket file"};
+
+} // namespace
+
 void TbasketForm::loadButtonClick() {
     const std::optional<Tfilechoice> choice = filedialogs().openfilename(Tfilerequest{});
     if (!choice)
         return;
-    std::string bytes, why;
-    if (!readwholefile(choice->path, bytes, &why)) {
-        dialogs().error(why.empty() ? "Could not open file" : why);
+    std::string bytes;
+    Treadfailure failure;
+    if (!readwholefile(choice->path, bytes, basketfilebound, failure)) {
+        dialogs().error(failure.refusal.empty() ? "Could not open file" : failure.refusal);
         return;
     }
     Tbasketread read = readbasket(bytes);

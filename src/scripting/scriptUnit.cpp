@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <cctype>
+#include <cstring>
 #include <string_view>
 
 #include "platform/background.h"
@@ -249,20 +250,16 @@ void Tscripteditor::paintgutter(QPaintEvent *e) {
 // ---- files --------------------------------------------------------------
 
 bool readscriptfile(const std::string &path, std::string &text, std::string &error) {
-    std::string bytes, changed;
-    if (!readwholefile(path, bytes, &changed)) {
-        // The system's reason, as far as the file can tell it.
-        QFile f(qs(path));
-        QString why;
-        if (!changed.empty())
-            why = QString::fromStdString(changed);
-        else if (!f.open(QIODevice::ReadOnly))
-            why = f.errorString();
-        else if (!QFileInfo(f).isFile())
-            why = QStringLiteral("Not a file");
-        else
-            why = f.errorString();
-        error = "Cannot open file \"" + path + "\". " + why.toStdString();
+    std::string bytes;
+    Treadfailure failure;
+    if (!readwholefile(path, bytes, scriptfilebound, failure)) {
+        // The refusal, else the system's reason as far as the file can tell it.
+        std::string why = failure.refusal;
+        if (why.empty())
+            why = notregularfilereason(path);
+        if (why.empty())
+            why = failure.error != 0 ? std::strerror(failure.error) : "it could not be read";
+        error = "Cannot open file \"" + path + "\". " + why;
         return false;
     }
     const std::string decoded = decodefiletext(std::move(bytes));

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "platform/form.h"
+#include "platform/readfile.h"
 #include "scripting/scriptengine.h"
 
 class QFrame;
@@ -138,9 +139,14 @@ class TscriptForm : public Tform {
     std::shared_ptr<std::atomic<bool>> workerbusy_;
 };
 
+// The largest script file read: far beyond any script written by hand, and
+// a file of gigabytes given by mistake is refused before it is read.
+inline constexpr Treadbound scriptfilebound{std::size_t{64} << 20, "a script"};
+
 // Script files: read as the program's text files are (UTF-8 with or without
 // a byte-order mark, else Windows-1252; CR LF, CR or LF line breaks, the
 // break after the last line dropped); written as the program's text files
-// are, each line ended by CR LF. False with the system's reason in `error`.
+// are, each line ended by CR LF. False with the system's reason in `error`
+// (or the refusal of a file larger than scriptfilebound).
 bool readscriptfile(const std::string &path, std::string &text, std::string &error);
 bool writescriptfile(const std::string &path, const std::string &text, std::string &error);

@@ -252,17 +252,13 @@ bool mayopenfile(const std::string &path, std::string &message) {
     }
     const std::size_t limit = openbytes.load(std::memory_order_relaxed);
     if (size > limit) {
-        message = "This file holds " + std::to_string(size) + " bytes, more than the " + std::to_string(limit) +
-                  " bytes a data file may have.";
+        message = toolargemessage(size, datafilebound());
         return false;
     }
     return true;
 }
 
-std::string cannotopenmessage(const std::string &path) {
-    const std::string reason = notregularfilereason(path);
-    return "Could not open file " + path + ": " + (reason.empty() ? "it could not be read" : reason);
-}
+Treadbound datafilebound() { return {openbytes.load(std::memory_order_relaxed), "a data file"}; }
 
 void setmaxopenbytes(std::size_t bytes) {
     openbytes.store(bytes > 0 ? bytes : static_cast<std::size_t>(maxdatafilebytes), std::memory_order_relaxed);

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "sheet/document.h"
+#include "platform/readfile.h"
 
 enum class Tfileformat {
     excel,    // extension exactly ".xls"
@@ -59,15 +60,19 @@ void setzorvpathheadbytes(std::size_t bytes);
 inline constexpr long long maxdatafilebytes = sheetmemorybudget;
 
 // Whether File > Open may read the file at `path`, asked before the file is
-// opened: false, with the message for the user (cannotopenmessage), for
-// anything that is not a regular file (a missing file, a folder, a device, a
-// FIFO, which opening would wait on for ever) and for a file larger than
-// maxdatafilebytes, which no sheet could hold, so that it is never read whole.
+// opened: false, with the message for the user (cannotopenmessage and
+// toolargemessage, platform/readfile.h), for anything that is not a regular
+// file (a missing file, a folder, a device, a FIFO, which opening would wait
+// on for ever) and for a file larger than maxdatafilebytes, which no sheet
+// could hold, so that it is never read whole.
 bool mayopenfile(const std::string &path, std::string &message);
-// The message for a file that could not be opened or read: the file's name
-// and why, as the file is now ("Could not open file /data/x: it is a folder";
-// "it could not be read" for a regular file).
-std::string cannotopenmessage(const std::string &path);
+// The message for a file with nothing in it (0 bytes, or emptied by another
+// program as it was opened): it is not opened, and the sheet stays.
+inline constexpr const char *emptyfilemessage = "The file is empty";
+
+// The bound of File > Open's whole reading of a file: maxdatafilebytes (or
+// what a test set with setmaxopenbytes), "a data file".
+Treadbound datafilebound();
 // The largest file mayopenfile lets through; tests lower it. 0 puts it back.
 void setmaxopenbytes(std::size_t bytes);
 

@@ -502,9 +502,10 @@ void TunitaryForm::loadmarkerButtonClick() {
 void TunitaryForm::savemarkerButtonClick() { savegrid(markergrid); }
 
 bool loaduagridfile(const std::string &path, Tuagrid &grid) {
-    std::string bytes, why;
-    if (!readwholefile(path, bytes, &why)) {
-        dialogs().error(why.empty() ? "Could not open file" : why);
+    std::string bytes;
+    Treadfailure failure;
+    if (!readwholefile(path, bytes, uagridfilebound, failure)) {
+        dialogs().error(failure.refusal.empty() ? "Could not open file" : failure.refusal);
         return false;
     }
     readuagridtext(decodefiletext(std::move(bytes)), grid);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "frames/analysisframe.h"
+#include "platform/readfile.h"
 #include "sheet/datumfile.h"
 #include "stratigraphy/unitary.h"
 #include "stratigraphy/unitaryrun.h"
@@ -138,9 +139,15 @@ class TunitaryForm : public Tanalysisframe {
     void savegrid(const Tuagrid &grid);
 };
 
+// The largest hard superposition or marker bed file read: lists typed by
+// hand, which no such file comes near; a larger file is refused before it
+// is read.
+inline constexpr Treadbound uagridfilebound{std::size_t{64} << 20, "a superposition or marker bed file"};
+
 // The file of a hard superposition or marker bed grid read into it with the
 // program's text decoding; "Could not open file" and false (the grid
-// unchanged) when it cannot be read.
+// unchanged) when it cannot be read, the refusal of a file larger than
+// uagridfilebound.
 bool loaduagridfile(const std::string &path, Tuagrid &grid);
 // The grid written to the file atomically in the program's data-file
 // encoding; false after the failure's message (the old file then stays).

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -632,6 +633,89 @@ TEST_F(FileMenuTest, AFileThatCannotBeOpenedChangesNothing) {
         expectsame(state(), before);
     }
     setmaxopenbytes(0);
+}
+
+// A file the user may not read: the message gives the system's reason
+// ("Permission denied"), not "it could not be read". The tests run as root
+// in CI, where permission bits do not stop reading, so the open's refusal
+// is made by the seam of the file reading, as the system gives it to any
+// other user; and where the tests do not run as root, a file whose read
+// permission is taken away shows the same.
+TEST_F(FileMenuTest, AFileWithoutReadPermissionIsRefusedWithTheSystemsReason) {
+    type(4, 3, "keep");
+    const Tstate before = state();
+    const std::string locked = path("locked.dat");
+    writebytes(locked, ":\t\t\t-\ta\t\r\n\t\t\t1\t\r\n");
+    const std::string expected = "Could not open file " + locked + ": " + std::strerror(EACCES);
+    {
+        Tdialogrecorder rec;
+        setreadopenfault([&locked](const std::string &p) { return p == locked ? EACCES : 0; });
+        EXPECT_FALSE(form->openfile(locked));
+        setreadopenfault(nullptr);
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{expected});
+        expectsame(state(), before);
+        // The import window reads the file itself and says the same.
+        rec.clear();
+        setreadopenfault([&locked](const std::string &p) { return p == locked ? EACCES : 0; });
+        readtextfile(*form, locked);
+        setreadopenfault(nullptr);
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{expected});
+        expectsame(state(), before);
+    }
+    if (::geteuid() == 0)
+        return; // root reads the file whatever its permission bits say
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    Tdialogrecorder rec;
+    EXPECT_FALSE(form->openfile(locked));
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{expected});
+    expectsame(state(), before);
+    ::chmod(locked.c_str(), 0600);
+}
+
+// A file with nothing in it (0 bytes, or emptied by another program as it
+// was opened) is not opened: "The file is empty", and the sheet, its name
+// and its flags stay. Before, it went to the text import, which offered
+// nothing and replaced the sheet with an empty table.
+TEST_F(FileMenuTest, AnEmptyFileIsNotOpenedAndTheSheetStays) {
+    const auto importhidden = [this] {
+        const auto *import = form->findChild<TimportfileForm *>();
+        return import == nullptr || !import->isVisible();
+    };
+    type(4, 3, "keep");
+    const Tstate before = state();
+    const std::string empty = path("empty.csv");
+    writebytes(empty, "");
+    {
+        Tdialogrecorder rec;
+        EXPECT_FALSE(form->openfile(empty));
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{"The file is empty"});
+        expectsame(state(), before);
+        EXPECT_TRUE(importhidden());
+    }
+    // Emptied by another program between the first look at it and its
+    // reading: the same.
+    const std::string emptied = path("emptied.csv");
+    writebytes(emptied, "1;2\r\n3;4\r\n");
+    setwholereadhook([&](long call, std::size_t) {
+        if (call == 1)
+            std::filesystem::resize_file(emptied, 0);
+    });
+    {
+        Tdialogrecorder rec;
+        EXPECT_FALSE(form->openfile(emptied));
+        setwholereadhook(nullptr);
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{"The file is empty"});
+        expectsame(state(), before);
+    }
+    setwholereadhook(nullptr);
+    // The import window, given an empty file, says so and does not open.
+    {
+        Tdialogrecorder rec;
+        readtextfile(*form, empty);
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{"The file is empty"});
+        EXPECT_TRUE(importhidden());
+        expectsame(state(), before);
+    }
 }
 
 // A file another program keeps writing to while it is opened is refused

@@ -13,6 +13,7 @@
 #include "app/sheetgrid.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
+#include "support/wholefile.h"
 
 namespace {
 

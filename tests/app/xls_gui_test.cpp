@@ -22,6 +22,7 @@
 #include "sheet/xlsfile.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
+#include "support/wholefile.h"
 #include "platform/numformat.h"
 #include "support/mainformfixture.h"
 
@@ -348,13 +349,15 @@ TEST_F(XlsFileTest, AFileTheReaderRefusesIsReportedAndLeavesTheSheet) {
     // begins with the workbook's signature) gets its message only: the text
     // import would lay its binary bytes into the sheet. A file that is no
     // workbook but only named like one may be a table of text, and goes on to
-    // the text import.
+    // the text import. A file of no bytes at all is said to be empty and goes
+    // nowhere (the text import would replace the sheet with an empty table).
     const struct {
         const char *folder, *name;
         bool workbook;
+        bool empty = false;
     } files[] = {
         {"tests/sheet/data/malformed/", "text.xls", false},
-        {"tests/sheet/data/malformed/", "empty.xls", false},
+        {"tests/sheet/data/malformed/", "empty.xls", false, true},
         {"tests/sheet/data/malformed/", "truncated_8.xls", true},
         {"tests/sheet/data/malformed/", "truncated_1024.xls", true},
         {"tests/sheet/data/malformed/", "truncated_2816.xls", true},
@@ -372,13 +375,16 @@ TEST_F(XlsFileTest, AFileTheReaderRefusesIsReportedAndLeavesTheSheet) {
         EXPECT_FALSE(form->openfile(file));
         EXPECT_EQ(asked.shown, 0) << "no question before the message";
         ASSERT_EQ(rec.errors().size(), 1u);
-        EXPECT_TRUE(rec.errors()[0].starts_with("Could not read Excel file: ")) << rec.errors()[0];
+        if (f.empty)
+            EXPECT_EQ(rec.errors()[0], "The file is empty");
+        else
+            EXPECT_TRUE(rec.errors()[0].starts_with("Could not read Excel file: ")) << rec.errors()[0];
         EXPECT_EQ(form->sheet.cell(4, 3), "keep");
         EXPECT_EQ(form->windowTitle(), "Untitled");
         EXPECT_TRUE(form->dirtyflag);
         EXPECT_EQ(form->undostatelist.size(), undos);
         auto *import = form->findChild<TimportfileForm *>();
-        if (f.workbook) {
+        if (f.workbook || f.empty) {
             EXPECT_TRUE(!import || !import->isVisible()) << "a damaged workbook goes to no text import";
         } else {
             ASSERT_NE(import, nullptr);

@@ -18,6 +18,7 @@
 #include "ordination/cabfacUnit.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
+#include "support/wholefile.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"

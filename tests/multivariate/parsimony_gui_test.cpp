@@ -26,6 +26,7 @@
 #include "multivariate/parsimonyUnit.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
+#include "support/wholefile.h"
 #include "support/analysiswindowfixture.h"
 
 namespace {

@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include "platform/fileio.h"
+#include "support/wholefile.h"
 #include "platform/readfile.h"
 
 namespace {
@@ -453,9 +454,9 @@ TEST_F(FileSaverTest, AWholeFileChangedAfterAnyReadIsTakenFromOneFileOnly) {
                         std::ofstream(target, std::ios::binary | std::ios::trunc) << change.after;
                     }
                 });
-                std::string why;
+                Treadfailure why;
                 got = "left from before";
-                ASSERT_TRUE(readwholefile(target, got, &why)) << why;
+                ASSERT_TRUE(readwholefile(target, got, testfilebound, why)) << why.refusal;
                 EXPECT_TRUE(got == before || got == change.after) << "a mix of two files: " << got;
                 EXPECT_LE(asked.load(), before.size() + change.after.size());
             }
@@ -481,9 +482,10 @@ TEST_F(FileSaverTest, AWholeFileThatKeepsGrowingIsRefusedWithTheReason) {
             asked += bytes;
             std::ofstream(target, std::ios::binary | std::ios::app) << std::string(10, 'h');
         });
-        std::string got = "left from before", why;
-        EXPECT_FALSE(readwholefile(target, got, &why));
-        EXPECT_EQ(why, filechangedmessage);
+        std::string got = "left from before";
+        Treadfailure why;
+        EXPECT_FALSE(readwholefile(target, got, testfilebound, why));
+        EXPECT_EQ(why.refusal, filechangedmessage);
         EXPECT_TRUE(got.empty());
         // The first reading asks for the 100 bytes there were, the second
         // for those and the 10 added after each call of the first.

@@ -28,6 +28,7 @@
 #include "graph/graphrender.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
+#include "support/wholefile.h"
 #include "plots/basketUnit.h"
 #include "plots/basketmergeUnit.h"
 #include "plots/boxplotUnit.h"
