@@ -29,6 +29,7 @@
 #include "numlib/random.h"
 #include "platform/colornames.h"
 #include "platform/dialogs.h"
+#include "platform/outofmemory.h"
 #include "platform/form.h"
 #include "platform/scopedvalue.h"
 #include "scripting/scriptUnit.h"
@@ -357,7 +358,9 @@ void TmainForm::cutButtonClick() {
     });
 }
 
-void TmainForm::pasteButtonClick() {
+// A paste too large for the memory left says so in its own words (it is no
+// computation); the sheet stays as it was.
+void TmainForm::pasteButtonClick() try {
     // The clipboard's text is converted once and parsed where it lies.
     const QByteArray text = QGuiApplication::clipboard()->text().toUtf8();
     if (text.isEmpty())
@@ -379,6 +382,8 @@ void TmainForm::pasteButtonClick() {
     });
     if (written < 0)
         dialogs().error(toolargetext());
+} catch (const std::bad_alloc &) {
+    outofmemory("to paste the clipboard's text");
 }
 
 void TmainForm::holdsheet(bool on) {

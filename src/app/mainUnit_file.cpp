@@ -37,6 +37,7 @@
 #include "sheet/extraction.h"
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
+#include "platform/outofmemory.h"
 #include "platform/fileio.h"
 
 namespace {
@@ -62,11 +63,13 @@ Tdocument currentdocument(const TmainForm &form) {
 }
 
 // Writes bytes through a temporary file; on failure the message is shown and
-// 1 returned, as every writer reports.
+// 1 returned, as every writer reports. A write the system refused (a full
+// disk, a folder that cannot be written) is an error, and its box says so
+// with the error's icon.
 int writefile(const std::string &filename, std::string text) {
     std::string error;
     if (!savewholefile(filename, encodefiletext(std::move(text)), error)) {
-        dialogs().message(error);
+        dialogs().error(error);
         return 1;
     }
     return 0;
@@ -83,7 +86,7 @@ int writeZorv(TmainForm &form, const std::string &filename) {
     Tfilesaver saver(filename);
     if (!writezorvpieces(doc, layout, [&saver](std::string_view piece) { return saver.write(piece); }) ||
         !saver.commit()) {
-        dialogs().message(saver.error());
+        dialogs().error(saver.error());
         return 1;
     }
     return 0;
@@ -101,7 +104,7 @@ int writeExcel(TmainForm &form, const std::string &filename) {
     std::string error;
     Txlscut cut;
     if (!savewholefile(filename, writexlsbytes(form.sheet, &cut), error)) {
-        dialogs().message(error);
+        dialogs().error(error);
         return 1;
     }
     // Written, but a text the format cannot hold whole is not what the sheet holds.
@@ -115,7 +118,7 @@ int writeExcel(TmainForm &form, const std::string &filename) {
 int writeRTF(TmainForm &form, const std::string &filename) {
     std::string error;
     if (!savewholefile(filename, sheettortf(form.sheet), error)) {
-        dialogs().message(error);
+        dialogs().error(error);
         return 1;
     }
     return 0;
@@ -573,7 +576,9 @@ void TmainForm::showdocument(const QString &caption, const Tincomingdocument &ne
         chart->showsetup();
 }
 
-bool TmainForm::openfile(const std::string &path) {
+// A file too large for the memory left ends with a message that names it:
+// opening is no computation, and the sheet stays as it was.
+bool TmainForm::openfile(const std::string &path) try {
     // Only a regular file of a size a sheet can hold is opened at all.
     if (std::string refusal; !mayopenfile(path, refusal)) {
         dialogs().error(refusal);
@@ -628,6 +633,9 @@ bool TmainForm::openfile(const std::string &path) {
                                                      : readoldzorvfile(text, doc, message);
     return takedocument(*this, doc, format, path, result, message, cutrow,
                         format == Tfileformat::excel && workbook);
+} catch (const std::bad_alloc &) {
+    outofmemory("to open file ", path);
+    return false;
 }
 
 void TmainForm::MenuNewClick() {

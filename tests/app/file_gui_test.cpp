@@ -529,7 +529,8 @@ TEST_F(FileMenuTest, AFailedWriteKeepsTheOldFileTheNameAndTheFlags) {
         files.queue(Tfilechoice{path("plain") + "/sub.dat", 1});
         form->MenuSaveAsClick();
         ASSERT_EQ(rec.shown().size(), 1u);
-        EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::message);
+        // A failed write is an error, with the error's icon.
+        EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::error);
         EXPECT_TRUE(rec.shown()[0].text.starts_with("Cannot create file")) << rec.shown()[0].text;
         expectsame(state(), before);
     }
@@ -546,10 +547,44 @@ TEST_F(FileMenuTest, AFailedWriteKeepsTheOldFileTheNameAndTheFlags) {
     form->MenuSaveClick();
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_NE(rec.shown()[0].text.find("No space left on device"), std::string::npos);
+    EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::error);
     EXPECT_EQ(readbytes(path("keep.dat")), old);
     expectsame(state(), before);
     EXPECT_TRUE(form->dirtyflag);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file is left behind";
+    setsavefault(nullptr);
+
+    // A disk that fills up while the file is written, for each way the
+    // sheet is written (the native file in pieces, an export whole): the
+    // box names the full disk with the error's icon (it had the information
+    // icon), and the old file stays.
+    struct Tway {
+        const char *what;
+        std::string file;
+        std::function<void()> save;
+    };
+    const Tway ways[] = {
+        {"File > Save", path("keep.dat"), [this] { form->MenuSaveClick(); }},
+        {"a text export", path("keep.txt"), [&] {
+             files.queue(Tfilechoice{path("keep.txt"), 2});
+             form->MenuSaveAsClick();
+         }},
+    };
+    for (const Tway &w : ways) {
+        SCOPED_TRACE(w.what);
+        writebytes(w.file, "old file");
+        const std::string kept = readbytes(w.file);
+        setsavewritefault([](const std::string &, std::size_t &) { return ENOSPC; });
+        rec.clear();
+        w.save();
+        setsavewritefault(nullptr);
+        ASSERT_EQ(rec.shown().size(), 1u);
+        EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::error);
+        EXPECT_NE(rec.shown()[0].text.find("The disk is full (" + std::string(std::strerror(ENOSPC)) + ")"),
+                  std::string::npos)
+            << rec.shown()[0].text;
+        EXPECT_EQ(readbytes(w.file), kept);
+    }
 }
 
 // A disk that fails to sync the new file's data (EIO from fdatasync) or the

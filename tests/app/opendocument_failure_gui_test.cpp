@@ -11,7 +11,9 @@
 // program whoever calls it), and the document is whole by then.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHeaderView>
 
 #include <functional>
@@ -214,3 +216,40 @@ TEST_F(OpenFailure, SaveLeavesTheOldFileOrTheNewOneWhole) {
 }
 
 } // namespace
+
+// Running out of memory is said in words that fit: File > Open names the
+// file it could not open, and Paste says that it could not paste; neither is
+// "a computation". For every K that leaves the old document: that message,
+// once. Before, the failure left File > Open and Paste unsaid (in the
+// program the event loop's "Not enough memory for this computation").
+TEST_F(OpenFailure, OpenAndPasteOutOfMemorySayWhatCouldNotBeDone) {
+    const std::string file = path("new.dat");
+    writebytes(file, nativefile);
+    struct Tcommand {
+        const char *what;
+        std::function<void()> run;
+        std::string message;
+    };
+    const Tcommand commands[] = {
+        {"File > Open", [&] { form->openfile(file); }, "Not enough memory to open file " + file},
+        {"Paste", [&] { form->pasteButtonClick(); }, "Not enough memory to paste the clipboard's text"},
+    };
+    QGuiApplication::clipboard()->setText(QStringLiteral("1\t2\n3\t4\n"));
+    for (const Tcommand &c : commands) {
+        SCOPED_TRACE(c.what);
+        witholdfile();
+        const Tdocstate before = stateof(*form);
+        int told = 0;
+        Tdialogrecorder rec;
+        const long done = failalloc::sweep(c.run, [&](long k) {
+            if (stateof(*form) == before) {
+                EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message}) << "K=" << k;
+                ++told;
+            }
+            rec.clear();
+            witholdfile();
+        });
+        EXPECT_GT(done, 1);
+        EXPECT_GT(told, 0);
+    }
+}
