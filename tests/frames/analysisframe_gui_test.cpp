@@ -9,10 +9,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -24,11 +22,6 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
-
-#include <grp.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "frames/analysisframe.h"
 #include "frames/plotpage.h"
@@ -43,6 +36,7 @@
 #include "support/manualfolder.h"
 #include "support/analysiswindowfixture.h"
 #include "support/failingalloc.h"
+#include "support/nproclimit.h"
 #include "support/separator.h"
 
 namespace {
@@ -518,52 +512,18 @@ TEST(AnalysisFrameTask, ATaskWhoseThreadCannotStartIsRefusedAtOnce) {
 // Qt's pool one of its few threads for good, the window stayed busy and
 // no later task of the process ran.
 TEST(AnalysisFrameTask, TasksRefusedUnderTheProcessLimitLeaveTheWindowIdleAndLaterTasksRun) {
-    const char *child = "ZORV_NPROC_CHILD";
-    if (!qEnvironmentVariableIsSet(child)) {
-        QTemporaryDir home;
-        ASSERT_TRUE(home.isValid());
-        ::chmod(home.path().toLocal8Bit().constData(), 0777);
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(child), QStringLiteral("1"));
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-        p.setProcessEnvironment(env);
-        p.setChildProcessModifier([] {
-            // Root is not bound by the limit: the child runs as nobody.
-            if (::geteuid() == 0) {
-                if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-                    ::_exit(77);
-            }
-        });
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=AnalysisFrameTask."
-                                "TasksRefusedUnderTheProcessLimitLeaveTheWindowIdleAndLaterTasksRun")});
-        ASSERT_TRUE(p.waitForFinished(120000));
-        const QString out = QString::fromLocal8Bit(p.readAll());
-        if (p.exitCode() == 77)
-            GTEST_SKIP() << "no user to run the child as";
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << out.toStdString();
-        EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
-        EXPECT_TRUE(out.contains(QLatin1String("[  PASSED  ] 1 test."))) << out.toStdString();
-        return;
+    switch (runasboundchild("AnalysisFrameTask.TasksRefusedUnderTheProcessLimitLeaveTheWindowIdleAndLaterTasksRun")) {
+    case Tboundchild::ran: return;
+    case Tboundchild::nouser: GTEST_SKIP() << "no user but root to run the child as";
+    case Tboundchild::inchild: break;
     }
     ASSERT_NE(::geteuid(), 0u);
     std::atomic<bool> release{true}, fail{false};
     Tdialogrecorder rec;
     Ttaskform w(release, fail);
     w.report->settext("earlier");
-    rlimit open{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NPROC, &open), 0);
-    rlimit shut = open;
-    shut.rlim_cur = 1; // the user has a process already: no new thread
-    ASSERT_EQ(::setrlimit(RLIMIT_NPROC, &shut), 0);
-    // Lifted however the case ends: the leak check at exit starts a thread.
-    struct Tlift {
-        const rlimit &open;
-        ~Tlift() { ::setrlimit(RLIMIT_NPROC, &open); }
-    } lift{open};
+    Tnproclimit limit;
+    ASSERT_TRUE(limit.shut());
     for (int k = 0; k < 10; ++k) {
         SCOPED_TRACE(k);
         rec.clear();
@@ -572,7 +532,7 @@ TEST(AnalysisFrameTask, TasksRefusedUnderTheProcessLimitLeaveTheWindowIdleAndLat
         EXPECT_TRUE(idlesoon(w));
         EXPECT_EQ(w.report->text(), "earlier");
     }
-    ASSERT_EQ(::setrlimit(RLIMIT_NPROC, &open), 0);
+    limit.lift();
     rec.clear();
     w.execute();
     ASSERT_TRUE(idlesoon(w));

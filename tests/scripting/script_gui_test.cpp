@@ -41,6 +41,7 @@
 
 #include "scripting/scriptroutines.h"
 #include "support/filefixture.h"
+#include "support/nproclimit.h"
 #include "support/quietscripthost.h"
 #include "support/screenshot.h"
 
@@ -439,6 +440,44 @@ TEST_F(ScriptWindowTest, ARunWhoseThreadCannotStartIsReportedAndNothingRuns) {
     EXPECT_TRUE(w.runSpeedButton->isEnabled());
     rec.clear();
     ASSERT_TRUE(run(w, "ShowMessage('after')"));
+    EXPECT_EQ(rec.lasttext(), "after");
+    EXPECT_TRUE(rec.errors().empty());
+}
+
+// Under the system's own refusal (a user at the process limit, in a child
+// process as such a user): each run is refused at once with the thread
+// message, the window idle and the sheet not held; a window whose run never
+// started is destroyed without waiting; once the limit is lifted a run goes
+// through. Before, a run whose thread did not start was lost with the
+// thread Qt's pool counted as busy: the window stayed running, the sheet
+// held, and closing it waited for ever.
+TEST_F(ScriptWindowTest, RunsRefusedUnderTheProcessLimitLeaveTheWindowIdle) {
+    switch (runasboundchild("ScriptWindowTest.RunsRefusedUnderTheProcessLimitLeaveTheWindowIdle")) {
+    case Tboundchild::ran: return;
+    case Tboundchild::nouser: GTEST_SKIP() << "no user but root to run the child as";
+    case Tboundchild::inchild: break;
+    }
+    auto w = std::make_unique<TscriptForm>(std::make_unique<Trecordinghost>());
+    Tnproclimit limit;
+    ASSERT_TRUE(limit.shut());
+    for (int k = 0; k < 10; ++k) {
+        SCOPED_TRACE(k);
+        rec.clear();
+        ASSERT_TRUE(run(*w, "ShowMessage('ran')"));
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{threadstartmessage});
+        EXPECT_EQ(rec.shown().size(), 1u) << "the script did not run";
+        EXPECT_FALSE(w->running());
+        EXPECT_TRUE(w->runSpeedButton->isEnabled());
+        EXPECT_FALSE(form->sheetheld());
+    }
+    QElapsedTimer t;
+    t.start();
+    w.reset(); // waits for nothing: no run started
+    EXPECT_LT(t.elapsed(), 1000);
+    w = std::make_unique<TscriptForm>(std::make_unique<Trecordinghost>());
+    limit.lift();
+    rec.clear();
+    ASSERT_TRUE(run(*w, "ShowMessage('after')"));
     EXPECT_EQ(rec.lasttext(), "after");
     EXPECT_TRUE(rec.errors().empty());
 }
