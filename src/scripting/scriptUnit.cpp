@@ -15,6 +15,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "platform/background.h"
@@ -412,7 +413,16 @@ void TscriptForm::runSpeedButtonClick() {
                 return engine->execute();
             },
             [this](bool ok) { endrun(ok, {}); },
-            [this](std::exception_ptr failure) { endrun(false, exceptiontext(failure)); });
+            [this](std::exception_ptr failure) {
+                // The engine's own words when even the failure's text cannot
+                // be had (a text this short takes no memory of its own).
+                std::string why = "Out of memory";
+                try {
+                    why = exceptiontext(failure);
+                } catch (const std::bad_alloc &) {
+                }
+                endrun(false, why);
+            });
     } catch (...) {
         // The run never started (no thread for it, or no memory for its
         // start): nothing of it ran, and nothing waits for it.
