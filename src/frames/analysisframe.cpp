@@ -209,8 +209,8 @@ void Tanalysisframe::showprogress(const QPointer<QProgressBar> &bar, int percent
     });
 }
 
-// What a window shows before a run: its grids, reports, labels and
-// drop-down lists as they were, how many drawings each of its graphs had
+// What a window shows before a run: its grids, reports, labels, drop-down
+// lists and text fields as they were, how many drawings each of its graphs had
 // begun, and the members the run puts in place with keep. Made before the
 // run (it may fail then, with nothing changed) and made the frame's run
 // under way for its lifetime; putback() after a failure shows the earlier
@@ -225,6 +225,8 @@ class Tanalysisframe::Tshownresults {
             reports_.emplace_back(r, r->text());
         for (QLabel *l : window.findChildren<QLabel *>())
             labels_.push_back({l, l->text(), l->isHidden()});
+        for (QLineEdit *e : window.findChildren<QLineEdit *>())
+            edits_.emplace_back(e, e->text());
         for (QComboBox *c : window.findChildren<QComboBox *>()) {
             Tlist list{c, {}, c->currentIndex()};
             list.items.reserve(c->count());
@@ -268,6 +270,13 @@ class Tanalysisframe::Tshownresults {
         for (const Tlist &l : lists_)
             if (l.list)
                 putbacklist(*l.list, l);
+        // A field the run filled in (a default for the new data) shows
+        // what it did before, without telling the window.
+        for (auto &[edit, text] : edits_)
+            if (edit && edit->text() != text) {
+                const QSignalBlocker quiet(edit.data());
+                edit->setText(text);
+            }
     }
 
   private:
@@ -302,6 +311,7 @@ class Tanalysisframe::Tshownresults {
     std::vector<std::pair<QPointer<Treporttext>, std::string>> reports_;
     std::vector<Tlabel> labels_;
     std::vector<Tlist> lists_;
+    std::vector<std::pair<QPointer<QLineEdit>, QString>> edits_;
     std::vector<std::pair<QPointer<Tpaintbox>, long>> drawings_;
     std::vector<std::unique_ptr<Tkeptmember>> kept_;
 };
@@ -363,13 +373,24 @@ void Tanalysisframe::execute() {
         columns = std::move(freshcolumns);
         arr = std::move(fresharr);
         taken = true;
-        if (!checkselection()) {
+        // The check, the controls and the computation are one run: should it
+        // fail, what the window showed and kept comes back with the earlier
+        // selection (what its check derives from the selection it keeps with
+        // keep).
+        bool checked = false, done = false;
+        runwhole([&] {
+            if (!checkselection())
+                return;
+            checked = true;
+            selectiontaken();
+            told = true;
+            done = computeresults();
+        });
+        if (!checked) {
             restore();
             return;
         }
-        selectiontaken();
-        told = true;
-        if (!compute()) {
+        if (!done) {
             restore();
             if (columns || arr)
                 selectiontaken();

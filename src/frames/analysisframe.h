@@ -16,14 +16,16 @@
 // A run shows its results whole or not at all, whatever started it (the
 // menu command, Compute, an option that computes again, a task's hand-back):
 // the frame keeps what the window shows as it was before the run (its
-// result grids, reports, labels and drop-down lists) and puts it back when
-// the run fails part way; every graph of the window the failed run began to
-// draw is left blank (the run's part of a drawing is never shown, also after
-// a resize); the earlier selection comes back too. What a window keeps in
-// members of its own (a result record that its option handlers draw from)
-// it puts in place with keep, which puts the earlier one back when the run
+// result grids, reports, labels, drop-down lists and text fields) and puts
+// it back when the run fails part way; every graph of the window the failed
+// run began to draw is left blank (the run's part of a drawing is never
+// shown, also after a resize); the earlier selection comes back too. What a
+// window keeps in members of its own (a result record that its option
+// handlers draw from, or what its check derives from a new selection) it
+// puts in place with keep, which puts the earlier one back when the run
 // fails, so that an option changed afterwards draws the earlier results and
-// never the failed run's.
+// never the failed run's. The menu command's run takes in the check of the
+// selection and selectiontaken.
 #pragma once
 
 #include <QPointer>

@@ -85,21 +85,34 @@ bool Tkerneldens2dForm::checkselection() {
     std::vector<int> rows;
     if (!takepoints(*columns, x, y, &rows))
         return false;
-    // The old map belongs to the old points: no redraw until "Compute".
-    computed = false;
-    x_ = std::move(x);
-    y_ = std::move(y);
-    rows_ = std::move(rows);
-    const auto [x0, x1] = std::minmax_element(x_.begin(), x_.end());
-    radius = (*x1 - *x0) / 20;
-    radiusEdit->setText(qs(floattostrg(radius, 4).c_str()));
-    kerneldensity::boundgridding(x_, y_, minx, maxx, miny, maxy);
-    TarrayE px(static_cast<int>(x_.size()) + 1), py(static_cast<int>(y_.size()) + 1);
-    for (std::size_t i = 0; i < x_.size(); ++i) {
-        px[static_cast<int>(i) + 1] = x_[i];
-        py[static_cast<int>(i) + 1] = y_[i];
+    // The new points' square, radius and hull made aside first.
+    const auto [x0, x1] = std::minmax_element(x.begin(), x.end());
+    const double r = (*x1 - *x0) / 20;
+    const std::string radiustext = floattostrg(r, 4);
+    double bx0 = 0, bx1 = 0, by0 = 0, by1 = 0;
+    kerneldensity::boundgridding(x, y, bx0, bx1, by0, by1);
+    TarrayE px(static_cast<int>(x.size()) + 1), py(static_cast<int>(y.size()) + 1);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        px[static_cast<int>(i) + 1] = x[i];
+        py[static_cast<int>(i) + 1] = y[i];
     }
-    convexhull(px, py, convexx_, convexy_);
+    TarrayE hullx, hully;
+    convexhull(px, py, hullx, hully);
+    // The old map belongs to the old points: no redraw until "Compute".
+    // Kept: should the menu command fail after this, the earlier points
+    // come back with the earlier selection.
+    keep(computed, false);
+    keep(x_, std::move(x));
+    keep(y_, std::move(y));
+    keep(rows_, std::move(rows));
+    keep(radius, r);
+    keep(minx, bx0);
+    keep(maxx, bx1);
+    keep(miny, by0);
+    keep(maxy, by1);
+    keep(convexx_, std::move(hullx));
+    keep(convexy_, std::move(hully));
+    radiusEdit->setText(qs(radiustext.c_str()));
     return true;
 }
 
