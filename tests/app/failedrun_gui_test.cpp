@@ -61,6 +61,9 @@ struct Tfamily {
     void (*options)(QWidget &w, bool later);
     const char *button;
     const char *redraw;
+    // The menu command's allocations each in turn, rather than the whole
+    // run's in steps.
+    bool menustepbystep = false;
 };
 
 template <class T> T &control(QWidget &w, const char *name) {
@@ -95,6 +98,12 @@ const Tfamily families[] = {
          setspin(w, "columnNumberBox", later ? 14 : 10);
      },
      "computeButton", "dataCheck"},
+    // The same window on a new selection, then Compute: a selection that
+    // fails to be taken leaves the earlier points to compute from.
+    // The points' names on show tell the selections apart.
+    {"KernelDensitySelection", "MenuItemKerneldens", {D, r1, D + 1, r1 + 13}, {D, r1, D + 1, r1 + 13},
+     {D, r1, D + 1, r1 + 15}, [](QWidget &w, bool) { control<QCheckBox>(w, "labelsCheck").setChecked(true); },
+     "computeButton", "dataCheck", true},
     // The point-pattern windows' frame.
     {"Envelope", "MenuItemRipley", {D, r1, D + 1, r1 + 13}, {}, {},
      [](QWidget &w, bool later) { setedit(w, "areaEdit", later ? "400" : "300"); }, "computeButton", "confCheck"},
@@ -323,10 +332,20 @@ TEST_P(FailedRunTest, ShowsTheEarlierRunOrNothingAndRunsAgain) {
     failalloc::Tsparingqt spare;
     failalloc::failat(1000000000);
     run(*w, f, true);
-    const long allocations = failalloc::counted();
+    long step = std::max(1L, failalloc::counted() / 40), lastk = 1000000;
     failalloc::disarm();
     run(*w, f, false);
     ASSERT_TRUE(sameshown(shownin(*w), earlier)) << difference(shownin(*w), earlier);
+    if (f.menustepbystep) {
+        select(f.later);
+        failalloc::failat(1000000000);
+        form->findChild<QAction *>(QString::fromLatin1(f.menuitem))->trigger();
+        lastk = failalloc::counted();
+        failalloc::disarm();
+        step = 1;
+        run(*w, f, false);
+        ASSERT_TRUE(sameshown(shownin(*w), earlier)) << difference(shownin(*w), earlier);
+    }
 
     int failures = 0, survived = 0;
     const long completed = failalloc::sweep(
@@ -362,8 +381,11 @@ TEST_P(FailedRunTest, ShowsTheEarlierRunOrNothingAndRunsAgain) {
             ASSERT_TRUE(sameshown(shownin(*w), earlier)) << "the earlier run again";
             ASSERT_TRUE(rec.errors().empty()) << rec.lasttext();
         },
-        failalloc::Tthreads::caller, std::max(1L, allocations / 40));
-    EXPECT_GT(completed, 0);
+        failalloc::Tthreads::caller, step, lastk);
+    if (f.menustepbystep)
+        run(*w, f, true);
+    else
+        EXPECT_GT(completed, 0);
     EXPECT_GT(failures - survived, 5);
     // The run that completed shows the later results, and another does too.
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
