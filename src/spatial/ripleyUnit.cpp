@@ -61,13 +61,17 @@ bool TripleyForm::checkselection() {
         return false;
     const int e = scalenear1(x, y);
     w = pointpattern::analysisrectangle(x, y);
-    x_ = std::move(x);
-    y_ = std::move(y);
-    w_ = w;
-    scale_ = e;
-    areanear1_ = w.area();
-    A = powerunscaleheld(areanear1_, 2 * e);
-    areaEdit->setText(qs(std::isnan(A) ? "NA" : floattostrg(A, 6).c_str()));
+    const double area = powerunscaleheld(w.area(), 2 * e);
+    const std::string areatext = std::isnan(area) ? "NA" : floattostrg(area, 6);
+    // Kept: should the menu command fail after this, the earlier pattern
+    // comes back with the earlier selection.
+    keep(x_, std::move(x));
+    keep(y_, std::move(y));
+    keep(w_, w);
+    keep(scale_, e);
+    keep(areanear1_, w.area());
+    keep(A, area);
+    areaEdit->setText(qs(areatext.c_str()));
     return true;
 }
 
