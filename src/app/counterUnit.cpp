@@ -230,7 +230,7 @@ void TcounterForm::keyPressEvent(QKeyEvent *e) {
 bool TcounterForm::writecounts() {
     if (!main_ || cpanels.empty())
         return false;
-    const bool changed = main_->changesheet(true, [&](Tsheet &work) {
+    const Tchanged changed = main_->changesheet(true, [&](Tsheet &work) {
         bool any = false;
         for (const Tcpanel *c : cpanels) {
             const int col = colstart + c->index;
@@ -244,8 +244,10 @@ bool TcounterForm::writecounts() {
         }
         return any;
     });
-    // Only counts now in the sheet count as written: after a failure they
-    // wait for the next write.
+    // Only counts now in the sheet count as written: after a failure, or
+    // while a script run holds the sheet, they wait for the next write.
+    if (changed.refused())
+        return false;
     for (Tcpanel *c : cpanels)
         c->startcount = c->count;
     return changed;
@@ -253,6 +255,13 @@ bool TcounterForm::writecounts() {
 
 void TcounterForm::closeEvent(QCloseEvent *e) {
     writecounts();
+    // Counts the sheet's owner refused (a script run holds the sheet) stay
+    // in the window, which stays open.
+    for (const Tcpanel *c : cpanels)
+        if (c->count != c->startcount) {
+            e->ignore();
+            return;
+        }
     Tform::closeEvent(e);
 }
 

@@ -113,8 +113,6 @@ Tseparator TimportfileForm::separator() const {
 
 void TimportfileForm::okButtonClick() {
     if (TmainForm *form = target_.data()) {
-        if (form->sheetheld())
-            return;
         const long long cells = importcellcount(slist, firstcolumn(), firstrow(), separator());
         if (cells > maxsheetcells) {
             dialogs().error("The text is too large to import: it would fill " + std::to_string(cells) +
@@ -127,7 +125,7 @@ void TimportfileForm::okButtonClick() {
         // import would drop them, with no way back when the imported table is
         // too large to keep an undo history.
         form->writecounts();
-        if (form->dirtyflag && !samecells(form->sheet.snapshot(), asked_) &&
+        if (form->dirty() && !samecells(form->sheet.snapshot(), asked_) &&
             dialogs().confirm("There are unsaved changes. Do you really want to open another file?", false) ==
                 Tanswer::no)
             return;
@@ -142,7 +140,8 @@ void TimportfileForm::okButtonClick() {
         // before it is lost.
         next.pathname = "Untitled";
         next.dirty = true;
-        form->replacedocument(next);
+        if (!form->replacedocument(next))
+            return;
     }
     asked_ = {};
     close();

@@ -37,7 +37,7 @@
 TmainForm *mainForm = nullptr;
 
 
-TmainForm::TmainForm() {
+TmainForm::TmainForm() : sheet(live_.sheet()) {
     setObjectName(QStringLiteral("mainForm"));
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -46,9 +46,11 @@ TmainForm::TmainForm() {
     setCentralWidget(central);
     buildtoolbar();
     layout->addWidget(findChild<QWidget *>(QStringLiteral("ToolBar1")));
-    MainGrid = new Tsheetgrid(sheet, symbitmaps, central);
+    MainGrid = new Tsheetgrid(live_, symbitmaps, central);
     layout->addWidget(MainGrid, 1);
-    MainGrid->sheetmodel().onedited = [this](int col, int row) { celleditdone(col, row); };
+    MainGrid->sheetmodel().ontyped = [this](int col, int row, const std::string &text) {
+        return celltyped(col, row, text);
+    };
     connect(MainGrid, &Tsheetgrid::columndropped, this, &TmainForm::columndropped);
     connect(MainGrid, &Tsheetgrid::rowdropped, this, &TmainForm::rowdropped);
     connect(MainGrid, &Tsheetgrid::filesdropped, this, &TmainForm::filesdropped);
@@ -167,22 +169,20 @@ void TmainForm::buildtoolbar() {
     connect(recoverButton, &QPushButton::clicked, this, &TmainForm::recoverButtonClick);
 }
 
-void TmainForm::buildmenu() { buildmainmenu(*this); }
+void TmainForm::buildmenu() {
+    buildmainmenu(*this);
+    for (const std::string &name : sheetcommandnames())
+        if (auto *action = findChild<QAction *>(QString::fromStdString(name)))
+            heldactions_.push_back(action);
+}
 
 void TmainForm::FormCreate() {
-    initializeGrid();
-    doundo = true;
     dictionarynum = 0;
-    dirtyflag = false;
-    first = true;
     pasting = false;
     getcolumns_silent = false;
-    // The first state carries the caption Save goes by, so undoing back to it
-    // leaves an untitled sheet that Save asks a name for.
-    updatecaption();
-    undostatelist.clear();
-    undosave(false);
-    undopt = 0;
+    // The start-up sheet is the first state of the history: untitled and
+    // unchanged, so quitting at once asks nothing.
+    initializeGrid();
     // The library's generator starts the same way in every run, so randomised
     // results can be reproduced by repeating the same steps.
     setrandomseed(-2);
@@ -197,13 +197,10 @@ void TmainForm::FormCreate() {
 }
 
 void TmainForm::initializeGrid() {
-    initializesheet(sheet);
-    // Unchecking a box runs its handler, which restores the fixed rows or
-    // columns and the search start.
-    rowAttribCheck->setChecked(false);
-    colAttribCheck->setChecked(false);
-    sheet.setfocus(1, 1);
-    sheet.selectcells(TgridRect{firstdatacol, firstdatarow, firstdatacol, firstdatarow});
+    Tincomingdocument next;
+    initializesheet(next.sheet);
+    next.pathname = "Untitled";
+    replacedocument(next);
 }
 
 bool TmainForm::getarray(TmyarrayP &arr, bool acceptempty) { return ::getarray(sheet, arr, acceptempty); }
@@ -215,27 +212,30 @@ int TmainForm::boundselected(int &toprow, int &botrow, int &leftcol, int &rightc
 }
 
 void TmainForm::updatecaption() {
-    if (PathName.empty() || PathName == "Untitled")
+    const std::string &path = pathname();
+    if (path.empty() || path == "Untitled")
         setWindowTitle(QStringLiteral("Untitled"));
     else
-        setWindowTitle(QFileInfo(QString::fromStdString(PathName)).fileName());
+        setWindowTitle(QFileInfo(QString::fromStdString(path)).fileName());
 }
 
 void TmainForm::rowAttribCheckChange() {
     const bool on = rowAttribCheck->isChecked();
-    const Tsheetupdate update(sheet);
+    Tlivesheet::Tview view = sheetview();
+    const Tsheetupdate update = view.update();
     for (int c = colorcol; c <= namecol && c < sheet.colcount(); ++c)
-        sheet.setcolwidth(c, on ? 100 : 0);
-    sheet.setfixedcols(on ? 1 : 4);
+        view.setcolwidth(c, on ? 100 : 0);
+    view.setfixedcols(on ? 1 : 4);
     findstartcol = on ? 1 : 4;
 }
 
 void TmainForm::colAttribCheckChange() {
     const bool on = colAttribCheck->isChecked();
-    const Tsheetupdate update(sheet);
+    Tlivesheet::Tview view = sheetview();
+    const Tsheetupdate update = view.update();
     for (int r = typerow; r <= colnamerow && r < sheet.rowcount(); ++r)
-        sheet.setrowheight(r, on ? Tsheet::defaultrowheight : 0);
-    sheet.setfixedrows(on ? 1 : 3);
+        view.setrowheight(r, on ? Tsheet::defaultrowheight : 0);
+    view.setfixedrows(on ? 1 : 3);
     findstartrow = on ? 1 : 3;
 }
 
@@ -299,7 +299,7 @@ void TmainForm::closeEvent(QCloseEvent *e) {
     // Counts the counter has not yet written are changes to the sheet too:
     // written now, they are asked about with the rest.
     writecounts();
-    if (dirtyflag &&
+    if (dirty() &&
         dialogs().confirm("There are unsaved changes. Do you really want to quit?", false) == Tanswer::no) {
         e->ignore();
         return;
@@ -333,19 +333,6 @@ int runzorv(QApplication &app) {
     const int code = app.exec();
     stopzorv(main);
     return code;
-}
-
-void TmainForm::celleditdone(int col, int row) {
-    // The colour cell's text and colour always agree: the text becomes the
-    // name of the colour that was picked.
-    if (col == colorcol && row >= firstdatarow) {
-        TAlphaColor c;
-        if (stringtoalphacolor(sheet.cell(col, row), c)) {
-            sheet.setcellcolor(col, row, c);
-            sheet.setcell(col, row, alphacolortostring(c));
-        }
-    }
-    cellundo(col, row);
 }
 
 void TmainForm::copyButtonClick() { QGuiApplication::clipboard()->setText(QString::fromStdString(selectiontext(sheet))); }
@@ -386,27 +373,14 @@ void TmainForm::pasteButtonClick() try {
     outofmemory("to paste the clipboard's text");
 }
 
-void TmainForm::holdsheet(bool on) {
-    if (on == sheetheld_)
-        return;
-    sheetheld_ = on;
-    for (const std::string &name : sheetcommandnames())
-        if (auto *action = findChild<QAction *>(QString::fromStdString(name)))
-            action->setEnabled(!on);
-    cutButton->setEnabled(!on);
-    pasteButton->setEnabled(!on);
-    MainGrid->setreadonly(on);
-    emit sheetholdchanged(on);
-}
-
 void TmainForm::clearselectedClick() {
-    if (sheetheld_)
+    if (sheetheld())
         return;
     changesheet(false, [](Tsheet &work) { return clearselecteddata(work) > 0; });
 }
 
 void TmainForm::selectallButtonClick() {
-    selectall(sheet);
+    sheetview().selectall();
     MainGrid->scrolltotopleft(1, 1);
 }
 
@@ -419,7 +393,7 @@ void TmainForm::dragRadioChange() {
     if (!dragRadio->isChecked())
         return;
     MainGrid->setdragmode(true);
-    sheet.selectcells(TgridRect{0, 0, -1, -1});
+    sheetview().selectcells(TgridRect{0, 0, -1, -1});
 }
 
 void TmainForm::sortrowsclick(bool ascending) {
@@ -440,7 +414,7 @@ void TmainForm::sortascMenuItemClick() { sortrowsclick(true); }
 void TmainForm::MenuItemSortdescClick() { sortrowsclick(false); }
 
 void TmainForm::columndropped(int from, int to) {
-    if (sheetheld_)
+    if (sheetheld())
         return;
     if (from != to)
         endcounting();
@@ -448,7 +422,7 @@ void TmainForm::columndropped(int from, int to) {
 }
 
 void TmainForm::rowdropped(int from, int to) {
-    if (sheetheld_ || from < firstdatarow || to < firstdatarow)
+    if (sheetheld() || from < firstdatarow || to < firstdatarow)
         return;
     endcounting();
     changesheet(false, [&](Tsheet &work) {
@@ -458,6 +432,6 @@ void TmainForm::rowdropped(int from, int to) {
 }
 
 void TmainForm::filesdropped(const QStringList &paths) {
-    if (!sheetheld_ && !paths.isEmpty() && mayreplacesheet())
+    if (!sheetheld() && !paths.isEmpty() && mayreplacesheet())
         openfile(paths.first().toStdString());
 }

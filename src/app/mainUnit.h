@@ -1,5 +1,5 @@
 // The main window: the data sheet, its tool bar and menu, and the sheet
-// services that every analysis calls (getarray, getcolumns, undosave, ...).
+// services that every analysis calls (getarray, getcolumns, writecells, ...).
 #pragma once
 
 #include <QMainWindow>
@@ -13,11 +13,13 @@
 
 #include "sheet/document.h"
 #include "sheet/extraction.h"
+#include "sheet/livesheet.h"
 #include "sheet/sheet.h"
 #include "sheet/sheetedit.h"
 #include "sheet/undo.h"
 #include "sheet/sheetservice.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -27,6 +29,7 @@ class QToolButton;
 class QApplication;
 
 class Tsheetgrid;
+struct Tpreparedchart;
 
 // A document built aside to take the place of the window's (a file opened, a
 // text imported). What is unset stays as the window has it.
@@ -46,40 +49,53 @@ struct Tincomingdocument {
     std::optional<std::vector<Tdictionaryentry>> dictionary;
 };
 
+// What became of a change a command made on a draft of the sheet.
+struct Tchanged {
+    enum Kind { made, unchanged, held } kind = unchanged;
+    // True when the change is in the sheet.
+    operator bool() const { return kind == made; }
+    // Refused (a script run holds the sheet): the window said so already.
+    bool refused() const { return kind == held; }
+};
+
 class TmainForm : public QMainWindow, public Tsheetservice {
     Q_OBJECT
+    // The sheet in place with its history, file, saved state and hold.
+    Tlivesheet live_;
+
   public:
     TmainForm();
     ~TmainForm() override;
 
+    // The sheet, read-only: it changes only through a draft and its commit
+    // (changesheet, and the owner's commits reached through live()).
+    const Tsheet &sheet;
+    Tlivesheet &live() { return live_; }
+    const Tlivesheet &live() const { return live_; }
+    // The grid's own state in the sheet: selection, focus, widths.
+    Tlivesheet::Tview sheetview() { return live_.view(); }
+    // Unsaved changes.
+    bool dirty() const { return live_.dirty(); }
+    // The file Save writes to; "Untitled" when the sheet has none.
+    const std::string &pathname() const { return live_.path(); }
+    bool sheetheld() const { return live_.held(); }
+
     // Shared state that other windows read and write.
-    std::string PathName = "Untitled";
     std::string opendir;
     std::string savedir;
-    bool doundo = true;
-    bool first = true;
     bool pasting = false;
-    std::vector<undostateT> undostatelist;
-    int undopt = 0;
-    // The document the sheet shows, by number: every open, New and text
-    // import begins a new one (newdocument), and each undo state carries the
-    // number of its time. PathName, when set, is the file of this document.
-    int document = 0;
     int findstartcol = 4;
     int findstartrow = 3;
     int dictionarynum = 0;
     std::vector<std::string> dictionarycode = std::vector<std::string>(3001);
     std::vector<std::string> dictionaryname = std::vector<std::string>(3001);
-    bool dirtyflag = false;
     bool getcolumns_silent = false;
     std::array<QImage, 9> symbitmaps;            // 1..8: "Image 1".."Image 8"
     std::array<std::string, 9> symbitmapnames;   // 1..8: their file paths
     std::vector<std::vector<int>> landmarkpolygons;
 
-    // The sheet.
-    Tsheet sheet;
     Tsheetgrid *MainGrid = nullptr;
-    // A script's cell writes between writecelltext and endcellwrites.
+    // A script's cell writes during its run.
     Tcellwriter cellwriter;
 
     void initializeGrid();
@@ -91,45 +107,38 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     bool writecells(const Tsheetwrite &w) override;
     std::string writecelltext(int col, int row, const std::string &text) override;
     std::string writecelltexts(const std::vector<Ttextcell> &cells) override;
-    std::string endcellwrites() override;
-    // While a script run holds the sheet: the commands that change it are
-    // disabled (menu items, Cut and Paste, the text import window's Import)
-    // and the grid takes no typing, Delete or drops, so nothing comes between
-    // the run's writes.
-    void holdsheet(bool on) override;
-    bool sheetheld() const { return sheetheld_; }
+    // A script run holds the sheet: every commit but the run's own is
+    // refused, and the commands that change the sheet are disabled besides
+    // (menu items, Cut and Paste, the text import window's Import) and the
+    // grid takes no typing, Delete or drops.
+    void beginrun() override;
+    const char *endrun() noexcept override;
     std::vector<std::vector<int>> landmarklinks() const override;
-    void setlandmarklinks(const std::vector<std::vector<int>> &links) override;
+    bool setlandmarklinks(const std::vector<std::vector<int>> &links) override;
     std::vector<Tdictionaryentry> dictionary() const override;
     void freecolumns(TcolumnsP &columns) { ::freecolumns(columns); }
     void getgroups_ascolumns(const Tcolumns &srcols, TcolumnsP &destcols) { ::getgroups_ascolumns(srcols, destcols); }
     int boundselected(int &toprow, int &botrow, int &leftcol, int &rightcol) const;
 
-    // Undo and redo (mainUnit_undo.cpp).
-    void undosave(bool bound);
-    // A command that changes the sheet, made whole: `change` works on a
-    // draft of the sheet and returns whether it changed anything. When it
-    // did, the draft becomes the sheet as one undo step and the sheet counts
-    // as changed; when it throws (out of memory) or returns false, the
-    // sheet, its undo history and dirtyflag are exactly as they were.
-    template <class Change> bool changesheet(bool bound, Change &&change) {
-        Tsheetdraft draft(sheet);
+    // Changes of the sheet (mainUnit_undo.cpp). A command: `change` works
+    // on a draft of the sheet and returns whether it changed anything. When
+    // it did, the draft becomes the sheet as one undo step that marks it
+    // changed; when it throws (out of memory) or returns false, or the
+    // commit is refused (a script run holds the sheet: said here), the
+    // sheet, its undo history and its saved state are exactly as they were.
+    template <class Change> Tchanged changesheet(bool bound, Change &&change) {
+        Tlivesheet::Tdraft draft = live_.draft();
         if (!change(draft.work()))
-            return false;
-        commitdraft(draft, bound);
-        return true;
+            return {};
+        return commitdraft(draft, bound);
     }
-    // Puts the draft in place as one undo step (taken, with all it needs,
-    // before the sheet changes) and marks the sheet changed; when it throws,
-    // nothing has changed.
-    void commitdraft(Tsheetdraft &draft, bool bound);
+    Tchanged commitdraft(Tlivesheet::Tdraft &draft, bool bound);
     void undo();
     void redo();
-    // Records the end of a single cell edit as its own undo step.
-    void cellundo(int col, int row);
-    // The sheet is about to hold another document (a file opened, New, a
-    // text imported): the states that follow belong to it.
-    void newdocument() { document = ++lastdocument_; }
+    // The user typed `text` into cell (col, row): one change with its cell
+    // record (a colour cell takes the colour it names, and the colour's own
+    // name). False when it could not be made; the cell keeps its text.
+    bool celltyped(int col, int row, const std::string &text);
     void boundgrid(int &maxrow, int &maxcol) const;
     // Files (mainUnit_file.cpp). openfile opens a data file as File > Open
     // does; false when it could not be read.
@@ -138,12 +147,19 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     // (its file name, unsaved state, a fresh undo step of its own document,
     // the caption) whole or not at all: what can fail is built first while
     // the window is untouched, then swapped in by steps that cannot fail.
-    // The views are brought up to date after that; should that fail, the
-    // document is already whole. `next` is left with what it replaced.
-    void replacedocument(Tincomingdocument &next);
+    // The caption, the grid's rows and columns and the decimals shown are
+    // told of the new document then; the rest of the views' refresh comes
+    // after, and should it fail, the document in place is still whole and
+    // described. `next` is left with what it replaced. Refused, with the
+    // hold's message, while a script run holds the sheet: false.
+    bool replacedocument(Tincomingdocument &next);
     // Tests: called by replacedocument once the document is swapped in,
-    // before the views are refreshed.
+    // before the views are told; and before each attempt (two at most) of
+    // the views' refresh that follows the telling.
     std::function<void()> documentswapped;
+    std::function<void()> refreshing;
+    // Empties the sheet: an emptied document, untitled and unchanged, takes
+    // its place as an opened one does.
     void MenuNewClick();
     void MenuOpenClick();
     void MenuSaveClick();
@@ -165,7 +181,7 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     // cells, so its counts not yet written go there now, as their own undo
     // step, and the counter closes before they could land in another row.
     void endcounting();
-    // The caption: the file name of PathName, or "Untitled".
+    // The caption: the file name of pathname(), or "Untitled".
     void updatecaption();
     // Loads image symbol n (1..8) from an image file and keeps its path.
     // Only regular files are read; when the file cannot be read as an image
@@ -207,8 +223,6 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     void dragRadioChange();
     void sortascMenuItemClick();
     void MenuItemSortdescClick();
-    // The end of a cell edit typed by the user.
-    void celleditdone(int col, int row);
     void columndropped(int from, int to);
     void rowdropped(int from, int to);
     void filesdropped(const QStringList &paths);
@@ -247,23 +261,46 @@ class TmainForm : public QMainWindow, public Tsheetservice {
   signals:
     // The close was allowed: the program ends.
     void closed();
-    // A script run began (true) or ended holding the sheet (holdsheet).
+    // A script run began (true) or ended holding the sheet.
     void sheetholdchanged(bool held);
 
   protected:
     void closeEvent(QCloseEvent *e) override;
 
   private:
-    int lastdocument_ = 0;
-    bool sheetheld_ = false;
-    // A script's writes: the sheet and the saved state before the first of
-    // a series, brought back when the series cannot become its undo step.
-    std::optional<Tsheet> writesbase_;
-    bool writesbasedirty_ = false;
-    // After an Undo or Redo brought back `state`: see mainUnit_undo.cpp.
-    void historystepped(const undostateT &state);
-    // The views shown again after a document came in.
-    void showdocument(const QString &caption, const Tincomingdocument &next);
+    // The hold of the script run going on.
+    std::optional<Tlivesheet::Thold> runhold_;
+    // The actions a hold disables, found once.
+    std::vector<QAction *> heldactions_;
+    void showheld(bool on);
+    // The view an undo step records: the scroll position.
+    Tundoview undoview() const;
+    // Undo (back) or Redo.
+    void stephistory(bool back);
+    // What the window holds of the document besides the sheet.
+    Tdocumentextras currentextras() const;
+    // The parts of a document besides the sheet, prepared to be taken by
+    // steps that cannot fail; what is unset stays as the window has it.
+    struct Tprepareddocument {
+        QString caption;
+        std::optional<int> decimals;
+        bool images = false;
+        std::array<QImage, 9> symbitmaps;
+        std::array<std::string, 9> symbitmapnames;
+        std::optional<std::vector<std::vector<int>>> landmarkpolygons;
+        std::shared_ptr<Tpreparedchart> chart; // the chart window's set-up, when there is the window
+        bool dictionary = false;
+        std::vector<std::string> codes, names;
+        int count = 0;
+        std::optional<std::string> opendir;
+    };
+    // `aside` is the document's sheet, not yet in place.
+    void preparedocument(const Tincomingdocument &next, Tsheet &aside, Tprepareddocument &p) const;
+    void takeparts(Tprepareddocument &p) noexcept;
+    // The views told of another document in place (caption, decimals) and
+    // then brought up to date; `fresh`: a document laid out as an emptied
+    // sheet, shown from the top left with its attributes hidden.
+    void showdocument(const Tprepareddocument &p, bool fresh);
     void sortrowsclick(bool ascending);
     void buildtoolbar();
     void buildmenu();

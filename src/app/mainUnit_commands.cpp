@@ -149,8 +149,9 @@ void showfound(TmainForm &form, const std::optional<Tfindresult> &result) {
     if (form.TMSFMXFindDialog1->closeiffound())
         form.TMSFMXFindDialog1->close();
     const Tcellpos at = result->found;
-    form.sheet.selectcells(TgridRect{at.col, at.row, at.col, at.row});
-    form.sheet.setfocus(at.col, at.row);
+    Tlivesheet::Tview view = form.sheetview();
+    view.selectcells(TgridRect{at.col, at.row, at.col, at.row});
+    view.setfocus(at.col, at.row);
     // After the selection, whose focus change would scroll it only into view.
     form.MainGrid->scrolltotopleft(at.col, at.row);
 }

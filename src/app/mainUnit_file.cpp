@@ -314,7 +314,8 @@ bool opensheetfile(TmainForm &form, int (*reader)(std::string_view, Tsheet &, st
     }
     fixgrid(next.sheet);
     takefilename(next, path, false);
-    form.replacedocument(next);
+    if (!form.replacedocument(next))
+        return false;
     // A Nexus matrix with state groups is read, groups as text, and then says so.
     if (format == Tfileformat::nexus && !message.empty())
         dialogs().error(message);
@@ -387,7 +388,8 @@ bool openexchangefile(TmainForm &form, const std::string &path, const std::strin
         }
     }
     takefilename(next, path, false);
-    form.replacedocument(next);
+    if (!form.replacedocument(next))
+        return false;
     if (dictionaryfound)
         dialogs().message("Dictionary file found and included");
     // A dictionary that is there but could not be read is not left unsaid:
@@ -443,7 +445,8 @@ bool takedocument(TmainForm &form, Tdocument &doc, Tfileformat format, const std
     if (cutrow >= 0)
         next.pathname.clear();
     next.dirty = cutrow >= 0;
-    form.replacedocument(next);
+    if (!form.replacedocument(next))
+        return false;
     if (cutrow >= 0)
         dialogs().message(zorvcutmessage(cutrow));
     return true;
@@ -469,19 +472,81 @@ void layoutasemptied(Tsheet &sheet) {
     sheet.selectcells(TgridRect{firstdatacol, firstdatarow, firstdatacol, firstdatarow});
 }
 
-// Runs a refresh of the views again when it fails once: each starts afresh
-// from the model, so a second pass leaves them whole.
-template <class F> void refreshed(F &&refresh) {
-    try {
-        refresh();
-    } catch (const std::bad_alloc &) {
-        refresh();
-    }
-}
-
 } // namespace
 
-void TmainForm::replacedocument(Tincomingdocument &next) {
+Tdocumentextras TmainForm::currentextras() const {
+    Tdocumentextras e;
+    e.decimals = decimalCombo->currentIndex() - 1;
+    e.symbitmapnames = symbitmapnames;
+    e.landmarkpolygons = landmarkpolygons;
+    if (const auto *chart = chartwindow())
+        e.chart = chart->takestate();
+    e.dictionary = dictionary();
+    return e;
+}
+
+void TmainForm::preparedocument(const Tincomingdocument &next, Tsheet &aside, Tprepareddocument &p) const {
+    p.caption = captionof(next.pathname);
+    p.decimals = next.decimals;
+    if (next.symbitmapnames) {
+        p.images = true;
+        p.symbitmaps = symbitmaps;
+        p.symbitmapnames = symbitmapnames;
+        for (std::size_t i = 1; i <= 8; ++i)
+            if ((*next.symbitmapnames)[i] != p.symbitmapnames[i]) {
+                p.symbitmaps[i] = symbolimage((*next.symbitmapnames)[i]);
+                p.symbitmapnames[i] = p.symbitmaps[i].isNull() ? std::string() : (*next.symbitmapnames)[i];
+            }
+    }
+    p.landmarkpolygons = next.landmarkpolygons;
+    // The document's own chart set-up, or none: a chart never outlives its
+    // document, so that Save cannot write one file's chart into another.
+    if (const TstratchartForm *chart = chartwindow())
+        p.chart = std::make_shared<Tpreparedchart>(
+            chart->preparestate(next.chart ? *next.chart : Tstratchartstate{}, aside));
+    if (next.dictionary) {
+        p.dictionary = true;
+        p.codes = std::vector<std::string>(dictionarycode.size());
+        p.names = std::vector<std::string>(dictionaryname.size());
+        std::size_t n = 0;
+        for (const Tdictionaryentry &e : *next.dictionary)
+            if (++n < p.codes.size()) {
+                p.codes[n] = e.code;
+                p.names[n] = e.name;
+            }
+        p.count = static_cast<int>(std::min(next.dictionary->size(), p.codes.size() - 1));
+    }
+    p.opendir = next.opendir;
+}
+
+void TmainForm::takeparts(Tprepareddocument &p) noexcept {
+    if (p.opendir)
+        opendir.swap(*p.opendir);
+    if (p.images) {
+        symbitmaps.swap(p.symbitmaps);
+        symbitmapnames.swap(p.symbitmapnames);
+    }
+    if (p.landmarkpolygons)
+        landmarkpolygons.swap(*p.landmarkpolygons);
+    if (p.dictionary) {
+        dictionarycode.swap(p.codes);
+        dictionaryname.swap(p.names);
+        dictionarynum = p.count;
+    }
+    if (p.chart)
+        if (TstratchartForm *chart = chartwindow())
+            chart->takeprepared(*p.chart);
+    findstartcol = firstdatacol;
+    findstartrow = firstdatarow;
+}
+
+bool TmainForm::replacedocument(Tincomingdocument &next) {
+    // Refused as the owner would refuse it below, before the counter and
+    // the cell editor are ended for a replacement that cannot come.
+    if (sheetheld()) {
+        dialogs().error(sheetheldmessage);
+        return false;
+    }
     // The counter counts into a row of the sheet being replaced and an open
     // cell editor writes into it: both end before it goes. The counts were
     // written and asked about by the command.
@@ -490,90 +555,76 @@ void TmainForm::replacedocument(Tincomingdocument &next) {
 
     // Everything that can fail, built while the window is untouched.
     layoutasemptied(next.sheet);
-    // The document's own chart set-up, or none: a chart never outlives its
-    // document, so that Save cannot write one file's chart into another.
-    TstratchartForm *chart = chartwindow();
-    std::optional<Tpreparedchart> nextchart;
-    if (chart)
-        nextchart = chart->preparestate(next.chart ? *next.chart : Tstratchartstate{}, next.sheet);
-    const int nextdocument = lastdocument_ + 1;
-    std::vector<undostateT> states = undostatelist;
-    int statept = undopt;
     // The view an open leaves: scrolled to the top left.
-    pushsnapshot(states, statept, next.sheet, false, Tundoview{1, 1, nextdocument});
-    std::array<QImage, 9> images = symbitmaps;
-    std::array<std::string, 9> imagenames = symbitmapnames;
-    if (next.symbitmapnames)
-        for (std::size_t i = 1; i <= 8; ++i)
-            if ((*next.symbitmapnames)[i] != imagenames[i]) {
-                images[i] = symbolimage((*next.symbitmapnames)[i]);
-                imagenames[i] = images[i].isNull() ? std::string() : (*next.symbitmapnames)[i];
-            }
-    std::vector<std::string> codes, names;
-    if (next.dictionary) {
-        codes = std::vector<std::string>(dictionarycode.size());
-        names = std::vector<std::string>(dictionaryname.size());
-        std::size_t n = 0;
-        for (const Tdictionaryentry &e : *next.dictionary)
-            if (++n < codes.size()) {
-                codes[n] = e.code;
-                names[n] = e.name;
-            }
+    Tlivesheet::Tprepared step = live_.preparereplace(next.sheet, next.pathname, !next.dirty, Tundoview{1, 1});
+    if (step.refusal != Tlivesheet::Trefusal::none) {
+        dialogs().error(sheetheldmessage);
+        return false;
     }
-    const QString caption = captionof(next.pathname);
+    Tprepareddocument prepared;
+    preparedocument(next, next.sheet, prepared);
+    Tdocumentextras leaving = currentextras();
 
     // The swap: nothing from here on can fail.
-    sheet.swap(next.sheet);
-    PathName.swap(next.pathname);
-    if (next.opendir)
-        opendir.swap(*next.opendir);
-    undostatelist.swap(states);
-    undopt = statept;
-    lastdocument_ = nextdocument;
-    document = nextdocument;
-    first = false;
-    doundo = true;
-    dirtyflag = next.dirty;
-    symbitmaps.swap(images);
-    symbitmapnames.swap(imagenames);
-    if (next.landmarkpolygons)
-        landmarkpolygons.swap(*next.landmarkpolygons);
-    if (next.dictionary) {
-        dictionarycode.swap(codes);
-        dictionaryname.swap(names);
-        dictionarynum = static_cast<int>(std::min(next.dictionary->size(), dictionarycode.size() - 1));
-    }
-    findstartcol = firstdatacol;
-    findstartrow = firstdatarow;
-    if (nextchart)
-        chart->takeprepared(*nextchart);
+    live_.replace(step, next.sheet, leaving);
+    takeparts(prepared);
     if (documentswapped)
         documentswapped();
-
-    refreshed([&] { showdocument(caption, next); });
+    sheetview().announceall();
+    showdocument(prepared, true);
+    return true;
 }
 
-void TmainForm::showdocument(const QString &caption, const Tincomingdocument &next) {
-    {
-        // The sheet already hides the attribute rows and columns.
-        const QSignalBlocker rows(rowAttribCheck), cols(colAttribCheck);
-        rowAttribCheck->setChecked(false);
-        colAttribCheck->setChecked(false);
+void TmainForm::showdocument(const Tprepareddocument &p, bool fresh) {
+    // First the views are told what is in place, so that whatever the rest
+    // of the refresh meets, the caption, the grid's rows and columns and the
+    // decimals shown describe the document in place. Each is tried again
+    // once; a grid that cannot take it now hears it with the next change.
+    const auto twice = [](auto &&step) {
+        try {
+            step();
+        } catch (const std::bad_alloc &) {
+            try {
+                step();
+            } catch (const std::bad_alloc &) {
+            }
+        }
+    };
+    twice([&] { setWindowTitle(p.caption); });
+    if (fresh)
+        twice([&] {
+            // The sheet already hides the attribute rows and columns.
+            const QSignalBlocker rows(rowAttribCheck), cols(colAttribCheck);
+            rowAttribCheck->setChecked(false);
+            colAttribCheck->setChecked(false);
+        });
+    if (p.decimals)
+        twice([&] {
+            const QSignalBlocker b(decimalCombo);
+            decimalCombo->setCurrentIndex(std::clamp(*p.decimals + 1, 0, decimalCombo->count() - 1));
+        });
+    twice([&] { decimalComboChange(); });
+
+    // Then the rest, which leaves nothing untrue when it fails: the view
+    // scrolled, the headers redrawn, the chart window brought to the set-up
+    // that came with the document (taken whole already). A refresh that
+    // fails twice ends here with the failure's message.
+    const auto refresh = [&] {
+        if (refreshing)
+            refreshing();
+        if (fresh)
+            MainGrid->scrolltotopleft(1, 1);
+        MainGrid->verticalHeader()->viewport()->update();
+        MainGrid->viewport()->update();
+        if (p.chart)
+            if (auto *chart = chartwindow())
+                chart->showsetup();
+    };
+    try {
+        refresh();
+    } catch (const std::bad_alloc &) {
+        refresh();
     }
-    if (next.decimals) {
-        const QSignalBlocker b(decimalCombo);
-        decimalCombo->setCurrentIndex(std::clamp(*next.decimals + 1, 0, decimalCombo->count() - 1));
-    }
-    decimalComboChange();
-    MainGrid->sheetmodel().sheetchanged(Tsheetlistener::structureChanged | Tsheetlistener::cellsChanged |
-                                        Tsheetlistener::geometryChanged | Tsheetlistener::selectionChanged);
-    MainGrid->scrolltotopleft(1, 1);
-    MainGrid->verticalHeader()->viewport()->update();
-    MainGrid->viewport()->update();
-    setWindowTitle(caption);
-    // The chart shows the set-up that came with the document.
-    if (auto *chart = chartwindow())
-        chart->showsetup();
 }
 
 // A file too large for the memory left ends with a message that names it:
@@ -640,33 +691,23 @@ bool TmainForm::openfile(const std::string &path) try {
 
 void TmainForm::MenuNewClick() {
     writecounts();
-    if (dirtyflag &&
+    if (dirty() &&
         dialogs().confirm("There are unsaved changes. Do you really want to delete all?", false) == Tanswer::no)
         return;
-    closecounter();
-    // A new document has no chart set-up.
-    TstratchartForm *chart = chartwindow();
-    std::optional<Tpreparedchart> nochart;
-    if (chart)
-        nochart = chart->preparestate(Tstratchartstate{}, sheet);
-    initializeGrid();
-    newdocument();
-    if (nochart) {
-        chart->takeprepared(*nochart);
-        chart->showsetup();
-    }
-    PathName = "Untitled";
-    updatecaption();
-    dirtyflag = true; // the new sheet counts as unsaved
-    undosave(false);
+    // Built aside and taken as an opened file is, so that a failure leaves
+    // the old document whole and Undo brings it back.
+    Tincomingdocument next;
+    initializesheet(next.sheet);
+    next.pathname = "Untitled";
+    replacedocument(next);
 }
 
 // Each question that would discard work has No, which keeps it, as the
 // answer Enter gives.
 bool TmainForm::mayreplacesheet() {
     writecounts();
-    return !dirtyflag || dialogs().confirm("There are unsaved changes. Do you really want to open another file?",
-                                           false) != Tanswer::no;
+    return !dirty() || dialogs().confirm("There are unsaved changes. Do you really want to open another file?",
+                                         false) != Tanswer::no;
 }
 
 void TmainForm::MenuOpenClick() {
@@ -681,18 +722,19 @@ void TmainForm::MenuOpenClick() {
 
 void TmainForm::MenuSaveClick() {
     // The sheet's file, not the caption, decides: the caption only shows it.
-    if (PathName.empty() || PathName == "Untitled") {
+    std::string path = pathname();
+    if (path.empty() || path == "Untitled") {
         MenuSaveAsClick();
         return;
     }
-    if (writeZorv(*this, PathName) == 0)
-        dirtyflag = false;
+    if (writeZorv(*this, path) == 0)
+        live_.marksaved(std::move(path));
 }
 
 void TmainForm::MenuSaveAsClick() {
     Tfilerequest request;
     request.folder = savedir;
-    request.filename = PathName;
+    request.filename = pathname();
     for (const Tsavetype &t : savetypes())
         request.filters.push_back(t.filter);
     const std::optional<Tfilechoice> choice = filedialogs().savefilename(request);
@@ -725,7 +767,6 @@ void TmainForm::MenuSaveAsClick() {
     // not become that file: Save would overwrite it in the wrong format.
     if (type.partial)
         return;
-    PathName = name;
+    live_.marksaved(name);
     updatecaption();
-    dirtyflag = false;
 }

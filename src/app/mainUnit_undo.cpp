@@ -1,99 +1,170 @@
-// Undo and redo of the main window: the history itself lives in sheet/undo.h;
-// the window adds its scroll position, the messages and the unsaved-changes
-// flag.
-//
-// A step changes cells, so the sheet no longer matches its file: it counts as
-// unsaved afterwards, and a step never marks unsaved changes saved. The file
-// the sheet is saved to stays as it is within one document (edit, Save as B,
-// Undo: still B). A step that brings back another document's cells (from
-// before the last open, New or import, or after it when redoing across it)
-// leaves the sheet untitled instead, so Save asks where to write and never
-// puts one file's cells into another file.
+// The changes of the sheet in the main window: commands and typed cells
+// committed through the sheet's owner (sheet/livesheet.h), Undo and Redo
+// with their messages, and the hold of a script run. The owner keeps the
+// history, the file and the saved state; the window adds its scroll
+// position, the messages and, when a step crosses into another document,
+// that document's other parts and caption.
 #include "app/mainUnit.h"
 
+#include <QAction>
+#include <QToolButton>
+
 #include "app/sheetgrid.h"
+#include "platform/colornames.h"
 #include "platform/dialogs.h"
-#include "platform/scopedvalue.h"
+#include "stratigraphy/stratchartUnit.h"
+#include "platform/application.h"
 
 namespace {
 
-Tundoview currentview(const TmainForm &form) {
-    Tundoview v;
-    v.cursrow = form.MainGrid->firstvisiblerow();
-    v.curscol = form.MainGrid->firstvisiblecol();
-    v.document = form.document;
-    return v;
-}
-
-void showview(TmainForm &form, const undostateT &state) { form.MainGrid->scrolltotopleft(state.curscol, state.cursrow); }
-
-} // namespace
-
-void TmainForm::undosave(bool bound) {
-    if (!doundo || !pushsnapshot(undostatelist, undopt, sheet, bound, currentview(*this)))
-        return;
-    if (first)
-        first = false; // the start-up snapshot leaves the sheet unchanged
-    else
-        dirtyflag = true;
-}
-
-void TmainForm::commitdraft(Tsheetdraft &draft, bool bound) {
-    std::optional<Tpreparedsnapshot> step;
-    if (doundo)
-        step = preparesnapshot(undostatelist, undopt, draft.work(), bound, currentview(*this));
-    // Nothing from here on can fail.
-    draft.commit();
-    if (step)
-        pushprepared(undostatelist, undopt, std::move(*step));
-    first = false;
-    dirtyflag = true;
-}
-
-void TmainForm::cellundo(int col, int row) {
-    if (pushcellstate(undostatelist, undopt, sheet, col, row, currentview(*this)))
-        dirtyflag = true;
-}
-
-void TmainForm::historystepped(const undostateT &state) {
-    showview(*this, state);
-    dirtyflag = true;
-    if (state.document != document) {
-        document = state.document;
-        PathName = "Untitled";
-        updatecaption();
+// Why Undo or Redo did nothing, in the words the user gets.
+std::string refusaltext(Tlivesheet::Trefusal why, bool back) {
+    switch (why) {
+    case Tlivesheet::Trefusal::held: return sheetheldmessage;
+    case Tlivesheet::Trefusal::toolarge:
+        // The limit of undosizelimit, as the README states it.
+        return "Cannot undo: a sheet of more than 1,000 rows or 1,000 columns (counting the header and attribute "
+               "rows and columns) keeps no undo history, so nothing done on it, or before it grew that large, can "
+               "be undone.";
+    default: return back ? "Cannot undo" : "Cannot redo";
     }
 }
 
-void TmainForm::undo() {
+} // namespace
+
+Tundoview TmainForm::undoview() const {
+    Tundoview v;
+    v.cursrow = MainGrid->firstvisiblerow();
+    v.curscol = MainGrid->firstvisiblecol();
+    return v;
+}
+
+Tchanged TmainForm::commitdraft(Tlivesheet::Tdraft &draft, bool bound) {
+    if (live_.commit(draft, bound, undoview()) == Tlivesheet::Trefusal::none)
+        return {Tchanged::made};
+    dialogs().error(sheetheldmessage);
+    return {Tchanged::held};
+}
+
+bool TmainForm::celltyped(int col, int row, const std::string &text) {
+    // The model calls this from inside Qt's editing, which no exception may
+    // pass: memory running out ends the edit with the usual message.
+    try {
+        Tlivesheet::Tdraft draft = live_.draft();
+        Tsheet &work = draft.work();
+        work.setcell(col, row, text);
+        // The colour cell's text and colour always agree: the text becomes
+        // the name of the colour that was picked.
+        TAlphaColor c;
+        if (col == colorcol && row >= firstdatarow && stringtoalphacolor(text, c)) {
+            work.setcellcolor(col, row, c);
+            work.setcell(col, row, alphacolortostring(c));
+        }
+        if (live_.committyped(draft, col, row, undoview()) == Tlivesheet::Trefusal::none)
+            return true;
+        dialogs().error(sheetheldmessage);
+    } catch (const std::bad_alloc &) {
+        dialogs().error(outofmemorymessage);
+    }
+    return false;
+}
+
+void TmainForm::undo() { stephistory(true); }
+
+void TmainForm::redo() { stephistory(false); }
+
+void TmainForm::stephistory(bool back) {
     // The counter's pending counts are the newest change: written first, they
     // are what this Undo takes back, and they never land in a row the
     // restored sheet holds for another sample.
     endcounting();
-    const undostateT *state = nullptr;
-    {
-        const Tscopedvalue noundo(doundo, false);
-        state = undostep(undostatelist, undopt, sheet);
-    }
-    if (!state) {
-        dialogs().error("Cannot undo");
+    Tlivesheet::Tdraft draft = live_.draft();
+    int target = 0;
+    const Tlivesheet::Trefusal why = back ? live_.prepareundo(draft, target) : live_.prepareredo(draft, target);
+    if (why != Tlivesheet::Trefusal::none) {
+        dialogs().error(refusaltext(why, back));
         return;
     }
-    historystepped(*state);
-}
-
-void TmainForm::redo() {
-    endcounting();
-    const undostateT *state = nullptr;
-    {
-        const Tscopedvalue noundo(doundo, false);
-        state = redostep(undostatelist, undopt, sheet);
-    }
-    if (!state) {
-        dialogs().error("Cannot redo");
+    if (!live_.crossesdocument(target)) {
+        Tdocumentextras none;
+        const undostateT &state = live_.stepto(draft, target, none);
+        MainGrid->scrolltotopleft(state.curscol, state.cursrow);
         return;
     }
-    historystepped(*state);
+    // A step into another document (across an open, New or import) brings
+    // back all of it, as opening it did: its name, its saved state and its
+    // parts besides the sheet, kept with it when it was left.
+    closecounter();
+    MainGrid->closePersistentEditor(MainGrid->currentIndex());
+    const Tdocumentfile &coming = *live_.history()[static_cast<std::size_t>(target)].file;
+    Tincomingdocument next;
+    next.pathname = coming.path;
+    next.decimals = coming.extras.decimals;
+    next.symbitmapnames = coming.extras.symbitmapnames;
+    next.landmarkpolygons = coming.extras.landmarkpolygons;
+    next.chart = coming.extras.chart;
+    next.dictionary = coming.extras.dictionary;
+    Tprepareddocument prepared;
+    preparedocument(next, draft.work(), prepared);
+    Tdocumentextras leaving = currentextras();
+    // Nothing from here on can fail.
+    const undostateT &state = live_.stepto(draft, target, leaving);
+    takeparts(prepared);
+    showdocument(prepared, false);
+    MainGrid->scrolltotopleft(state.curscol, state.cursrow);
 }
 
 void TmainForm::boundgrid(int &maxrow, int &maxcol) const { ::boundgrid(sheet, maxrow, maxcol); }
+
+void TmainForm::beginrun() {
+    runhold_.emplace(live_.hold());
+    cellwriter = Tcellwriter();
+    try {
+        showheld(true);
+    } catch (...) {
+        endrun();
+        throw;
+    }
+}
+
+const char *TmainForm::endrun() noexcept {
+    if (!runhold_)
+        return nullptr;
+    // The rows and columns the writes grew the sheet by in advance and did
+    // not fill are let go; when that cannot be had the run is taken back
+    // whole, as when its step cannot be had.
+    bool keep = true;
+    try {
+        Tlivesheet::Tdraft draft = live_.draft();
+        Tcellwriter writer = cellwriter;
+        writer.finish(draft.work());
+        live_.commitrun(draft, *runhold_);
+    } catch (...) {
+        keep = false;
+    }
+    Tundoview view;
+    try {
+        view = undoview();
+    } catch (...) {
+    }
+    const Tlivesheet::Tholdend end = live_.release(*runhold_, keep, view);
+    runhold_.reset();
+    cellwriter = Tcellwriter();
+    try {
+        showheld(false);
+    } catch (...) {
+    }
+    return end == Tlivesheet::Tholdend::takenback
+               ? "Not enough memory to keep the script's changes to the sheet as an undo step: they were taken "
+                 "back."
+               : nullptr;
+}
+
+void TmainForm::showheld(bool on) {
+    for (QAction *action : heldactions_)
+        action->setEnabled(!on);
+    cutButton->setEnabled(!on);
+    pasteButton->setEnabled(!on);
+    MainGrid->setreadonly(on);
+    emit sheetholdchanged(on);
+}

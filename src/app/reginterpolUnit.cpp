@@ -153,8 +153,11 @@ void TreginterpolForm::compute(const Tinterprequest &req) {
             return;
     }
     std::string message;
-    if (!form->changesheet(true, [&](Tsheet &work) { return applyinterpolation(work, series_, req, message); })) {
-        dialogs().error(message);
+    const Tchanged changed =
+        form->changesheet(true, [&](Tsheet &work) { return applyinterpolation(work, series_, req, message); });
+    if (!changed) {
+        if (!changed.refused())
+            dialogs().error(message);
         return;
     }
     close();

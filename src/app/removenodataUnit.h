@@ -29,9 +29,9 @@ class TremovenodataForm : public Tform {
     QPushButton *closeButton;
     QPushButton *computeButton;
 
-  private:
     void computeButtonClick();
     void closeButtonClick();
 
+  private:
     TmainForm *main_;
 };

@@ -301,7 +301,7 @@ void TrowcolsymForm::openimage(const std::string &filename, int n) {
     const std::string before = main_.symbitmapnames[static_cast<std::size_t>(n)];
     main_.loadsymbitmap(n, filename);
     if (main_.symbitmapnames[static_cast<std::size_t>(n)] != before)
-        main_.dirtyflag = true;
+        main_.live().markchanged();
     showimage(n);
 }
 

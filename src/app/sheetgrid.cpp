@@ -80,7 +80,7 @@ bool isdropdowncell(int col, int row) {
 // line editor elsewhere) and the "Binary" squares drawn over data cells.
 class Tsheetdelegate : public QStyledItemDelegate {
   public:
-    Tsheetdelegate(Tsheetgrid *grid, Tsheet &sheet) : QStyledItemDelegate(grid), grid_(grid), sheet_(sheet) {}
+    Tsheetdelegate(Tsheetgrid *grid, const Tsheet &sheet) : QStyledItemDelegate(grid), grid_(grid), sheet_(sheet) {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override {
@@ -169,16 +169,17 @@ class Tsheetdelegate : public QStyledItemDelegate {
     }
 
     Tsheetgrid *grid_;
-    Tsheet &sheet_;
+    const Tsheet &sheet_;
 };
 
 } // namespace
 
-Tsheetmodel::Tsheetmodel(Tsheet &sheet, QObject *parent) : QAbstractTableModel(parent), sheet_(sheet) {
-    sheet_.setlistener(this);
+Tsheetmodel::Tsheetmodel(Tlivesheet &live, QObject *parent)
+    : QAbstractTableModel(parent), live_(live), sheet_(live.sheet()) {
+    live_.view().setlistener(this);
 }
 
-Tsheetmodel::~Tsheetmodel() { sheet_.setlistener(nullptr); }
+Tsheetmodel::~Tsheetmodel() { live_.view().setlistener(nullptr); }
 
 int Tsheetmodel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : std::max(sheet_.rowcount() - 1, 0);
@@ -247,12 +248,9 @@ bool Tsheetmodel::setData(const QModelIndex &index, const QVariant &value, int r
         return false;
     const int col = index.column() + 1, row = index.row() + 1;
     const std::string text = value.toString().toStdString();
-    if (text == sheet_.cell(col, row))
+    if (text == sheet_.cell(col, row) || !ontyped)
         return false;
-    sheet_.setcell(col, row, text);
-    if (onedited)
-        onedited(col, row);
-    return true;
+    return ontyped(col, row, text);
 }
 
 void Tsheetmodel::setdecimals(int decimals) {
@@ -294,7 +292,7 @@ void Tsheetmodel::sheetcellchanged(int col, int row) {
         emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
 }
 
-Trowheader::Trowheader(Tsheet &sheet, const std::array<QImage, 9> &images, QWidget *parent)
+Trowheader::Trowheader(const Tsheet &sheet, const std::array<QImage, 9> &images, QWidget *parent)
     : QHeaderView(Qt::Vertical, parent), sheet_(sheet), images_(images) {}
 
 void Trowheader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const {
@@ -392,12 +390,12 @@ void drawrowsymbol(QPainter &p, int w, int h, int symbol, QColor color, const st
     }
 }
 
-Tsheetgrid::Tsheetgrid(Tsheet &sheet, const std::array<QImage, 9> &images, QWidget *parent)
-    : QTableView(parent), sheet_(sheet), model_(new Tsheetmodel(sheet, this)) {
+Tsheetgrid::Tsheetgrid(Tlivesheet &live, const std::array<QImage, 9> &images, QWidget *parent)
+    : QTableView(parent), live_(live), sheet_(live.sheet()), model_(new Tsheetmodel(live, this)) {
     setObjectName(QStringLiteral("MainGrid"));
-    setVerticalHeader(new Trowheader(sheet, images, this));
+    setVerticalHeader(new Trowheader(sheet_, images, this));
     setModel(model_);
-    setItemDelegate(new Tsheetdelegate(this, sheet));
+    setItemDelegate(new Tsheetdelegate(this, sheet_));
     setAcceptDrops(true);
     // The headers' clicks are the sheet's own (headerpressed), not the view's,
     // whose plain click would replace the columns picked so far.
@@ -442,7 +440,7 @@ Tsheetgrid::Tsheetgrid(Tsheet &sheet, const std::array<QImage, 9> &images, QWidg
             Qt::UniqueConnection);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
         if (!syncing_)
-            sheet_.setcolwidth(section + 1, size);
+            live_.view().setcolwidth(section + 1, size);
     });
     applygeometry();
 }
@@ -502,9 +500,9 @@ void Tsheetgrid::picklines(Qt::Orientation o, std::vector<int> lines) {
     std::sort(lines.begin(), lines.end());
     lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
     if (o == Qt::Horizontal)
-        sheet_.selectcolumns(lines);
+        live_.view().selectcolumns(lines);
     else
-        sheet_.selectrows(lines);
+        live_.view().selectrows(lines);
 }
 
 void Tsheetgrid::headerpressed(Qt::Orientation o, int section) {
@@ -670,13 +668,13 @@ void Tsheetgrid::selectionfromview() {
         for (const QItemSelectionRange &r : sel)
             for (int c = r.left(); c <= r.right(); ++c)
                 picked.push_back(c + 1);
-        sheet_.selectcolumns(picked);
+        live_.view().selectcolumns(picked);
     } else if (allrows && !allcolumns) {
         std::vector<int> picked;
         for (const QItemSelectionRange &r : sel)
             for (int rr = r.top(); rr <= r.bottom(); ++rr)
                 picked.push_back(rr + 1);
-        sheet_.selectrows(picked);
+        live_.view().selectrows(picked);
     } else if (!sel.isEmpty()) {
         // A cell selection is one rectangle: the bounding box of what is marked.
         TgridRect box{cols + 1, rows + 1, -1, -1};
@@ -686,11 +684,11 @@ void Tsheetgrid::selectionfromview() {
             box.right = std::max(box.right, r.right() + 1);
             box.bottom = std::max(box.bottom, r.bottom() + 1);
         }
-        sheet_.selectcells(box);
+        live_.view().selectcells(box);
     } else {
-        sheet_.selectcells(TgridRect{0, 0, -1, -1});
+        live_.view().selectcells(TgridRect{0, 0, -1, -1});
     }
     const QModelIndex cur = selectionModel()->currentIndex();
     if (cur.isValid())
-        sheet_.setfocus(cur.column() + 1, cur.row() + 1);
+        live_.view().setfocus(cur.column() + 1, cur.row() + 1);
 }

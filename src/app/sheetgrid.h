@@ -16,12 +16,12 @@
 #include <functional>
 #include <vector>
 
-#include "sheet/sheet.h"
+#include "sheet/livesheet.h"
 
 class Tsheetmodel : public QAbstractTableModel, public Tsheetlistener {
     Q_OBJECT
   public:
-    explicit Tsheetmodel(Tsheet &sheet, QObject *parent = nullptr);
+    explicit Tsheetmodel(Tlivesheet &live, QObject *parent = nullptr);
     ~Tsheetmodel() override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -35,10 +35,11 @@ class Tsheetmodel : public QAbstractTableModel, public Tsheetlistener {
     void setdecimals(int decimals);
     int decimals() const { return decimals_; }
 
-    // Called after the user has typed a new text into a cell (col, row).
-    std::function<void(int col, int row)> onedited;
+    // The user typed a new text into cell (col, row): the receiver changes
+    // the sheet (true) or refuses (false, the cell keeps its text).
+    std::function<bool(int col, int row, const std::string &text)> ontyped;
 
-    Tsheet &sheet() { return sheet_; }
+    const Tsheet &sheet() const { return sheet_; }
 
     void sheetchanged(unsigned what) override;
     void sheetcellchanged(int col, int row) override;
@@ -48,7 +49,8 @@ class Tsheetmodel : public QAbstractTableModel, public Tsheetlistener {
     void selectionset();
 
   private:
-    Tsheet &sheet_;
+    Tlivesheet &live_;
+    const Tsheet &sheet_;
     int decimals_ = -1;
 };
 
@@ -56,13 +58,13 @@ class Tsheetmodel : public QAbstractTableModel, public Tsheetlistener {
 class Trowheader : public QHeaderView {
     Q_OBJECT
   public:
-    Trowheader(Tsheet &sheet, const std::array<QImage, 9> &images, QWidget *parent);
+    Trowheader(const Tsheet &sheet, const std::array<QImage, 9> &images, QWidget *parent);
 
   protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
 
   private:
-    Tsheet &sheet_;
+    const Tsheet &sheet_;
     const std::array<QImage, 9> &images_;
 };
 
@@ -75,7 +77,9 @@ void drawrowsymbol(QPainter &p, int w, int h, int symbol, QColor color, const st
 class Tsheetgrid : public QTableView {
     Q_OBJECT
   public:
-    Tsheetgrid(Tsheet &sheet, const std::array<QImage, 9> &images, QWidget *parent = nullptr);
+    // The view of the sheet in place: it reads the sheet and sets only what
+    // the view keeps in it (selection, focus, widths), through live.view().
+    Tsheetgrid(Tlivesheet &live, const std::array<QImage, 9> &images, QWidget *parent = nullptr);
 
     Tsheetmodel &sheetmodel() { return *model_; }
     void setbinary(bool on);
@@ -128,7 +132,8 @@ class Tsheetgrid : public QTableView {
     void selectionfromview();
     void sectionmoved(Qt::Orientation o, int logical, int from, int to);
 
-    Tsheet &sheet_;
+    Tlivesheet &live_;
+    const Tsheet &sheet_;
     Tsheetmodel *model_;
     bool binary_ = false;
     bool syncing_ = false;

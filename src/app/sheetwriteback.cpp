@@ -20,97 +20,58 @@ bool TmainForm::writecells(const Tsheetwrite &w) {
         dialogs().error("The results are too large to be written");
         return false;
     }
-    changesheet(true, [&](Tsheet &work) {
+    return changesheet(true, [&](Tsheet &work) {
         writesheet(work, w);
         return true;
     });
-    return true;
 }
 
-// A script's writes. Each call is made whole on a draft of the sheet: after a
-// failure the writes before it stay, as the run ends there with its error.
-// The series becomes one undo step at its end; should that step not be had,
-// the whole series goes, so that the sheet and its history still agree.
+// A script's writes, during its run only. Each call is made whole on a draft
+// of the sheet and committed as the run's: after a failure the writes before
+// it stay, as the run ends there with its error. The run becomes one undo
+// step at its end (endrun).
 
 std::string TmainForm::writecelltext(int col, int row, const std::string &text) {
     return writecelltexts({Ttextcell{col, row, text}});
 }
 
 std::string TmainForm::writecelltexts(const std::vector<Ttextcell> &cells) {
+    if (!runhold_)
+        return "The sheet is written only by a script run";
     // The writer's own state follows the sheet only when the draft is put
     // in place. Memory running out ends the run with the message any
     // computation gets.
     try {
-        if (!writesbase_) {
-            writesbase_.emplace(sheet);
-            writesbasedirty_ = dirtyflag;
-        }
-        Tsheetdraft draft(sheet);
+        Tlivesheet::Tdraft draft = live_.draft();
         Tcellwriter writer = cellwriter;
         std::string error;
-        bool wrote = false;
         for (const Ttextcell &c : cells) {
             error = writer.write(draft.work(), c.col, c.row, c.text);
             if (!error.empty())
                 break;
-            wrote = true;
         }
-        draft.commit();
+        if (live_.commitrun(draft, *runhold_) != Tlivesheet::Trefusal::none)
+            return sheetheldmessage;
         cellwriter = writer;
-        if (wrote)
-            dirtyflag = true;
         return error;
     } catch (const std::bad_alloc &) {
         return outofmemorymessage;
     }
 }
 
-std::string TmainForm::endcellwrites() {
-    // The series ends here, however this call ends.
-    struct Tforget {
-        std::optional<Tsheet> &base;
-        ~Tforget() { base.reset(); }
-    } const forget{writesbase_};
-    Tsheet *base = writesbase_ ? &*writesbase_ : nullptr;
-    // A series whose writes all failed left the sheet as it was, each column
-    // still the one it shares with the base (a series whose base could not
-    // be kept wrote nothing): no step.
-    const auto untouched = [&] {
-        if (!base)
-            return true;
-        if (base->rowcount() != sheet.rowcount() || base->colcount() != sheet.colcount())
-            return false;
-        for (int c = 0; c < sheet.colcount(); ++c)
-            if (&base->columncells(c) != &sheet.columncells(c))
-                return false;
-        return true;
-    };
-    if (untouched()) {
-        cellwriter = Tcellwriter();
-        return {};
-    }
-    try {
-        Tsheetdraft draft(sheet);
-        Tcellwriter writer = cellwriter;
-        writer.finish(draft.work());
-        commitdraft(draft, true);
-        cellwriter = writer;
-        return {};
-    } catch (const std::bad_alloc &) {
-        cellwriter = Tcellwriter();
-        sheet.swapwith(*base);
-        dirtyflag = writesbasedirty_;
-        return "Not enough memory to keep the script's changes to the sheet as an undo step: they were taken back.";
-    }
-}
-
 std::vector<std::vector<int>> TmainForm::landmarklinks() const { return landmarkpolygons; }
 
-void TmainForm::setlandmarklinks(const std::vector<std::vector<int>> &links) {
+bool TmainForm::setlandmarklinks(const std::vector<std::vector<int>> &links) {
     if (links == landmarkpolygons)
-        return;
+        return true;
+    // The links are part of the document a script run holds.
+    if (sheetheld()) {
+        dialogs().error(sheetheldmessage);
+        return false;
+    }
     landmarkpolygons = links;
-    dirtyflag = true;
+    live_.markchanged();
+    return true;
 }
 
 std::vector<Tdictionaryentry> TmainForm::dictionary() const {

@@ -76,9 +76,10 @@ void Tlandlink3dForm::execute(int dims) {
     if (!sheet->getarray(extracted, false) || !extracted)
         return;
     // Called again while open: what the panels hold is kept before they are
-    // rebuilt for the new selection, as closing would keep it.
-    if (editing_ && isVisible())
-        writeback();
+    // rebuilt for the new selection, as closing would keep it; when that is
+    // refused the window stays as it is.
+    if (editing_ && isVisible() && !writeback())
+        return;
     arr = std::move(extracted);
     d = dims;
     K = arr->numcolumns / d;
@@ -167,14 +168,18 @@ std::vector<std::vector<int>> Tlandlink3dForm::links() const {
     return result;
 }
 
-void Tlandlink3dForm::writeback() {
-    if (Tsheetservice *sheet = sheetservice())
-        sheet->setlandmarklinks(links());
+bool Tlandlink3dForm::writeback() {
+    Tsheetservice *sheet = sheetservice();
+    return !sheet || sheet->setlandmarklinks(links());
 }
 
 void Tlandlink3dForm::closeEvent(QCloseEvent *e) {
-    if (editing_)
-        writeback();
+    // Links the sheet's owner refused (a script run holds it) stay in the
+    // window, which stays open.
+    if (editing_ && !writeback()) {
+        e->ignore();
+        return;
+    }
     editing_ = false;
     Tform::closeEvent(e);
 }

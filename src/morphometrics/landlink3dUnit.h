@@ -83,7 +83,8 @@ class Tlandlink3dForm : public Tform {
     void clearpanels();
     void fillpanels(const std::vector<std::vector<int>> &stored);
     void resizecontent();
-    void writeback();
+    // The links handed to the sheet's owner; false when it refused them.
+    bool writeback();
     QWidget *content_ = nullptr;
     // Set once execute has shown the stored links: a window that never showed
     // them has nothing to write back.

@@ -377,8 +377,6 @@ void TscriptForm::execute() {
 
 void TscriptForm::setrunning(bool on) {
     running_ = on;
-    if (Tsheetservice *sheet = sheetservice())
-        sheet->holdsheet(on);
     runSpeedButton->setEnabled(!on);
     openSpeedButton->setEnabled(!on);
     stopSpeedButton->setEnabled(on);
@@ -389,6 +387,9 @@ void TscriptForm::setrunning(bool on) {
 void TscriptForm::runSpeedButtonClick() {
     if (running_)
         return;
+    // The start is prepared (the text handed over, the output window shown,
+    // the sheet held for the run), then committed by starting the task; a
+    // failure on the way leaves the window idle and the sheet released.
     if (lasterrorline >= 0)
         TMSFMXMemo1->setbreakpoint(lasterrorline, false);
     Scripter.setsource(TMSFMXMemo1->toPlainText().toStdString());
@@ -398,6 +399,25 @@ void TscriptForm::runSpeedButtonClick() {
                 Qt::UniqueConnection);
     host_->forgetselection();
     stopasked_ = false;
+    Tsheetservice *sheet = sheetservice();
+    if (sheet)
+        sheet->beginrun();
+    struct Tundo {
+        TscriptForm &w;
+        Tsheetservice *sheet;
+        bool started = false;
+        ~Tundo() {
+            if (started)
+                return;
+            w.workerbusy_->store(false);
+            if (sheet)
+                sheet->endrun();
+            try {
+                w.setrunning(false);
+            } catch (...) {
+            }
+        }
+    } undo{*this, sheet};
     setrunning(true);
     workerbusy_->store(true);
     auto busy = workerbusy_;
@@ -427,13 +447,30 @@ void TscriptForm::runSpeedButtonClick() {
         // The run never started (no thread for it, or no memory for its
         // start): nothing of it ran, and nothing waits for it.
         workerbusy_->store(false);
+        undo.started = true;
         endrun(false, currentexceptiontext());
+        return;
     }
+    undo.started = true;
 }
 
 void TscriptForm::endrun(bool ok, const std::string &failure) {
     if (closing_)
         return;
+    // The end is made first, with steps that leave the window idle and the
+    // sheet released whatever fails: the run's last writes land (a failure
+    // among them is shown with the rest), the sheet takes the run as one undo
+    // step or takes it back, and the window goes idle. What it has to say
+    // comes after.
+    try {
+        host_->releaseselection();
+    } catch (...) {
+    }
+    const char *takenback = nullptr;
+    if (Tsheetservice *sheet = sheetservice())
+        takenback = sheet->endrun();
+    stoprepeat_->stop();
+    setrunning(false);
     if (!failure.empty())
         dialogs().error(failure);
     else if (!ok && stopasked_ && Scripter.lasterror().stopped)
@@ -442,9 +479,8 @@ void TscriptForm::endrun(bool ok, const std::string &failure) {
         reporterror(Scripter.lasterror());
     else
         host_->redrawgraphic();
-    host_->releaseselection();
-    stoprepeat_->stop();
-    setrunning(false);
+    if (takenback)
+        dialogs().error(takenback);
     emit runfinished();
 }
 

@@ -571,9 +571,6 @@ class Tguiscripthost : public Tscripthost {
         onuithread([&] {
             applywaitingcells(*batch_);
             error = takewriteerror(*batch_);
-            if (Tsheetservice *s = sheetservice())
-                if (std::string ended = s->endcellwrites(); !ended.empty())
-                    error = std::move(ended);
         });
         // The run has ended: a waiting write that failed is not passed over.
         if (!error.empty())

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sheet/datumfile.h"
 #include "sheet/sheet.h"
 
 // One panel of the stratigraphic chart as the data file stores it.
@@ -70,4 +71,15 @@ struct Tdocument {
     std::array<std::string, 9> symbitmapnames; // 1..8
     std::vector<std::vector<int>> landmarkpolygons;
     Tstratchartstate chart;
+};
+
+// What a document carries besides its sheet, as the main window holds it
+// while the document is in place: kept with the document when another takes
+// its place, so that an Undo back to it brings all of it back.
+struct Tdocumentextras {
+    int decimals = -1;
+    std::array<std::string, 9> symbitmapnames;
+    std::vector<std::vector<int>> landmarkpolygons;
+    Tstratchartstate chart;
+    std::vector<Tdictionaryentry> dictionary;
 };

@@ -330,6 +330,7 @@ class Tsheet {
 
   private:
     friend class Tsheetdraft;
+    friend class Tlivesheet;
     Tsheetcolumn &writable(int col);
     void changed(unsigned what) noexcept;
     void cellchanged(int col, int row) noexcept;

@@ -36,15 +36,15 @@ class Tsheetservice {
     virtual const Tsheet *activesheet() const { return nullptr; }
     // A window's values written back into the sheet as one undoable change
     // that marks the sheet changed. Nothing is written, and the result is
-    // false after a message, when a cell is no longer inside the sheet or a
-    // value is not finite.
+    // false after a message, when a cell is no longer inside the sheet, a
+    // value is not finite or a script run holds the sheet.
     virtual bool writecells(const Tsheetwrite &w) {
         (void)w;
         return false;
     }
     // A script's text written into cell (col, row) of the active sheet as it
     // is, the sheet grown when the cell lies beyond it and marked changed;
-    // the failure's message, empty on success.
+    // the failure's message, empty on success. Only during a run (beginrun).
     virtual std::string writecelltext(int col, int row, const std::string &text) {
         (void)col, (void)row, (void)text;
         return "There is no data sheet";
@@ -58,20 +58,27 @@ class Tsheetservice {
                 return error;
         return {};
     }
-    // The end of a series of writecelltext: one undo step for all of them.
-    // When that step cannot be taken, the series is taken back whole: its
-    // message, empty on success.
-    virtual std::string endcellwrites() { return {}; }
-    // A script run that may write into the sheet began (true) or ended
-    // (false, after its endcellwrites). Meanwhile the owner keeps its own
-    // commands from changing the sheet (Undo among them), so the run's
-    // writes land whole, in the sheet they began in, and stay one undo step.
-    virtual void holdsheet(bool on) { (void)on; }
+    // A script run that may write into the sheet begins: the sheet is held
+    // for it until endrun, so that nothing else changes it (every other
+    // change is refused) and its writes land whole, in the sheet they began
+    // in. What the end needs is prepared here: when that cannot be had this
+    // throws, and nothing is held.
+    virtual void beginrun() {}
+    // The run has ended and its writes have landed: they become one undo
+    // step, or, when that step cannot be had, are taken back whole; the
+    // sheet is released either way. Cannot fail: the message to show when
+    // the writes were taken back, nullptr otherwise.
+    virtual const char *endrun() noexcept { return nullptr; }
     // The landmark links of the data set: lists of 1-based landmark numbers
     // that the landmark drawings join, kept with the data file.
     virtual std::vector<std::vector<int>> landmarklinks() const { return {}; }
-    // Replaces the links; a change marks the sheet changed.
-    virtual void setlandmarklinks(const std::vector<std::vector<int>> &links) { (void)links; }
+    // Replaces the links; a change marks the sheet changed. False, after
+    // the owner's message, when the change was refused (a script run holds
+    // the sheet).
+    virtual bool setlandmarklinks(const std::vector<std::vector<int>> &links) {
+        (void)links;
+        return true;
+    }
     // The taxon dictionary read with the last biostratigraphic datum file
     // (code and full name per entry); empty without one.
     virtual std::vector<Tdictionaryentry> dictionary() const { return {}; }

@@ -80,7 +80,6 @@ Tpreparedsnapshot preparesnapshot(std::vector<undostateT> &states, int undopt, c
     state.colcount = sheet.colcount();
     state.cursrow = view.cursrow;
     state.curscol = view.curscol;
-    state.document = view.document;
     if (bound) {
         boundgrid(sheet, state.maxrow, state.maxcol);
     } else {
@@ -119,22 +118,62 @@ bool pushprepared(std::vector<undostateT> &states, int &undopt, Tpreparedsnapsho
 
 bool pushcellstate(std::vector<undostateT> &states, int &undopt, const Tsheet &sheet, int col, int row,
                    const Tundoview &view) {
-    if (col < 0 || col >= sheet.colcount() || row < 0 || row >= sheet.rowcount())
+    Tpreparedsnapshot p = preparecellstate(states, undopt, sheet, col, row, view);
+    if (!p.fits)
         return false;
-    undostateT state;
+    pushpreparedcell(states, undopt, std::move(p));
+    return true;
+}
+
+Tpreparedsnapshot preparecellstate(std::vector<undostateT> &states, int undopt, const Tsheet &sheet, int col,
+                                   int row, const Tundoview &view) {
+    Tpreparedsnapshot p;
+    if (col < 0 || col >= sheet.colcount() || row < 0 || row >= sheet.rowcount())
+        return p;
+    p.fits = true;
+    undostateT &state = p.state;
     state.wholegrid = false;
     state.rowcount = sheet.rowcount();
     state.colcount = sheet.colcount();
     state.cursrow = view.cursrow;
     state.curscol = view.curscol;
-    state.document = view.document;
     state.cellrow = row;
     state.cellcol = col;
     state.maxrow = sheet.rowcount() - 1;
     state.maxcol = sheet.colcount() - 1;
     state.cellstring = sheet.cell(col, row);
     makeroom(states, undopt);
-    append(states, undopt, std::move(state));
+    return p;
+}
+
+void pushpreparedcell(std::vector<undostateT> &states, int &undopt, Tpreparedsnapshot &&prepared) noexcept {
+    append(states, undopt, std::move(prepared.state));
+}
+
+bool rebuildstate(const std::vector<undostateT> &states, int target, Tsheet &work) {
+    if (target < 0 || target >= static_cast<int>(states.size()))
+        return false;
+    int base = target;
+    while (base >= 0 && !states[idx(base)].wholegrid)
+        --base;
+    if (base < 0)
+        return false; // the snapshot this state was built on has been pruned
+    work.restore(states[idx(base)].cells);
+    for (int i = base + 1; i <= target; ++i)
+        replaycell(work, states[idx(i)]);
+    return true;
+}
+
+bool rebuildnext(const std::vector<undostateT> &states, int undopt, Tsheet &work) {
+    if (undopt < 0 || undopt + 1 >= static_cast<int>(states.size()))
+        return false;
+    const undostateT &next = states[idx(undopt + 1)];
+    // A cell record is applied to the sheet as it stands, as undo replays it,
+    // so stepping forward and stepping back meet in the same state.
+    if (next.wholegrid)
+        work.restore(next.cells);
+    else
+        replaycell(work, next);
     return true;
 }
 
@@ -142,33 +181,20 @@ const undostateT *undostep(const std::vector<undostateT> &states, int &undopt, T
     if (undopt <= 0 || undopt > static_cast<int>(states.size()))
         return nullptr;
     const int target = undopt - 1;
-    int base = target;
-    while (base >= 0 && !states[idx(base)].wholegrid)
-        --base;
-    if (base < 0)
-        return nullptr; // the snapshot this state was built on has been pruned
     // Rebuilt on a draft: a step that fails half-way leaves the sheet as it was.
     Tsheetdraft draft(sheet);
-    draft.work().restore(states[idx(base)].cells);
-    for (int i = base + 1; i <= target; ++i)
-        replaycell(draft.work(), states[idx(i)]);
+    if (!rebuildstate(states, target, draft.work()))
+        return nullptr;
     draft.commit();
     undopt = target;
     return &states[idx(target)];
 }
 
 const undostateT *redostep(const std::vector<undostateT> &states, int &undopt, Tsheet &sheet) {
-    if (undopt < 0 || undopt + 1 >= static_cast<int>(states.size()))
-        return nullptr;
-    const undostateT &next = states[idx(undopt + 1)];
     Tsheetdraft draft(sheet);
-    // A cell record is applied to the sheet as it stands, as undo replays it,
-    // so stepping forward and stepping back meet in the same state.
-    if (next.wholegrid)
-        draft.work().restore(next.cells);
-    else
-        replaycell(draft.work(), next);
+    if (!rebuildnext(states, undopt, draft.work()))
+        return nullptr;
     draft.commit();
     ++undopt;
-    return &next;
+    return &states[idx(undopt)];
 }

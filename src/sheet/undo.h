@@ -17,23 +17,33 @@
 // back.
 //
 // These functions know nothing of windows: the caller supplies the scroll
-// position to store (Tundoview), applies the one of the state it gets back,
-// shows the error when a step is impossible and keeps the unsaved-changes
-// flag. A state holds no file name or caption: undo and redo change cells,
-// never the file the sheet is saved to, so Save after an Undo writes to the
-// file the window names, whichever state it shows. A state does carry the
-// number of the document it belongs to (the window counts one up at every
-// open, New and import), so that the window can tell a step that brings back
-// another document's cells, which no longer belong to the window's file.
+// position to store (Tundoview) and applies the one of the state it gets
+// back. The owner of the sheet in place (sheet/livesheet.h) adds to each
+// state the document it belongs to, with that document's file name and saved
+// state, and a serial number of the sheet's content.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "sheet/document.h"
 #include "sheet/sheet.h"
 
 inline constexpr int undosizelimit = 1000; // snapshots only while rows and columns are at most this
 inline constexpr int maxfullsnapshots = 10;
+
+// The file a document is saved to, and which of its states that file holds.
+// Every state of one document shares the record, so a step back across a
+// File > Open brings the file name and the saved state back with the cells,
+// and Save as names the document's file in all its states at once.
+struct Tdocumentfile {
+    int number = 0;                // the document's number; every open, New and import begins one
+    std::string path = "Untitled"; // "Untitled" (or empty): no file of its own yet
+    long savedserial = -1;         // serial of the content the file holds; -1 when none
+    bool changedaside = false;     // a part besides the sheet changed since the file was written
+    Tdocumentextras extras;        // those parts, while another document is in place
+};
 
 // One state of the undo history: a full snapshot of the sheet, or the new text
 // of one edited cell.
@@ -43,21 +53,21 @@ struct undostateT {
     int colcount = 0;
     int cursrow = 0; // first visible row
     int curscol = 0; // first visible column
-    int document = 0; // the window's number of the document the cells belong to
     int cellrow = 0;
     int cellcol = 0;
     int maxrow = 0; // full snapshot: last filled data row when bound, else rowcount - 1
     int maxcol = 0; // full snapshot: last filled data column when bound, else colcount - 1
     Tsheet::Cells cells; // full snapshot: the sheet's cells, shared copy-on-write
     std::string cellstring;
+    long serial = 0;                     // the content this state gives the sheet
+    std::shared_ptr<Tdocumentfile> file; // the document it belongs to
 };
 
 // What a state remembers of the window around the sheet: where it was
-// scrolled to, and which document the sheet held.
+// scrolled to.
 struct Tundoview {
     int cursrow = 0;
     int curscol = 0;
-    int document = 0;
 };
 
 // The largest row and the largest column (each on its own) of the data area
@@ -93,6 +103,22 @@ bool pushprepared(std::vector<undostateT> &states, int &undopt, Tpreparedsnapsho
 // nothing changed, when the cell is outside the sheet.
 bool pushcellstate(std::vector<undostateT> &states, int &undopt, const Tsheet &sheet, int col, int row,
                    const Tundoview &view);
+
+// pushcellstate in two steps, as preparesnapshot and pushprepared: the
+// record is made (it may throw, changing nothing; `fits` false when the cell
+// is outside the sheet), then appended by a step that cannot fail.
+Tpreparedsnapshot preparecellstate(std::vector<undostateT> &states, int undopt, const Tsheet &sheet, int col,
+                                   int row, const Tundoview &view);
+void pushpreparedcell(std::vector<undostateT> &states, int &undopt, Tpreparedsnapshot &&prepared) noexcept;
+
+// Lays state `target` into `work` (a copy of the sheet in place): the nearest
+// full snapshot at or before it, then the cell records that follow up to it.
+// False, with `work` untouched, when no full snapshot precedes it (pruned).
+// May throw; `work` is then to be dropped.
+bool rebuildstate(const std::vector<undostateT> &states, int target, Tsheet &work);
+// Lays the state after `undopt` into `work` as Redo applies it: a snapshot
+// whole, a cell record onto the sheet as it stands. False at the newest state.
+bool rebuildnext(const std::vector<undostateT> &states, int undopt, Tsheet &work);
 
 // Steps back: rebuilds the state before `undopt` from the nearest full snapshot
 // at or before it and the cell records that follow, on a draft of the sheet

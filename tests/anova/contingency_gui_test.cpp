@@ -54,7 +54,7 @@ class ContingencyWindowTest : public AnalysisWindowFixture<TcontingencyForm> {
             column(firstdatacol + static_cast<int>(j), names[j], cells);
         }
         for (std::size_t i = 0; i < rows.size(); ++i)
-            form->sheet.setcell(namecol, firstdatarow + static_cast<int>(i), ("R" + std::to_string(i + 1)).c_str());
+            draftof(*form)->setcell(namecol, firstdatarow + static_cast<int>(i), ("R" + std::to_string(i + 1)).c_str());
         selectcells(firstdatacol, firstdatarow, firstdatacol - 1 + static_cast<int>(rows[0].size()), firstdatarow + static_cast<int>(rows.size()) - 1);
     }
     void t1() { table({{"12", "5", "7"}, {"8", "15", "4"}, {"6", "9", "14"}}); }
@@ -175,8 +175,8 @@ TEST_F(ContingencyWindowTest, SampleVersusExpectedRefusals) {
                   std::vector<std::string>{k.message});
         w->expectedCheck->setChecked(false);
         deletewindows([](QWidget *x) { return dynamic_cast<TcontingencyForm *>(x) != nullptr; });
-        form->sheet.setcell(firstdatacol + 2, firstdatarow, "");
-        form->sheet.setcell(firstdatacol + 2, firstdatarow + 1, "");
+        draftof(*form)->setcell(firstdatacol + 2, firstdatarow, "");
+        draftof(*form)->setcell(firstdatacol + 2, firstdatarow + 1, "");
     }
 }
 
@@ -341,7 +341,7 @@ class MantelCochranWindowTest : public AnalysisWindowFixture<TmantelcochranForm>
         column(firstdatacol, "Event", c1);
         column(firstdatacol + 1, "None", c2);
         for (std::size_t i = 0; i < c1.size(); ++i)
-            form->sheet.setcell(namecol, firstdatarow + static_cast<int>(i), ("S" + std::to_string(i + 1)).c_str());
+            draftof(*form)->setcell(namecol, firstdatarow + static_cast<int>(i), ("S" + std::to_string(i + 1)).c_str());
         selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + static_cast<int>(c1.size()) - 1);
     }
 };
@@ -395,8 +395,8 @@ class RiskOddsWindowTest : public AnalysisWindowFixture<TriskoddsForm> {
     void cells(const std::vector<const char *> &c1, const std::vector<const char *> &c2) {
         column(firstdatacol, "Event", c1);
         column(firstdatacol + 1, "None", c2);
-        form->sheet.setcell(namecol, firstdatarow, "Treated");
-        form->sheet.setcell(namecol, firstdatarow + 1, "Control");
+        draftof(*form)->setcell(namecol, firstdatarow, "Treated");
+        draftof(*form)->setcell(namecol, firstdatarow + 1, "Control");
         selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + static_cast<int>(c1.size()) - 1);
     }
 };
@@ -459,8 +459,8 @@ TEST_F(RiskOddsWindowTest, Refusals) {
         TriskoddsForm *w = run();
         EXPECT_TRUE(!w || !w->isVisible());
         EXPECT_EQ(rec.errors(), std::vector<std::string>{k.message});
-        form->sheet.setcell(firstdatacol, firstdatarow + 2, "");
-        form->sheet.setcell(firstdatacol + 1, firstdatarow + 2, "");
+        draftof(*form)->setcell(firstdatacol, firstdatarow + 2, "");
+        draftof(*form)->setcell(firstdatacol + 1, firstdatarow + 2, "");
     }
 }
 

@@ -286,8 +286,8 @@ TEST_F(MultiplepropWindowTest, EveryRefusalKeepsTheEarlierResults) {
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
         EXPECT_EQ(w->M, 2);
         EXPECT_EQ(w->TMSFMXGrid1->cells(2, 2), "0.052745");
-        form->sheet.setcell(firstdatacol, firstdatarow + 2, "");
-        form->sheet.setcell(firstdatacol + 1, firstdatarow + 2, "");
+        draftof(*form)->setcell(firstdatacol, firstdatarow + 2, "");
+        draftof(*form)->setcell(firstdatacol + 1, firstdatarow + 2, "");
     }
 }
 
@@ -462,7 +462,7 @@ TEST_F(CombineErrorsWindowTest, EveryRefusal) {
         EXPECT_TRUE(!w || !w->isVisible());
         for (int col = 0; col < 3; ++col)
             for (int row = 0; row < 3; ++row)
-                form->sheet.setcell(firstdatacol + col, firstdatarow + row, "");
+                draftof(*form)->setcell(firstdatacol + col, firstdatarow + row, "");
     }
 }
 

@@ -251,7 +251,7 @@ TEST_F(RepmeasWindowTest, NoStaleHighlightAfterASmallerRun) {
     EXPECT_EQ(w->TMSFMXGrid1->cellcolor(2, 1), significantcolor);
     for (int c = 4; c <= 6; ++c)
         for (int r = 0; r < 6; ++r)
-            form->sheet.setcell(c, firstdatarow + r, "");
+            draftof(*form)->setcell(c, firstdatarow + r, "");
     EXPECT_EQ(runon({{"1", "5", "9"}, {"4", "2", "8"}}), w);
     EXPECT_EQ(w->TMSFMXGrid1->colcount(), 3);
     EXPECT_EQ(w->TMSFMXGrid1->cellcolor(2, 1), white);

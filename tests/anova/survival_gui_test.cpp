@@ -200,13 +200,13 @@ TEST_F(SurvivalWindowTest, RefusalsKeepTheEarlierResults) {
         SCOPED_TRACE(c.message);
         // Column 12 is one longer than column 11's codes in the third case.
         if (c.c0 == 11)
-            form->sheet.setcell(12, firstdatarow + 3, "4");
+            draftof(*form)->setcell(12, firstdatarow + 3, "4");
         Tdialogrecorder rec;
         selectcells(c.c0, c.r0, c.c1, c.r1);
         EXPECT_EQ(run(), w);
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
         EXPECT_EQ(w->survival_HTMLText->text(), report);
-        form->sheet.setcell(12, firstdatarow + 3, "");
+        draftof(*form)->setcell(12, firstdatarow + 3, "");
     }
 }
 

@@ -136,8 +136,8 @@ TEST_F(TwowayWindowTest, FromTheMenuThroughModelsAndPosthocViews) {
 // typed in every model's table (the numbers are R's, as in the road above).
 TEST_F(TwowayWindowTest, GroupNamesWithMarkupCharactersAreShownAsTyped) {
     ASSERT_NE(balanced(), nullptr);
-    form->sheet.setcell(4, colnamerow, "a<b> & c");
-    form->sheet.setcell(5, colnamerow, "<e>");
+    draftof(*form)->setcell(4, colnamerow, "a<b> & c");
+    draftof(*form)->setcell(5, colnamerow, "<e>");
     TtwowayANOVAForm *w = run();
     ASSERT_NE(w, nullptr);
     const std::pair<int, const char *> models[] = {{0, "a<b> & c:\t1.84083"},
@@ -307,14 +307,14 @@ TEST_F(TwowayWindowTest, TooManyLevelCombinationsAreRefusedFirst) {
     Tdialogrecorder rec;
     const int n = 1001;
     if (form->sheet.rowcount() < firstdatarow + 1200)
-        form->sheet.setrowcount(firstdatarow + 1200);
+        draftof(*form)->setrowcount(firstdatarow + 1200);
     column(4, "A", {}, "Group");
     column(5, "B", {}, "Group");
     column(6, "y", {});
     for (int i = 0; i < n; ++i) {
-        form->sheet.setcell(4, firstdatarow + i, "a" + std::to_string(i));
-        form->sheet.setcell(5, firstdatarow + i, "b" + std::to_string(i));
-        form->sheet.setcell(6, firstdatarow + i, std::to_string(i % 7));
+        draftof(*form)->setcell(4, firstdatarow + i, "a" + std::to_string(i));
+        draftof(*form)->setcell(5, firstdatarow + i, "b" + std::to_string(i));
+        draftof(*form)->setcell(6, firstdatarow + i, std::to_string(i % 7));
     }
     selectcells(4, firstdatarow, 6, firstdatarow + n - 1);
     EXPECT_FALSE(shown(run()));
@@ -324,14 +324,14 @@ TEST_F(TwowayWindowTest, TooManyLevelCombinationsAreRefusedFirst) {
     // 179700 pairs of the post hoc table: the analysis alone is shown.
     rec.clear();
     for (int i = 0; i < n; ++i)
-        form->sheet.setcell(5, firstdatarow + i, "b");
+        draftof(*form)->setcell(5, firstdatarow + i, "b");
     selectcells(4, firstdatarow, 6, firstdatarow + 1199);
     for (int i = 0; i < 1200; ++i)
-        form->sheet.setcell(4, firstdatarow + i, "a" + std::to_string(i / 2));
+        draftof(*form)->setcell(4, firstdatarow + i, "a" + std::to_string(i / 2));
     for (int i = 0; i < 1200; ++i)
-        form->sheet.setcell(6, firstdatarow + i, std::to_string(i % 7));
+        draftof(*form)->setcell(6, firstdatarow + i, std::to_string(i % 7));
     for (int i = n; i < 1200; ++i)
-        form->sheet.setcell(5, firstdatarow + i, "b");
+        draftof(*form)->setcell(5, firstdatarow + i, "b");
     TtwowayANOVAForm *w = run();
     ASSERT_TRUE(shown(w));
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Too many pairs for the post hoc table (at most 100000)"});
@@ -360,10 +360,10 @@ class RepmeasWindowTest : public AnalysisWindowFixture<TtwowayrepmeasForm> {
         s[0] = subject1;
         b[4] = b5;
         for (int i = 0; i < 24; ++i) {
-            form->sheet.setcell(4, firstdatarow + i, a[static_cast<std::size_t>(i)]);
-            form->sheet.setcell(5, firstdatarow + i, b[static_cast<std::size_t>(i)]);
-            form->sheet.setcell(6, firstdatarow + i, s[static_cast<std::size_t>(i)]);
-            form->sheet.setcell(7, firstdatarow + i, v[static_cast<std::size_t>(i)]);
+            draftof(*form)->setcell(4, firstdatarow + i, a[static_cast<std::size_t>(i)]);
+            draftof(*form)->setcell(5, firstdatarow + i, b[static_cast<std::size_t>(i)]);
+            draftof(*form)->setcell(6, firstdatarow + i, s[static_cast<std::size_t>(i)]);
+            draftof(*form)->setcell(7, firstdatarow + i, v[static_cast<std::size_t>(i)]);
         }
         column(4, "A", {}, "Group");
         column(5, "B", {}, "Group");
@@ -414,10 +414,10 @@ TEST_F(RepmeasWindowTest, LayoutRefusals) {
     EXPECT_FALSE(shown(design(24, "?")));
     EXPECT_EQ(rec.lasttext(), "Group column can not contain unknown values");
     rec.clear();
-    form->sheet.setcell(7, firstdatarow + 6, "");
+    draftof(*form)->setcell(7, firstdatarow + 6, "");
     selectcells(4, firstdatarow, 7, firstdatarow + 23);
-    form->sheet.setcell(6, firstdatarow, "s1");
-    form->sheet.setcell(5, firstdatarow + 4, "b2");
+    draftof(*form)->setcell(6, firstdatarow, "s1");
+    draftof(*form)->setcell(5, firstdatarow + 4, "b2");
     EXPECT_FALSE(shown(run()));
     EXPECT_EQ(rec.lasttext(), "Missing values not allowed (row 7)");
     rec.clear();

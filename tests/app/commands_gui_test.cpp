@@ -13,6 +13,7 @@
 #include "app/sheetgrid.h"
 #include "platform/dialogs.h"
 #include "platform/finddialogs.h"
+#include "support/mainformfixture.h"
 
 namespace {
 
@@ -20,12 +21,12 @@ class CommandsTest : public ::testing::Test {
   protected:
     void SetUp() override { form = std::make_unique<TmainForm>(); }
     void TearDown() override {
-        form->dirtyflag = false;
+        marksaved(*form);
         form.reset();
     }
 
-    Tsheet &sheet() { return form->sheet; }
-    std::size_t snapshots() const { return form->undostatelist.size(); }
+    const Tsheet &sheet() { return form->sheet; }
+    std::size_t snapshots() const { return form->live().history().size(); }
     QModelIndex at(int col, int row) { return form->MainGrid->model()->index(row - 1, col - 1); }
 
     // Types into the find dialog and presses one of its buttons.
@@ -54,7 +55,7 @@ class CommandsTest : public ::testing::Test {
 
 TEST_F(CommandsTest, FillWritesTheSelectionAndIsUndoable) {
     Tdialogrecorder rec;
-    sheet().selectcells({5, 4, 6, 5});
+    form->sheetview().selectcells({5, 4, 6, 5});
     const std::size_t before = snapshots();
     rec.queueinput("7.5");
     form->MenuItemFillClick();
@@ -62,20 +63,20 @@ TEST_F(CommandsTest, FillWritesTheSelectionAndIsUndoable) {
     EXPECT_EQ(sheet().cell(6, 5), "7.5");
     EXPECT_EQ(sheet().cell(7, 5), "");
     EXPECT_EQ(sheet().cell(5, 6), "");
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_TRUE(form->dirty());
     EXPECT_EQ(snapshots(), before + 1);
     EXPECT_TRUE(rec.errors().empty());
 }
 
 TEST_F(CommandsTest, FillCancelledOrEmptyChangesNothing) {
     Tdialogrecorder rec;
-    sheet().selectcells({5, 4, 6, 5});
+    form->sheetview().selectcells({5, 4, 6, 5});
     const std::size_t before = snapshots();
     for (std::optional<std::string> answer : {std::optional<std::string>(), std::optional<std::string>("")}) {
         rec.queueinput(answer);
         form->MenuItemFillClick();
         EXPECT_EQ(sheet().cell(5, 4), "");
-        EXPECT_FALSE(form->dirtyflag);
+        EXPECT_FALSE(form->dirty());
         EXPECT_EQ(snapshots(), before);
     }
 }
@@ -101,9 +102,9 @@ TEST_F(CommandsTest, FillAfterColumnHeaderClicksKeepsHeadersAndTheColumnBetween)
 
 TEST_F(CommandsTest, InsertRowsAtTheCursorIsOneUndoStep) {
     Tdialogrecorder rec;
-    sheet().setcell(colorcol, 6, "Blue");
-    sheet().setcell(symbolcol, 6, "Square");
-    sheet().selectcells({4, 7, 4, 7});
+    draftof(*form)->setcell(colorcol, 6, "Blue");
+    draftof(*form)->setcell(symbolcol, 6, "Square");
+    form->sheetview().selectcells({4, 7, 4, 7});
     const int rows = sheet().rowcount();
     const std::size_t before = snapshots();
     rec.queueinput("2");
@@ -113,14 +114,13 @@ TEST_F(CommandsTest, InsertRowsAtTheCursorIsOneUndoStep) {
     EXPECT_EQ(sheet().cell(symbolcol, 7), "Square");
     EXPECT_EQ(sheet().cell(namecol, 7), "r5");
     EXPECT_EQ(sheet().cell(namecol, 8), "r6");
-    EXPECT_TRUE(form->dirtyflag);
-    EXPECT_TRUE(form->doundo);
+    EXPECT_TRUE(form->dirty());
     EXPECT_EQ(snapshots(), before + 1);
 }
 
 TEST_F(CommandsTest, InsertColumnsLeftOfTheDataStartAtColumnFour) {
     Tdialogrecorder rec;
-    sheet().selectcells({2, 5, 2, 5});
+    form->sheetview().selectcells({2, 5, 2, 5});
     const int cols = sheet().colcount();
     rec.queueinput("3");
     form->MenuItemInsertcolsClick();
@@ -128,7 +128,7 @@ TEST_F(CommandsTest, InsertColumnsLeftOfTheDataStartAtColumnFour) {
     EXPECT_EQ(sheet().cell(4, colnamerow), "c1");
     EXPECT_EQ(sheet().cell(6, colnamerow), "c3");
     EXPECT_EQ(sheet().cell(7, colnamerow), "A");
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_TRUE(form->dirty());
 }
 
 // Inserting stops short of a sheet larger than the program builds, so every
@@ -144,9 +144,9 @@ TEST_F(CommandsTest, InsertBeyondTheLargestSheetSaysSoAndChangesNothing) {
         {400, 30, false, "100000"},    // 400 x 100,030 cells
     };
     for (const Case &c : cases) {
-        sheet().setrowcount(c.rows);
-        sheet().setcolcount(c.cols);
-        form->dirtyflag = false;
+        draftof(*form)->setrowcount(c.rows);
+        draftof(*form)->setcolcount(c.cols);
+        marksaved(*form);
         Tdialogrecorder rec;
         const std::size_t before = snapshots();
         rec.queueinput(c.answer);
@@ -157,8 +157,7 @@ TEST_F(CommandsTest, InsertBeyondTheLargestSheetSaysSoAndChangesNothing) {
         EXPECT_EQ(rec.errors(), std::vector<std::string>{"The sheet would have more than 33554432 cells."});
         EXPECT_EQ(sheet().rowcount(), c.rows);
         EXPECT_EQ(sheet().colcount(), c.cols);
-        EXPECT_FALSE(form->dirtyflag) << c.answer;
-        EXPECT_TRUE(form->doundo);
+        EXPECT_FALSE(form->dirty()) << c.answer;
         EXPECT_EQ(snapshots(), before);
     }
 }
@@ -185,8 +184,7 @@ TEST_F(CommandsTest, InsertWithABadCountSaysSoAndChangesNothing) {
         EXPECT_EQ(rec.errors()[0].substr(0, prefix.size()), prefix);
         EXPECT_EQ(sheet().rowcount(), rows);
         EXPECT_EQ(sheet().colcount(), cols);
-        EXPECT_FALSE(form->dirtyflag) << c.answer;
-        EXPECT_TRUE(form->doundo);
+        EXPECT_FALSE(form->dirty()) << c.answer;
         EXPECT_EQ(snapshots(), before);
     }
 }
@@ -200,25 +198,25 @@ TEST_F(CommandsTest, InsertCancelledAsksNothingMore) {
     form->MenuItemInsertcolsClick();
     EXPECT_EQ(sheet().rowcount(), rows);
     EXPECT_TRUE(rec.errors().empty());
-    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_FALSE(form->dirty());
 }
 
 // ---- Remove and transpose --------------------------------------------------
 
 TEST_F(CommandsTest, RemoveInCellRangeModeDeletesNothingButCountsAsAChange) {
-    sheet().selectcells({4, 3, 6, 8});
+    form->sheetview().selectcells({4, 3, 6, 8});
     const int rows = sheet().rowcount(), cols = sheet().colcount();
     const std::size_t before = snapshots();
     form->MenuItemRemoveClick();
     EXPECT_EQ(sheet().rowcount(), rows);
     EXPECT_EQ(sheet().colcount(), cols);
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_TRUE(form->dirty());
     EXPECT_EQ(snapshots(), before + 1);
 }
 
 TEST_F(CommandsTest, RemoveRowsPickedInTheRowHeaders) {
     for (int r = 3; r <= 12; ++r)
-        sheet().setcell(4, r, std::to_string(r));
+        draftof(*form)->setcell(4, r, std::to_string(r));
     QItemSelectionModel *sel = form->MainGrid->selectionModel();
     sel->select(QItemSelection(at(4, 5), at(4, 8)), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     ASSERT_EQ(sheet().selmode(), TselMode::disjunctrow);
@@ -230,10 +228,13 @@ TEST_F(CommandsTest, RemoveRowsPickedInTheRowHeaders) {
 }
 
 TEST_F(CommandsTest, TransposeFilledPartAndScrollHome) {
-    for (int c = 4; c <= 10; ++c)
-        for (int r = 3; r <= 5; ++r)
-            sheet().setcell(c, r, std::to_string(c * 10 + r));
-    sheet().setcell(namecol, 3, "first");
+    {
+        Ttestdraft d(*form);
+        for (int c = 4; c <= 10; ++c)
+            for (int r = 3; r <= 5; ++r)
+                d->setcell(c, r, std::to_string(c * 10 + r));
+        d->setcell(namecol, 3, "first");
+    }
     form->show();
     form->MainGrid->scrolltotopleft(12, 30);
     const std::size_t before = snapshots();
@@ -245,8 +246,7 @@ TEST_F(CommandsTest, TransposeFilledPartAndScrollHome) {
     // Home: with the attributes hidden the first cell shown is (4, 3).
     EXPECT_EQ(form->MainGrid->firstvisiblerow(), firstdatarow);
     EXPECT_EQ(form->MainGrid->firstvisiblecol(), firstdatacol);
-    EXPECT_TRUE(form->dirtyflag);
-    EXPECT_TRUE(form->doundo);
+    EXPECT_TRUE(form->dirty());
     EXPECT_EQ(snapshots(), before + 1);
 }
 
@@ -254,7 +254,7 @@ TEST_F(CommandsTest, TransposeOfAnEmptySheetDoesNothing) {
     const std::size_t before = snapshots();
     form->MenuItemTransposeClick();
     EXPECT_EQ(sheet().rowcount(), 102);
-    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_FALSE(form->dirty());
     EXPECT_EQ(snapshots(), before);
 }
 
@@ -300,7 +300,7 @@ TEST_F(CommandsTest, DialogsShowTheirFieldsOptionsAndButtons) {
 TEST_F(CommandsTest, FindSelectsFocusesAndScrollsToTheCell) {
     Tdialogrecorder rec;
     form->show();
-    sheet().setcell(15, 40, "needle");
+    draftof(*form)->setcell(15, 40, "needle");
     find("needle");
     EXPECT_TRUE(rec.errors().empty());
     EXPECT_EQ(sheet().selmode(), TselMode::cellrange);
@@ -317,9 +317,9 @@ TEST_F(CommandsTest, FindSelectsFocusesAndScrollsToTheCell) {
 
 TEST_F(CommandsTest, RepeatedFindCyclesThroughMatchesAndPreviousGoesBack) {
     Tdialogrecorder rec;
-    sheet().setcell(5, 10, "ab");
-    sheet().setcell(4, 20, "AB");
-    sheet().setcell(7, 4, "xaby");
+    draftof(*form)->setcell(5, 10, "ab");
+    draftof(*form)->setcell(4, 20, "AB");
+    draftof(*form)->setcell(7, 4, "xaby");
     form->MenuItemFindClick();
     form->TMSFMXFindDialog1->findChild<QCheckBox *>("closeCheck")->setChecked(false);
     std::vector<std::pair<int, int>> seen;
@@ -342,7 +342,7 @@ TEST_F(CommandsTest, FindWithoutMatchSaysNotFoundAndKeepsTheStart) {
     Tdialogrecorder rec;
     form->findstartcol = 6;
     form->findstartrow = 9;
-    sheet().selectcells({5, 5, 5, 5});
+    form->sheetview().selectcells({5, 5, 5, 5});
     find("nothing here");
     find("nothing here", "previousButton");
     EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Not found", "Not found"}));
@@ -364,12 +364,12 @@ TEST_F(CommandsTest, FindVisitsTheRowAttributesOnlyWhileShown) {
 
 TEST_F(CommandsTest, FindAfterTheSheetShrankStartsAgainAtTheTop) {
     Tdialogrecorder rec;
-    sheet().setcell(20, 90, "late");
+    draftof(*form)->setcell(20, 90, "late");
     find("late");
     ASSERT_EQ(form->findstartrow, 91);
-    sheet().setrowcount(50);
-    sheet().setcolcount(12);
-    sheet().setcell(9, 8, "late");
+    draftof(*form)->setrowcount(50);
+    draftof(*form)->setcolcount(12);
+    draftof(*form)->setcell(9, 8, "late");
     find("late");
     EXPECT_TRUE(rec.errors().empty());
     EXPECT_EQ(std::make_pair(sheet().focuscol(), sheet().focusrow()), std::make_pair(9, 8));
@@ -378,11 +378,11 @@ TEST_F(CommandsTest, FindAfterTheSheetShrankStartsAgainAtTheTop) {
 TEST_F(CommandsTest, ReplaceChangesTheSelectionOnlyAndClosesTheDialog) {
     Tdialogrecorder rec;
     for (int c = 4; c <= 5; ++c) {
-        sheet().setcell(c, 3, "10");
-        sheet().setcell(c, 4, "1.1");
-        sheet().setcell(c, 5, "1");
+        draftof(*form)->setcell(c, 3, "10");
+        draftof(*form)->setcell(c, 4, "1.1");
+        draftof(*form)->setcell(c, 5, "1");
     }
-    sheet().selectcells({4, 3, 4, 6});
+    form->sheetview().selectcells({4, 3, 4, 6});
     const std::size_t before = snapshots();
     replace("1", "2");
     EXPECT_TRUE(rec.errors().empty());
@@ -390,7 +390,7 @@ TEST_F(CommandsTest, ReplaceChangesTheSelectionOnlyAndClosesTheDialog) {
     EXPECT_EQ(sheet().cell(4, 4), "2.2");
     EXPECT_EQ(sheet().cell(4, 5), "2");
     EXPECT_EQ(sheet().cell(5, 3), "10");
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_TRUE(form->dirty());
     EXPECT_EQ(snapshots(), before + 1);
     EXPECT_FALSE(form->TMSFMXReplaceDialog1->isVisible());
 
@@ -401,13 +401,13 @@ TEST_F(CommandsTest, ReplaceChangesTheSelectionOnlyAndClosesTheDialog) {
 
 TEST_F(CommandsTest, ReplaceWithNoMatchSaysNotFoundAndStaysOpen) {
     Tdialogrecorder rec;
-    sheet().setcell(4, 3, "10");
-    sheet().selectcells({4, 3, 4, 3});
+    draftof(*form)->setcell(4, 3, "10");
+    form->sheetview().selectcells({4, 3, 4, 3});
     const std::size_t before = snapshots();
     replace("1", "2", true);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Not found"});
     EXPECT_EQ(sheet().cell(4, 3), "10");
-    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_FALSE(form->dirty());
     EXPECT_EQ(snapshots(), before);
     EXPECT_TRUE(form->TMSFMXReplaceDialog1->isVisible());
 }

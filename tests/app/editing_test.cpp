@@ -41,12 +41,12 @@ TEST_F(EditingTest, APickedColourNamesTheCellAndColoursIt) {
 }
 
 TEST_F(EditingTest, EveryEditMarksTheSheetChangedAndIsItsOwnUndoStep) {
-    const auto before = form->undostatelist.size();
+    const auto before = form->live().history().size();
     type(4, 3, "1");
     type(5, 3, "2");
-    EXPECT_TRUE(form->dirtyflag);
-    EXPECT_EQ(form->undostatelist.size(), before + 2);
-    EXPECT_FALSE(form->undostatelist.back().wholegrid);
+    EXPECT_TRUE(form->dirty());
+    EXPECT_EQ(form->live().history().size(), before + 2);
+    EXPECT_FALSE(form->live().history().back().wholegrid);
 }
 
 // Delete and Backspace in the sheet empty the selected data cells as one undo
@@ -58,8 +58,8 @@ TEST_F(EditingTest, DeleteAndBackspaceClearTheSelectedDataCellsAsOneStep) {
         type(5, 4, "2");
         type(6, 3, "3");
         form->rowAttribCheck->setChecked(true);
-        form->dirtyflag = false;
-        const int before = form->undopt;
+        marksaved(*form);
+        const int before = form->live().historypos();
         selectcells(namecol, 3, 5, 4);
         // The texts the keyboard sends with the keys.
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier,
@@ -69,8 +69,8 @@ TEST_F(EditingTest, DeleteAndBackspaceClearTheSelectedDataCellsAsOneStep) {
         EXPECT_EQ(form->sheet.cell(5, 4), "");
         EXPECT_EQ(form->sheet.cell(6, 3), "3") << "outside the selection";
         EXPECT_EQ(form->sheet.cell(namecol, 3), "1") << "a row name is no data cell";
-        EXPECT_TRUE(form->dirtyflag);
-        EXPECT_EQ(form->undopt, before + 1);
+        EXPECT_TRUE(form->dirty());
+        EXPECT_EQ(form->live().historypos(), before + 1);
         EXPECT_EQ(form->MainGrid->findChild<QLineEdit *>(), nullptr) << "no editor opened";
         form->undo();
         EXPECT_EQ(form->sheet.cell(4, 3), "1");
@@ -85,23 +85,23 @@ TEST_F(EditingTest, CopyAndCutPutTheSelectedCellsOnTheClipboard) {
     type(5, 3, "2");
     type(4, 4, "3");
     type(5, 4, "4");
-    form->dirtyflag = false;
+    marksaved(*form);
     selectcells(4, 3, 5, 4);
     form->copyButtonClick();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "1\t2\r\n3\t4");
-    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_FALSE(form->dirty());
     selectcells(5, 3, 5, 4);
     form->cutButtonClick();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "2\r\n4");
     EXPECT_EQ(form->sheet.cell(5, 3), "");
     EXPECT_EQ(form->sheet.cell(4, 4), "3");
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_TRUE(form->dirty());
 }
 
 TEST_F(EditingTest, PasteAtTheLastCellGrowsTheSheetInOneUndoStep) {
     QGuiApplication::clipboard()->setText("1\t2\t3\r\n4\t5\t6");
     form->MainGrid->selectionModel()->setCurrentIndex(at(29, 101), QItemSelectionModel::ClearAndSelect);
-    const auto before = form->undostatelist.size();
+    const auto before = form->live().history().size();
     form->pasteButtonClick();
     EXPECT_EQ(form->sheet.rowcount(), 103);
     EXPECT_EQ(form->sheet.colcount(), 32);
@@ -109,9 +109,9 @@ TEST_F(EditingTest, PasteAtTheLastCellGrowsTheSheetInOneUndoStep) {
     EXPECT_EQ(form->sheet.cell(31, 102), "6");
     EXPECT_EQ(form->sheet.cell(namecol, 102), "100");
     EXPECT_EQ(form->sheet.cell(31, colnamerow), "31");
-    EXPECT_EQ(form->undostatelist.size(), before + 1);
-    EXPECT_TRUE(form->undostatelist.back().wholegrid);
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_EQ(form->live().history().size(), before + 1);
+    EXPECT_TRUE(form->live().history().back().wholegrid);
+    EXPECT_TRUE(form->dirty());
     EXPECT_FALSE(form->pasting);
 }
 
@@ -121,16 +121,16 @@ TEST_F(EditingTest, PasteAtTheLastCellGrowsTheSheetInOneUndoStep) {
 TEST_F(EditingTest, PasteRefusesWhatWouldPassTheCellLimit) {
     QGuiApplication::clipboard()->setText(QString(328961, QLatin1Char('\t')) + QStringLiteral("x"));
     type(4, 3, "keep");
-    form->dirtyflag = false;
+    marksaved(*form);
     form->MainGrid->selectionModel()->setCurrentIndex(at(4, 3), QItemSelectionModel::ClearAndSelect);
-    const auto before = form->undostatelist.size();
+    const auto before = form->live().history().size();
     form->pasteButtonClick();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"The sheet would have more than 33554432 cells."});
     EXPECT_EQ(form->sheet.colcount(), 30);
     EXPECT_EQ(form->sheet.rowcount(), 102);
     EXPECT_EQ(form->sheet.cell(4, 3), "keep");
-    EXPECT_EQ(form->undostatelist.size(), before);
-    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_EQ(form->live().history().size(), before);
+    EXPECT_FALSE(form->dirty());
     EXPECT_FALSE(form->pasting);
 }
 
@@ -145,7 +145,7 @@ TEST_F(EditingTest, PasteRightAfterStartGoesToTheSelectedCellNotTheHiddenFocus) 
 TEST_F(EditingTest, SortingNeedsASelectedColumnWithData) {
     form->sortascMenuItemClick();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"No data columns selected"});
-    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_FALSE(form->dirty());
 }
 
 TEST_F(EditingTest, SortAscendingAndDescendingByTheSelectedColumn) {
@@ -169,13 +169,13 @@ TEST_F(EditingTest, DraggingAColumnHeaderMovesTheColumnInTheSheet) {
     type(6, colnamerow, "Site");
     type(6, 3, "x");
     form->dragRadio->setChecked(true);
-    const auto before = form->undostatelist.size();
+    const auto before = form->live().history().size();
     form->MainGrid->horizontalHeader()->moveSection(5, 3); // sheet column 6 dropped on column 4
     EXPECT_EQ(form->sheet.cell(4, colnamerow), "Site");
     EXPECT_EQ(form->sheet.cell(4, typerow), "Group");
     EXPECT_EQ(form->sheet.cell(4, 3), "x");
     EXPECT_EQ(form->MainGrid->horizontalHeader()->visualIndex(5), 5) << "the view keeps its own order";
-    EXPECT_EQ(form->undostatelist.size(), before + 1);
+    EXPECT_EQ(form->live().history().size(), before + 1);
     form->MainGrid->horizontalHeader()->moveSection(3, 1); // into the attribute columns: refused
     EXPECT_EQ(form->sheet.cell(4, colnamerow), "Site");
 }

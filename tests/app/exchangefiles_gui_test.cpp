@@ -60,8 +60,8 @@ class ExchangeFilesTest : public FileFixture {
 TEST_F(ExchangeFilesTest, OpenTpsFillsTheSheetAsOneUndoStep) {
     writebytes(path("a.tps"), "LM=2\r\n1 2\r\n3 4\r\nID=s1\r\nLM=2\r\n5 6\r\n7 8\r\nID=s2\r\n");
     type(4, 3, "old");
-    form->dirtyflag = false;
-    const std::size_t undos = form->undostatelist.size();
+    marksaved(*form);
+    const std::size_t undos = form->live().history().size();
     Tdialogrecorder rec;
     open(path("a.tps"));
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
@@ -70,8 +70,8 @@ TEST_F(ExchangeFilesTest, OpenTpsFillsTheSheetAsOneUndoStep) {
     EXPECT_EQ(form->sheet.cell(7, 4), "8");
     EXPECT_EQ(form->sheet.cell(7, colnamerow), "Y2");
     EXPECT_EQ(form->windowTitle(), "Untitled") << "only a native file is the sheet's file";
-    EXPECT_FALSE(form->dirtyflag);
-    EXPECT_EQ(form->undostatelist.size(), undos + 1);
+    EXPECT_FALSE(form->dirty());
+    EXPECT_EQ(form->live().history().size(), undos + 1);
 }
 
 TEST_F(ExchangeFilesTest, OpenNtsysAndRascAndDatum) {
@@ -152,13 +152,13 @@ TEST_F(ExchangeFilesTest, AFailedReadKeepsTheSheetAndGoesToTheTextImport) {
         SCOPED_TRACE(c.name);
         writebytes(path(c.name), c.content);
         const std::string title = form->windowTitle().toStdString();
-        const bool dirty = form->dirtyflag;
+        const bool dirty = form->dirty();
         Tdialogrecorder rec;
         EXPECT_FALSE(form->openfile(path(c.name)));
         EXPECT_EQ(rec.lasttext(), c.message);
         EXPECT_EQ(form->sheet.cell(4, 3), "keep");
         EXPECT_EQ(form->windowTitle().toStdString(), title);
-        EXPECT_EQ(form->dirtyflag, dirty);
+        EXPECT_EQ(form->dirty(), dirty);
         auto *import = form->findChild<TimportfileForm *>();
         ASSERT_NE(import, nullptr);
         EXPECT_EQ(import->filename, path(c.name));
@@ -173,12 +173,12 @@ TEST_F(ExchangeFilesTest, SaveAsTpsAndNtsysWriteTheSelectionAndLeaveTheSheetUnsa
     Tdialogrecorder rec;
     saveas(path("out.txt"), "TPS (*.tps)");
     EXPECT_EQ(readbytes(path("out.tps")), "LM=2\r\n12 15\r\n18 21\r\nID=w1\r\nLM=2\r\n16 20\r\n24 28\r\nID=w2\r\n");
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_TRUE(form->dirty());
     EXPECT_EQ(form->windowTitle(), "Untitled") << "an export is not the sheet's file";
 
     saveas(path("out"), "NTSYS (*.nts)");
     EXPECT_EQ(readbytes(path("out.nts")), "1 2B 4L 0\r\nA B C D \r\nw1 12 15 18 21 \r\nw2 16 20 24 28 \r\n");
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_TRUE(form->dirty());
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 
     // Written files open again.
@@ -265,9 +265,9 @@ TEST_F(ExchangeFilesTest, SaveAsRascWritesThreeFilesThatOpenAgain) {
     EXPECT_TRUE(readbytes(path("strat.dic")).ends_with("LAST\r\n"));
     EXPECT_EQ(readbytes(path("strat.dat")), "w1\r\n   1   2   3-999\r\nw2\r\n   1   2   3-999\r\nLAST\r\n");
     EXPECT_NE(readbytes(path("strat.dep")).find("0012.00,0015.00,0018.00\r\n"), std::string::npos);
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_TRUE(form->dirty());
 
-    form->dirtyflag = false;
+    marksaved(*form);
     open(path("strat.dat"));
     EXPECT_EQ(form->sheet.cell(6, 4), "24");
     EXPECT_EQ(form->sheet.cell(namecol, 4), "w2");

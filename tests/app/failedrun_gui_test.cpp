@@ -254,12 +254,12 @@ class FailedRunTest : public MainFormFixture, public ::testing::WithParamInterfa
     void SetUp() override {
         MainFormFixture::SetUp();
         for (int c = 0; c < datacols; ++c) {
-            form->sheet.setcell(D + c, colnamerow, std::string(1, static_cast<char>('A' + c)));
+            draftof(*form)->setcell(D + c, colnamerow, std::string(1, static_cast<char>('A' + c)));
             for (int r = 0; r < datarows; ++r)
-                form->sheet.setcell(D + c, r1 + r, floattext(datavalue(r + 1, c)));
+                draftof(*form)->setcell(D + c, r1 + r, floattext(datavalue(r + 1, c)));
         }
         for (int r = 0; r < datarows; ++r)
-            form->sheet.setcell(namecol, r1 + r, "s" + std::to_string(r + 1));
+            draftof(*form)->setcell(namecol, r1 + r, "s" + std::to_string(r + 1));
     }
     void TearDown() override {
         for (const QPointer<QWidget> &w : opened_)

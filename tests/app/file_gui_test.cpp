@@ -62,8 +62,8 @@ class FileMenuTest : public FileFixture {
         int rows;
     };
     Tstate state() const {
-        return {form->windowTitle().toStdString(), form->PathName, form->sheet.cell(4, 3), form->dirtyflag,
-                form->undostatelist.size(), form->sheet.rowcount()};
+        return {form->windowTitle().toStdString(), form->pathname(), form->sheet.cell(4, 3), form->dirty(),
+                form->live().history().size(), form->sheet.rowcount()};
     }
     static void expectsame(const Tstate &a, const Tstate &b) {
         EXPECT_EQ(a.caption, b.caption);
@@ -88,7 +88,7 @@ TEST_F(FileMenuTest, SaveOfAnUntitledSheetRunsSaveAsAndOpenReadsItBack) {
     type(namecol, 3, "Tree 1");
     form->decimalCombo->setCurrentIndex(3); // 2 decimals
     form->landmarkpolygons = {{1, 2, 3}};
-    ASSERT_TRUE(form->dirtyflag);
+    ASSERT_TRUE(form->dirty());
 
     Tfiledialogrecorder files;
     Tdialogrecorder rec;
@@ -109,9 +109,9 @@ TEST_F(FileMenuTest, SaveOfAnUntitledSheetRunsSaveAsAndOpenReadsItBack) {
     const std::string saved = readbytes(path("result.dat"));
     EXPECT_TRUE(saved.starts_with(":\t")) << saved.substr(0, 20);
     EXPECT_EQ(form->windowTitle(), "result.dat");
-    EXPECT_EQ(form->PathName, path("result.dat"));
+    EXPECT_EQ(form->pathname(), path("result.dat"));
     EXPECT_EQ(form->savedir, dir.path().toStdString());
-    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_FALSE(form->dirty());
 
     // Back to an empty sheet and other settings, then open the file again.
     form->MenuNewClick();
@@ -120,7 +120,7 @@ TEST_F(FileMenuTest, SaveOfAnUntitledSheetRunsSaveAsAndOpenReadsItBack) {
     ASSERT_EQ(form->sheet.cell(4, 3), "");
     rec.queueconfirm(Tanswer::yes); // New left the sheet unsaved
     files.queue(Tfilechoice{path("result.dat"), 1});
-    const std::size_t undos = form->undostatelist.size();
+    const std::size_t undos = form->live().history().size();
     form->MenuOpenClick();
     EXPECT_EQ(form->sheet.cell(4, 3), "12.5");
     EXPECT_EQ(form->sheet.cell(5, 4), "Größe");
@@ -128,11 +128,10 @@ TEST_F(FileMenuTest, SaveOfAnUntitledSheetRunsSaveAsAndOpenReadsItBack) {
     EXPECT_EQ(form->decimalCombo->currentIndex(), 3);
     EXPECT_EQ(form->landmarkpolygons, (std::vector<std::vector<int>>{{1, 2, 3}}));
     EXPECT_EQ(form->windowTitle(), "result.dat");
-    EXPECT_EQ(form->PathName, path("result.dat"));
+    EXPECT_EQ(form->pathname(), path("result.dat"));
     EXPECT_EQ(form->opendir, dir.path().toStdString());
-    EXPECT_FALSE(form->dirtyflag);
-    EXPECT_TRUE(form->doundo);
-    EXPECT_EQ(form->undostatelist.size(), undos + 1) << "the loaded sheet joins the history";
+    EXPECT_FALSE(form->dirty());
+    EXPECT_EQ(form->live().history().size(), undos + 1) << "the loaded sheet joins the history";
     EXPECT_EQ(model().data(at(4, 3)).toString(), "12.50") << "the view shows the new sheet";
 
     // Saving again writes the same bytes.
@@ -144,8 +143,8 @@ TEST_F(FileMenuTest, SaveOfAnUntitledSheetRunsSaveAsAndOpenReadsItBack) {
 
 // Undo and Redo change cells, never the file the sheet is saved to within
 // one document. Open A, edit, Save as B, Undo, Redo, Save: the sheet is B's
-// all along, and A keeps its own data. The cells a step brings back no longer
-// match the file, so the sheet counts as unsaved after each step.
+// all along, and A keeps its own data. Cells a step brings back that the
+// file does not hold count as unsaved.
 TEST_F(FileMenuTest, UndoAndRedoNeverMoveTheSheetToAnotherFile) {
     writebytes(path("a.dat"), ":\t\t\t-\t\r\n\t\t\tA\t\r\n\t\t\tfrom a\t\r\n");
     const std::string a = readbytes(path("a.dat"));
@@ -158,38 +157,39 @@ TEST_F(FileMenuTest, UndoAndRedoNeverMoveTheSheetToAnotherFile) {
     files.queue(Tfilechoice{path("b.dat"), 1});
     menu("MenuSaveAs");
     ASSERT_EQ(form->windowTitle().toStdString(), "b.dat");
-    ASSERT_FALSE(form->dirtyflag);
+    ASSERT_FALSE(form->dirty());
     const auto onb = [&](const char *step) {
         EXPECT_EQ(form->windowTitle().toStdString(), "b.dat") << step;
-        EXPECT_EQ(form->PathName, path("b.dat")) << step;
+        EXPECT_EQ(form->pathname(), path("b.dat")) << step;
     };
 
     menu("MenuItemUndo");
     EXPECT_EQ(form->sheet.cell(5, 3), "") << "the cell comes back";
     onb("after Undo");
-    EXPECT_TRUE(form->dirtyflag) << "the sheet no longer matches b.dat";
+    EXPECT_TRUE(form->dirty()) << "the sheet no longer matches b.dat";
     menu("MenuItemRedo");
     EXPECT_EQ(form->sheet.cell(5, 3), "edited");
     onb("after Redo");
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_FALSE(form->dirty()) << "b.dat holds these cells";
     menu("MenuItemUndo");
     menu("MenuSave");
     EXPECT_EQ(files.asked().size(), 2u) << "b.dat is saved without a dialog";
     EXPECT_EQ(readbytes(path("a.dat")), a) << "a.dat keeps its own data";
     EXPECT_EQ(readbytes(path("b.dat")).find("edited"), std::string::npos) << "b.dat holds the sheet shown";
-    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_FALSE(form->dirty());
 
-    // Unsaved changes stay unsaved through Undo and Redo.
+    // A step to the state b.dat holds counts as saved; one away from it as
+    // unsaved.
     type(5, 3, "again");
     menu("MenuItemUndo");
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_FALSE(form->dirty()) << "b.dat holds the sheet shown";
     menu("MenuItemRedo");
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_TRUE(form->dirty());
 
     // Back past the open to the start-up sheet, another document: it is
     // untitled, never b.dat's; New's untitled sheet stays untitled through
     // Undo.
-    while (form->undopt > 0)
+    while (form->live().historypos() > 0)
         menu("MenuItemUndo");
     EXPECT_EQ(form->windowTitle().toStdString(), "Untitled");
     rec.queueconfirm(Tanswer::yes); // the typed value is given up
@@ -224,22 +224,22 @@ TEST_F(FileMenuTest, UndoOrRedoAfterASaveLeavesTheSheetUnsaved) {
             Tdialogrecorder rec;
             Tfiledialogrecorder files;
             writebytes(path("a.dat"), ":\t\t\t-\t\r\n\t\t\tA\t\r\n\t\t\t1\t\r\n");
-            form->dirtyflag = false;
+            marksaved(*form);
             files.queue(Tfilechoice{path("a.dat"), 1});
             menu("MenuOpen");
             ASSERT_EQ(form->windowTitle().toStdString(), "a.dat");
             type(4, 3, "2");
             menu("MenuSave");
-            ASSERT_FALSE(form->dirtyflag);
+            ASSERT_FALSE(form->dirty());
             if (std::string(step) == "MenuItemRedo") {
                 menu("MenuItemUndo");
                 menu("MenuSave"); // A.dat holds 1 again
-                ASSERT_FALSE(form->dirtyflag);
+                ASSERT_FALSE(form->dirty());
             }
             const std::string saved = readbytes(path("a.dat"));
             menu(step);
             EXPECT_EQ(form->sheet.cell(4, 3), std::string(step) == "MenuItemUndo" ? "1" : "2");
-            EXPECT_TRUE(form->dirtyflag);
+            EXPECT_TRUE(form->dirty());
             EXPECT_EQ(form->windowTitle().toStdString(), "a.dat");
 
             rec.queueconfirm(Tanswer::no);
@@ -253,7 +253,7 @@ TEST_F(FileMenuTest, UndoOrRedoAfterASaveLeavesTheSheetUnsaved) {
             menu("MenuSave");
             EXPECT_EQ(files.asked().size(), 1u) << "A.dat is saved without a dialog";
             EXPECT_NE(readbytes(path("a.dat")), saved);
-            EXPECT_FALSE(form->dirtyflag);
+            EXPECT_FALSE(form->dirty());
         }
 }
 
@@ -274,7 +274,7 @@ TEST_F(FileMenuTest, QuestionsThatDiscardWorkKeepItByDefault) {
         Tdefaults rec;
         Tfiledialogrecorder files;
         type(4, 3, "2");
-        ASSERT_TRUE(form->dirtyflag);
+        ASSERT_TRUE(form->dirty());
         rec.queueconfirm(Tanswer::no);
         command();
         ASSERT_EQ(rec.defaults.size(), 1u);
@@ -283,16 +283,16 @@ TEST_F(FileMenuTest, QuestionsThatDiscardWorkKeepItByDefault) {
     }
 }
 
-// Opening is an undo step, so that a sheet replaced unsaved can be had back;
-// but the cells an Undo or Redo brings back across the open belong to
-// another document than the file the sheet was named after. Open B, edit,
-// open A, Undo: B's edited cells, untitled and unsaved, and Save asks where
-// to write; Redo: A's cells, likewise. Neither file is written.
-TEST_F(FileMenuTest, UndoAndRedoAcrossAnOpenLeaveTheSheetUntitled) {
+// Opening is an undo step, so that a sheet replaced unsaved can be had back,
+// and the cells an Undo or Redo brings back across the open come back with
+// their own document's file and saved state. Open B, edit, open A, Undo:
+// B's edited cells under b.dat, unsaved, and Save writes them into b.dat;
+// Redo: A's cells under a.dat, as that file holds them. No file ever gets
+// another document's cells.
+TEST_F(FileMenuTest, UndoAndRedoAcrossAnOpenBringBackEachDocumentsFile) {
     writebytes(path("a.dat"), ":\t\t\t-\t\r\n\t\t\tA\t\r\n\t\t\tfrom a\t\r\n");
     writebytes(path("b.dat"), ":\t\t\t-\t\r\n\t\t\tB\t\r\n\t\t\tfrom b\t\r\n");
     const std::string a = readbytes(path("a.dat"));
-    const std::string b = readbytes(path("b.dat"));
     Tdialogrecorder rec;
     Tfiledialogrecorder files;
     files.queue(Tfilechoice{path("b.dat"), 1});
@@ -304,36 +304,41 @@ TEST_F(FileMenuTest, UndoAndRedoAcrossAnOpenLeaveTheSheetUntitled) {
     menu("MenuOpen");
     ASSERT_EQ(form->windowTitle().toStdString(), "a.dat");
     ASSERT_EQ(form->sheet.cell(4, 3), "from a");
-    ASSERT_FALSE(form->dirtyflag);
+    ASSERT_FALSE(form->dirty());
 
-    std::size_t asked = files.asked().size();
-    const auto untitled = [&](const char *step, const char *a1) {
+    const std::size_t asked = files.asked().size();
+    const auto holds = [&](const char *step, const char *a1, const char *file, bool dirty) {
         SCOPED_TRACE(step);
         EXPECT_EQ(form->sheet.cell(4, 3), a1);
-        EXPECT_EQ(form->windowTitle().toStdString(), "Untitled");
-        EXPECT_EQ(form->PathName, "Untitled");
-        EXPECT_TRUE(form->dirtyflag);
-        menu("MenuSave"); // asks, and is cancelled
-        ASSERT_EQ(files.asked().size(), ++asked);
-        EXPECT_TRUE(files.asked().back().save);
-        EXPECT_EQ(readbytes(path("a.dat")), a);
-        EXPECT_EQ(readbytes(path("b.dat")), b);
+        EXPECT_EQ(form->windowTitle().toStdString(), file);
+        EXPECT_EQ(form->pathname(), path(file));
+        EXPECT_EQ(form->dirty(), dirty);
     };
     menu("MenuItemUndo");
-    untitled("Undo across the open", "edited b");
+    holds("Undo across the open", "edited b", "b.dat", true);
+    menu("MenuSave");
+    EXPECT_EQ(files.asked().size(), asked) << "b.dat is its own file: saved without a dialog";
+    EXPECT_NE(readbytes(path("b.dat")).find("edited b"), std::string::npos);
+    EXPECT_EQ(readbytes(path("a.dat")), a);
+    EXPECT_FALSE(form->dirty());
     menu("MenuItemRedo");
-    untitled("Redo across the open", "from a");
+    holds("Redo across the open", "from a", "a.dat", false);
+    EXPECT_EQ(readbytes(path("b.dat")).find("from a"), std::string::npos);
 
-    // Saved under a new name, the sheet is that file's within its document;
-    // an Undo across the open leaves it again.
+    // Saved under a new name, the document is that file's in all its
+    // states; an Undo across the open leaves it for B's, whose file it does
+    // not touch.
     files.queue(Tfilechoice{path("c.dat"), 1});
     menu("MenuSaveAs");
-    ++asked;
     ASSERT_EQ(form->windowTitle().toStdString(), "c.dat");
     const std::string c = readbytes(path("c.dat"));
     menu("MenuItemUndo");
-    untitled("Undo after Save as", "edited b");
+    holds("Undo after Save as", "edited b", "b.dat", false);
     EXPECT_EQ(readbytes(path("c.dat")), c);
+    EXPECT_EQ(readbytes(path("b.dat")).find("from a"), std::string::npos);
+    menu("MenuItemRedo");
+    holds("Redo after Save as", "from a", "c.dat", false);
+    EXPECT_EQ(readbytes(path("a.dat")), a);
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
 }
 
@@ -363,7 +368,7 @@ TEST_F(FileMenuTest, AFileCutShortOpensUnsavedWithoutItsNameAndSaveAsks) {
     for (const Tcut &c : cuts) {
         SCOPED_TRACE(c.what);
         writebytes(path("cut.dat"), c.bytes);
-        form->dirtyflag = false;
+        marksaved(*form);
         Tdialogrecorder rec;
         Tfiledialogrecorder files;
         files.queue(Tfilechoice{path("cut.dat"), 1});
@@ -372,7 +377,7 @@ TEST_F(FileMenuTest, AFileCutShortOpensUnsavedWithoutItsNameAndSaveAsks) {
         EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::message);
         EXPECT_EQ(rec.shown()[0].text, c.message);
         EXPECT_EQ(form->sheet.cell(5, 5), c.cell54) << "what was read is shown";
-        EXPECT_TRUE(form->dirtyflag);
+        EXPECT_TRUE(form->dirty());
         EXPECT_EQ(form->windowTitle(), "Untitled");
 
         form->MenuSaveClick(); // the dialog is cancelled: nothing is written
@@ -385,23 +390,23 @@ TEST_F(FileMenuTest, AFileCutShortOpensUnsavedWithoutItsNameAndSaveAsks) {
     // whose lines end in LF alone, as a text editor may leave it.
     for (const std::string &bytes : {whole, std::string(":\t\t\t-\t\n\t\t\tA\t\n\t\t\t1\t\n")}) {
         Tdialogrecorder rec;
-        form->dirtyflag = false;
+        marksaved(*form);
         writebytes(path("whole.dat"), bytes);
         ASSERT_TRUE(form->openfile(path("whole.dat")));
         EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
-        EXPECT_FALSE(form->dirtyflag);
-        EXPECT_EQ(form->PathName, path("whole.dat"));
+        EXPECT_FALSE(form->dirty());
+        EXPECT_EQ(form->pathname(), path("whole.dat"));
     }
 }
 
 TEST_F(FileMenuTest, SaveWritesTheNativeFormatWhateverTheExtension) {
+    nameas(*form, path("a.txt"));
     type(4, 3, "7");
-    form->PathName = path("a.txt");
-    form->updatecaption();
+    ASSERT_TRUE(form->dirty());
     Tdialogrecorder rec;
     form->MenuSaveClick();
     EXPECT_TRUE(readbytes(path("a.txt")).starts_with(":\t"));
-    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_FALSE(form->dirty());
 }
 
 TEST_F(FileMenuTest, SaveAsTextWritesThePlainText) {
@@ -455,7 +460,7 @@ TEST_P(SaveAfterExport, SaveWritesTheNativeFileNeverTheExport) {
     for (const std::string &b : first)
         ASSERT_NE(b, "<missing>");
     EXPECT_EQ(form->windowTitle(), "Untitled");
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_TRUE(form->dirty());
     form->MenuSaveClick(); // the dialog is cancelled
     ASSERT_EQ(files.asked().size(), 2u);
     EXPECT_TRUE(files.asked()[1].save);
@@ -464,19 +469,19 @@ TEST_P(SaveAfterExport, SaveWritesTheNativeFileNeverTheExport) {
     // A sheet with a native file keeps it: Save writes there, asking nothing.
     files.queue(Tfilechoice{path("native.dat"), 1});
     form->MenuSaveAsClick();
-    ASSERT_EQ(form->PathName, path("native.dat"));
+    ASSERT_EQ(form->pathname(), path("native.dat"));
     files.queue(Tfilechoice{path((std::string("second") + c.extension).c_str()), c.filterindex});
     form->MenuSaveAsClick();
     const std::vector<std::string> second = exported("second");
     EXPECT_EQ(form->windowTitle(), "native.dat");
-    EXPECT_EQ(form->PathName, path("native.dat"));
+    EXPECT_EQ(form->pathname(), path("native.dat"));
     type(4, 4, "edited");
     form->MenuSaveClick();
     EXPECT_EQ(files.asked().size(), 4u) << "Save asks for no name";
     EXPECT_EQ(exported("second"), second);
     EXPECT_EQ(exported("first"), first);
     EXPECT_NE(readbytes(path("native.dat")).find("edited"), std::string::npos);
-    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_FALSE(form->dirty());
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
@@ -550,7 +555,7 @@ TEST_F(FileMenuTest, AFailedWriteKeepsTheOldFileTheNameAndTheFlags) {
     EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::error);
     EXPECT_EQ(readbytes(path("keep.dat")), old);
     expectsame(state(), before);
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_TRUE(form->dirty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file is left behind";
     setsavefault(nullptr);
 
@@ -617,7 +622,7 @@ TEST_F(FileMenuTest, ASaveWhoseSyncFailsIsNotSaved) {
     // The disk well again: saved.
     setsavesyncfault(nullptr);
     form->MenuSaveClick();
-    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_FALSE(form->dirty());
 }
 
 // What is not a regular file is refused at once, before it is opened (a
@@ -776,8 +781,8 @@ TEST_F(FileMenuTest, NewAsksOnlyAboutUnsavedChanges) {
         form->MenuNewClick();
         EXPECT_TRUE(rec.shown().empty()) << "a sheet without changes";
         EXPECT_EQ(form->windowTitle(), "Untitled");
-        EXPECT_EQ(form->PathName, "Untitled");
-        EXPECT_TRUE(form->dirtyflag) << "the new sheet counts as unsaved";
+        EXPECT_EQ(form->pathname(), "Untitled");
+        EXPECT_FALSE(form->dirty()) << "the new sheet holds nothing to lose";
     }
     type(4, 3, "data");
     {
@@ -791,10 +796,10 @@ TEST_F(FileMenuTest, NewAsksOnlyAboutUnsavedChanges) {
     {
         Tdialogrecorder rec;
         rec.queueconfirm(Tanswer::yes);
-        const std::size_t undos = form->undostatelist.size();
+        const std::size_t undos = form->live().history().size();
         form->MenuNewClick();
         EXPECT_EQ(form->sheet.cell(4, 3), "");
-        EXPECT_EQ(form->undostatelist.size(), undos + 1);
+        EXPECT_EQ(form->live().history().size(), undos + 1);
         form->undo();
         EXPECT_EQ(form->sheet.cell(4, 3), "data") << "New can be undone";
     }
@@ -819,7 +824,7 @@ TEST_F(FileMenuTest, OpenAsksAboutUnsavedChangesBeforeTheDialog) {
     EXPECT_EQ(asked.filters[0].description, "All files (*.*)");
     EXPECT_EQ(asked.filters[3].description, "Excel files (*.xls)");
     EXPECT_EQ(form->sheet.cell(4, 3), "data");
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_TRUE(form->dirty());
 }
 
 TEST_F(FileMenuTest, ImageSymbolsAreLoadedOnlyFromRegularFiles) {
@@ -955,3 +960,21 @@ TEST_F(FileMenuTest, AFileWithoutReaderGoesToTheTextImportAndNothingChangesYet) 
 }
 
 } // namespace
+
+// File > New leaves an emptied sheet that nothing has changed: File > Open
+// right after it asks nothing, nor does quitting.
+TEST_F(FileMenuTest, OpenRightAfterNewAsksNothing) {
+    type(4, 3, "7");
+    Tdialogrecorder rec;
+    rec.queueconfirm(Tanswer::yes);
+    form->MenuNewClick();
+    ASSERT_EQ(rec.shown().size(), 1u) << "New asks about the typed cell";
+    EXPECT_EQ(form->pathname(), "Untitled");
+    EXPECT_FALSE(form->dirty());
+    writebytes(path("b.dat"), ":\t\t\t-\t\r\n\t\t\tB\t\r\n\t\t\t2\t\r\n");
+    Tfiledialogrecorder files;
+    files.queue(Tfilechoice{path("b.dat"), 1});
+    form->MenuOpenClick();
+    EXPECT_EQ(rec.shown().size(), 1u) << rec.lasttext();
+    EXPECT_EQ(form->pathname(), path("b.dat"));
+}

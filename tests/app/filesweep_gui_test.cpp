@@ -93,7 +93,7 @@ TEST_P(OpenEditSave, OnlyANativeFileIsSavedInPlace) {
 
     // File > Open; the spreadsheet's settings and the text import are
     // answered as they come.
-    form->dirtyflag = false;
+    marksaved(*form);
     files.queue(Tfilechoice{opened, 1});
     if (std::string(c.format) == "Excel")
         QTimer::singleShot(0, [] {
@@ -111,15 +111,15 @@ TEST_P(OpenEditSave, OnlyANativeFileIsSavedInPlace) {
     ASSERT_GT(maxrow, 0) << "the file was read";
 
     type(4, 3, "edited");
-    ASSERT_TRUE(form->dirtyflag);
+    ASSERT_TRUE(form->dirty());
     files.queue(Tfilechoice{path("saved.dat"), 1});
     form->MenuSaveClick();
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
-    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_FALSE(form->dirty());
     if (c.native) {
         EXPECT_EQ(files.asked().size(), 1u) << "Save asks nothing";
         EXPECT_NE(readbytes(opened).find("edited"), std::string::npos);
-        EXPECT_EQ(form->PathName, opened);
+        EXPECT_EQ(form->pathname(), opened);
         return;
     }
     ASSERT_EQ(files.asked().size(), 2u) << "Save asks where to write";

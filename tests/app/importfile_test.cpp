@@ -117,8 +117,9 @@ TEST_F(ImportWindowTest, EachSeparatorAndLayoutChoiceReachesTheSheet) {
 
 // A script run holds the sheet as it writes into it: Import, which would
 // put another table in its place under the run, is held too (its button
-// disabled, a press doing nothing) in a window opened before the run and in
-// one opened during it, and works again once the run ends.
+// disabled, a press refused with the hold's message) in a window opened
+// before the run and in one opened during it, and works again once the run
+// ends.
 TEST_F(ImportWindowTest, ImportIsHeldWhileAScriptRunHoldsTheSheet) {
     type(4, 3, "run");
     const std::string path = file("t.txt", "Name\tX\nA\t1\n");
@@ -126,17 +127,19 @@ TEST_F(ImportWindowTest, ImportIsHeldWhileAScriptRunHoldsTheSheet) {
         SCOPED_TRACE(openedduringrun ? "opened during the run" : "opened before the run");
         if (!openedduringrun)
             readtextfile(*form, path);
-        form->holdsheet(true);
+        form->beginrun();
         if (openedduringrun)
             readtextfile(*form, path);
         TimportfileForm *w = window();
         ASSERT_NE(w, nullptr);
         EXPECT_FALSE(w->okButton->isEnabled());
-        const std::size_t undos = form->undostatelist.size();
+        const std::size_t undos = form->live().history().size();
+        Tdialogrecorder rec;
         w->okButtonClick();
         EXPECT_EQ(form->sheet.cell(4, 3), "run");
-        EXPECT_EQ(form->undostatelist.size(), undos);
-        form->holdsheet(false);
+        EXPECT_EQ(form->live().history().size(), undos);
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{sheetheldmessage});
+        EXPECT_EQ(form->endrun(), nullptr);
         EXPECT_TRUE(w->okButton->isEnabled());
         w->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -147,8 +150,9 @@ TEST_F(ImportWindowTest, ImportIsHeldWhileAScriptRunHoldsTheSheet) {
 }
 
 // After an import the sheet belongs to no file: Save asks for a name instead
-// of writing the table over the file opened before, also after Undo has
-// given that file's cells back.
+// of writing the table over the file opened before. Undo gives that file's
+// document back, its name with it: Save then writes that file's own cells
+// into it, never the table.
 TEST_F(ImportWindowTest, AnImportedTableBelongsToNoFileUntilSaved) {
     const std::string iris = file("iris.dat", ":\t\t\t-\t\r\n\t\t\tLength\t\r\n\t\t\t5.1\t\r\n");
     QFile original(QString::fromStdString(iris));
@@ -163,7 +167,7 @@ TEST_F(ImportWindowTest, AnImportedTableBelongsToNoFileUntilSaved) {
     window()->okButton->click();
     EXPECT_EQ(form->sheet.cell(4, 3), "1");
     EXPECT_EQ(form->windowTitle(), "Untitled");
-    EXPECT_EQ(form->PathName, "Untitled");
+    EXPECT_EQ(form->pathname(), "Untitled");
 
     Tfiledialogrecorder files; // the save dialog is cancelled
     form->MenuSaveClick();
@@ -173,24 +177,27 @@ TEST_F(ImportWindowTest, AnImportedTableBelongsToNoFileUntilSaved) {
     EXPECT_EQ(original.readAll(), bytes) << "iris.dat keeps its data";
     original.close();
 
-    // Undo brings iris.dat's cells back but not its name: the sheet stays
-    // the untitled import's, and Save still asks.
+    // Undo brings iris.dat's document back whole, its name and its saved
+    // state with its cells; Save writes iris.dat's cells into iris.dat.
     form->undo();
     EXPECT_EQ(form->sheet.cell(4, 3), "5.1");
-    EXPECT_EQ(form->windowTitle(), "Untitled");
-    EXPECT_EQ(form->PathName, "Untitled");
+    EXPECT_EQ(form->windowTitle(), "iris.dat");
+    EXPECT_EQ(form->pathname(), iris);
+    EXPECT_FALSE(form->dirty()) << "iris.dat holds these cells";
     form->MenuSaveClick();
-    EXPECT_EQ(files.asked().size(), 2u);
+    EXPECT_EQ(files.asked().size(), 1u) << "iris.dat is saved without a dialog";
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    EXPECT_EQ(original.readAll(), bytes) << "iris.dat keeps its data";
+    const QByteArray written = original.readAll();
     original.close();
+    EXPECT_TRUE(written.contains("Length") && written.contains("5.1")) << "iris.dat keeps its data";
+    EXPECT_FALSE(written.contains("\tX")) << "and never gets the table's";
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
 TEST_F(ImportWindowTest, ImportIsAnUndoableChangeOfAnUntitledSheet) {
     type(4, 3, "before");
-    form->dirtyflag = false;
-    const std::size_t undos = form->undostatelist.size();
+    marksaved(*form);
+    const std::size_t undos = form->live().history().size();
     const std::string p = file("data.csv", "Name,X\nA,1.5\nB,2\n");
     Tdialogrecorder rec;
     EXPECT_FALSE(form->openfile(p));
@@ -204,10 +211,9 @@ TEST_F(ImportWindowTest, ImportIsAnUndoableChangeOfAnUntitledSheet) {
     EXPECT_EQ(form->sheet.cell(namecol, 4), "B");
     EXPECT_EQ(form->sheet.cell(4, 3), "1.5");
     EXPECT_EQ(form->windowTitle(), "Untitled");
-    EXPECT_EQ(form->PathName, "Untitled");
-    EXPECT_TRUE(form->dirtyflag) << "quitting must ask before the import is lost";
-    EXPECT_TRUE(form->doundo);
-    EXPECT_EQ(form->undostatelist.size(), undos + 1);
+    EXPECT_EQ(form->pathname(), "Untitled");
+    EXPECT_TRUE(form->dirty()) << "quitting must ask before the import is lost";
+    EXPECT_EQ(form->live().history().size(), undos + 1);
     form->undo();
     EXPECT_EQ(form->sheet.cell(4, 3), "before");
     EXPECT_EQ(form->sheet.rowcount(), 102);
@@ -240,10 +246,10 @@ TEST_F(ImportWindowTest, EditsMadeWhileTheWindowIsOpenAreAskedAboutAtImport) {
     };
     for (const Tcase &c : cases) {
         SCOPED_TRACE(c.what);
-        form->dirtyflag = false;
+        marksaved(*form);
         form->MenuNewClick();
         type(4, 3, "before");
-        ASSERT_TRUE(form->dirtyflag);
+        ASSERT_TRUE(form->dirty());
         Tdialogrecorder rec;
         rec.queueconfirm(Tanswer::yes); // the question before the open
         Tfiledialogrecorder files;
@@ -257,7 +263,7 @@ TEST_F(ImportWindowTest, EditsMadeWhileTheWindowIsOpenAreAskedAboutAtImport) {
         if (c.saved) {
             files.queue(Tfilechoice{dir.filePath("kept.dat").toStdString(), 1});
             form->MenuSaveAsClick();
-            ASSERT_FALSE(form->dirtyflag);
+            ASSERT_FALSE(form->dirty());
         }
         rec.clear();
         rec.queueconfirm(c.answer);

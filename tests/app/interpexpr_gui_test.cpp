@@ -43,8 +43,9 @@ class TransformWindowsTest : public MainFormFixture {
         QApplication::processEvents();
     }
     void put(int col, int row, std::vector<const char *> texts) {
+        Ttestdraft d(*form);
         for (const char *t : texts)
-            form->sheet.setcell(col, row++, t);
+            d->setcell(col, row++, t);
     }
     std::vector<std::string> texts(int col, int row0, int row1) const {
         std::vector<std::string> v;
@@ -52,7 +53,7 @@ class TransformWindowsTest : public MainFormFixture {
             v.push_back(form->sheet.cell(col, r));
         return v;
     }
-    std::size_t snapshots() const { return form->undostatelist.size(); }
+    std::size_t snapshots() const { return form->live().history().size(); }
 
     TexpressionForm *expressionwindow() {
         return qobject_cast<TexpressionForm *>(startupwindow(Tstartupwindow::expression));
@@ -76,8 +77,7 @@ using Tstrs = std::vector<std::string>;
 TEST_F(TransformWindowsTest, ExpressionComputesTheSelectionAsOneUndoStep) {
     Tdialogrecorder rec;
     put(4, 3, {"1", "2", "?", "4"});
-    form->undosave(false); // as if typed, one step of its own
-    form->dirtyflag = false;
+    marksaved(*form);
     selectcells(4, 3, 4, 6);
     trigger("MenuItemExpr");
     TexpressionForm *w = expressionwindow();
@@ -100,7 +100,7 @@ TEST_F(TransformWindowsTest, ExpressionComputesTheSelectionAsOneUndoStep) {
     w->computeButton->click();
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_EQ(texts(4, 3, 6), (Tstrs{"2", "4", "?", "8"}));
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_TRUE(form->dirty());
     EXPECT_EQ(snapshots(), before + 1);
     form->undo();
     EXPECT_EQ(texts(4, 3, 6), (Tstrs{"1", "2", "?", "4"})) << "one undo step takes the whole computation back";
@@ -110,9 +110,9 @@ TEST_F(TransformWindowsTest, ExpressionComputesTheSelectionAsOneUndoStep) {
 }
 
 TEST_F(TransformWindowsTest, AnErrorAtCell100LeavesSheetAndHistoriesUntouched) {
-    form->sheet.setrowcount(130);
+    draftof(*form)->setrowcount(130);
     for (int k = 1; k <= 120; ++k)
-        form->sheet.setcell(4, 2 + k, std::to_string(k == 100 ? 0 : k));
+        draftof(*form)->setcell(4, 2 + k, std::to_string(k == 100 ? 0 : k));
     selectcells(4, 3, 4, 122);
     trigger("MenuItemExpr");
     TexpressionForm *w = expressionwindow();
@@ -134,7 +134,7 @@ TEST_F(TransformWindowsTest, AnErrorAtCell100LeavesSheetAndHistoriesUntouched) {
         for (int col = 0; col < form->sheet.colcount(); ++col)
             EXPECT_EQ(form->sheet.snapshot().columns[static_cast<std::size_t>(col)],
                       start.columns[static_cast<std::size_t>(col)]) << c.expr;
-        EXPECT_FALSE(form->dirtyflag);
+        EXPECT_FALSE(form->dirty());
         EXPECT_EQ(snapshots(), before);
         EXPECT_TRUE(w->history.empty()) << "a failed expression is not remembered";
     }
@@ -188,7 +188,7 @@ TEST_F(TransformWindowsTest, InterpolationAppliesBySpacingAndByCount) {
         put(4, 3, {"0", "1", "3", "6"});
         put(5, 3, {"0", "10", "30", "60"});
         selectcells(4, 3, 5, 6);
-        form->dirtyflag = false;
+        marksaved(*form);
         trigger("MenuItemReginter");
         QPointer<TreginterpolForm> w = interpolationwindow();
         ASSERT_TRUE(w);
@@ -207,7 +207,7 @@ TEST_F(TransformWindowsTest, InterpolationAppliesBySpacingAndByCount) {
         EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
         EXPECT_EQ(texts(4, 3, 2 + static_cast<int>(c.wantx.size())), c.wantx);
         EXPECT_EQ(texts(5, 3, 2 + static_cast<int>(c.wanty.size())), c.wanty);
-        EXPECT_TRUE(form->dirtyflag);
+        EXPECT_TRUE(form->dirty());
         EXPECT_EQ(snapshots(), before + 1);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(w) << "Apply closes and frees the window";
@@ -217,10 +217,10 @@ TEST_F(TransformWindowsTest, InterpolationAppliesBySpacingAndByCount) {
 TEST_F(TransformWindowsTest, ALongSeriesOffersItsCountAsAWholeNumber) {
     Tdialogrecorder rec;
     const int M = 12345;
-    form->sheet.setrowcount(firstdatarow + M);
+    draftof(*form)->setrowcount(firstdatarow + M);
     for (int i = 0; i < M; ++i) {
-        form->sheet.setcell(4, firstdatarow + i, std::to_string(i));
-        form->sheet.setcell(5, firstdatarow + i, std::to_string(2 * i));
+        draftof(*form)->setcell(4, firstdatarow + i, std::to_string(i));
+        draftof(*form)->setcell(5, firstdatarow + i, std::to_string(2 * i));
     }
     selectcells(4, firstdatarow, 5, firstdatarow + M - 1);
     trigger("MenuItemReginter");
@@ -235,7 +235,7 @@ TEST_F(TransformWindowsTest, ALongSeriesOffersItsCountAsAWholeNumber) {
 
 TEST_F(TransformWindowsTest, AStringOnlySelectionChangesNothing) {
     Tdialogrecorder rec;
-    form->sheet.setcell(4, typerow, "String");
+    draftof(*form)->setcell(4, typerow, "String");
     put(4, 3, {"a", "b"});
     selectcells(4, 3, 4, 4);
     trigger("MenuItemExpr");
@@ -245,7 +245,7 @@ TEST_F(TransformWindowsTest, AStringOnlySelectionChangesNothing) {
     w->computeButton->click();
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_EQ(texts(4, 3, 4), (Tstrs{"a", "b"}));
-    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_FALSE(form->dirty());
     EXPECT_EQ(snapshots(), before);
 }
 
@@ -284,7 +284,7 @@ TEST_F(TransformWindowsTest, InterpolationRefusalsKeepTheWindowAndTheSheet) {
         EXPECT_EQ(form->sheet.rowcount(), start.rowcount);
         EXPECT_EQ(form->sheet.snapshot().columns[4], start.columns[4]);
         EXPECT_EQ(form->sheet.snapshot().columns[5], start.columns[5]);
-        EXPECT_FALSE(form->dirtyflag);
+        EXPECT_FALSE(form->dirty());
         EXPECT_EQ(snapshots(), before);
     }
 }
@@ -315,8 +315,8 @@ TEST_F(TransformWindowsTest, InterpolationAsksBeforeOtherDataFallOutOfLine) {
     put(4, 3, {"0", "1", "?", "3", "6"});
     put(5, 3, {"0", "10", "20", "30", "60"});
     put(6, 3, {"5", "6", "7", "8", "9"});
-    form->sheet.setcell(6, colnamerow, "Taxa");
-    form->sheet.setcell(namecol, 5, "286.4 cm");
+    draftof(*form)->setcell(6, colnamerow, "Taxa");
+    draftof(*form)->setcell(namecol, 5, "286.4 cm");
     selectcells(4, 3, 5, 7);
     Tdialogrecorder rec;
     trigger("MenuItemReginter");

@@ -40,9 +40,8 @@ TEST_F(MainFormTest, StartsWithTheEmptyUntitledSheetAndNoChanges) {
     EXPECT_EQ(model().headerData(100, Qt::Vertical).toString(), "99");
     EXPECT_TRUE(form->MainGrid->isRowHidden(0)) << "the type row starts hidden";
     EXPECT_TRUE(form->MainGrid->isColumnHidden(0)) << "the colour column starts hidden";
-    EXPECT_FALSE(form->dirtyflag);
-    EXPECT_FALSE(form->first);
-    EXPECT_EQ(form->undostatelist.size(), 1u);
+    EXPECT_FALSE(form->dirty());
+    EXPECT_EQ(form->live().history().size(), 1u);
     EXPECT_EQ(form->findstartcol, 4);
     EXPECT_EQ(form->findstartrow, 3);
     EXPECT_EQ(form->sheet.selection(), (TgridRect{4, 3, 4, 3}));
@@ -128,13 +127,13 @@ TEST_F(MainFormTest, RowSymbolsOfEveryKindPaintWithoutFailing) {
                              "Fill diamond", "Image 1",     "Image 8",     "Hexagon"};
     int row = firstdatarow;
     for (const char *s : symbols) {
-        form->sheet.setcell(symbolcol, row, s);
-        form->sheet.setcell(colorcol, row, row % 2 ? "Red" : "not a colour");
+        draftof(*form)->setcell(symbolcol, row, s);
+        draftof(*form)->setcell(colorcol, row, row % 2 ? "Red" : "not a colour");
         ++row;
     }
     form->symbitmaps[2] = QImage(8, 4, QImage::Format_ARGB32);
     form->symbitmaps[2].fill(Qt::blue);
-    form->sheet.setcell(symbolcol, row, "Image 2");
+    draftof(*form)->setcell(symbolcol, row, "Image 2");
     form->resize(900, 700);
     EXPECT_FALSE(form->grab().toImage().isNull());
     // Each symbol stands in the right end of its row's header, centred 7
@@ -340,7 +339,7 @@ TEST_F(MainFormTest, QuittingWithUnsavedChangesAsksAndNoKeepsTheSheet) {
     Tdialogrecorder rec;
     form->show();
     type(4, 3, "12");
-    ASSERT_TRUE(form->dirtyflag);
+    ASSERT_TRUE(form->dirty());
     rec.queueconfirm(Tanswer::no);
     EXPECT_FALSE(form->close());
     EXPECT_EQ(rec.lasttext(), "There are unsaved changes. Do you really want to quit?");
@@ -427,7 +426,7 @@ TEST(CommandLine, OpensTheFirstArgumentAfterTheStartUpWindows) {
         ASSERT_EQ(witness.shown().size(), 1u) << witness.lasttext();
         EXPECT_EQ(witness.shown()[0].kind, c.kind);
         EXPECT_EQ(witness.allwindows, std::vector<bool>{true}) << "the file is opened after the start-up windows";
-        main->dirtyflag = false;
+        marksaved(*main);
         stopzorv(main);
         EXPECT_EQ(startupwindow(Tstartupwindow::stratchart), nullptr);
     }

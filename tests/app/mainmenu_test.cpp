@@ -314,7 +314,7 @@ class MainMenuTest : public ::testing::Test {
     }
     void TearDown() override {
         if (form)
-            form->dirtyflag = false;
+            marksaved(*form);
         form.reset();
         destroystartupwindows();
     }
@@ -416,7 +416,7 @@ TEST_F(MainMenuTest, EveryEnabledItemRunsSafelyOnTheEmptySheet) {
         EXPECT_EQ(form->sheet.rowcount(), 102);
         EXPECT_EQ(form->sheet.colcount(), 30);
         EXPECT_TRUE(texts(form->sheet) == before) << "the empty sheet was changed";
-        form->sheet.restore(empty);
+        draftof(*form)->restore(empty);
     }
     EXPECT_GE(run, 19);
 }
@@ -481,7 +481,7 @@ TEST_F(MainMenuTest, ExitAsksAboutUnsavedChangesBeforeQuitting) {
     bool closed = false;
     QObject::connect(form.get(), &TmainForm::closed, [&] { closed = true; });
     form->show();
-    form->dirtyflag = true;
+    form->live().markchanged();
     QAction *exit = leaf("MenuExit");
     ASSERT_NE(exit, nullptr);
     {
@@ -505,14 +505,16 @@ TEST_F(MainMenuTest, ExitAsksAboutUnsavedChangesBeforeQuitting) {
 // A message shows its text as it is written: a row name holding markup, in
 // the message of a window reached from the menu, is not read as markup.
 TEST_F(MainMenuTest, AMessageShowsARowNameAsItIsWritten) {
-    Tsheet &s = form->sheet;
+    Ttestdraft d(*form);
+    Tsheet &s = *d;
     s.setcell(namecol, firstdatarow, "<b>x</b>&");
     s.setcell(namecol, firstdatarow + 1, "<img src=y.png>");
     const char *cells[2][2] = {{"-1", "2"}, {"3", "4"}};
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 2; ++c)
             s.setcell(firstdatacol + c, firstdatarow + r, cells[r][c]);
-    s.selectcells(TgridRect{firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 1});
+    d.commit();
+    form->sheetview().selectcells(TgridRect{firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 1});
     QAction *indices = leaf("MenuItemDivind");
     ASSERT_NE(indices, nullptr);
 

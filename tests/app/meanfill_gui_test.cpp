@@ -152,9 +152,9 @@ TEST_F(MeanFillTest, PartialCorrelationsSayItTheOthersDoNot) {
 // Nothing missing, nothing said.
 TEST_F(MeanFillTest, NothingMissingNothingSaid) {
     fill();
-    form->sheet.setcell(6, firstdatarow + 1, "4");
-    form->sheet.setcell(7, firstdatarow + 4, "4");
-    form->sheet.setcell(7, firstdatarow + 6, "4");
+    draftof(*form)->setcell(6, firstdatarow + 1, "4");
+    draftof(*form)->setcell(7, firstdatarow + 4, "4");
+    draftof(*form)->setcell(7, firstdatarow + 6, "4");
     selectcells(5, firstdatarow, 10, firstdatarow + static_cast<int>(kCells.size()) - 1);
     Tdialogrecorder rec;
     form->findChild<QAction *>(QStringLiteral("MenuItemCA"))->trigger();

@@ -58,9 +58,9 @@ std::string celltexts(const Tsheet &sheet) {
 // record by its cell and text, each with its document.
 std::string history(const TmainForm &form) {
     std::ostringstream out;
-    out << "at " << form.undopt << ", document " << form.document << ":";
-    for (const undostateT &s : form.undostatelist) {
-        out << " [" << s.document << " ";
+    out << "at " << form.live().historypos() << ", document " << form.live().document() << ":";
+    for (const undostateT &s : form.live().history()) {
+        out << " [" << s.file->number << " " << s.file->path << " " << s.serial << " ";
         if (s.wholegrid) {
             out << s.colcount << "x" << s.rowcount;
             for (std::size_t c = 0; c < s.cells.columns.size(); ++c)
@@ -76,7 +76,7 @@ std::string history(const TmainForm &form) {
 }
 
 Tdocstate stateof(const TmainForm &form) {
-    return {celltexts(form.sheet), form.PathName, form.dirtyflag, form.windowTitle().toStdString(), history(form)};
+    return {celltexts(form.sheet), form.pathname(), form.dirty(), form.windowTitle().toStdString(), history(form)};
 }
 
 // The grid's view of the sheet: its headers count the sheet's rows and
@@ -109,13 +109,13 @@ class OpenFailure : public FileFixture {
     // A window holding the old file, one cell typed since (unsaved, a
     // step in the history).
     void witholdfile() {
-        form->dirtyflag = false;
+        marksaved(*form);
         form.reset();
         form = std::make_unique<TmainForm>();
         form->documentswapped = [] { failalloc::disarm(); };
         ASSERT_TRUE(form->openfile(path("old.dat")));
         type(4, 3, "70");
-        ASSERT_TRUE(form->dirtyflag);
+        ASSERT_TRUE(form->dirty());
     }
 
     // Sweeps `command` over every K from a window holding the old file, each
@@ -177,6 +177,40 @@ TEST_F(OpenFailure, TheTextImportLeavesTheOldDocumentOrTheNewOneWhole) {
         [&] { window->okButtonClick(); });
 }
 
+// The views' refresh after a document came in fails, and fails again when
+// tried once more: the caption, the file name and the grid still describe
+// the document in place (they are told of it before the refresh), and the
+// failure reaches the caller.
+TEST_F(OpenFailure, ARefreshFailingTwiceLeavesTheViewsDescribingTheNewDocument) {
+    witholdfile();
+    // Wider and longer than the old sheet, so that the grid's counts tell.
+    std::string wide = ":\t\t";
+    for (int c = 0; c < 40; ++c)
+        wide += "\t-";
+    wide += "\r\n\t\t";
+    for (int c = 0; c < 40; ++c)
+        wide += "\tc" + std::to_string(c);
+    wide += "\r\n";
+    for (int r = 0; r < 150; ++r)
+        wide += "\t\t\t" + std::to_string(r) + "\r\n";
+    writebytes(path("wide.dat"), wide);
+    int attempts = 0;
+    form->refreshing = [&] {
+        ++attempts;
+        throw std::bad_alloc();
+    };
+    Tdialogrecorder rec;
+    EXPECT_THROW(form->openfile(path("wide.dat")), std::bad_alloc);
+    EXPECT_EQ(attempts, 2);
+    form->refreshing = nullptr;
+    EXPECT_EQ(form->pathname(), path("wide.dat"));
+    EXPECT_EQ(form->windowTitle(), "wide.dat");
+    ASSERT_GT(form->sheet.colcount(), 40);
+    ASSERT_GT(form->sheet.rowcount(), 150);
+    expectgridshowssheet(*form);
+    EXPECT_EQ(form->MainGrid->model()->data(form->MainGrid->model()->index(colnamerow - 1, firstdatacol - 1)).toString(), "c0");
+}
+
 // File > Save with the K-th allocation failing, for every K: the file on the
 // disk is the old one whole and the sheet still unsaved, or the new one and
 // the sheet saved; no temporary file is left beside it; the same Save then
@@ -191,7 +225,7 @@ TEST_F(OpenFailure, SaveLeavesTheOldFileOrTheNewOneWhole) {
     form->MenuSaveClick();
     const std::string newbytes = readbytes(file);
     ASSERT_NE(newbytes, oldbytes);
-    ASSERT_FALSE(form->dirtyflag);
+    ASSERT_FALSE(form->dirty());
     auto onlyfile = [&] {
         const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
         return files == QStringList{QStringLiteral("old.dat")};
@@ -200,19 +234,19 @@ TEST_F(OpenFailure, SaveLeavesTheOldFileOrTheNewOneWhole) {
     Tdialogrecorder rec;
     const long done = failalloc::sweep([&] { form->MenuSaveClick(); }, [&](long k) {
         const std::string bytes = readbytes(file);
-        EXPECT_TRUE((bytes == oldbytes && form->dirtyflag) || (bytes == newbytes && !form->dirtyflag)) << "K=" << k;
-        EXPECT_EQ(form->PathName, file) << "K=" << k;
+        EXPECT_TRUE((bytes == oldbytes && form->dirty()) || (bytes == newbytes && !form->dirty())) << "K=" << k;
+        EXPECT_EQ(form->pathname(), file) << "K=" << k;
         EXPECT_TRUE(onlyfile()) << "K=" << k << ": " << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
-        if (form->dirtyflag) {
+        if (form->dirty()) {
             form->MenuSaveClick();
             EXPECT_EQ(readbytes(file), newbytes) << "K=" << k;
-            EXPECT_FALSE(form->dirtyflag) << "K=" << k;
+            EXPECT_FALSE(form->dirty()) << "K=" << k;
         }
         fresh();
     });
     EXPECT_GT(done, 1);
     EXPECT_EQ(readbytes(file), newbytes);
-    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_FALSE(form->dirty());
 }
 
 } // namespace

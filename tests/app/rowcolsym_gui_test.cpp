@@ -45,13 +45,16 @@ class RowColSymTest : public MainFormFixture {
     // A group column "G" in column 4 and a data column in column 5, from the
     // first data row on.
     void groups(const std::vector<const char *> &names) {
-        form->sheet.setcell(4, typerow, "Group");
-        form->sheet.setcell(4, colnamerow, "G");
-        form->sheet.setcell(5, colnamerow, "V");
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            const int r = firstdatarow + static_cast<int>(i);
-            form->sheet.setcell(4, r, names[i]);
-            form->sheet.setcell(5, r, std::to_string(i + 1));
+        {
+            Ttestdraft d(*form);
+            d->setcell(4, typerow, "Group");
+            d->setcell(4, colnamerow, "G");
+            d->setcell(5, colnamerow, "V");
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                const int r = firstdatarow + static_cast<int>(i);
+                d->setcell(4, r, names[i]);
+                d->setcell(5, r, std::to_string(i + 1));
+            }
         }
     }
 
@@ -138,8 +141,7 @@ TEST_P(RowColSymCases, AnEditWritesTheLinesRowsOnlyAndIsOneUndoStep) {
     const int n = static_cast<int>(c.groups.size());
     groups(c.groups);
     for (std::size_t i = 0; i < c.symbolsbefore.size(); ++i)
-        form->sheet.setcell(symbolcol, firstdatarow + static_cast<int>(i), c.symbolsbefore[i]);
-    form->undosave(false); // the rows as typed are the state to return to
+        draftof(*form)->setcell(symbolcol, firstdatarow + static_cast<int>(i), c.symbolsbefore[i]);
     Tdialogrecorder rec;
     ASSERT_NE(open(c.groupselected ? 4 : 5, 5, n), nullptr);
     EXPECT_TRUE(rec.shown().empty());
@@ -152,15 +154,15 @@ TEST_P(RowColSymCases, AnEditWritesTheLinesRowsOnlyAndIsOneUndoStep) {
     }
 
     const std::vector<Trowlook> before = looks(n);
-    form->dirtyflag = false;
+    marksaved(*form);
     pick(c.editline, 1, c.color);
     EXPECT_EQ(text(c.editline, 1), c.color);
     EXPECT_EQ(grid().item(c.editline, 1)->background().color(), QColor::fromRgba(std::string(c.color) == "Red" ? red : blue));
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_TRUE(form->dirty());
     const std::vector<Trowlook> aftercolor = looks(n);
-    form->dirtyflag = false;
+    marksaved(*form);
     pick(c.editline, 2, c.symbol);
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_TRUE(form->dirty());
     const TAlphaColor colour = std::string(c.color) == "Red" ? red : blue;
     for (int i = 0; i < n; ++i) {
         SCOPED_TRACE("row " + std::to_string(i + 1));
@@ -184,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Groups, RowColSymCases, ::testing::ValuesIn(cases),
 
 TEST_F(RowColSymTest, AGroupOfOneColourShowsItAndThePickerSetsAnyColour) {
     groups({"a", "b"});
-    form->sheet.setcell(colorcol, firstdatarow, "Green");
+    draftof(*form)->setcell(colorcol, firstdatarow, "Green");
     ASSERT_NE(open(4, 5, 2), nullptr);
     EXPECT_EQ(text(0, 1), "Green");
     EXPECT_EQ(grid().item(0, 1)->background().color(), QColor(0, 128, 0));
@@ -229,7 +231,7 @@ TEST_F(RowColSymTest, RowsDeletedWhileTheWindowIsOpenAreSkipped) {
     groups({"a", "b", "a", "b", "a"});
     ASSERT_NE(open(4, 5, 5), nullptr);
     const int rows = firstdatarow + 2; // the sheet keeps the first two data rows
-    form->sheet.deleterows(rows, form->sheet.rowcount() - rows);
+    draftof(*form)->deleterows(rows, form->sheet.rowcount() - rows);
     ASSERT_EQ(form->sheet.rowcount(), rows);
     const Trowlook b = look(firstdatarow + 1);
     pick(0, 1, "Red");
@@ -362,13 +364,13 @@ TEST_F(ImageSymbolTest, AFileThatIsNoImageEmptiesTheSymbolSilently) {
 TEST_F(ImageSymbolTest, ALoadedImageMarksTheSheetUnsaved) {
     groups({"a"});
     ASSERT_NE(open(4, 5, 1), nullptr);
-    form->dirtyflag = false;
+    marksaved(*form);
     load(5, pngfile("five.png", Qt::blue));
-    EXPECT_TRUE(form->dirtyflag);
-    form->dirtyflag = false;
+    EXPECT_TRUE(form->dirty());
+    marksaved(*form);
     Tfiledialogrecorder files; // answers Cancel
     dialog->imageButtons[5]->click();
-    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_FALSE(form->dirty());
 }
 
 TEST_F(ImageSymbolTest, CancellingTheFileDialogChangesNothing) {

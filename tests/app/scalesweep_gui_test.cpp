@@ -292,12 +292,12 @@ class ScaleSweepTest : public MainFormFixture {
   protected:
     Toutcome run(QAction &a, int firstcol, int lastcol, int scaleexponent) {
         Toutcome out;
-        form->sheet.restore(start_);
+        draftof(*form)->restore(start_);
         if (shapes_)
-            fillshapes(form->sheet, scaleexponent);
+            fillshapes(*draftof(*form), scaleexponent);
         else
-            fillplain(form->sheet, scaleexponent, factorb_);
-        form->dirtyflag = false;
+            fillplain(*draftof(*form), scaleexponent, factorb_);
+        marksaved(*form);
         selectcells(firstcol, firstdatarow, lastcol, firstdatarow + nrows - 1);
         const std::set<QWidget *> before = toplevelwindows();
         Tproposalrecorder rec;
@@ -539,7 +539,7 @@ TEST_F(ScaleSweepTest, EveryCommandShowsItsResultsAndGivesThemAtEveryScale) {
     if (!std::getenv("ZORV_SWEEP_ONLY")) {
         EXPECT_GE(compared, 20);
     }
-    form->sheet.restore(start_);
+    draftof(*form)->restore(start_);
 }
 
 
@@ -594,7 +594,7 @@ TEST_F(ScaleSweepTest, EveryPlottedPointSymbolIsDrawnWholeInsideItsFrame) {
                           << "\")";
     }
     inspect_ = nullptr;
-    form->sheet.restore(start_);
+    draftof(*form)->restore(start_);
 }
 
 } // namespace

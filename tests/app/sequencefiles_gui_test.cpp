@@ -21,7 +21,7 @@ class SequenceFilesTest : public FileFixture {
   protected:
     // Opens the file through File > Open (the sheet's changes given up).
     void open(const std::string &p) {
-        form->dirtyflag = false;
+        marksaved(*form);
         Tfiledialogrecorder files;
         files.queue(Tfilechoice{p, 1});
         form->MenuOpenClick();
@@ -67,10 +67,10 @@ TEST_F(SequenceFilesTest, OpenReadsEachFormatIntoTheSheet) {
         EXPECT_EQ(form->sheet.cell(namecol, 3), c.name3);
         EXPECT_EQ(form->sheet.cell(4, 3), c.cell43);
         EXPECT_EQ(form->sheet.cell(5, 3), c.cell53);
-        EXPECT_EQ(form->PathName, "Untitled") << "only a native file is the sheet's file";
+        EXPECT_EQ(form->pathname(), "Untitled") << "only a native file is the sheet's file";
         EXPECT_EQ(form->windowTitle().toStdString(), "Untitled");
         EXPECT_EQ(form->opendir, dir.path().toStdString());
-        EXPECT_FALSE(form->dirtyflag);
+        EXPECT_FALSE(form->dirty());
     }
 }
 
@@ -115,7 +115,7 @@ TEST_F(SequenceFilesTest, ARefusedFileKeepsTheSheetAndGoesToTheTextImport) {
         EXPECT_EQ(form->sheet.cell(4, 3), "keep");
         EXPECT_EQ(form->sheet.rowcount(), 102);
         EXPECT_EQ(form->windowTitle().toStdString(), title);
-        EXPECT_TRUE(form->dirtyflag);
+        EXPECT_TRUE(form->dirty());
         auto *import = form->findChild<TimportfileForm *>();
         ASSERT_NE(import, nullptr);
         EXPECT_TRUE(import->isVisible());
@@ -139,7 +139,7 @@ TEST_F(SequenceFilesTest, SaveAsNexusAndFastaWriteTheMatrixAndLeaveChangesUnsave
     };
     for (const Tcase &c : cases) {
         SCOPED_TRACE(c.description);
-        form->dirtyflag = false;
+        marksaved(*form);
         form->MenuNewClick();
         type(namecol, 3, "Homo sapiens");
         type(4, 3, "A");
@@ -153,7 +153,7 @@ TEST_F(SequenceFilesTest, SaveAsNexusAndFastaWriteTheMatrixAndLeaveChangesUnsave
         form->MenuSaveAsClick();
         EXPECT_EQ(readbytes(path(c.written)), c.expected);
         EXPECT_EQ(form->windowTitle(), "Untitled") << "an export is not the sheet's file";
-        EXPECT_TRUE(form->dirtyflag);
+        EXPECT_TRUE(form->dirty());
 
         open(path(c.written));
         EXPECT_EQ(form->sheet.cell(namecol, 3), "Homo sapiens");
@@ -183,7 +183,7 @@ TEST_F(SequenceFilesTest, SaveAsNexusAndFastaRefuseACellOfSeveralCharactersAndKe
     };
     for (const Tcase &c : cases) {
         SCOPED_TRACE(c.file);
-        form->dirtyflag = false;
+        marksaved(*form);
         form->MenuNewClick();
         type(namecol, 3, "a");
         type(4, 3, "A");
@@ -202,7 +202,7 @@ TEST_F(SequenceFilesTest, SaveAsNexusAndFastaRefuseACellOfSeveralCharactersAndKe
         EXPECT_EQ(readbytes(path((std::string("new_") + c.file).c_str())), "<missing>");
     }
 
-    form->dirtyflag = false;
+    marksaved(*form);
     form->MenuNewClick();
     type(namecol, 3, "a");
     type(4, 3, "A");

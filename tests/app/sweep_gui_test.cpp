@@ -68,7 +68,7 @@ class SweepTest : public MainFormFixture, public ::testing::WithParamInterface<T
 
 TEST_P(SweepTest, EveryEnabledCommandGivesAResultOrAMessage) {
     const Tselection &sel = GetParam();
-    fillpathological(form->sheet);
+    fillpathological(*draftof(*form));
     const Tsheet::Cells start = form->sheet.snapshot();
     std::vector<QAction *> items;
     menuleaves(form->menuBar()->actions(), items);
@@ -81,8 +81,8 @@ TEST_P(SweepTest, EveryEnabledCommandGivesAResultOrAMessage) {
             name == "MenuSave" || name == "MenuSaveAs")
             continue;
         SCOPED_TRACE(name + " on " + sel.name);
-        form->sheet.restore(start);
-        form->dirtyflag = false;
+        draftof(*form)->restore(start);
+        marksaved(*form);
         selectcells(sel.c0, sel.r0, sel.c1, sel.r1);
         const std::set<QWidget *> before = toplevelwindows();
         Tdialogrecorder rec; // questions and prompts are cancelled
@@ -133,7 +133,7 @@ TEST_P(SweepTest, EveryEnabledCommandGivesAResultOrAMessage) {
         }
     }
     EXPECT_GE(run, 20);
-    form->sheet.restore(start);
+    draftof(*form)->restore(start);
 }
 
 INSTANTIATE_TEST_SUITE_P(Selections, SweepTest, ::testing::ValuesIn(selections),

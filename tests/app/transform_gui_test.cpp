@@ -27,14 +27,16 @@ class TransformGuiTest : public MainFormFixture {
     // Lays `rows` into the data area from (4, 3), makes that the state the
     // history knows, and selects `sel` (sheet cells, inclusive).
     void start(const Trows &rows, TgridRect sel) {
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            for (std::size_t j = 0; j < rows[i].size(); ++j)
-                form->sheet.setcell(firstdatacol + static_cast<int>(j), firstdatarow + static_cast<int>(i), rows[i][j]);
-        form->undosave(false);
-        form->dirtyflag = false;
-        form->sheet.selectcells(sel);
+        {
+            Ttestdraft d(*form);
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                for (std::size_t j = 0; j < rows[i].size(); ++j)
+                    d->setcell(firstdatacol + static_cast<int>(j), firstdatarow + static_cast<int>(i), rows[i][j]);
+        }
+        marksaved(*form);
+        form->sheetview().selectcells(sel);
         before = form->sheet.snapshot();
-        history = form->undostatelist.size();
+        history = form->live().history().size();
     }
     void start(const Trows &rows) {
         start(rows, {firstdatacol, firstdatarow, firstdatacol + static_cast<int>(rows[0].size()) - 1,
@@ -70,8 +72,8 @@ class TransformGuiTest : public MainFormFixture {
     // The command was one step of the history: the sheet is marked changed,
     // and Undo brings back the sheet it started from.
     void expectoneundostep() {
-        EXPECT_TRUE(form->dirtyflag);
-        EXPECT_EQ(form->undostatelist.size(), history + 1);
+        EXPECT_TRUE(form->dirty());
+        EXPECT_EQ(form->live().history().size(), history + 1);
         EXPECT_FALSE(unchanged());
         form->undo();
         EXPECT_TRUE(unchanged()) << "one Undo restores the sheet";
@@ -79,8 +81,8 @@ class TransformGuiTest : public MainFormFixture {
 
     void expectnothingdone() {
         EXPECT_TRUE(unchanged());
-        EXPECT_FALSE(form->dirtyflag);
-        EXPECT_EQ(form->undostatelist.size(), history);
+        EXPECT_FALSE(form->dirty());
+        EXPECT_EQ(form->live().history().size(), history);
     }
 
     Tsheet::Cells before;
@@ -122,7 +124,7 @@ class CommandCase : public TransformGuiTest, public ::testing::WithParamInterfac
 TEST_P(CommandCase, ChangesTheSheetAsOneUndoStep) {
     const Tcommandcase &c = GetParam();
     if (std::string(c.item) == "MenuItemStackGroups")
-        form->sheet.setcell(firstdatacol, typerow, "Group");
+        draftof(*form)->setcell(firstdatacol, typerow, "Group");
     start(c.in);
     Tdialogrecorder rec;
     if (c.answer)
@@ -179,8 +181,8 @@ TEST_F(TransformGuiTest, ResultColumnsNameWhatTheyHold) {
                            Tcase{"MenuItemStackGroups", nullptr, {{"A", "1", "2"}, {"B", "3", "4"}, {"A", "5", "6"}},
                                  {"B A", "C A", "B B", "C B"}}}) {
         SCOPED_TRACE(c.item);
-        form->sheet.clearcells(firstdatacol, firstdatarow);
-        form->sheet.setcell(firstdatacol, typerow, c.answer ? "-" : "Group");
+        draftof(*form)->clearcells(firstdatacol, firstdatarow);
+        draftof(*form)->setcell(firstdatacol, typerow, c.answer ? "-" : "Group");
         start(c.in);
         Tdialogrecorder rec;
         if (c.answer)
@@ -302,13 +304,13 @@ TEST_F(TransformGuiTest, RowPercentageMarksALargeSheetChangedWithoutASnapshot) {
     // ask about the change.
     for (const char *item : {"MenuItemRowperc", "MenuItemRownormalize"}) {
         SCOPED_TRACE(item);
-        form->sheet.setrowcount(undosizelimit + 10);
+        draftof(*form)->setrowcount(undosizelimit + 10);
         start({{"3", "4"}});
         Tdialogrecorder rec;
         trigger(item);
         EXPECT_NE(form->sheet.cell(firstdatacol, firstdatarow), "3");
-        EXPECT_TRUE(form->dirtyflag);
-        EXPECT_EQ(form->undostatelist.size(), history);
+        EXPECT_TRUE(form->dirty());
+        EXPECT_EQ(form->live().history().size(), history);
     }
 }
 
@@ -343,8 +345,8 @@ TEST_F(TransformGuiTest, RemoveWithNothingTickedIsStillOneStep) {
     ASSERT_FALSE(w.isNull());
     w->findChild<QPushButton *>("computeButton")->click();
     EXPECT_TRUE(unchanged());
-    EXPECT_TRUE(form->dirtyflag);
-    EXPECT_EQ(form->undostatelist.size(), history + 1);
+    EXPECT_TRUE(form->dirty());
+    EXPECT_EQ(form->live().history().size(), history + 1);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
 }

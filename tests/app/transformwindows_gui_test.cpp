@@ -98,21 +98,23 @@ class TransformWindows : public MainFormFixture {
     // would have been, and the sheet then counts as saved.
     void lay(const std::vector<Strings> &cols, const Strings &types = {}) {
         std::size_t rows = 0;
-        for (std::size_t c = 0; c < cols.size(); ++c) {
-            const int col = firstdatacol + static_cast<int>(c);
-            form->sheet.setcell(col, colnamerow, std::string(1, static_cast<char>('A' + c)));
-            if (c < types.size())
-                form->sheet.setcell(col, typerow, types[c]);
-            for (std::size_t r = 0; r < cols[c].size(); ++r)
-                form->sheet.setcell(col, firstdatarow + static_cast<int>(r), cols[c][r]);
-            rows = std::max(rows, cols[c].size());
+        {
+            Ttestdraft d(*form);
+            for (std::size_t c = 0; c < cols.size(); ++c) {
+                const int col = firstdatacol + static_cast<int>(c);
+                d->setcell(col, colnamerow, std::string(1, static_cast<char>('A' + c)));
+                if (c < types.size())
+                    d->setcell(col, typerow, types[c]);
+                for (std::size_t r = 0; r < cols[c].size(); ++r)
+                    d->setcell(col, firstdatarow + static_cast<int>(r), cols[c][r]);
+                rows = std::max(rows, cols[c].size());
+            }
+            for (std::size_t r = 0; r < rows; ++r)
+                d->setcell(namecol, firstdatarow + static_cast<int>(r), "S" + std::to_string(r + 1));
         }
-        for (std::size_t r = 0; r < rows; ++r)
-            form->sheet.setcell(namecol, firstdatarow + static_cast<int>(r), "S" + std::to_string(r + 1));
         selectcells(firstdatacol, firstdatarow, firstdatacol + static_cast<int>(cols.size()) - 1,
                     firstdatarow + static_cast<int>(rows) - 1);
-        form->undosave(false);
-        form->dirtyflag = false;
+        marksaved(*form);
     }
 
     std::string cell(int c, int r) { return form->sheet.cell(firstdatacol + c, firstdatarow + r); }
@@ -174,7 +176,7 @@ TEST_F(TransformWindows, BoxcoxEstimatesChangesLambdaWritesLogarithmsAndUndoes) 
     EXPECT_EQ(findwindow<TboxcoxForm>(), nullptr) << "Transform closes the window";
     for (int r = 0; r < 10; ++r)
         EXPECT_EQ(cell(0, r), floattostrg(std::log(boxcoxskewed_x[r]), 15)) << r;
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_TRUE(form->dirty());
     undo();
     EXPECT_EQ(column(0, 10), x);
 }
@@ -189,18 +191,18 @@ TEST_F(TransformWindows, BoxcoxRefusesResultsBeyondTheLargestNumber) {
     ASSERT_NE(w, nullptr);
     typeinto(w->lambdaEdit, "4");
     EXPECT_EQ(w->lambdaval, 4.0);
-    const bool dirty = form->dirtyflag;
-    const std::size_t undosteps = form->undostatelist.size();
-    const int undoat = form->undopt;
+    const bool dirty = form->dirty();
+    const std::size_t undosteps = form->live().history().size();
+    const int undoat = form->live().historypos();
     Tdialogrecorder rec;
     w->computeButton->click();
     QApplication::processEvents();
     EXPECT_EQ(rec.errors(), Strings{"The results are too large to be written"});
     EXPECT_EQ(column(0, 4), x);
     EXPECT_FALSE(dirty);
-    EXPECT_FALSE(form->dirtyflag);
-    EXPECT_EQ(form->undostatelist.size(), undosteps) << "no undo snapshot";
-    EXPECT_EQ(form->undopt, undoat);
+    EXPECT_FALSE(form->dirty());
+    EXPECT_EQ(form->live().history().size(), undosteps) << "no undo snapshot";
+    EXPECT_EQ(form->live().historypos(), undoat);
     EXPECT_EQ(findwindow<TboxcoxForm>(), w);
 }
 
@@ -221,7 +223,7 @@ TEST_F(TransformWindows, BoxcoxWritesValuesNearTheLargestNumberAsNumbers) {
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     for (int r = 0; r < 4; ++r)
         EXPECT_TRUE(near(number(cell(0, r)), x[r], 1e-15, 0)) << cell(0, r);
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_TRUE(form->dirty());
 }
 
 TEST_F(TransformWindows, BoxcoxWritesPooledColumnsBackToTheirOwnRows) {
@@ -301,7 +303,7 @@ TEST_F(TransformWindows, TransformsWriteNothingWhenTheirCellsHaveLeftTheSheet) {
     // Box-Cox on rows 3..12 of column 4, compositional and size removal on
     // the same block; the sheet then loses its rows below row 5.
     lay(Cols{{"1", "2", "4", "8"}, {"3", "1", "2", "5"}});
-    auto shrink = [&] { form->sheet.setrowcount(firstdatarow + 2); };
+    auto shrink = [&] { draftof(*form)->setrowcount(firstdatarow + 2); };
     const auto check = [&](Tform *w, QPushButton *go) {
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(w->isVisible());
@@ -311,8 +313,8 @@ TEST_F(TransformWindows, TransformsWriteNothingWhenTheirCellsHaveLeftTheSheet) {
         go->click();
         EXPECT_EQ(rec.errors(), Strings{"The selected columns are no longer in the sheet"});
         EXPECT_EQ(cell(0, 0), before.columns[firstdatacol]->texts[firstdatarow]);
-        EXPECT_FALSE(form->dirtyflag);
-        form->sheet.setrowcount(102);
+        EXPECT_FALSE(form->dirty());
+        draftof(*form)->setrowcount(102);
         lay(Cols{{"1", "2", "4", "8"}, {"3", "1", "2", "5"}});
     };
     auto *b = run<TboxcoxForm>("MenuItemBoxcox");
@@ -352,7 +354,7 @@ TEST_F(TransformWindows, RemoveSizeWritesSevenDigitsAroundAGroupColumnAndUndoes)
         for (int c = 0; c < 3; ++c) // numpy on log10(X), see gen_transformwindows_reference.py
             EXPECT_EQ(cell(sheetcol[c], r), floattostrg(sizeallo[r * 3 + c], 7)) << r << "," << c;
     EXPECT_EQ(column(1, 6), (Strings{"x", "y", "x", "y", "x", "y"}));
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_TRUE(form->dirty());
     undo();
     EXPECT_EQ(column(0, 6), cols[0]);
     EXPECT_EQ(column(3, 6), cols[3]);
@@ -382,7 +384,7 @@ TEST_F(TransformWindows, RemoveSizeAgainstStandardChecksEveryValueBeforeWriting)
     EXPECT_EQ(rec.errors(), Strings{"Can not log-transform zero or negative values"});
     for (int c = 0; c < 4; ++c)
         EXPECT_EQ(column(c, 6), cols[static_cast<std::size_t>(c)]);
-    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_FALSE(form->dirty());
 }
 
 TEST_F(TransformWindows, RemoveSizeRefusesFewerThanTwoRows) {
@@ -477,7 +479,7 @@ TEST_F(TransformWindows, CompositionalRefusesRowsItCannotTransform) {
         EXPECT_EQ(rec.errors(), Strings{c.message});
         EXPECT_EQ(column(0, 2), c.cols[0]);
         EXPECT_EQ(column(1, 2), c.cols[1]);
-        EXPECT_FALSE(form->dirtyflag);
+        EXPECT_FALSE(form->dirty());
         delete w;
     }
 }
@@ -508,7 +510,7 @@ TEST_F(TransformWindows, HelpOpensEachWindowsManualPage) {
 class CounterWindow : public TransformWindows {
   protected:
     TcounterForm *open(int c0, int r0, int c1, int r1) {
-        form->sheet.selectcells(TgridRect{c0, r0, c1, r1});
+        form->sheetview().selectcells(TgridRect{c0, r0, c1, r1});
         return run<TcounterForm>("MenuItemCounter");
     }
     static std::vector<int> counts(const TcounterForm &w) {
@@ -552,7 +554,7 @@ TEST_F(CounterWindow, CountsKeysAndButtonsAndWritesOnlyChangedCounts) {
     EXPECT_EQ(findwindow<TcounterForm>(), nullptr);
     // Untouched counters keep their cells' own texts.
     EXPECT_EQ((Strings{cell(0, 0), cell(1, 0), cell(2, 0), cell(3, 0)}), (Strings{"2", "x", "6", "2.7"}));
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_TRUE(form->dirty());
     undo();
     EXPECT_EQ(cell(2, 0), "5");
 }
@@ -570,11 +572,11 @@ TEST_F(CounterWindow, ClosingWithoutCountingChangesNothing) {
     lay(Cols{{"?"}, {"2.7"}, {"word"}});
     TcounterForm *w = open(firstdatacol, firstdatarow, firstdatacol + 2, firstdatarow);
     ASSERT_NE(w, nullptr);
-    const std::size_t history = form->undostatelist.size();
+    const std::size_t history = form->live().history().size();
     w->close();
     EXPECT_EQ((Strings{cell(0, 0), cell(1, 0), cell(2, 0)}), (Strings{"?", "2.7", "word"}));
-    EXPECT_FALSE(form->dirtyflag);
-    EXPECT_EQ(form->undostatelist.size(), history);
+    EXPECT_FALSE(form->dirty());
+    EXPECT_EQ(form->live().history().size(), history);
 }
 
 // Counts not yet written to the sheet are unsaved changes when the main
@@ -583,7 +585,7 @@ TEST_F(CounterWindow, ClosingTheMainWindowCountsUnwrittenCountsAsUnsaved) {
     lay(Cols{{"2"}, {"5"}});
     TcounterForm *w = open(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow);
     ASSERT_NE(w, nullptr);
-    form->dirtyflag = false;
+    marksaved(*form);
     w->cpanels[1]->plusbutton->click();
     Tdialogrecorder rec;
     rec.queueconfirm(Tanswer::no);
@@ -592,7 +594,7 @@ TEST_F(CounterWindow, ClosingTheMainWindowCountsUnwrittenCountsAsUnsaved) {
     EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::confirm);
     EXPECT_EQ(rec.shown()[0].text, "There are unsaved changes. Do you really want to quit?");
     EXPECT_EQ(cell(1, 0), "6");
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_TRUE(form->dirty());
 }
 
 // Counts not yet written belong to the sheet they were counted in. A command
@@ -650,7 +652,7 @@ TEST_F(CounterWindow, CountsAreAskedAboutBeforeTheSheetIsReplaced) {
         EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::confirm);
         EXPECT_EQ(rec.shown()[0].text, road.question);
         EXPECT_EQ(cell(1, 0), "6");
-        EXPECT_TRUE(form->dirtyflag);
+        EXPECT_TRUE(form->dirty());
         EXPECT_EQ(findwindow<TcounterForm>(), w);
         w->cpanels[1]->plusbutton->click();
 
@@ -667,7 +669,7 @@ TEST_F(CounterWindow, CountsAreAskedAboutBeforeTheSheetIsReplaced) {
         undo();
         EXPECT_EQ(cell(1, 0), "7") << "the counts went into the sheet they were counted in";
         deletewindows([](QWidget *t) { return qobject_cast<TimportfileForm *>(t) != nullptr; });
-        form->dirtyflag = false;
+        marksaved(*form);
     }
 }
 
@@ -700,7 +702,7 @@ TEST_F(CounterWindow, CountsLandInTheirOwnSampleWhenRowsMove) {
     const Troad roads[] = {
         {"Sort ascending",
          [&](Tdialogrecorder &) {
-             form->sheet.selectcells(TgridRect{firstdatacol, firstdatarow, firstdatacol, firstdatarow + 2});
+             form->sheetview().selectcells(TgridRect{firstdatacol, firstdatarow, firstdatacol, firstdatarow + 2});
              run<QWidget>("sortascMenuItem");
          }},
         {"Transpose", [&](Tdialogrecorder &) { run<QWidget>("MenuItemTranspose"); }},
@@ -731,7 +733,7 @@ TEST_F(CounterWindow, CountsLandInTheirOwnSampleWhenRowsMove) {
             left->close(); // the counts it would write now
         EXPECT_EQ(samples(), counted);
         EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
-        EXPECT_TRUE(form->dirtyflag);
+        EXPECT_TRUE(form->dirty());
 
         // The command and the counts are two steps of the history.
         undo();
@@ -759,7 +761,7 @@ TEST_F(CounterWindow, CountsLandInTheirOwnSampleWhenRowsMove) {
 }
 
 TEST_F(CounterWindow, TonesAndKeysOfManyCounters) {
-    form->sheet.setcolcount(firstdatacol + 40);
+    draftof(*form)->setcolcount(firstdatacol + 40);
     std::vector<Strings> cols(40, Strings{""});
     lay(cols);
     TcounterForm *w = open(firstdatacol, firstdatarow, firstdatacol + 39, firstdatarow);
@@ -819,7 +821,7 @@ TEST_F(CounterWindow, SkipsCountersWhoseCellHasGone) {
     ASSERT_NE(w, nullptr);
     presskey(w, '1');
     presskey(w, '2');
-    form->sheet.setcolcount(firstdatacol + 1);
+    draftof(*form)->setcolcount(firstdatacol + 1);
     w->close();
     EXPECT_EQ(cell(0, 0), "2");
     EXPECT_EQ(form->sheet.colcount(), firstdatacol + 1);
@@ -867,12 +869,12 @@ TEST_P(TransformSweep, PathologicalSelectionsGiveNumbersOrAMessage) {
                                     {4, firstdatarow, 10, firstdatarow}, {8, firstdatarow, 8, last},
                                     {10, firstdatarow, 10, firstdatarow}, {9, firstdatarow, 9, last},
                                     {6, firstdatarow, 6, last}};
-    fillpathological(form->sheet);
+    fillpathological(*draftof(*form));
     const Tsheet::Cells start = form->sheet.snapshot();
     for (const TgridRect &sel : selections) {
         SCOPED_TRACE(std::to_string(sel.left) + ".." + std::to_string(sel.right) + " x " + std::to_string(sel.top) +
                      ".." + std::to_string(sel.bottom));
-        form->sheet.restore(start);
+        draftof(*form)->restore(start);
         selectcells(sel.left, sel.top, sel.right, sel.bottom);
         Tdialogrecorder rec;
         auto *action = form->findChild<QAction *>(QString::fromLatin1(GetParam()));

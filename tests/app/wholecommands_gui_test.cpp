@@ -1,42 +1,75 @@
-// The commands that change the sheet fail whole in the main window: with the
-// k-th allocation made to fail, for every k, the sheet, its file name, its
-// saved state and its undo history are exactly the old ones or exactly the
-// new ones, the grid still shows the sheet and hears of later changes, and
-// the same command then succeeds.
+// Every road that writes the sheet, in one table, each with the k-th
+// allocation made to fail, for every k: afterwards the sheet, its history,
+// its file name, its saved state and the hold are exactly the old ones or
+// exactly the new ones (never a mix, never a crash), the grid shows the
+// sheet and hears of later changes, and the road run again succeeds.
+//
+// The roads: the Edit, Rearrange and Transform commands, typed cells (the
+// colour cell among them), drops of columns, rows and files, paste, cut and
+// clear, File > New and Open and the text import, Undo and Redo (also
+// across an open), a script run's start, writes and end, the modeless
+// windows of the Edit and Transform menus, and the windows that write their
+// results back through the sheet service.
+//
+// Where a road replaces the document, allocations fail up to the swap: the
+// views' refresh after it runs unarmed, as Qt's item views are not safe for
+// an exception (see opendocument_failure_gui_test.cpp), and the document is
+// whole by then.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QEventLoop>
 #include <QLineEdit>
-#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/boxcoxUnit.h"
+#include "app/compositionalUnit.h"
 #include "app/counterUnit.h"
 #include "app/expressionUnit.h"
+#include "app/importfileUnit.h"
+#include "app/reginterpolUnit.h"
+#include "app/remsizedistUnit.h"
+#include "app/removenodataUnit.h"
 #include "app/rowcolsymUnit.h"
+#include "morphometrics/landlink3dUnit.h"
+#include "morphometrics/landtransUnit.h"
+#include "morphometrics/procrustesUnit.h"
+#include "app/windowregistry.h"
 #include "platform/dialogs.h"
+#include "scripting/scriptUnit.h"
 #include "support/failingalloc.h"
-#include "support/mainformfixture.h"
+#include "support/filefixture.h"
 
 namespace {
 
-// The sheet, its history and what the window keeps of its file.
+// The sheet, its history and what the window keeps of its document.
 struct Tstate {
-    std::vector<std::string> cells; // "col,row=text#colour" of every cell
-    int rows = 0, cols = 0;
-    std::vector<std::string> history; // each state: its fields and its cells
-    int undopt = 0;
+    std::string cells; // every cell: text and colour
+    std::string history;
     std::string path;
     bool dirty = false;
+    bool held = false;
+    std::string caption;
+    std::vector<std::vector<int>> links;
     bool operator==(const Tstate &) const = default;
 };
+
+std::ostream &operator<<(std::ostream &o, const Tstate &s) {
+    return o << "path=" << s.path << " dirty=" << s.dirty << " held=" << s.held << " caption=" << s.caption
+             << "\n  history=" << s.history;
+}
 
 std::string columntexts(const Tsheetcolumn &c) {
     std::string out;
@@ -49,194 +82,406 @@ std::string columntexts(const Tsheetcolumn &c) {
 
 Tstate stateof(const TmainForm &f) {
     Tstate s;
-    s.rows = f.sheet.rowcount();
-    s.cols = f.sheet.colcount();
-    for (int c = 0; c < s.cols; ++c)
-        for (int r = 0; r < s.rows; ++r)
-            s.cells.push_back(f.sheet.cell(c, r) + '#' + std::to_string(f.sheet.cellcolor(c, r)));
-    for (const undostateT &u : f.undostatelist) {
-        std::string h = std::to_string(u.wholegrid) + ' ' + std::to_string(u.rowcount) + ' ' +
-                        std::to_string(u.colcount) + ' ' + std::to_string(u.maxrow) + ' ' + std::to_string(u.maxcol) +
-                        ' ' + std::to_string(u.cellcol) + ' ' + std::to_string(u.cellrow) + ' ' + u.cellstring + '|' +
-                        std::to_string(u.cells.rowcount);
+    const Tsheet &sheet = f.sheet;
+    s.cells = std::to_string(sheet.colcount()) + "x" + std::to_string(sheet.rowcount()) + ":";
+    for (int c = 0; c < sheet.colcount(); ++c)
+        for (int r = 0; r < sheet.rowcount(); ++r)
+            if (!sheet.cellempty(c, r) || sheet.cellcolor(c, r) != 0)
+                s.cells += std::to_string(c) + "," + std::to_string(r) + "=" + sheet.cell(c, r) + "#" +
+                           std::to_string(sheet.cellcolor(c, r)) + ";";
+    std::ostringstream h;
+    h << "at " << f.live().historypos() << ":";
+    for (const undostateT &u : f.live().history()) {
+        h << " [" << u.file->number << " " << u.file->path << " " << u.file->savedserial << " " << u.serial << " "
+          << u.wholegrid << " " << u.rowcount << " " << u.colcount << " " << u.maxrow << " " << u.maxcol << " "
+          << u.cellcol << "," << u.cellrow << "=" << u.cellstring << "|" << u.cells.rowcount;
         for (const auto &c : u.cells.columns)
-            h += '|' + columntexts(*c);
-        s.history.push_back(h);
+            h << '|' << columntexts(*c);
+        h << "]";
     }
-    s.undopt = f.undopt;
-    s.path = f.PathName;
-    s.dirty = f.dirtyflag;
+    s.history = h.str();
+    s.path = f.pathname();
+    s.dirty = f.dirty();
+    s.held = f.sheetheld();
+    s.caption = f.windowTitle().toStdString();
+    s.links = f.landmarklinks();
     return s;
 }
 
-class WholeCommandTest : public MainFormFixture {
+template <class T> T *findwindow() {
+    T *found = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = dynamic_cast<T *>(w))
+            found = f;
+    return found;
+}
+
+class RoadTest;
+struct Troad;
+void PrintTo(const Troad &road, std::ostream *o);
+
+struct Troad {
+    const char *name;
+    // Made ready outside the failing window: windows opened, answers queued.
+    std::function<void(RoadTest &)> prepare;
+    // The road itself.
+    std::function<void(RoadTest &)> attempt;
+    // A state the road may also leave besides the old and the new one: the
+    // end of a run may take the run's writes back, to the sheet before it.
+    bool backtostart = false;
+    // `prepare` changes the document (a step to undo, a run begun): after a
+    // failure that left the old state it is not run again on it, the window
+    // is made afresh.
+    bool stateful = false;
+};
+
+void PrintTo(const Troad &road, std::ostream *o) { *o << road.name; }
+
+class RoadTest : public FileFixture, public ::testing::WithParamInterface<Troad> {
+  public:
+    TmainForm &main() { return *form; }
+    Tdialogrecorder rec;
+    std::string other; // a second native file
+
+    void select(int c0, int r0, int c1, int r1) { form->sheetview().selectcells(TgridRect{c0, r0, c1, r1}); }
+    void menu(const char *item) { form->findChild<QAction *>(QString::fromLatin1(item))->trigger(); }
+    using FileFixture::path;
+    static void writefile(const std::string &p, const std::string &bytes) { writebytes(p, bytes); }
+    using MainFormFixture::model;
+    using MainFormFixture::at;
+
   protected:
     void SetUp() override {
-        MainFormFixture::SetUp();
-        // A tiny sheet: two data columns of three rows, saved under a name.
-        Tsheet &s = form->sheet;
-        s.setcolcount(7);
-        s.setrowcount(7);
-        s.setcell(4, typerow, "Group");
-        for (int r = firstdatarow; r < 6; ++r) {
-            s.setcell(4, r, r == 5 ? "b" : "a");
-            s.setcell(5, r, std::to_string(r) + ".5");
-            s.setcell(6, r, std::to_string(2 * r));
-        }
-        form->undosave(false);
-        form->PathName = "/nowhere/tiny.dat";
-        form->dirtyflag = false;
-        QObject::connect(&model(), &QAbstractItemModel::dataChanged, [this] { ++heard; });
-        QObject::connect(&model(), &QAbstractItemModel::modelReset, [this] { ++heard; });
+        FileFixture::SetUp();
+        other = path("other.dat");
+        writebytes(other, ":\t\t\t-\t-\r\n\t\t\tP\tQ\r\n\t\t\t1\t2\r\n");
+        fresh();
     }
     void TearDown() override {
-        deletewindows([](QWidget *w) {
-            return dynamic_cast<TcounterForm *>(w) || dynamic_cast<TexpressionForm *>(w) ||
-                   dynamic_cast<TrowcolsymForm *>(w);
-        });
-        MainFormFixture::TearDown();
+        closewindows();
+        FileFixture::TearDown();
+    }
+    void closewindows() {
+        deletewindows([this](QWidget *w) { return dynamic_cast<Tform *>(w) && w != form.get(); });
     }
 
-    // Sweeps the command over every allocation: `prepare` sets up what each
-    // attempt needs (outside the failing window), `attempt` runs the command.
-    void sweep(const std::function<void()> &prepare, const std::function<void()> &attempt) {
-        const Tsheet sheet = form->sheet;
-        const std::vector<undostateT> history = form->undostatelist;
-        const int undopt = form->undopt;
-        const Tstate before = stateof(*form);
-        prepare();
-        attempt();
-        const Tstate after = stateof(*form);
-        ASSERT_NE(after, before) << "the command changes nothing";
-        ASSERT_TRUE(after.dirty);
-        ASSERT_EQ(after.path, before.path);
-        const auto restore = [&] {
-            form->sheet = sheet;
-            form->undostatelist = history;
-            form->undopt = undopt;
-            form->dirtyflag = false;
-            rec.clear();
-            prepare();
-        };
-        restore();
-        // While an allocation is set to fail the sheet announces to a counting
-        // listener: an exception cannot pass through Qt's signals, by which the
-        // views take the model's reset. The grid is given the sheet back
-        // after each attempt, as the program would at its next change.
-        struct Tcounting : Tsheetlistener {
-            int heard = 0;
-            void sheetchanged(unsigned) override { ++heard; }
-            void sheetcellchanged(int, int) override { ++heard; }
-        } quiet;
-        const auto quietly = [&] {
-            struct Tback {
-                TmainForm &f;
-                ~Tback() { f.sheet.setlistener(&f.MainGrid->sheetmodel()); }
-            } const back{*form};
-            form->sheet.setlistener(&quiet);
-            attempt();
-        };
-        int wrong = 0;
-        const long completed = failalloc::sweep(quietly, [&](long k) {
-            form->MainGrid->sheetmodel().sheetchanged(Tsheet::everythingchanged);
-            const Tstate now = stateof(*form);
-            if (now != before && now != after && ++wrong <= 3)
-                ADD_FAILURE() << "allocation " << k << " left neither the old state nor the new one"
-                              << (now.cells != before.cells && now.cells != after.cells ? ": the sheet half changed"
-                                                                                        : "");
-            EXPECT_FALSE(form->pasting) << k;
-            // The grid shows the sheet, and a later change reaches it.
-            EXPECT_EQ(model().rowCount(), form->sheet.rowcount() - 1) << k;
-            EXPECT_EQ(model().columnCount(), form->sheet.colcount() - 1) << k;
-            if (now == after && quiet.heard == 0 && ++wrong <= 3)
-                ADD_FAILURE() << "after allocation " << k << " the change was never announced";
-            quiet.heard = 0;
-            const int was = heard;
-            form->sheet.setcell(6, 6, "later");
-            if (heard == was && ++wrong <= 3)
-                ADD_FAILURE() << "after allocation " << k << " the grid hears of no change";
-            restore();
-        });
-        EXPECT_GT(completed, 1) << "no allocation was made to fail";
-        EXPECT_EQ(stateof(*form), after) << "the command then succeeds";
-        EXPECT_EQ(wrong, 0);
+    // A small sheet, saved under a name: a group column, two numeric
+    // columns and a fourth, of six rows with names, one coloured.
+    void fresh() {
+        closewindows();
+        if (form) {
+            marksaved(*form);
+            form.reset();
+        }
+        form = std::make_unique<TmainForm>();
+        // Only up to the swap of a document: see the header.
+        form->documentswapped = [] { failalloc::disarm(); };
+        form->refreshing = [] { failalloc::disarm(); };
+        {
+            Ttestdraft d(*form);
+            d->setcolcount(10);
+            d->setrowcount(10);
+            d->setcell(4, typerow, "Group");
+            const char *names[] = {"A", "B", "C", "D", "E"};
+            for (int c = 4; c < 9; ++c)
+                d->setcell(c, colnamerow, names[c - 4]);
+            for (int r = firstdatarow; r < 9; ++r) {
+                d->setcell(namecol, r, "s" + std::to_string(r));
+                d->setcell(4, r, r % 2 == 0 ? "a" : "b");
+                d->setcell(5, r, std::to_string(r) + ".5");
+                d->setcell(6, r, std::to_string(r * r % 7 + 1));
+                d->setcell(7, r, std::to_string(r % 3 + 2));
+                d->setcell(8, r, std::to_string(r * 3 % 5 + 1));
+            }
+            d->setcell(colorcol, 4, "Red");
+            d->setcellcolor(colorcol, 4, 0xFFFF0000);
+        }
+        nameas(*form, "/nowhere/small.dat");
+        select(5, 3, 7, 8);
+        QObject::connect(&model(), &QAbstractItemModel::dataChanged, [this] { ++heard; });
+        QObject::connect(&model(), &QAbstractItemModel::modelReset, [this] { ++heard; });
+        QObject::connect(&form->MainGrid->sheetmodel(), &Tsheetmodel::selectionset, [this] { ++heard; });
     }
 
-    Tdialogrecorder rec;
     int heard = 0;
 };
 
-TEST_F(WholeCommandTest, PasteThatGrowsTheSheet) {
-    QGuiApplication::clipboard()->setText("1\t2\t3\r\nx\ty\tz\r\n4");
-    form->sheet.setfocus(5, 5);
-    sweep([] {}, [&] { form->pasteButtonClick(); });
+// Runs the attempt with the grid's listener swapped for a counting one: an
+// exception cannot pass through Qt's signals, by which the views take the
+// model's reset. The grid is given the sheet back after each attempt, as the
+// program would at its next change.
+struct Tcounting : Tsheetlistener {
+    int heard = 0;
+    void sheetchanged(unsigned) override { ++heard; }
+    void sheetcellchanged(int, int) override { ++heard; }
+};
+
+TEST_P(RoadTest, LeavesTheOldStateOrTheNewOneWhole) {
+    const Troad &road = GetParam();
+    const Tstate start = stateof(*form);
+    road.prepare(*this);
+    const Tstate before = stateof(*form);
+    road.attempt(*this);
+    const Tstate after = stateof(*form);
+    ASSERT_NE(after, before) << "the road changes nothing";
+
+    fresh();
+    road.prepare(*this);
+    ASSERT_EQ(stateof(*form), before);
+    Tcounting quiet;
+    const auto quietly = [&] {
+        struct Tback {
+            TmainForm &f;
+            ~Tback() { f.sheetview().setlistener(&f.MainGrid->sheetmodel()); }
+        } const back{*form};
+        form->sheetview().setlistener(&quiet);
+        road.attempt(*this);
+    };
+    int wrong = 0;
+    const long completed = failalloc::sweep(quietly, [&](long k) {
+        form->sheetview().setlistener(&form->MainGrid->sheetmodel());
+        form->sheetview().announceall();
+        const Tstate now = stateof(*form);
+        const bool allowed = now == before || now == after || (road.backtostart && now == start);
+        if (!allowed && ++wrong <= 3)
+            ADD_FAILURE() << "allocation " << k << " left neither the old state nor the new one:\n now    " << now
+                          << "\n before " << before << "\n after  " << after;
+        EXPECT_FALSE(form->pasting) << k;
+        // The grid shows the sheet, and a later change reaches it.
+        EXPECT_EQ(model().rowCount(), form->sheet.rowcount() - 1) << k;
+        EXPECT_EQ(model().columnCount(), form->sheet.colcount() - 1) << k;
+        if (now == after && now.cells != before.cells && quiet.heard == 0 && ++wrong <= 3)
+            ADD_FAILURE() << "after allocation " << k << " the change was never announced";
+        quiet.heard = 0;
+        {
+            // The focus set where it is: a change of the view's own state,
+            // told the grid by the road every change takes.
+            const int was = heard;
+            form->sheetview().setfocus(form->sheet.focuscol(), form->sheet.focusrow());
+            if (heard == was && ++wrong <= 3)
+                ADD_FAILURE() << "after allocation " << k << " the grid hears of no change";
+        }
+        // The old state needs only the road's windows made again.
+        if (now == before && !road.stateful)
+            closewindows();
+        else
+            fresh();
+        road.prepare(*this);
+    });
+    EXPECT_GT(completed, 1) << "no allocation was made to fail";
+    EXPECT_EQ(stateof(*form), after) << "the road then succeeds";
+    EXPECT_EQ(wrong, 0);
 }
 
-TEST_F(WholeCommandTest, Fill) {
-    form->sheet.selectcells(TgridRect{5, 3, 6, 5});
-    sweep([&] { rec.queueinput("7"); }, [&] { form->MenuItemFillClick(); });
+// The rows of a road's table, by group.
+std::vector<Troad> roads() {
+    using R = RoadTest;
+    const auto none = [](R &) {};
+    const auto queue = [](const char *answer) { return [answer](R &t) { t.rec.queueinput(answer); }; };
+    std::vector<Troad> v = {
+        // ---- Edit, Rearrange and Transform commands
+        {"Fill", queue("7"), [](R &t) { t.main().MenuItemFillClick(); }},
+        {"InsertRows",
+         [](R &t) {
+             t.select(5, 5, 5, 5);
+             t.main().sheetview().setfocus(5, 5);
+             t.rec.queueinput("2");
+         },
+         [](R &t) { t.main().MenuItemInsertrowsClick(); }},
+        {"InsertColumns", queue("2"), [](R &t) { t.main().MenuItemInsertcolsClick(); }},
+        {"RemoveRows", [](R &t) { t.main().sheetview().selectrows({4, 5}); },
+         [](R &t) { t.main().MenuItemRemoveClick(); }},
+        {"Transpose", none, [](R &t) { t.main().MenuItemTransposeClick(); }},
+        {"SortAscending", none, [](R &t) { t.main().sortascMenuItemClick(); }},
+        {"LogTransform", none, [](R &t) { t.main().MenuItemLogtransClick(); }},
+        {"RowPercentage", none, [](R &t) { t.main().MenuItemRowpercClick(); }},
+        {"GroupedColumnsToMultivariate", queue("1"), [](R &t) { t.main().MenuItemGroupcolMultiClick(); }},
+        {"StackGroups", [](R &t) { t.select(4, 3, 6, 8); }, [](R &t) { t.main().MenuItemStackGroupsClick(); }},
+        // ---- the grid
+        {"TypedCell", none, [](R &t) { t.model().setData(t.at(5, 4), QStringLiteral("typed, and longer than any short string")); }},
+        {"TypedColourCell", none, [](R &t) { t.model().setData(t.at(colorcol, 5), QStringLiteral("Blue")); }},
+        {"ColumnDrop", none, [](R &t) { t.main().columndropped(5, 7); }},
+        {"RowDrop", none, [](R &t) { t.main().rowdropped(3, 6); }},
+        {"Paste",
+         [](R &t) {
+             QGuiApplication::clipboard()->setText("1\t2\t3\r\nx\ty\tz\r\n4");
+             t.main().sheetview().setfocus(6, 7);
+         },
+         [](R &t) { t.main().pasteButtonClick(); }},
+        {"Cut", none, [](R &t) { t.main().cutButtonClick(); }},
+        {"Clear", none, [](R &t) { t.main().clearselectedClick(); }},
+        // ---- whole documents
+        {"New", none, [](R &t) { t.main().MenuNewClick(); }},
+        {"Open", none, [](R &t) { t.main().openfile(t.other); }},
+        {"FileDrop", none, [](R &t) { t.main().filesdropped({QString::fromStdString(t.other)}); }},
+        {"TextImport",
+         [](R &t) {
+             const std::string text = t.path("import.txt");
+             R::writefile(text, "Name\tX\nA\t1\n");
+             ASSERT_TRUE((new TimportfileForm(&t.main()))->execute(t.main(), text));
+         },
+         [](R &t) { findwindow<TimportfileForm>()->okButtonClick(); }},
+        // ---- the history
+        {"Undo", [](R &t) { t.model().setData(t.at(6, 5), QStringLiteral("9")); },
+         [](R &t) { t.main().undo(); }, false, true},
+        {"Redo",
+         [](R &t) {
+             t.model().setData(t.at(6, 5), QStringLiteral("9"));
+             t.main().undo();
+         },
+         [](R &t) { t.main().redo(); }, false, true},
+        {"UndoAcrossAnOpen", [](R &t) { ASSERT_TRUE(t.main().openfile(t.other)); },
+         [](R &t) { t.main().undo(); }, false, true},
+        {"RedoAcrossAnOpen",
+         [](R &t) {
+             ASSERT_TRUE(t.main().openfile(t.other));
+             t.main().undo();
+         },
+         [](R &t) { t.main().redo(); }, false, true},
+        // ---- a script run
+        {"RunStart", none, [](R &t) { t.main().beginrun(); }},
+        {"RunWrites", [](R &t) { t.main().beginrun(); },
+         [](R &t) {
+             const std::string error = t.main().writecelltexts({{5, 3, "s1"}, {6, 4, "s2"}, {11, 13, "beyond"}});
+             // A failure ends the run with a message.
+             EXPECT_TRUE(error.empty() || error.find("memory") != std::string::npos) << error;
+         },
+         false, true},
+        {"RunEnd",
+         [](R &t) {
+             t.main().beginrun();
+             std::vector<Ttextcell> cells;
+             for (int i = 0; i < 300; ++i)
+                 cells.push_back({5 + i % 3, firstdatarow + i % 6, "w" + std::to_string(i)});
+             cells.push_back({12, 20, "grown"});
+             ASSERT_EQ(t.main().writecelltexts(cells), "");
+         },
+         [](R &t) { t.main().endrun(); }, true, true},
+        // ---- the modeless windows of the Edit and Transform menus
+        {"ExpressionWindow",
+         [](R &t) {
+             auto *w = new TexpressionForm(&t.main());
+             w->execute(t.main());
+             w->Edit1->setText("x*2");
+         },
+         [](R &t) { findwindow<TexpressionForm>()->computeButtonClick(); }},
+        {"RowColoursAndSymbols",
+         [](R &t) {
+             t.select(4, 3, 5, 8);
+             t.menu("MenuItemColsym");
+             QTableWidgetItem *symbol = findwindow<TrowcolsymForm>()->symGrid->item(0, 2);
+             const QSignalBlocker quiet(symbol->tableWidget());
+             symbol->setText(QStringLiteral("Square"));
+         },
+         [](R &t) {
+             auto *w = findwindow<TrowcolsymForm>();
+             emit w->symGrid->itemChanged(w->symGrid->item(0, 2));
+         }},
+        {"Counter",
+         [](R &t) {
+             t.select(5, 3, 6, 3);
+             t.menu("MenuItemCounter");
+             Tcpanel &panel = *findwindow<TcounterForm>()->cpanels[1];
+             panel.count = panel.startcount + 1;
+         },
+         [](R &t) { findwindow<TcounterForm>()->writecounts(); }},
+        {"BoxCox", [](R &t) { t.menu("MenuItemBoxcox"); },
+         [](R &t) { findwindow<TboxcoxForm>()->computeButtonClick(); }},
+        {"Compositional", [](R &t) { t.menu("MenuItemCompositional"); },
+         [](R &t) { findwindow<TcompositionalForm>()->computeButtonClick(); }},
+        {"SizeRemoval", [](R &t) { t.menu("MenuItemRemSizeDist"); },
+         [](R &t) { findwindow<TremsizedistForm>()->computeButtonClick(); }},
+        {"RegularInterpolation",
+         [](R &t) {
+             t.select(5, 3, 6, 8);
+             t.menu("MenuItemReginter");
+         },
+         [](R &t) { findwindow<TreginterpolForm>()->nButtonClick(); }},
+        {"RemoveUninformative",
+         [](R &t) {
+             t.menu("MenuItemRemUninform");
+             findwindow<TremovenodataForm>()->constantcolumnCheck->setChecked(true);
+             t.main().sheetview().selectcells(TgridRect{4, 3, 8, 9});
+         },
+         [](R &t) { findwindow<TremovenodataForm>()->computeButtonClick(); }},
+        // ---- windows that write their results back through the service
+        {"LandmarkTransform",
+         [](R &t) {
+             t.select(5, 3, 6, 8);
+             t.menu("MenuItemLMtrans");
+             findwindow<TlandtransForm>()->rot90Radio->setChecked(true);
+         },
+         [](R &t) { findwindow<TlandtransForm>()->computeButtonClick(); }},
+        {"Procrustes",
+         [](R &t) {
+             t.select(5, 3, 8, 8);
+             t.menu("MenuItemProcrustes");
+         },
+         [](R &t) { findwindow<TprocrustesForm>()->computeButtonClick(); }},
+        {"LandmarkLinks",
+         [](R &t) {
+             t.select(5, 3, 8, 8);
+             t.menu("MenuItemLandlink2D");
+             auto *w = findwindow<Tlandlink3dForm>();
+             w->addButton->click();
+             w->addpointComboChange(w->cpanels[0], 1);
+             w->addpointComboChange(w->cpanels[0], 2);
+         },
+         // What the window's closing hands to the sheet's owner.
+         [](R &t) { t.main().setlandmarklinks(findwindow<Tlandlink3dForm>()->links()); }},
+    };
+    return v;
 }
 
-TEST_F(WholeCommandTest, LogTransform) {
-    form->sheet.selectcells(TgridRect{4, 3, 6, 5});
-    sweep([] {}, [&] { form->MenuItemLogtransClick(); });
-}
+INSTANTIATE_TEST_SUITE_P(Roads, RoadTest, ::testing::ValuesIn(roads()),
+                         [](const ::testing::TestParamInfo<Troad> &info) { return std::string(info.param.name); });
 
-TEST_F(WholeCommandTest, Counter) {
-    form->sheet.selectcells(TgridRect{5, 3, 6, 3});
-    form->findChild<QAction *>(QStringLiteral("MenuItemCounter"))->trigger();
-    TcounterForm *counter = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *c = dynamic_cast<TcounterForm *>(w))
-            counter = c;
-    ASSERT_NE(counter, nullptr);
-    ASSERT_EQ(counter->cpanels.size(), 2u);
-    Tcpanel &panel = *counter->cpanels[1];
-    const int start = panel.count;
-    sweep(
-        [&] {
-            panel.startcount = start;
-            panel.count = start + 1;
-        },
-        [&] { counter->writecounts(); });
-}
-
-TEST_F(WholeCommandTest, ExpressionWindow) {
-    form->sheet.selectcells(TgridRect{5, 3, 6, 5});
-    auto *window = new TexpressionForm(form.get());
-    window->execute(*form);
-    window->Edit1->setText("x*2");
-    sweep([] {}, [&] { window->computeButtonClick(); });
-}
-
-TEST_F(WholeCommandTest, RowColoursAndSymbols) {
-    form->sheet.selectcells(TgridRect{4, 3, 5, 5});
-    form->findChild<QAction *>(QStringLiteral("MenuItemColsym"))->trigger();
-    TrowcolsymForm *dialog = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *d = dynamic_cast<TrowcolsymForm *>(w))
-            dialog = d;
-    ASSERT_NE(dialog, nullptr);
-    QTableWidgetItem *symbol = dialog->symGrid->item(0, 2);
-    ASSERT_NE(symbol, nullptr);
-    {
-        const QSignalBlocker quiet(dialog->symGrid);
-        symbol->setText(QStringLiteral("Square"));
+// The script window's Run with the k-th allocation failing, for every k:
+// the run starts (and ends, its writes one undo step), or the window stays
+// idle with the sheet released; a run then works.
+class ScriptRunStart : public FileFixture {
+  protected:
+    void SetUp() override {
+        FileFixture::SetUp();
+        createstartupwindows();
     }
-    // The end of the edit of group "a"'s symbol.
-    sweep([] {}, [&] { emit dialog->symGrid->itemChanged(symbol); });
-}
+    void TearDown() override {
+        destroystartupwindows();
+        FileFixture::TearDown();
+    }
+    static bool waitfor(TscriptForm &w) {
+        if (!w.running())
+            return true;
+        QEventLoop loop;
+        QObject::connect(&w, &TscriptForm::runfinished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        loop.exec();
+        return !w.running();
+    }
+};
 
-TEST_F(WholeCommandTest, AScriptsWritesAndTheirUndoStep) {
-    std::vector<std::string> errors;
-    sweep([] {},
-          [&] {
-              errors.push_back(form->writecelltexts({{5, 3, "s1"}, {6, 4, "s2"}, {8, 8, "beyond"}}));
-              form->endcellwrites();
-          });
-    // A failure ends the run with a message.
-    for (const std::string &e : errors)
-        EXPECT_TRUE(e.empty() || e.find("memory") != std::string::npos) << e;
+TEST_F(ScriptRunStart, AFailedStartLeavesTheWindowIdleAndTheSheetReleased) {
+    auto *w = qobject_cast<TscriptForm *>(startupwindow(Tstartupwindow::script));
+    ASSERT_NE(w, nullptr);
+    w->TMSFMXMemo1->setPlainText("spreadsheet_set(1, 1, 'run')");
+    Tdialogrecorder rec;
+    int wrong = 0;
+    const long done = failalloc::sweep([&] { w->runSpeedButtonClick(); }, [&](long k) {
+        if (w->running()) {
+            ASSERT_TRUE(form->sheetheld()) << k;
+            ASSERT_TRUE(waitfor(*w)) << k;
+        }
+        const bool idle = !w->running() && w->runSpeedButton->isEnabled() && !w->stopSpeedButton->isEnabled();
+        if ((!idle || form->sheetheld()) && ++wrong <= 3)
+            ADD_FAILURE() << "allocation " << k << " left the window " << (idle ? "idle" : "running")
+                          << " and the sheet " << (form->sheetheld() ? "held" : "released");
+        EXPECT_EQ(form->MainGrid->editTriggers() == QAbstractItemView::NoEditTriggers, form->sheetheld()) << k;
+    });
+    EXPECT_GT(done, 1);
+    ASSERT_TRUE(waitfor(*w));
+    EXPECT_FALSE(form->sheetheld());
+    EXPECT_EQ(form->sheet.cell(firstdatacol, firstdatarow), "run");
+    EXPECT_EQ(wrong, 0);
 }
 
 } // namespace

@@ -125,8 +125,8 @@ TEST_F(XlsFileTest, OpenWithTheFullLayoutThenSaveAsExcelAndRichText) {
     // Read, but not the sheet's file: Save asks for a native file rather than
     // replace the spreadsheet.
     EXPECT_EQ(form->windowTitle(), "Untitled");
-    EXPECT_EQ(form->PathName, "Untitled");
-    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_EQ(form->pathname(), "Untitled");
+    EXPECT_FALSE(form->dirty());
     EXPECT_EQ(form->sheet.cell(colorcol, 3), "Red");
     EXPECT_EQ(form->sheet.cell(symbolcol, 3), "Square");
     EXPECT_EQ(form->sheet.cell(namecol, 4), "b");
@@ -138,13 +138,13 @@ TEST_F(XlsFileTest, OpenWithTheFullLayoutThenSaveAsExcelAndRichText) {
     // Save as Excel: written, while the sheet stays untitled and unsaved, as
     // an export holds only part of what the native file keeps.
     type(6, 5, "new");
-    ASSERT_TRUE(form->dirtyflag);
+    ASSERT_TRUE(form->dirty());
     saveas(path("out.dat"), "Excel (*.xls)");
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_TRUE(exists(path("out.xls")));
     EXPECT_EQ(form->windowTitle(), "Untitled");
-    EXPECT_EQ(form->PathName, "Untitled");
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_EQ(form->pathname(), "Untitled");
+    EXPECT_TRUE(form->dirty());
 
     saveas(path("out"), "Rich text (*.rtf)");
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
@@ -154,12 +154,12 @@ TEST_F(XlsFileTest, OpenWithTheFullLayoutThenSaveAsExcelAndRichText) {
     EXPECT_NE(rtf.find("new\\cell"), std::string::npos);
     EXPECT_EQ(rtf.find("Red"), std::string::npos);
     EXPECT_EQ(form->windowTitle(), "Untitled");
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_TRUE(form->dirty());
 
     saveas(path("out"), "Text (*.txt)");
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_TRUE(form->dirty());
     saveas(path("out"), "ZORV (*.dat)");
-    EXPECT_FALSE(form->dirtyflag) << "the native file holds the whole sheet";
+    EXPECT_FALSE(form->dirty()) << "the native file holds the whole sheet";
 
     // The export reads back with the full layout.
     const Tsheet saved = form->sheet;
@@ -175,20 +175,20 @@ TEST_F(XlsFileTest, OpenWithTheFullLayoutThenSaveAsExcelAndRichText) {
 // layout gets the user's own choice again.
 TEST_F(XlsFileTest, TheOwnExportComesBackWholeWithTheProposedChoices) {
     Tdialogrecorder rec;
-    form->sheet.setcell(colorcol, 3, "Red");
-    form->sheet.setcell(symbolcol, 3, "Square");
-    form->sheet.setcell(colorcol, 5, "Blue");
-    form->sheet.setcell(symbolcol, 4, "Star");
-    form->sheet.setcell(namecol, 3, "first");
-    form->sheet.setcell(namecol, 4, "second");
-    form->sheet.setcell(4, typerow, "Group");
-    form->sheet.setcell(6, typerow, "Ordinal");
-    form->sheet.setcell(4, colnamerow, "site");
-    form->sheet.setcell(5, colnamerow, "SL");
+    draftof(*form)->setcell(colorcol, 3, "Red");
+    draftof(*form)->setcell(symbolcol, 3, "Square");
+    draftof(*form)->setcell(colorcol, 5, "Blue");
+    draftof(*form)->setcell(symbolcol, 4, "Star");
+    draftof(*form)->setcell(namecol, 3, "first");
+    draftof(*form)->setcell(namecol, 4, "second");
+    draftof(*form)->setcell(4, typerow, "Group");
+    draftof(*form)->setcell(6, typerow, "Ordinal");
+    draftof(*form)->setcell(4, colnamerow, "site");
+    draftof(*form)->setcell(5, colnamerow, "SL");
     for (int r = 3; r <= 6; ++r) {
-        form->sheet.setcell(4, r, r % 2 ? "a" : "b");
-        form->sheet.setcell(5, r, floattostr(r * 1.25));
-        form->sheet.setcell(6, r, std::to_string(r));
+        draftof(*form)->setcell(4, r, r % 2 ? "a" : "b");
+        draftof(*form)->setcell(5, r, floattostr(r * 1.25));
+        draftof(*form)->setcell(6, r, std::to_string(r));
     }
     saveas(path("own"), "Excel (*.xls)");
     ASSERT_TRUE(exists(path("own.xls"))) << rec.lasttext();
@@ -369,7 +369,7 @@ TEST_F(XlsFileTest, AFileTheReaderRefusesIsReportedAndLeavesTheSheet) {
     for (const auto &f : files) {
         SCOPED_TRACE(f.name);
         const std::string file = fixture(f.name, f.folder);
-        const std::size_t undos = form->undostatelist.size();
+        const std::size_t undos = form->live().history().size();
         Tdialogrecorder rec;
         Tshowcounter asked(settings);
         EXPECT_FALSE(form->openfile(file));
@@ -381,8 +381,8 @@ TEST_F(XlsFileTest, AFileTheReaderRefusesIsReportedAndLeavesTheSheet) {
             EXPECT_TRUE(rec.errors()[0].starts_with("Could not read Excel file: ")) << rec.errors()[0];
         EXPECT_EQ(form->sheet.cell(4, 3), "keep");
         EXPECT_EQ(form->windowTitle(), "Untitled");
-        EXPECT_TRUE(form->dirtyflag);
-        EXPECT_EQ(form->undostatelist.size(), undos);
+        EXPECT_TRUE(form->dirty());
+        EXPECT_EQ(form->live().history().size(), undos);
         auto *import = form->findChild<TimportfileForm *>();
         if (f.workbook || f.empty) {
             EXPECT_TRUE(!import || !import->isVisible()) << "a damaged workbook goes to no text import";
@@ -415,12 +415,11 @@ TEST_F(XlsFileTest, ASheetTooLargeForTheFormatIsRefusedBeforeAnyFileExists) {
     };
     for (const Tcase &c : cases) {
         SCOPED_TRACE(c.name);
-        form->sheet.setrowcount(c.rows + 1);
-        form->sheet.setcolcount(c.cols + 1);
-        form->sheet.setcell(c.cols, c.rows, "corner");
-        form->PathName = "Untitled";
-        form->updatecaption();
-        form->dirtyflag = true;
+        draftof(*form)->setrowcount(c.rows + 1);
+        draftof(*form)->setcolcount(c.cols + 1);
+        draftof(*form)->setcell(c.cols, c.rows, "corner");
+        nameas(*form, "Untitled");
+        form->live().markchanged();
         Tdialogrecorder rec;
         saveas(path(c.name), "Excel (*.xls)");
         EXPECT_EQ(exists(path(c.name)), c.fits);
@@ -433,8 +432,8 @@ TEST_F(XlsFileTest, ASheetTooLargeForTheFormatIsRefusedBeforeAnyFileExists) {
             EXPECT_EQ(rec.lasttext(), "The sheet is too large for an .xls file (at most 65536 rows and 256 columns)");
             EXPECT_EQ(form->windowTitle(), "Untitled");
         }
-        EXPECT_TRUE(form->dirtyflag);
-        initializesheet(form->sheet);
+        EXPECT_TRUE(form->dirty());
+        initializesheet(*draftof(*form));
     }
 }
 
@@ -461,7 +460,7 @@ TEST_F(XlsFileTest, AFailedWriteKeepsTheOldFileAndTheTitle) {
         ASSERT_TRUE(readwholefile(target, bytes));
         EXPECT_EQ(bytes, "old content");
         EXPECT_EQ(form->windowTitle(), "Untitled");
-        EXPECT_TRUE(form->dirtyflag);
+        EXPECT_TRUE(form->dirty());
     }
 }
 

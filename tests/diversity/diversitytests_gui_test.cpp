@@ -82,7 +82,7 @@ template <class W> class DiversityTestsFixture : public AnalysisWindowFixture<W>
         for (const Tcase &k : cases) {
             for (int col = firstdatacol; col < firstdatacol + 5; ++col)
                 for (int r = colnamerow; r < firstdatarow + 14; ++r)
-                    this->form->sheet.setcell(col, r, "");
+                    draftof(*this->form)->setcell(col, r, "");
             k.arrange();
             Tdialogrecorder rec;
             this->run();

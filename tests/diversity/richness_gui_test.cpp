@@ -114,9 +114,9 @@ template <class W> class RichnessWindowTest : public AnalysisWindowFixture<W> {
     // An empty block of 12 x 12 cells from column c on.
     void clearblock(int c) {
         for (int col = c; col < c + 12; ++col) {
-            this->form->sheet.setcell(col, typerow, "");
+            draftof(*this->form)->setcell(col, typerow, "");
             for (int r = firstdatarow; r < firstdatarow + 12; ++r)
-                this->form->sheet.setcell(col, r, "");
+                draftof(*this->form)->setcell(col, r, "");
         }
     }
 };
@@ -201,7 +201,7 @@ TEST_F(RarefactWindowTest, TheRoadWithThreeSamples) {
 // plot area.
 TEST_F(RarefactWindowTest, TheRichnessAxisEndsNearTheDataAndEveryCurveIsNamed) {
     Tdialogrecorder rec;
-    form->sheet.setrowcount(firstdatarow + static_cast<int>(kBci5.size()) + 2);
+    draftof(*form)->setrowcount(firstdatarow + static_cast<int>(kBci5.size()) + 2);
     numbers(kBci5);
     TrarefactForm *w = run();
     ASSERT_NE(w, nullptr);
@@ -507,7 +507,7 @@ class DistinctWindowTest : public RichnessWindowTest<TdistinctForm> {
             column(c + 2 + j, ("s" + std::to_string(j + 1)).c_str(), cells);
         }
         for (int i = 0; i < 6; ++i)
-            form->sheet.setcell(namecol, firstdatarow + i, "r" + std::to_string(i + 1));
+            draftof(*form)->setcell(namecol, firstdatarow + i, "r" + std::to_string(i + 1));
         selectcells(c, firstdatarow, c + 4, firstdatarow + 5);
     }
 };
@@ -549,7 +549,7 @@ TEST_F(DistinctWindowTest, TheRoad) {
                 selectcells(c, firstdatarow, c + 1, firstdatarow); },
           "At least two rows must be selected"},
          {[&] { clearblock(c); column(c, "G", {"a", "b"}, "Group"); column(c + 1, "x", {"3", "?"});
-                form->sheet.setcell(namecol, firstdatarow + 1, "Bufo");
+                draftof(*form)->setcell(namecol, firstdatarow + 1, "Bufo");
                 selectcells(c, firstdatarow, c + 1, firstdatarow + 1); },
           "Missing values not allowed (row Bufo)"}},
         [&] { return gridtotext(g); });

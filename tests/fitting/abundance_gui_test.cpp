@@ -44,7 +44,7 @@ class AbundanceWindowTest : public AnalysisWindowFixture<TabundanceForm> {
     void abundances(const std::vector<const char *> &cells, const std::vector<const char *> &symbols = {}) {
         column(firstdatacol, "a", cells);
         for (std::size_t i = 0; i < symbols.size(); ++i)
-            form->sheet.setcell(symbolcol, firstdatarow + static_cast<int>(i), symbols[i]);
+            draftof(*form)->setcell(symbolcol, firstdatarow + static_cast<int>(i), symbols[i]);
         selectcells(firstdatacol, firstdatarow, firstdatacol, firstdatarow + static_cast<int>(cells.size()) - 1);
     }
 

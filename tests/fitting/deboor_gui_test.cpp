@@ -355,7 +355,7 @@ TEST_P(DeboorRefusalTest, KeepsTheEarlierFit) {
     const std::string text = gridtotext(*w->TMSFMXGrid1);
     for (int col = firstdatacol; col < firstdatacol + 8; ++col)
         for (int row = firstdatarow; row < firstdatarow + 8; ++row)
-            form->sheet.setcell(col, row, "");
+            draftof(*form)->setcell(col, row, "");
     table(c.rows);
     run();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message}) << c.what;

@@ -37,7 +37,7 @@ class MixtureWindowTest : public AnalysisWindowFixture<TmixtureForm> {
     void values(const std::vector<const char *> &cells) {
         column(firstdatacol, "x", cells);
         for (std::size_t i = 0; i < cells.size(); ++i)
-            form->sheet.setcell(namecol, firstdatarow + static_cast<int>(i), "r" + std::to_string(i + 1));
+            draftof(*form)->setcell(namecol, firstdatarow + static_cast<int>(i), "r" + std::to_string(i + 1));
         selectcells(firstdatacol, firstdatarow, firstdatacol, firstdatarow + static_cast<int>(cells.size()) - 1);
     }
 

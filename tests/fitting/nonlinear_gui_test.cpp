@@ -56,15 +56,15 @@ class NonlinearWindowTest : public AnalysisWindowFixture<TnonlinearForm> {
     void filldata() {
         setdecimalseparator('.');
         const Tnlcase &c = kCases[4];
-        form->sheet.setcell(firstdatacol, colnamerow, "x");
-        form->sheet.setcell(firstdatacol + 1, colnamerow, "y");
+        draftof(*form)->setcell(firstdatacol, colnamerow, "x");
+        draftof(*form)->setcell(firstdatacol + 1, colnamerow, "y");
         for (int i = 0; i < 12; ++i) {
-            form->sheet.setcell(namecol, firstdatarow + i, "p" + std::to_string(i + 1));
-            form->sheet.setcell(firstdatacol, firstdatarow + i, number(kX[i]));
-            form->sheet.setcell(firstdatacol + 1, firstdatarow + i, number(c.y[i]));
+            draftof(*form)->setcell(namecol, firstdatarow + i, "p" + std::to_string(i + 1));
+            draftof(*form)->setcell(firstdatacol, firstdatarow + i, number(kX[i]));
+            draftof(*form)->setcell(firstdatacol + 1, firstdatarow + i, number(c.y[i]));
         }
-        form->sheet.setcell(firstdatacol, firstdatarow + 12, "?");
-        form->sheet.setcell(firstdatacol + 1, firstdatarow + 12, "99");
+        draftof(*form)->setcell(firstdatacol, firstdatarow + 12, "?");
+        draftof(*form)->setcell(firstdatacol + 1, firstdatarow + 12, "99");
         selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 12);
     }
 };
@@ -175,8 +175,8 @@ TEST_F(NonlinearWindowTest, HugeAndTinyValuesShowTheFitInTheirUnits) {
         SCOPED_TRACE(testing::Message() << "times 2^" << k);
         Tdialogrecorder rec;
         for (int i = 0; i < 12; ++i) {
-            form->sheet.setcell(firstdatacol, firstdatarow + i, number(std::ldexp(kX[i], k)));
-            form->sheet.setcell(firstdatacol + 1, firstdatarow + i, number(std::ldexp(c.y[i], k)));
+            draftof(*form)->setcell(firstdatacol, firstdatarow + i, number(std::ldexp(kX[i], k)));
+            draftof(*form)->setcell(firstdatacol + 1, firstdatarow + i, number(std::ldexp(c.y[i], k)));
         }
         selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 11);
         TnonlinearForm *w = run();

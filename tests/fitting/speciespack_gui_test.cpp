@@ -53,19 +53,19 @@ class SpeciespackWindowTest : public AnalysisWindowFixture<TspeciespackForm> {
     // "Depth", the reference taxa, then a taxon that is never present.
     int filldata() {
         const int rows = static_cast<int>(kGradient.size());
-        form->sheet.setcell(firstdatacol, colnamerow, "Depth");
+        draftof(*form)->setcell(firstdatacol, colnamerow, "Depth");
         int col = firstdatacol + 1;
         for (const Ttaxon &t : kTaxa)
-            form->sheet.setcell(col++, colnamerow, t.name);
-        form->sheet.setcell(col, colnamerow, "absent");
+            draftof(*form)->setcell(col++, colnamerow, t.name);
+        draftof(*form)->setcell(col, colnamerow, "absent");
         for (int i = 0; i < rows; ++i) {
             const int row = firstdatarow + i;
-            form->sheet.setcell(namecol, row, "s" + std::to_string(i + 1));
-            form->sheet.setcell(firstdatacol, row, number(kGradient[static_cast<std::size_t>(i)]));
+            draftof(*form)->setcell(namecol, row, "s" + std::to_string(i + 1));
+            draftof(*form)->setcell(firstdatacol, row, number(kGradient[static_cast<std::size_t>(i)]));
             int c = firstdatacol + 1;
             for (const Ttaxon &t : kTaxa)
-                form->sheet.setcell(c++, row, number(t.abundance[static_cast<std::size_t>(i)]));
-            form->sheet.setcell(c, row, "0");
+                draftof(*form)->setcell(c++, row, number(t.abundance[static_cast<std::size_t>(i)]));
+            draftof(*form)->setcell(c, row, "0");
         }
         selectcells(firstdatacol, firstdatarow, col, firstdatarow + rows - 1);
         return static_cast<int>(std::size(kTaxa)) + 1;
@@ -236,14 +236,14 @@ TEST_F(SpeciespackWindowTest, OneColumnIsRefused) {
 TEST_F(SpeciespackWindowTest, NegativeAbundanceIsRefusedNegativeGradientIsNot) {
     Tdialogrecorder rec;
     filldata();
-    form->sheet.setcell(firstdatacol + 2, firstdatarow + 3, "-1");
+    draftof(*form)->setcell(firstdatacol + 2, firstdatarow + 3, "-1");
     const TspeciespackForm *w = run();
     EXPECT_TRUE(w == nullptr || !w->isVisible());
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Negative values not allowed (row s4)"});
 
     rec.clear();
     filldata();
-    form->sheet.setcell(firstdatacol, firstdatarow + 3, "-1");
+    draftof(*form)->setcell(firstdatacol, firstdatarow + 3, "-1");
     const TspeciespackForm *ok = run();
     ASSERT_NE(ok, nullptr);
     EXPECT_TRUE(ok->isVisible());

@@ -314,7 +314,7 @@ TEST_F(GraphWindow, ATextColumnIsRefusedAndTheWindowStaysAsItWas) {
     ASSERT_NE(w, nullptr);
     const grcontext *before = w->grc.get();
 
-    form->sheet.setcell(6, typerow, "String");
+    draftof(*form)->setcell(6, typerow, "String");
     type(6, colnamerow, "Site");
     type(6, firstdatarow, "north");
     selectcells(4, firstdatarow, 6, firstdatarow + 4);

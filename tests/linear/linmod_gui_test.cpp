@@ -223,7 +223,7 @@ TEST_F(LinmodWindowTest, SeveralPairsGoOnPastAFailingOneAndRefusedSelectionsKeep
         rec.clear();
         for (int c = 0; c < 6; ++c)
             for (int row = 0; row < 5; ++row)
-                form->sheet.setcell(firstdatacol + c, firstdatarow + row, "");
+                draftof(*form)->setcell(firstdatacol + c, firstdatarow + row, "");
         columns(r.cols, 4);
         EXPECT_EQ(run(), w);
         EXPECT_EQ(rec.errors(), std::vector<std::string>{r.message});
@@ -430,8 +430,8 @@ TEST_F(LinmodWindowTest, PictureOfThreePairsWithALegendAndTheirComparison) {
     // Log-log with a zero in the first pair: it stops with its message, its
     // zero stays on the plot untransformed.
     choose(*w, w->OLSButton);
-    form->sheet.setcell(firstdatacol, firstdatarow, "0");
-    form->sheet.setcell(firstdatacol + 1, firstdatarow, "0");
+    draftof(*form)->setcell(firstdatacol, firstdatarow, "0");
+    draftof(*form)->setcell(firstdatacol + 1, firstdatarow, "0");
     selectcells(firstdatacol, firstdatarow, firstdatacol + 5, firstdatarow + 9);
     ASSERT_EQ(run(), w);
     ASSERT_TRUE(waitidle(*w));

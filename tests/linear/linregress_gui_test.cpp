@@ -58,16 +58,16 @@ template <class W> class LinearWindowTest : public AnalysisWindowFixture<W> {
     void select(const std::vector<int> &order, int rows = kRows) {
         for (std::size_t j = 0; j < order.size(); ++j) {
             const int col = firstdatacol + static_cast<int>(j);
-            this->form->sheet.setcell(col, colnamerow, kNames[order[j]]);
+            draftof(*this->form)->setcell(col, colnamerow, kNames[order[j]]);
             for (int i = 1; i <= rows; ++i) {
                 const double v = kData[(i - 1) * 5 + order[j]];
                 char buf[64];
                 std::snprintf(buf, sizeof buf, "%.17g", v);
-                this->form->sheet.setcell(col, firstdatarow + i - 1, v == 2147483647 ? "?" : buf);
+                draftof(*this->form)->setcell(col, firstdatarow + i - 1, v == 2147483647 ? "?" : buf);
             }
         }
         for (int i = 1; i <= rows; ++i)
-            this->form->sheet.setcell(namecol, firstdatarow + i - 1, "r" + std::to_string(i));
+            draftof(*this->form)->setcell(namecol, firstdatarow + i - 1, "r" + std::to_string(i));
         this->selectcells(firstdatacol, firstdatarow, firstdatacol + static_cast<int>(order.size()) - 1,
                           firstdatarow + rows - 1);
     }
@@ -149,7 +149,7 @@ TEST_F(MultipleWindowTest, Refusals) {
         Tdialogrecorder rec;
         select({Y1, X1, X2});
         for (int i = 0; i < kRows; ++i)
-            form->sheet.setcell(firstdatacol + 2, firstdatarow + i, "?");
+            draftof(*form)->setcell(firstdatacol + 2, firstdatarow + i, "?");
         const TlinmultipleForm *w = run();
         EXPECT_TRUE(w == nullptr || !w->isVisible());
         EXPECT_EQ(rec.errors(), std::vector<std::string>{"No values for variable x2"});
@@ -162,8 +162,8 @@ TEST_F(MultipleWindowTest, Refusals) {
 TEST_F(MultipleWindowTest, FilledCellsAreCountedInTheReport) {
     Tdialogrecorder rec;
     select({Y1, X1, X2});
-    form->sheet.setcell(firstdatacol, firstdatarow + 1, "");
-    form->sheet.setcell(firstdatacol + 2, firstdatarow + 4, "");
+    draftof(*form)->setcell(firstdatacol, firstdatarow + 1, "");
+    draftof(*form)->setcell(firstdatacol + 2, firstdatarow + 4, "");
     const TlinmultipleForm *w = run();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();

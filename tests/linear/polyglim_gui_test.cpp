@@ -69,7 +69,7 @@ template <class W> class XyfitWindowTest : public AnalysisWindowFixture<W> {
         this->column(firstdatacol + 1, "y", y);
         const int n = static_cast<int>(std::max(x.size(), y.size()));
         for (int i = 0; i < n; ++i)
-            this->form->sheet.setcell(namecol, firstdatarow + i, "r" + std::to_string(i + 1));
+            draftof(*this->form)->setcell(namecol, firstdatarow + i, "r" + std::to_string(i + 1));
         this->selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + n - 1);
     }
     // Those columns and the menu command: the window shown without a message.
@@ -131,7 +131,7 @@ TEST_F(PolynomialWindowTest, HugeAndTinyDataGiveTheFitInTheirUnits) {
         EXPECT_NE(report.find(std::string("<b>a<sub>2</sub>:</b><ind x=\"100\">") + c.a2 + "<br>"), std::string::npos)
             << report;
         EXPECT_EQ(w->TMSFMXGrid1->cells(2, 1), c.f1);
-        form->sheet.clearcells(namecol, firstdatarow);
+        draftof(*form)->clearcells(namecol, firstdatarow);
     }
 }
 
@@ -261,7 +261,7 @@ TEST_F(PolynomialWindowTest, RefusalsKeepTheEarlierSelectionAndResults) {
         {{"2", "2", "2", "2"}, {"1", "2", "3", "4"}, 2, "All x values are identical"},
     };
     for (const auto &c : cases) {
-        form->sheet.clearcells(namecol, firstdatarow);
+        draftof(*form)->clearcells(namecol, firstdatarow);
         xy(c.x, c.y);
         if (c.columns == 1)
             selectcells(firstdatacol, firstdatarow, firstdatacol, firstdatarow + 2);
@@ -337,7 +337,7 @@ TEST_F(GlimWindowTest, HugeAndTinyDataGiveTheFitInTheirUnits) {
                          "x=\"200\"><b><i>p</i>(slope=0):</b><ind x=\"300\">0<br>"),
                   std::string::npos)
             << t;
-        form->sheet.clearcells(namecol, firstdatarow);
+        draftof(*form)->clearcells(namecol, firstdatarow);
     }
 }
 
@@ -372,7 +372,7 @@ TEST_F(GlimWindowTest, RoadThroughTheListsToALogisticCurve) {
     w->labelsCheck->setChecked(false);
 
     // Proportions: the logistic curve (R: glm(y ~ x, binomial)).
-    form->sheet.clearcells(namecol, firstdatarow);
+    draftof(*form)->clearcells(namecol, firstdatarow);
     xy(kGx, kGb);
     rec.clear();
     run();
@@ -438,7 +438,7 @@ TEST_F(GlimWindowTest, ANewSelectionWhoseFitIsRefusedKeepsTheEarlierOne) {
     w->linkCombo->setCurrentIndex(2);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     const std::string logfit = w->stats_HTMLText->text();
-    form->sheet.clearcells(namecol, firstdatarow);
+    draftof(*form)->clearcells(namecol, firstdatarow);
     xy({"1", "2", "3", "4"}, {"1", "-2", "3", "4"});
     run();
     ASSERT_EQ(rec.errors().size(), 1u);

@@ -77,17 +77,17 @@ class EfacoeffWindowTest : public AnalysisWindowFixture<TefacoeffForm> {
     void lay(const Table &x, int scale = 0) {
         const int N = static_cast<int>(x[0].size());
         if (form->sheet.colcount() <= firstdatacol + N)
-            form->sheet.setcolcount(firstdatacol + N + 1);
+            draftof(*form)->setcolcount(firstdatacol + N + 1);
         for (int j = 0; j < N; ++j)
-            form->sheet.setcell(firstdatacol + j, colnamerow, (j % 2 == 0 ? "x" : "y") + std::to_string(j / 2 + 1));
+            draftof(*form)->setcell(firstdatacol + j, colnamerow, (j % 2 == 0 ? "x" : "y") + std::to_string(j / 2 + 1));
         for (std::size_t i = 0; i < x.size(); ++i) {
             const int row = firstdatarow + static_cast<int>(i);
-            form->sheet.setcell(namecol, row, "o" + std::to_string(i + 1));
+            draftof(*form)->setcell(namecol, row, "o" + std::to_string(i + 1));
             for (int j = 0; j < N; ++j) {
                 const double v = x[i][static_cast<std::size_t>(j)];
                 char text[40];
                 std::snprintf(text, sizeof text, "%.17g", std::ldexp(v, scale));
-                form->sheet.setcell(firstdatacol + j, row, std::isnan(v) ? "?" : text);
+                draftof(*form)->setcell(firstdatacol + j, row, std::isnan(v) ? "?" : text);
             }
         }
         selectcells(firstdatacol, firstdatarow, firstdatacol + N - 1, firstdatarow + static_cast<int>(x.size()) - 1);

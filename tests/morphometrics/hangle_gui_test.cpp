@@ -63,13 +63,13 @@ class HangleWindowTest : public AnalysisWindowFixture<ThangleForm> {
         for (const Row &r : x)
             N = std::max(N, r.size());
         if (form->sheet.colcount() < firstdatacol + static_cast<int>(N) + 1)
-            form->sheet.setcolcount(firstdatacol + static_cast<int>(N) + 1);
+            draftof(*form)->setcolcount(firstdatacol + static_cast<int>(N) + 1);
         for (std::size_t j = 0; j < N; ++j)
-            form->sheet.setcell(firstdatacol + static_cast<int>(j), colnamerow,
+            draftof(*form)->setcell(firstdatacol + static_cast<int>(j), colnamerow,
                                 (j % 2 == 0 ? "x" : "y") + std::to_string(j / 2 + 1));
         for (std::size_t i = 0; i < x.size(); ++i) {
             const int row = firstdatarow + static_cast<int>(i);
-            form->sheet.setcell(namecol, row, "o" + std::to_string(i + 1));
+            draftof(*form)->setcell(namecol, row, "o" + std::to_string(i + 1));
             for (std::size_t j = 0; j < N; ++j) {
                 std::string text;
                 if (j < x[i].size() && !std::isnan(x[i][j])) {
@@ -77,7 +77,7 @@ class HangleWindowTest : public AnalysisWindowFixture<ThangleForm> {
                     std::snprintf(buf, sizeof buf, "%.17g", x[i][j]);
                     text = buf;
                 }
-                form->sheet.setcell(firstdatacol + static_cast<int>(j), row, text);
+                draftof(*form)->setcell(firstdatacol + static_cast<int>(j), row, text);
             }
         }
         selectcells(firstdatacol, firstdatarow, firstdatacol + static_cast<int>(N) - 1,

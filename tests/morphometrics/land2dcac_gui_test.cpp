@@ -98,24 +98,24 @@ class Land2dcacWindow : public AnalysisWindowFixture<Tland2dCACForm> {
         const int N = static_cast<int>(x[0].size());
         const int M = rows < 0 ? static_cast<int>(x.size()) : rows;
         if (form->sheet.colcount() < firstdatacol + N + 1)
-            form->sheet.setcolcount(firstdatacol + N + 1);
-        form->sheet.setcell(firstdatacol, typerow, "Group");
-        form->sheet.setcell(firstdatacol, colnamerow, "Group");
+            draftof(*form)->setcolcount(firstdatacol + N + 1);
+        draftof(*form)->setcell(firstdatacol, typerow, "Group");
+        draftof(*form)->setcell(firstdatacol, colnamerow, "Group");
         for (int j = 0; j < N; ++j)
-            form->sheet.setcell(firstdatacol + 1 + j, colnamerow,
+            draftof(*form)->setcell(firstdatacol + 1 + j, colnamerow,
                                 j == 0 ? std::string("size")
                                        : (j % 2 == 1 ? "x" : "y") + std::to_string((j + 1) / 2));
         for (int i = 0; i < M; ++i) {
             const auto &r = x[static_cast<std::size_t>(i)];
             const int row = firstdatarow + i;
             const bool a = 2 * i < M;
-            form->sheet.setcell(namecol, row, "s" + std::to_string(i + 1));
-            form->sheet.setcell(colorcol, row, a ? "Red" : "Blue");
-            form->sheet.setcell(symbolcol, row, a ? "Square" : "O");
-            form->sheet.setcell(firstdatacol, row, a ? "A" : "B");
+            draftof(*form)->setcell(namecol, row, "s" + std::to_string(i + 1));
+            draftof(*form)->setcell(colorcol, row, a ? "Red" : "Blue");
+            draftof(*form)->setcell(symbolcol, row, a ? "Square" : "O");
+            draftof(*form)->setcell(firstdatacol, row, a ? "A" : "B");
             for (int j = 0; j < N; ++j) {
                 const double v = r[static_cast<std::size_t>(j)];
-                form->sheet.setcell(firstdatacol + 1 + j, row, std::isnan(v) ? "" : floattostrg(v, 15));
+                draftof(*form)->setcell(firstdatacol + 1 + j, row, std::isnan(v) ? "" : floattostrg(v, 15));
             }
         }
         selectcells(firstdatacol, firstdatarow, firstdatacol + N, firstdatarow + M - 1);
@@ -287,7 +287,7 @@ TEST_F(Land2dcacWindow, HugeAndTinyDataGiveTheSameShares) {
                 for (double &v : r)
                     v = std::ldexp(v, power);
             closeall();
-            form->sheet.clearcells(0, 0);
+            draftof(*form)->clearcells(0, 0);
             Tland2dCACForm *w = fresh();
             w->logCheck->setChecked(logged);
             Tdialogrecorder rec;
@@ -395,7 +395,7 @@ TEST_F(Land2dcacWindow, RefusalsInTheirOrder) {
     for (const Tcase &c : cases) {
         SCOPED_TRACE(c.what);
         closeall();
-        form->sheet.clearcells(0, 0);
+        draftof(*form)->clearcells(0, 0);
         Tland2dCACForm *w = fresh();
         w->logCheck->setChecked(c.logged);
         Tdialogrecorder rec;
@@ -548,7 +548,7 @@ TEST_F(Land2dcacWindow, TheScreePlotShowsTheResidualComponents) {
         seven.push_back(r);
     }
     closeall();
-    form->sheet.clearcells(0, 0);
+    draftof(*form)->clearcells(0, 0);
     w = open(seven);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(objects(*w->plot3.grc, otype::Dot).size(), 10u);

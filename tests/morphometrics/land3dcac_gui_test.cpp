@@ -88,17 +88,17 @@ class Land3dcacWindow : public AnalysisWindowFixture<Tlandmark3dCACForm> {
     void lay(const Table &x) {
         const int N = static_cast<int>(x[0].size());
         if (form->sheet.colcount() <= firstdatacol + N)
-            form->sheet.setcolcount(firstdatacol + N + 1);
+            draftof(*form)->setcolcount(firstdatacol + N + 1);
         for (int j = 0; j < N; ++j)
-            form->sheet.setcell(firstdatacol + j, colnamerow,
+            draftof(*form)->setcell(firstdatacol + j, colnamerow,
                                 j == 0 ? std::string("size")
                                        : std::string(1, "xyz"[(j - 1) % 3]) + std::to_string((j - 1) / 3 + 1));
         for (std::size_t i = 0; i < x.size(); ++i) {
             const int row = firstdatarow + static_cast<int>(i);
-            form->sheet.setcell(namecol, row, "s" + std::to_string(i + 1));
+            draftof(*form)->setcell(namecol, row, "s" + std::to_string(i + 1));
             for (int j = 0; j < N; ++j) {
                 const double v = x[i][static_cast<std::size_t>(j)];
-                form->sheet.setcell(firstdatacol + j, row, std::isnan(v) ? "" : floattostrg(v, 15));
+                draftof(*form)->setcell(firstdatacol + j, row, std::isnan(v) ? "" : floattostrg(v, 15));
             }
         }
         selectcells(firstdatacol, firstdatarow, firstdatacol + N - 1, firstdatarow + static_cast<int>(x.size()) - 1);
@@ -250,7 +250,7 @@ TEST_F(Land3dcacWindow, RefusalsInTheirOrder) {
     for (const Tcase &c : cases) {
         SCOPED_TRACE(c.what);
         closeall();
-        form->sheet.clearcells(0, 0);
+        draftof(*form)->clearcells(0, 0);
         openform<Tlandmark3dCACForm>(form.get())->logCheck->setChecked(c.logged);
         Tdialogrecorder rec;
         EXPECT_EQ(open(c.data), nullptr);
@@ -268,20 +268,20 @@ TEST_F(Land3dcacWindow, TwoLandmarksHaveNoResidualVariance) {
     for (const std::size_t rows : {std::size_t{7}, std::size_t{2}}) {
         SCOPED_TRACE(rows);
         closeall();
-        form->sheet.clearcells(0, 0);
+        draftof(*form)->clearcells(0, 0);
         Tdialogrecorder rec;
         EXPECT_EQ(open(Table(two.begin(), two.begin() + static_cast<long>(rows))), nullptr);
         EXPECT_EQ(rec.errors(), std::vector<std::string>{"Total variance is zero"});
     }
 
     closeall();
-    form->sheet.clearcells(0, 0);
+    draftof(*form)->clearcells(0, 0);
     Tdialogrecorder rec;
     Tlandmark3dCACForm *w = open(specimens);
     ASSERT_NE(w, nullptr);
     const std::string summary = gridtotext(*w->summaryGrid);
     const std::vector<std::vector<double>> scene = objects(*w);
-    form->sheet.clearcells(0, 0);
+    draftof(*form)->clearcells(0, 0);
     EXPECT_EQ(open(two), w) << "the open window stays on show";
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Total variance is zero"});
     EXPECT_FALSE(w->processing);

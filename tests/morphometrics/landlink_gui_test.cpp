@@ -100,16 +100,16 @@ class LandlinkWindowTest : public FileFixture {
     // sheet then counts as saved.
     void lay(int cols) {
         if (form->sheet.colcount() < firstdatacol + cols)
-            form->sheet.setcolcount(firstdatacol + cols);
+            draftof(*form)->setcolcount(firstdatacol + cols);
         for (int c = 0; c < cols; ++c) {
-            form->sheet.setcell(firstdatacol + c, colnamerow, "C" + std::to_string(c + 1));
+            draftof(*form)->setcell(firstdatacol + c, colnamerow, "C" + std::to_string(c + 1));
             for (int r = 0; r < 3; ++r)
-                form->sheet.setcell(firstdatacol + c, firstdatarow + r, std::to_string(c + 10 * r));
+                draftof(*form)->setcell(firstdatacol + c, firstdatarow + r, std::to_string(c + 10 * r));
         }
         for (int r = 0; r < 3; ++r)
-            form->sheet.setcell(namecol, firstdatarow + r, "S" + std::to_string(r + 1));
+            draftof(*form)->setcell(namecol, firstdatarow + r, "S" + std::to_string(r + 1));
         selectcells(firstdatacol, firstdatarow, firstdatacol + cols - 1, firstdatarow + 2);
-        form->dirtyflag = false;
+        marksaved(*form);
     }
 
     Tlandlink3dForm *run(const char *item) {
@@ -269,7 +269,7 @@ TEST_F(LandlinkWindowTest, ClosingStoresTheLinksAndMarksTheSheetChangedOnlyWhenT
     lay(12);
     for (const auto &c : cases) {
         form->landmarkpolygons = c.stored;
-        form->dirtyflag = false;
+        marksaved(*form);
         Tlandlink3dForm *w = run("MenuItemLandlink2D");
         ASSERT_NE(w, nullptr) << c.name;
         EXPECT_EQ(shown(w), c.stored) << c.name;
@@ -281,7 +281,7 @@ TEST_F(LandlinkWindowTest, ClosingStoresTheLinksAndMarksTheSheetChangedOnlyWhenT
         flush();
         EXPECT_EQ(findeditor(), nullptr) << c.name;
         EXPECT_EQ(form->landmarkpolygons, c.links) << c.name;
-        EXPECT_EQ(form->dirtyflag, c.changed) << c.name;
+        EXPECT_EQ(form->dirty(), c.changed) << c.name;
     }
 }
 
@@ -301,17 +301,17 @@ TEST_F(LandlinkWindowTest, LinksSurviveSavingAndReopeningTheFile) {
     w->close();
     flush();
     ASSERT_EQ(form->landmarkpolygons, (Links{{2, 9, 4}, {1, 10}}));
-    ASSERT_TRUE(form->dirtyflag);
+    ASSERT_TRUE(form->dirty());
 
     Tfiledialogrecorder files;
     Tdialogrecorder rec;
     files.queue(Tfilechoice{path("links.dat"), 1});
     form->MenuSaveClick();
     ASSERT_EQ(files.asked().size(), 1u);
-    ASSERT_FALSE(form->dirtyflag);
+    ASSERT_FALSE(form->dirty());
     form->MenuNewClick();
     form->landmarkpolygons.clear();
-    form->dirtyflag = false;
+    marksaved(*form);
     ASSERT_TRUE(form->openfile(path("links.dat"))) << rec.lasttext();
     EXPECT_EQ(form->landmarkpolygons, (Links{{2, 9, 4}, {1, 10}}));
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
@@ -327,7 +327,7 @@ TEST_F(LandlinkWindowTest, LinksSurviveSavingAndReopeningTheFile) {
     w->close();
     flush();
     EXPECT_EQ(form->landmarkpolygons, (Links{{2, 9, 4}, {1, 10}}));
-    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_FALSE(form->dirty());
 }
 
 // The other menu item while the window is open rebuilds it for that
@@ -380,7 +380,7 @@ TEST_F(LandlinkWindowTest, NoDataSelectedShowsNoWindow) {
         EXPECT_EQ(rec.errors(), Strings{"No data selected"}) << item;
     }
     EXPECT_EQ(form->landmarkpolygons, (Links{{1, 2, 3}}));
-    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_FALSE(form->dirty());
 
     lay(6);
     Tlandlink3dForm *w = run("MenuItemLandlink2D");

@@ -191,7 +191,7 @@ TEST_F(LandlinregWindow, RefusedSelectionsShowNoWindow) {
         deletewindows([](QWidget *w) { return dynamic_cast<TlandlinregForm *>(w) != nullptr; });
         for (int c = firstdatacol; c < firstdatacol + 4; ++c)
             for (int r = firstdatarow; r < firstdatarow + 4; ++r)
-                form->sheet.setcell(c, r, "");
+                draftof(*form)->setcell(c, r, "");
     }
 }
 

@@ -74,13 +74,13 @@ class Landpca3dWindow : public AnalysisWindowFixture<Tlandpca3dForm> {
     void lay(const Table &x) {
         const int N = static_cast<int>(x[0].size());
         for (int j = 0; j < N; ++j)
-            form->sheet.setcell(firstdatacol + j, colnamerow,
+            draftof(*form)->setcell(firstdatacol + j, colnamerow,
                                 std::string(1, "xyz"[j % 3]) + std::to_string(j / 3 + 1));
         for (std::size_t i = 0; i < x.size(); ++i) {
             const int row = firstdatarow + static_cast<int>(i);
-            form->sheet.setcell(namecol, row, "s" + std::to_string(i + 1));
+            draftof(*form)->setcell(namecol, row, "s" + std::to_string(i + 1));
             for (int j = 0; j < N; ++j)
-                form->sheet.setcell(firstdatacol + j, row, floattostrg(x[i][static_cast<std::size_t>(j)], 15));
+                draftof(*form)->setcell(firstdatacol + j, row, floattostrg(x[i][static_cast<std::size_t>(j)], 15));
         }
         selectcells(firstdatacol, firstdatarow, firstdatacol + N - 1, firstdatarow + static_cast<int>(x.size()) - 1);
     }

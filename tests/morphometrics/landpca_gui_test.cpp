@@ -100,21 +100,21 @@ class LandpcaWindowTest : public AnalysisWindowFixture<TlandpcaForm> {
     // all of it selected.
     void lay(const Table &x) {
         const int N = static_cast<int>(x[0].size());
-        form->sheet.setcell(firstdatacol, typerow, "Group");
-        form->sheet.setcell(firstdatacol, colnamerow, "Group");
+        draftof(*form)->setcell(firstdatacol, typerow, "Group");
+        draftof(*form)->setcell(firstdatacol, colnamerow, "Group");
         for (int j = 0; j < N; ++j)
-            form->sheet.setcell(firstdatacol + 1 + j, colnamerow,
+            draftof(*form)->setcell(firstdatacol + 1 + j, colnamerow,
                                 (j % 2 == 0 ? "x" : "y") + std::to_string(j / 2 + 1));
         for (std::size_t i = 0; i < x.size(); ++i) {
             const int row = firstdatarow + static_cast<int>(i);
             const bool a = 2 * i < x.size();
-            form->sheet.setcell(namecol, row, "s" + std::to_string(i + 1));
-            form->sheet.setcell(colorcol, row, a ? "Red" : "Blue");
-            form->sheet.setcell(symbolcol, row, a ? "Square" : "O");
-            form->sheet.setcell(firstdatacol, row, a ? "A" : "B");
+            draftof(*form)->setcell(namecol, row, "s" + std::to_string(i + 1));
+            draftof(*form)->setcell(colorcol, row, a ? "Red" : "Blue");
+            draftof(*form)->setcell(symbolcol, row, a ? "Square" : "O");
+            draftof(*form)->setcell(firstdatacol, row, a ? "A" : "B");
             for (int j = 0; j < N; ++j) {
                 const double v = x[i][static_cast<std::size_t>(j)];
-                form->sheet.setcell(firstdatacol + 1 + j, row, std::isnan(v) ? "?" : floattostrg(v, 15));
+                draftof(*form)->setcell(firstdatacol + 1 + j, row, std::isnan(v) ? "?" : floattostrg(v, 15));
             }
         }
         selectcells(firstdatacol, firstdatarow, firstdatacol + N, firstdatarow + static_cast<int>(x.size()) - 1);

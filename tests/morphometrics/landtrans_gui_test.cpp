@@ -52,18 +52,20 @@ class LandtransWindow : public MainFormFixture {
     // A, B, ..., the rectangle selected; kept as the undo state the sheet
     // starts from, and counted as saved.
     void lay(const std::vector<Strings> &rows) {
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            const int row = firstdatarow + static_cast<int>(r);
-            form->sheet.setcell(namecol, row, "S" + std::to_string(r + 1));
-            for (std::size_t c = 0; c < rows[r].size(); ++c)
-                form->sheet.setcell(firstdatacol + static_cast<int>(c), row, rows[r][c]);
+        {
+            Ttestdraft d(*form);
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                const int row = firstdatarow + static_cast<int>(r);
+                d->setcell(namecol, row, "S" + std::to_string(r + 1));
+                for (std::size_t c = 0; c < rows[r].size(); ++c)
+                    d->setcell(firstdatacol + static_cast<int>(c), row, rows[r][c]);
+            }
+            for (std::size_t c = 0; c < rows[0].size(); ++c)
+                d->setcell(firstdatacol + static_cast<int>(c), colnamerow, std::string(1, char('A' + c)));
         }
-        for (std::size_t c = 0; c < rows[0].size(); ++c)
-            form->sheet.setcell(firstdatacol + static_cast<int>(c), colnamerow, std::string(1, char('A' + c)));
         selectcells(firstdatacol, firstdatarow, firstdatacol + static_cast<int>(rows[0].size()) - 1,
                     firstdatarow + static_cast<int>(rows.size()) - 1);
-        form->undosave(false);
-        form->dirtyflag = false;
+        marksaved(*form);
     }
 
     std::vector<Strings> cells(int rows, int cols) {
@@ -131,7 +133,7 @@ TEST_F(LandtransWindow, OpensModelessWithItsDefaults) {
     QApplication::processEvents();
     EXPECT_EQ(openlandtrans(), nullptr);
     EXPECT_EQ(cells(1, 4), (std::vector<Strings>{{"1", "3", "5", "3"}}));
-    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_FALSE(form->dirty());
 }
 
 // Each setting of the buttons and the angle box on a rectangle 4 wide and 2
@@ -207,7 +209,7 @@ TEST_F(LandtransWindow, OkWritesSevenDigitsAndUndoRestoresEveryCell) {
         ok(w);
         EXPECT_TRUE(rec.shown().empty());
         EXPECT_EQ(cells(rows, 4), c.written);
-        EXPECT_TRUE(form->dirtyflag);
+        EXPECT_TRUE(form->dirty());
         undo();
         EXPECT_EQ(cells(rows, 4), c.sheet) << "one undo step";
     }
@@ -223,7 +225,7 @@ TEST_F(LandtransWindow, ColumnWithoutValuesIsRefusedByName) {
     EXPECT_EQ(rec.errors(), Strings{"No values for variable B"});
     EXPECT_TRUE(w == nullptr || !w->isVisible());
     EXPECT_EQ(cells(2, 4), (std::vector<Strings>{{"1", "?", "3", "4"}, {"2", "?", "5", "6"}}));
-    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_FALSE(form->dirty());
 }
 
 // Rows deleted while the window is open take the extracted cells out of the
@@ -234,17 +236,17 @@ TEST_F(LandtransWindow, RowsDeletedMeanwhileWriteNothing) {
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->isVisible());
     // the second specimen's row goes; the first one's stays, and keeps its values
-    form->sheet.deleterows(firstdatarow + 1, form->sheet.rowcount() - firstdatarow - 1);
+    draftof(*form)->deleterows(firstdatarow + 1, form->sheet.rowcount() - firstdatarow - 1);
     ASSERT_EQ(form->sheet.rowcount(), firstdatarow + 1);
-    const std::size_t undosteps = form->undostatelist.size();
-    form->dirtyflag = false;
+    const std::size_t undosteps = form->live().history().size();
+    marksaved(*form);
     Tdialogrecorder rec;
     ok(w);
     EXPECT_EQ(rec.errors(), Strings{"The selected columns are no longer in the sheet"});
     EXPECT_EQ(openlandtrans(), nullptr);
     EXPECT_EQ(cells(1, 4), (std::vector<Strings>{{"1", "3", "5", "3"}}));
-    EXPECT_FALSE(form->dirtyflag);
-    EXPECT_EQ(form->undostatelist.size(), undosteps);
+    EXPECT_FALSE(form->dirty());
+    EXPECT_EQ(form->live().history().size(), undosteps);
 }
 
 } // namespace

@@ -40,20 +40,22 @@ class ProcrustesWindow : public MainFormFixture {
     };
     void lay(const std::vector<Tcol> &cols) {
         std::size_t rows = 0;
-        for (std::size_t c = 0; c < cols.size(); ++c) {
-            const int col = firstdatacol + static_cast<int>(c);
-            form->sheet.setcell(col, typerow, cols[c].type);
-            form->sheet.setcell(col, colnamerow, cols[c].name);
-            for (std::size_t r = 0; r < cols[c].cells.size(); ++r)
-                form->sheet.setcell(col, firstdatarow + static_cast<int>(r), cols[c].cells[r]);
-            rows = std::max(rows, cols[c].cells.size());
+        {
+            Ttestdraft d(*form);
+            for (std::size_t c = 0; c < cols.size(); ++c) {
+                const int col = firstdatacol + static_cast<int>(c);
+                d->setcell(col, typerow, cols[c].type);
+                d->setcell(col, colnamerow, cols[c].name);
+                for (std::size_t r = 0; r < cols[c].cells.size(); ++r)
+                    d->setcell(col, firstdatarow + static_cast<int>(r), cols[c].cells[r]);
+                rows = std::max(rows, cols[c].cells.size());
+            }
+            for (std::size_t r = 0; r < rows; ++r)
+                d->setcell(namecol, firstdatarow + static_cast<int>(r), "S" + std::to_string(r + 1));
         }
-        for (std::size_t r = 0; r < rows; ++r)
-            form->sheet.setcell(namecol, firstdatarow + static_cast<int>(r), "S" + std::to_string(r + 1));
         selectcells(firstdatacol, firstdatarow, firstdatacol + static_cast<int>(cols.size()) - 1,
                     firstdatarow + static_cast<int>(rows) - 1);
-        form->undosave(false);
-        form->dirtyflag = false;
+        marksaved(*form);
     }
 
     std::string cell(int c, int r) { return form->sheet.cell(firstdatacol + c, firstdatarow + r); }
@@ -145,7 +147,7 @@ TEST_F(ProcrustesWindow, SizeColumnGoesFirstAndCoordinatesStayUnderTheirNames) {
     EXPECT_NEAR(s2, 1.0, 1e-6);
     EXPECT_NEAR(mx, 0.0, 1e-6);
     EXPECT_NEAR(my, 0.0, 1e-6);
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_TRUE(form->dirty());
     // The selection moved with the coordinates.
     EXPECT_EQ(form->sheet.selection().left, firstdatacol + 1);
     EXPECT_EQ(form->sheet.selection().right, firstdatacol + 8);
@@ -199,7 +201,7 @@ TEST_F(ProcrustesWindow, ThreeDimensionsFromTheRadioButton) {
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     for (int c = 0; c < 12; ++c)
         EXPECT_NEAR(value(c, 1), value(c, 0), 2e-6) << c;
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_TRUE(form->dirty());
 }
 
 TEST_F(ProcrustesWindow, RefusalsWriteNothingAndOkStillCloses) {
@@ -221,7 +223,7 @@ TEST_F(ProcrustesWindow, RefusalsWriteNothingAndOkStillCloses) {
     for (const Case &c : cases) {
         lay(c.cols);
         const auto before = form->sheet.cell(firstdatacol, firstdatarow);
-        const std::size_t undosteps = form->undostatelist.size();
+        const std::size_t undosteps = form->live().history().size();
         TprocrustesForm *w = open();
         ASSERT_NE(w, nullptr) << c.name;
         w->Radio3D->setChecked(c.threed);
@@ -233,8 +235,8 @@ TEST_F(ProcrustesWindow, RefusalsWriteNothingAndOkStillCloses) {
         EXPECT_TRUE(!window || !window->isVisible()) << c.name << ": OK closes the window";
         EXPECT_EQ(form->sheet.cell(firstdatacol, colnamerow), "a") << c.name << ": no size column";
         EXPECT_EQ(form->sheet.cell(firstdatacol, firstdatarow), before);
-        EXPECT_FALSE(form->dirtyflag) << c.name;
-        EXPECT_EQ(form->undostatelist.size(), undosteps) << c.name;
+        EXPECT_FALSE(form->dirty()) << c.name;
+        EXPECT_EQ(form->live().history().size(), undosteps) << c.name;
     }
 }
 
@@ -248,14 +250,14 @@ TEST_F(ProcrustesWindow, WritesNothingWhenTheRowsLeftTheSheetMeanwhile) {
     ASSERT_NE(w, nullptr);
     w->addsizeCheck->setChecked(true);
     const int colsbefore = form->sheet.colcount();
-    form->sheet.setrowcount(firstdatarow + 2); // the last two specimens deleted
-    form->dirtyflag = false;
+    draftof(*form)->setrowcount(firstdatarow + 2); // the last two specimens deleted
+    marksaved(*form);
     Tdialogrecorder rec;
     ok(w);
     EXPECT_EQ(rec.errors(), Strings{"The selected columns are no longer in the sheet"});
     EXPECT_EQ(form->sheet.colcount(), colsbefore) << "no size column inserted";
     EXPECT_EQ(cell(0, 1), "10");
-    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_FALSE(form->dirty());
 }
 
 TEST_F(ProcrustesWindow, NoWindowWithoutASelection) {

@@ -42,11 +42,11 @@ class AnosimWindowTest : public AnalysisWindowFixture<TanosimForm> {
 
     // Group column 4 and data columns 5..7 of the given rows, all selected.
     void filldata(const std::vector<std::vector<const char *>> &rows, bool groupcolumn = true) {
-        form->sheet.setcell(4, typerow, groupcolumn ? "Group" : "");
-        form->sheet.setcell(4, colnamerow, "Site");
+        draftof(*form)->setcell(4, typerow, groupcolumn ? "Group" : "");
+        draftof(*form)->setcell(4, colnamerow, "Site");
         for (std::size_t i = 0; i < rows.size(); ++i)
             for (std::size_t j = 0; j < rows[i].size(); ++j)
-                form->sheet.setcell(4 + static_cast<int>(j), firstdatarow + static_cast<int>(i), rows[i][j]);
+                draftof(*form)->setcell(4 + static_cast<int>(j), firstdatarow + static_cast<int>(i), rows[i][j]);
         selectcells(groupcolumn ? 4 : 5, firstdatarow, 3 + static_cast<int>(rows[0].size()),
                     firstdatarow + static_cast<int>(rows.size()) - 1);
     }

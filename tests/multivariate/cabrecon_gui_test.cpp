@@ -42,16 +42,16 @@ class CabreconWindowTest : public AnalysisWindowFixture<TcabreconForm> {
 
     void filldata() {
         for (int i = 0; i < 10; ++i) {
-            form->sheet.setcell(namecol, firstdatarow + i, "r" + std::to_string(i + 1));
+            draftof(*form)->setcell(namecol, firstdatarow + i, "r" + std::to_string(i + 1));
             for (int j = 0; j < 6; ++j) {
                 char buf[64];
                 std::snprintf(buf, sizeof buf, "%.17g", kEnvX[i][j]);
-                form->sheet.setcell(4 + j, firstdatarow + i, buf);
+                draftof(*form)->setcell(4 + j, firstdatarow + i, buf);
             }
         }
-        form->sheet.setcell(namecol, firstdatarow + 10, "zero");
+        draftof(*form)->setcell(namecol, firstdatarow + 10, "zero");
         for (int j = 1; j < 6; ++j)
-            form->sheet.setcell(4 + j, firstdatarow + 10, "0");
+            draftof(*form)->setcell(4 + j, firstdatarow + 10, "0");
     }
 
     // Fits two factors in the CABFAC window and saves the function; the
@@ -161,7 +161,7 @@ TEST_F(CabreconWindowTest, Refusals) {
     for (const Case &c : cases) {
         filldata();
         if (c.blank)
-            form->sheet.setcell(7, firstdatarow + 1, c.blank);
+            draftof(*form)->setcell(7, firstdatarow + 1, c.blank);
         std::string error;
         ASSERT_TRUE(savewholefile(file, c.text, error));
         selectcells(5, firstdatarow, c.lastcol, firstdatarow + 9);

@@ -44,19 +44,19 @@ class ClusterWindowTest : public AnalysisWindowFixture<TclusterForm> {
     void table(const std::vector<std::vector<const char *>> &rows, const std::vector<const char *> &groups = {}) {
         const int ncol = static_cast<int>(rows[0].size());
         if (form->sheet.rowcount() < firstdatarow + static_cast<int>(rows.size()) + 1)
-            form->sheet.setrowcount(firstdatarow + static_cast<int>(rows.size()) + 1);
+            draftof(*form)->setrowcount(firstdatarow + static_cast<int>(rows.size()) + 1);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const int row = firstdatarow + static_cast<int>(i);
-            form->sheet.setcell(namecol, row, "r" + std::to_string(i + 1));
+            draftof(*form)->setcell(namecol, row, "r" + std::to_string(i + 1));
             if (!groups.empty())
-                form->sheet.setcell(4, row, groups[i]);
+                draftof(*form)->setcell(4, row, groups[i]);
             for (int j = 0; j < ncol; ++j)
-                form->sheet.setcell(5 + j, row, rows[i][static_cast<std::size_t>(j)]);
+                draftof(*form)->setcell(5 + j, row, rows[i][static_cast<std::size_t>(j)]);
         }
-        form->sheet.setcell(4, typerow, "Group");
-        form->sheet.setcell(4, colnamerow, "Site");
+        draftof(*form)->setcell(4, typerow, "Group");
+        draftof(*form)->setcell(4, colnamerow, "Site");
         for (int j = 0; j < ncol; ++j)
-            form->sheet.setcell(5 + j, colnamerow, "v" + std::to_string(j + 1));
+            draftof(*form)->setcell(5 + j, colnamerow, "v" + std::to_string(j + 1));
         selectcells(groups.empty() ? 5 : 4, firstdatarow, 4 + ncol, firstdatarow + static_cast<int>(rows.size()) - 1);
     }
     // The six rows of clustertree_reference.R.
@@ -270,7 +270,7 @@ TEST_F(ClusterWindowTest, ManyRowsMakeAWideScrollingPicture) {
 TEST_F(ClusterWindowTest, SaveNexusWritesTheRowTreeAndNothingAfterARefusal) {
     table({{"1", "0.9", "0.5"}, {"0.9", "1", "0.5"}, {"0.5", "0.5", "1"}});
     for (int i = 0; i < 3; ++i)
-        form->sheet.setcell(namecol, firstdatarow + i, std::string(1, static_cast<char>('A' + i)));
+        draftof(*form)->setcell(namecol, firstdatarow + i, std::string(1, static_cast<char>('A' + i)));
     Tdialogrecorder rec;
     TclusterForm *w = run();
     ASSERT_NE(w, nullptr);

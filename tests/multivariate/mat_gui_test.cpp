@@ -37,19 +37,19 @@ class MatWindowTest : public AnalysisWindowFixture<TmatForm> {
 
     // nmod modern rows with a temperature, npal downcore rows without one.
     void sample(int nmod, int npal) {
-        form->sheet.setcell(groupcol, colnamerow, "Site");
-        form->sheet.setcell(groupcol, typerow, "Group");
-        form->sheet.setcell(envcol, colnamerow, "Temp");
+        draftof(*form)->setcell(groupcol, colnamerow, "Site");
+        draftof(*form)->setcell(groupcol, typerow, "Group");
+        draftof(*form)->setcell(envcol, colnamerow, "Temp");
         for (int t = 6; t <= lasttaxon; ++t)
-            form->sheet.setcell(t, colnamerow, "Taxon" + std::to_string(t - 5));
+            draftof(*form)->setcell(t, colnamerow, "Taxon" + std::to_string(t - 5));
         for (int i = 1; i <= nmod + npal; ++i) {
             const int row = firstdatarow + i - 1;
-            form->sheet.setcell(namecol, row, (i <= nmod ? "m" : "d") + std::to_string(i));
-            form->sheet.setcell(groupcol, row, i % 3 == 0 ? "a" : i % 3 == 1 ? "b" : "c");
-            form->sheet.setcell(envcol, row, i <= nmod ? floattostr(2 + 1.3 * i + (i % 4) * 0.7) : "");
+            draftof(*form)->setcell(namecol, row, (i <= nmod ? "m" : "d") + std::to_string(i));
+            draftof(*form)->setcell(groupcol, row, i % 3 == 0 ? "a" : i % 3 == 1 ? "b" : "c");
+            draftof(*form)->setcell(envcol, row, i <= nmod ? floattostr(2 + 1.3 * i + (i % 4) * 0.7) : "");
             const int counts[4] = {10 + 3 * i, 70 - 2 * i, (7 * i) % 11 + 1, 5 + (i % 4) * 3};
             for (int t = 0; t < 4; ++t)
-                form->sheet.setcell(6 + t, row, std::to_string(counts[t]));
+                draftof(*form)->setcell(6 + t, row, std::to_string(counts[t]));
         }
     }
     void selectrows(int rows) { selectcells(groupcol, firstdatarow, lasttaxon, firstdatarow + rows - 1); }
@@ -265,12 +265,12 @@ TEST_F(MatWindowTest, RefusedSelectionsKeepTheResults) {
     for (const Case &c : cases) {
         for (int col = groupcol; col <= lasttaxon; ++col)
             for (int row = firstdatarow; row < firstdatarow + 30; ++row)
-                form->sheet.setcell(col, row, "");
+                draftof(*form)->setcell(col, row, "");
         for (std::size_t i = 0; i < c.rows.size(); ++i) {
             const int row = firstdatarow + static_cast<int>(i);
-            form->sheet.setcell(namecol, row, "r" + std::to_string(i + 1));
+            draftof(*form)->setcell(namecol, row, "r" + std::to_string(i + 1));
             for (int j = 0; j < 3; ++j)
-                form->sheet.setcell(envcol + j, row, c.rows[i][static_cast<std::size_t>(j)]);
+                draftof(*form)->setcell(envcol + j, row, c.rows[i][static_cast<std::size_t>(j)]);
         }
         selectcells(envcol, firstdatarow, envcol + 2, firstdatarow + static_cast<int>(c.rows.size()) - 1);
         Tdialogrecorder rec;

@@ -28,7 +28,8 @@ template <class W> class MvWindowTest : public AnalysisWindowFixture<W> {
     // Group column 4 ("Group", "?" for 0) unless groups is empty, rows
     // named r1.., data from column 5; everything selected.
     void filldata(const Rows &x, const std::vector<int> &groups) {
-        Tsheet &s = this->form->sheet;
+        Ttestdraft d(*this->form);
+        Tsheet &s = *d;
         s.setrowcount(std::max(s.rowcount(), firstdatarow + 1 + static_cast<int>(x.size())));
         for (std::size_t i = 0; i < x.size(); ++i) {
             const int row = firstdatarow + static_cast<int>(i);
@@ -45,6 +46,7 @@ template <class W> class MvWindowTest : public AnalysisWindowFixture<W> {
             s.setcell(4, typerow, "Group");
             s.setcell(4, colnamerow, "Group");
         }
+        d.commit();
         this->selectcells(groups.empty() ? 5 : 4, firstdatarow, 4 + static_cast<int>(x[0].size()),
                           firstdatarow + static_cast<int>(x.size()) - 1);
     }

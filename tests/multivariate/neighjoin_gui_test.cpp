@@ -40,15 +40,15 @@ class NeighjoinWindowTest : public AnalysisWindowFixture<TneighjoinForm> {
     void table(const std::vector<std::vector<const char *>> &rows, const std::vector<std::string> &names = {}) {
         const int ncol = static_cast<int>(rows[0].size());
         if (form->sheet.rowcount() < firstdatarow + static_cast<int>(rows.size()) + 1)
-            form->sheet.setrowcount(firstdatarow + static_cast<int>(rows.size()) + 1);
+            draftof(*form)->setrowcount(firstdatarow + static_cast<int>(rows.size()) + 1);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const int row = firstdatarow + static_cast<int>(i);
-            form->sheet.setcell(namecol, row, names.empty() ? "r" + std::to_string(i + 1) : names[i]);
+            draftof(*form)->setcell(namecol, row, names.empty() ? "r" + std::to_string(i + 1) : names[i]);
             for (int j = 0; j < ncol; ++j)
-                form->sheet.setcell(5 + j, row, rows[i][static_cast<std::size_t>(j)]);
+                draftof(*form)->setcell(5 + j, row, rows[i][static_cast<std::size_t>(j)]);
         }
         for (int j = 0; j < ncol; ++j)
-            form->sheet.setcell(5 + j, colnamerow, "v" + std::to_string(j + 1));
+            draftof(*form)->setcell(5 + j, colnamerow, "v" + std::to_string(j + 1));
         selectcells(5, firstdatarow, 4 + ncol, firstdatarow + static_cast<int>(rows.size()) - 1);
     }
     void sixrows() {

@@ -38,9 +38,9 @@ class ParsimonyWindowTest : public AnalysisWindowFixture<TparsimonyForm> {
     // n taxa by the given characters, each cell from f(taxon, character).
     template <class F> void taxa(int n, int m, F f) {
         if (form->sheet.rowcount() < firstdatarow + n)
-            form->sheet.setrowcount(firstdatarow + n);
+            draftof(*form)->setrowcount(firstdatarow + n);
         if (form->sheet.colcount() < firstdatacol + m)
-            form->sheet.setcolcount(firstdatacol + m);
+            draftof(*form)->setcolcount(firstdatacol + m);
         std::vector<std::string> texts;
         for (int j = 1; j <= m; ++j) {
             std::vector<std::string> cells;
@@ -52,7 +52,7 @@ class ParsimonyWindowTest : public AnalysisWindowFixture<TparsimonyForm> {
             column(firstdatacol + j - 1, ("c" + std::to_string(j)).c_str(), p);
         }
         for (int i = 1; i <= n; ++i)
-            form->sheet.setcell(namecol, firstdatarow + i - 1, ("t" + std::to_string(i)).c_str());
+            draftof(*form)->setcell(namecol, firstdatarow + i - 1, ("t" + std::to_string(i)).c_str());
         selectcells(firstdatacol, firstdatarow, firstdatacol + m - 1, firstdatarow + n - 1);
     }
     // Characters of nested groups {t(j+2)..tn}: one shortest tree, which

@@ -50,12 +50,12 @@ template <class W> class PermanovaFixture : public AnalysisWindowFixture<W> {
     using AnalysisWindowFixture<W>::AnalysisWindowFixture;
     void filldata(const std::vector<std::vector<const char *>> &rows, int groupcolumns) {
         for (int k = 0; k < groupcolumns; ++k) {
-            this->form->sheet.setcell(4 + k, typerow, "Group");
-            this->form->sheet.setcell(4 + k, colnamerow, k == 0 ? "Site" : "Season");
+            draftof(*this->form)->setcell(4 + k, typerow, "Group");
+            draftof(*this->form)->setcell(4 + k, colnamerow, k == 0 ? "Site" : "Season");
         }
         for (std::size_t i = 0; i < rows.size(); ++i)
             for (std::size_t j = 0; j < rows[i].size(); ++j)
-                this->form->sheet.setcell(4 + static_cast<int>(j), firstdatarow + static_cast<int>(i), rows[i][j]);
+                draftof(*this->form)->setcell(4 + static_cast<int>(j), firstdatarow + static_cast<int>(i), rows[i][j]);
         this->selectcells(4, firstdatarow, 3 + static_cast<int>(rows[0].size()),
                           firstdatarow + static_cast<int>(rows.size()) - 1);
     }
@@ -281,7 +281,7 @@ TEST_F(TwowayPermanovaWindowTest, TheRoadAndItsRefusals) {
     };
     for (const Tcase &c : cases) {
         rec.clear();
-        form->sheet.setcell(5, typerow, "");
+        draftof(*form)->setcell(5, typerow, "");
         filldata(c.rows, c.groupcolumns);
         run();
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
@@ -351,8 +351,8 @@ TEST_F(TwowayPermanovaWindowTest, GroupNamesWithMarkupCharactersAreShownAsTyped)
     filldata({{"a1", "b1", "1"}, {"a1", "b1", "2"}, {"a1", "b2", "3"}, {"a1", "b2", "5"},
               {"a2", "b1", "4"}, {"a2", "b1", "7"}, {"a2", "b2", "6"}, {"a2", "b2", "9"}},
              2);
-    form->sheet.setcell(4, colnamerow, "Si<t>e & co");
-    form->sheet.setcell(5, colnamerow, "<Season>");
+    draftof(*form)->setcell(4, colnamerow, "Si<t>e & co");
+    draftof(*form)->setcell(5, colnamerow, "<Season>");
     TtwowaypermanovaForm *w = run();
     ASSERT_NE(w, nullptr);
     const std::string text = w->TMSFMXHTMLText1->toPlainText().toStdString();

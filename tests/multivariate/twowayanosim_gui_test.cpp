@@ -39,7 +39,8 @@ template <class W> class TwowayWindowTest : public AnalysisWindowFixture<W> {
     explicit TwowayWindowTest(const char *item) : AnalysisWindowFixture<W>(item) {}
     // Group columns 4 ("Site") and 5 ("Year"), data from column 6.
     void filldata(const Cells &rows) {
-        Tsheet &s = this->form->sheet;
+        Ttestdraft d(*this->form);
+        Tsheet &s = *d;
         for (int c : {4, 5})
             s.setcell(c, typerow, "Group");
         s.setcell(4, colnamerow, "Site");
@@ -47,6 +48,7 @@ template <class W> class TwowayWindowTest : public AnalysisWindowFixture<W> {
         for (std::size_t i = 0; i < rows.size(); ++i)
             for (std::size_t j = 0; j < rows[i].size(); ++j)
                 s.setcell(4 + static_cast<int>(j), firstdatarow + static_cast<int>(i), rows[i][j]);
+        d.commit();
         this->selectcells(4, firstdatarow, 3 + static_cast<int>(rows[0].size()),
                           firstdatarow + static_cast<int>(rows.size()) - 1);
     }
@@ -150,8 +152,8 @@ TEST_F(CrossedWindowTest, TheRoadAndItsRefusals) {
 TEST_F(CrossedWindowTest, GroupNamesWithMarkupCharactersAreShownAsTyped) {
     filldata({{"1", "1", "0"}, {"1", "1", "1"}, {"2", "1", "5"}, {"2", "1", "6"},
               {"1", "2", "0"}, {"1", "2", "2"}, {"2", "2", "5"}, {"2", "2", "7"}});
-    form->sheet.setcell(4, colnamerow, "Si<t>e & co");
-    form->sheet.setcell(5, colnamerow, "<Year>");
+    draftof(*form)->setcell(4, colnamerow, "Si<t>e & co");
+    draftof(*form)->setcell(5, colnamerow, "<Year>");
     TtwowayanosimForm *w = run();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(waitidle(*w));

@@ -54,15 +54,15 @@ class WaplsWindowTest : public AnalysisWindowFixture<TwaPLSForm> {
     // The reference fixture: "Temp" then the taxa, modern rows first.
     void filldata() {
         const int rows = kFixMod + kFixPal;
-        form->sheet.setcell(firstdatacol, colnamerow, "Temp");
+        draftof(*form)->setcell(firstdatacol, colnamerow, "Temp");
         for (int k = 1; k <= kFixTax; ++k)
-            form->sheet.setcell(firstdatacol + k, colnamerow, "t" + std::to_string(k));
+            draftof(*form)->setcell(firstdatacol + k, colnamerow, "t" + std::to_string(k));
         for (int i = 1; i <= rows; ++i) {
             const int row = firstdatarow + i - 1;
-            form->sheet.setcell(namecol, row, "s" + std::to_string(i));
-            form->sheet.setcell(firstdatacol, row, i <= kFixMod ? number(kFixX[i - 1]) : "?");
+            draftof(*form)->setcell(namecol, row, "s" + std::to_string(i));
+            draftof(*form)->setcell(firstdatacol, row, i <= kFixMod ? number(kFixX[i - 1]) : "?");
             for (int k = 1; k <= kFixTax; ++k)
-                form->sheet.setcell(firstdatacol + k, row, number(kFixY[(i - 1) * kFixTax + (k - 1)]));
+                draftof(*form)->setcell(firstdatacol + k, row, number(kFixY[(i - 1) * kFixTax + (k - 1)]));
         }
         selectcells(firstdatacol, firstdatarow, firstdatacol + kFixTax, firstdatarow + rows - 1);
     }
@@ -190,7 +190,7 @@ TEST_F(WaplsWindowTest, ZeroVarianceOnXLeavesTheGraphEmptyAndFillsTheGrids) {
     Tdialogrecorder rec;
     filldata();
     for (int i = 0; i < kFixMod; ++i)
-        form->sheet.setcell(firstdatacol, firstdatarow + i, "10");
+        draftof(*form)->setcell(firstdatacol, firstdatarow + i, "10");
     TwaPLSForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Zero variance on X"});
@@ -222,14 +222,14 @@ TEST_F(WaplsWindowTest, RefusedSelections) {
             column(firstdatacol + j, j == 0 ? "Temp" : j == 1 ? "a" : "b", cells);
         }
         for (std::size_t i = 0; i < c.rows.size(); ++i)
-            form->sheet.setcell(namecol, firstdatarow + static_cast<int>(i), "r" + std::to_string(i + 1));
+            draftof(*form)->setcell(namecol, firstdatarow + static_cast<int>(i), "r" + std::to_string(i + 1));
         selectcells(firstdatacol, firstdatarow, firstdatacol + 2, firstdatarow + static_cast<int>(c.rows.size()) - 1);
         const TwaPLSForm *w = run();
         EXPECT_TRUE(w == nullptr || !w->isVisible()) << c.message;
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
         for (int r = 0; r < 4; ++r)
             for (int j = 0; j < 3; ++j)
-                form->sheet.setcell(firstdatacol + j, firstdatarow + r, "");
+                draftof(*form)->setcell(firstdatacol + j, firstdatarow + r, "");
     }
 
     // An open window keeps what it shows.

@@ -50,17 +50,17 @@ class CabfacWindowTest : public AnalysisWindowFixture<TcabfacForm> {
     void filldata(const char *blank = nullptr, int envpower = 0) {
         for (int i = 0; i < 10; ++i) {
             const int row = firstdatarow + i;
-            form->sheet.setcell(namecol, row, "r" + std::to_string(i + 1));
+            draftof(*form)->setcell(namecol, row, "r" + std::to_string(i + 1));
             for (int j = 0; j < 6; ++j) {
                 char buf[64];
                 std::snprintf(buf, sizeof buf, "%.17g", j == 0 ? std::ldexp(kEnvX[i][j], envpower) : kEnvX[i][j]);
-                form->sheet.setcell(4 + j, row, buf);
+                draftof(*form)->setcell(4 + j, row, buf);
             }
         }
         for (int j = 0; j < 6; ++j)
-            form->sheet.setcell(4 + j, colnamerow, j == 0 ? "Temp" : "sp" + std::to_string(j));
+            draftof(*form)->setcell(4 + j, colnamerow, j == 0 ? "Temp" : "sp" + std::to_string(j));
         if (blank)
-            form->sheet.setcell(6, firstdatarow + 2, blank);
+            draftof(*form)->setcell(6, firstdatarow + 2, blank);
         selectcells(4, firstdatarow, 9, firstdatarow + 9);
     }
 
@@ -226,7 +226,7 @@ TEST_F(CabfacWindowTest, AllZeroDataIsRefusedWithAMessage) {
         filldata();
         for (int i = 0; i < 10; ++i)
             for (int j = answer == Tanswer::yes ? 1 : 0; j < 6; ++j)
-                form->sheet.setcell(4 + j, firstdatarow + i, "0");
+                draftof(*form)->setcell(4 + j, firstdatarow + i, "0");
         Tdialogrecorder rec;
         rec.queueconfirm(answer);
         TcabfacForm *w = run();

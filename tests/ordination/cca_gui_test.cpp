@@ -58,7 +58,7 @@ class CcaWindowTest : public AnalysisWindowFixture<TccaForm> {
             column(firstdatacol + j, names[j], cells);
         }
         for (std::size_t i = 0; i < rows.size(); ++i)
-            form->sheet.setcell(namecol, firstdatarow + static_cast<int>(i), ("r" + std::to_string(i + 1)).c_str());
+            draftof(*form)->setcell(namecol, firstdatarow + static_cast<int>(i), ("r" + std::to_string(i + 1)).c_str());
         selectcells(firstdatacol, firstdatarow, firstdatacol + columns - 1,
                     firstdatarow + static_cast<int>(rows.size()) - 1);
     }

@@ -56,7 +56,7 @@ class CorrespondWindowTest : public AnalysisWindowFixture<TcorrespondForm> {
             column(firstdatacol + static_cast<int>(j), ("c" + std::to_string(j + 1)).c_str(), cells);
         }
         for (std::size_t i = 0; i < rows.size(); ++i)
-            form->sheet.setcell(namecol, firstdatarow + static_cast<int>(i), ("r" + std::to_string(i + 1)).c_str());
+            draftof(*form)->setcell(namecol, firstdatarow + static_cast<int>(i), ("r" + std::to_string(i + 1)).c_str());
         selectcells(firstdatacol, firstdatarow, firstdatacol - 1 + static_cast<int>(rows[0].size()),
                     firstdatarow + static_cast<int>(rows.size()) - 1);
     }
@@ -310,7 +310,7 @@ TEST_F(CorrespondWindowTest, PlotControlsWaitForARunInProgress) {
     ASSERT_NE(w, nullptr);
     for (int c = firstdatacol; c < firstdatacol + 4; ++c)
         for (int r = firstdatarow; r < firstdatarow + 5; ++r)
-            form->sheet.setcell(c, r, "");
+            draftof(*form)->setcell(c, r, "");
     table({{"12", "5", "7"}, {"8", "15", "4"}, {"6", "9", "14"}});
     bool fired = false;
     std::string fourthrow;
@@ -351,7 +351,7 @@ TEST_P(CorrespondRefusal, KeepsTheEarlierResults) {
     const std::string before = gridtotext(*w->summaryGrid);
     for (int c = firstdatacol; c < firstdatacol + 4; ++c)
         for (int r = firstdatarow; r < firstdatarow + 5; ++r)
-            form->sheet.setcell(c, r, "");
+            draftof(*form)->setcell(c, r, "");
     table(GetParam().cells);
     EXPECT_EQ(run(), w);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{GetParam().message});

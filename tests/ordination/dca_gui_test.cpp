@@ -201,7 +201,8 @@ TEST_F(DcaWindowTest, FromTheDataFileThroughTheMenuToEigenvaluesScoresAndPlot) {
 // cut them to "Callcus" and "Comapa". Every name and every point is drawn
 // whole inside the frame, on axes 1 and 2 and on axes 2 and 3.
 TEST_F(DcaWindowTest, SpeciesNamesAtTheFrameAreDrawnWhole) {
-    Tsheet &s = form->sheet;
+    Ttestdraft d(*form);
+    Tsheet &s = *d;
     const int n = static_cast<int>(dune_species.size()), m = static_cast<int>(dune_data.size());
     s.setcolcount(std::max(s.colcount(), 5 + n));
     s.setrowcount(std::max(s.rowcount(), firstdatarow + m + 1));
@@ -213,6 +214,7 @@ TEST_F(DcaWindowTest, SpeciesNamesAtTheFrameAreDrawnWhole) {
             s.setcell(4 + j, firstdatarow + i,
                       floattostrg(dune_data[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)], 15));
     }
+    d.commit();
     selectcells(4, firstdatarow, 3 + n, firstdatarow + m - 1);
     Tdialogrecorder rec;
     TdetrendForm *w = runmenu();

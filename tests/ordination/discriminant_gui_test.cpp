@@ -75,24 +75,24 @@ class DiscrimWindowTest : public AnalysisWindowFixture<TdiscrimForm> {
     // Group column 4 ("Species", "?" for group 0) unless groups is empty,
     // rows named r1.., data from column 5, all selected.
     void filldata(const Rows &x, const std::vector<int> &groups) {
-        form->sheet.setrowcount(std::max(form->sheet.rowcount(), firstdatarow + 1 + static_cast<int>(x.size())));
+        draftof(*form)->setrowcount(std::max(form->sheet.rowcount(), firstdatarow + 1 + static_cast<int>(x.size())));
         for (std::size_t i = 0; i < x.size(); ++i) {
             const int row = firstdatarow + static_cast<int>(i);
-            form->sheet.setcell(namecol, row, "r" + std::to_string(i + 1));
+            draftof(*form)->setcell(namecol, row, "r" + std::to_string(i + 1));
             if (!groups.empty())
-                form->sheet.setcell(4, row, groupname(groups[i]));
+                draftof(*form)->setcell(4, row, groupname(groups[i]));
             for (std::size_t j = 0; j < x[i].size(); ++j) {
                 char buf[64];
                 std::snprintf(buf, sizeof buf, "%.17g", x[i][j]);
-                form->sheet.setcell(5 + static_cast<int>(j), row, buf);
+                draftof(*form)->setcell(5 + static_cast<int>(j), row, buf);
             }
         }
         if (!groups.empty()) {
-            form->sheet.setcell(4, typerow, "Group");
-            form->sheet.setcell(4, colnamerow, "Species");
+            draftof(*form)->setcell(4, typerow, "Group");
+            draftof(*form)->setcell(4, colnamerow, "Species");
         }
         for (std::size_t j = 0; j < x[0].size(); ++j)
-            form->sheet.setcell(5 + static_cast<int>(j), colnamerow, "v" + std::to_string(j + 1));
+            draftof(*form)->setcell(5 + static_cast<int>(j), colnamerow, "v" + std::to_string(j + 1));
         selectcells(groups.empty() ? 5 : 4, firstdatarow, 4 + static_cast<int>(x[0].size()),
                     firstdatarow + static_cast<int>(x.size()) - 1);
     }

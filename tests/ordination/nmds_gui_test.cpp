@@ -48,16 +48,16 @@ class NmdsWindowTest : public AnalysisWindowFixture<TnmdsForm> {
     void filldata(int rows = 12) {
         for (int i = 0; i < rows; ++i) {
             const int row = firstdatarow + i;
-            form->sheet.setcell(namecol, row, "r" + std::to_string(i + 1));
-            form->sheet.setcell(4, row, i < 6 ? "wet" : "dry");
+            draftof(*form)->setcell(namecol, row, "r" + std::to_string(i + 1));
+            draftof(*form)->setcell(4, row, i < 6 ? "wet" : "dry");
             for (int j = 0; j < 6; ++j)
-                form->sheet.setcell(5 + j, row, kRows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]);
+                draftof(*form)->setcell(5 + j, row, kRows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]);
         }
-        form->sheet.setcell(4, typerow, "Group");
-        form->sheet.setcell(4, colnamerow, "Site");
+        draftof(*form)->setcell(4, typerow, "Group");
+        draftof(*form)->setcell(4, colnamerow, "Site");
         const char *names[] = {"e1", "e2", "v1", "v2", "v3", "v4"};
         for (int j = 0; j < 6; ++j)
-            form->sheet.setcell(5 + j, colnamerow, names[j]);
+            draftof(*form)->setcell(5 + j, colnamerow, names[j]);
         selectcells(4, firstdatarow, 10, firstdatarow + rows - 1);
     }
 };
@@ -221,7 +221,7 @@ TEST_F(NmdsWindowTest, RefusedInputsKeepTheLastComputation) {
 
     // A new selection without Compute: the last result with its own names.
     rec.clear();
-    form->sheet.setcell(namecol, firstdatarow, "renamed");
+    draftof(*form)->setcell(namecol, firstdatarow, "renamed");
     selectcells(4, firstdatarow, 10, firstdatarow + 4);
     run();
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
@@ -245,7 +245,7 @@ TEST_F(NmdsWindowTest, CoincidingRowsKeepTheLastComputation) {
     const std::string scores = gridtotext(*w->TMSFMXGrid1);
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 3; ++j)
-            form->sheet.setcell(12 + j, firstdatarow + i, "2.5");
+            draftof(*form)->setcell(12 + j, firstdatarow + i, "2.5");
     selectcells(12, firstdatarow, 14, firstdatarow + 3);
     run();
     w->envirEdit->setText("0");

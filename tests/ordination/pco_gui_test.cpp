@@ -70,19 +70,19 @@ class PcoWindowTest : public AnalysisWindowFixture<TpcoForm> {
         std::vector<std::string> cells;
         for (std::size_t i = 0; i < x.size(); ++i) {
             const int row = firstdatarow + static_cast<int>(i);
-            form->sheet.setcell(namecol, row, i < 10 ? kSites[i] : "r");
-            form->sheet.setcell(colorcol, row, 2 * i < x.size() ? "Red" : "Blue");
-            form->sheet.setcell(4, row, 2 * i < x.size() ? "wet" : "dry");
+            draftof(*form)->setcell(namecol, row, i < 10 ? kSites[i] : "r");
+            draftof(*form)->setcell(colorcol, row, 2 * i < x.size() ? "Red" : "Blue");
+            draftof(*form)->setcell(4, row, 2 * i < x.size() ? "wet" : "dry");
             for (std::size_t j = 0; j < x[i].size(); ++j) {
                 char buf[64];
                 std::snprintf(buf, sizeof buf, "%.17g", x[i][j]);
-                form->sheet.setcell(5 + static_cast<int>(j), row, buf);
+                draftof(*form)->setcell(5 + static_cast<int>(j), row, buf);
             }
         }
-        form->sheet.setcell(4, typerow, "Group");
-        form->sheet.setcell(4, colnamerow, "Site");
+        draftof(*form)->setcell(4, typerow, "Group");
+        draftof(*form)->setcell(4, colnamerow, "Site");
         for (std::size_t j = 0; j < x[0].size(); ++j)
-            form->sheet.setcell(5 + static_cast<int>(j), colnamerow, "v" + std::to_string(j + 1));
+            draftof(*form)->setcell(5 + static_cast<int>(j), colnamerow, "v" + std::to_string(j + 1));
         selectcells(4, firstdatarow, 4 + static_cast<int>(x[0].size()), firstdatarow + static_cast<int>(x.size()) - 1);
     }
 
@@ -295,9 +295,9 @@ TEST_F(PcoWindowTest, RefusedRunsKeepWhatIsOnShow) {
     // A distance failure (rows without a common known value) keeps them too.
     rec.clear();
     filldata({{1, 2}, {3, 4}, {5, 6}});
-    form->sheet.setcell(5, firstdatarow, "?");
-    form->sheet.setcell(6, firstdatarow + 1, "?");
-    form->sheet.setcell(5, firstdatarow + 2, "?");
+    draftof(*form)->setcell(5, firstdatarow, "?");
+    draftof(*form)->setcell(6, firstdatarow + 1, "?");
+    draftof(*form)->setcell(5, firstdatarow + 2, "?");
     run();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Matrix contains pairs of rows with no common known values"});
     EXPECT_EQ(gridtotext(*w->summaryGrid) + gridtotext(*w->TMSFMXGrid1), before);

@@ -49,15 +49,15 @@ class PlsWindowTest : public AnalysisWindowFixture<TplsForm> {
     void filldata(const Rows &x) {
         for (std::size_t i = 0; i < x.size(); ++i) {
             const int row = firstdatarow + static_cast<int>(i);
-            form->sheet.setcell(namecol, row, "r" + std::to_string(i + 1));
+            draftof(*form)->setcell(namecol, row, "r" + std::to_string(i + 1));
             for (std::size_t j = 0; j < x[i].size(); ++j) {
                 char buf[64];
                 std::snprintf(buf, sizeof buf, "%.17g", x[i][j]);
-                form->sheet.setcell(4 + static_cast<int>(j), row, buf);
+                draftof(*form)->setcell(4 + static_cast<int>(j), row, buf);
             }
         }
         for (std::size_t j = 0; j < x[0].size(); ++j)
-            form->sheet.setcell(4 + static_cast<int>(j), colnamerow, "v" + std::to_string(j + 1));
+            draftof(*form)->setcell(4 + static_cast<int>(j), colnamerow, "v" + std::to_string(j + 1));
         selectcells(4, firstdatarow, 4 + static_cast<int>(x[0].size()) - 1, firstdatarow + static_cast<int>(x.size()) - 1);
     }
 };
@@ -152,7 +152,7 @@ TEST_F(PlsWindowTest, RefusedRuns) {
     for (const Case &c : cases) {
         for (int row = firstdatarow; row < firstdatarow + 12; ++row)
             for (int col = 4; col < 10; ++col)
-                form->sheet.setcell(col, row, "");
+                draftof(*form)->setcell(col, row, "");
         filldata(c.data);
         Tdialogrecorder rec;
         rec.queueinput(c.answer);
@@ -167,7 +167,7 @@ TEST_F(PlsWindowTest, RefusedRuns) {
     TplsForm *w = run();
     ASSERT_NE(w, nullptr);
     for (int row = firstdatarow; row < firstdatarow + 10; ++row)
-        form->sheet.setcell(7, row, "5");
+        draftof(*form)->setcell(7, row, "5");
     w->matrixCombo->setCurrentIndex(1);
     rec.queueinput("2");
     run();
@@ -187,8 +187,8 @@ TEST_F(PlsWindowTest, ConstantBlockKeepsTheEarlierResults) {
     const std::string sqcovar = w->sqcovarLabel->text().toStdString();
     const int rows = w->arr->numrows;
     for (int row = firstdatarow; row < firstdatarow + 6; ++row) {
-        form->sheet.setcell(4, row, "0.1");
-        form->sheet.setcell(5, row, "3");
+        draftof(*form)->setcell(4, row, "0.1");
+        draftof(*form)->setcell(5, row, "3");
     }
     selectcells(4, firstdatarow, 8, firstdatarow + 5);
     rec.queueinput("2");

@@ -54,24 +54,24 @@ class RdaWindowTest : public AnalysisWindowFixture<TrdaForm> {
         const std::size_t rows = kX.size() + (mystery ? kMystery.size() : 0);
         for (std::size_t i = 0; i < rows; ++i) {
             const int row = firstdatarow + static_cast<int>(i);
-            form->sheet.setcell(namecol, row, "s" + std::to_string(i + 1));
+            draftof(*form)->setcell(namecol, row, "s" + std::to_string(i + 1));
             for (int j = 0; j < M + P; ++j) {
                 double v = 0;
                 const bool myst = i >= kX.size();
                 if (myst && j < M) {
-                    form->sheet.setcell(4 + j, row, "?");
+                    draftof(*form)->setcell(4 + j, row, "?");
                     continue;
                 }
                 v = j < M ? kX[i][static_cast<std::size_t>(j)]
                           : (myst ? kMystery[i - kX.size()] : kY[i])[static_cast<std::size_t>(j - M)];
                 char buf[64];
                 std::snprintf(buf, sizeof buf, "%.17g", v);
-                form->sheet.setcell(4 + j, row, buf);
+                draftof(*form)->setcell(4 + j, row, buf);
             }
         }
         const char *names[] = {"x1", "x2", "y1", "y2", "y3", "y4"};
         for (int j = 0; j < M + P; ++j)
-            form->sheet.setcell(4 + j, colnamerow, names[j]);
+            draftof(*form)->setcell(4 + j, colnamerow, names[j]);
         selectcells(4, firstdatarow, 4 + M + P - 1, firstdatarow + static_cast<int>(rows) - 1);
     }
 };
@@ -101,7 +101,8 @@ TEST_F(RdaWindowTest, ExplanatoryArrowsReachThreeQuartersOfTheScores) {
 class RdaVarespecTest : public RdaWindowTest {
   protected:
     TrdaForm *varespec(Tdialogrecorder &rec) {
-        Tsheet &s = form->sheet;
+        Ttestdraft d(*form);
+        Tsheet &s = *d;
         const int P = static_cast<int>(varespec_species.size()), N = static_cast<int>(varespec_cover.size());
         s.setcolcount(std::max(s.colcount(), 8 + P));
         s.setrowcount(std::max(s.rowcount(), firstdatarow + N + 1));
@@ -118,6 +119,7 @@ class RdaVarespecTest : public RdaWindowTest {
             for (int j = 0; j < P; ++j)
                 s.setcell(7 + j, firstdatarow + i, floattostr(varespec_cover[k][static_cast<std::size_t>(j)]));
         }
+        d.commit();
         selectcells(4, firstdatarow, 6 + P, firstdatarow + N - 1);
         rec.queueinput("3");
         return run();
@@ -322,7 +324,7 @@ TEST_F(RdaWindowTest, RefusedRunsKeepTheWindowAsItWas) {
     ASSERT_TRUE(waitidle(*w));
     const std::string before = gridtotext(*w->TMSFMXGrid1);
     for (int i = 0; i < 10; ++i)
-        form->sheet.setcell(5, firstdatarow + i, std::to_string(2 * (int)kX[static_cast<std::size_t>(i)][0]));
+        draftof(*form)->setcell(5, firstdatarow + i, std::to_string(2 * (int)kX[static_cast<std::size_t>(i)][0]));
     rec.queueinput("2");
     run();
     EXPECT_EQ(rec.lasttext(), "Singular matrix: the explanatory variables may be collinear or constant");
@@ -333,8 +335,8 @@ TEST_F(RdaWindowTest, RefusedRunsKeepTheWindowAsItWas) {
 // A mystery row in the middle is refused with the ordering message.
 TEST_F(RdaWindowTest, MysteryRowMidTable) {
     filldata();
-    form->sheet.setcell(4, firstdatarow + 3, "?");
-    form->sheet.setcell(5, firstdatarow + 3, "?");
+    draftof(*form)->setcell(4, firstdatarow + 3, "?");
+    draftof(*form)->setcell(5, firstdatarow + 3, "?");
     Tdialogrecorder rec;
     rec.queueinput("2");
     TrdaForm *w = run();

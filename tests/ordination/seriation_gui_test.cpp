@@ -52,7 +52,7 @@ class SeriationWindowTest : public AnalysisWindowFixture<TseriationForm> {
             column(firstdatacol + static_cast<int>(j), ("c" + std::to_string(j + 1)).c_str(), cells);
         }
         for (std::size_t i = 0; i < rows.size(); ++i)
-            form->sheet.setcell(namecol, firstdatarow + static_cast<int>(i), ("r" + std::to_string(i + 1)).c_str());
+            draftof(*form)->setcell(namecol, firstdatarow + static_cast<int>(i), ("r" + std::to_string(i + 1)).c_str());
         selectcells(firstdatacol, firstdatarow, firstdatacol - 1 + static_cast<int>(rows[0].size()),
                     firstdatarow + static_cast<int>(rows.size()) - 1);
     }
@@ -221,8 +221,8 @@ TEST_F(SeriationWindowTest, SaveAsSvgWritesTheSeriatedMatrix) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("seriated"));
     table({{"0", "1", "1"}, {"1", "1", "0"}, {"0", "0", "1"}});
-    form->sheet.setcell(firstdatacol, colnamerow, "<&>");
-    form->sheet.setcell(namecol, firstdatarow, "\xC3\x96lund");
+    draftof(*form)->setcell(firstdatacol, colnamerow, "<&>");
+    draftof(*form)->setcell(namecol, firstdatarow, "\xC3\x96lund");
     TseriationForm *w = run();
     ASSERT_NE(w, nullptr);
     files.queue(std::nullopt); // Cancel writes nothing

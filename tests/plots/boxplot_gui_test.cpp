@@ -43,7 +43,7 @@ class BoxplotWindow : public PlotWindow {
         // column 4 the groups, column 5 the values, group "d" all missing
         type(4, colnamerow, "Site");
         type(5, colnamerow, "Value");
-        form->sheet.setcell(4, typerow, "Group");
+        draftof(*form)->setcell(4, typerow, "Group");
         int row = firstdatarow;
         for (const Group &g : groups)
             for (const char *v : g.values) {
@@ -243,7 +243,7 @@ TEST_F(BoxplotWindow, JitterIsTheSameOnEveryRun) {
 
 TEST_F(BoxplotWindow, OneColumnWithoutGroupsIsOneFigureWithTheSheetsSymbols) {
     // the second value of "Plain" sits in a row drawn as a square
-    form->sheet.setcell(symbolcol, firstdatarow + 1, "Square");
+    draftof(*form)->setcell(symbolcol, firstdatarow + 1, "Square");
     TboxplotForm *w = open(7, 7, 4);
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->groupdata);
@@ -285,7 +285,7 @@ TEST_F(BoxplotWindow, FlippedBarsAndEveryOption) {
 
 TEST_F(BoxplotWindow, RefusedSelections) {
     column(8, "Text", {"x", "y"});
-    form->sheet.setcell(8, typerow, "String");
+    draftof(*form)->setcell(8, typerow, "String");
     struct Case {
         int c0, c1, nrows;
         const char *message;

@@ -114,7 +114,7 @@ TEST_F(BubbleplotWindow, ColourMap) {
 // A row without z has no bubble, label, tree edge or place in an ellipse;
 // labels are blue and shown only when asked for.
 TEST_F(BubbleplotWindow, RowsWithAMissingValueAndOverlays) {
-    form->sheet.setcell(firstdatacol + 3, typerow, "Group");
+    draftof(*form)->setcell(firstdatacol + 3, typerow, "Group");
     column(4, "G", {"a", "a", "a", "a"});
     auto *w = run({"1", "2", "", "3"});
     ASSERT_NE(w, nullptr);

@@ -282,7 +282,7 @@ TEST_P(RefusedSelection, ShowsItsMessage) {
     column(2, "Text", {"x", "y"});
     for (int j = 3; j <= 8; ++j)
         column(j, "N", {"1", "2"});
-    form->sheet.setcell(firstdatacol + 1, typerow, "String");
+    draftof(*form)->setcell(firstdatacol + 1, typerow, "String");
     const Refusal &r = GetParam();
     select(r.first, r.last, 2);
     Tdialogrecorder rec;

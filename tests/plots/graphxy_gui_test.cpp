@@ -145,7 +145,7 @@ TEST_F(XYWindow, TheValueAxisEndsNearTheLastValueAndLogLeavesRoom) {
         x.push_back(xs[i].c_str());
         y.push_back(ys[i].c_str());
     }
-    form->sheet.setrowcount(std::max(form->sheet.rowcount(), firstdatarow + static_cast<int>(y.size()) + 1));
+    draftof(*form)->setrowcount(std::max(form->sheet.rowcount(), firstdatarow + static_cast<int>(y.size()) + 1));
     column(8, "Row", x);
     column(9, "Value", y);
     selectcolumns(8, 9, static_cast<int>(y.size()));
@@ -216,7 +216,7 @@ TEST(XYSymbols, SeventeenPairsStartOverAtDot) {
 }
 
 TEST_F(XYWindow, SeventeenPairsRepeatTheSymbols) {
-    form->sheet.setcolcount(4 + 34 + 1);
+    draftof(*form)->setcolcount(4 + 34 + 1);
     for (int c = 0; c < 34; ++c) {
         const std::string name = "C" + std::to_string(c);
         column(4 + c, name.c_str(), {"1", "2", "3"});
@@ -311,9 +311,9 @@ TEST_P(XYRefusals, RefuseAndStayHidden) {
     column(8, "Long", {"1", "2", "3", "4"});
     column(9, "Short", {"1", "2", "3"});
     column(10, "Text", {"a", "b", "c"});
-    form->sheet.setcell(10, typerow, "String");
+    draftof(*form)->setcell(10, typerow, "String");
     column(11, "Site", {"x", "y", "x"});
-    form->sheet.setcell(11, typerow, "Group");
+    draftof(*form)->setcell(11, typerow, "Group");
     const Refusal &r = GetParam();
     selectcolumns(r.firstcol, r.lastcol, r.rows);
     Tdialogrecorder rec;

@@ -49,7 +49,7 @@ class MosaicWindow : public PlotWindowTest {
     }
     void groupcolumn(int j, const char *name, std::initializer_list<const char *> cells) {
         column(j, name, cells);
-        form->sheet.setcell(firstdatacol + j - 1, typerow, "Group");
+        draftof(*form)->setcell(firstdatacol + j - 1, typerow, "Group");
     }
 };
 

@@ -147,11 +147,11 @@ TEST_F(NetworkWindow, IdenticalRowsAreJoinedWithTheWidestEdge) {
 TEST_F(NetworkWindow, BaseRadiusGrowsAtTwentyRows) {
     for (int rowsn : {19, 20}) {
         for (int i = 0; i < rowsn; ++i) {
-            form->sheet.setcell(firstdatacol + 4, firstdatarow + i, std::to_string(i * i % 7));
-            form->sheet.setcell(firstdatacol + 5, firstdatarow + i, std::to_string(i));
+            draftof(*form)->setcell(firstdatacol + 4, firstdatarow + i, std::to_string(i * i % 7));
+            draftof(*form)->setcell(firstdatacol + 5, firstdatarow + i, std::to_string(i));
         }
-        form->sheet.setcell(firstdatacol + 4, colnamerow, "P");
-        form->sheet.setcell(firstdatacol + 5, colnamerow, "Q");
+        draftof(*form)->setcell(firstdatacol + 4, colnamerow, "P");
+        draftof(*form)->setcell(firstdatacol + 5, colnamerow, "Q");
         auto *w = run(5, 6, rowsn);
         ASSERT_NE(w, nullptr);
         w->scalenodesCheck->setChecked(false);
@@ -364,7 +364,7 @@ TEST_P(NetworkRefusal, FirstRunRefusedLaterRunKeepsTheMatrix) {
     const Refusal &r = GetParam();
     auto *w = run(1, 3, 4);
     ASSERT_NE(w, nullptr);
-    form->sheet.setcell(firstdatacol, firstdatarow, r.cell);
+    draftof(*form)->setcell(firstdatacol, firstdatarow, r.cell);
     select(1, r.columns, r.rows);
     Tdialogrecorder rec;
     if (r.index > 0) {
@@ -393,7 +393,7 @@ TEST_P(NetworkRefusal, FirstRunRefusedLaterRunKeepsTheMatrix) {
 TEST_F(NetworkWindow, AnEmptyCellOfAUserMatrixIsRefusedNamingIt) {
     auto *w = run(1, 3, 3);
     ASSERT_NE(w, nullptr);
-    form->sheet.setcell(firstdatacol + 1, firstdatarow + 2, "");
+    draftof(*form)->setcell(firstdatacol + 1, firstdatarow + 2, "");
     select(1, 3, 3);
     Tdialogrecorder rec;
     w->execute(); // Euclidean leaves the empty cell out

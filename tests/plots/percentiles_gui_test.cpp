@@ -186,10 +186,10 @@ TEST_F(NormprobWindow, EqualValuesAndASingleValueHaveNoLine) {
 }
 
 TEST_F(NormprobWindow, ColumnsOfDifferentLengthsGrowTheGrid) {
-    form->sheet.setrowcount(firstdatarow + 160);
+    draftof(*form)->setrowcount(firstdatarow + 160);
     for (int i = 0; i < 150; ++i)
-        form->sheet.setcell(firstdatacol, firstdatarow + i, std::to_string(i % 37));
-    form->sheet.setcell(firstdatacol, colnamerow, "Long");
+        draftof(*form)->setcell(firstdatacol, firstdatarow + i, std::to_string(i % 37));
+    draftof(*form)->setcell(firstdatacol, colnamerow, "Long");
     column(2, "Short", {"1", "3", "2", "6", "4"});
     select(1, 2, 150);
     auto *w = open<TnormprobForm>("Normalprob");

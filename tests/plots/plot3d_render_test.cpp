@@ -214,9 +214,9 @@ TEST_F(Plot3dPicture, TheSurfaceIsBlueAtItsLowestAndRedAtItsHighestCell) {
         for (int i = 1; i <= 5; ++i)
             cells.push_back(i == 4 && j == 3 ? "-10" : i == 2 && j == 3 ? "20" : std::to_string((i + j) % 3));
         const int col = firstdatacol + j - 1;
-        form->sheet.setcell(col, colnamerow, "h");
+        draftof(*form)->setcell(col, colnamerow, "h");
         for (int i = 1; i <= 5; ++i)
-            form->sheet.setcell(col, firstdatarow + i - 1, cells[std::size_t(i - 1)]);
+            draftof(*form)->setcell(col, firstdatarow + i - 1, cells[std::size_t(i - 1)]);
     }
     select(1, 5, 5);
     auto *w = open<TsurfaceForm>("MenuItemSurface");
@@ -247,13 +247,13 @@ TEST_F(Plot3dPicture, TheSurfaceIsBlueAtItsLowestAndRedAtItsHighestCell) {
 TEST_F(Plot3dPicture, ABumpAndATorus) {
     // A 40 x 40 Gaussian bump at exaggeration 2.
     const int n = 40;
-    form->sheet.setcolcount(firstdatacol + 3 * 17 + 1);
+    draftof(*form)->setcolcount(firstdatacol + 3 * 17 + 1);
     for (int j = 1; j <= n; ++j) {
         const int col = firstdatacol + j - 1;
-        form->sheet.setcell(col, colnamerow, "h");
+        draftof(*form)->setcell(col, colnamerow, "h");
         for (int i = 1; i <= n; ++i) {
             const double x = (i - 20.5) / 8, y = (j - 20.5) / 8;
-            form->sheet.setcell(col, firstdatarow + i - 1, std::to_string(std::exp(-(x * x + y * y))));
+            draftof(*form)->setcell(col, firstdatarow + i - 1, std::to_string(std::exp(-(x * x + y * y))));
         }
     }
     select(1, n, n);
@@ -272,13 +272,13 @@ TEST_F(Plot3dPicture, ABumpAndATorus) {
     // A torus: 13 rows (around the tube) of 17 points (around the hole).
     const int rows = 13, points = 17;
     for (int j = 1; j <= 3 * points; ++j)
-        form->sheet.setcell(firstdatacol + j - 1, colnamerow, "t");
+        draftof(*form)->setcell(firstdatacol + j - 1, colnamerow, "t");
     for (int i = 1; i <= rows; ++i)
         for (int j = 1; j <= points; ++j) {
             const double u = 2 * std::numbers::pi * (i - 1) / (rows - 1), v = 2 * std::numbers::pi * (j - 1) / (points - 1);
             const double xyz[3] = {(2 + std::cos(u)) * std::cos(v), (2 + std::cos(u)) * std::sin(v), std::sin(u)};
             for (int k = 0; k < 3; ++k)
-                form->sheet.setcell(firstdatacol + 3 * j - 3 + k, firstdatarow + i - 1, std::to_string(xyz[k]));
+                draftof(*form)->setcell(firstdatacol + 3 * j - 3 + k, firstdatarow + i - 1, std::to_string(xyz[k]));
         }
     select(1, 3 * points, rows);
     auto *t = open<TparamsurfaceForm>("MenuItemParamsurf");

@@ -32,16 +32,18 @@ class PlotWindowTest : public MainFormFixture {
     // the first data row on.
     void column(int j, const char *name, std::initializer_list<const char *> cells) {
         const int col = firstdatacol + j - 1;
-        form->sheet.setcell(col, colnamerow, name);
+        Ttestdraft d(*form);
+        d->setcell(col, colnamerow, name);
         int row = firstdatarow;
         for (const char *c : cells)
-            form->sheet.setcell(col, row++, c);
+            d->setcell(col, row++, c);
     }
     // Row names, row colours or row symbols from the first data row on.
     void rows(int col, std::initializer_list<const char *> cells) {
+        Ttestdraft d(*form);
         int row = firstdatarow;
         for (const char *c : cells)
-            form->sheet.setcell(col, row++, c);
+            d->setcell(col, row++, c);
     }
     // Selects data columns first..last, rows 1..count.
     void select(int first, int last, int count) {

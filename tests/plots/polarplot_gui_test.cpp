@@ -234,7 +234,7 @@ TEST_P(PolarRefusal, KeepsTheWindowHidden) {
     const Refusal &r = GetParam();
     column(3, "Short", {"1", "2"});
     column(4, "Name", {"a", "b", "c", "d"});
-    form->sheet.setcell(firstdatacol + 3, typerow, "String");
+    draftof(*form)->setcell(firstdatacol + 3, typerow, "String");
     Tdialogrecorder rec;
     select(r.first, r.last, 4);
     QAction *a = form->menuBar()->findChild<QAction *>(QStringLiteral("MenuItemPolar"));

@@ -176,14 +176,14 @@ TEST_P(RadarRefusal, KeepsTheEarlierChart) {
     ASSERT_EQ(objects(*w->grc, otype::Polygon).size(), 2u);
     auto fill = [this](int j, const std::vector<const char *> &cells) {
         for (std::size_t i = 0; i < cells.size(); ++i)
-            form->sheet.setcell(firstdatacol + 4 + j, firstdatarow + static_cast<int>(i), cells[i]);
-        form->sheet.setcell(firstdatacol + 4 + j, colnamerow, "X");
+            draftof(*form)->setcell(firstdatacol + 4 + j, firstdatarow + static_cast<int>(i), cells[i]);
+        draftof(*form)->setcell(firstdatacol + 4 + j, colnamerow, "X");
     };
     fill(0, r.first);
     fill(1, r.second);
     fill(2, r.third);
     if (std::string(r.what) == "text")
-        form->sheet.setcell(firstdatacol + 4, typerow, "String");
+        draftof(*form)->setcell(firstdatacol + 4, typerow, "String");
     Tdialogrecorder rec;
     select(5, 4 + r.columns, 2);
     w->execute();

@@ -136,7 +136,7 @@ TEST_P(VennRefusal, KeepsTheWindowAsItWas) {
         const int sheetcol = firstdatacol + 1 + j - 1;
         int row = firstdatarow;
         for (const char *cell : col)
-            form->sheet.setcell(sheetcol, row++, cell);
+            draftof(*form)->setcell(sheetcol, row++, cell);
     }
     select(2, 1 + c.columns, c.rows);
     Tdialogrecorder rec;

@@ -286,7 +286,7 @@ TEST_F(ScriptWindowTest, StopEndsTheRunWithinHalfASecond) {
 TEST_F(ScriptWindowTest, QuittingDuringARunStopsItThenAsks) {
     TscriptForm *w = open();
     ASSERT_NE(w, nullptr);
-    form->dirtyflag = true;
+    form->live().markchanged();
     start(*w, "while true do ;");
     rec.queueconfirm(Tanswer::no);
     EXPECT_FALSE(form->close()) << "the user answered No";
@@ -307,8 +307,7 @@ TEST_F(ScriptWindowTest, QuittingDuringARunStopsItThenAsks) {
 TEST_F(ScriptWindowTest, TheSheetIsHeldWhileARunWritesIntoIt) {
     TscriptForm *w = open();
     ASSERT_NE(w, nullptr);
-    form->sheet.setcell(4, 3, "before");
-    form->undosave(true);
+    draftof(*form)->setcell(4, 3, "before");
     start(*w, "spreadsheet_set(1, 1, 'run');\nsleep(100000);");
     for (int i = 0; i < 100 && form->sheet.cell(4, 3) != "run"; ++i)
         pause(20);
@@ -348,7 +347,7 @@ TEST_F(ScriptWindowTest, TheSheetIsHeldWhileARunWritesIntoIt) {
 
     // Ctrl+Z, the Undo item and Delete on the written cell change nothing.
     action("MenuItemUndo")->trigger();
-    form->sheet.selectcells(TgridRect{4, 3, 4, 3});
+    form->sheetview().selectcells(TgridRect{4, 3, 4, 3});
     key(form->MainGrid, Qt::Key_Delete);
     EXPECT_EQ(form->sheet.cell(4, 3), "run");
 
@@ -643,7 +642,7 @@ TEST_F(ScriptWindowTest, DeepRecursionUnderATwoMegabyteStackLimit) {
     ASSERT_EQ(limit.rlim_cur, rlim_t(2) << 20);
     type(1, 1, "3.5");
     type(2, 4, "kept");
-    form->dirtyflag = true;
+    form->live().markchanged();
     TscriptForm *w = open();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(run(*w, "procedure p(n);\nbegin\n  if n < 1000000 then p(n + 1)\nend;\np(1);"));
@@ -651,7 +650,7 @@ TEST_F(ScriptWindowTest, DeepRecursionUnderATwoMegabyteStackLimit) {
     EXPECT_EQ(w->TMSFMXMemo1->breakpoints(), std::set<int>{2});
     EXPECT_EQ(model().data(at(1, 1)).toString(), "3.5");
     EXPECT_EQ(model().data(at(2, 4)).toString(), "kept");
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_TRUE(form->dirty());
     // And the window runs the next script.
     rec.clear();
     ASSERT_TRUE(run(*w, "ShowMessage('after')"));

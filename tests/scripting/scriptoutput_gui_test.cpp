@@ -67,6 +67,9 @@ class ScriptOutputWindowTest : public FileFixture {
         engine.setsource(source);
         showscriptoutput();
         host->forgetselection();
+        // The sheet is held for the run, as the script window holds it.
+        if (Tsheetservice *sheet = sheetservice())
+            sheet->beginrun();
         std::atomic<bool> done{false};
         bool ok = false;
         std::thread worker([&] {
@@ -79,6 +82,9 @@ class ScriptOutputWindowTest : public FileFixture {
         if (ok)
             host->redrawgraphic();
         host->releaseselection();
+        if (Tsheetservice *sheet = sheetservice())
+            if (const char *takenback = sheet->endrun())
+                dialogs().error(takenback);
         return ok ? std::string() : engine.lasterror().message + "; Line " + std::to_string(engine.lasterror().row);
     }
 
@@ -308,26 +314,25 @@ TEST_F(ScriptOutputWindowTest, TheTableShowsItsNumbersWhole) {
 }
 
 TEST_F(ScriptOutputWindowTest, TheSheetReadAndWrittenFromTheScriptThread) {
-    form->sheet.setcell(4, 2, "A");
-    form->sheet.setcell(5, 2, "B");
+    draftof(*form)->setcell(4, 2, "A");
+    draftof(*form)->setcell(5, 2, "B");
     for (int r = 3; r <= 5; ++r) {
-        form->sheet.setcell(4, r, std::to_string(r));
-        form->sheet.setcell(5, r, std::to_string(10 * r));
+        draftof(*form)->setcell(4, r, std::to_string(r));
+        draftof(*form)->setcell(5, r, std::to_string(10 * r));
     }
     selectcells(4, 3, 5, 5);
-    form->undosave(true);
-    form->dirtyflag = false;
+    marksaved(*form);
     ASSERT_EQ(run("cleartext; textout(spreadsheet_array); c := spreadsheet_columnlabels; textout(c[1]); "
                   "textout(c[2]); textout(spreadsheet_column(2))"),
               "");
     EXPECT_EQ(out->Memo1->toPlainText().toStdString(), "3\t30\t\n4\t40\t\n5\t50\t\nA\nB\n30\n40\n50");
-    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_FALSE(form->dirty());
 
     ASSERT_EQ(run("spreadsheet_set(1, 1, 'x'); spreadsheet_set(0, 2, 'Renamed'); spreadsheet_set(2, 0, 'second')"), "");
     EXPECT_EQ(form->sheet.cell(4, 3), "x");
     EXPECT_EQ(form->sheet.cell(5, 2), "Renamed");
     EXPECT_EQ(form->sheet.cell(3, 4), "second");
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_TRUE(form->dirty());
     form->undo();
     EXPECT_EQ(form->sheet.cell(4, 3), "3") << "one Undo takes back every cell of the run";
     EXPECT_EQ(form->sheet.cell(5, 2), "B");
@@ -335,7 +340,7 @@ TEST_F(ScriptOutputWindowTest, TheSheetReadAndWrittenFromTheScriptThread) {
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 
     // Nothing selected: the sheet's message and 0, for each routine.
-    form->sheet.selectcells({20, 50, 20, 50});
+    form->sheetview().selectcells({20, 50, 20, 50});
     ASSERT_EQ(run("cleartext; textout(spreadsheet_array); textout(spreadsheet_array)"), "");
     EXPECT_EQ(out->Memo1->toPlainText().toStdString(), "0\n0");
     EXPECT_EQ(rec.shown().size(), 2u);
@@ -375,10 +380,6 @@ class Tplainhost : public Tquietscripthost {
         return error;
     }
 
-  protected:
-    void cellswritten() override {
-        sheetservice()->endcellwrites();
-    }
 };
 
 // What a run leaves: the sheet's every cell, the output, the run's error,
@@ -437,13 +438,12 @@ TEST_F(ScriptOutputWindowTest, BatchedCellWritesLeaveWhatWaitingForEachWriteLeav
     const auto layout = [this] {
         form = std::make_unique<TmainForm>();
         for (int c = 4; c <= 6; ++c) {
-            form->sheet.setcell(c, colnamerow, std::string(1, static_cast<char>('A' + c - 4)));
+            draftof(*form)->setcell(c, colnamerow, std::string(1, static_cast<char>('A' + c - 4)));
             for (int r = 3; r <= 5; ++r)
-                form->sheet.setcell(c, r, std::to_string(10 * c + r));
+                draftof(*form)->setcell(c, r, std::to_string(10 * c + r));
         }
-        form->sheet.selectcells({4, 3, 5, 4});
-        form->undosave(true);
-        form->dirtyflag = false;
+        form->sheetview().selectcells({4, 3, 5, 4});
+        marksaved(*form);
         out->cleartext();
     };
     const auto runwith = [this](Tscripthost &h, const char *source, uint64_t budget) {
@@ -452,6 +452,7 @@ TEST_F(ScriptOutputWindowTest, BatchedCellWritesLeaveWhatWaitingForEachWriteLeav
         e.setstatementbudget(budget);
         e.setsource(source);
         h.forgetselection();
+        sheetservice()->beginrun();
         std::atomic<bool> done{false};
         bool ok = false;
         std::thread worker([&] {
@@ -462,11 +463,12 @@ TEST_F(ScriptOutputWindowTest, BatchedCellWritesLeaveWhatWaitingForEachWriteLeav
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         worker.join();
         h.releaseselection();
+        sheetservice()->endrun();
         Trunresult r;
         r.sheet = alltexts(form->sheet);
         r.output = out->Memo1->toPlainText().toStdString();
         r.error = ok ? std::string() : e.lasterror().message + "; Line " + std::to_string(e.lasterror().row);
-        r.dirty = form->dirtyflag;
+        r.dirty = form->dirty();
         form->findChild<QAction *>(QStringLiteral("MenuItemUndo"))->trigger();
         r.undone = alltexts(form->sheet);
         return r;
@@ -508,7 +510,7 @@ TEST_F(ScriptOutputWindowTest, FromTheScriptWindowToTheOutput) {
     w->TMSFMXMemo1->setPlainText(QString::fromStdString(
         "cleartext; cleargraphic;\n" + fivepoints +
         "textout(x);\ntablesize(1, 2); tableout(0, 1, 'b');\ndrawpoints(x, y, red);\nspreadsheet_set(1, 1, 'from script')"));
-    form->dirtyflag = false;
+    marksaved(*form);
     QEventLoop loop;
     QObject::connect(w, &TscriptForm::runfinished, &loop, &QEventLoop::quit);
     QTimer::singleShot(20000, &loop, &QEventLoop::quit);
@@ -525,7 +527,7 @@ TEST_F(ScriptOutputWindowTest, FromTheScriptWindowToTheOutput) {
     EXPECT_LE(out->plot.grc->xscalestart, 1);
     EXPECT_GE(out->plot.grc->xscaleend, 5);
     EXPECT_EQ(form->sheet.cell(4, 3), "from script");
-    EXPECT_TRUE(form->dirtyflag);
+    EXPECT_TRUE(form->dirty());
 }
 
 // The graphic tab with every kind of object, for the screenshot run.

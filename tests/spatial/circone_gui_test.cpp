@@ -251,7 +251,7 @@ TEST_F(CirconeWindowTest, BusyWhileTheBootstrapRuns) {
     std::vector<const char *> ptrs;
     for (const auto &c : cells)
         ptrs.push_back(c.c_str());
-    form->sheet.setrowcount(firstdatarow + 4001);
+    draftof(*form)->setrowcount(firstdatarow + 4001);
     column(firstdatacol, "many", ptrs);
     selectcells(firstdatacol, firstdatarow, firstdatacol, firstdatarow + 3999);
     TcirconeForm *w = run();
@@ -286,8 +286,8 @@ TEST_F(CirconeWindowTest, TheRoadToAnAxialArrowPlot) {
     TcirconeForm *w = open(xa, "strike");
     ASSERT_NE(w, nullptr);
     // Colour two rows: their arrows take it.
-    form->sheet.setcell(colorcol, firstdatarow, "Red");
-    form->sheet.setcell(colorcol, firstdatarow + 1, "Blue");
+    draftof(*form)->setcell(colorcol, firstdatarow, "Red");
+    draftof(*form)->setcell(colorcol, firstdatarow + 1, "Blue");
     run();
     ASSERT_TRUE(waitidle(*w));
     w->TabControl1->setCurrentIndex(1);

@@ -56,7 +56,7 @@ class CoordtransWindowTest : public AnalysisWindowFixture<TcoordtransForm> {
 TEST_F(CoordtransWindowTest, TheRoadToDegreesMinutesAndUtm) {
     Tdialogrecorder rec;
     table({{"59.5", "18.25"}, {"60", "5"}, {"-10.5125", "-0.5"}});
-    form->dirtyflag = false;
+    marksaved(*form);
     TcoordtransForm *w = run();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
@@ -92,7 +92,7 @@ TEST_F(CoordtransWindowTest, TheRoadToDegreesMinutesAndUtm) {
     EXPECT_EQ(w->outGrid->colcount(), 4);
     EXPECT_EQ(w->outGrid->rowcount(), 4);
     // The sheet is only read.
-    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_FALSE(form->dirty());
     EXPECT_EQ(form->sheet.cell(firstdatacol, firstdatarow), "59.5");
     expectcopyandhelp(*w, *w->outGrid, "coordtrans.html");
 }
@@ -190,7 +190,7 @@ TEST_F(CoordtransWindowTest, Messages) {
 // cells, huge values, zones that are no zones): a table of numbers, empty
 // cells or "NA", never NaN or infinity written out.
 TEST_F(CoordtransWindowTest, PathologicalColumnsInEveryFormat) {
-    fillpathological(form->sheet);
+    fillpathological(*draftof(*form));
     column(firstdatacol + 7, "More", {"-1", "0", "1e300", "?", "7", "-2e300"});
     Tdialogrecorder rec;
     // Selections of 2, 3, 4 and 6 numeric columns (the text and group

@@ -74,7 +74,7 @@ class OSmapsWindowTest : public MainFormFixture {
         destroystartupwindows();
         MainFormFixture::TearDown();
     }
-    void cell(int col, int row, const char *text) { form->sheet.setcell(col, row, text); }
+    void cell(int col, int row, const char *text) { draftof(*form)->setcell(col, row, text); }
     // The towns' lat, lon (and size), named, coloured and grouped; selected
     // with `columns` data columns.
     void towns(int columns, bool group = true) {

@@ -147,7 +147,7 @@ TEST_F(RipleyWindowTest, RefusalsKeepTheWindowHidden) {
     };
     for (const Tcase &c : cases) {
         Tdialogrecorder rec;
-        this->form->sheet.setcell(firstdatacol + 1, firstdatarow + 2, ""); // no leftovers of a longer case
+        draftof(*this->form)->setcell(firstdatacol + 1, firstdatarow + 2, ""); // no leftovers of a longer case
         TripleyForm *w = open(c.x, c.y, c.columns);
         if (w) {
             EXPECT_FALSE(w->isVisible()) << c.message;
@@ -259,7 +259,7 @@ static void expectbarbesidemap(grcontext &g) {
 TEST_F(KernelWindowTest, TheRoadToAMapWithContoursHullsAndPoints) {
     Tdialogrecorder rec;
     for (int i = 0; i < 12; ++i)
-        this->form->sheet.setcell(namecol, firstdatarow + i, "p" + std::to_string(i + 1));
+        draftof(*this->form)->setcell(namecol, firstdatarow + i, "p" + std::to_string(i + 1));
     Tkerneldens2dForm *w = open(X, Y);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());

@@ -56,7 +56,7 @@ class SphericalWindowTest : public AnalysisWindowFixture<TsphericalForm> {
         for (std::size_t i = 0; i < ta.size(); ++i) {
             ca.push_back(ta[i].c_str());
             cb.push_back(tb[i].c_str());
-            form->sheet.setcell(namecol, firstdatarow + static_cast<int>(i), "r" + std::to_string(i + 1));
+            draftof(*form)->setcell(namecol, firstdatarow + static_cast<int>(i), "r" + std::to_string(i + 1));
         }
         column(firstdatacol, "azimuth", ca);
         column(firstdatacol + 1, "dip", cb);
@@ -127,8 +127,8 @@ TEST_F(SphericalWindowTest, EveryOptionRedraws) {
     TsphericalForm *w = open(clustered_trend, clustered_plunge);
     ASSERT_NE(w, nullptr);
     // Row colours and symbols follow the rows.
-    form->sheet.setcell(colorcol, firstdatarow, "Red");
-    form->sheet.setcell(symbolcol, firstdatarow, "Square");
+    draftof(*form)->setcell(colorcol, firstdatarow, "Red");
+    draftof(*form)->setcell(symbolcol, firstdatarow, "Square");
     run();
     auto g = [w]() -> const grcontext & { return *w->plot1.grc; };
     EXPECT_EQ(coloured(g(), otype::Square, 0xFFFF0000u, 2), 1);
@@ -325,7 +325,7 @@ TEST_F(SphericalWindowTest, TheRoadToADensityNet) {
     TsphericalForm *w = open(clustered_trend, clustered_plunge);
     ASSERT_NE(w, nullptr);
     for (int i = 0; i < 12; ++i)
-        form->sheet.setcell(symbolcol, firstdatarow + i, i < 9 ? "Fill square" : "Triangle");
+        draftof(*form)->setcell(symbolcol, firstdatarow + i, i < 9 ? "Fill square" : "Triangle");
     run();
     w->meanCheck->setChecked(true);
     w->densityCheck->setChecked(true);
@@ -342,7 +342,7 @@ TEST_F(SphericalWindowTest, TheRoadToGreatCircles) {
     // strike, 30/210).
     TsphericalForm *w = open({120, 200, 300, 45, 120}, {30, 60, 15, 80, 90});
     ASSERT_NE(w, nullptr);
-    form->sheet.setcell(colorcol, firstdatarow + 4, "Red");
+    draftof(*form)->setcell(colorcol, firstdatarow + 4, "Red");
     run();
     w->formatCombo->setCurrentIndex(1);
     w->projectionCombo->setCurrentIndex(1);

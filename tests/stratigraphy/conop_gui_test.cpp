@@ -77,8 +77,8 @@ TEST_F(ConopWindowTest, RefusalsAndWarnings) {
     }
     // 21 sections of 40 taxa: the sections warning, and the window opens.
     std::vector<std::vector<const char *>> big(21, std::vector<const char *>(80, "1"));
-    form->sheet.setcolcount(firstdatacol + 81);
-    form->sheet.setrowcount(firstdatarow + 22);
+    draftof(*form)->setcolcount(firstdatacol + 81);
+    draftof(*form)->setrowcount(firstdatarow + 22);
     Tdialogrecorder rec;
     TconopForm *w = sections(big);
     ASSERT_NE(w, nullptr);

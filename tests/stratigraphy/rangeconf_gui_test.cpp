@@ -256,7 +256,7 @@ TEST_F(RangefreeWindowTest, GridPlotAndLevelsAgainstR) {
 
     // The level only redraws from the bounds kept: a changed sheet is not
     // read again.
-    form->sheet.setcell(firstdatacol, firstdatarow + 1, "3");
+    draftof(*form)->setcell(firstdatacol, firstdatarow + 1, "3");
     w->Radio80->setChecked(true);
     EXPECT_EQ(objectcount(*w->plot.grc, otype::Dot), 16);
     EXPECT_EQ(ticks(*w, 1), (Tpairs{{-4, -4}, {51, 51}}));

@@ -99,12 +99,12 @@ class StratchartFailure : public FileFixture {
         std::ostringstream cells;
         for (int c = firstdatacol; c < form->sheet.colcount(); ++c)
             cells << form->sheet.cell(c, colnamerow) << ",";
-        return {cells.str(), form->PathName, chart()->takestate(form->sheet)};
+        return {cells.str(), form->pathname(), chart()->takestate(form->sheet)};
     }
     // The window holding old.dat and its chart.
     void witholdfile() {
         form->documentswapped = nullptr;
-        form->dirtyflag = false;
+        marksaved(*form);
         ASSERT_TRUE(form->openfile(path("old.dat")));
         form->documentswapped = [] { failalloc::disarm(); };
     }
@@ -139,7 +139,7 @@ TEST_F(StratchartFailure, OpenTakesTheOldChartOrTheNewOneWhole) {
                                                << "K=" << k << "\n now:    " << now << "\n before: " << before
                                                << "\n after:  " << after;
                                            if (now == before) {
-                                               form->dirtyflag = false;
+                                               marksaved(*form);
                                                EXPECT_TRUE(form->openfile(path("new.dat"))) << "K=" << k;
                                                EXPECT_EQ(state(), after) << "K=" << k;
                                            }

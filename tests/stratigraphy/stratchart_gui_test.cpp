@@ -56,9 +56,9 @@ class StratchartWindowTest : public FileFixture {
         FileFixture::TearDown();
     }
     void column(int col, const char *name, const std::vector<const char *> &cells) {
-        form->sheet.setcell(col, 2, name);
+        draftof(*form)->setcell(col, 2, name);
         for (std::size_t i = 0; i < cells.size(); ++i)
-            form->sheet.setcell(col, 3 + static_cast<int>(i), cells[i]);
+            draftof(*form)->setcell(col, 3 + static_cast<int>(i), cells[i]);
     }
     TstratchartForm *run() {
         auto *action = form->findChild<QAction *>(QStringLiteral("MenuItemStratchart"));
@@ -273,8 +273,7 @@ TEST_F(StratchartWindowTest, TheSetUpKeptInTheDataFile) {
     EXPECT_EQ(saved.toplevel, "12.5");
 
     const std::string file = path("chart.zorv");
-    form->PathName = file;
-    form->updatecaption();
+    nameas(*form, file);
     form->MenuSaveClick();
     const std::string bytes = readbytes(file);
     ASSERT_NE(bytes.find("<stratchart "), std::string::npos) << bytes;
@@ -374,10 +373,9 @@ TEST_F(StratchartWindowTest, EveryControlComesBackFromTheDataFile) {
     const QImage drawn = w->bitmap;
 
     const std::string file = path("every.zorv");
-    form->PathName = file;
-    form->updatecaption();
+    nameas(*form, file);
     form->MenuSaveClick();
-    ASSERT_FALSE(form->dirtyflag);
+    ASSERT_FALSE(form->dirty());
 
     // A new program run: a fresh chart window, then File > Open.
     destroystartupwindows();
@@ -572,7 +570,7 @@ TEST_F(StratchartWindowTest, SaveAsInEveryFormat) {
 
 TEST_F(StratchartWindowTest, AllEightStyles) {
     column(7, "Zone", {"Danian", "Selandian", "Thanetian", "Ypresian", "Lutetian"});
-    form->sheet.setcell(7, 1, "String");
+    draftof(*form)->setcell(7, 1, "String");
     selectcells(4, 3, 7, 7);
     TstratchartForm *w = run();
     ASSERT_NE(w, nullptr);
@@ -804,7 +802,7 @@ std::vector<std::string> svgrotatedtexts(const std::string &svg) {
 TEST_F(StratchartWindowTest, ANewPanelProposesTheFirstDataColumnOverItsRange) {
     column(8, "Age", {"0", "1", "2", "3", "4"});
     column(9, "Stage", {"Danian", "Danian", "Selandian", "Selandian", "Selandian"});
-    form->sheet.setcell(9, 1, "String");
+    draftof(*form)->setcell(9, 1, "String");
     column(10, "Globigerina", {"12", "30", "18", "25", "40"});
     struct Tcase {
         int c0, c1;
@@ -858,12 +856,12 @@ TEST_F(StratchartWindowTest, ZoneLabelsAreWholeWhereverTheirZonesAreShort) {
     const char *ages[] = {"0", "0.0117", "0.129", "0.774", "1.8", "2.58", "3.6", "5.333"};
     const char *stages[] = {"Holocene", "Upper Pleistocene", "Ionian", "Calabrian",
                             "Gelasian", "Piacenzian",        "Zanclean", "base"};
-    form->sheet.setcell(8, 2, "Age");
-    form->sheet.setcell(9, 2, "Stage");
-    form->sheet.setcell(9, 1, "String");
+    draftof(*form)->setcell(8, 2, "Age");
+    draftof(*form)->setcell(9, 2, "Stage");
+    draftof(*form)->setcell(9, 1, "String");
     for (int i = 0; i < 8; ++i) {
-        form->sheet.setcell(8, 3 + i, ages[i]);
-        form->sheet.setcell(9, 3 + i, stages[i]);
+        draftof(*form)->setcell(8, 3 + i, ages[i]);
+        draftof(*form)->setcell(9, 3 + i, stages[i]);
     }
     selectcells(8, 3, 9, 10);
     TstratchartForm *w = run();
@@ -916,7 +914,7 @@ TEST_F(StratchartWindowTest, EveryDocumentStartsWithItsOwnSetUpOrNone) {
         ASSERT_NE(w, nullptr);
         w->addgraphButton->click();
         ASSERT_EQ(w->graphs.size(), 1u);
-        form->dirtyflag = false; // no question about unsaved changes
+        marksaved(*form); // no question about unsaved changes
         rec.clear();
         road.go();
         EXPECT_TRUE(w->graphs.empty());

@@ -53,17 +53,17 @@ class UnitaryWindowTest : public AnalysisWindowFixture<TunitaryForm> {
     // unless told otherwise.
     void lay(const std::vector<const char *> &sections, int taxa, bool withgroup = true) {
         if (form->sheet.colcount() <= firstdatacol + taxa)
-            form->sheet.setcolcount(firstdatacol + taxa + 1);
-        form->sheet.setcell(firstdatacol, typerow, "Group");
-        form->sheet.setcell(firstdatacol, colnamerow, "Section");
+            draftof(*form)->setcolcount(firstdatacol + taxa + 1);
+        draftof(*form)->setcell(firstdatacol, typerow, "Group");
+        draftof(*form)->setcell(firstdatacol, colnamerow, "Section");
         for (int j = 1; j <= taxa; ++j)
-            form->sheet.setcell(firstdatacol + j, colnamerow, "t" + std::to_string(j));
+            draftof(*form)->setcell(firstdatacol + j, colnamerow, "t" + std::to_string(j));
         for (std::size_t i = 0; i < sections.size(); ++i) {
             const int row = firstdatarow + static_cast<int>(i);
-            form->sheet.setcell(namecol, row, "s" + std::to_string(i + 1));
-            form->sheet.setcell(firstdatacol, row, sections[i]);
+            draftof(*form)->setcell(namecol, row, "s" + std::to_string(i + 1));
+            draftof(*form)->setcell(firstdatacol, row, sections[i]);
             for (int j = 1; j <= taxa; ++j)
-                form->sheet.setcell(firstdatacol + j, row, (static_cast<int>(i) + j) % 2 ? "1" : "0");
+                draftof(*form)->setcell(firstdatacol + j, row, (static_cast<int>(i) + j) % 2 ? "1" : "0");
         }
         selectcells(withgroup ? firstdatacol : firstdatacol + 1, firstdatarow, firstdatacol + taxa,
                     firstdatarow + static_cast<int>(sections.size()) - 1);
@@ -377,16 +377,16 @@ class UnitaryRunWindowTest : public UnitaryWindowTest {
             {"North", "11000"}, {"North", "01100"}, {"North", "00110"}, {"Quarry", "10000"},
             {"Quarry", "00011"}, {"Coast", "01000"}, {"Coast", "00001"}, {"Pit", "10000"}};
         const char *names[] = {"n1", "n2", "n3", "q1", "q2", "c1", "c2", "p1"};
-        form->sheet.setcell(firstdatacol, typerow, "Group");
-        form->sheet.setcell(firstdatacol, colnamerow, "Section");
+        draftof(*form)->setcell(firstdatacol, typerow, "Group");
+        draftof(*form)->setcell(firstdatacol, colnamerow, "Section");
         for (int j = 1; j <= 5; ++j)
-            form->sheet.setcell(firstdatacol + j, colnamerow, std::string(1, static_cast<char>('A' + j - 1)));
+            draftof(*form)->setcell(firstdatacol + j, colnamerow, std::string(1, static_cast<char>('A' + j - 1)));
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const int row = firstdatarow + static_cast<int>(i);
-            form->sheet.setcell(namecol, row, names[i]);
-            form->sheet.setcell(firstdatacol, row, rows[i].first);
+            draftof(*form)->setcell(namecol, row, names[i]);
+            draftof(*form)->setcell(firstdatacol, row, rows[i].first);
             for (int j = 1; j <= 5; ++j)
-                form->sheet.setcell(firstdatacol + j, row, std::string(1, rows[i].second[j - 1]));
+                draftof(*form)->setcell(firstdatacol + j, row, std::string(1, rows[i].second[j - 1]));
         }
         selectcells(firstdatacol, firstdatarow, firstdatacol + 5, firstdatarow + static_cast<int>(rows.size()) - 1);
         return run();
@@ -523,16 +523,16 @@ TEST_F(UnitaryRunWindowTest, ACycleAndAnUnmergedClique) {
     const std::vector<std::pair<const char *, const char *>> rows = {
         {"One", "0010000"},   {"One", "1100000"},   {"Two", "0000110"},  {"Two", "0011000"},
         {"Three", "1100000"}, {"Three", "0000110"}, {"Four", "1000000"}, {"Four", "0000001"}};
-    form->sheet.setcell(firstdatacol, typerow, "Group");
-    form->sheet.setcell(firstdatacol, colnamerow, "Section");
+    draftof(*form)->setcell(firstdatacol, typerow, "Group");
+    draftof(*form)->setcell(firstdatacol, colnamerow, "Section");
     for (int j = 1; j <= 7; ++j)
-        form->sheet.setcell(firstdatacol + j, colnamerow, std::string(1, static_cast<char>('A' + j - 1)));
+        draftof(*form)->setcell(firstdatacol + j, colnamerow, std::string(1, static_cast<char>('A' + j - 1)));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const int row = firstdatarow + static_cast<int>(i);
-        form->sheet.setcell(namecol, row, "s" + std::to_string(i + 1));
-        form->sheet.setcell(firstdatacol, row, rows[i].first);
+        draftof(*form)->setcell(namecol, row, "s" + std::to_string(i + 1));
+        draftof(*form)->setcell(firstdatacol, row, rows[i].first);
         for (int j = 1; j <= 7; ++j)
-            form->sheet.setcell(firstdatacol + j, row, std::string(1, rows[i].second[j - 1]));
+            draftof(*form)->setcell(firstdatacol + j, row, std::string(1, rows[i].second[j - 1]));
     }
     selectcells(firstdatacol, firstdatarow, firstdatacol + 7, firstdatarow + static_cast<int>(rows.size()) - 1);
     TunitaryForm *w = run();

@@ -35,17 +35,20 @@ class UnitaryFiveSectionsFixture : public AnalysisWindowFixture<TunitaryForm> {
         const std::vector<std::tuple<const char *, const char *, const char *>> rows = {
             {"a1", "S1", "1000"}, {"a2", "S1", "0010"}, {"b1", "S2", "0001"}, {"b2", "S2", "0100"},
             {"c1", "S3", "1100"}, {"d1", "S4", "0011"}, {"e1", "S5", "0001"}, {"e2", "S5", "1000"}};
-        form->sheet.setcell(firstdatacol, typerow, "Group");
-        form->sheet.setcell(firstdatacol, colnamerow, "Section");
-        for (int j = 1; j <= 4; ++j)
-            form->sheet.setcell(firstdatacol + j, colnamerow, std::string(1, static_cast<char>('A' + j - 1)));
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const auto &[name, section, cells] = rows[i];
-            const int row = firstdatarow + static_cast<int>(i);
-            form->sheet.setcell(namecol, row, name);
-            form->sheet.setcell(firstdatacol, row, section);
+        {
+            Ttestdraft d(*form);
+            d->setcell(firstdatacol, typerow, "Group");
+            d->setcell(firstdatacol, colnamerow, "Section");
             for (int j = 1; j <= 4; ++j)
-                form->sheet.setcell(firstdatacol + j, row, std::string(1, cells[j - 1]));
+                d->setcell(firstdatacol + j, colnamerow, std::string(1, static_cast<char>('A' + j - 1)));
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const auto &[name, section, cells] = rows[i];
+                const int row = firstdatarow + static_cast<int>(i);
+                d->setcell(namecol, row, name);
+                d->setcell(firstdatacol, row, section);
+                for (int j = 1; j <= 4; ++j)
+                    d->setcell(firstdatacol + j, row, std::string(1, cells[j - 1]));
+            }
         }
         selectcells(firstdatacol, firstdatarow, firstdatacol + 4, firstdatarow + static_cast<int>(rows.size()) - 1);
         return run();

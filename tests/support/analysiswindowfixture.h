@@ -47,11 +47,12 @@ template <class W> class AnalysisWindowFixture : public MainFormFixture {
     // Column `col` named `name` (of the given type, if any) with the given
     // cells from the first data row.
     void column(int col, const char *name, const std::vector<const char *> &cells, const char *type = nullptr) {
-        form->sheet.setcell(col, colnamerow, name);
+        Ttestdraft d(*form);
+        d->setcell(col, colnamerow, name);
         if (type)
-            form->sheet.setcell(col, typerow, type);
+            d->setcell(col, typerow, type);
         for (std::size_t i = 0; i < cells.size(); ++i)
-            form->sheet.setcell(col, firstdatarow + static_cast<int>(i), cells[i]);
+            d->setcell(col, firstdatarow + static_cast<int>(i), cells[i]);
     }
 
     // A block of rows from column `col0` on, its columns named c1, c2, ..
@@ -63,8 +64,11 @@ template <class W> class AnalysisWindowFixture : public MainFormFixture {
                 cells.push_back(r[j]);
             column(col0 + static_cast<int>(j), ("c" + std::to_string(j + 1)).c_str(), cells);
         }
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            form->sheet.setcell(namecol, firstdatarow + static_cast<int>(i), "r" + std::to_string(i + 1));
+        {
+            Ttestdraft d(*form);
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                d->setcell(namecol, firstdatarow + static_cast<int>(i), "r" + std::to_string(i + 1));
+        }
         selectcells(col0, firstdatarow, col0 - 1 + static_cast<int>(rows[0].size()),
                     firstdatarow + static_cast<int>(rows.size()) - 1);
     }

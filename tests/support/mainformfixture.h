@@ -1,5 +1,6 @@
 // A fresh main window per test, with shorthands to reach sheet cells through
-// the view's model, as the user's typing does.
+// the view's model, as the user's typing does, and to change the sheet a test
+// starts from by the road every command takes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,17 +11,64 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <exception>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/mainUnit.h"
 #include "app/sheetgrid.h"
 
+// A change of the main window's sheet made by a test, by the road every
+// command takes: the writes go to a draft, which becomes the sheet as one
+// undo step when commit() runs or the object ends (for a temporary, at the
+// end of its statement: draftof(*form)->setcell(4, 3, "x");). A sheet that was
+// saved counts as saved still, as though the sheet set up were its file's.
+class Ttestdraft {
+  public:
+    explicit Ttestdraft(TmainForm &form) : form_(form), draft_(form.live().draft()) {}
+    ~Ttestdraft() noexcept(false) {
+        if (std::uncaught_exceptions() == 0)
+            commit();
+    }
+    Ttestdraft(const Ttestdraft &) = delete;
+    Ttestdraft &operator=(const Ttestdraft &) = delete;
+    Tsheet *operator->() { return &draft_.work(); }
+    Tsheet &operator*() { return draft_.work(); }
+    void commit() {
+        if (done_)
+            return;
+        done_ = true;
+        const bool saved = !form_.dirty();
+        if (form_.live().commit(draft_, false, Tundoview{1, 1}) != Tlivesheet::Trefusal::none) {
+            ADD_FAILURE() << "the test's change of the sheet was refused";
+            return;
+        }
+        if (saved)
+            form_.live().marksaved(form_.pathname());
+    }
+
+  private:
+    TmainForm &form_;
+    Tlivesheet::Tdraft draft_;
+    bool done_ = false;
+};
+inline Ttestdraft draftof(TmainForm &form) { return Ttestdraft(form); }
+
+// The sheet counts as saved, as after File > Save.
+inline void marksaved(TmainForm &form) { form.live().marksaved(form.pathname()); }
+// The sheet's file becomes `path` and the sheet counts as saved in it, as
+// after File > Save as.
+inline void nameas(TmainForm &form, const std::string &path) {
+    form.live().marksaved(path);
+    form.updatecaption();
+}
+
 class MainFormFixture : public ::testing::Test {
   protected:
     void SetUp() override { form = std::make_unique<TmainForm>(); }
     void TearDown() override {
-        form->dirtyflag = false; // no close question while tearing down
+        marksaved(*form); // no close question while tearing down
         form.reset();
     }
 

@@ -77,7 +77,7 @@ class ArmaWindowTest : public AnalysisWindowFixture<TarmaForm> {
         for (const std::string &x : s)
             cells.push_back(x.c_str());
         if (form->sheet.rowcount() < firstdatarow + static_cast<int>(v.size()))
-            form->sheet.setrowcount(firstdatarow + static_cast<int>(v.size()));
+            draftof(*form)->setrowcount(firstdatarow + static_cast<int>(v.size()));
         column(col, "y", cells);
         selectcells(col, firstdatarow, col, firstdatarow + static_cast<int>(v.size()) - 1);
     }

@@ -256,7 +256,7 @@ TEST_F(TimetransWindowTest, OneColumnOfDates) {
     Tdialogrecorder rec;
     column(firstdatacol, "d", {"2014/8/14", "2014/8/15", "2014/9/14"});
     selectcells(firstdatacol, firstdatarow, firstdatacol, firstdatarow + 2);
-    form->dirtyflag = false;
+    marksaved(*form);
     TtimetransForm *w = run();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
@@ -273,13 +273,13 @@ TEST_F(TimetransWindowTest, OneColumnOfDates) {
     w->goButton->click();
     EXPECT_EQ(values(*w)[0], "2456883.5");
     // The sheet is only read.
-    EXPECT_FALSE(form->dirtyflag);
+    EXPECT_FALSE(form->dirty());
     EXPECT_EQ(form->sheet.cell(firstdatacol, firstdatarow), "2014/8/14");
     expectcopyandhelp(*w, *w->timeGrid, "datetime.html");
 
     // An illegal date: the message naming its row and text, nothing new in
     // the grid.
-    form->sheet.setcell(firstdatacol, firstdatarow + 1, "2014/2/31");
+    draftof(*form)->setcell(firstdatacol, firstdatarow + 1, "2014/2/31");
     w->goButton->click();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Illegal date (row 2: \"2014/2/31\")"});
     EXPECT_EQ(values(*w)[0], "2456883.5");
@@ -290,7 +290,7 @@ TEST_F(TimetransWindowTest, OneColumnOfDates) {
 TEST_F(TimetransWindowTest, AnIllegalTimeOnTheFirstRunLeavesTheGridEmpty) {
     Tdialogrecorder rec;
     column(firstdatacol, "t", {"10:00", "25:10", "11:00"});
-    form->sheet.setcell(namecol, firstdatarow + 1, "Station B");
+    draftof(*form)->setcell(namecol, firstdatarow + 1, "Station B");
     selectcells(firstdatacol, firstdatarow, firstdatacol, firstdatarow + 2);
     TtimetransForm *w = run();
     ASSERT_NE(w, nullptr);
@@ -306,7 +306,7 @@ TEST_F(TimetransWindowTest, TwoColumnsThatAreNotNeighbours) {
     column(firstdatacol, "d", {"2014/8/14", "2014/8/15"});
     column(firstdatacol + 1, "junk", {"a", "b"});
     column(firstdatacol + 2, "t", {"10:00", "08:00"});
-    form->sheet.selectcolumns({firstdatacol, firstdatacol + 2});
+    form->sheetview().selectcolumns({firstdatacol, firstdatacol + 2});
     TtimetransForm *w = run();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->numcols, 2);

@@ -55,7 +55,7 @@ TEST_F(PointSpectrumWindowTest, TheRoad) {
     for (const auto &s : cells)
         c.push_back(s.c_str());
     if (form->sheet.rowcount() < firstdatarow + 120)
-        form->sheet.setrowcount(firstdatarow + 120);
+        draftof(*form)->setrowcount(firstdatarow + 120);
     column(firstdatacol, "t", c);
     selectcells(firstdatacol, firstdatarow, firstdatacol, firstdatarow + 119);
     TpointspectrumForm *w = run();

@@ -59,7 +59,7 @@ class RedfitWindowTest : public AnalysisWindowFixture<TredfitForm> {
             yc.push_back(ys[static_cast<std::size_t>(i)].c_str());
         }
         if (form->sheet.rowcount() < firstdatarow + n)
-            form->sheet.setrowcount(firstdatarow + n);
+            draftof(*form)->setrowcount(firstdatarow + n);
         column(c, "t", tc);
         column(c + 1, "y", yc);
         selectcells(c, firstdatarow, c + 1, firstdatarow + n - 1);
@@ -233,8 +233,8 @@ TEST_F(RedfitWindowTest, RefusalsKeepTheEarlierSeries) {
     for (const Tcase &k : cases) {
         for (int col = c; col <= c + 2; ++col)
             for (int r = firstdatarow; r <= firstdatarow + 3; ++r)
-                form->sheet.setcell(col, r, "");
-        form->sheet.setcell(c, typerow, "");
+                draftof(*form)->setcell(col, r, "");
+        draftof(*form)->setcell(c, typerow, "");
         k.arrange();
         rec.clear();
         run();

@@ -48,9 +48,9 @@ template <class W> class SequenceWindowTest : public AnalysisWindowFixture<W> {
     // One column of cells at `col`, selected.
     void one(int col, const std::vector<const char *> &cells) {
         if (this->form->sheet.rowcount() < firstdatarow + static_cast<int>(cells.size()))
-            this->form->sheet.setrowcount(firstdatarow + static_cast<int>(cells.size()));
+            draftof(*this->form)->setrowcount(firstdatarow + static_cast<int>(cells.size()));
         for (int r = firstdatarow; r < this->form->sheet.rowcount(); ++r)
-            this->form->sheet.setcell(col, r, "");
+            draftof(*this->form)->setcell(col, r, "");
         this->column(col, "s", cells);
         this->selectcells(col, firstdatarow, col, firstdatarow + static_cast<int>(cells.size()) - 1);
     }

@@ -54,10 +54,10 @@ template <class F> class SeriesWindowTest : public AnalysisWindowFixture<F> {
     }
     void series(int col, int n, const std::function<double(int)> &f) {
         if (this->form->sheet.rowcount() < firstdatarow + n + 1)
-            this->form->sheet.setrowcount(firstdatarow + n + 1);
-        this->form->sheet.setcell(col, colnamerow, "x");
+            draftof(*this->form)->setrowcount(firstdatarow + n + 1);
+        draftof(*this->form)->setcell(col, colnamerow, "x");
         for (int i = 1; i <= n; ++i)
-            this->form->sheet.setcell(col, firstdatarow + i - 1, floattostrg(f(i), 17));
+            draftof(*this->form)->setcell(col, firstdatarow + i - 1, floattostrg(f(i), 17));
         this->selectcells(col, firstdatarow, col, firstdatarow + n - 1);
     }
     // The copied text of the shown tab.
@@ -151,7 +151,7 @@ TEST_F(MultitaperWindowTest, RefusalsKeepTheEarlierResults) {
     };
     for (const Tcase &k : cases) {
         for (int r = 0; r < 8; ++r)
-            form->sheet.setcell(c, firstdatarow + r, "");
+            draftof(*form)->setcell(c, firstdatarow + r, "");
         column(c, "a", k.cells);
         column(c + 1, "b", k.cells);
         selectcells(c, firstdatarow, c + k.cols - 1, firstdatarow + static_cast<int>(k.cells.size()) - 1);

@@ -79,7 +79,7 @@ class SpectralWindowTest : public AnalysisWindowFixture<TspectralForm> {
             yc.push_back(ys[static_cast<std::size_t>(i)].c_str());
         }
         if (form->sheet.rowcount() < firstdatarow + n)
-            form->sheet.setrowcount(firstdatarow + n);
+            draftof(*form)->setrowcount(firstdatarow + n);
         column(firstdatacol, "t", tc);
         column(firstdatacol + 1, "y", yc);
         select(2, n);
@@ -205,8 +205,8 @@ TEST_F(SpectralWindowTest, RefusalsKeepTheEarlierResults) {
     for (const Tcase &k : cases) {
         for (int col = c; col <= c + 2; ++col)
             for (int r = firstdatarow; r <= firstdatarow + 3; ++r)
-                form->sheet.setcell(col, r, "");
-        form->sheet.setcell(c, typerow, "");
+                draftof(*form)->setcell(col, r, "");
+        draftof(*form)->setcell(c, typerow, "");
         k.arrange();
         rec.clear();
         run();

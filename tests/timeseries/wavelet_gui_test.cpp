@@ -48,10 +48,10 @@ class WaveletWindowTest : public AnalysisWindowFixture<TwaveletForm> {
     // A sinusoid of period 16 in a little noise, n values from column col.
     void series(int col, int n) {
         if (form->sheet.rowcount() < firstdatarow + n + 1)
-            form->sheet.setrowcount(firstdatarow + n + 1);
-        form->sheet.setcell(col, colnamerow, "x");
+            draftof(*form)->setrowcount(firstdatarow + n + 1);
+        draftof(*form)->setcell(col, colnamerow, "x");
         for (int i = 1; i <= n; ++i)
-            form->sheet.setcell(col, firstdatarow + i - 1,
+            draftof(*form)->setcell(col, firstdatarow + i - 1,
                                 floattostrg(std::sin(2 * std::numbers::pi * i / 16) + 0.3 * std::sin(1.7 * i * i), 17));
         selectcells(col, firstdatarow, col, firstdatarow + n - 1);
     }

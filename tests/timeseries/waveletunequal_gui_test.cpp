@@ -55,7 +55,7 @@ TEST_F(WaveletUnequalWindowTest, TheRoad) {
         xc.push_back(xs[static_cast<std::size_t>(i)].c_str());
     }
     if (form->sheet.rowcount() < firstdatarow + 120)
-        form->sheet.setrowcount(firstdatarow + 120);
+        draftof(*form)->setrowcount(firstdatarow + 120);
     column(firstdatacol, "age", tc);
     column(firstdatacol + 1, "d18O", xc);
     selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 119);
@@ -99,8 +99,8 @@ TEST_F(WaveletUnequalWindowTest, TheRoad) {
     };
     for (const Tcase &k : cases) {
         for (int i = 0; i < k.rows; ++i) {
-            form->sheet.setcell(col, firstdatarow + i, std::to_string(i));
-            form->sheet.setcell(col + 1, firstdatarow + i, std::to_string(i % 7));
+            draftof(*form)->setcell(col, firstdatarow + i, std::to_string(i));
+            draftof(*form)->setcell(col + 1, firstdatarow + i, std::to_string(i % 7));
         }
         selectcells(col, firstdatarow, col + k.columns - 1, firstdatarow + k.rows - 1);
         rec.clear();

@@ -155,7 +155,7 @@ TEST_F(NormalityWindowTest, ShapiroWilkNAAboveItsLimitOfValues) {
     std::vector<const char *> cells;
     for (const auto &v : values)
         cells.push_back(v.c_str());
-    form->sheet.setrowcount(firstdatarow + 5001);
+    draftof(*form)->setrowcount(firstdatarow + 5001);
     column(5, "Y", cells);
     cells.pop_back();
     column(4, "X", cells);

@@ -1,0 +1,203 @@
+#include "sheet/livesheet.h"
+
+#include <stdexcept>
+
+#include "sheet/sheetedit.h"
+
+namespace {
+
+std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+} // namespace
+
+Tlivesheet::Tdraft::Tdraft(const Tlivesheet &owner) : owner_(&owner), version_(owner.version_), work_(owner.sheet_) {
+    // What the work's changes touch is announced once, at the commit.
+    work_.beginupdate();
+}
+
+Tlivesheet::Tlivesheet() : file_(std::make_shared<Tdocumentfile>()) { file_->savedserial = serial_; }
+
+void Tlivesheet::marksaved(std::string path) noexcept {
+    file_->path.swap(path);
+    file_->savedserial = serial_;
+    file_->changedaside = false;
+}
+
+Tlivesheet::Trefusal Tlivesheet::mayapply(const Tdraft &draft, const Thold *by) const {
+    if (holdid_ != 0 ? !by || by->id_ != holdid_ : by != nullptr)
+        return Trefusal::held;
+    if (draft.owner_ != this || draft.version_ != version_)
+        return Trefusal::stale;
+    return Trefusal::none;
+}
+
+void Tlivesheet::apply(Tdraft &draft, long serial) noexcept {
+    const unsigned what = draft.work_.pending_;
+    draft.work_.pending_ = 0;
+    sheet_.swapcontents(draft.work_, what);
+    ++version_;
+    serial_ = serial;
+}
+
+void Tlivesheet::pushed(bool kept) noexcept {
+    if (!kept) {
+        cutpending_ = true;
+        return;
+    }
+    if (cutpending_ && !states_.empty()) {
+        cutserial_ = states_.back().serial;
+        cutpending_ = false;
+    }
+}
+
+Tlivesheet::Trefusal Tlivesheet::commit(Tdraft &draft, bool bound, const Tundoview &view) {
+    if (const Trefusal r = mayapply(draft, nullptr); r != Trefusal::none)
+        return r;
+    Tpreparedsnapshot step = preparesnapshot(states_, undopt_, draft.work_, bound, view);
+    step.state.serial = lastserial_ + 1;
+    step.state.file = file_;
+    // Nothing from here on can fail.
+    apply(draft, ++lastserial_);
+    pushed(pushprepared(states_, undopt_, std::move(step)));
+    return Trefusal::none;
+}
+
+Tlivesheet::Trefusal Tlivesheet::committyped(Tdraft &draft, int col, int row, const Tundoview &view) {
+    if (const Trefusal r = mayapply(draft, nullptr); r != Trefusal::none)
+        return r;
+    Tpreparedsnapshot step = preparecellstate(states_, undopt_, draft.work_, col, row, view);
+    step.state.serial = lastserial_ + 1;
+    step.state.file = file_;
+    // Nothing from here on can fail.
+    apply(draft, ++lastserial_);
+    if (step.fits) {
+        pushpreparedcell(states_, undopt_, std::move(step));
+        pushed(true);
+    }
+    return Trefusal::none;
+}
+
+Tlivesheet::Trefusal Tlivesheet::commitrun(Tdraft &draft, const Thold &hold) {
+    if (const Trefusal r = mayapply(draft, &hold); r != Trefusal::none)
+        return r;
+    apply(draft, ++lastserial_);
+    return Trefusal::none;
+}
+
+Tlivesheet::Tprepared Tlivesheet::preparereplace(const Tsheet &next, std::string path, bool saved,
+                                                 const Tundoview &view) {
+    Tprepared p;
+    if (held()) {
+        p.refusal = Trefusal::held;
+        return p;
+    }
+    p.file = std::make_shared<Tdocumentfile>();
+    p.file->number = lastdocument_ + 1;
+    p.file->path = std::move(path);
+    p.saved = saved;
+    p.step = preparesnapshot(states_, undopt_, next, false, view);
+    p.step.state.file = p.file;
+    return p;
+}
+
+void Tlivesheet::replace(Tprepared &prepared, Tsheet &next, Tdocumentextras &leaving) noexcept {
+    if (prepared.refusal != Trefusal::none || !prepared.file)
+        return;
+    file_->extras = std::move(leaving);
+    const long serial = ++lastserial_;
+    sheet_.swap(next);
+    ++version_;
+    serial_ = serial;
+    file_ = prepared.file;
+    file_->savedserial = prepared.saved ? serial : -1;
+    lastdocument_ = file_->number;
+    prepared.step.state.serial = serial;
+    pushed(pushprepared(states_, undopt_, std::move(prepared.step)));
+    prepared.file.reset();
+}
+
+Tlivesheet::Trefusal Tlivesheet::prepareundo(Tdraft &draft, int &target) const {
+    if (const Trefusal r = mayapply(draft, nullptr); r != Trefusal::none)
+        return r;
+    // The oldest state left is where a sheet beyond the undo limit cut the
+    // history: that, not the ten snapshots, is why nothing before it comes back.
+    const bool cut = cutpending_ || (!states_.empty() && states_.front().serial == cutserial_);
+    if (undopt_ <= 0 || undopt_ >= static_cast<int>(states_.size()))
+        return cut ? Trefusal::toolarge : Trefusal::nothing;
+    target = undopt_ - 1;
+    if (!rebuildstate(states_, target, draft.work_))
+        return cut ? Trefusal::toolarge : Trefusal::pruned;
+    return Trefusal::none;
+}
+
+Tlivesheet::Trefusal Tlivesheet::prepareredo(Tdraft &draft, int &target) const {
+    if (const Trefusal r = mayapply(draft, nullptr); r != Trefusal::none)
+        return r;
+    if (!rebuildnext(states_, undopt_, draft.work_))
+        return Trefusal::nothing;
+    target = undopt_ + 1;
+    return Trefusal::none;
+}
+
+const undostateT &Tlivesheet::stepto(Tdraft &draft, int target, Tdocumentextras &leaving) noexcept {
+    const undostateT &state = states_[at(target)];
+    if (state.file != file_)
+        file_->extras = std::move(leaving);
+    apply(draft, state.serial);
+    undopt_ = target;
+    file_ = state.file;
+    return state;
+}
+
+Tlivesheet::Thold Tlivesheet::hold() {
+    if (held())
+        throw std::logic_error("the sheet is held already");
+    Tsheet base(sheet_);
+    // Nothing from here on can fail.
+    holdbase_.swap(base);
+    holdbaseserial_ = serial_;
+    holdid_ = ++lasthold_;
+    return Thold(holdid_);
+}
+
+Tlivesheet::Tholdend Tlivesheet::release(const Thold &hold, bool keep, const Tundoview &view) noexcept {
+    if (holdid_ == 0 || hold.id_ != holdid_)
+        return Tholdend::unchanged;
+    // The run's writes each copied the columns they wrote: a sheet whose
+    // columns are all still the base's own holds what it held before.
+    bool same = holdbase_.rowcount() == sheet_.rowcount() && holdbase_.colcount() == sheet_.colcount();
+    for (int c = 0; same && c < sheet_.colcount(); ++c)
+        same = &holdbase_.columncells(c) == &sheet_.columncells(c);
+    Tholdend end = Tholdend::unchanged;
+    if (same) {
+        serial_ = holdbaseserial_;
+    } else {
+        bool kept = false;
+        if (keep) {
+            try {
+                Tpreparedsnapshot step = preparesnapshot(states_, undopt_, sheet_, true, view);
+                step.state.serial = serial_;
+                step.state.file = file_;
+                pushed(pushprepared(states_, undopt_, std::move(step)));
+                kept = true;
+            } catch (...) {
+            }
+        }
+        if (!kept) {
+            sheet_.swapcontents(holdbase_, Tsheet::everythingchanged);
+            ++version_;
+            serial_ = holdbaseserial_;
+        }
+        end = kept ? Tholdend::kept : Tholdend::takenback;
+    }
+    Tsheet none;
+    holdbase_.swap(none);
+    holdid_ = 0;
+    return end;
+}
+
+void Tlivesheet::announceall() noexcept { sheet_.changed(Tsheet::everythingchanged); }
+
+void Tlivesheet::Tview::selectall() { ::selectall(s()); }
+
+void Tlivesheet::Tview::announceall() noexcept { owner_.announceall(); }

@@ -1,0 +1,231 @@
+// While a script run holds the sheet, every change from anywhere but the run
+// is refused where the sheet is changed, in the commit, with the hold's
+// message: the windows opened before the run (Evaluate expression, the row
+// colours and symbols, the counter, Box-Cox, regular interpolation, the
+// landmark transforms, the compositional transforms, size removal and the
+// landmark links) write nothing while it goes on. One Undo after the run
+// then takes the whole run back.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/boxcoxUnit.h"
+#include "app/compositionalUnit.h"
+#include "app/counterUnit.h"
+#include "app/expressionUnit.h"
+#include "app/reginterpolUnit.h"
+#include "app/remsizedistUnit.h"
+#include "app/removenodataUnit.h"
+#include "app/rowcolsymUnit.h"
+#include "morphometrics/landlink3dUnit.h"
+#include "morphometrics/landtransUnit.h"
+#include "morphometrics/procrustesUnit.h"
+#include "platform/dialogs.h"
+#include "support/mainformfixture.h"
+
+namespace {
+
+template <class T> T *heldwindow() {
+    T *found = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = dynamic_cast<T *>(w))
+            found = f;
+    return found;
+}
+
+// Every cell's text and colour, the size first.
+std::string heldcells(const Tsheet &sheet) {
+    std::string out = std::to_string(sheet.colcount()) + "x" + std::to_string(sheet.rowcount()) + ":";
+    for (int c = 0; c < sheet.colcount(); ++c)
+        for (int r = 0; r < sheet.rowcount(); ++r)
+            if (!sheet.cellempty(c, r) || sheet.cellcolor(c, r) != 0)
+                out += std::to_string(c) + "," + std::to_string(r) + "=" + sheet.cell(c, r) + "#" +
+                       std::to_string(sheet.cellcolor(c, r)) + ";";
+    return out;
+}
+
+class SheetHold : public MainFormFixture {
+  public:
+    TmainForm &main() { return *form; }
+    void select(int c0, int r0, int c1, int r1) { form->sheetview().selectcells(TgridRect{c0, r0, c1, r1}); }
+    void menu(const char *item) { form->findChild<QAction *>(QString::fromLatin1(item))->trigger(); }
+
+  protected:
+    void TearDown() override {
+        deletewindows([this](QWidget *w) { return dynamic_cast<Tform *>(w) && w != form.get(); });
+        MainFormFixture::TearDown();
+    }
+    void lay() {
+        Ttestdraft d(*form);
+        d->setcell(4, typerow, "Group");
+        const char *names[] = {"A", "B", "C", "D", "E"};
+        for (int c = 4; c < 9; ++c)
+            d->setcell(c, colnamerow, names[c - 4]);
+        for (int r = firstdatarow; r < 9; ++r) {
+            d->setcell(namecol, r, "s" + std::to_string(r));
+            d->setcell(4, r, r % 2 == 0 ? "a" : "b");
+            d->setcell(5, r, std::to_string(r) + ".5");
+            d->setcell(6, r, std::to_string(r * r % 7 + 1));
+            d->setcell(7, r, std::to_string(r % 3 + 2));
+            d->setcell(8, r, std::to_string(r * 3 % 5 + 1));
+        }
+    }
+};
+
+struct Twindowcase {
+    const char *name;
+    std::function<void(SheetHold &)> open;  // before the run
+    std::function<void(SheetHold &)> press; // during it
+};
+
+TEST_F(SheetHold, WindowsOpenedBeforeARunWriteNothingDuringIt) {
+    using S = SheetHold;
+    const Twindowcase cases[] = {
+        {"Evaluate expression",
+         [](S &t) {
+             auto *w = new TexpressionForm(&t.main());
+             w->execute(t.main());
+             w->Edit1->setText("x*2");
+         },
+         [](S &) { heldwindow<TexpressionForm>()->computeButtonClick(); }},
+        {"Row colours and symbols",
+         [](S &t) {
+             t.select(4, 3, 5, 8);
+             t.menu("MenuItemColsym");
+         },
+         [](S &) {
+             QTableWidgetItem *symbol = heldwindow<TrowcolsymForm>()->symGrid->item(0, 2);
+             symbol->setText(QStringLiteral("Square"));
+         }},
+        {"Counter",
+         [](S &t) {
+             t.select(5, 3, 6, 3);
+             t.menu("MenuItemCounter");
+         },
+         [](S &) {
+             auto *w = heldwindow<TcounterForm>();
+             w->cpanels[0]->plusbutton->click();
+             w->close();
+             EXPECT_TRUE(w->isVisible()) << "the unwritten count keeps the counter open";
+         }},
+        {"Box-Cox", [](S &t) { t.menu("MenuItemBoxcox"); },
+         [](S &) { heldwindow<TboxcoxForm>()->computeButton->click(); }},
+        {"Regular interpolation",
+         [](S &t) {
+             t.select(5, 3, 6, 8);
+             t.menu("MenuItemReginter");
+         },
+         [](S &) { heldwindow<TreginterpolForm>()->nButton->click(); }},
+        {"Landmark transform",
+         [](S &t) {
+             t.select(5, 3, 6, 8);
+             t.menu("MenuItemLMtrans");
+             heldwindow<TlandtransForm>()->rot90Radio->setChecked(true);
+         },
+         [](S &) { heldwindow<TlandtransForm>()->computeButton->click(); }},
+        {"Procrustes",
+         [](S &t) {
+             t.select(5, 3, 8, 8);
+             t.menu("MenuItemProcrustes");
+         },
+         [](S &) { heldwindow<TprocrustesForm>()->computeButton->click(); }},
+        {"Compositional", [](S &t) { t.menu("MenuItemCompositional"); },
+         [](S &) { heldwindow<TcompositionalForm>()->computeButton->click(); }},
+        {"Size removal", [](S &t) { t.menu("MenuItemRemSizeDist"); },
+         [](S &) { heldwindow<TremsizedistForm>()->computeButton->click(); }},
+        {"Remove uninformative",
+         [](S &t) {
+             t.menu("MenuItemRemUninform");
+             heldwindow<TremovenodataForm>()->constantcolumnCheck->setChecked(true);
+         },
+         [](S &) { heldwindow<TremovenodataForm>()->computeButton->click(); }},
+        {"Landmark links",
+         [](S &t) {
+             t.select(5, 3, 8, 8);
+             t.menu("MenuItemLandlink2D");
+             auto *w = heldwindow<Tlandlink3dForm>();
+             w->addButton->click();
+             w->addpointComboChange(w->cpanels[0], 1);
+             w->addpointComboChange(w->cpanels[0], 2);
+         },
+         [](S &) {
+             auto *w = heldwindow<Tlandlink3dForm>();
+             w->close();
+             EXPECT_TRUE(w->isVisible()) << "the unwritten links keep the window open";
+         }},
+    };
+    for (const Twindowcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        form = std::make_unique<TmainForm>();
+        lay();
+        marksaved(*form);
+        select(5, 3, 7, 8);
+        c.open(*this);
+        const std::string start = heldcells(form->sheet);
+        const auto links = form->landmarklinks();
+
+        form->beginrun();
+        ASSERT_EQ(form->writecelltexts({{6, 5, "77"}, {10, 12, "1"}}), "");
+        const std::string running = heldcells(form->sheet);
+        const std::size_t steps = form->live().history().size();
+        Tdialogrecorder rec;
+        c.press(*this);
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{sheetheldmessage});
+        EXPECT_EQ(heldcells(form->sheet), running) << "nothing came between the run's writes";
+        EXPECT_EQ(form->live().history().size(), steps);
+        EXPECT_EQ(form->landmarklinks(), links);
+        // What the window kept back (a count, links) is given up, not
+        // written after the run.
+        deletewindows([this](QWidget *w) { return dynamic_cast<Tform *>(w) && w != form.get(); });
+        EXPECT_EQ(form->endrun(), nullptr);
+
+        // One Undo takes the whole run back.
+        form->undo();
+        EXPECT_EQ(heldcells(form->sheet), start);
+        EXPECT_FALSE(form->dirty()) << "back to the sheet as saved";
+        deletewindows([this](QWidget *w) { return dynamic_cast<Tform *>(w) && w != form.get(); });
+        marksaved(*form);
+    }
+}
+
+// The main window's own commands are refused the same way when reached
+// although disabled (a shortcut, a window holding on to them), Undo among
+// them; the commands that read the sheet go on.
+TEST_F(SheetHold, TheMainWindowsCommandsAreRefusedDuringARun) {
+    lay();
+    form->beginrun();
+    ASSERT_EQ(form->writecelltexts({{6, 5, "77"}}), "");
+    const std::string running = heldcells(form->sheet);
+    const struct {
+        const char *name;
+        std::function<void()> run;
+    } commands[] = {
+        {"Undo", [&] { form->undo(); }},
+        {"Redo", [&] { form->redo(); }},
+        {"New", [&] { form->MenuNewClick(); }},
+        {"Log", [&] { form->MenuItemLogtransClick(); }},
+        {"Transpose", [&] { form->MenuItemTransposeClick(); }},
+        {"Typed cell", [&] { model().setData(at(5, 4), QStringLiteral("typed")); }},
+    };
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.name);
+        select(5, 3, 7, 8);
+        Tdialogrecorder rec;
+        c.run();
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{sheetheldmessage});
+        EXPECT_EQ(heldcells(form->sheet), running);
+        EXPECT_TRUE(form->sheetheld());
+    }
+    EXPECT_EQ(form->endrun(), nullptr);
+}
+
+} // namespace
