@@ -118,13 +118,18 @@ void TmainForm::MenuItemTransposeClick() {
     if (maxrow < firstdatarow || maxcol < firstdatacol)
         return;
     endcounting();
+    // The rule keeps no types, colours or symbols across the turn; the user
+    // is told what went, once the sheet is whole again.
+    const std::string dropped = transposedroppednote(sheet, maxrow, maxcol);
     // The step keeps the view scrolled home, where the transposed sheet is shown.
     MainGrid->scrolltotopleft(1, 1);
-    changesheet(false, [&](Tsheet &work) {
+    const Tchanged changed = changesheet(false, [&](Tsheet &work) {
         transposesheet(work, maxrow, maxcol);
         return true;
     });
     MainGrid->scrolltotopleft(1, 1);
+    if (changed && !dropped.empty())
+        dialogs().message(dropped);
 }
 
 void TmainForm::MenuItemFindClick() {

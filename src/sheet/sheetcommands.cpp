@@ -270,6 +270,38 @@ bool transposesheet(Tsheet &sheet, int maxrow, int maxcol) {
     return true;
 }
 
+std::string transposedroppednote(const Tsheet &sheet, int maxrow, int maxcol) {
+    maxrow = std::min(maxrow, sheet.rowcount() - 1);
+    maxcol = std::min(maxcol, sheet.colcount() - 1);
+    int types = 0, colours = 0, symbols = 0;
+    for (int c = firstdatacol; c <= maxcol; ++c) {
+        const std::string t = sheet.cell(c, typerow);
+        types += !t.empty() && t != "-";
+    }
+    for (int r = firstdatarow; r <= maxrow; ++r) {
+        const std::string colour = sheet.cell(colorcol, r), symbol = sheet.cell(symbolcol, r);
+        colours += !colour.empty() && colour != "Black";
+        symbols += !symbol.empty() && symbol != "Dot";
+    }
+    std::vector<std::string> parts;
+    const auto count = [](int n, const char *one, const char *many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    if (types > 0)
+        parts.push_back("the types of " + count(types, "column", "columns"));
+    if (colours > 0)
+        parts.push_back("the colours of " + count(colours, "row", "rows"));
+    if (symbols > 0)
+        parts.push_back("the symbols of " + count(symbols, "row", "rows"));
+    if (parts.empty())
+        return {};
+    std::string list = parts[0];
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        list += (i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    return "Transposing does not carry over column types, row colours or row symbols: " + list +
+           " were dropped (the rows are now Black and Dot, the columns of type \"-\"). Undo brings them back.";
+}
+
 bool cellmatches(const std::string &t, const Tfindoptions &opt) {
     const std::string &f = opt.text;
     if (f.empty())

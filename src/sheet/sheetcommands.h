@@ -63,6 +63,11 @@ int removeselected(Tsheet &sheet);
 // last row and column an empty margin; rows get "Black" and "Dot", columns
 // type "-". Does nothing and returns false when maxrow < 3 or maxcol < 4.
 bool transposesheet(Tsheet &sheet, int maxrow, int maxcol);
+// What transposing drops, said to the user: the column types other than "-",
+// the row colours other than "Black" and the row symbols other than "Dot" of
+// the part transposesheet takes, with how many of each; empty when it drops
+// none of them.
+std::string transposedroppednote(const Tsheet &sheet, int maxrow, int maxcol);
 
 // --- Find and replace ----------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include "app/sheetgrid.h"
 #include "platform/dialogs.h"
 #include "platform/finddialogs.h"
+#include "sheet/sheetcommands.h"
 #include "support/mainformfixture.h"
 
 namespace {
@@ -248,6 +249,55 @@ TEST_F(CommandsTest, TransposeFilledPartAndScrollHome) {
     EXPECT_EQ(form->MainGrid->firstvisiblecol(), firstdatacol);
     EXPECT_TRUE(form->dirty());
     EXPECT_EQ(snapshots(), before + 1);
+}
+
+// The rule keeps no column types, row colours or row symbols across the
+// turn: when there were some, the user is told what went, and Undo brings
+// them back. A sheet with none of them is transposed without a word.
+TEST_F(CommandsTest, TransposeSaysWhatItDropped) {
+    struct Tcase {
+        const char *name;
+        std::vector<std::pair<Tcellpos, const char *>> cells; // besides the data
+        std::vector<std::string> said;
+    } const cases[] = {
+        {"nothing to drop", {{{colorcol, 3}, "Black"}, {{symbolcol, 4}, "Dot"}, {{5, typerow}, "-"}}, {}},
+        {"types, colours and symbols",
+         {{{4, typerow}, "Group"}, {{5, typerow}, "Ordinal"}, {{colorcol, 3}, "Red"}, {{symbolcol, 4}, "Square"},
+          {{symbolcol, 5}, "X"}},
+         {"Transposing does not carry over column types, row colours or row symbols: the types of 2 columns, the "
+          "colours of 1 row and the symbols of 2 rows were dropped (the rows are now Black and Dot, the columns of "
+          "type \"-\"). Undo brings them back."}},
+        {"a colour only",
+         {{{colorcol, 5}, "Blue"}},
+         {"Transposing does not carry over column types, row colours or row symbols: the colours of 1 row were "
+          "dropped (the rows are now Black and Dot, the columns of type \"-\"). Undo brings them back."}},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        form = std::make_unique<TmainForm>();
+        {
+            Ttestdraft d(*form);
+            for (int col = 4; col <= 6; ++col)
+                for (int r = 3; r <= 5; ++r)
+                    d->setcell(col, r, std::to_string(col * 10 + r));
+            for (const auto &[at, text] : c.cells)
+                d->setcell(at.col, at.row, text);
+        }
+        const Tsheet::Cells before = sheet().snapshot();
+        Tdialogrecorder rec;
+        form->MenuItemTransposeClick();
+        ASSERT_EQ(sheet().cell(4, 4), "53") << "transposed";
+        std::vector<std::string> said;
+        for (const auto &shown : rec.shown()) {
+            EXPECT_EQ(shown.kind, Trecordingdialogs::Kind::message);
+            said.push_back(shown.text);
+        }
+        EXPECT_EQ(said, c.said);
+        form->undo();
+        for (const auto &[at, text] : c.cells)
+            EXPECT_EQ(sheet().cell(at.col, at.row), text);
+        marksaved(*form);
+    }
 }
 
 TEST_F(CommandsTest, TransposeOfAnEmptySheetDoesNothing) {
