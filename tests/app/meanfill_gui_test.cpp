@@ -65,7 +65,8 @@ class MeanFillTest : public MainFormFixture, public ::testing::WithParamInterfac
         MainFormFixture::TearDown();
     }
     void fill() {
-        Tsheet &s = form->sheet;
+        Ttestdraft sdraft(*form);
+        Tsheet &s = *sdraft;
         s.setcell(4, typerow, "Group");
         s.setcell(4, colnamerow, "Site");
         for (int j = 0; j < 6; ++j)

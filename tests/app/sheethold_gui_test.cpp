@@ -58,6 +58,7 @@ class SheetHold : public MainFormFixture {
     TmainForm &main() { return *form; }
     void select(int c0, int r0, int c1, int r1) { form->sheetview().selectcells(TgridRect{c0, r0, c1, r1}); }
     void menu(const char *item) { form->findChild<QAction *>(QString::fromLatin1(item))->trigger(); }
+    Tdialogrecorder *rec = nullptr; // the answers and messages of a press
 
   protected:
     void TearDown() override {
@@ -124,7 +125,11 @@ TEST_F(SheetHold, WindowsOpenedBeforeARunWriteNothingDuringIt) {
              t.select(5, 3, 6, 8);
              t.menu("MenuItemReginter");
          },
-         [](S &) { heldwindow<TreginterpolForm>()->nButton->click(); }},
+         [](S &t) {
+             // Yes to rewriting the rows that other columns share.
+             t.rec->queueconfirm(Tanswer::yes);
+             heldwindow<TreginterpolForm>()->nButton->click();
+         }},
         {"Landmark transform",
          [](S &t) {
              t.select(5, 3, 6, 8);
@@ -178,7 +183,9 @@ TEST_F(SheetHold, WindowsOpenedBeforeARunWriteNothingDuringIt) {
         const std::string running = heldcells(form->sheet);
         const std::size_t steps = form->live().history().size();
         Tdialogrecorder rec;
+        this->rec = &rec;
         c.press(*this);
+        this->rec = nullptr;
         EXPECT_EQ(rec.errors(), std::vector<std::string>{sheetheldmessage});
         EXPECT_EQ(heldcells(form->sheet), running) << "nothing came between the run's writes";
         EXPECT_EQ(form->live().history().size(), steps);

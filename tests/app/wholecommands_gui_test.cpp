@@ -395,6 +395,8 @@ std::vector<Troad> roads() {
          [](R &t) {
              t.select(5, 3, 6, 8);
              t.menu("MenuItemReginter");
+             // Yes to rewriting the rows that other columns share.
+             t.rec.queueconfirm(Tanswer::yes);
          },
          [](R &t) { findwindow<TreginterpolForm>()->nButtonClick(); }},
         {"RemoveUninformative",

@@ -225,7 +225,8 @@ TEST_F(CorrespondWindowTest, ScatterPlotTicksOutsideAndNamesApart) {
 // Every name drawn stands clear of every other name and every point, inside
 // the frame; every point is drawn whole; at the window's size and larger.
 TEST_F(CorrespondWindowTest, BciNamesApartAndInsideTheFrame) {
-    Tsheet &sh = form->sheet;
+    Ttestdraft shdraft(*form);
+    Tsheet &sh = *shdraft;
     const int n = static_cast<int>(bci_species.size()), m = static_cast<int>(bci_counts.size());
     sh.setcolcount(std::max(sh.colcount(), firstdatacol + n + 1));
     sh.setrowcount(std::max(sh.rowcount(), firstdatarow + m + 1));
@@ -237,6 +238,7 @@ TEST_F(CorrespondWindowTest, BciNamesApartAndInsideTheFrame) {
             sh.setcell(firstdatacol + j, firstdatarow + i,
                        std::to_string(static_cast<int>(bci_counts[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)])));
     }
+    shdraft.commit();
     selectcells(firstdatacol, firstdatarow, firstdatacol + n - 1, firstdatarow + m - 1);
     Tdialogrecorder rec;
     TcorrespondForm *w = run();

@@ -241,7 +241,8 @@ TEST_F(DcaWindowTest, SpeciesNamesAtTheFrameAreDrawnWhole) {
 // and point, at the window's size and larger; names without a free place
 // are left out.
 TEST_F(DcaWindowTest, DuneNamesBesideTheirDotsAndApart) {
-    Tsheet &s = form->sheet;
+    Ttestdraft sdraft(*form);
+    Tsheet &s = *sdraft;
     const int n = static_cast<int>(dune_species.size()), m = static_cast<int>(dune_data.size());
     s.setcolcount(std::max(s.colcount(), 5 + n));
     s.setrowcount(std::max(s.rowcount(), firstdatarow + m + 1));
@@ -253,6 +254,7 @@ TEST_F(DcaWindowTest, DuneNamesBesideTheirDotsAndApart) {
             s.setcell(4 + j, firstdatarow + i,
                       floattostrg(dune_data[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)], 15));
     }
+    sdraft.commit();
     selectcells(4, firstdatarow, 3 + n, firstdatarow + m - 1);
     Tdialogrecorder rec;
     TdetrendForm *w = runmenu();
