@@ -168,8 +168,7 @@ TEST_F(StratchartFailure, TheSetUpIsMadeAsideAndTakenWhole) {
     const auto reset = [&] {
         witholdfile();
         form->documentswapped = nullptr;
-        Tsheet newsheet = doc.sheet;
-        form->sheet.swap(newsheet);
+        *draftof(*form) = doc.sheet;
     };
     reset();
     const Tchartdoc oldchart = state();
@@ -217,7 +216,8 @@ TEST_F(StratchartFailure, TheChartsRefreshCutShortLeavesTheSetUpWhole) {
     for (const std::size_t cut : {std::size_t{0}, std::size_t{2}})
         for (const int times : {1, 2}) {
             SCOPED_TRACE(std::to_string(cut) + " strips, " + std::to_string(times) + " times");
-            Tpreparedchart next = w.preparestate(doc.chart, form->sheet);
+            Tsheet aside = form->sheet;
+            Tpreparedchart next = w.preparestate(doc.chart, aside);
             w.takeprepared(next);
             w.makingstrip = [cut](std::size_t made) {
                 if (made >= cut)
@@ -227,14 +227,14 @@ TEST_F(StratchartFailure, TheChartsRefreshCutShortLeavesTheSetUpWhole) {
                 EXPECT_THROW(w.showsetup(), std::bad_alloc);
             w.makingstrip = nullptr;
             EXPECT_EQ(state(), whole);
-            form->PathName = path("saved.dat");
+            nameas(*form, path("saved.dat"));
             form->MenuSaveClick();
             const std::string saved = readbytes(path("saved.dat"));
             std::size_t panels = 0;
             for (std::size_t p = saved.find("<stratpanel "); p != std::string::npos; p = saved.find("<stratpanel ", p + 1))
                 ++panels;
             EXPECT_EQ(panels, 3u);
-            form->PathName = path("new.dat");
+            nameas(*form, path("new.dat"));
             // The next command brings the strips back: a panel added.
             w.addgraphButton->click();
             expectstripsinstep();

@@ -921,7 +921,7 @@ TEST_F(StratchartWindowTest, EveryDocumentStartsWithItsOwnSetUpOrNone) {
         EXPECT_TRUE(w->setup.panels.empty());
         EXPECT_FALSE(w->takestate().present);
         const std::string file = path("out.dat");
-        form->PathName = file;
+        nameas(*form, file);
         form->MenuSaveClick();
         const std::string bytes = readbytes(file);
         EXPECT_EQ(bytes.find("<strat"), std::string::npos) << bytes;
@@ -948,7 +948,7 @@ TEST_F(StratchartWindowTest, PanelsComeBackOnTheirColumnsByName) {
     w->addgraphButton->click();
     w->graphs[1]->dataCombo->setCurrentIndex(2); // Depth against B
     const std::string file = path("bound.dat");
-    form->PathName = file;
+    nameas(*form, file);
     form->MenuSaveClick();
     const Tsheet sheet = form->sheet;
 
