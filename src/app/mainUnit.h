@@ -283,6 +283,8 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     // steps that cannot fail; what is unset stays as the window has it.
     struct Tprepareddocument {
         QString caption;
+        std::string name; // the caption's text, for a message
+
         std::optional<int> decimals;
         bool images = false;
         std::array<QImage, 9> symbitmaps;

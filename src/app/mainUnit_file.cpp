@@ -487,6 +487,7 @@ Tdocumentextras TmainForm::currentextras() const {
 
 void TmainForm::preparedocument(const Tincomingdocument &next, Tsheet &aside, Tprepareddocument &p) const {
     p.caption = captionof(next.pathname);
+    p.name = p.caption.toStdString();
     p.decimals = next.decimals;
     if (next.symbitmapnames) {
         p.images = true;
@@ -608,7 +609,8 @@ void TmainForm::showdocument(const Tprepareddocument &p, bool fresh) {
     // Then the rest, which leaves nothing untrue when it fails: the view
     // scrolled, the headers redrawn, the chart window brought to the set-up
     // that came with the document (taken whole already). A refresh that
-    // fails twice ends here with the failure's message.
+    // fails twice ends here with a message: the document is in place and
+    // described, only part of what shows it is not up to date.
     const auto refresh = [&] {
         if (refreshing)
             refreshing();
@@ -623,7 +625,11 @@ void TmainForm::showdocument(const Tprepareddocument &p, bool fresh) {
     try {
         refresh();
     } catch (const std::bad_alloc &) {
-        refresh();
+        try {
+            refresh();
+        } catch (const std::bad_alloc &) {
+            outofmemory("to show all of ", p.name);
+        }
     }
 }
 

@@ -180,7 +180,7 @@ TEST_F(OpenFailure, TheTextImportLeavesTheOldDocumentOrTheNewOneWhole) {
 // The views' refresh after a document came in fails, and fails again when
 // tried once more: the caption, the file name and the grid still describe
 // the document in place (they are told of it before the refresh), and the
-// failure reaches the caller.
+// user is told that not all of it could be shown.
 TEST_F(OpenFailure, ARefreshFailingTwiceLeavesTheViewsDescribingTheNewDocument) {
     witholdfile();
     // Wider and longer than the old sheet, so that the grid's counts tell.
@@ -200,8 +200,9 @@ TEST_F(OpenFailure, ARefreshFailingTwiceLeavesTheViewsDescribingTheNewDocument) 
         throw std::bad_alloc();
     };
     Tdialogrecorder rec;
-    EXPECT_THROW(form->openfile(path("wide.dat")), std::bad_alloc);
+    EXPECT_TRUE(form->openfile(path("wide.dat")));
     EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Not enough memory to show all of wide.dat"});
     form->refreshing = nullptr;
     EXPECT_EQ(form->pathname(), path("wide.dat"));
     EXPECT_EQ(form->windowTitle(), "wide.dat");

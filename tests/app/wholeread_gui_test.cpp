@@ -133,7 +133,7 @@ TEST_F(WholeReadBound, EveryCallerRefusesAFiveGigabyteFileBeforeReadingIt) {
          [&] {
              for (int r = 0; r < 3; ++r)
                  for (int c = 0; c < 3; ++c)
-                     form->sheet.setcell(6 + c, firstdatarow + r, std::to_string(1 + r + c));
+                     draftof(*form)->setcell(6 + c, firstdatarow + r, std::to_string(1 + r + c));
              selectcells(6, firstdatarow, 8, firstdatarow + 2);
              Tfiledialogrecorder files;
              files.queue(Tfilechoice{sparse("big.cab"), 1});
