@@ -183,7 +183,9 @@ Tsignedrank signedranktest(const TarrayE &d, int exactmax, int replicates, const
     }
     r.W = std::max(wplus, total - wplus);
     const double nn = n;
-    r.z = (r.W - nn * (nn + 1) / 4) / std::sqrt(nn * (nn + 1) * (2 * nn + 1) / 24 - ties / 48);
+    const double sigma = std::sqrt(nn * (nn + 1) * (2 * nn + 1) / 24 - ties / 48);
+    r.z = (r.W - nn * (nn + 1) / 4) / sigma;
+    r.zplus = (wplus - nn * (nn + 1) / 4) / sigma;
     r.p = erfcomp(std::fabs(r.z) / std::sqrt(2.0));
     // Ranks are multiples of 1/2, so these sums are exact.
     const double threshold = 2 * r.W - total;

@@ -54,9 +54,14 @@ Tbinomialprop binomialproptest(const TarrayE &x, double p0);
 // exactmax (else MISSING); pmonte from `replicates` random sign patterns when
 // replicates > 0 (else MISSING): each rank keeps its sign when hooks.draw(2)
 // is 1, and p = (c + 1) / (replicates + 1).
+// W is the larger of the rank sums W+ and W- and z = (W - n(n + 1)/4) / sd
+// is never negative; zplus is the same z of W+, the rank sum of the positive
+// differences, so its sign says which way the differences lean (R:
+// wilcox.test(x, y, paired = TRUE, exact = FALSE, correct = FALSE) has the
+// statistic V = W+ and this z). |zplus| = z, and p is the same for both.
 struct Tsignedrank {
     int n = 0;
-    double W = 0, z = MISSING, p = MISSING, pexact = MISSING, pmonte = MISSING;
+    double W = 0, z = MISSING, zplus = MISSING, p = MISSING, pexact = MISSING, pmonte = MISSING;
 };
 Tsignedrank signedranktest(const TarrayE &d, int exactmax, int replicates, const Trunhooks &hooks);
 

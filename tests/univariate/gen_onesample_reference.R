@@ -52,6 +52,14 @@ p("sign r, p", c(r, binom.test(r, length(d0))$p.value))
 # enumerating the 2^11 sign patterns of those ranks.
 ds <- signif(d0, 12)
 p("wilcoxon normal p", wilcox.test(ds, exact = FALSE, correct = FALSE)$p.value)
+# The normal approximation's z in the direction of the differences: R's own
+# z of its statistic V (the rank sum of the positive differences), without
+# continuity correction, for a - b and for b - a.
+for (dd in list(ds, -ds)) {
+  V <- wilcox.test(dd, exact = FALSE, correct = FALSE)$statistic
+  n0 <- length(dd); tt <- table(abs(dd)); ties <- sum(tt^3 - tt)
+  p("wilcoxon z of V", (V - n0 * (n0 + 1) / 4) / sqrt(n0 * (n0 + 1) * (2 * n0 + 1) / 24 - ties / 48))
+}
 rs <- rank(abs(ds)); tot <- sum(rs); Ws <- max(sum(rs[ds > 0]), tot - sum(rs[ds > 0]))
 plus <- as.matrix(expand.grid(rep(list(c(TRUE, FALSE)), length(ds)))) %*% rs
 p("wilcoxon exact p (patterns)", mean(pmax(plus, tot - plus) >= Ws))
