@@ -49,17 +49,18 @@ bool TrunsForm::computeresults() {
     const Trunspreprocessing pre = meanRadio->isChecked()   ? Trunspreprocessing::mean
                                    : diffRadio->isChecked() ? Trunspreprocessing::differences
                                                             : Trunspreprocessing::none;
-    shown = runstest(vec, N, pre, Trunhooks{});
-    // Taken as it stands, a series of measurements is all on one side of
-    // zero: N1 0 and "Undefined" would be all the report says.
-    std::string note;
+    // Taken as they stand, measurements are all on one side of zero: N1 0,
+    // "Undefined" and a Monte Carlo p of 1 would read as a result. Only the
+    // message is shown, with no figures beside it.
     if (pre == Trunspreprocessing::none)
         for (int i = 1; i <= N; ++i)
             if (vec[i] != 0 && vec[i] != 1) {
-                note = "<b>The data are not binary (0 and 1):</b> runs about the mean or up and down may be "
-                       "meant.<br><br>";
-                break;
+                shown = Truns{};
+                TMSFMXHTMLText1->settext("<b>The data are not binary (0 and 1):</b> choose runs about the mean or "
+                                         "runs up and down (on differences).<br>");
+                return true;
             }
-    TMSFMXHTMLText1->settext(note + runsreport(shown));
+    shown = runstest(vec, N, pre, Trunhooks{});
+    TMSFMXHTMLText1->settext(runsreport(shown));
     return true;
 }

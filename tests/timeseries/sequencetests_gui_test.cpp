@@ -372,20 +372,27 @@ TEST_F(RunsWindowTest, ThePreprocessingsAndRefusals) {
     EXPECT_EQ(rec.lasttext(), "One column must be selected");
 }
 
-// Measurements taken as they stand: the report says first that they are not
-// binary (it showed N1 0, N2 10 and "Undefined" with no word); about the mean
-// they are tested without that note.
-TEST_F(RunsWindowTest, DataThatAreNotBinarySaySo) {
+// Measurements taken as they stand: the report says that they are not
+// binary, and nothing else (it showed the note above N1 0, N2 10, Z and p
+// "Undefined" and a Monte Carlo p of 1); about the mean they are tested
+// without that note.
+TEST_F(RunsWindowTest, DataThatAreNotBinarySaySoWithNoFigures) {
     Tdialogrecorder rec;
     one(firstdatacol, {"3.1", "4.2", "2.9", "5.5", "4.8", "3.3", "6.1", "5.2", "4.4", "3.9"});
     TrunsForm *w = run();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
-    const std::string note = "<b>The data are not binary (0 and 1):</b>";
-    EXPECT_EQ(w->TMSFMXHTMLText1->text().rfind(note, 0), 0u) << w->TMSFMXHTMLText1->text();
+    const std::string note = "<b>The data are not binary (0 and 1):</b> choose runs about the mean or runs up and "
+                             "down (on differences).<br>";
+    EXPECT_EQ(w->TMSFMXHTMLText1->text(), note);
     w->meanRadio->setChecked(true);
-    EXPECT_EQ(w->TMSFMXHTMLText1->text().find(note), std::string::npos);
+    EXPECT_EQ(w->TMSFMXHTMLText1->text().find("not binary"), std::string::npos);
+    EXPECT_NE(w->TMSFMXHTMLText1->text().find("<b>Runs:</b>"), std::string::npos);
     EXPECT_EQ(w->shown.N1, 5);
+    // Back to the data as they stand: the message alone again, not the
+    // figures about the mean.
+    w->noneRadio->setChecked(true);
+    EXPECT_EQ(w->TMSFMXHTMLText1->text(), note);
 }
 
 // ---------------------------------------------------------------- Markov chain
