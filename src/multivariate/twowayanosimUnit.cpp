@@ -87,20 +87,24 @@ bool Ttwowayanosimframe::computeresults() {
                 twowaynoreppermute(out, o, hooks);
             return out;
         },
-        [this](Ttwowayrun &out) {
+        [this, index = o.index](Ttwowayrun &out) {
             if (out.status == Ttwowayanosimstatus::distancefailed)
                 dialogs().error("Error in distance computation");
             if (out.status != Ttwowayanosimstatus::ok)
                 return; // what is on show stays
             keep(result, std::move(out));
             keep(computed, true);
-            fillreport(result);
+            fillreport(result, index);
         });
     return true;
 }
 
-void Ttwowayanosimframe::fillreport(const Ttwowayrun &r) {
+// The index is named with the results, so that a later choice in the combo
+// box is never read as theirs (they stay until Recompute, as in the other
+// permutation windows).
+void Ttwowayanosimframe::fillreport(const Ttwowayrun &r, int32_t index) {
     std::string t = replicated_ ? "<b>Two-way ANOSIM</b><br><br>" : "<b>Two-way ANOSIM without replicates</b><br><br>";
+    t += indexline(index, 150);
     t += line("Permutation <i>N</i>:", std::to_string(r.permutations)) + "<br>";
     for (int f = 0; f < 2; ++f) {
         t += "<b>Factor " + markupescaped(r.names[f]) + "</b><br>";

@@ -37,7 +37,7 @@ class Ttwowayanosimframe : public Tanalysisframe {
     bool computeresults() override;
 
   private:
-    void fillreport(const Ttwowayrun &r);
+    void fillreport(const Ttwowayrun &r, int32_t index);
     bool replicated_;
 };
 

@@ -5,6 +5,8 @@
 // tests/multivariate/gen_twowayanosim_reference.R.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -76,6 +78,7 @@ TEST_F(NorepWindowTest, TheRoadAndItsRefusals) {
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
     const std::string report = w->TMSFMXHTMLText1->text();
     EXPECT_EQ(report.rfind("<b>Two-way ANOSIM without replicates</b><br><br>"
+                           "<b>Similarity index:</b><ind x=\"150\">Euclidean<br>"
                            "<b>Permutation <i>N</i>:</b><ind x=\"150\">9999<br><br>"
                            "<b>Factor Site</b><br><b><i>R</i>:</b><ind x=\"150\">0.07619<br>",
                            0),
@@ -129,7 +132,8 @@ TEST_F(CrossedWindowTest, TheRoadAndItsRefusals) {
     // Within each level of B the A groups are apart: R_A = 1.
     EXPECT_EQ(w->result.factor[0].R, 1.0);
     const std::string report = w->TMSFMXHTMLText1->text();
-    EXPECT_EQ(report.rfind("<b>Two-way ANOSIM</b><br><br><b>Permutation <i>N</i>:</b><ind x=\"150\">9999<br><br>"
+    EXPECT_EQ(report.rfind("<b>Two-way ANOSIM</b><br><br><b>Similarity index:</b><ind x=\"150\">Euclidean<br>"
+                           "<b>Permutation <i>N</i>:</b><ind x=\"150\">9999<br><br>"
                            "<b>Factor Site</b><br><b><i>R</i>:</b><ind x=\"150\">1<br>",
                            0),
               0u)
@@ -145,6 +149,53 @@ TEST_F(CrossedWindowTest, TheRoadAndItsRefusals) {
     w->recomputeButton->click();
     ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->result.M, 8);
+}
+
+// The report names the index its results were computed with (it named
+// none, so the old index's numbers stood under a new choice as if they were
+// its): a new choice in the combo box shows beside the old results until
+// Recompute, as in the other permutation windows, and Copy takes the name
+// with them. Both windows, one check.
+template <class W> void expectreportnamesitsindex(W &w) {
+    const auto named = [&w](const char *index) {
+        return w.TMSFMXHTMLText1->plaintext().find(std::string("Similarity index:\t") + index + "\r\n") !=
+               std::string::npos;
+    };
+    EXPECT_TRUE(named("Euclidean")) << w.TMSFMXHTMLText1->plaintext();
+    const std::string before = w.TMSFMXHTMLText1->text();
+    w.corrCombo->setCurrentIndex(w.corrCombo->findText(QStringLiteral("Manhattan")));
+    EXPECT_EQ(w.TMSFMXHTMLText1->text(), before) << "the shown results are still the Euclidean ones";
+    w.recomputeButton->click();
+    ASSERT_TRUE(waitidle(w));
+    EXPECT_TRUE(named("Manhattan")) << w.TMSFMXHTMLText1->plaintext();
+    EXPECT_FALSE(named("Euclidean"));
+    QApplication::clipboard()->clear();
+    w.copyButton->click();
+    EXPECT_NE(QApplication::clipboard()->text().toStdString().find("Similarity index:\tManhattan"),
+              std::string::npos);
+}
+
+TEST_F(NorepWindowTest, TheReportNamesTheIndexOfItsResults) {
+    Tdialogrecorder rec;
+    filldata(knorep);
+    TtwowayanosimNorepForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(waitidle(*w));
+    w->NEdit->setText(QStringLiteral("99"));
+    expectreportnamesitsindex(*w);
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+}
+
+TEST_F(CrossedWindowTest, TheReportNamesTheIndexOfItsResults) {
+    Tdialogrecorder rec;
+    filldata({{"1", "1", "0"}, {"1", "1", "1"}, {"2", "1", "5"}, {"2", "1", "6"},
+              {"1", "2", "0"}, {"1", "2", "2"}, {"2", "2", "5"}, {"2", "2", "7"}});
+    TtwowayanosimForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(waitidle(*w));
+    w->NEdit->setText(QStringLiteral("99"));
+    expectreportnamesitsindex(*w);
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
 }
 
 // Group column names holding the markup's own characters are shown as
