@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -29,6 +30,44 @@ std::string num(double x) { return resulttext(x, digits); }
 
 // A p that a Monte Carlo loop or the exact test could not give.
 std::string pornotavailable(double p) { return p == MISSING ? "Not available" : num(p); }
+
+std::string withthousands(int64_t v) {
+    std::string s = std::to_string(v);
+    for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3)
+        s.insert(static_cast<std::size_t>(i), ",");
+    return s;
+}
+
+// Why the exact test has no p, for the line under "Not available": the
+// table's size against the test's limits, or the failure the test met;
+// then where to look instead.
+std::string whynotavailable(const std::string &errmsg, const Tcounttable &table, int r, int c, bool montecarlo) {
+    std::string why;
+    if (errmsg == fishermsg::toolarge) {
+        // Saturated past the largest total the test takes, so that huge
+        // counts cannot overflow the sum.
+        int64_t total = 0;
+        for (int i = 1; i <= r; ++i)
+            for (int j = 1; j <= c; ++j)
+                total = std::min(total + table[i][j], fisherlargetotal + 1);
+        const int cells = r * c;
+        const std::string counts = total > fisherlargetotal ? "more than " + withthousands(fisherlargetotal)
+                                                            : withthousands(total);
+        const std::string size = "The table of " + std::to_string(cells) + " cells holds " + counts + " counts: ";
+        if (cells > fishermaxcells)
+            why = size + "the exact test takes at most " + std::to_string(fishermaxcells) + " cells.";
+        else if (total > fisherlargetotal)
+            why = size + "the exact test takes at most " + withthousands(fisherlargetotal) + " counts.";
+        else
+            why = size + "the exact test takes at most " + std::to_string(fishersmalltotal) +
+                  " counts in a table of more than " + std::to_string(fishersmallcells) + " cells.";
+    } else {
+        why = markupescaped(errmsg) + ".";
+    }
+    if (montecarlo)
+        why += " The Monte Carlo <i>p</i> above tests the same association.";
+    return why + "<br>";
+}
 
 // What the exact test needs of the window, copied: the window may take a
 // new selection or go away while it runs.
@@ -193,11 +232,15 @@ void TcontingencyForm::columnsplot() {
          "<ind x=\"200\"><b>Degrees freedom:</b><ind x=\"310\">" + std::to_string(df) + "<br>";
     t += "<b>Chi<sup>2</sup>:</b><ind x=\"110\">" + num(chisqorg) +
          "<ind x=\"200\"><b><i>p</i> (no assoc.):</b><ind x=\"310\">" + num(p) + "<br>";
+    // Other programs correct a 2 x 2 table's chi-square by default (Yates):
+    // this one is not, which the figures alone would not tell.
+    if (independence && r == 2 && c == 2)
+        t += "Chi<sup>2</sup> and its <i>p</i> without continuity correction<br>";
     t += "<b>Monte Carlo <i>p</i> :</b><ind x=\"110\">" + pornotavailable(montecarlop) + "<br><br><hr><br>";
     if (independence) {
         t += "<center><b>Fisher\u00b4s exact</b></center><br><br>";
         if (exact_err)
-            t += "Not available<br><hr><br>";
+            t += "Not available<br>" + whynotavailable(errmsg, arrI, r, c, montecarlop != MISSING) + "<hr><br>";
         else
             t += "<b><i>p</i> (no assoc.):</b><ind x=\"110\">" + num(fisherp) + "<br><hr><br>";
         t += "<center><b>Other statistics</b></center><br><br>";

@@ -17,7 +17,7 @@ constexpr double tolerance = 3.45254e-7;
 constexpr int64_t freekey = -9999;
 constexpr double shortcutoff = -9876.0;
 constexpr int64_t keylimit = 2147483647;
-constexpr int64_t largetotal = 10000000;
+constexpr int64_t largetotal = fisherlargetotal;
 
 // ln(total!) - sum of ln(v[i]!) for i = 1..n: the log multinomial coefficient.
 double f9xact(int n, int64_t total, const int64_t *v, const std::vector<double> &fact) {
@@ -1216,7 +1216,7 @@ Tfisherresult fexact(int nrow, int ncol, const int64_t *table, int ldtabl, doubl
         return res;
     }
     const int cells = nrow * ncol;
-    if (cells > 40 || (cells > 6 && ntot > 120) || ntot > largetotal) {
+    if (cells > fishermaxcells || (cells > fishersmallcells && ntot > fishersmalltotal) || ntot > largetotal) {
         res.error = fishermsg::toolarge;
         return res;
     }

@@ -52,6 +52,14 @@ struct Tfisherresult {
 Tfisherresult fexact(int nrow, int ncol, const int64_t *table, int ldtabl, double expect, double percnt,
                      double emin, const Trunhooks &hooks, const Tfisherlimits &limits = {});
 
+// The size limits of fexact, for callers that say why a table was refused:
+// at most fishermaxcells cells, at most fishersmalltotal counts in a table of
+// more than fishersmallcells cells, at most fisherlargetotal counts in any.
+inline constexpr int fishermaxcells = 40;
+inline constexpr int fishersmallcells = 6;
+inline constexpr int64_t fishersmalltotal = 120;
+inline constexpr int64_t fisherlargetotal = 10000000;
+
 // The traversal below the entry's size checks (the tests reach its own
 // checks through it).
 Tfisherresult f2xact(int nrow, int ncol, const int64_t *table, int ldtabl, double expect, double percnt,

@@ -46,7 +46,7 @@ class ContingencyWindowTest : public AnalysisWindowFixture<TcontingencyForm> {
 
     // Rows named R1.., columns A, B, C.. from the first data column.
     void table(const std::vector<std::vector<const char *>> &rows) {
-        const char *const names[] = {"A", "B", "C", "D"};
+        const char *const names[] = {"A", "B", "C", "D", "E", "F"};
         for (std::size_t j = 0; j < rows[0].size(); ++j) {
             std::vector<const char *> cells;
             for (const auto &r : rows)
@@ -265,6 +265,61 @@ TEST_F(ContingencyWindowTest, ExactTestFailuresShowNotAvailable) {
         EXPECT_TRUE(w->computeButton->isEnabled());
         deletewindows([](QWidget *x) { return dynamic_cast<TcontingencyForm *>(x) != nullptr; });
     }
+}
+
+// A table beyond the exact test's size says so under "Not available" (it
+// said nothing more) and points to the Monte Carlo p; no box pops up, as an
+// ordinary large table is no error.
+TEST_F(ContingencyWindowTest, ExactTestTooLargeSaysWhyAndPointsToMonteCarlo) {
+    struct Case {
+        std::vector<std::vector<const char *>> rows;
+        const char *why;
+    };
+    const std::vector<const char *> ones(6, "1");
+    const Case cases[] = {
+        // 4 x 4 cells holding 592 counts.
+        {{{"40", "35", "30", "43"}, {"28", "39", "41", "36"}, {"33", "45", "37", "29"}, {"44", "31", "38", "43"}},
+         "The table of 16 cells holds 592 counts: the exact test takes at most 120 counts in a table of more "
+         "than 6 cells."},
+        // 7 x 6 cells of one count each: few counts, too many cells.
+        {std::vector<std::vector<const char *>>(7, ones),
+         "The table of 42 cells holds 42 counts: the exact test takes at most 40 cells."},
+    };
+    for (const Case &k : cases) {
+        Tdialogrecorder rec;
+        table(k.rows);
+        TcontingencyForm *w = run();
+        ASSERT_TRUE(w && waitidle(*w));
+        EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+        EXPECT_TRUE(contains(w->contingency_HTMLText,
+                             std::string("Fisher\u00b4s exact</b></center><br><br>Not available<br>") + k.why +
+                                 " The Monte Carlo <i>p</i> above tests the same association.<br><hr>"))
+            << w->contingency_HTMLText->text();
+        // The p pointed to is there.
+        EXPECT_FALSE(contains(w->contingency_HTMLText, "<b>Monte Carlo <i>p</i> :</b><ind x=\"110\">Not available"));
+    }
+}
+
+// A 2 x 2 table's chi-square is not corrected for continuity, and the report
+// says so (R's chisq.test corrects by default: 0.44643 for t2, against
+// chisq.test(t2, correct = FALSE) 0.79365, p 0.372998483613487 of
+// gen_contingency_reference.R); larger tables have no correction to speak
+// of and no such line.
+TEST_F(ContingencyWindowTest, TwoByTwoSaysItIsWithoutContinuityCorrection) {
+    const std::string note = "Chi<sup>2</sup> and its <i>p</i> without continuity correction<br>";
+    Tdialogrecorder rec;
+    table({{"10", "20"}, {"30", "40"}});
+    TcontingencyForm *w = run();
+    ASSERT_TRUE(w && waitidle(*w));
+    EXPECT_TRUE(contains(w->contingency_HTMLText, "<b>Chi<sup>2</sup>:</b><ind x=\"110\">0.79365<ind x=\"200\">"
+                                                  "<b><i>p</i> (no assoc.):</b><ind x=\"310\">0.373<br>" +
+                                                      note))
+        << w->contingency_HTMLText->text();
+    t1();
+    run();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_FALSE(contains(w->contingency_HTMLText, "continuity")) << w->contingency_HTMLText->text();
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
 }
 
 TEST_F(ContingencyWindowTest, MonteCarloFaultShowsNotAvailable) {
