@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -49,10 +50,18 @@ TsurvivalForm::TsurvivalForm(QWidget *owner) : Tanalysisframe(owner, spec), plot
     TMSFMXGrid1->setfixedcols(0);
     survival_HTMLText = named(new Treporttext, "survival_HTMLText");
 
+    codesLabel = named(new QLabel, "codesLabel");
+    codesLabel->setWordWrap(true);
+    codesLabel->setTextFormat(Qt::PlainText);
+    codesLabel->hide();
+
     auto *plotpage = new QWidget;
     {
         auto *row = new QHBoxLayout(plotpage);
-        row->addWidget(plot.paintbox, 1);
+        auto *graph = new QVBoxLayout;
+        graph->addWidget(codesLabel);
+        graph->addWidget(plot.paintbox, 1);
+        row->addLayout(graph, 1);
         auto *side = new QVBoxLayout;
         side->addWidget(censorCheck);
         side->addWidget(graphsetButton);
@@ -124,22 +133,45 @@ bool TsurvivalForm::computeresults() {
     writereport();
     columnsplot();
     fillgrid();
+    showcodesnote();
     return true;
+}
+
+namespace {
+
+// Other codes are kept in the risk set by rule; a coding of 1 and 2 (as many
+// data sets have, 2 the event) would otherwise give curves that look sound
+// while they take the censorings for events. The groups with such codes,
+// "3 in Time, 1 in Time2", their names as given to `name`; empty when none.
+std::string othercodecounts(const Tsurvival &r, const std::vector<std::string> &names,
+                            std::string (*name)(const std::string &)) {
+    std::string others;
+    for (std::size_t g = 0; g < r.groups.size() && g < names.size(); ++g)
+        if (const int k = r.groups[g].othercodes; k > 0)
+            others += (others.empty() ? "" : ", ") + std::to_string(k) + " in " + name(names[g]);
+    return others;
+}
+
+const char *const othercodesrule = ". Only 1 marks an event and 0 a censoring; an observation with another code counts "
+                                   "in its group's size and average time but never leaves the risk set.";
+
+std::string plainname(const std::string &s) { return s; }
+
+} // namespace
+
+// The same words above the curves as in the report: the plot is what is
+// seen first.
+void TsurvivalForm::showcodesnote() {
+    const std::string others = othercodecounts(result, names, plainname);
+    codesLabel->setText(others.empty() ? QString() : qs(("Codes other than 0 and 1: " + others + othercodesrule).c_str()));
+    codesLabel->setVisible(!others.empty());
 }
 
 void TsurvivalForm::writereport() {
     std::string t;
-    // Other codes are kept in the risk set by rule; a coding of 1 and 2 (as
-    // many data sets have) would otherwise give a curve that looks sound.
-    std::string others;
-    for (int g = 0; g < numcurves; ++g)
-        if (const int k = result.groups[static_cast<std::size_t>(g)].othercodes; k > 0)
-            others += (others.empty() ? "" : ", ") + std::to_string(k) + " in " +
-                      markupescaped(names[static_cast<std::size_t>(g)]);
+    const std::string others = othercodecounts(result, names, markupescaped);
     if (!others.empty())
-        t += "<b>Codes other than 0 and 1:</b> " + others +
-             ". Only 1 marks an event and 0 a censoring; an observation with another code counts in its "
-             "group's size and average time but never leaves the risk set.<br><br>";
+        t += "<b>Codes other than 0 and 1:</b> " + others + othercodesrule + "<br><br>";
     for (int g = 0; g < std::min(numcurves, 2); ++g) {
         const Tsurvivalgroup &s = result.groups[static_cast<std::size_t>(g)];
         t += "<b>" + markupescaped(names[static_cast<std::size_t>(g)]) + "</b><br>";

@@ -13,6 +13,7 @@
 #include "frames/plotpage.h"
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class Treporttext;
 class Tresultgrid;
@@ -27,6 +28,9 @@ class TsurvivalForm : public Tanalysisframe {
     QPushButton *graphsetButton;
     Tresultgrid *TMSFMXGrid1;
     Treporttext *survival_HTMLText;
+    // Above the curves, shown only when a code column holds codes other
+    // than 0 and 1: what the report says of them.
+    QLabel *codesLabel;
 
     // The latest run; numcurves is 0 before the first.
     Tsurvival result;
@@ -44,4 +48,5 @@ class TsurvivalForm : public Tanalysisframe {
 
   private:
     void writereport();
+    void showcodesnote();
 };

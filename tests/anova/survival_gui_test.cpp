@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -249,7 +250,8 @@ TEST_F(SurvivalWindowTest, MissingCellsDropTheirRowFromTheirGroupOnly) {
 
 // Codes 1 and 2 (censored, dead), as R's survival::lung has them: by rule
 // only 1 is an event and 0 a censoring, so the 2s never leave the risk set;
-// the report says so before the results, naming how many and where.
+// the report says so before the results, naming how many and where, and so
+// does the plot page above the curves.
 TEST_F(SurvivalWindowTest, CodesOtherThanZeroAndOneAreNamedBeforeTheResults) {
     column(4, "Days", {"5", "11", "12", "20", "30"});
     column(5, "Status", {"2", "2", "1", "2", "1"});
@@ -265,12 +267,21 @@ TEST_F(SurvivalWindowTest, CodesOtherThanZeroAndOneAreNamedBeforeTheResults) {
         << text;
     EXPECT_NE(text.find("<b>Days</b><br><b>Average time:"), std::string::npos) << text;
 
-    // Codes of 0 and 1 only: no such note.
+    // The plot page, shown first, says it above the curves (it drew them
+    // with no word, the note on the third page only).
+    EXPECT_EQ(w->TabControl1->currentIndex(), 0);
+    EXPECT_TRUE(w->codesLabel->isVisible());
+    EXPECT_EQ(w->codesLabel->text().toStdString(),
+              "Codes other than 0 and 1: 3 in Days. Only 1 marks an event and 0 a censoring; an observation with "
+              "another code counts in its group's size and average time but never leaves the risk set.");
+
+    // Codes of 0 and 1 only: no such note on either page.
     column(5, "Status", {"1", "1", "1", "0", "1"});
     selectcells(4, firstdatarow, 7, firstdatarow + 4);
     w = run();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->survival_HTMLText->text().find("Codes other"), std::string::npos);
+    EXPECT_FALSE(w->codesLabel->isVisible());
 }
 
 } // namespace
