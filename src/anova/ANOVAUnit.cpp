@@ -201,6 +201,13 @@ bool TANOVAForm::computeresults() {
         return false;
     const Tsamples s = samples();
     Tanova a = onewayanova(s);
+    // A failed ANOVA leaves the rank tests to show, unless they too have
+    // nothing to say (one value in each sample, or all values equal): then
+    // the run is refused whole, no window beside the message.
+    if (!a.error.empty() && !ranktestsinformative(s)) {
+        dialogs().error(a.error);
+        return false;
+    }
     anovaOK = a.error.empty();
     if (anovaOK) {
         result = std::move(a);

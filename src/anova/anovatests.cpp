@@ -398,6 +398,20 @@ std::vector<std::vector<bool>> seqbonferroni(const TarrayDD &P, int k) {
     return S;
 }
 
+bool ranktestsinformative(const Tsamples &s) {
+    bool two = false, differ = false;
+    const double *first = nullptr;
+    for (const auto &g : s) {
+        two = two || g.size() >= 2;
+        for (const double &x : g) {
+            if (!first)
+                first = &x;
+            differ = differ || x != *first;
+        }
+    }
+    return two && differ;
+}
+
 Tkruskal kruskalwallis(const Tsamples &s) {
     Tkruskal r;
     const int k = static_cast<int>(s.size());

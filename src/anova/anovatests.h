@@ -106,6 +106,13 @@ struct Tkruskal {
 // H = 0, Hc MISSING, p = 1.
 Tkruskal kruskalwallis(const Tsamples &s);
 
+// Whether the rank tests can tell the samples apart at all: some pooled
+// values differ, and some sample holds two or more values. With one value
+// per sample every arrangement of the ranks gives the same H (N - 1), so H
+// and its p say nothing of the data; with all values equal there are no
+// ranks to compare.
+bool ranktestsinformative(const Tsamples &s);
+
 // The pairwise Mann-Whitney test, as the two-sample window computes it:
 // z = max(0, |U - n1 n2 / 2| - 0.5) / sigma with the tie-corrected sigma;
 // all values equal gives U = n1 n2 / 2, p = 1.

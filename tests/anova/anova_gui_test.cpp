@@ -168,6 +168,47 @@ TEST_F(AnovaWindowTest, RefusalsAndFailedAnova) {
     }
 }
 
+// When the rank tests have nothing to say either, the ANOVA's refusal is
+// the run's: no window beside the message (one row opened the window with
+// "ANOVA failed" and H 2, p 0.37, the same for any data; three equal
+// constant columns with H 0, Hc "NA", p 1). An open window keeps its results.
+TEST_F(AnovaWindowTest, NoWindowWhenTheRankTestsHaveNothingToSayEither) {
+    column(4, "A", {"1", "2", "3"});
+    column(5, "B", {"4", "5", "6"});
+    column(6, "C", {"7", "8", "9"});
+    column(7, "K", {"2", "2", "2"});
+    column(8, "L", {"2", "2", "2"});
+    column(9, "M", {"2", "2", "2"});
+    struct Tcase {
+        int c0, c1, rows;
+        const char *message;
+    };
+    const Tcase cases[] = {
+        {4, 6, 1, "More than one value must be given in each sample"},
+        {7, 9, 3, "Sample contains all equal values (no variance)"},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.message);
+        deletewindows([](QWidget *x) { return dynamic_cast<TANOVAForm *>(x) != nullptr; });
+        selectcells(c.c0, firstdatarow, c.c1, firstdatarow + c.rows - 1);
+        Tdialogrecorder rec;
+        TANOVAForm *w = run();
+        EXPECT_TRUE(!w || !w->isVisible());
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
+
+        // After a run on 1..9 the window keeps it.
+        w = onetonine();
+        ASSERT_NE(w, nullptr);
+        const std::string anova = w->anova_HTMLText->text(), kruskal = w->kruskal_HTMLText->text();
+        selectcells(c.c0, firstdatarow, c.c1, firstdatarow + c.rows - 1);
+        rec.clear();
+        EXPECT_EQ(run(), w);
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
+        EXPECT_EQ(w->anova_HTMLText->text(), anova);
+        EXPECT_EQ(w->kruskal_HTMLText->text(), kruskal);
+    }
+}
+
 TEST_F(AnovaWindowTest, EqualDistancesFromTheCentreShowNoLevene) {
     // 1, 3 and 5, 7: every |x - mean| and |x - median| is 1, the Levene
     // within mean squares are 0.
