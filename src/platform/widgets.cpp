@@ -9,6 +9,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 QComboBox *combo(const char *name, std::initializer_list<const char *> items) {
@@ -31,6 +33,19 @@ QPushButton *button(const char *name, const char *caption) {
 }
 
 QLineEdit *edit(const char *name, const char *text) { return named(new QLineEdit(qs(text)), name); }
+
+int editwidthfor(const QLineEdit &e, const char *widest) {
+    // As QLineEdit sizes its hint: the text, its margins and the cursor's
+    // 2 pixels each side, then the frame the style draws around it.
+    const QMargins m = e.textMargins();
+    const int text = e.fontMetrics().horizontalAdvance(qs(widest)) + 4 + m.left() + m.right();
+    QStyleOptionFrame opt;
+    opt.initFrom(&e);
+    opt.lineWidth = e.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, &e);
+    return e.style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(text, e.fontMetrics().height()), &e).width();
+}
+
+void keepwidthfor(QLineEdit *e, const char *widest) { e->setMinimumWidth(editwidthfor(*e, widest)); }
 
 QGroupBox *radiogroup(QWidget *parent, const char *name, const char *caption) {
     auto *g = named(new QGroupBox(qs(caption), parent), name);

@@ -38,6 +38,10 @@ QCheckBox *check(const char *name, const char *caption, bool checked = false);
 // in an edit must not press "Close").
 QPushButton *button(const char *name, const char *caption);
 QLineEdit *edit(const char *name, const char *text);
+// The width an edit needs to show `widest` whole, and that width as its
+// least, so that a row short of room never cuts the number typed in it.
+int editwidthfor(const QLineEdit &e, const char *widest);
+void keepwidthfor(QLineEdit *e, const char *widest);
 // A group box with a vertical layout, for radio buttons.
 QGroupBox *radiogroup(QWidget *parent, const char *name, const char *caption);
 // A radio button added to the layout of its group box.

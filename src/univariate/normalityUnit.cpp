@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "numlib/rankcorr.h"
 #include "platform/widgets.h"
@@ -24,6 +25,10 @@ constexpr int digits = 4;
 // Shapiro-Wilk.
 const std::string swnote =
     "Shapiro-Wilk takes 3 to " + std::to_string(shapirowilkmaxn) + " values: NA otherwise";
+
+// Shown under the grid, followed by the columns' names, when columns have
+// their header only.
+const std::string emptynote = "No tests where a column has fewer than two different values: ";
 
 const char *const rowlabels[] = {"N",
                                  "Shapiro-Wilk W",
@@ -49,10 +54,18 @@ TnormalityForm::TnormalityForm(QWidget *owner) : Tanalysisframe(owner, spec) {
     swnoteLabel = named(new QLabel(QString::fromStdString(swnote)), "swnoteLabel");
     swnoteLabel->hide();
     body()->addWidget(swnoteLabel);
+    emptynoteLabel = named(new QLabel, "emptynoteLabel");
+    emptynoteLabel->setTextFormat(Qt::PlainText);
+    emptynoteLabel->setWordWrap(true);
+    emptynoteLabel->hide();
+    body()->addWidget(emptynoteLabel);
     setcopysource({normGrid});
 
     permEdit = edit("permEdit", "9999");
     permEdit->setAlignment(Qt::AlignRight);
+    // The bottom row is short of room at the window's size: without a least
+    // width the box showed "999" for 9999.
+    keepwidthfor(permEdit, "10000000");
     Button1 = button("Button1", "Recompute");
     addcomputecontrol(Button1);
     Panel1->layout()->addWidget(new QLabel(qs("Monte Carlo N:")));
@@ -61,6 +74,30 @@ TnormalityForm::TnormalityForm(QWidget *owner) : Tanalysisframe(owner, spec) {
 
     connect(Button1, &QPushButton::clicked, this, &TnormalityForm::Button1Click);
     resize(560, 420);
+}
+
+// A column with fewer than two different values has no tests (its header
+// only); when no column has two, the run is refused with a message rather
+// than showing an empty table.
+bool TnormalityForm::checkselection() {
+    bool anyvalues = false;
+    for (const TcolumnP &column : columns->columnlist) {
+        int n = 0;
+        bool differ = false;
+        double first = MISSING;
+        for (int i = 1; i < column->vec.length(); ++i)
+            if (const double x = column->vec[i]; x != MISSING) {
+                if (n++ == 0)
+                    first = x;
+                differ = differ || x != first;
+            }
+        if (differ)
+            return true;
+        anyvalues = anyvalues || n >= 2;
+    }
+    dialogs().error(anyvalues ? "Column contains all equal values (no variance)"
+                              : "More than one value must be given in each column");
+    return false;
 }
 
 bool TnormalityForm::computeresults() {
@@ -77,6 +114,7 @@ bool TnormalityForm::computeresults() {
         g.setcells(0, r, rowlabels[r - 1]);
     int c = 0;
     bool swmissing = false;
+    std::string without;
     for (const TcolumnP &column : columns->columnlist) {
         ++c;
         g.setcells(c, 0, column->name);
@@ -87,6 +125,7 @@ bool TnormalityForm::computeresults() {
                 g.setcells(c, r, "");
                 g.setcellcolor(c, r, 0);
             }
+            without += (without.empty() ? "" : ", ") + column->name;
             continue;
         }
         swmissing = swmissing || t.W == MISSING;
@@ -101,5 +140,7 @@ bool TnormalityForm::computeresults() {
             setpcell(g, c, row, p, digits);
     }
     swnoteLabel->setVisible(swmissing);
+    emptynoteLabel->setText(qs((emptynote + without).c_str()));
+    emptynoteLabel->setVisible(!without.empty());
     return true;
 }

@@ -22,11 +22,15 @@ class TnormalityForm : public Tanalysisframe {
     Tresultgrid *normGrid;
     // Says why a column's Shapiro-Wilk cells are NA; shown only then.
     QLabel *swnoteLabel;
+    // Names the columns that have their header only (fewer than two
+    // different values); shown only then.
+    QLabel *emptynoteLabel;
     QLineEdit *permEdit;
     QPushButton *Button1;
 
     void Button1Click() { compute(); }
 
   protected:
+    bool checkselection() override;
     bool computeresults() override;
 };

@@ -19,6 +19,7 @@
 #include "platform/dialogs.h"
 #include "platform/helpUnit.h"
 #include "platform/resultgrid.h"
+#include "platform/widgets.h"
 #include "support/analysiswindowfixture.h"
 #include "support/manualfolder.h"
 #include "univariate/normalityUnit.h"
@@ -126,6 +127,61 @@ TEST_F(NormalityWindowTest, GroupsRecomputeAndAConstantColumn) {
         EXPECT_EQ(g.cells(2, r), "") << r;
         EXPECT_EQ(g.cellcolor(2, r), 0u) << r;
     }
+}
+
+// "Monte Carlo N:" shows the count as typed at the window's own size, up to
+// the largest it takes (the row squeezed the box until 9999 showed as
+// "999").
+TEST_F(NormalityWindowTest, MonteCarloNShowsTheWholeCount) {
+    column(4, "X", x20);
+    selectcells(4, firstdatarow, 4, firstdatarow + 19);
+    TnormalityForm *w = run();
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    for (const char *count : {"9999", "10000000"}) {
+        w->permEdit->setText(QString::fromLatin1(count));
+        EXPECT_GE(w->permEdit->width(), editwidthfor(*w->permEdit, count)) << count;
+    }
+}
+
+// With one value in each column there is nothing to test: a message and no
+// window (it opened an empty table without a word). Constant columns alike;
+// where only some columns have too few values, the others are tested and
+// the empty ones are named under the grid.
+TEST_F(NormalityWindowTest, TooFewValuesAreSaid) {
+    struct Tcase {
+        std::vector<std::vector<const char *>> columns;
+        int rows;
+        const char *message;
+    };
+    const Tcase cases[] = {
+        {{{"3.2"}, {"4.1"}}, 1, "More than one value must be given in each column"},
+        {{{"2", "2", "2"}, {"5", "5", "5"}}, 3, "Column contains all equal values (no variance)"},
+        {{{"2", "2", "2"}, {"5", "", ""}}, 3, "Column contains all equal values (no variance)"},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.message);
+        deletewindows([](QWidget *x) { return dynamic_cast<TnormalityForm *>(x) != nullptr; });
+        column(4, "X", c.columns[0]);
+        column(5, "Y", c.columns[1]);
+        selectcells(4, firstdatarow, 5, firstdatarow + c.rows - 1);
+        Tdialogrecorder rec;
+        TnormalityForm *w = run();
+        EXPECT_TRUE(w == nullptr || !w->isVisible());
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
+    }
+    Tdialogrecorder rec;
+    column(4, "X", x20);
+    column(5, "Y", {"7"});
+    selectcells(4, firstdatarow, 5, firstdatarow + 19);
+    TnormalityForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    EXPECT_EQ(w->normGrid->cells(1, 1), "20");
+    EXPECT_EQ(w->normGrid->cells(2, 1), "");
+    EXPECT_TRUE(w->emptynoteLabel->isVisible());
+    EXPECT_EQ(w->emptynoteLabel->text().toStdString(),
+              "No tests where a column has fewer than two different values: Y");
 }
 
 TEST(Significantcells, FiveHundredthsIsNotMarked) {
