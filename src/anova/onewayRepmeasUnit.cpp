@@ -100,8 +100,16 @@ bool TonewayrepmeasForm::checkselection() {
 
 bool TonewayrepmeasForm::computeresults() {
     // A treatment without variance stops the ANOVA alone; the rank tests
-    // need no variance and are shown all the same.
-    anova();
+    // need no variance and are shown all the same, unless every subject has
+    // one value under all treatments: then they have nothing to rank (a
+    // Friedman chi-square of 0 with p "NA", every Wilcoxon p 1), and the
+    // ANOVA's refusal is the run's, with no window beside it.
+    const Trepmeasanova r = repmeasanova(arr->arr, arr->numrows, arr->numcolumns);
+    if (!r.error.empty() && !friedmaninformative(arr->arr, arr->numrows, arr->numcolumns)) {
+        dialogs().error(r.error);
+        return false;
+    }
+    anova(r);
     friedman();
     fillwilcox();
     return true;
@@ -114,8 +122,7 @@ std::vector<std::string> TonewayrepmeasForm::names() const {
     return n;
 }
 
-bool TonewayrepmeasForm::anova() {
-    const Trepmeasanova r = repmeasanova(arr->arr, arr->numrows, arr->numcolumns);
+bool TonewayrepmeasForm::anova(const Trepmeasanova &r) {
     if (!r.error.empty()) {
         dialogs().error(r.error);
         return false;
@@ -183,7 +190,10 @@ void TonewayrepmeasForm::friedmanreport(const Tfriedman &f) {
          std::to_string(f.df) + "<br>";
     t += "<b>chi<sup>2</sup>, tie corrected:</b>" + ind(200) + n5(f.Qt) + "<br>";
     t += "<b>chi<sup>2</sup>, continuity corrected:</b>" + ind(200) + n5(f.Qc) + "<br>";
-    t += "<b><i>p</i> (same), asymptotic:</b>" + ind(200) + n5(f.pasymptotic) + "<br>";
+    // The asymptotic p is that of the continuity corrected chi-square, not
+    // of the first two: said beside it.
+    t += "<b><i>p</i> (same), asymptotic:</b>" + ind(200) + n5(f.pasymptotic) + ind(300) +
+         "of chi<sup>2</sup>, continuity corrected<br>";
     if (f.tabled)
         t += "<b><i>p</i> (same), exact:</b>" + ind(200) + n5(f.pexact) + "<br>";
     friedman_HTMLText->settext(t);

@@ -37,7 +37,7 @@ class TonewayrepmeasForm : public Tanalysisframe {
     TarrayDD wilcoxP, wilcoxbonfP, wilcoxW;
     std::vector<std::vector<bool>> seqbonfsig;
 
-    bool anova();
+    bool anova(const Trepmeasanova &r);
     bool friedman();
     void fillwilcox();
 

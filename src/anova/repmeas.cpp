@@ -208,6 +208,14 @@ double friedmanexactp(int k, int n, double Qt) {
     return MISSING;
 }
 
+bool friedmaninformative(const TarrayDD &x, int n, int k) {
+    for (int i = 1; i <= n; ++i)
+        for (int j = 2; j <= k; ++j)
+            if (x[i][j] != x[i][1])
+                return true;
+    return false;
+}
+
 Tfriedman friedmantest(const TarrayDD &x, int n, int k) {
     Tfriedman f;
     f.df = k - 1;

@@ -54,6 +54,11 @@ struct Tfriedman {
 
 Tfriedman friedmantest(const TarrayDD &x, int n, int k);
 
+// Whether the rank tests (Friedman, the pairwise Wilcoxon tests) have
+// anything to rank: some subject x[i][1..k] holds two different values.
+// When none does, Friedman's tie factor is 0 and every difference is 0.
+bool friedmaninformative(const TarrayDD &x, int n, int k);
+
 // The exact p of the Friedman statistic Qt for k treatments and n subjects,
 // linearly interpolated in the published table of the design (3 treatments
 // and 3..9 subjects, 4 treatments and 3..7 subjects); MISSING for a design

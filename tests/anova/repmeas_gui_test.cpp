@@ -96,7 +96,10 @@ TEST_F(RepmeasWindowTest, FromTheMenuThroughEveryPage) {
                             "x=\"300\"><b>Degrees of freedom:</b><ind x=\"450\">2<br>"))
         << f->text();
     EXPECT_TRUE(contains(f, "continuity corrected:</b><ind x=\"200\">7.9459<br>"));
-    EXPECT_TRUE(contains(f, "<b><i>p</i> (same), asymptotic:</b><ind x=\"200\">0.018817<br>"));
+    // The asymptotic p says which chi-square it is of (it did not).
+    EXPECT_TRUE(contains(f, "<b><i>p</i> (same), asymptotic:</b><ind x=\"200\">0.018817<ind x=\"300\">"
+                            "of chi<sup>2</sup>, continuity corrected<br>"))
+        << f->text();
     EXPECT_TRUE(contains(f, "<b><i>p</i> (same), exact:</b><ind x=\"200\">0.011981<br>"));
 
     // Wilcoxon: both triangles, each view.
@@ -201,22 +204,37 @@ TEST_F(RepmeasWindowTest, LeveneNA) {
     }
 }
 
-// No treatment differs within a subject: no error either, so the ANOVA is
-// refused and only the rank tests are shown.
-TEST_F(RepmeasWindowTest, EverySubjectConstant) {
-    Tdialogrecorder rec;
-    TonewayrepmeasForm *w = runon({{"1", "2", "5"}, {"1", "2", "5"}, {"1", "2", "5"}});
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Zero error sum-of-squares, can not continue"});
-    const Treporttext *f = w->friedman_HTMLText;
-    EXPECT_TRUE(contains(f, "<b>chi<sup>2</sup>:</b><ind x=\"200\">0<ind")) << f->text();
-    EXPECT_TRUE(contains(f, "tie corrected:</b><ind x=\"200\">NA<br>"));
-    EXPECT_TRUE(contains(f, "continuity corrected:</b><ind x=\"200\">NA<br>"));
-    EXPECT_TRUE(contains(f, "asymptotic:</b><ind x=\"200\">NA<br>"));
-    EXPECT_TRUE(contains(f, "exact:</b><ind x=\"200\">NA<br>"));
-    EXPECT_EQ(w->TMSFMXGrid2->cells(1, 2), "1");
-    w->mannwhitCombo->setCurrentIndex(3);
-    EXPECT_EQ(w->TMSFMXGrid2->cells(1, 2), "0");
+// No treatment differs within a subject (the same column three times, or
+// three equal constant columns): the ANOVA is refused, and the rank tests
+// have nothing to rank, so the refusal is the run's and no window opens
+// (it opened with Friedman's chi-square 0 and p "NA" and every Wilcoxon p
+// 1). An open window keeps its results.
+TEST_F(RepmeasWindowTest, EverySubjectConstantIsRefusedWhole) {
+    struct Tcase {
+        std::vector<std::vector<const char *>> treatments;
+        const char *message;
+    };
+    const Tcase cases[] = {
+        {{{"1", "2", "5"}, {"1", "2", "5"}, {"1", "2", "5"}}, "Zero error sum-of-squares, can not continue"},
+        {{{"5", "5", "5"}, {"5", "5", "5"}, {"5", "5", "5"}}, "Column contains all equal values (no variance)"},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.message);
+        deletewindows([](QWidget *x) { return dynamic_cast<TonewayrepmeasForm *>(x) != nullptr; });
+        Tdialogrecorder rec;
+        TonewayrepmeasForm *w = runon(c.treatments);
+        EXPECT_TRUE(w == nullptr || !w->isVisible());
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
+
+        w = sixbythree();
+        ASSERT_NE(w, nullptr);
+        const std::string friedman = w->friedman_HTMLText->text(), wilcoxon = gridtotext(*w->TMSFMXGrid2);
+        rec.clear();
+        EXPECT_EQ(runon(c.treatments), w);
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
+        EXPECT_EQ(w->friedman_HTMLText->text(), friedman);
+        EXPECT_EQ(gridtotext(*w->TMSFMXGrid2), wilcoxon);
+    }
 }
 
 TEST_F(RepmeasWindowTest, TwoTreatmentsAndDesignsWithoutATable) {
