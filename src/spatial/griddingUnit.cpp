@@ -214,6 +214,16 @@ bool TgriddingForm::checkselection() {
         dialogs().error("Gridding is limited to " + std::to_string(maxgridpoints) + " points");
         return false;
     }
+    // A constant z leaves residuals of rounding alone about the trend plane:
+    // their semivariogram is noise, and kriging them fails as if the points
+    // lay at one place.
+    bool constant = true;
+    for (int i = 2; i <= p.n && constant; ++i)
+        constant = p.z[i] == p.z[1];
+    if (constant) {
+        dialogs().error("z is constant (all values equal): nothing to interpolate");
+        return false;
+    }
     p.x.setlength(p.n + 1);
     p.y.setlength(p.n + 1);
     p.z.setlength(p.n + 1);

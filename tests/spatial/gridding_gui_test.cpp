@@ -246,6 +246,29 @@ TEST_F(GriddingWindowTest, CollinearPointsAreRefusedAndTheWindowKeepsItsGrid) {
     EXPECT_EQ(w->numbersGrid->cells(2, 2), kept);
 }
 
+// A constant z is refused as such, where it drew a semivariogram of the
+// residuals' rounding (scale 1.7E-29) and kriging then failed with "points
+// at one place?" for points that are spread; the window keeps its grid.
+TEST_F(GriddingWindowTest, ConstantZIsRefusedAsConstant) {
+    Tdialogrecorder rec;
+    table({{"1", "2", "7.3"}, {"5", "1", "7.3"}, {"3", "6", "7.3"}, {"8", "4", "7.3"}, {"6", "9", "7.3"}});
+    TgriddingForm *fresh = run();
+    EXPECT_TRUE(fresh == nullptr || !fresh->isVisible());
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"z is constant (all values equal): nothing to interpolate"});
+
+    TgriddingForm *w = open();
+    ASSERT_NE(w, nullptr);
+    computewith(*w, w->inverseRadio, false);
+    ASSERT_TRUE(w->computed);
+    const std::string kept = w->numbersGrid->cells(2, 2);
+    rec.clear();
+    table({{"1", "2", "7.3"}, {"5", "1", "7.3"}, {"3", "6", "7.3"}, {"8", "4", "7.3"}, {"6", "9", "7.3"}});
+    EXPECT_EQ(run(), w);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"z is constant (all values equal): nothing to interpolate"});
+    EXPECT_EQ(w->arrM, 8);
+    EXPECT_EQ(w->numbersGrid->cells(2, 2), kept);
+}
+
 // "Optimize" over the residuals' classes of the eight points: the model,
 // range, nugget and scale of R's search (the class means fitted on each of
 // the 4 shapes at the ranges maxx/2 + j maxx/1000 from the first class's
