@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "numlib/arrays.h"
+#include "frames/lettersnote.h"
 #include "frames/plotpage.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
@@ -66,8 +67,10 @@ void Tanalysisframe::buildframe() {
     barrow_->addWidget(AniIndicator1, 1);
     barrow_->addStretch();
     body_ = new QVBoxLayout;
+    lettersLabel = lettersnotelabel();
     auto *content = new QVBoxLayout(Layout1);
     content->setContentsMargins(0, 0, 0, 0);
+    content->addWidget(lettersLabel);
     content->addLayout(body_, 1);
     content->addWidget(Panel1);
     auto *all = new QVBoxLayout(this);
@@ -355,6 +358,7 @@ void Tanalysisframe::execute() {
         return;
     TcolumnsP earliercolumns;
     TmyarrayP earlierarr;
+    QString letters;
     bool taken = false, told = false;
     const auto restore = [&] {
         columns = std::move(earliercolumns);
@@ -373,6 +377,8 @@ void Tanalysisframe::execute() {
         columns = std::move(freshcolumns);
         arr = std::move(fresharr);
         taken = true;
+        // Made before the run, so that showing it after cannot fail.
+        letters = lettersnote();
         // The check, the controls and the computation are one run: should it
         // fail, what the window showed and kept comes back with the earlier
         // selection (what its check derives from the selection it keeps with
@@ -412,7 +418,13 @@ void Tanalysisframe::execute() {
         dialogs().error(e.what());
         return;
     }
+    lettersLabel->setText(letters);
+    lettersLabel->setVisible(!letters.isEmpty());
     show();
+}
+
+QString Tanalysisframe::lettersnote() const {
+    return sequences_ ? QString() : QString::fromStdString(lettersreadnote(lettercolumns(columns.get(), arr.get())));
 }
 
 bool Tanalysisframe::takeselection(TcolumnsP &freshcolumns, TmyarrayP &fresharr) {

@@ -48,6 +48,7 @@
 #include "frames/windowtable.h"
 
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -99,6 +100,9 @@ class Tanalysisframe : public Tform {
     bool processing = false;
 
     QWidget *Layout1;               // everything; what Print prints
+    // Over the results: the columns of the kept selection whose nucleotide
+    // letters were read as numbers (frames/lettersnote.h); hidden when none.
+    QLabel *lettersLabel;
     QTabWidget *TabControl1 = nullptr; // the pages, in windows that have several
     QWidget *Panel1;                // the bottom panel
     QPushButton *closeButton, *copyButton, *printButton, *helpButton;
@@ -193,6 +197,9 @@ class Tanalysisframe : public Tform {
     void setpagecopy(int tab, const Tcopysource &copy) { pages_.at(static_cast<std::size_t>(tab)) = copy; }
     // Controls that start a computation: disabled while one runs.
     void addcomputecontrol(QWidget *w) { computecontrols_.push_back(w); }
+    // A window of nucleotide sequences reads the letters as the codes it
+    // means: it says nothing of them.
+    void readssequences() { sequences_ = true; }
 
     // The computing state: processing set, Close and the compute controls
     // disabled, the indicator shown; and back.
@@ -305,6 +312,8 @@ class Tanalysisframe : public Tform {
     const Tcopysource &shownsource() const;
     void buildframe();
     void buildoutputs(const Twindowrow &row);
+    // What lettersLabel says of the kept selection.
+    QString lettersnote() const;
     // The progress bar that tasks move, or nullptr where tasks show only that
     // they run.
     QProgressBar *percentbar() const;
@@ -316,6 +325,7 @@ class Tanalysisframe : public Tform {
     std::string objectname_;
     Tprogressdisplay progress_ = Tprogressdisplay::none;
     bool closequery_ = true;
+    bool sequences_ = false;
     QVBoxLayout *body_;
     QHBoxLayout *barrow_ = nullptr;
     std::vector<Tresultgrid *> grids_;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <utility>
 
+#include "frames/lettersnote.h"
 #include "sheet/sheetservice.h"
 #include "graph/graphcolors.h"
 #include "graph/graphprefUnit.h"
@@ -57,8 +58,10 @@ Tplotframe::Tplotframe(QWidget *owner, const Tplotframespec &spec)
     top->setContentsMargins(0, 0, 0, 0);
     top->addWidget(PaintBox1, 1);
     top->addWidget(Panel2);
+    lettersLabel = lettersnotelabel();
     auto *content = new QVBoxLayout(Layout1);
     content->setContentsMargins(0, 0, 0, 0);
+    content->addWidget(lettersLabel);
     content->addWidget(graphtab_, 1);
     content->addWidget(Panel1);
     auto *all = new QVBoxLayout(this);
@@ -72,6 +75,7 @@ void Tplotframe::execute() {
     Tsheetservice *sheet = sheetservice();
     if (!sheet || !takeselection(*sheet))
         return;
+    showlettersnote(*lettersLabel, columns.get(), arr.get());
     const bool wasshown = isVisible();
     try {
         // A fresh context has the default settings again; its preferences

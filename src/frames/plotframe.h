@@ -19,6 +19,7 @@
 #include "platform/form.h"
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
@@ -63,6 +64,9 @@ class Tplotframe : public Tform {
     TcolumnsP columns;  // the selection as separate columns, in windows that take it
 
     QWidget *Layout1;   // the whole content; what Print prints
+    // Over the graph: the columns of the kept selection whose nucleotide
+    // letters were read as numbers (frames/lettersnote.h); hidden when none.
+    QLabel *lettersLabel;
     Tpaintbox *const PaintBox1 = page_.paintbox;
     QWidget *Panel1;    // buttons
     QWidget *Panel2;    // options

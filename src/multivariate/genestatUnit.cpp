@@ -13,6 +13,7 @@ const Tanalysisspec spec{"genestatForm", "Genetic sequence statistics", "genesta
 } // namespace
 
 TgenestatForm::TgenestatForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+    readssequences();
     statGrid = named(new Tresultgrid, "statGrid");
     body()->addWidget(statGrid, 1);
     setcopysource({statGrid});

@@ -70,6 +70,8 @@ QString indextext(double x) { return QString::fromStdString(resulttext(x, 4)); }
 TparsimonyForm::TparsimonyForm(QWidget *owner)
     : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 392, 343), plot2(this, "PaintBox2", 392, 343),
       plot3(this, "PaintBox3", 392, 343) {
+    // Characters coded as nucleotide letters are what this window reads.
+    readssequences();
     TabItemSearch = named(new QWidget, "TabItemSearch");
     QGroupBox *algoGroup = radiogroup(TabItemSearch, "GroupBox1", "Algorithm");
     exhaustiveRadio = radio(algoGroup, "exhaustiveRadio", "Exhaustive", true);

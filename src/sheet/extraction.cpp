@@ -139,6 +139,38 @@ void defaultgroup(int numrows, Tstrings &names, TarrayI &nums, int &count) {
     count = 1;
 }
 
+// The number a one-letter nucleotide code (upper case) reads as, or nullptr.
+const char *nucleotidecode(const std::string &s) {
+    if (s.size() != 1)
+        return nullptr;
+    switch (s[0]) {
+    case 'A': return "1";
+    case 'T': return "2";
+    case 'C': return "3";
+    case 'G': return "4";
+    case 'U': return "2";
+    default: return nullptr;
+    }
+}
+
+// changecommas but for the nucleotide letters.
+void normalisecell(std::string &s) {
+    // Blanks and control characters are everything up to the space, as in the
+    // cells typed or pasted from other programs (tabs, CR, LF, NUL).
+    std::size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
+        --e;
+    s = s.substr(b, e - b);
+    for (char &c : s)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    const char sep = decimalseparator();
+    const char other = sep == ',' ? '.' : ',';
+    std::replace(s.begin(), s.end(), other, sep);
+}
+
 // The cell is quoted as the user typed it (without its surrounding blanks),
 // not as normalised for reading: "xyz" is no "XYZ" to find in the sheet.
 std::string invalidvalue(const std::string &cell, const std::string &rowname, const std::string &colname) {
@@ -148,8 +180,9 @@ std::string invalidvalue(const std::string &cell, const std::string &rowname, co
 }
 
 // A cell text as a number: MISSING for "?" and empty texts, false for a text
-// that is no number. `text` receives the normalised text.
-bool cellvalue(const std::string &raw, std::string &text, double &v) {
+// that is no number. `text` receives the normalised text; `letter` is set
+// when the text was a nucleotide letter read as its number.
+bool cellvalue(const std::string &raw, std::string &text, double &v, bool &letter) {
     // A cell that already reads as a number needs no normalising: the strict
     // parse takes either separator and either exponent letter, and rejects
     // the blanks, letters and "?" that changecommas deals with. This skips a
@@ -157,7 +190,11 @@ bool cellvalue(const std::string &raw, std::string &text, double &v) {
     if (trystrtofloat(raw, v))
         return true;
     text = raw;
-    changecommas(text);
+    normalisecell(text);
+    if (const char *code = nucleotidecode(text)) {
+        letter = true;
+        text = code;
+    }
     if (text.empty() || text == "?") {
         v = MISSING;
         return true;
@@ -167,7 +204,7 @@ bool cellvalue(const std::string &raw, std::string &text, double &v) {
 
 // cellvalue for cell i of a column's cells: a number cell gives its double
 // without parsing, an empty one (or one below the stored cells) MISSING.
-bool cellvalueat(const Tcelltexts &cells, std::size_t i, std::string &text, double &v) {
+bool cellvalueat(const Tcelltexts &cells, std::size_t i, std::string &text, double &v, bool &letter) {
     if (i >= cells.size() || cells.isempty(i)) {
         v = MISSING;
         return true;
@@ -176,7 +213,7 @@ bool cellvalueat(const Tcelltexts &cells, std::size_t i, std::string &text, doub
         v = cells.number(i);
         return true;
     }
-    return cellvalue(cells.text(i), text, v);
+    return cellvalue(cells.text(i), text, v, letter);
 }
 
 // The numbers of a column's cells into col.vec (from 1) and their count into
@@ -184,20 +221,23 @@ bool cellvalueat(const Tcelltexts &cells, std::size_t i, std::string &text, doub
 // of rows are read on as many threads as pay off, each noting its first text
 // that is no number; when silent such texts are missing values, otherwise
 // the message names the topmost one, as a reading from the top would find it,
-// and the result is false.
-bool readnumbers(const Tsheet &sheet, Tcolumn &col, bool silent) {
+// and the result is false. `letters` is set when a nucleotide letter was
+// read as its number.
+bool readnumbers(const Tsheet &sheet, Tcolumn &col, bool silent, bool &letters) {
     const int nall = col.nall;
     col.vec.setlength(nall + 1);
     constexpr int blockrows = 8192;
     const int blocks = (nall + blockrows - 1) / blockrows;
     std::vector<int> badrow(static_cast<std::size_t>(blocks), 0), valid(static_cast<std::size_t>(blocks), 0);
+    std::vector<char> letter(static_cast<std::size_t>(blocks), 0);
     parallelrows(blocks, threadsfor(50.0 * nall), [&](int b) {
         std::string text;
         int count = 0, bad = 0;
+        bool read = false;
         const Tcelltexts &cells = sheet.columncells(col.colnum);
         for (int k = (b - 1) * blockrows + 1, k1 = std::min(nall, b * blockrows); k <= k1; ++k) {
             double v = MISSING;
-            if (!cellvalueat(cells, static_cast<std::size_t>(col.firstrow + k - 1), text, v)) {
+            if (!cellvalueat(cells, static_cast<std::size_t>(col.firstrow + k - 1), text, v, read)) {
                 if (!silent) {
                     bad = k;
                     break;
@@ -210,8 +250,10 @@ bool readnumbers(const Tsheet &sheet, Tcolumn &col, bool silent) {
         // Written once per block: the blocks' entries share cache lines.
         badrow[static_cast<std::size_t>(b - 1)] = bad;
         valid[static_cast<std::size_t>(b - 1)] = count;
+        letter[static_cast<std::size_t>(b - 1)] = read ? 1 : 0;
     });
     col.n = 0;
+    letters = false;
     for (int b = 1; b <= blocks; ++b) {
         if (const int k = badrow[static_cast<std::size_t>(b - 1)]) {
             const int r = col.firstrow + k - 1;
@@ -219,6 +261,7 @@ bool readnumbers(const Tsheet &sheet, Tcolumn &col, bool silent) {
             return false;
         }
         col.n += valid[static_cast<std::size_t>(b - 1)];
+        letters = letters || letter[static_cast<std::size_t>(b - 1)] != 0;
     }
     return true;
 }
@@ -286,31 +329,24 @@ std::string validsymbol(const std::string &s) {
 }
 
 void changecommas(std::string &s) {
-    // Blanks and control characters are everything up to the space, as in the
-    // cells typed or pasted from other programs (tabs, CR, LF, NUL).
-    std::size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
-        ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
-        --e;
-    s = s.substr(b, e - b);
-    for (char &c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    const char sep = decimalseparator();
-    const char other = sep == ',' ? '.' : ',';
-    std::replace(s.begin(), s.end(), other, sep);
+    normalisecell(s);
     // Nucleotide sequences pasted as one letter per cell read as numbers.
-    if (s == "A")
-        s = "1";
-    else if (s == "T")
-        s = "2";
-    else if (s == "C")
-        s = "3";
-    else if (s == "G")
-        s = "4";
-    else if (s == "U")
-        s = "2";
+    if (const char *code = nucleotidecode(s))
+        s = code;
+}
+
+std::string lettersreadnote(const Tstrings &columns) {
+    if (columns.empty())
+        return {};
+    // A sequence alignment has a column per site: a few names say enough.
+    constexpr std::size_t named = 4;
+    std::string list;
+    for (std::size_t k = 0; k < columns.size() && k < named; ++k)
+        list += (k == 0 ? "" : k + 1 == columns.size() ? " and " : ", ") + columns[k];
+    if (columns.size() > named)
+        list += " and " + std::to_string(columns.size() - named) + " more";
+    return std::string("the letters A, C, G, T, U in ") + (columns.size() == 1 ? "column " : "columns ") + list +
+           " were read as 1\u2013" "4 (A 1, T and U 2, C 3, G 4)";
 }
 
 TAlphaColor rowcolorof(const std::string &text) {
@@ -389,7 +425,7 @@ bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty) {
                static_cast<std::size_t>(j);
     };
     std::vector<int> badrow(static_cast<std::size_t>(blocks) * static_cast<std::size_t>(numcolumns + 1), 0);
-    std::vector<char> anynumber(badrow.size(), 0);
+    std::vector<char> anynumber(badrow.size(), 0), anyletter(badrow.size(), 0);
     parallelrows(blocks, threadsfor(50.0 * numrows * numcolumns), [&](int b) {
         const int i0 = (b - 1) * blockrows + 1, i1 = std::min(numrows, b * blockrows);
         std::string text;
@@ -397,11 +433,11 @@ bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty) {
             const int c = datacols[static_cast<std::size_t>(j - 1)];
             // The flags of the blocks share cache lines: each is written once
             // per column, not per cell, or the threads would queue on them.
-            bool numbers = false;
+            bool numbers = false, letters = false;
             const Tcelltexts &cells = sheet.columncells(c);
             for (int i = i0; i <= i1; ++i) {
                 double v = MISSING;
-                if (!cellvalueat(cells, static_cast<std::size_t>(a->firstrow + i - 1), text, v)) {
+                if (!cellvalueat(cells, static_cast<std::size_t>(a->firstrow + i - 1), text, v, letters)) {
                     badrow[at(b, j)] = i;
                     break;
                 }
@@ -409,11 +445,12 @@ bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty) {
                 a->arr[i][j] = v;
             }
             anynumber[at(b, j)] = numbers ? 1 : 0;
+            anyletter[at(b, j)] = letters ? 1 : 0;
         }
     });
     int withnumbers = 0;
     for (int j = 1; j <= numcolumns; ++j) {
-        bool numbers = false;
+        bool numbers = false, letters = false;
         for (int b = 1; b <= blocks; ++b) {
             if (const int i = badrow[at(b, j)]) {
                 const int c = a->datacolnums[j], r = a->firstrow + i - 1;
@@ -421,8 +458,11 @@ bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty) {
                 return false;
             }
             numbers = numbers || anynumber[at(b, j)] != 0;
+            letters = letters || anyletter[at(b, j)] != 0;
         }
         withnumbers += numbers ? 1 : 0;
+        if (letters)
+            a->lettercolumns.push_back(a->colnames[static_cast<std::size_t>(j - 1)]);
     }
     if (withnumbers == 0 && !acceptempty) {
         dialogs().error("No valid data in array");
@@ -519,10 +559,13 @@ bool getcolumns(const Tsheet &sheet, TcolumnsP &columns, bool silent) {
                 col->strings.push_back(sheet.cell(s.col, r));
             col->n = col->nall;
         } else {
-            if (!readnumbers(sheet, *col, silent))
+            bool letters = false;
+            if (!readnumbers(sheet, *col, silent, letters))
                 return false;
             if (silent && col->n == 0)
                 takeastexts(sheet, *col);
+            else if (letters)
+                cs->lettercolumns.push_back(col->name);
         }
         if (col->n == 0) {
             dialogs().error("No valid data in column " + col->name);
@@ -554,6 +597,7 @@ bool getcolumns(const Tsheet &sheet, TcolumnsP &columns, bool silent) {
 // and dropped. A "String" first column gives "String" columns of its texts.
 void getgroups_ascolumns(const Tcolumns &srcols, TcolumnsP &destcols) {
     auto d = std::make_unique<Tcolumns>();
+    d->lettercolumns = srcols.lettercolumns;
     d->firstrow = srcols.firstrow;
     d->firstcol = srcols.firstcol;
     d->numrows = srcols.numrows;

@@ -45,6 +45,9 @@ struct Tmyarray {
     int numgroups = 0;
     int numgroups1 = 0, numgroups2 = 0, numgroups3 = 0, numgroups4 = 0, numgroups5 = 0, numgroups6 = 0;
     std::string group1name, group2name, group3name, group4name, group5name, group6name;
+    // The data columns in which nucleotide letters were read as numbers
+    // (see changecommas), by name, left to right.
+    Tstrings lettercolumns;
 
     // Group column g (1..6) by number, for code that loops over them.
     Tstrings &groupnames(int g);
@@ -83,6 +86,10 @@ struct Tcolumns {
     int numcolumns = 0;
     int numgroups = 0;
     int numgroups1 = 0, numgroups2 = 0;
+    // The columns in which nucleotide letters were read as numbers (see
+    // changecommas), by name, left to right; a split by groups keeps those
+    // of the column it split.
+    Tstrings lettercolumns;
 };
 using TcolumnsP = std::unique_ptr<Tcolumns>;
 
@@ -95,7 +102,15 @@ std::string validsymbol(const std::string &s);
 // Normalises a cell text before it is parsed as a number: trimmed of blanks and
 // control characters, upper-cased, either decimal separator turned into the
 // locale's, and a text that is exactly A, T, C, G or U turned into 1, 2, 3, 4, 2.
+// The letters are read so in every selection, not only of sequences: the
+// extraction lists the columns where it happened (lettercolumns) for the
+// windows to say so.
 void changecommas(std::string &s);
+
+// What a window says of the columns in which nucleotide letters were read as
+// numbers: "the letters A, C, G, T, U in column X were read as 1–4", with
+// the codes; empty for none.
+std::string lettersreadnote(const Tstrings &columns);
 
 // Bounding box of the selected non-empty data cells and the number of data
 // columns holding at least one. With none: 0, toprow = leftcol = 2147483647,

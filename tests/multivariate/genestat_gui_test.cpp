@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 
 #include <string>
@@ -56,6 +57,8 @@ TEST_F(GenestatWindowTest, TablesOfTheLetters) {
         EXPECT_EQ(values(*w), c.expected) << c.name;
         EXPECT_TRUE(rec.shown().empty()) << c.name << ": " << rec.lasttext();
         EXPECT_FALSE(w->arr) << c.name; // the table is all it keeps
+        // Letters are what this window reads: no note that they were read.
+        EXPECT_TRUE(w->lettersLabel->isHidden()) << c.name;
     }
 }
 

@@ -2,6 +2,8 @@
 // its intervals, the bihistogram and the options.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
@@ -88,6 +90,21 @@ TEST(HistogramTable, CountsAndLimitsAgainstNumpyAndR) {
         }
         EXPECT_DOUBLE_EQ(rows[1].from, c.start + (c.end - c.start) / 4);
     }
+}
+
+// A column of letter codes reads as 1 to 4 in plots too: the window says so
+// over its graph, and not for numbers.
+TEST_F(HistogramWindow, LettersReadAsNucleotidesAreSaid) {
+    Tdialogrecorder rec;
+    column(7, "Code", {"A", "C", "G", "T", "A"});
+    ThistogramForm *w = open(7, 7, 5);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->lettersLabel->isVisible());
+    EXPECT_EQ(w->lettersLabel->text().toStdString(),
+              "the letters A, C, G, T, U in column Code were read as 1\u2013" "4 (A 1, T and U 2, C 3, G 4)");
+    EXPECT_EQ(open(5, 5, 5), w);
+    EXPECT_FALSE(w->lettersLabel->isVisible());
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
 }
 
 TEST_F(HistogramWindow, FourBinsOverZeroToFour) {

@@ -706,6 +706,60 @@ TEST(Getcolumns, PickedColumnsOnly) {
     EXPECT_EQ(values(*cs->columnlist[1]), (std::vector<double>{3, 4, 5}));
 }
 
+// ---------------------------------------------------------------- nucleotide letters
+
+// The letters A, C, G, T, U read as 1 to 4 in any selection (the rule for
+// sequences pasted one letter per cell), and the extraction names the
+// columns where it happened so that a window can say so (it said nothing:
+// twenty "A" domain codes became twenty ones). Numbers, "?", other texts of
+// String and Group columns, and letters in a group column are no such
+// reading.
+TEST(Nucleotideletters, TheColumnsWhereLettersWereReadAreNamed) {
+    const std::vector<Col> cols = {{"-", "Domain", {"A", "c", " G ", "T", "u"}},
+                                   {"-", "Depth", {"1", "2", "?", "4", "5"}},
+                                   {"Group", "Site", {"A", "C", "A", "C", "A"}},
+                                   {"String", "Note", {"A", "T", "x", "y", "z"}},
+                                   {"-", "Base", {"3", "4", "", "A", "1"}}};
+    Testsheet t(cols);
+    Tdialogrecorder rec;
+    TmyarrayP a;
+    ASSERT_TRUE(getarray(t.sheet, a, false));
+    EXPECT_EQ(matrixcolumn(*a, 1), (std::vector<double>{1, 3, 4, 2, 2}));
+    EXPECT_EQ(a->lettercolumns, (Tstrings{"Domain", "Base"}));
+    TcolumnsP cs;
+    ASSERT_TRUE(getcolumns(t.sheet, cs, false));
+    EXPECT_EQ(cs->lettercolumns, (Tstrings{"Domain", "Base"}));
+    // Split by its group column, a column's reading goes with its groups.
+    Testsheet one({cols[2], cols[0]});
+    TcolumnsP src, dest;
+    ASSERT_TRUE(getcolumns(one.sheet, src, false));
+    getgroups_ascolumns(*src, dest);
+    EXPECT_EQ(dest->lettercolumns, Tstrings{"Domain"});
+    // Numbers only: nothing read.
+    Testsheet plain({cols[1]});
+    ASSERT_TRUE(getarray(plain.sheet, a, false));
+    EXPECT_TRUE(a->lettercolumns.empty());
+    ASSERT_TRUE(getcolumns(plain.sheet, cs, false));
+    EXPECT_TRUE(cs->lettercolumns.empty());
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+}
+
+TEST(Nucleotideletters, TheNoteNamesTheColumns) {
+    const struct {
+        Tstrings columns;
+        const char *note;
+    } cases[] = {
+        {{}, ""},
+        {{"Domain"}, "the letters A, C, G, T, U in column Domain were read as 1\u2013" "4 (A 1, T and U 2, C 3, G 4)"},
+        {{"X", "Y"}, "the letters A, C, G, T, U in columns X and Y were read as 1\u2013" "4 (A 1, T and U 2, C 3, G 4)"},
+        {{"s1", "s2", "s3", "s4", "s5", "s6"},
+         "the letters A, C, G, T, U in columns s1, s2, s3, s4 and 2 more were read as 1\u2013"
+         "4 (A 1, T and U 2, C 3, G 4)"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(lettersreadnote(c.columns), c.note);
+}
+
 // ---------------------------------------------------------------- getgroups_ascolumns
 
 TEST(Getgroups_ascolumns, OneColumnPerGroup) {

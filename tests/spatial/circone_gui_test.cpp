@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -60,6 +61,24 @@ class CirconeWindowTest : public AnalysisWindowFixture<TcirconeForm> {
         return n;
     }
 };
+
+// Domain codes typed as letters are read as nucleotides, 1 to 4 (the
+// sheet's rule for sequences, kept): twenty "A" codes are twenty angles of
+// 1 degree. The window says so over its results (it said nothing, and the
+// Rayleigh p of 8.6E-09 read as a finding); a column of numbers has no such
+// line.
+TEST_F(CirconeWindowTest, LettersReadAsNucleotidesAreSaid) {
+    Tdialogrecorder rec;
+    TcirconeForm *w = open({"A", "A", "C", "A", "G", "A", "T", "A", "A", "A"}, "Domain");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->lettersLabel->isVisible());
+    EXPECT_EQ(w->lettersLabel->text().toStdString(),
+              "the letters A, C, G, T, U in column Domain were read as 1\u2013" "4 (A 1, T and U 2, C 3, G 4)");
+    w = open(x12);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->lettersLabel->isVisible());
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+}
 
 TEST_F(CirconeWindowTest, TheRoadToTheReport) {
     Tdialogrecorder rec;
