@@ -66,8 +66,8 @@ std::string value(uint64_t &s, int col, double f1, double f2) {
 // The main window with rows x cols numbers from the first data cell on.
 std::unique_ptr<TmainForm> filledform(int rows, int cols) {
     auto form = std::make_unique<TmainForm>();
-    Tsheet &sheet = form->sheet;
-    sheet.beginupdate();
+    Tlivesheet::Tdraft draft = form->live().draft();
+    Tsheet &sheet = draft.work();
     if (sheet.rowcount() < firstdatarow + rows)
         sheet.setrowcount(firstdatarow + rows);
     if (sheet.colcount() < firstdatacol + cols)
@@ -83,7 +83,8 @@ std::unique_ptr<TmainForm> filledform(int rows, int cols) {
         for (int j = 0; j < cols; ++j)
             sheet.setcell(firstdatacol + j, firstdatarow + i, value(s, j, f1, f2));
     }
-    sheet.endupdate();
+    form->live().commit(draft, false, Tundoview{1, 1});
+    form->live().marksaved(form->pathname());
     return form;
 }
 
@@ -124,7 +125,7 @@ void timewindow(benchmark::State &state, const char *item, int rows, int cols, i
         return;
     }
     TmainForm &form = sheetform(rows, cols);
-    form.sheet.selectcells({firstdatacol, firstdatarow, firstdatacol + selected - 1, firstdatarow + rows - 1});
+    form.sheetview().selectcells({firstdatacol, firstdatarow, firstdatacol + selected - 1, firstdatarow + rows - 1});
     double base = 0, peak = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -57,7 +57,7 @@ void putbigtable() {
 
 std::unique_ptr<TmainForm> pastedform() {
     auto form = std::make_unique<TmainForm>();
-    form->sheet.setfocus(firstdatacol, firstdatarow);
+    form->sheetview().setfocus(firstdatacol, firstdatarow);
     form->pasteButtonClick();
     return form;
 }
@@ -68,7 +68,7 @@ void BM_PasteMillionRows(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto form = std::make_unique<TmainForm>();
-        form->sheet.setfocus(firstdatacol, firstdatarow);
+        form->sheetview().setfocus(firstdatacol, firstdatarow);
         const double before = residentmb();
         state.ResumeTiming();
         form->pasteButtonClick();
@@ -78,7 +78,7 @@ void BM_PasteMillionRows(benchmark::State &state) {
         state.counters["MB_peak"] = peakmb();
         if (form->sheet.rowcount() != bigrows + firstdatarow)
             state.SkipWithError("the table was not pasted whole");
-        form->dirtyflag = false;
+        form->live().marksaved(form->pathname());
         form.reset();
         state.ResumeTiming();
     }
@@ -91,14 +91,14 @@ void BM_SortMillionRows(benchmark::State &state) {
     auto form = pastedform();
     QGuiApplication::clipboard()->clear();
     for (auto _ : state) {
-        form->sheet.selectcells(TgridRect{firstdatacol + 1, firstdatarow, firstdatacol + 1, firstdatarow});
+        form->sheetview().selectcells(TgridRect{firstdatacol + 1, firstdatarow, firstdatacol + 1, firstdatarow});
         const double before = residentmb();
         form->sortascMenuItemClick();
         state.counters["MB_before"] = before;
         state.counters["MB_after"] = residentmb();
         state.counters["MB_peak"] = peakmb();
     }
-    form->dirtyflag = false;
+    form->live().marksaved(form->pathname());
 }
 BENCHMARK(BM_SortMillionRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 

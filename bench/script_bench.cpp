@@ -307,7 +307,7 @@ void BM_ScriptColumnThroughTheWindow(benchmark::State &state) {
         state.PauseTiming();
         const bool written = form->sheet.rowcount() == n + 3 && form->sheet.cell(4, static_cast<int>(n) + 2) ==
                                                                       std::to_string(n);
-        form->dirtyflag = false;
+        form->live().marksaved(form->pathname());
         form.reset();
         state.ResumeTiming();
         if (!ok || !written) {

@@ -1,0 +1,153 @@
+// The sheet commands on a large sheet, through the main window as the menu
+// runs them: sort, fill, insert rows, paste, log, row percentage and
+// transpose on a sheet of N x 20 numbers (N = 500,000 and 1,000,000).
+//
+// Each command fails whole, so the question is what that costs: the counters
+// give the CPU seconds of all the process's threads for the command alone
+// (cpu_s) and how far the process's peak resident size rose above its size
+// just before the command (growth_MB). Run one benchmark per process, pinned
+// to one core, and take the difference of the two sizes, so that neither the
+// set-up nor a fixed cost counts:
+//   taskset -c 5 zorv_bench --benchmark_filter='BM_SheetCommand/command:0/rows:1000000/'
+#include <benchmark/benchmark.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <malloc.h>
+
+#include <memory>
+#include <string>
+
+#include "app/mainUnit.h"
+#include "benchmemory.h"
+#include "guiapp.h"
+#include "platform/dialogs.h"
+#include "sheet/sheet.h"
+
+namespace {
+
+constexpr int commandcols = 20;
+
+// rows x cols positive numbers of up to eight characters, as measurements
+// pasted from a spreadsheet.
+QString tabletext(int rows, int cols) {
+    std::string text;
+    text.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols) * 9);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            if (c > 0)
+                text += '\t';
+            text += std::to_string((r * 7919 + c * 104729) % 100000 + 1);
+            text += ".25";
+        }
+        text += "\r\n";
+    }
+    return QString::fromStdString(text);
+}
+
+void selectcells(TmainForm &form, int left, int top, int right, int bottom) {
+    Tlivesheet::Tview view = form.sheetview();
+    view.selectcells(TgridRect{left, top, right, bottom});
+    view.setfocus(left, top);
+}
+
+// A main window holding rows x 20 numbers in its data area, nothing selected
+// but the first data cell.
+std::unique_ptr<TmainForm> bigform(int rows) {
+    QGuiApplication::clipboard()->setText(tabletext(rows, commandcols));
+    auto form = std::make_unique<TmainForm>();
+    selectcells(*form, firstdatacol, firstdatarow, firstdatacol, firstdatarow);
+    form->pasteButtonClick();
+    QGuiApplication::clipboard()->clear();
+    return form;
+}
+
+enum Tcommand { sort, fill, insertrows, paste, logtransform, rowpercentage, transpose };
+
+void BM_SheetCommand(benchmark::State &state) {
+    if (!ensurewidgetapp()) {
+        state.SkipWithError("no widgets");
+        return;
+    }
+    const auto command = static_cast<Tcommand>(state.range(0));
+    const int rows = static_cast<int>(state.range(1));
+    Tdialogrecorder dialogs;
+    auto form = bigform(rows);
+    if (form->sheet.rowcount() < rows + firstdatarow) {
+        state.SkipWithError("the table was not pasted whole");
+        return;
+    }
+    const int lastcol = firstdatacol + commandcols - 1, lastrow = firstdatarow + rows - 1;
+    // What the command reads besides the sheet, made before the clock runs.
+    switch (command) {
+    case sort:
+        selectcells(*form, firstdatacol + 1, firstdatarow, firstdatacol + 1, firstdatarow);
+        break;
+    case fill:
+        selectcells(*form, firstdatacol, firstdatarow, lastcol, lastrow);
+        dialogs.queueinput("7.5");
+        break;
+    case insertrows:
+        selectcells(*form, firstdatacol, firstdatarow + rows / 2, firstdatacol, firstdatarow + rows / 2);
+        dialogs.queueinput("1000");
+        break;
+    case paste:
+        QGuiApplication::clipboard()->setText(tabletext(100000, 10));
+        selectcells(*form, firstdatacol, firstdatarow, firstdatacol, firstdatarow);
+        break;
+    case logtransform:
+    case rowpercentage:
+        selectcells(*form, firstdatacol, firstdatarow, lastcol, lastrow);
+        break;
+    case transpose:
+        break;
+    }
+    // Memory the set-up freed goes back to the system, so that the command's
+    // rise is measured against what it needs, not hidden in freed blocks.
+    malloc_trim(0);
+    measuregrowth(state, [&] {
+        switch (command) {
+        case sort:
+            form->sortascMenuItemClick();
+            break;
+        case fill:
+            form->MenuItemFillClick();
+            break;
+        case insertrows:
+            form->MenuItemInsertrowsClick();
+            break;
+        case paste:
+            form->pasteButtonClick();
+            break;
+        case logtransform:
+            form->MenuItemLogtransClick();
+            break;
+        case rowpercentage:
+            form->MenuItemRowpercClick();
+            break;
+        case transpose:
+            form->MenuItemTransposeClick();
+            break;
+        }
+    });
+    // The prompts answered above are shown too; a message or an error is not.
+    for (const auto &shown : dialogs.shown())
+        if (shown.kind != Trecordingdialogs::Kind::input) {
+            state.SkipWithError(shown.text.c_str());
+            return;
+        }
+    if (!form->dirty())
+        state.SkipWithError("the command changed nothing");
+    QGuiApplication::clipboard()->clear();
+}
+
+void commandargs(benchmark::internal::Benchmark *b) {
+    b->ArgNames({"command", "rows"});
+    for (int command = sort; command <= transpose; ++command)
+        for (int rows : {500000, 1000000})
+            b->Args({command, rows});
+}
+BENCHMARK(BM_SheetCommand)->Apply(commandargs)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
