@@ -403,10 +403,7 @@ void TmainForm::sortrowsclick(bool ascending) {
         return;
     }
     endcounting();
-    changesheet(false, [&](Tsheet &work) {
-        sortrows(work, std::max(left, firstdatacol), ascending);
-        return true;
-    });
+    changeinplace(reorderchange(firstdatarow, sortorder(sheet, std::max(left, firstdatacol), ascending)));
 }
 
 void TmainForm::sortascMenuItemClick() { sortrowsclick(true); }

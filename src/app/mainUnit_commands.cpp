@@ -63,7 +63,10 @@ void TmainForm::MenuItemFillClick() {
     // Filling can overwrite a whole block, so it is undoable like the other
     // block commands.
     const Tsheetarea area = visiblearea(*this);
-    changesheet(false, [&](Tsheet &work) { return fillselection(work, area, *value) > 0; });
+    int cells = 0;
+    auto change = fillchange(sheet, area, *value, cells);
+    if (cells > 0)
+        changeinplace(std::move(change));
 }
 
 void TmainForm::MenuItemInsertrowsClick() {
@@ -79,10 +82,7 @@ void TmainForm::MenuItemInsertrowsClick() {
     if (!maygrow(sheet.rowcount() + static_cast<long long>(*n), sheet.colcount()))
         return;
     endcounting();
-    changesheet(false, [&](Tsheet &work) {
-        insertdatarows(work, *n);
-        return true;
-    });
+    changeinplace(insertrowschange(sheet, *n));
 }
 
 void TmainForm::MenuItemInsertcolsClick() {

@@ -46,6 +46,11 @@ Tchanged TmainForm::commitdraft(Tlivesheet::Tdraft &draft, bool bound) {
     return {Tchanged::held};
 }
 
+Tchanged TmainForm::changeinplace(std::unique_ptr<Tinplacechange> change) {
+    Tlivesheet::Tdraft draft = live_.draft(std::move(change));
+    return commitdraft(draft, false);
+}
+
 bool TmainForm::celltyped(int col, int row, const std::string &text) {
     // The model calls this from inside Qt's editing, which no exception may
     // pass: memory running out ends the edit with the usual message.

@@ -15,6 +15,11 @@ Tlivesheet::Tdraft::Tdraft(const Tlivesheet &owner) : owner_(&owner), version_(o
     work_.beginupdate();
 }
 
+Tlivesheet::Tdraft::Tdraft(const Tlivesheet &owner, std::unique_ptr<Tinplacechange> change)
+    : owner_(&owner), version_(owner.version_), change_(std::move(change)) {
+    work_.beginupdate();
+}
+
 Tlivesheet::Tlivesheet() : file_(std::make_shared<Tdocumentfile>()) { file_->savedserial = serial_; }
 
 void Tlivesheet::marksaved(std::string path) noexcept {
@@ -53,6 +58,8 @@ void Tlivesheet::pushed(bool kept) noexcept {
 Tlivesheet::Trefusal Tlivesheet::commit(Tdraft &draft, bool bound, const Tundoview &view) {
     if (const Trefusal r = mayapply(draft, nullptr); r != Trefusal::none)
         return r;
+    if (draft.change_ && commitinplace(draft))
+        return Trefusal::none;
     Tpreparedsnapshot step = preparesnapshot(states_, undopt_, draft.work_, bound, view);
     step.state.serial = lastserial_ + 1;
     step.state.file = file_;
@@ -60,6 +67,32 @@ Tlivesheet::Trefusal Tlivesheet::commit(Tdraft &draft, bool bound, const Tundovi
     apply(draft, ++lastserial_);
     pushed(pushprepared(states_, undopt_, std::move(step)));
     return Trefusal::none;
+}
+
+bool Tlivesheet::commitinplace(Tdraft &draft) {
+    Tinplacechange &change = *draft.change_;
+    if (change.rowsafter(sheet_) <= undosizelimit && change.colsafter(sheet_) <= undosizelimit) {
+        // The history keeps a snapshot of the result, which must not be the
+        // sheet changed in place: made on a work copy instead.
+        Tsheet work(sheet_);
+        draft.work_.swap(work);
+        makechange(draft.work_, change);
+        draft.change_.reset();
+        return false;
+    }
+    // Beyond the undo limit the step keeps nothing and cuts the history.
+    Tpreparedsnapshot step;
+    change.prepare(sheet_);
+    if (preparedinplace)
+        preparedinplace();
+    // Nothing from here on can fail.
+    sheet_.beginupdate();
+    change.apply(sheet_);
+    ++version_;
+    serial_ = ++lastserial_;
+    pushed(pushprepared(states_, undopt_, std::move(step)));
+    sheet_.endupdate();
+    return true;
 }
 
 Tlivesheet::Trefusal Tlivesheet::committyped(Tdraft &draft, int col, int row, const Tundoview &view) {

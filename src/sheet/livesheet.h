@@ -28,19 +28,24 @@
 // changes it: a draft older than the sheet (another commit came between) is
 // refused rather than undo that commit's work.
 //
-// Room for a cheaper commit: a draft may one day carry, besides its work
-// copy, a change prepared to be made on the sheet in place (the columns it
-// writes reserved, a scratch column for a permutation), which the commit then
-// applies after preparing its step, without allocating. Every road already
-// ends in these commits, so that change would touch the drafts, not the
-// roads.
+// A cheaper commit: a draft may carry, instead of a work copy, a change
+// prepared to be made on the sheet in place (sheet/inplace.h: the columns it
+// writes reserved, a scratch column for a permutation). On a sheet the
+// history keeps snapshots of, commit() makes it on a work copy and commits
+// that as any other draft (the columns an undo snapshot shares are copied
+// before they are written); on a sheet beyond the undo limit, which keeps
+// no snapshot, it prepares the step, then the change on the sheet itself,
+// then applies it without allocating: the change costs the columns it
+// writes, not a second copy of them, and still fails whole.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "sheet/document.h"
+#include "sheet/inplace.h"
 #include "sheet/sheet.h"
 #include "sheet/undo.h"
 
@@ -59,9 +64,12 @@ class Tlivesheet {
       private:
         friend class Tlivesheet;
         explicit Tdraft(const Tlivesheet &owner);
+        Tdraft(const Tlivesheet &owner, std::unique_ptr<Tinplacechange> change);
         const Tlivesheet *owner_;
         long version_;
         Tsheet work_;
+        // A change to be made in place; work_ is then empty.
+        std::unique_ptr<Tinplacechange> change_;
     };
 
     // The hold of a script run; only its holder has one.
@@ -116,6 +124,12 @@ class Tlivesheet {
 
     // ---- drafts and commits ----
     Tdraft draft() const { return Tdraft(*this); }
+    // A draft that carries a change to be made in place (sheet/inplace.h),
+    // committed by commit().
+    Tdraft draft(std::unique_ptr<Tinplacechange> change) const { return Tdraft(*this, std::move(change)); }
+    // Tests: called once a change to be made in place on the sheet itself
+    // is prepared, before it is applied.
+    std::function<void()> preparedinplace;
     // A command: the draft becomes the sheet as one undo step, a snapshot of
     // the whole sheet (bound: its record's extent from boundgrid).
     Trefusal commit(Tdraft &draft, bool bound, const Tundoview &view);
@@ -196,6 +210,10 @@ class Tlivesheet {
 
   private:
     Trefusal mayapply(const Tdraft &draft, const Thold *by) const;
+    // commit() of a draft carrying a change in place: true when made on the
+    // sheet itself; false when the draft's work now holds it instead (a
+    // sheet the history keeps), to be committed as any other draft.
+    bool commitinplace(Tdraft &draft);
     // Puts the draft in place; the content gets the serial `serial`.
     void apply(Tdraft &draft, long serial) noexcept;
     // After a push: whether it cut the history (a sheet beyond the limit).

@@ -1142,3 +1142,144 @@ void Tcolumnfill::apply() {
         }
     });
 }
+
+// ---- writing in place without allocating ----
+
+void Tcelltexts::reserveroom(std::size_t cells, std::size_t texts) {
+    if (cells > cellroom()) {
+        // Grown by half at least, as a column grown cell by cell is, so that
+        // the next change in place finds room too.
+        const std::size_t room = std::max(cells, cellroom() + cellroom() / 2);
+        slots_.reserve(room);
+        hugepageadvice(slots_.data(), slots_.capacity() * sizeof(uint64_t));
+        kinds_.reserve(room);
+        hugepageadvice(kinds_.data(), kinds_.capacity());
+    }
+    if (texts > 0)
+        pool_.reserve(pool_.size() + texts);
+}
+
+void Tcelltexts::resizewithin(std::size_t n) noexcept {
+    assert(n <= cellroom());
+    for (std::size_t i = n; i < kinds_.size(); ++i)
+        droptext(i);
+    kinds_.resize(n, emptycell);
+    slots_.resize(n);
+}
+
+void Tcelltexts::insertemptywithin(std::size_t at, std::size_t count) noexcept {
+    assert(kinds_.size() + count <= cellroom());
+    kinds_.insert(kinds_.begin() + static_cast<std::ptrdiff_t>(at), count, emptycell);
+    slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(at), count, 0);
+}
+
+uint64_t Tcelltexts::pooltext(std::string &&text) noexcept {
+    assert(pool_.size() < pool_.capacity());
+    pool_.push_back(std::move(text));
+    return pool_.size() - 1;
+}
+
+void Tcelltexts::putrange(std::size_t first, std::size_t count, Tkind kind, uint64_t slot) noexcept {
+    assert(first + count <= kinds_.size());
+    const auto begin = kinds_.begin() + static_cast<std::ptrdiff_t>(first);
+    dead_ += static_cast<std::size_t>(std::count(begin, begin + static_cast<std::ptrdiff_t>(count), uint8_t{textcell}));
+    std::fill_n(begin, count, static_cast<uint8_t>(kind));
+    if (kind != emptycell)
+        std::fill_n(slots_.begin() + static_cast<std::ptrdiff_t>(first), count, slot);
+}
+
+void Tcelltexts::trimfootwithin() noexcept {
+    std::size_t n = kinds_.size();
+    while (n > 0 && kinds_[n - 1] == emptycell)
+        --n;
+    kinds_.resize(n);
+    slots_.resize(n);
+}
+
+void Tcelltexts::permutethrough(std::size_t from, const std::vector<int> &order, uint8_t *kinds,
+                                uint64_t *slots) noexcept {
+    const std::size_t n = order.size();
+    assert(from + n <= kinds_.size());
+    for (std::size_t k = 0; k < n; ++k)
+        kinds[k] = kinds_[idx(order[k])];
+    std::copy_n(kinds, n, kinds_.begin() + static_cast<std::ptrdiff_t>(from));
+    for (std::size_t k = 0; k < n; ++k)
+        slots[k] = slots_[idx(order[k])];
+    std::copy_n(slots, n, slots_.begin() + static_cast<std::ptrdiff_t>(from));
+}
+
+// ---- changes made in place ----
+
+Tsheetcolumn &Tsheet::reservecolumn(int col, std::size_t cells, std::size_t texts, std::size_t colors) {
+    ZORV_INDEX_CHECK(col, colcount());
+    auto &p = cols_[idx(col)];
+    if (p.use_count() > 1) {
+        // Copied with its room, so that the copy is the only one made.
+        auto own = std::make_shared<Tsheetcolumn>();
+        own->texts.reserveroom(std::max(cells, p->texts.size()), 0);
+        own->texts = p->texts;
+        own->texts.reserveroom(cells, texts);
+        own->colors.reserve(std::max(colors, p->colors.size()));
+        own->colors = p->colors;
+        p = std::move(own);
+        return *p;
+    }
+    p->texts.reserveroom(cells, texts);
+    if (colors > p->colors.capacity())
+        p->colors.reserve(std::max(colors, p->colors.capacity() + p->colors.capacity() / 2));
+    return *p;
+}
+
+void Tsheet::reserverows(std::size_t rows) {
+    auto room = [&](auto &v) {
+        if (rows > v.capacity())
+            v.reserve(std::max(rows, v.capacity() + v.capacity() / 2));
+    };
+    room(rowheights_);
+    room(rowsel_);
+}
+
+void Tsheet::insertrowswithin(int at, int count) noexcept {
+    if (count <= 0 || at < 0 || at > rowcount_)
+        return;
+    for (int c = 0; c < colcount(); ++c) {
+        Tsheetcolumn &col = *cols_[idx(c)];
+        if (col.texts.size() > idx(at))
+            col.texts.insertemptywithin(idx(at), idx(count));
+        if (col.colors.size() > idx(at))
+            col.colors.insert(col.colors.begin() + at, idx(count), 0);
+    }
+    rowheights_.insert(rowheights_.begin() + at, idx(count), defaultrowheight);
+    rowsel_.insert(rowsel_.begin() + at, idx(count), 0);
+    rowcount_ += count;
+    changed(Tsheetlistener::structureChanged);
+}
+
+void Tsheet::reorderrowsthrough(int from, const std::vector<int> &order, uint8_t *kinds, uint64_t *slots) noexcept {
+    const std::size_t n = order.size();
+    if (from < 0 || n == 0 || from + static_cast<long long>(n) > rowcount_)
+        return;
+    const std::size_t end = idx(from) + n;
+    for (auto &p : cols_) {
+        Tsheetcolumn &col = *p;
+        if (col.texts.size() > idx(from)) {
+            if (col.texts.size() < end)
+                col.texts.resizewithin(end);
+            col.texts.permutethrough(idx(from), order, kinds, slots);
+            col.texts.trimfootwithin();
+        }
+        if (col.colors.size() > idx(from)) {
+            if (col.colors.size() < end)
+                col.colors.resize(end, 0);
+            for (std::size_t k = 0; k < n; ++k)
+                slots[k] = col.colors[idx(order[k])];
+            for (std::size_t k = 0; k < n; ++k)
+                col.colors[idx(from) + k] = static_cast<TAlphaColor>(slots[k]);
+        }
+    }
+    for (std::size_t k = 0; k < n; ++k)
+        slots[k] = static_cast<uint64_t>(rowheights_[idx(order[k])]);
+    for (std::size_t k = 0; k < n; ++k)
+        rowheights_[idx(from) + k] = static_cast<int>(slots[k]);
+    changed(Tsheetlistener::cellsChanged | Tsheetlistener::geometryChanged);
+}

@@ -23,6 +23,7 @@
 // Tsheetdraft, so that an exception leaves the sheet as it was.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -177,6 +178,31 @@ class Tcelltexts {
     // must be stored that far.
     void permute(std::size_t from, const std::vector<int> &order, const std::vector<int> &cyclestarts);
 
+    // ---- writing in place without allocating ----
+    // A change made on a column in place reserves its room first (that may
+    // throw, the cells reading as before), then writes within it: the
+    // functions below allocate nothing and cannot fail.
+    // Room for `cells` stored cells and `texts` more texts in the pool.
+    void reserveroom(std::size_t cells, std::size_t texts);
+    std::size_t cellroom() const { return std::min(kinds_.capacity(), slots_.capacity()); }
+    // Grows with empty cells or cuts, within the room (n <= cellroom()).
+    void resizewithin(std::size_t n) noexcept;
+    // Inserts `count` empty cells at `at` within the room.
+    void insertemptywithin(std::size_t at, std::size_t count) noexcept;
+    // Moves `text` into the pool, within its room; the slot to give the
+    // cells that are to hold it (putrange with textcell).
+    uint64_t pooltext(std::string &&text) noexcept;
+    // Stored cells first .. first + count - 1 each take a cell of `kind`
+    // with `slot` (a number's bits, a text's slot from pooltext); the texts
+    // they held are let go.
+    void putrange(std::size_t first, std::size_t count, Tkind kind, uint64_t slot) noexcept;
+    // Lets the empty cells at the foot go, keeping their memory.
+    void trimfootwithin() noexcept;
+    // Cell from+k takes the old cell order[k] (indices absolute), for every
+    // k, through the scratch `kinds` and `slots` (order.size() each). The
+    // cells must be stored that far.
+    void permutethrough(std::size_t from, const std::vector<int> &order, uint8_t *kinds, uint64_t *slots) noexcept;
+
   private:
     void droptext(std::size_t i);
     void compact();
@@ -306,6 +332,29 @@ class Tsheet {
     int focuscol() const { return focuscol_; }
     int focusrow() const { return focusrow_; }
     void setfocus(int col, int row);
+
+    // ---- changes made in place (sheet/inplace.h) ----
+    // Column `col` made the sheet's own (a column an undo snapshot shares is
+    // copied, and the copy put in its place) with room for `cells` stored
+    // cells, `texts` more texts and `colors` colours. The sheet reads as
+    // before; when it throws, nothing that reads differs either.
+    Tsheetcolumn &reservecolumn(int col, std::size_t cells, std::size_t texts, std::size_t colors);
+    // Room for `rows` rows in what the sheet keeps for each row.
+    void reserverows(std::size_t rows);
+    // A column reserved by reservecolumn, written in place.
+    Tsheetcolumn &ownedcolumn(int col) noexcept { return *cols_[static_cast<std::size_t>(col)]; }
+    // insertrows within the room reserved: every column that stores texts
+    // or colours beyond `at` reserved for `count` more of each, and the rows
+    // for rowcount() + count. Allocates nothing.
+    void insertrowswithin(int at, int count) noexcept;
+    // reorderrows within the room reserved: every column that stores texts
+    // or colours beyond `from` reserved for from + order.size() of each,
+    // through the scratch `kinds` and `slots` of order.size() entries each
+    // (the colours and heights pass through `slots` too). Allocates nothing.
+    void reorderrowsthrough(int from, const std::vector<int> &order, uint8_t *kinds, uint64_t *slots) noexcept;
+    // Tells the listener of a change made in place (or keeps it for the end
+    // of the update bracket).
+    void announce(unsigned what) noexcept { changed(what); }
 
     Cells snapshot() const;
     // Brings back the cells of a snapshot; when it throws, the sheet is as

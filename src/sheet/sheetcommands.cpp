@@ -1,7 +1,11 @@
 #include "sheet/sheetcommands.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <climits>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -116,6 +120,154 @@ int fillselection(Tsheet &sheet, const Tsheetarea &area, const std::string &valu
     return n;
 }
 
+namespace {
+
+// A cell value as the storage holds it: the kind, and the bits of a number.
+struct Tcellvalue {
+    Tcelltexts::Tkind kind = Tcelltexts::emptycell;
+    uint64_t bits = 0;
+};
+
+Tcellvalue cellvalue(const std::string &text) {
+    double v;
+    char separator;
+    if (text.empty())
+        return {};
+    if (isnumbertext(text, v, separator))
+        return {separator == ',' ? Tcelltexts::commanumber : Tcelltexts::pointnumber, std::bit_cast<uint64_t>(v)};
+    return {Tcelltexts::textcell, 0};
+}
+
+// Puts `value` (its text in `text` when it is a text cell, moved into the
+// pool) into stored cells first .. first + count - 1, growing the column
+// within its room first.
+void putwithin(Tcelltexts &cells, std::size_t first, std::size_t count, const Tcellvalue &value, std::string &text) {
+    if (value.kind == Tcelltexts::emptycell) {
+        if (first < cells.size())
+            cells.putrange(first, std::min(count, cells.size() - first), Tcelltexts::emptycell, 0);
+        cells.trimfootwithin();
+        return;
+    }
+    if (cells.size() < first + count)
+        cells.resizewithin(first + count);
+    const uint64_t slot = value.kind == Tcelltexts::textcell ? cells.pooltext(std::move(text)) : value.bits;
+    cells.putrange(first, count, value.kind, slot);
+}
+
+class Tfill final : public Tinplacechange {
+  public:
+    Tfill(const Tsheet &sheet, const Tsheetarea &area, const std::string &value) : text_(value) {
+        // The cells forselected visits, as columns and runs of rows.
+        const TgridRect &s = sheet.selection();
+        const int lastcol = std::min(s.right, sheet.colcount() - 1);
+        const int lastrow = std::min(s.bottom, sheet.rowcount() - 1);
+        auto run = [&](int r0, int r1) {
+            if (r0 <= r1)
+                runs_.push_back({r0, r1});
+        };
+        switch (sheet.selmode()) {
+        case TselMode::cellrange: {
+            for (int c = std::max({s.left, area.firstcol, 1}); c <= lastcol; ++c)
+                cols_.push_back(c);
+            run(std::max({s.top, area.firstrow, 1}), lastrow);
+            break;
+        }
+        case TselMode::disjunctcolumn:
+            for (int c = std::max(s.left, firstdatacol); c <= lastcol; ++c)
+                if (sheet.colselected(c))
+                    cols_.push_back(c);
+            run(std::max(s.top, firstdatarow), lastrow);
+            break;
+        case TselMode::disjunctrow: {
+            for (int c = std::max(s.left, firstdatacol); c <= lastcol; ++c)
+                cols_.push_back(c);
+            int start = -1;
+            for (int r = std::max(s.top, firstdatarow); r <= lastrow + 1; ++r) {
+                const bool in = r <= lastrow && sheet.rowselected(r);
+                if (in && start < 0)
+                    start = r;
+                else if (!in && start >= 0) {
+                    run(start, r - 1);
+                    start = -1;
+                }
+            }
+            break;
+        }
+        }
+        for (const Trun &r : runs_)
+            rows_ += r.last - r.first + 1;
+        if (rows_ == 0)
+            cols_.clear();
+    }
+
+    int cells() const { return static_cast<int>(std::min<long long>(static_cast<long long>(rows_) * static_cast<long long>(cols_.size()), INT32_MAX)); }
+
+    void prepare(Tsheet &sheet) override {
+        value_ = cellvalue(text_);
+        const bool text = value_.kind == Tcelltexts::textcell;
+        const std::size_t end = runs_.empty() ? 0 : static_cast<std::size_t>(runs_.back().last) + 1;
+        texts_.assign(text ? cols_.size() : 0, std::string());
+        for (std::size_t j = 0; j < cols_.size(); ++j) {
+            const int c = cols_[j];
+            if (value_.kind == Tcelltexts::emptycell) {
+                // Only a column that stores cells among the filled ones changes.
+                if (sheet.columncells(c).size() > static_cast<std::size_t>(runs_.front().first))
+                    sheet.reservecolumn(c, 0, 0, 0);
+                continue;
+            }
+            sheet.reservecolumn(c, end, text ? 1 : 0, 0);
+            if (text)
+                texts_[j] = text_;
+        }
+    }
+
+    void apply(Tsheet &sheet) noexcept override {
+        for (std::size_t j = 0; j < cols_.size(); ++j) {
+            const int c = cols_[j];
+            Tcelltexts &cells = sheet.ownedcolumn(c).texts;
+            if (value_.kind == Tcelltexts::emptycell && cells.size() <= static_cast<std::size_t>(runs_.front().first))
+                continue;
+            std::string none;
+            std::string &text = value_.kind == Tcelltexts::textcell ? texts_[j] : none;
+            if (value_.kind == Tcelltexts::textcell && runs_.size() > 1) {
+                // One pooled text for every run of the column.
+                const std::size_t end = static_cast<std::size_t>(runs_.back().last) + 1;
+                if (cells.size() < end)
+                    cells.resizewithin(end);
+                const uint64_t slot = cells.pooltext(std::move(text));
+                for (const Trun &r : runs_)
+                    cells.putrange(static_cast<std::size_t>(r.first), static_cast<std::size_t>(r.last - r.first + 1),
+                                   Tcelltexts::textcell, slot);
+                continue;
+            }
+            for (const Trun &r : runs_)
+                putwithin(cells, static_cast<std::size_t>(r.first), static_cast<std::size_t>(r.last - r.first + 1),
+                          value_, text);
+        }
+        sheet.announce(Tsheetlistener::cellsChanged);
+    }
+
+  private:
+    struct Trun {
+        int first, last;
+    };
+    std::string text_;
+    std::vector<int> cols_;
+    std::vector<Trun> runs_;
+    long long rows_ = 0;
+    Tcellvalue value_;
+    std::vector<std::string> texts_; // the text of each column's pool, for a text value
+};
+
+} // namespace
+
+std::unique_ptr<Tinplacechange> fillchange(const Tsheet &sheet, const Tsheetarea &area, const std::string &value,
+                                           int &cells) {
+    auto change = std::make_unique<Tfill>(sheet, area, value);
+    cells = change->cells();
+    return change;
+}
+
 int clearselecteddata(Tsheet &sheet) {
     int n = 0;
     // Made on a draft and put in place whole: a failure leaves the sheet as it was.
@@ -173,6 +325,92 @@ int insertdatarows(Tsheet &sheet, int count) {
     }
     draft.commit();
     return at;
+}
+
+namespace {
+
+class Tinsertrows final : public Tinplacechange {
+  public:
+    Tinsertrows(const Tsheet &sheet, int count)
+        : at_(std::clamp(sheet.selection().top, firstdatarow, std::max(sheet.rowcount(), firstdatarow))),
+          count_(count), rows_(sheet.rowcount()) {
+        // New rows look like the row above them, as insertdatarows makes them.
+        const bool top = at_ == firstdatarow;
+        color_ = top ? "Black" : sheet.cell(colorcol, at_ - 1);
+        symbol_ = top ? "Dot" : sheet.cell(symbolcol, at_ - 1);
+        const TAlphaColor rowcolor = top ? blackcolor : sheet.cellcolor(colorcol, at_ - 1);
+        rowcolor_ = rowcolor != 0 ? rowcolor : blackcolor;
+    }
+
+    bool changes() const { return count_ > 0 && at_ <= rows_; }
+    int rowsafter(const Tsheet &sheet) const override { return sheet.rowcount() + (changes() ? count_ : 0); }
+
+    void prepare(Tsheet &sheet) override {
+        if (!changes())
+            return;
+        const std::size_t at = static_cast<std::size_t>(at_), count = static_cast<std::size_t>(count_);
+        colorvalue_ = cellvalue(color_);
+        symbolvalue_ = cellvalue(symbol_);
+        names_.resize(count);
+        for (std::size_t k = 0; k < count; ++k)
+            names_[k] = std::string("r").append(std::to_string(at_ + static_cast<int>(k) - 2));
+        for (int c = 0; c < sheet.colcount(); ++c) {
+            const Tsheetcolumn &col = sheet.ownedcolumn(c); // read only here
+            const std::size_t texts = col.texts.size(), colors = col.colors.size();
+            std::size_t needtexts = texts > at ? texts + count : 0, needcolors = colors > at ? colors + count : 0;
+            std::size_t pooled = 0;
+            if (c == colorcol || c == symbolcol || c == namecol) {
+                // The attribute cells of the new rows are written: texts, and
+                // colours, down to the last new row at least.
+                needtexts = std::max(needtexts, at + count);
+                needcolors = std::max(needcolors, at + count);
+                pooled = c == namecol                                              ? count
+                         : (c == colorcol ? colorvalue_ : symbolvalue_).kind == Tcelltexts::textcell ? 1
+                                                                                    : 0;
+            }
+            if (needtexts > 0 || needcolors > 0)
+                sheet.reservecolumn(c, needtexts, pooled, needcolors);
+        }
+        sheet.reserverows(static_cast<std::size_t>(rows_) + count);
+    }
+
+    void apply(Tsheet &sheet) noexcept override {
+        if (!changes())
+            return;
+        const std::size_t at = static_cast<std::size_t>(at_), count = static_cast<std::size_t>(count_);
+        sheet.insertrowswithin(at_, count_);
+        putwithin(sheet.ownedcolumn(colorcol).texts, at, count, colorvalue_, color_);
+        putwithin(sheet.ownedcolumn(symbolcol).texts, at, count, symbolvalue_, symbol_);
+        Tcelltexts &names = sheet.ownedcolumn(namecol).texts;
+        if (names.size() < at + count)
+            names.resizewithin(at + count);
+        for (std::size_t k = 0; k < count; ++k)
+            names.putrange(at + k, 1, Tcelltexts::textcell, names.pooltext(std::move(names_[k])));
+        // The colour cell shows the row's colour, as everywhere else.
+        auto paint = [&](int c, TAlphaColor color) {
+            std::vector<TAlphaColor> &colors = sheet.ownedcolumn(c).colors;
+            if (colors.size() < at + count)
+                colors.resize(at + count, 0);
+            std::fill_n(colors.begin() + at_, count, color);
+        };
+        paint(colorcol, rowcolor_);
+        paint(symbolcol, attributecolor);
+        paint(namecol, attributecolor);
+        sheet.announce(Tsheetlistener::cellsChanged | Tsheetlistener::structureChanged);
+    }
+
+  private:
+    int at_, count_, rows_;
+    std::string color_, symbol_;
+    TAlphaColor rowcolor_;
+    Tcellvalue colorvalue_, symbolvalue_;
+    std::vector<std::string> names_;
+};
+
+} // namespace
+
+std::unique_ptr<Tinplacechange> insertrowschange(const Tsheet &sheet, int count) {
+    return std::make_unique<Tinsertrows>(sheet, count);
 }
 
 int insertdatacols(Tsheet &sheet, int count) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "sheet/inplace.h"
 #include "sheet/sheet.h"
 
 // The cells the user can see and type into: columns from `firstcol` (1 while
@@ -26,6 +27,11 @@ struct Tsheetarea {
 // fill only their own data cells (rows from 3, columns from 4), never the
 // unpicked lines between them. Returns the number of cells written.
 int fillselection(Tsheet &sheet, const Tsheetarea &area, const std::string &value);
+// The same as a change to be made in place (sheet/inplace.h): only the
+// filled cells are written. `cells` is set to the number it writes (0: the
+// change does nothing).
+std::unique_ptr<Tinplacechange> fillchange(const Tsheet &sheet, const Tsheetarea &area, const std::string &value,
+                                           int &cells);
 
 // Empties the selected data cells (rows from 3, columns from 4), as Delete
 // and Backspace do in the sheet. Returns the number of cells that held text.
@@ -46,6 +52,9 @@ std::optional<int> parseinsertcount(const std::string &text, int limit);
 // new rows take colour and symbol from the row above, or "Black" and "Dot" at
 // row 3, and are named r1, r2, ... by position. Returns the first new row.
 int insertdatarows(Tsheet &sheet, int count);
+// The same as a change to be made in place: the columns grow into room
+// reserved for them and shift once.
+std::unique_ptr<Tinplacechange> insertrowschange(const Tsheet &sheet, int count);
 
 // Inserts `count` data columns at the selection's left column (at least 4),
 // typed "-" and named c1, c2, ... by position. Returns the first new column.

@@ -47,10 +47,10 @@ template <class Less> void mergesort(std::vector<int> &v, Less less) {
 
 } // namespace
 
-void sortrows(Tsheet &sheet, int keycol, bool ascending) {
+std::vector<int> sortorder(const Tsheet &sheet, int keycol, bool ascending) {
     const int first = firstdatarow, n = sheet.rowcount() - firstdatarow;
     if (n <= 1 || keycol < 0 || keycol >= sheet.colcount())
-        return;
+        return {};
     // Each key is normalised and parsed once, not once per comparison.
     struct Key {
         std::string text;
@@ -84,10 +84,17 @@ void sortrows(Tsheet &sheet, int keycol, bool ascending) {
     });
     for (int &o : order)
         o += first;
+    return order;
+}
+
+void sortrows(Tsheet &sheet, int keycol, bool ascending) {
+    const std::vector<int> order = sortorder(sheet, keycol, ascending);
+    if (order.empty())
+        return;
     // Made on a draft and put in place whole: a failure leaves the sheet as it was.
     Tsheetdraft draft(sheet);
     Tsheet &work = draft.work();
-    work.reorderrows(first, order);
+    work.reorderrows(firstdatarow, order);
     draft.commit();
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sheet/sheet.h"
 
@@ -19,6 +20,10 @@ int comparecells(const std::string &a, const std::string &b);
 // cells that are empty in the key column go last either way. Rows with equal
 // keys keep their order.
 void sortrows(Tsheet &sheet, int keycol, bool ascending);
+// The order sortrows puts rows 3..last in (new row 3 + k is the old row
+// order[k]), to be made by reorderchange(firstdatarow, order); empty when
+// there is nothing to sort.
+std::vector<int> sortorder(const Tsheet &sheet, int keycol, bool ascending);
 
 // The selected cells (header rows and columns excluded) as text: a TAB between
 // cells, CR LF after each row but the last. In the disjoint modes only the

@@ -1,0 +1,327 @@
+// Changes made on the sheet in place: each reads as the same command made on
+// a draft, writes the sheet's own columns where they lie (a column an undo
+// snapshot shares is copied first, and the snapshot keeps its cells),
+// allocates nothing once prepared, and, through the sheet's owner on a
+// sheet beyond the undo limit, fails whole at every allocation.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "sheet/inplace.h"
+#include "sheet/livesheet.h"
+#include "sheet/sheet.h"
+#include "sheet/sheetcommands.h"
+#include "sheet/sheetedit.h"
+#include "support/failingalloc.h"
+
+// Named: the tests of this program are built as one unit.
+namespace inplacetests {
+
+// Everything the changes may change, to compare whole sheets.
+struct Tlook {
+    int rows = 0, cols = 0;
+    std::vector<std::string> texts;
+    std::vector<TAlphaColor> colors;
+    std::vector<int> heights;
+    bool operator==(const Tlook &) const = default;
+};
+
+Tlook look(const Tsheet &s) {
+    Tlook l{s.rowcount(), s.colcount(), {}, {}, {}};
+    for (int c = 0; c < s.colcount(); ++c)
+        for (int r = 0; r < s.rowcount(); ++r) {
+            l.texts.push_back(s.cell(c, r));
+            l.colors.push_back(s.cellcolor(c, r));
+        }
+    for (int r = 0; r < s.rowcount(); ++r)
+        l.heights.push_back(s.rowheight(r));
+    return l;
+}
+
+// `rows` data rows of three data columns with their attributes: numbers, a
+// text column with repeats, a column that ends half-way (its empty foot not
+// stored), a coloured cell and a taller row; the sheet has a few empty rows
+// below the data, as a sheet does.
+void filldata(Tsheet &s, int rows) {
+    s.setcolcount(firstdatacol + 4);
+    s.setrowcount(firstdatarow + rows + 3);
+    for (int c = firstdatacol; c < firstdatacol + 3; ++c) {
+        s.setcell(c, typerow, "-");
+        s.setcell(c, colnamerow, "V" + std::to_string(c));
+    }
+    for (int r = firstdatarow; r < firstdatarow + rows; ++r) {
+        const int k = r - firstdatarow;
+        s.setcell(colorcol, r, k % 2 ? "Red" : "Black");
+        s.setcell(symbolcol, r, "Dot");
+        s.setcell(namecol, r, "r" + std::to_string(k + 1));
+        s.setcell(firstdatacol, r, std::to_string((k * 37) % 11) + ".5");
+        s.setcell(firstdatacol + 1, r, k % 3 ? "text" : "other");
+        if (k < rows / 2)
+            s.setcell(firstdatacol + 2, r, std::to_string(k));
+    }
+    s.setcellcolor(colorcol, firstdatarow + 1, 0xFFFF0000);
+    s.setcellcolor(firstdatacol + 1, firstdatarow + 2, 0xFF00FF00);
+    s.setrowheight(firstdatarow + 1, 33);
+}
+
+Tsheet datasheet(int rows) {
+    Tsheet s;
+    filldata(s, rows);
+    return s;
+}
+
+// A selection, made on a sheet or through the owner's view alike.
+struct Tselect {
+    TselMode mode = TselMode::cellrange;
+    TgridRect rect{firstdatacol, firstdatarow, firstdatacol, firstdatarow};
+    std::vector<int> lines;
+    template <class S> void operator()(S &s) const {
+        if (mode == TselMode::disjunctrow)
+            s.selectrows(lines);
+        else if (mode == TselMode::disjunctcolumn)
+            s.selectcolumns(lines);
+        else
+            s.selectcells(rect);
+    }
+};
+Tselect cellsel(int left, int top, int right, int bottom) { return {TselMode::cellrange, {left, top, right, bottom}, {}}; }
+
+// A change made in place, beside the same command made on a draft.
+struct Tcase {
+    const char *name;
+    Tselect select;
+    std::function<std::unique_ptr<Tinplacechange>(const Tsheet &)> change;
+    std::function<void(Tsheet &)> command;
+};
+
+void PrintTo(const Tcase &c, std::ostream *os) { *os << c.name; }
+
+std::unique_ptr<Tinplacechange> fillof(const Tsheet &s, const std::string &value) {
+    int cells = 0;
+    return fillchange(s, Tsheetarea{}, value, cells);
+}
+
+const Tcase cases[] = {
+    {"FillANumber", cellsel(firstdatacol, 4, firstdatacol + 3, 12),
+     [](const Tsheet &s) { return fillof(s, "7.5"); },
+     [](Tsheet &s) { fillselection(s, Tsheetarea{}, "7.5"); }},
+    {"FillATextBelowTheStoredCells", cellsel(firstdatacol + 2, 3, firstdatacol + 3, 15),
+     [](const Tsheet &s) { return fillof(s, "a long filled text, longer than a short string"); },
+     [](Tsheet &s) { fillselection(s, Tsheetarea{}, "a long filled text, longer than a short string"); }},
+    {"FillEmptyCutsTheFoot", cellsel(firstdatacol, 5, firstdatacol + 3, 14),
+     [](const Tsheet &s) { return fillof(s, ""); }, [](Tsheet &s) { fillselection(s, Tsheetarea{}, ""); }},
+    {"FillPickedRows", Tselect{TselMode::disjunctrow, {}, {4, 5, 8, 11}},
+     [](const Tsheet &s) { return fillof(s, "x"); }, [](Tsheet &s) { fillselection(s, Tsheetarea{}, "x"); }},
+    {"FillPickedColumns", Tselect{TselMode::disjunctcolumn, {}, {firstdatacol, firstdatacol + 2}},
+     [](const Tsheet &s) { return fillof(s, "1,5"); }, [](Tsheet &s) { fillselection(s, Tsheetarea{}, "1,5"); }},
+    {"FillTheAttributes", cellsel(1, 1, 5, 6),
+     [](const Tsheet &s) {
+         int cells = 0;
+         return fillchange(s, Tsheetarea{1, 1}, "-", cells);
+     },
+     [](Tsheet &s) { fillselection(s, Tsheetarea{1, 1}, "-"); }},
+    {"SortAscending", Tselect{},
+     [](const Tsheet &s) { return reorderchange(firstdatarow, sortorder(s, firstdatacol, true)); },
+     [](Tsheet &s) { sortrows(s, firstdatacol, true); }},
+    {"SortByAHalfEmptyColumnDescending", Tselect{},
+     [](const Tsheet &s) { return reorderchange(firstdatarow, sortorder(s, firstdatacol + 2, false)); },
+     [](Tsheet &s) { sortrows(s, firstdatacol + 2, false); }},
+    {"InsertRowsInside", cellsel(firstdatacol, 6, firstdatacol, 6),
+     [](const Tsheet &s) { return insertrowschange(s, 4); }, [](Tsheet &s) { insertdatarows(s, 4); }},
+    {"InsertRowsOnTop", cellsel(firstdatacol, 1, firstdatacol, 1),
+     [](const Tsheet &s) { return insertrowschange(s, 3); }, [](Tsheet &s) { insertdatarows(s, 3); }},
+    {"InsertRowsBelowEverything", cellsel(firstdatacol, 40, firstdatacol, 40),
+     [](const Tsheet &s) { return insertrowschange(s, 2); }, [](Tsheet &s) { insertdatarows(s, 2); }},
+};
+
+class Inplace : public ::testing::TestWithParam<Tcase> {};
+
+TEST_P(Inplace, ReadsAsTheCommandOnADraftAndWritesTheSheetsOwnColumns) {
+    const Tcase &tc = GetParam();
+    Tsheet sheet = datasheet(20);
+    tc.select(sheet);
+    Tsheet bydraft = sheet;
+    tc.command(bydraft);
+    const Tlook expected = look(bydraft);
+    ASSERT_NE(look(sheet), expected) << "the command changes nothing";
+
+    // The sheet alone holds its columns: they are changed where they lie.
+    std::vector<const Tcelltexts *> own;
+    for (int c = 0; c < sheet.colcount(); ++c)
+        own.push_back(&sheet.columncells(c));
+    makechange(sheet, *tc.change(sheet));
+    EXPECT_EQ(look(sheet), expected);
+    for (int c = 0; c < sheet.colcount(); ++c)
+        EXPECT_EQ(&sheet.columncells(c), own[static_cast<std::size_t>(c)]) << "column " << c << " was copied";
+
+    // A snapshot sharing the columns keeps its cells.
+    Tsheet fresh = datasheet(20);
+    tc.select(fresh);
+    const Tsheet::Cells snapshot = fresh.snapshot();
+    std::vector<Tsheetcolumn> copies;
+    for (const auto &column : snapshot.columns)
+        copies.push_back(*column);
+    makechange(fresh, *tc.change(fresh));
+    EXPECT_EQ(look(fresh), expected);
+    for (std::size_t c = 0; c < copies.size(); ++c) {
+        EXPECT_TRUE(snapshot.columns[c]->texts == copies[c].texts) << "the snapshot's column " << c << " changed";
+        EXPECT_EQ(snapshot.columns[c]->colors, copies[c].colors) << c;
+    }
+}
+
+TEST_P(Inplace, AllocatesNothingOncePrepared) {
+    const Tcase &tc = GetParam();
+    Tsheet sheet = datasheet(20);
+    tc.select(sheet);
+    Tsheet bydraft = sheet;
+    tc.command(bydraft);
+    const std::unique_ptr<Tinplacechange> change = tc.change(sheet);
+    change->prepare(sheet);
+    {
+        const failalloc::Tdisarm off;
+        failalloc::failat(1, failalloc::Tthreads::any);
+        change->apply(sheet);
+        EXPECT_FALSE(failalloc::fired()) << "the change allocated after its preparation";
+    }
+    EXPECT_EQ(look(sheet), look(bydraft));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, Inplace, ::testing::ValuesIn(cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- through the sheet's owner ----
+
+// An owner holding `rows` data rows, taken as one command.
+void setup(Tlivesheet &live, int rows) {
+    Tlivesheet::Tdraft draft = live.draft();
+    filldata(draft.work(), rows);
+    ASSERT_EQ(live.commit(draft, false, {}), Tlivesheet::Trefusal::none);
+}
+
+// Just beyond the undo limit: no snapshot holds the columns.
+constexpr int beyondlimit = undosizelimit + 5;
+
+class InplaceOwner : public ::testing::TestWithParam<Tcase> {};
+
+TEST_P(InplaceOwner, FailingAnyAllocationBeyondTheUndoLimitLeavesTheOldSheetOrTheNewOne) {
+    const Tcase &tc = GetParam();
+    Tlivesheet live;
+    setup(live, beyondlimit);
+    {
+        Tlivesheet::Tview view = live.view();
+        tc.select(view);
+    }
+    const Tlook before = look(live.sheet());
+    Tsheet bydraft = live.sheet();
+    tc.command(bydraft);
+    const Tlook after = look(bydraft);
+    ASSERT_NE(before, after);
+
+    int halfway = 0, madewithout = 0;
+    const long completed = failalloc::sweep(
+        [&] {
+            Tlivesheet::Tdraft draft = live.draft(tc.change(live.sheet()));
+            live.commit(draft, false, {});
+        },
+        [&](long k) {
+            const Tlook now = look(live.sheet());
+            // The commit allocates nothing once the change is made, so a
+            // failure leaves the old sheet.
+            if (now == after)
+                ++madewithout;
+            else if (now != before && ++halfway <= 3)
+                ADD_FAILURE() << "allocation " << k << " left the sheet half changed";
+        });
+    EXPECT_GT(completed, 3) << "no allocation was made to fail";
+    EXPECT_EQ(halfway, 0);
+    EXPECT_EQ(madewithout, 0) << "the change allocated after it was made";
+    EXPECT_EQ(look(live.sheet()), after) << "the command then succeeds";
+}
+
+TEST_P(InplaceOwner, BeyondTheUndoLimitTheSheetItselfIsChangedWithoutAnAllocation) {
+    const Tcase &tc = GetParam();
+    Tlivesheet live;
+    setup(live, beyondlimit);
+    {
+        Tlivesheet::Tview view = live.view();
+        tc.select(view);
+    }
+    Tsheet bydraft = live.sheet();
+    tc.command(bydraft);
+    const Tcelltexts *first = &live.sheet().columncells(firstdatacol);
+    bool fired = true;
+    live.preparedinplace = [&] { failalloc::failat(1, failalloc::Tthreads::any); };
+    Tlivesheet::Trefusal refusal = Tlivesheet::Trefusal::held;
+    {
+        const failalloc::Tdisarm off;
+        Tlivesheet::Tdraft draft = live.draft(tc.change(live.sheet()));
+        refusal = live.commit(draft, false, {});
+        fired = failalloc::fired();
+        failalloc::disarm();
+    }
+    EXPECT_EQ(refusal, Tlivesheet::Trefusal::none);
+    EXPECT_FALSE(fired) << "the commit allocated after the change was prepared";
+    EXPECT_EQ(look(live.sheet()), look(bydraft));
+    EXPECT_EQ(&live.sheet().columncells(firstdatacol), first) << "the column was copied";
+    EXPECT_TRUE(live.dirty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, InplaceOwner, ::testing::ValuesIn(cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A sheet within the undo limit grown beyond it: its columns are shared
+// with the snapshot of the step before, so they are copied before they are
+// written, and a failure leaves that step to undo into.
+TEST(InplaceOwnerGrowing, ASheetGrownBeyondTheLimitKeepsItsHistoryWhenTheChangeFails) {
+    Tlivesheet live;
+    setup(live, undosizelimit - 10);
+    const Tlook before = look(live.sheet());
+    const std::size_t steps = live.history().size();
+    int halfway = 0;
+    const long completed = failalloc::sweep(
+        [&] {
+            Tlivesheet::Tdraft draft = live.draft(insertrowschange(live.sheet(), 20));
+            live.commit(draft, false, {});
+        },
+        [&](long k) {
+            if (look(live.sheet()) != before && ++halfway <= 3)
+                ADD_FAILURE() << "allocation " << k << " left the sheet changed";
+            EXPECT_EQ(live.history().size(), steps) << k;
+        });
+    EXPECT_GT(completed, 3);
+    EXPECT_EQ(halfway, 0);
+    EXPECT_EQ(live.sheet().rowcount(), before.rows + 20);
+    // Beyond the limit the history is cut, as after any command there.
+    Tlivesheet::Tdraft draft = live.draft();
+    int target = 0;
+    EXPECT_EQ(live.prepareundo(draft, target), Tlivesheet::Trefusal::toolarge);
+}
+
+// Within the undo limit the change is made on a work copy and taken as an
+// undo step, which brings the sheet before back.
+TEST(InplaceOwnerSmall, WithinTheLimitTheChangeIsAnUndoStep) {
+    Tlivesheet live;
+    setup(live, 20);
+    const Tlook before = look(live.sheet());
+    {
+        Tlivesheet::Tview view = live.view();
+        view.selectcells(TgridRect{firstdatacol, 4, firstdatacol + 2, 10});
+    }
+    Tsheet bydraft = live.sheet();
+    fillselection(bydraft, Tsheetarea{}, "9");
+    Tlivesheet::Tdraft draft = live.draft(fillof(live.sheet(), "9"));
+    ASSERT_EQ(live.commit(draft, false, {}), Tlivesheet::Trefusal::none);
+    EXPECT_EQ(look(live.sheet()), look(bydraft));
+    Tlivesheet::Tdraft back = live.draft();
+    int target = 0;
+    ASSERT_EQ(live.prepareundo(back, target), Tlivesheet::Trefusal::none);
+    Tdocumentextras none;
+    live.stepto(back, target, none);
+    EXPECT_EQ(look(live.sheet()).texts, before.texts);
+}
+
+} // namespace inplacetests
