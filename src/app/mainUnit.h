@@ -41,7 +41,9 @@ struct Tincomingdocument {
     // What a native file brings besides its cells.
     std::optional<int> decimals;
     std::optional<std::array<std::string, 9>> symbitmapnames;
-    std::optional<std::vector<std::vector<int>>> landmarkpolygons;
+    // The landmark links of a native file; none otherwise, so that no Save
+    // writes one document's links into another's file.
+    std::vector<std::vector<int>> landmarkpolygons;
     // The chart set-up of a native file; unset, the document has none (the
     // chart's panels never pass from one document to another).
     std::optional<Tstratchartstate> chart;
@@ -293,7 +295,7 @@ class TmainForm : public QMainWindow, public Tsheetservice {
         bool images = false;
         std::array<QImage, 9> symbitmaps;
         std::array<std::string, 9> symbitmapnames;
-        std::optional<std::vector<std::vector<int>>> landmarkpolygons;
+        std::vector<std::vector<int>> landmarkpolygons;
         std::shared_ptr<Tpreparedchart> chart; // the chart window's set-up, when there is the window
         bool dictionary = false;
         std::vector<std::string> codes, names;

@@ -405,6 +405,8 @@ Tdocument opendocument(TmainForm &form) {
     Tdocument doc = currentdocument(form);
     initializesheet(doc.sheet);
     doc.chart = {};
+    // The file's links or none.
+    doc.landmarkpolygons.clear();
     return doc;
 }
 
@@ -527,8 +529,7 @@ void TmainForm::takeparts(Tprepareddocument &p) noexcept {
         symbitmaps.swap(p.symbitmaps);
         symbitmapnames.swap(p.symbitmapnames);
     }
-    if (p.landmarkpolygons)
-        landmarkpolygons.swap(*p.landmarkpolygons);
+    landmarkpolygons.swap(p.landmarkpolygons);
     if (p.dictionary) {
         dictionarycode.swap(p.codes);
         dictionaryname.swap(p.names);

@@ -978,3 +978,43 @@ TEST_F(FileMenuTest, OpenRightAfterNewAsksNothing) {
     EXPECT_EQ(rec.shown().size(), 1u) << rec.lasttext();
     EXPECT_EQ(form->pathname(), path("b.dat"));
 }
+
+// The landmark links belong to the document that has them: a new sheet, a
+// file without links of its own and a text import start without any, so
+// that a Save never writes one document's links into another's file.
+TEST_F(FileMenuTest, LandmarkLinksStayWithTheirDocument) {
+    writebytes(path("a.dat"), ":\t\t\t-\t\r\n\t\t\tA\t\r\n\t\t\t1\t\r\n");
+    writebytes(path("b.dat"), ":\t\t\t-\t\r\n\t\t\tB\t\r\n\t\t\t2\t\r\n");
+    writebytes(path("c.txt"), "Name\tX\nA\t1\n");
+    const struct {
+        const char *road;
+        std::function<void()> go;
+    } roads[] = {
+        {"File > New", [&] { form->MenuNewClick(); }},
+        {"File > Open of a file without links", [&] { ASSERT_TRUE(form->openfile(path("b.dat"))); }},
+        {"the text import",
+         [&] {
+             EXPECT_FALSE(form->openfile(path("c.txt")));
+             for (QWidget *w : QApplication::topLevelWidgets())
+                 if (auto *import = qobject_cast<TimportfileForm *>(w))
+                     import->okButtonClick();
+         }},
+    };
+    for (const auto &r : roads) {
+        SCOPED_TRACE(r.road);
+        Tdialogrecorder rec;
+        rec.queueconfirm(Tanswer::yes);
+        ASSERT_TRUE(form->openfile(path("a.dat")));
+        ASSERT_TRUE(form->setlandmarklinks({{1, 2}}));
+        form->MenuSaveClick();
+        ASSERT_NE(readbytes(path("a.dat")).find("<polygon"), std::string::npos);
+        r.go();
+        EXPECT_TRUE(form->landmarklinks().empty());
+        Tfiledialogrecorder files;
+        files.queue(Tfilechoice{path("out.dat"), 1});
+        form->MenuSaveAsClick();
+        EXPECT_EQ(readbytes(path("out.dat")).find("<polygon"), std::string::npos) << readbytes(path("out.dat"));
+        form->undo();
+        EXPECT_EQ(form->landmarklinks(), (std::vector<std::vector<int>>{{1, 2}})) << "Undo brings a's back";
+    }
+}
