@@ -114,7 +114,7 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     // (menu items, Cut and Paste, the text import window's Import) and the
     // grid takes no typing, Delete or drops.
     void beginrun() override;
-    const char *endrun() noexcept override;
+    const char *endrun(bool landed = true) noexcept override;
     std::vector<std::vector<int>> landmarklinks() const override;
     bool setlandmarklinks(const std::vector<std::vector<int>> &links) override;
     std::vector<Tdictionaryentry> dictionary() const override;

@@ -132,21 +132,23 @@ void TmainForm::beginrun() {
     }
 }
 
-const char *TmainForm::endrun() noexcept {
+const char *TmainForm::endrun(bool landed) noexcept {
     if (!runhold_)
         return nullptr;
     // The rows and columns the writes grew the sheet by in advance and did
     // not fill are let go; when that cannot be had the run is taken back
-    // whole, as when its step cannot be had.
-    bool keep = true;
-    try {
-        Tlivesheet::Tdraft draft = live_.draft();
-        Tcellwriter writer = cellwriter;
-        writer.finish(draft.work());
-        live_.commitrun(draft, *runhold_);
-    } catch (...) {
-        keep = false;
-    }
+    // whole, as when its step cannot be had, or when some of its writes
+    // never landed: a part of a run is not kept as if it were the run.
+    bool keep = landed;
+    if (keep)
+        try {
+            Tlivesheet::Tdraft draft = live_.draft();
+            Tcellwriter writer = cellwriter;
+            writer.finish(draft.work());
+            live_.commitrun(draft, *runhold_);
+        } catch (...) {
+            keep = false;
+        }
     Tundoview view;
     try {
         view = undoview();
@@ -159,6 +161,9 @@ const char *TmainForm::endrun() noexcept {
         showheld(false);
     } catch (...) {
     }
+    if (!landed)
+        return "Not enough memory to write all of the script's cells into the sheet: its changes to the sheet were "
+               "taken back.";
     return end == Tlivesheet::Tholdend::takenback
                ? "Not enough memory to keep the script's changes to the sheet as an undo step: they were taken "
                  "back."

@@ -22,6 +22,7 @@
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
+#include "platform/outofmemory.h"
 #include "scripting/scriptoutputUnit.h"
 #include "scripting/scriptoutputhost.h"
 #include "sheet/sheetservice.h"
@@ -445,10 +446,17 @@ void TscriptForm::runSpeedButtonClick() {
             });
     } catch (...) {
         // The run never started (no thread for it, or no memory for its
-        // start): nothing of it ran, and nothing waits for it.
+        // start): nothing of it ran, and nothing waits for it. Its end is
+        // made all the same, with the engine's own words when even the
+        // failure's text cannot be had.
         workerbusy_->store(false);
         undo.started = true;
-        endrun(false, currentexceptiontext());
+        std::string why = "Out of memory";
+        try {
+            why = currentexceptiontext();
+        } catch (...) {
+        }
+        endrun(false, why);
         return;
     }
     undo.started = true;
@@ -457,30 +465,49 @@ void TscriptForm::runSpeedButtonClick() {
 void TscriptForm::endrun(bool ok, const std::string &failure) {
     if (closing_)
         return;
-    // The end is made first, with steps that leave the window idle and the
-    // sheet released whatever fails: the run's last writes land (a failure
-    // among them is shown with the rest), the sheet takes the run as one undo
-    // step or takes it back, and the window goes idle. What it has to say
-    // comes after.
-    try {
-        host_->releaseselection();
-    } catch (...) {
-    }
+    if (runending)
+        runending();
+    // The end is made first, with steps that cannot fail: the run's last
+    // writes land, the sheet takes the run as one undo step or takes it back
+    // whole (also when its last writes could not land), and the window goes
+    // idle. What it has to say comes after; a failure there is told as such,
+    // and the end is announced all the same (quitting during a run waits for
+    // it).
+    const bool landed = host_->releaseselection();
     const char *takenback = nullptr;
     if (Tsheetservice *sheet = sheetservice())
-        takenback = sheet->endrun();
+        takenback = sheet->endrun(landed);
     stoprepeat_->stop();
-    setrunning(false);
-    if (!failure.empty())
-        dialogs().error(failure);
-    else if (!ok && stopasked_ && Scripter.lasterror().stopped)
-        dialogs().message(Scripter.lasterror().message + "; Line " + std::to_string(Scripter.lasterror().row));
-    else if (!ok)
-        reporterror(Scripter.lasterror());
-    else
-        host_->redrawgraphic();
+    try {
+        setrunning(false);
+    } catch (...) {
+        running_ = false;
+    }
+    const auto say = [](const auto &what) {
+        try {
+            what();
+        } catch (const std::bad_alloc &) {
+            outofmemory();
+        } catch (...) {
+            try {
+                dialogs().error(currentexceptiontext());
+            } catch (...) {
+                outofmemory();
+            }
+        }
+    };
+    say([&] {
+        if (!failure.empty())
+            dialogs().error(failure);
+        else if (!ok && stopasked_ && Scripter.lasterror().stopped)
+            dialogs().message(Scripter.lasterror().message + "; Line " + std::to_string(Scripter.lasterror().row));
+        else if (!ok)
+            reporterror(Scripter.lasterror());
+        else
+            host_->redrawgraphic();
+    });
     if (takenback)
-        dialogs().error(takenback);
+        say([&] { dialogs().error(takenback); });
     emit runfinished();
 }
 

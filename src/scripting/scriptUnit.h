@@ -17,6 +17,7 @@
 #include <QTextCharFormat>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -105,6 +106,8 @@ class TscriptForm : public Tform {
     void stopandwait();
 
     Tscriptengine Scripter;
+    // Tests: called on the user-interface thread as a run's end begins.
+    std::function<void()> runending;
     // 0-based editor line of the last reported error; -1 before any.
     int lasterrorline = -1;
 

@@ -566,15 +566,19 @@ class Tguiscripthost : public Tscripthost {
     }
 
   protected:
-    void cellswritten() override {
-        std::string error;
-        onuithread([&] {
-            applywaitingcells(*batch_);
-            error = takewriteerror(*batch_);
-        });
-        // The run has ended: a waiting write that failed is not passed over.
-        if (!error.empty())
-            dialogs().error(error);
+    // The run has ended: the writes still waiting land now or never (a
+    // waiting write that failed is not passed over: the run is taken back).
+    bool cellswritten() override {
+        bool landed = false;
+        try {
+            onuithread([&] { applywaitingcells(*batch_); });
+            landed = true;
+        } catch (...) {
+        }
+        // A failure left here is this run's, never the next one's.
+        if (!takewriteerror(*batch_).empty())
+            landed = false;
+        return landed;
     }
 
   private:

@@ -25,11 +25,15 @@ void Tscripthost::forgetselection() {
     written_ = false;
 }
 
-void Tscripthost::releaseselection() {
+bool Tscripthost::releaseselection() noexcept {
     selection_.reset();
-    if (written_) {
-        written_ = false;
-        cellswritten();
+    if (!written_)
+        return true;
+    written_ = false;
+    try {
+        return cellswritten();
+    } catch (...) {
+        return false;
     }
 }
 

@@ -79,15 +79,18 @@ class Tscripthost {
     // The start of a run: nothing read or written yet.
     void forgetselection();
     // The end of a run, however it ended: the selection let go, and the cells
-    // the run wrote made one undo step.
-    void releaseselection();
+    // the run wrote landed in the sheet. False when not all of them could
+    // land (memory ran out as the last of them crossed): the run's changes to
+    // the sheet are then to be taken back whole. Cannot fail.
+    bool releaseselection() noexcept;
     bool selectionheld() const { return selection_ != nullptr; }
     // Used by the routines after each cell written.
     void cellwritten() { written_ = true; }
 
   protected:
-    // Called by releaseselection when the run wrote cells.
-    virtual void cellswritten() {}
+    // Called by releaseselection when the run wrote cells: lands those the
+    // host still holds; false (or an exception) when not all of them landed.
+    virtual bool cellswritten() { return true; }
 
   private:
     TmyarrayP selection_;

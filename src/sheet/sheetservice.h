@@ -65,10 +65,14 @@ class Tsheetservice {
     // throws, and nothing is held.
     virtual void beginrun() {}
     // The run has ended and its writes have landed: they become one undo
-    // step, or, when that step cannot be had, are taken back whole; the
-    // sheet is released either way. Cannot fail: the message to show when
-    // the writes were taken back, nullptr otherwise.
-    virtual const char *endrun() noexcept { return nullptr; }
+    // step, or, when that step cannot be had or not all of them could land
+    // (`landed` false), are taken back whole; the sheet is released either
+    // way. Cannot fail: the message to show when the writes were taken back,
+    // nullptr otherwise.
+    virtual const char *endrun(bool landed = true) noexcept {
+        (void)landed;
+        return nullptr;
+    }
     // The landmark links of the data set: lists of 1-based landmark numbers
     // that the landmark drawings join, kept with the data file.
     virtual std::vector<std::vector<int>> landmarklinks() const { return {}; }

@@ -7,7 +7,8 @@
 // The roads: the Edit, Rearrange and Transform commands, typed cells (the
 // colour cell among them), drops of columns, rows and files, paste, cut and
 // clear, File > New and Open and the text import, Undo and Redo (also
-// across an open), a script run's start, writes and end, the modeless
+// across an open), a script run's start, writes and end (also through the
+// routines' host, which lands writes in batches), the modeless
 // windows of the Edit and Transform menus, and the windows that write their
 // results back through the sheet service.
 //
@@ -49,6 +50,7 @@
 #include "app/windowregistry.h"
 #include "platform/dialogs.h"
 #include "scripting/scriptUnit.h"
+#include "scripting/scriptoutputhost.h"
 #include "support/failingalloc.h"
 #include "support/filefixture.h"
 
@@ -149,6 +151,8 @@ class RoadTest : public FileFixture, public ::testing::WithParamInterface<Troad>
     static void writefile(const std::string &p, const std::string &bytes) { writebytes(p, bytes); }
     using MainFormFixture::model;
     using MainFormFixture::at;
+    // The script routines' host of a run, as the script window has it.
+    std::unique_ptr<Tscripthost> host;
 
   protected:
     void SetUp() override {
@@ -158,6 +162,7 @@ class RoadTest : public FileFixture, public ::testing::WithParamInterface<Troad>
         fresh();
     }
     void TearDown() override {
+        host.reset();
         closewindows();
         FileFixture::TearDown();
     }
@@ -278,6 +283,14 @@ std::vector<Troad> roads() {
     using R = RoadTest;
     const auto none = [](R &) {};
     const auto queue = [](const char *answer) { return [answer](R &t) { t.rec.queueinput(answer); }; };
+    // A run begun, with a host that lands each write at once and knows the
+    // sheet's size from a first write.
+    const auto hostrun = [](R &t) {
+        t.host.reset();
+        t.main().beginrun();
+        t.host = makescripthost(1);
+        ASSERT_EQ(t.host->writecell(4, 3, "first"), "");
+    };
     std::vector<Troad> v = {
         // ---- Edit, Rearrange and Transform commands
         {"Fill", queue("7"), [](R &t) { t.main().MenuItemFillClick(); }},
@@ -320,7 +333,7 @@ std::vector<Troad> roads() {
              R::writefile(text, "Name\tX\nA\t1\n");
              ASSERT_TRUE((new TimportfileForm(&t.main()))->execute(t.main(), text));
          },
-         [](R &t) { findwindow<TimportfileForm>()->okButtonClick(); }},
+         [](R &) { findwindow<TimportfileForm>()->okButtonClick(); }},
         // ---- the history
         {"Undo", [](R &t) { t.model().setData(t.at(6, 5), QStringLiteral("9")); },
          [](R &t) { t.main().undo(); }, false, true},
@@ -357,6 +370,34 @@ std::vector<Troad> roads() {
              ASSERT_EQ(t.main().writecelltexts(cells), "");
          },
          [](R &t) { t.main().endrun(); }, true, true},
+        // The same through the routines' host, which carries a run's writes
+        // to the sheet in batches: a full batch lands at once, the rest at
+        // the run's end.
+        {"RunWriteThroughTheHost", hostrun,
+         [](R &t) {
+             const std::string error = t.host->writecell(5, 3, "h1");
+             EXPECT_TRUE(error.empty() || error.find("memory") != std::string::npos) << error;
+         },
+         false, true},
+        {"RunGrowthThroughTheHost", hostrun,
+         [](R &t) {
+             const std::string error = t.host->writecell(12, 20, "beyond");
+             EXPECT_TRUE(error.empty() || error.find("memory") != std::string::npos) << error;
+         },
+         false, true},
+        {"RunEndThroughTheHost",
+         [](R &t) {
+             t.host.reset();
+             t.main().beginrun();
+             t.host = makescripthost(100);
+             t.host->forgetselection();
+             // Three batches landed, fifty writes waiting.
+             for (int i = 0; i < 350; ++i) {
+                 ASSERT_EQ(t.host->writecell(5 + i % 3, firstdatarow + i % 6, "w" + std::to_string(i)), "");
+                 t.host->cellwritten();
+             }
+         },
+         [](R &t) { t.main().endrun(t.host->releaseselection()); }, true, true},
         // ---- the modeless windows of the Edit and Transform menus
         {"ExpressionWindow",
          [](R &t) {
@@ -364,7 +405,7 @@ std::vector<Troad> roads() {
              w->execute(t.main());
              w->Edit1->setText("x*2");
          },
-         [](R &t) { findwindow<TexpressionForm>()->computeButtonClick(); }},
+         [](R &) { findwindow<TexpressionForm>()->computeButtonClick(); }},
         {"RowColoursAndSymbols",
          [](R &t) {
              t.select(4, 3, 5, 8);
@@ -373,7 +414,7 @@ std::vector<Troad> roads() {
              const QSignalBlocker quiet(symbol->tableWidget());
              symbol->setText(QStringLiteral("Square"));
          },
-         [](R &t) {
+         [](R &) {
              auto *w = findwindow<TrowcolsymForm>();
              emit w->symGrid->itemChanged(w->symGrid->item(0, 2));
          }},
@@ -384,13 +425,13 @@ std::vector<Troad> roads() {
              Tcpanel &panel = *findwindow<TcounterForm>()->cpanels[1];
              panel.count = panel.startcount + 1;
          },
-         [](R &t) { findwindow<TcounterForm>()->writecounts(); }},
+         [](R &) { findwindow<TcounterForm>()->writecounts(); }},
         {"BoxCox", [](R &t) { t.menu("MenuItemBoxcox"); },
-         [](R &t) { findwindow<TboxcoxForm>()->computeButtonClick(); }},
+         [](R &) { findwindow<TboxcoxForm>()->computeButtonClick(); }},
         {"Compositional", [](R &t) { t.menu("MenuItemCompositional"); },
-         [](R &t) { findwindow<TcompositionalForm>()->computeButtonClick(); }},
+         [](R &) { findwindow<TcompositionalForm>()->computeButtonClick(); }},
         {"SizeRemoval", [](R &t) { t.menu("MenuItemRemSizeDist"); },
-         [](R &t) { findwindow<TremsizedistForm>()->computeButtonClick(); }},
+         [](R &) { findwindow<TremsizedistForm>()->computeButtonClick(); }},
         {"RegularInterpolation",
          [](R &t) {
              t.select(5, 3, 6, 8);
@@ -398,14 +439,14 @@ std::vector<Troad> roads() {
              // Yes to rewriting the rows that other columns share.
              t.rec.queueconfirm(Tanswer::yes);
          },
-         [](R &t) { findwindow<TreginterpolForm>()->nButtonClick(); }},
+         [](R &) { findwindow<TreginterpolForm>()->nButtonClick(); }},
         {"RemoveUninformative",
          [](R &t) {
              t.menu("MenuItemRemUninform");
              findwindow<TremovenodataForm>()->constantcolumnCheck->setChecked(true);
              t.main().sheetview().selectcells(TgridRect{4, 3, 8, 9});
          },
-         [](R &t) { findwindow<TremovenodataForm>()->computeButtonClick(); }},
+         [](R &) { findwindow<TremovenodataForm>()->computeButtonClick(); }},
         // ---- windows that write their results back through the service
         {"LandmarkTransform",
          [](R &t) {
@@ -413,13 +454,13 @@ std::vector<Troad> roads() {
              t.menu("MenuItemLMtrans");
              findwindow<TlandtransForm>()->rot90Radio->setChecked(true);
          },
-         [](R &t) { findwindow<TlandtransForm>()->computeButtonClick(); }},
+         [](R &) { findwindow<TlandtransForm>()->computeButtonClick(); }},
         {"Procrustes",
          [](R &t) {
              t.select(5, 3, 8, 8);
              t.menu("MenuItemProcrustes");
          },
-         [](R &t) { findwindow<TprocrustesForm>()->computeButtonClick(); }},
+         [](R &) { findwindow<TprocrustesForm>()->computeButtonClick(); }},
         {"LandmarkLinks",
          [](R &t) {
              t.select(5, 3, 8, 8);
@@ -483,6 +524,92 @@ TEST_F(ScriptRunStart, AFailedStartLeavesTheWindowIdleAndTheSheetReleased) {
     ASSERT_TRUE(waitfor(*w));
     EXPECT_FALSE(form->sheetheld());
     EXPECT_EQ(form->sheet.cell(firstdatacol, firstdatarow), "run");
+    EXPECT_EQ(wrong, 0);
+}
+
+// The script window's run end with the k-th allocation from its beginning
+// failing, for every k: the window goes idle and says so (runfinished, on
+// which quitting during a run waits), the sheet is released, and the run's
+// writes (300 cells, landed in batches, and one beyond the sheet) are one
+// undo step that one Undo takes back, or were taken back whole with a
+// message; never a part of them.
+class ScriptRunEnd : public ScriptRunStart {};
+
+TEST_F(ScriptRunEnd, AFailedEndLeavesTheRunOneStepOrTakenBackWhole) {
+    auto *w = qobject_cast<TscriptForm *>(startupwindow(Tstartupwindow::script));
+    ASSERT_NE(w, nullptr);
+    {
+        Ttestdraft d(*form);
+        d->setcell(firstdatacol, firstdatarow, "before");
+    }
+    marksaved(*form);
+    w->TMSFMXMemo1->setPlainText(
+        "for i := 1 to 300 do spreadsheet_set(1 + i mod 3, 1 + i mod 6, 'w' + IntToStr(i));\n"
+        "spreadsheet_set(12, 40, 'grown')");
+    const std::string before = stateof(*form).cells;
+    Tdialogrecorder rec;
+    int finished = 0;
+    QObject::connect(w, &TscriptForm::runfinished, [&] {
+        ++finished;
+        failalloc::disarm();
+    });
+    w->runSpeedButtonClick();
+    ASSERT_TRUE(waitfor(*w));
+    const std::string after = stateof(*form).cells;
+    ASSERT_NE(after, before);
+    ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
+    form->undo();
+    ASSERT_EQ(stateof(*form).cells, before);
+
+    int wrong = 0, kept = 0, takenback = 0;
+    long k = 1;
+    for (; k < 100000; ++k) {
+        rec.clear();
+        finished = 0;
+        const int pos = form->live().historypos();
+        w->runending = [k] { failalloc::failat(k); };
+        {
+            const failalloc::Tsparingqt sparing;
+            w->runSpeedButtonClick();
+            ASSERT_TRUE(waitfor(*w)) << k;
+        }
+        w->runending = nullptr;
+        const bool fired = failalloc::disarm();
+        const std::string now = stateof(*form).cells;
+        const bool idle = !w->running() && w->runSpeedButton->isEnabled() && !w->stopSpeedButton->isEnabled();
+        const bool told = !rec.errors().empty() || rec.outofmemories() > 0;
+        std::string fault;
+        if (!idle || form->sheetheld())
+            fault = "the window was left running or the sheet held";
+        else if (finished != 1)
+            fault = "the run's end was not announced";
+        else if (now == after) {
+            ++kept;
+            if (form->live().historypos() != pos + 1)
+                fault = "the run took no undo step of its own";
+            form->undo();
+            if (stateof(*form).cells != before)
+                fault = "one Undo did not take the whole run back";
+        } else if (now == before) {
+            ++takenback;
+            if (!told)
+                fault = "the run was taken back without a word";
+        } else {
+            fault = "a part of the run's writes was left";
+        }
+        if (!fault.empty() && ++wrong <= 3)
+            ADD_FAILURE() << "allocation " << k << ": " << fault << "; last message: " << rec.lasttext();
+        if (!fault.empty() && stateof(*form).cells != before) {
+            // Made whole again for the next k.
+            while (stateof(*form).cells != before && form->live().historypos() > 0)
+                form->undo();
+        }
+        if (!fired)
+            break;
+    }
+    EXPECT_GT(k, 1) << "no allocation was made to fail";
+    EXPECT_GT(takenback, 0) << "no failure reached the run's undo step";
+    EXPECT_GT(kept, 0);
     EXPECT_EQ(wrong, 0);
 }
 

@@ -124,9 +124,10 @@ class Trecordinghost : public Tscripthost {
     Tcellwriter writer;
 
   protected:
-    void cellswritten() override {
+    bool cellswritten() override {
         writer.finish(sheet);
         ++undosteps;
+        return true;
     }
 };
 
