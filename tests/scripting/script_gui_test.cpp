@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "app/expressionUnit.h"
 #include "app/mainUnit.h"
 #include "app/sheetgrid.h"
 #include "app/windowregistry.h"
@@ -361,6 +362,53 @@ TEST_F(ScriptWindowTest, TheSheetIsHeldWhileARunWritesIntoIt) {
     EXPECT_EQ(form->sheet.cell(4, 3), "run");
     action("MenuItemUndo")->trigger();
     EXPECT_EQ(form->sheet.cell(4, 3), "before") << "one Undo takes back the run's writes";
+}
+
+// A run's writes land in batches while it goes on, and a window opened
+// before the run (Evaluate expression) is pressed in the middle of it: its
+// Compute is refused with the hold's message and writes nothing, and one
+// Undo after the run takes the whole run back, to the sheet as it was saved.
+TEST_F(ScriptWindowTest, OneUndoTakesTheWholeRunBackAndNoWindowWritesDuringIt) {
+    TscriptForm *w = open();
+    ASSERT_NE(w, nullptr);
+    {
+        Ttestdraft d(*form);
+        for (int r = firstdatarow; r < firstdatarow + 5; ++r)
+            d->setcell(firstdatacol, r, std::to_string(r));
+    }
+    marksaved(*form);
+    const auto cells = [this] {
+        std::string out = std::to_string(form->sheet.colcount()) + "x" + std::to_string(form->sheet.rowcount());
+        for (int c = 0; c < form->sheet.colcount(); ++c)
+            for (int r = 0; r < form->sheet.rowcount(); ++r)
+                out += "|" + form->sheet.cell(c, r);
+        return out;
+    };
+    const std::string before = cells();
+    form->sheetview().selectcells(TgridRect{firstdatacol, firstdatarow, firstdatacol, firstdatarow + 4});
+    auto *expression = new TexpressionForm(form.get());
+    expression->execute(*form);
+    expression->Edit1->setText(QStringLiteral("x*2"));
+
+    start(*w, "for i := 1 to 300 do spreadsheet_set(1 + i mod 40, 2 + i mod 3, 'w' + IntToStr(i));\n"
+              "sleep(100000);");
+    for (int i = 0; i < 200 && form->sheet.cell(firstdatacol + 1, firstdatarow + 20) != "w300"; ++i)
+        pause(20);
+    ASSERT_EQ(form->sheet.cell(firstdatacol + 1, firstdatarow + 20), "w300") << rec.lasttext();
+    const std::string running = cells();
+    rec.clear();
+    expression->computeButtonClick();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{sheetheldmessage});
+    EXPECT_EQ(cells(), running) << "nothing came between the run's writes";
+
+    w->stopSpeedButton->click();
+    ASSERT_TRUE(waitfor(*w));
+    EXPECT_EQ(cells(), running);
+    EXPECT_TRUE(form->dirty());
+    form->undo();
+    EXPECT_EQ(cells(), before) << "one Undo takes the whole run back";
+    EXPECT_FALSE(form->dirty()) << "back to the sheet as saved";
+    delete expression;
 }
 
 // Stop given at once after Run, before the script's thread has begun, still
