@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,6 +50,7 @@
 #include "morphometrics/procrustesUnit.h"
 #include "app/windowregistry.h"
 #include "platform/dialogs.h"
+#include "platform/finddialogs.h"
 #include "scripting/scriptUnit.h"
 #include "scripting/scriptoutputhost.h"
 #include "support/failingalloc.h"
@@ -310,6 +312,20 @@ std::vector<Troad> roads() {
         {"RowPercentage", none, [](R &t) { t.main().MenuItemRowpercClick(); }},
         {"GroupedColumnsToMultivariate", queue("1"), [](R &t) { t.main().MenuItemGroupcolMultiClick(); }},
         {"StackGroups", [](R &t) { t.select(4, 3, 6, 8); }, [](R &t) { t.main().MenuItemStackGroupsClick(); }},
+        {"Replace",
+         [](R &t) {
+             t.select(4, 3, 8, 8);
+             t.main().MenuItemReplaceClick();
+             Treplacedialog *d = t.main().TMSFMXReplaceDialog1;
+             d->findChild<QComboBox *>("findCombo")->setEditText(QStringLiteral("a"));
+             d->findChild<QComboBox *>("replaceCombo")->setEditText(QStringLiteral("replaced"));
+         },
+         [](R &t) {
+             // The dialog's closing after the change is Qt's own, not safe
+             // for an exception.
+             const failalloc::Tsparingqt sparing;
+             t.main().TMSFMXReplaceDialog1Replace();
+         }},
         // ---- the grid
         {"TypedCell", none, [](R &t) { t.model().setData(t.at(5, 4), QStringLiteral("typed, and longer than any short string")); }},
         {"TypedColourCell", none, [](R &t) { t.model().setData(t.at(colorcol, 5), QStringLiteral("Blue")); }},
