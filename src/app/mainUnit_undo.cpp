@@ -92,8 +92,8 @@ void TmainForm::stephistory(bool back) {
     }
     if (!live_.crossesdocument(target)) {
         Tdocumentextras none;
-        const undostateT &state = live_.stepto(draft, target, none);
-        MainGrid->scrolltotopleft(state.curscol, state.cursrow);
+        if (const undostateT *state = live_.stepto(draft, target, none))
+            MainGrid->scrolltotopleft(state->curscol, state->cursrow);
         return;
     }
     // A step into another document (across an open, New or import) brings
@@ -112,11 +112,14 @@ void TmainForm::stephistory(bool back) {
     Tprepareddocument prepared;
     preparedocument(next, draft.work(), prepared);
     Tdocumentextras leaving = currentextras();
-    // Nothing from here on can fail.
-    const undostateT &state = live_.stepto(draft, target, leaving);
+    // Nothing from here on can fail; the draft was laid for this step just
+    // above, so the owner takes it.
+    const undostateT *state = live_.stepto(draft, target, leaving);
+    if (!state)
+        return;
     takeparts(prepared);
     showdocument(prepared, false);
-    MainGrid->scrolltotopleft(state.curscol, state.cursrow);
+    MainGrid->scrolltotopleft(state->curscol, state->cursrow);
 }
 
 void TmainForm::boundgrid(int &maxrow, int &maxcol) const { ::boundgrid(sheet, maxrow, maxcol); }

@@ -160,6 +160,7 @@ Tlivesheet::Trefusal Tlivesheet::prepareundo(Tdraft &draft, int &target) const {
     target = undopt_ - 1;
     if (!rebuildstate(states_, target, draft.work_))
         return cut ? Trefusal::toolarge : Trefusal::pruned;
+    draft.target_ = target;
     return Trefusal::none;
 }
 
@@ -169,17 +170,21 @@ Tlivesheet::Trefusal Tlivesheet::prepareredo(Tdraft &draft, int &target) const {
     if (!rebuildnext(states_, undopt_, draft.work_))
         return Trefusal::nothing;
     target = undopt_ + 1;
+    draft.target_ = target;
     return Trefusal::none;
 }
 
-const undostateT &Tlivesheet::stepto(Tdraft &draft, int target, Tdocumentextras &leaving) noexcept {
+const undostateT *Tlivesheet::stepto(Tdraft &draft, int target, Tdocumentextras &leaving) noexcept {
+    if (mayapply(draft, nullptr) != Trefusal::none || draft.target_ != target || target < 0 ||
+        target >= static_cast<int>(states_.size()) || draft.change_)
+        return nullptr;
     const undostateT &state = states_[at(target)];
     if (state.file != file_)
         file_->extras = std::move(leaving);
     apply(draft, state.serial);
     undopt_ = target;
     file_ = state.file;
-    return state;
+    return &state;
 }
 
 Tlivesheet::Thold Tlivesheet::hold() {

@@ -70,6 +70,9 @@ class Tlivesheet {
         Tsheet work_;
         // A change to be made in place; work_ is then empty.
         std::unique_ptr<Tinplacechange> change_;
+        // The state of the history Undo or Redo laid into work_; -1 for
+        // any other draft, which stepto() refuses.
+        int target_ = -1;
     };
 
     // The hold of a script run; only its holder has one.
@@ -164,12 +167,15 @@ class Tlivesheet {
     // changes nothing) and names it in `target`; stepto puts it in place and
     // returns it. A step into another document keeps `leaving` with the
     // document left, and the caller takes the other parts of the document
-    // come back from the returned state's file record.
+    // come back from the returned state's file record. Only a draft that
+    // prepare laid for `target`, on the sheet as it still is, is put in
+    // place: any other is refused (nullptr), so that no draft reaches the
+    // sheet through here without its undo step or past the hold.
     Trefusal prepareundo(Tdraft &draft, int &target) const;
     Trefusal prepareredo(Tdraft &draft, int &target) const;
     // Whether the state `target` belongs to another document than the sheet's.
     bool crossesdocument(int target) const { return states_[static_cast<std::size_t>(target)].file != file_; }
-    const undostateT &stepto(Tdraft &draft, int target, Tdocumentextras &leaving) noexcept;
+    const undostateT *stepto(Tdraft &draft, int target, Tdocumentextras &leaving) noexcept;
 
     // ---- the hold of a script run ----
     // Takes the hold, keeping what its end needs to take the run back; when

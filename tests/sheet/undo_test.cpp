@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sheet/sheetdisplay.h"
+#include "sheet/livesheet.h"
 #include "sheet/undo.h"
 #include "platform/colornames.h"
 
@@ -408,4 +409,62 @@ TEST_F(UndoHistory, IgnoresCellRecordsOutsideTheSheet) {
     EXPECT_FALSE(pushcellstate(states, undopt, sheet, 4, 102, view));
     EXPECT_FALSE(pushcellstate(states, undopt, sheet, -1, 3, view));
     EXPECT_EQ(states.size(), 1u);
+}
+
+// Undo and Redo put in place only a draft that they laid for that very step
+// on the sheet as it still is: a draft written by hand, one laid for another
+// step, one taken while a script run holds the sheet or one older than the
+// sheet changes nothing and takes no step (no road past the commit's undo
+// step and hold).
+TEST(LiveSheetSteps, OnlyADraftLaidByUndoOrRedoForTheStepIsPutInPlace) {
+    Tlivesheet live;
+    const auto commitcell = [&](const char *text) {
+        Tlivesheet::Tdraft d = live.draft();
+        d.work().setcolcount(6);
+        d.work().setrowcount(6);
+        d.work().setcell(4, 3, text);
+        ASSERT_EQ(live.commit(d, false, {}), Tlivesheet::Trefusal::none);
+    };
+    commitcell("one");
+    commitcell("two");
+    const int at = live.historypos();
+    Tdocumentextras none;
+    const auto refused = [&](Tlivesheet::Tdraft &d, int target, const char *why) {
+        EXPECT_EQ(live.stepto(d, target, none), nullptr) << why;
+        EXPECT_EQ(live.sheet().cell(4, 3), "two") << why;
+        EXPECT_EQ(live.historypos(), at) << why;
+    };
+    {
+        Tlivesheet::Tdraft d = live.draft();
+        d.work().setcell(4, 3, "by hand");
+        refused(d, at - 1, "a draft written by hand");
+    }
+    {
+        Tlivesheet::Tdraft d = live.draft();
+        int target = -1;
+        ASSERT_EQ(live.prepareundo(d, target), Tlivesheet::Trefusal::none);
+        refused(d, at, "a draft laid for another step");
+    }
+    {
+        Tlivesheet::Tdraft d = live.draft();
+        int target = -1;
+        ASSERT_EQ(live.prepareundo(d, target), Tlivesheet::Trefusal::none);
+        Tlivesheet::Thold hold = live.hold();
+        refused(d, target, "a step during a run's hold");
+        EXPECT_EQ(live.release(hold, true, {}), Tlivesheet::Tholdend::unchanged);
+    }
+    {
+        Tlivesheet::Tdraft d = live.draft();
+        int target = -1;
+        ASSERT_EQ(live.prepareundo(d, target), Tlivesheet::Trefusal::none);
+        ASSERT_NE(live.stepto(d, target, none), nullptr);
+        EXPECT_EQ(live.sheet().cell(4, 3), "one") << "the step Undo laid";
+        EXPECT_EQ(live.historypos(), at - 1);
+    }
+    Tlivesheet::Tdraft stale = live.draft();
+    int target = -1;
+    ASSERT_EQ(live.prepareredo(stale, target), Tlivesheet::Trefusal::none);
+    commitcell("three");
+    EXPECT_EQ(live.stepto(stale, target, none), nullptr) << "a draft older than the sheet";
+    EXPECT_EQ(live.sheet().cell(4, 3), "three");
 }
