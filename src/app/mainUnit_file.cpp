@@ -559,7 +559,7 @@ bool TmainForm::replacedocument(Tincomingdocument &next) {
     layoutasemptied(next.sheet);
     // The view an open leaves: scrolled to the top left.
     Tlivesheet::Tprepared step = live_.preparereplace(next.sheet, next.pathname, !next.dirty, Tundoview{1, 1});
-    if (step.refusal != Tlivesheet::Trefusal::none) {
+    if (step.refusal() != Tlivesheet::Trefusal::none) {
         dialogs().error(sheetheldmessage);
         return false;
     }

@@ -121,7 +121,7 @@ Tlivesheet::Tprepared Tlivesheet::preparereplace(const Tsheet &next, std::string
                                                  const Tundoview &view) {
     Tprepared p;
     if (held()) {
-        p.refusal = Trefusal::held;
+        p.refusal_ = Trefusal::held;
         return p;
     }
     p.file = std::make_shared<Tdocumentfile>();
@@ -134,7 +134,7 @@ Tlivesheet::Tprepared Tlivesheet::preparereplace(const Tsheet &next, std::string
 }
 
 void Tlivesheet::replace(Tprepared &prepared, Tsheet &next, Tdocumentextras &leaving) noexcept {
-    if (prepared.refusal != Trefusal::none || !prepared.file)
+    if (prepared.refusal_ != Trefusal::none || !prepared.file)
         return;
     file_->extras = std::move(leaving);
     const long serial = ++lastserial_;

@@ -149,8 +149,14 @@ class Tlivesheet {
     // by a step that cannot fail. Its snapshot joins the history after the
     // current state, so Undo brings the document before back, and it gets a
     // file record of its own: `path`, and whether that file holds it.
-    struct Tprepared {
-        Trefusal refusal = Trefusal::none;
+    // Made by preparereplace only: replace() takes nothing else.
+    class Tprepared {
+      public:
+        Trefusal refusal() const { return refusal_; }
+
+      private:
+        friend class Tlivesheet;
+        Trefusal refusal_ = Trefusal::none;
         Tpreparedsnapshot step;
         std::shared_ptr<Tdocumentfile> file;
         bool saved = false;
