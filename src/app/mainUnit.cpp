@@ -361,14 +361,13 @@ void TmainForm::pasteButtonClick() try {
         row = std::max(sheet.selection().top, sheet.fixedrows());
     }
     const Tscopedvalue busy(pasting, true);
-    int written = 0;
-    changesheet(false, [&](Tsheet &work) {
-        written =
-            pastetext(work, col, row, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-        return written >= 0;
-    });
-    if (written < 0)
+    bool toolarge = false;
+    auto change = pastechange(sheet, col, row,
+                              std::string_view(text.constData(), static_cast<std::size_t>(text.size())), toolarge);
+    if (toolarge)
         dialogs().error(toolargetext());
+    else
+        changeinplace(std::move(change));
 } catch (const std::bad_alloc &) {
     outofmemory("to paste the clipboard's text");
 }

@@ -32,6 +32,13 @@ class Tinplacechange {
     // Makes the change on the sheet prepared: allocates nothing. Announces
     // it to the sheet's listener (kept for the end of an update bracket).
     virtual void apply(Tsheet &sheet) noexcept = 0;
+    // Whether the change can be made in place on `sheet`; one that cannot
+    // (a paste that grows the sheet) is made on a work copy by makeonwork.
+    virtual bool inplace(const Tsheet &) const { return true; }
+    virtual void makeonwork(Tsheet &work) {
+        prepare(work);
+        apply(work);
+    }
 };
 
 // Rows from .. from + order.size() - 1 put in the given order, as
@@ -40,7 +47,4 @@ std::unique_ptr<Tinplacechange> reorderchange(int from, std::vector<int> order);
 
 // Runs a change on a sheet (a draft's work copy, say) as the owner runs it
 // on the sheet in place: prepared, then applied.
-inline void makechange(Tsheet &sheet, Tinplacechange &change) {
-    change.prepare(sheet);
-    change.apply(sheet);
-}
+inline void makechange(Tsheet &sheet, Tinplacechange &change) { change.makeonwork(sheet); }

@@ -71,9 +71,11 @@ Tlivesheet::Trefusal Tlivesheet::commit(Tdraft &draft, bool bound, const Tundovi
 
 bool Tlivesheet::commitinplace(Tdraft &draft) {
     Tinplacechange &change = *draft.change_;
-    if (change.rowsafter(sheet_) <= undosizelimit && change.colsafter(sheet_) <= undosizelimit) {
+    if ((change.rowsafter(sheet_) <= undosizelimit && change.colsafter(sheet_) <= undosizelimit) ||
+        !change.inplace(sheet_)) {
         // The history keeps a snapshot of the result, which must not be the
-        // sheet changed in place: made on a work copy instead.
+        // sheet changed in place (or the change cannot be made in place):
+        // made on a work copy instead.
         Tsheet work(sheet_);
         draft.work_.swap(work);
         makechange(draft.work_, change);

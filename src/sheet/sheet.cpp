@@ -1208,6 +1208,42 @@ void Tcelltexts::permutethrough(std::size_t from, const std::vector<int> &order,
     std::copy_n(slots, n, slots_.begin() + static_cast<std::ptrdiff_t>(from));
 }
 
+void Tcelltexts::assignrange(const Tcelltexts &src, std::size_t first, std::size_t count) {
+    Tcelltexts block;
+    block.kinds_.assign(count, emptycell);
+    block.slots_.assign(count, 0);
+    uint64_t lastslot = ~uint64_t{0};
+    for (std::size_t k = 0; k < count && first + k < src.size(); ++k) {
+        const std::size_t i = first + k;
+        block.kinds_[k] = src.kinds_[i];
+        if (src.kinds_[i] != textcell) {
+            block.slots_[k] = src.slots_[i];
+            continue;
+        }
+        // A text shared down the rows stays shared in the block.
+        if (src.slots_[i] != lastslot) {
+            block.pool_.push_back(src.text(i));
+            lastslot = src.slots_[i];
+        }
+        block.slots_[k] = block.pool_.size() - 1;
+    }
+    *this = std::move(block);
+}
+
+void Tcelltexts::putcells(std::size_t first, Tcelltexts &block) noexcept {
+    assert(first + block.size() <= kinds_.size());
+    assert(pool_.size() + block.pool_.size() <= pool_.capacity());
+    const uint64_t base = pool_.size();
+    for (std::string &t : block.pool_)
+        pool_.push_back(std::move(t));
+    for (std::size_t k = 0; k < block.size(); ++k) {
+        const std::size_t i = first + k;
+        droptext(i);
+        kinds_[i] = block.kinds_[k];
+        slots_[i] = block.kinds_[k] == textcell ? base + block.slots_[k] : block.slots_[k];
+    }
+}
+
 // ---- changes made in place ----
 
 Tsheetcolumn &Tsheet::reservecolumn(int col, std::size_t cells, std::size_t texts, std::size_t colors) {

@@ -202,6 +202,16 @@ class Tcelltexts {
     // k, through the scratch `kinds` and `slots` (order.size() each). The
     // cells must be stored that far.
     void permutethrough(std::size_t from, const std::vector<int> &order, uint8_t *kinds, uint64_t *slots) noexcept;
+    // The texts this column's pool holds (the room a block's cells take in
+    // another column's pool).
+    std::size_t pooled() const { return pool_.size(); }
+    // Becomes a copy of `count` cells of `src` from `first` on (cells
+    // beyond src's stored ones empty): a block to be changed aside.
+    void assignrange(const Tcelltexts &src, std::size_t first, std::size_t count);
+    // Stored cells first .. first + block.size() - 1 take the block's cells,
+    // its texts moved into the pool, within the room (block.pooled() more
+    // texts). The block is left without its texts.
+    void putcells(std::size_t first, Tcelltexts &block) noexcept;
 
   private:
     void droptext(std::size_t i);

@@ -358,6 +358,180 @@ int pastetext(Tsheet &sheet, int col, int row, std::string_view text) {
 
 namespace {
 
+// A paste into data cells (right of the attribute columns, below the header
+// rows) of a sheet it need not grow, written where it lies: the pasted rows of
+// each column, the rows' attribute cells and the columns' header cells are
+// laid out aside as blocks (each a copy of the rows it covers, so that the
+// cells a short line leaves alone keep their texts), then put in place.
+class Tpaste final : public Tinplacechange {
+  public:
+    Tpaste(const Tsheet &sheet, int col, int row, std::string_view text)
+        : col_(col), row_(row), text_(text), lines_(findlines(text)), n_(static_cast<int>(lines_.begin.size())),
+          width_(static_cast<int>(lines_.width)) {
+        const long long rows = std::max<long long>(sheet.rowcount(), static_cast<long long>(row) + n_);
+        const long long cols = std::max<long long>(sheet.colcount(), static_cast<long long>(col) + lines_.width);
+        toolarge_ = n_ > 0 && !withinbuildlimit(rows, cols);
+    }
+
+    bool toolarge() const { return toolarge_; }
+    bool nothing() const { return n_ == 0 || col_ < 0 || row_ < 0; }
+    int rowsafter(const Tsheet &sheet) const override { return std::max(sheet.rowcount(), row_ + n_); }
+    int colsafter(const Tsheet &sheet) const override { return std::max(sheet.colcount(), col_ + width_); }
+    bool inplace(const Tsheet &sheet) const override {
+        return nothing() || (col_ >= firstdatacol && row_ >= firstdatarow && row_ + n_ <= sheet.rowcount() &&
+                             col_ + width_ <= sheet.colcount() && sheet.colcount() > namecol);
+    }
+    void makeonwork(Tsheet &work) override {
+        if (!inplace(work)) {
+            pastetext(work, col_, row_, text_);
+            return;
+        }
+        prepare(work);
+        apply(work);
+    }
+
+    void prepare(Tsheet &sheet) override {
+        if (nothing())
+            return;
+        const auto n = static_cast<std::size_t>(n_), row = static_cast<std::size_t>(row_);
+        // The pasted cells.
+        blocks_.assign(static_cast<std::size_t>(width_), Tcelltexts());
+        for (int j = 0; j < width_; ++j)
+            blocks_[static_cast<std::size_t>(j)].assignrange(sheet.columncells(col_ + j), row, n);
+        std::vector<Tcelltexts *> targets;
+        for (Tcelltexts &t : blocks_)
+            targets.push_back(&t);
+        const int parts = (n_ + pasteblock - 1) / pasteblock;
+        Tcolumnfill fill(std::move(targets), parts);
+        inblocks(n_, [&](int lo, int hi) {
+            const int part = lo / pasteblock;
+            for (int i = lo; i < hi; ++i) {
+                const auto ui = static_cast<std::size_t>(i);
+                std::size_t p = lines_.begin[ui];
+                const std::size_t e = lines_.end[ui];
+                std::size_t j = 0;
+                for (;;) {
+                    std::size_t q = p;
+                    while (q < e && text_[q] != '\t')
+                        ++q;
+                    fill.put(part, j, ui, text_.substr(p, q - p));
+                    ++j;
+                    if (q >= e)
+                        break;
+                    p = q + 1;
+                }
+            }
+        });
+        fill.apply();
+        // The rows' attributes, as defaultrowattributes gives them.
+        for (int j = 0; j < 3; ++j)
+            attributes_[static_cast<std::size_t>(j)].assignrange(sheet.columncells(colorcol + j), row, n);
+        rowcolors_.assign(n, blackcolor);
+        Tcelltexts &colors = attributes_[0], &symbols = attributes_[1], &names = attributes_[2];
+        std::string lastname;
+        TAlphaColor lastcolor = blackcolor;
+        for (std::size_t k = 0; k < n; ++k) {
+            std::string color = colors[k];
+            if (color.empty())
+                color = "Black";
+            TAlphaColor c = blackcolor;
+            if (!lastname.empty() && color == lastname) {
+                c = lastcolor;
+            } else if (stringtoalphacolor(color, c)) {
+                lastname = color;
+                lastcolor = c;
+            } else {
+                color = "Black";
+                c = blackcolor;
+            }
+            rowcolors_[k] = c;
+            if (k > 0 && colors.kind(k - 1) == Tcelltexts::textcell && colors.text(k - 1) == color)
+                colors.repeat(k, k - 1);
+            else
+                colors.set(k, std::move(color));
+            if (symbols.isempty(k)) {
+                if (k > 0 && symbols.kind(k - 1) == Tcelltexts::textcell && symbols.text(k - 1) == "Dot")
+                    symbols.repeat(k, k - 1);
+                else
+                    symbols.set(k, std::string("Dot"));
+            }
+            if (names.isempty(k))
+                names.set(k, std::to_string(row_ + static_cast<int>(k) - 2));
+        }
+        // The columns' header cells, as defaultcolumnattributes gives them.
+        headers_.assign(static_cast<std::size_t>(width_), Tcelltexts());
+        for (int j = 0; j < width_; ++j) {
+            Tcelltexts &h = headers_[static_cast<std::size_t>(j)];
+            h.assignrange(sheet.columncells(col_ + j), typerow, 2);
+            if (h.isempty(0))
+                h.set(0, std::string("-"));
+            if (h.isempty(1))
+                h.set(1, std::to_string(col_ + j));
+        }
+        // Room for all of it where it goes.
+        for (int j = 0; j < width_; ++j) {
+            const Tcelltexts &b = blocks_[static_cast<std::size_t>(j)], &h = headers_[static_cast<std::size_t>(j)];
+            sheet.reservecolumn(col_ + j, row + n, b.pooled() + h.pooled(), colnamerow + 1);
+        }
+        for (int j = 0; j < 3; ++j)
+            sheet.reservecolumn(colorcol + j, row + n, attributes_[static_cast<std::size_t>(j)].pooled(), row + n);
+    }
+
+    void apply(Tsheet &sheet) noexcept override {
+        if (nothing())
+            return;
+        const auto n = static_cast<std::size_t>(n_), row = static_cast<std::size_t>(row_);
+        auto put = [&](int c, std::size_t first, Tcelltexts &block) {
+            Tcelltexts &cells = sheet.ownedcolumn(c).texts;
+            if (cells.size() < first + block.size())
+                cells.resizewithin(first + block.size());
+            cells.putcells(first, block);
+            cells.trimfootwithin();
+        };
+        auto paint = [&](int c, std::size_t first, std::size_t count, const TAlphaColor *colors, TAlphaColor one) {
+            std::vector<TAlphaColor> &v = sheet.ownedcolumn(c).colors;
+            if (v.size() < first + count)
+                v.resize(first + count, 0);
+            for (std::size_t k = 0; k < count; ++k)
+                v[first + k] = colors ? colors[k] : one;
+        };
+        for (int j = 0; j < width_; ++j) {
+            put(col_ + j, row, blocks_[static_cast<std::size_t>(j)]);
+            put(col_ + j, typerow, headers_[static_cast<std::size_t>(j)]);
+            paint(col_ + j, typerow, 2, nullptr, attributecolor);
+        }
+        for (int j = 0; j < 3; ++j)
+            put(colorcol + j, row, attributes_[static_cast<std::size_t>(j)]);
+        paint(colorcol, row, n, rowcolors_.data(), 0);
+        paint(symbolcol, row, n, nullptr, attributecolor);
+        paint(namecol, row, n, nullptr, attributecolor);
+        sheet.announce(Tsheetlistener::cellsChanged);
+    }
+
+  private:
+    int col_, row_;
+    std::string_view text_;
+    Tpastelines lines_;
+    int n_, width_;
+    bool toolarge_ = false;
+    std::vector<Tcelltexts> blocks_, headers_;
+    Tcelltexts attributes_[3];
+    std::vector<TAlphaColor> rowcolors_;
+};
+
+} // namespace
+
+std::unique_ptr<Tinplacechange> pastechange(const Tsheet &sheet, int col, int row, std::string_view text,
+                                            bool &toolarge) {
+    auto change = std::make_unique<Tpaste>(sheet, col, row, text);
+    toolarge = change->toolarge();
+    if (toolarge)
+        return nullptr;
+    return change;
+}
+
+namespace {
+
 // The attributes a pasted row r gets, for one row: the colour, symbol and
 // name cells that are empty get "Black", "Dot" and the row's number, the
 // colour cell's colour follows its text (a text naming no colour becomes

@@ -4,10 +4,12 @@
 // unsaved-changes bookkeeping.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "sheet/inplace.h"
 #include "sheet/sheet.h"
 
 // The order of two cell texts when sorting: both normalised (trimmed,
@@ -41,6 +43,13 @@ void clearselection(Tsheet &sheet);
 // (withinbuildlimit, rearrange.h): a long line pasted far down would
 // otherwise reserve gigabytes and make a sheet that no reader takes back.
 int pastetext(Tsheet &sheet, int col, int row, std::string_view text);
+// The same as a change to be made in place (sheet/inplace.h), `text` kept
+// alive until it is committed: into data cells of a sheet it need not grow,
+// the pasted rows are written where they lie, with their attributes; any
+// other paste is pastetext on a work copy. Null, with `toolarge` set, when
+// pastetext would refuse the paste as too large.
+std::unique_ptr<Tinplacechange> pastechange(const Tsheet &sheet, int col, int row, std::string_view text,
+                                            bool &toolarge);
 
 // Single cells written one after another, as a script writes them. A cell
 // beyond the sheet grows it, within what a command may build (withinbuildlimit,

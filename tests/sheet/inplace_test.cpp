@@ -96,9 +96,19 @@ struct Tcase {
     Tselect select;
     std::function<std::unique_ptr<Tinplacechange>(const Tsheet &)> change;
     std::function<void(Tsheet &)> command;
+    // False: the change cannot be made in place and is made on a work copy.
+    bool inplace = true;
 };
 
 void PrintTo(const Tcase &c, std::ostream *os) { *os << c.name; }
+
+// The pasted text lives as long as the process: a change keeps a view of it.
+const std::string pastedrows = "1\t2\t3\r\n\tx\r\n4,5\r\n\t\tlong text, longer than a short string\r\n";
+
+std::unique_ptr<Tinplacechange> pasteof(const Tsheet &s, int col, int row) {
+    bool toolarge = false;
+    return pastechange(s, col, row, pastedrows, toolarge);
+}
 
 std::unique_ptr<Tinplacechange> fillof(const Tsheet &s, const std::string &value) {
     int cells = 0;
@@ -136,6 +146,15 @@ const Tcase cases[] = {
      [](const Tsheet &s) { return insertrowschange(s, 3); }, [](Tsheet &s) { insertdatarows(s, 3); }},
     {"InsertRowsBelowEverything", cellsel(firstdatacol, 40, firstdatacol, 40),
      [](const Tsheet &s) { return insertrowschange(s, 2); }, [](Tsheet &s) { insertdatarows(s, 2); }},
+    {"PasteIntoTheData", Tselect{}, [](const Tsheet &s) { return pasteof(s, firstdatacol + 1, 5); },
+     [](Tsheet &s) { pastetext(s, firstdatacol + 1, 5, pastedrows); }},
+    {"PasteBelowTheStoredCellsIntoAnEmptyColumn", Tselect{},
+     [](const Tsheet &s) { return pasteof(s, firstdatacol + 1, 20); },
+     [](Tsheet &s) { pastetext(s, firstdatacol + 1, 20, pastedrows); }},
+    {"PasteThatGrowsTheSheet", Tselect{}, [](const Tsheet &s) { return pasteof(s, firstdatacol + 2, 5); },
+     [](Tsheet &s) { pastetext(s, firstdatacol + 2, 5, pastedrows); }, false},
+    {"PasteIntoTheAttributes", Tselect{}, [](const Tsheet &s) { return pasteof(s, namecol, 4); },
+     [](Tsheet &s) { pastetext(s, namecol, 4, pastedrows); }, false},
 };
 
 class Inplace : public ::testing::TestWithParam<Tcase> {};
@@ -155,7 +174,7 @@ TEST_P(Inplace, ReadsAsTheCommandOnADraftAndWritesTheSheetsOwnColumns) {
         own.push_back(&sheet.columncells(c));
     makechange(sheet, *tc.change(sheet));
     EXPECT_EQ(look(sheet), expected);
-    for (int c = 0; c < sheet.colcount(); ++c)
+    for (int c = 0; c < sheet.colcount() && tc.inplace; ++c)
         EXPECT_EQ(&sheet.columncells(c), own[static_cast<std::size_t>(c)]) << "column " << c << " was copied";
 
     // A snapshot sharing the columns keeps its cells.
@@ -175,6 +194,8 @@ TEST_P(Inplace, ReadsAsTheCommandOnADraftAndWritesTheSheetsOwnColumns) {
 
 TEST_P(Inplace, AllocatesNothingOncePrepared) {
     const Tcase &tc = GetParam();
+    if (!tc.inplace)
+        GTEST_SKIP() << "made on a work copy";
     Tsheet sheet = datasheet(20);
     tc.select(sheet);
     Tsheet bydraft = sheet;
@@ -244,6 +265,8 @@ TEST_P(InplaceOwner, FailingAnyAllocationBeyondTheUndoLimitLeavesTheOldSheetOrTh
 
 TEST_P(InplaceOwner, BeyondTheUndoLimitTheSheetItselfIsChangedWithoutAnAllocation) {
     const Tcase &tc = GetParam();
+    if (!tc.inplace)
+        GTEST_SKIP() << "made on a work copy";
     Tlivesheet live;
     setup(live, beyondlimit);
     {
