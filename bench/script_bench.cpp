@@ -238,7 +238,10 @@ class Tsheethost : public Tscripthost {
     }
 
   protected:
-    void cellswritten() override { writer.finish(sheet); }
+    bool cellswritten() override {
+        writer.finish(sheet);
+        return true;
+    }
 };
 
 void BM_ScriptColumnDownTheSheet(benchmark::State &state) {

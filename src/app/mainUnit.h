@@ -138,7 +138,7 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     // A command whose change is prepared to be made in place (sheet/inplace.h):
     // committed as changesheet's are, but on a sheet beyond the undo limit
     // made on the sheet itself, at the cost of the columns it writes.
-    Tchanged changeinplace(std::unique_ptr<Tinplacechange> change);
+    Tchanged changeinplace(std::unique_ptr<Tinplacechange> change, bool bound = false);
     void undo();
     void redo();
     // The user typed `text` into cell (col, row): one change with its cell

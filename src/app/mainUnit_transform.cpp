@@ -59,20 +59,18 @@ void runtransform(TmainForm &form, Ttransformed (*transform)(const Tmyarray &)) 
     TmyarrayP a;
     if (!form.getarray(a, false))
         return;
-    const Ttransformed t = transform(*a);
+    Ttransformed t = transform(*a);
     if (!t.error.empty()) {
         dialogs().error(t.error);
         return;
     }
+    const std::string note = t.note;
     // Marked changed also on a sheet beyond the undo limit, which gets no
     // snapshot: quitting must still warn about the change.
-    const bool written = form.changesheet(true, [&](Tsheet &work) {
-        writetransformed(work, *a, t);
-        return true;
-    });
+    const bool written = form.changeinplace(transformchange(*a, std::move(t)), true);
     // What was filled before the transform, said once it is in the sheet.
-    if (written && !t.note.empty())
-        dialogs().message("Missing values: " + t.note + "; they are written back with the others");
+    if (written && !note.empty())
+        dialogs().message("Missing values: " + note + "; they are written back with the others");
 }
 
 } // namespace

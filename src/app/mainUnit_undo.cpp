@@ -46,9 +46,9 @@ Tchanged TmainForm::commitdraft(Tlivesheet::Tdraft &draft, bool bound) {
     return {Tchanged::held};
 }
 
-Tchanged TmainForm::changeinplace(std::unique_ptr<Tinplacechange> change) {
+Tchanged TmainForm::changeinplace(std::unique_ptr<Tinplacechange> change, bool bound) {
     Tlivesheet::Tdraft draft = live_.draft(std::move(change));
-    return commitdraft(draft, false);
+    return commitdraft(draft, bound);
 }
 
 bool TmainForm::celltyped(int col, int row, const std::string &text) {

@@ -1,6 +1,7 @@
 #include "sheet/transforms.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -102,6 +103,61 @@ std::string generaltext(double v) {
         return std::string(buf, p);
     }
     return floattostr(v);
+}
+
+// generaltext into a buffer kept from cell to cell: no allocation per cell.
+void generaltextinto(std::string &out, double v) {
+    const double a = std::fabs(v);
+    if (a < 1e14 && a * 2 == std::floor(a * 2)) {
+        out = generaltext(v); // short: held in the string itself
+        return;
+    }
+    out.clear();
+    appendgeneral(out, v, 15, decimalseparator(), -4);
+}
+
+// The number a cell written with generaltext(v) holds, straight from v:
+// false where the text has to be made and read instead (a comma as the
+// decimal separator, a value whose rounding to 15 digits may be a tie, one
+// next to the largest double). With "." as the separator every such text is
+// a number text: its 15 digits rounded half away from zero, which no other
+// decimal of at most 15 digits reads as, are the shortest digits of the
+// double they read as, laid out as the sheet lays out numbers. A value whose
+// shortest digits are 15 or fewer is that double itself; any other is the
+// double its 15-digit rounding reads as (rounded to even by to_chars, the
+// same but at a tie, which only a value of 16 digits ending in 5 can be).
+bool quicknumber(double v, double &w) {
+    if (decimalseparator() != '.')
+        return false;
+    const double a = std::fabs(v);
+    if (a == 0) {
+        w = 0; // and -0: the text is "0"
+        return true;
+    }
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
+    const char *e = std::find(buf, r.ptr, 'e');
+    int digits = 0;
+    char lastdigit = '0';
+    for (const char *p = buf; p < e; ++p)
+        if (*p != '.') {
+            ++digits;
+            lastdigit = *p;
+        }
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, exponent);
+    if (exponent >= 300 || exponent <= -300 || (digits == 16 && lastdigit == '5'))
+        return false;
+    if (digits <= 15) {
+        w = v;
+        return true;
+    }
+    const auto r15 = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 14);
+    double x = 0;
+    if (std::from_chars(buf, r15.ptr, x, std::chars_format::scientific).ec != std::errc() || !std::isfinite(x))
+        return false;
+    w = v < 0 ? -x : x;
+    return true;
 }
 
 } // namespace
@@ -308,4 +364,99 @@ int writetransformed(Tsheet &sheet, const Tmyarray &a, const Ttransformed &t) {
     }
     draft.commit();
     return written;
+}
+
+namespace {
+
+class Ttransformwrite final : public Tinplacechange {
+  public:
+    Ttransformwrite(const Tmyarray &a, Ttransformed t) : a_(a), t_(std::move(t)) {}
+
+    void prepare(Tsheet &sheet) override {
+        if (!t_.error.empty() || t_.lastcol < t_.firstcol)
+            return;
+        const int rows = a_.numrows, columns = t_.lastcol - t_.firstcol + 1;
+        kinds_.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), leave);
+        texts_.assign(static_cast<std::size_t>(columns), {});
+        last_.assign(static_cast<std::size_t>(columns), 0);
+        // Each value's text is read as the sheet would hold it: a number
+        // cell keeps the number the text reads as, in the values' own place.
+        parallelrows(columns, std::min(columns, threadsfor(100.0 * rows * columns)), [&](int k1) {
+            const auto k = static_cast<std::size_t>(k1 - 1);
+            const int j = t_.firstcol + k1 - 1;
+            std::string text;
+            for (int i = 1; i <= rows; ++i) {
+                double &v = t_.values[i][j];
+                if (!isknown(v)) {
+                    if (!t_.missingasquery)
+                        continue;
+                    text.assign(1, '?');
+                } else if (double w; quicknumber(v, w)) {
+                    kinds_[k * static_cast<std::size_t>(rows) + static_cast<std::size_t>(i - 1)] = Tcelltexts::pointnumber;
+                    v = w;
+                    last_[k] = i;
+                    continue;
+                } else {
+                    generaltextinto(text, v);
+                }
+                uint8_t &kind = kinds_[k * static_cast<std::size_t>(rows) + static_cast<std::size_t>(i - 1)];
+                double w;
+                char separator;
+                if (isnumbertext(text, w, separator)) {
+                    kind = separator == ',' ? Tcelltexts::commanumber : Tcelltexts::pointnumber;
+                    v = w;
+                } else {
+                    kind = Tcelltexts::textcell;
+                    texts_[k].push_back(text);
+                }
+                last_[k] = i;
+            }
+        });
+        for (int k1 = 1; k1 <= columns; ++k1) {
+            const auto k = static_cast<std::size_t>(k1 - 1);
+            if (last_[k] > 0)
+                sheet.reservecolumn(a_.datacolnums[t_.firstcol + k1 - 1],
+                                    static_cast<std::size_t>(a_.firstrow + last_[k]), texts_[k].size(), 0);
+        }
+    }
+
+    void apply(Tsheet &sheet) noexcept override {
+        const int rows = a_.numrows;
+        for (std::size_t k = 0; k < last_.size(); ++k) {
+            if (last_[k] == 0)
+                continue;
+            const int j = t_.firstcol + static_cast<int>(k);
+            Tcelltexts &cells = sheet.ownedcolumn(a_.datacolnums[j]).texts;
+            const auto end = static_cast<std::size_t>(a_.firstrow + last_[k]);
+            if (cells.size() < end)
+                cells.resizewithin(end);
+            std::size_t text = 0;
+            for (int i = 1; i <= last_[k]; ++i) {
+                const uint8_t kind = kinds_[k * static_cast<std::size_t>(rows) + static_cast<std::size_t>(i - 1)];
+                if (kind == leave)
+                    continue;
+                const auto at = static_cast<std::size_t>(a_.firstrow + i - 1);
+                if (kind == Tcelltexts::textcell)
+                    cells.putrange(at, 1, Tcelltexts::textcell, cells.pooltext(std::move(texts_[k][text++])));
+                else
+                    cells.putrange(at, 1, static_cast<Tcelltexts::Tkind>(kind),
+                                   std::bit_cast<uint64_t>(t_.values[i][j]));
+            }
+        }
+        sheet.announce(Tsheetlistener::cellsChanged);
+    }
+
+  private:
+    static constexpr uint8_t leave = 0xFF; // a cell the transform leaves alone
+    const Tmyarray &a_;
+    Ttransformed t_;
+    std::vector<uint8_t> kinds_;                  // [column * rows + row]
+    std::vector<std::vector<std::string>> texts_; // the text cells of each column, in order
+    std::vector<int> last_;                       // each column's last row written (from 1), 0: none
+};
+
+} // namespace
+
+std::unique_ptr<Tinplacechange> transformchange(const Tmyarray &a, Ttransformed t) {
+    return std::make_unique<Ttransformwrite>(a, std::move(t));
 }

@@ -21,10 +21,12 @@
 //   (an overflow of data near the largest double) refuses the whole command.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "numlib/arrays.h"
 #include "sheet/extraction.h"
+#include "sheet/inplace.h"
 #include "sheet/sheet.h"
 
 // New values for the selection, or why there are none.
@@ -88,3 +90,8 @@ Ttransformed booksteinfit(const Tmyarray &a);
 // Writes the values of a transform that was not refused back into their cells,
 // in one update of the sheet. Returns the number of cells written.
 int writetransformed(Tsheet &sheet, const Tmyarray &a, const Ttransformed &t);
+// The same as a change to be made in place (sheet/inplace.h), taking the
+// transform's values: the cells are laid out first (each value's text read
+// as the sheet holds it, a number where it is one, into the values' own
+// storage), then written where they lie. `a` must outlive the change.
+std::unique_ptr<Tinplacechange> transformchange(const Tmyarray &a, Ttransformed t);

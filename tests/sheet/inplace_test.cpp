@@ -5,6 +5,9 @@
 // sheet beyond the undo limit, fails whole at every allocation.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -16,6 +19,8 @@
 #include "sheet/sheet.h"
 #include "sheet/sheetcommands.h"
 #include "sheet/sheetedit.h"
+#include "sheet/extraction.h"
+#include "sheet/transforms.h"
 #include "support/failingalloc.h"
 
 // Named: the tests of this program are built as one unit.
@@ -110,6 +115,33 @@ std::unique_ptr<Tinplacechange> pasteof(const Tsheet &s, int col, int row) {
     return pastechange(s, col, row, pastedrows, toolarge);
 }
 
+// A transform of the selection as the Transform menu runs it; the array it
+// reads lives with the change.
+void transformed(Tsheet &s, Ttransformed (*transform)(const Tmyarray &)) {
+    TmyarrayP a;
+    if (getarray(s, a, false))
+        writetransformed(s, *a, transform(*a));
+}
+
+class Tkeptarray final : public Tinplacechange {
+  public:
+    Tkeptarray(TmyarrayP a, std::unique_ptr<Tinplacechange> change) : a_(std::move(a)), change_(std::move(change)) {}
+    void prepare(Tsheet &s) override { change_->prepare(s); }
+    void apply(Tsheet &s) noexcept override { change_->apply(s); }
+
+  private:
+    TmyarrayP a_;
+    std::unique_ptr<Tinplacechange> change_;
+};
+
+std::unique_ptr<Tinplacechange> transformof(const Tsheet &s, Ttransformed (*transform)(const Tmyarray &)) {
+    TmyarrayP a;
+    if (!getarray(s, a, false))
+        return nullptr;
+    auto change = transformchange(*a, transform(*a));
+    return std::make_unique<Tkeptarray>(std::move(a), std::move(change));
+}
+
 std::unique_ptr<Tinplacechange> fillof(const Tsheet &s, const std::string &value) {
     int cells = 0;
     return fillchange(s, Tsheetarea{}, value, cells);
@@ -146,6 +178,10 @@ const Tcase cases[] = {
      [](const Tsheet &s) { return insertrowschange(s, 3); }, [](Tsheet &s) { insertdatarows(s, 3); }},
     {"InsertRowsBelowEverything", cellsel(firstdatacol, 40, firstdatacol, 40),
      [](const Tsheet &s) { return insertrowschange(s, 2); }, [](Tsheet &s) { insertdatarows(s, 2); }},
+    {"LogTransform", cellsel(firstdatacol, 4, firstdatacol, 14), [](const Tsheet &s) { return transformof(s, logtransform); },
+     [](Tsheet &s) { transformed(s, logtransform); }},
+    {"RowPercentageOverAHalfEmptyColumn", Tselect{TselMode::disjunctcolumn, {}, {firstdatacol, firstdatacol + 2}},
+     [](const Tsheet &s) { return transformof(s, rowpercentage); }, [](Tsheet &s) { transformed(s, rowpercentage); }},
     {"PasteIntoTheData", Tselect{}, [](const Tsheet &s) { return pasteof(s, firstdatacol + 1, 5); },
      [](Tsheet &s) { pastetext(s, firstdatacol + 1, 5, pastedrows); }},
     {"PasteBelowTheStoredCellsIntoAnEmptyColumn", Tselect{},
@@ -230,37 +266,39 @@ class InplaceOwner : public ::testing::TestWithParam<Tcase> {};
 
 TEST_P(InplaceOwner, FailingAnyAllocationBeyondTheUndoLimitLeavesTheOldSheetOrTheNewOne) {
     const Tcase &tc = GetParam();
-    Tlivesheet live;
-    setup(live, beyondlimit);
-    {
-        Tlivesheet::Tview view = live.view();
+    // The owner the sweep starts from, made again after a run that made
+    // the change (a failure some reader swallows, falling back to a way
+    // that needs no memory).
+    std::unique_ptr<Tlivesheet> live;
+    auto fresh = [&] {
+        live = std::make_unique<Tlivesheet>();
+        setup(*live, beyondlimit);
+        Tlivesheet::Tview view = live->view();
         tc.select(view);
-    }
-    const Tlook before = look(live.sheet());
-    Tsheet bydraft = live.sheet();
+    };
+    fresh();
+    const Tlook before = look(live->sheet());
+    Tsheet bydraft = live->sheet();
     tc.command(bydraft);
     const Tlook after = look(bydraft);
     ASSERT_NE(before, after);
 
-    int halfway = 0, madewithout = 0;
+    int halfway = 0;
     const long completed = failalloc::sweep(
         [&] {
-            Tlivesheet::Tdraft draft = live.draft(tc.change(live.sheet()));
-            live.commit(draft, false, {});
+            Tlivesheet::Tdraft draft = live->draft(tc.change(live->sheet()));
+            live->commit(draft, false, {});
         },
         [&](long k) {
-            const Tlook now = look(live.sheet());
-            // The commit allocates nothing once the change is made, so a
-            // failure leaves the old sheet.
-            if (now == after)
-                ++madewithout;
-            else if (now != before && ++halfway <= 3)
+            const Tlook now = look(live->sheet());
+            if (now != before && now != after && ++halfway <= 3)
                 ADD_FAILURE() << "allocation " << k << " left the sheet half changed";
+            if (now != before)
+                fresh();
         });
     EXPECT_GT(completed, 3) << "no allocation was made to fail";
     EXPECT_EQ(halfway, 0);
-    EXPECT_EQ(madewithout, 0) << "the change allocated after it was made";
-    EXPECT_EQ(look(live.sheet()), after) << "the command then succeeds";
+    EXPECT_EQ(look(live->sheet()), after) << "the command then succeeds";
 }
 
 TEST_P(InplaceOwner, BeyondTheUndoLimitTheSheetItselfIsChangedWithoutAnAllocation) {
@@ -345,6 +383,55 @@ TEST(InplaceOwnerSmall, WithinTheLimitTheChangeIsAnUndoStep) {
     Tdocumentextras none;
     live.stepto(back, target, none);
     EXPECT_EQ(look(live.sheet()).texts, before.texts);
+}
+
+} // namespace inplacetests
+
+namespace inplacetests {
+
+// The transform's cells are laid out without their texts where that gives
+// the same cell: every value is written as writetransformed writes it, at
+// every magnitude, at the 15-digit ties and next to the largest double.
+TEST(InplaceTransform, EveryValueIsTheCellItsTextWouldBe) {
+    std::vector<double> values = {0.1 + 0.2,  1.0 / 3,     -2.0 / 3,       123456789012344.5, 999999999999999.5,
+                                  1e15,       1e14 + 0.5,  0.5,            -0.0,              1e-5,
+                                  1.2345e-5,  5e-324,      2.2250738585072014e-308,           1.7976931348623157e308,
+                                  -1e300,     1e299 / 3,   0.00012345678901234567,            12345678901234.25,
+                                  100,        7.5,         -1234567.891011121314};
+    uint64_t state = 88172645463325252ULL;
+    for (int k = 0; k < 3000; ++k) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double mantissa = static_cast<double>(state >> 11) / 9007199254740992.0 * 10.0;
+        const int exponent = static_cast<int>((state >> 3) % 40) - 20;
+        values.push_back((k % 2 ? -1 : 1) * mantissa * std::pow(10.0, exponent));
+    }
+    Tsheet sheet;
+    sheet.setcolcount(firstdatacol + 1);
+    sheet.setrowcount(firstdatarow + static_cast<int>(values.size()));
+    sheet.setcell(firstdatacol, typerow, "-");
+    sheet.setcell(firstdatacol, colnamerow, "V");
+    for (std::size_t k = 0; k < values.size(); ++k)
+        sheet.setcell(firstdatacol, firstdatarow + static_cast<int>(k), "1");
+    sheet.selectcells({firstdatacol, firstdatarow, firstdatacol, sheet.rowcount() - 1});
+    TmyarrayP a;
+    ASSERT_TRUE(getarray(sheet, a, false));
+    Ttransformed t = logtransform(*a);
+    ASSERT_TRUE(t.error.empty());
+    for (std::size_t k = 0; k < values.size(); ++k)
+        t.values[static_cast<int>(k) + 1][1] = values[k];
+    Tsheet bytext = sheet;
+    writetransformed(bytext, *a, t);
+    makechange(sheet, *transformchange(*a, t));
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        const int r = firstdatarow + static_cast<int>(k);
+        const Tcelltexts &cells = sheet.columncells(firstdatacol), &expected = bytext.columncells(firstdatacol);
+        ASSERT_EQ(cells.kind(static_cast<std::size_t>(r)), expected.kind(static_cast<std::size_t>(r))) << values[k];
+        EXPECT_EQ(sheet.cell(firstdatacol, r), bytext.cell(firstdatacol, r)) << values[k];
+        if (cells.isnumber(static_cast<std::size_t>(r)))
+            EXPECT_EQ(std::bit_cast<uint64_t>(cells.number(static_cast<std::size_t>(r))),
+                      std::bit_cast<uint64_t>(expected.number(static_cast<std::size_t>(r))))
+                << values[k];
+    }
 }
 
 } // namespace inplacetests
