@@ -94,6 +94,17 @@ void Tsheet::setrowcount(int n) {
         const Tsheetcolumn &cur = *cols_[idx(c)];
         if (cur.texts.size() <= idx(n) && cur.colors.size() <= idx(n))
             continue;
+        if (cols_[idx(c)].use_count() > 1) {
+            // Shared with a snapshot (or the sheet a draft was taken of):
+            // only the cells that stay are copied, not the whole column.
+            auto kept = std::make_shared<Tsheetcolumn>();
+            kept->texts.assignrange(cur.texts, 0, std::min(cur.texts.size(), idx(n)));
+            trimfoot(kept->texts);
+            kept->colors.assign(cur.colors.begin(),
+                                cur.colors.begin() + static_cast<std::ptrdiff_t>(std::min(cur.colors.size(), idx(n))));
+            cols_[idx(c)] = std::move(kept);
+            continue;
+        }
         Tsheetcolumn &col = writable(c);
         if (col.texts.size() > idx(n)) {
             col.texts.resize(idx(n));

@@ -435,3 +435,23 @@ TEST(InplaceTransform, EveryValueIsTheCellItsTextWouldBe) {
 }
 
 } // namespace inplacetests
+
+namespace inplacetests {
+
+// A sheet cut to a few rows (Transpose on a long sheet) while a snapshot or
+// the sheet its draft was taken of shares its columns copies only the cells
+// that stay, not whole columns to be cut afterwards.
+TEST(SheetCut, ASharedColumnCutCopiesOnlyTheCellsThatStay) {
+    Tsheet sheet = datasheet(4000);
+    const Tsheet::Cells snapshot = sheet.snapshot();
+    const Tsheetcolumn before = *snapshot.columns[static_cast<std::size_t>(firstdatacol + 1)];
+    sheet.setrowcount(10);
+    for (int c = 0; c < sheet.colcount(); ++c)
+        EXPECT_LE(sheet.columncells(c).cellroom(), 10u) << "column " << c;
+    EXPECT_EQ(sheet.cell(firstdatacol + 1, firstdatarow + 2), "text");
+    EXPECT_EQ(sheet.cellcolor(firstdatacol + 1, firstdatarow + 2), 0xFF00FF00u);
+    EXPECT_TRUE(snapshot.columns[static_cast<std::size_t>(firstdatacol + 1)]->texts == before.texts);
+    EXPECT_EQ(snapshot.columns[static_cast<std::size_t>(firstdatacol + 1)]->colors, before.colors);
+}
+
+} // namespace inplacetests
