@@ -100,6 +100,9 @@ bool Tlivesheet::commitinplace(Tdraft &draft) {
 Tlivesheet::Trefusal Tlivesheet::committyped(Tdraft &draft, int col, int row, const Tundoview &view) {
     if (const Trefusal r = mayapply(draft, nullptr); r != Trefusal::none)
         return r;
+    // A change to be made in place has no work copy to put in place.
+    if (draft.change_)
+        return Trefusal::stale;
     Tpreparedsnapshot step = preparecellstate(states_, undopt_, draft.work_, col, row, view);
     step.state.serial = lastserial_ + 1;
     step.state.file = file_;
@@ -115,6 +118,8 @@ Tlivesheet::Trefusal Tlivesheet::committyped(Tdraft &draft, int col, int row, co
 Tlivesheet::Trefusal Tlivesheet::commitrun(Tdraft &draft, const Thold &hold) {
     if (const Trefusal r = mayapply(draft, &hold); r != Trefusal::none)
         return r;
+    if (draft.change_)
+        return Trefusal::stale;
     apply(draft, ++lastserial_);
     return Trefusal::none;
 }

@@ -128,7 +128,7 @@ class Tlivesheet {
     // ---- drafts and commits ----
     Tdraft draft() const { return Tdraft(*this); }
     // A draft that carries a change to be made in place (sheet/inplace.h),
-    // committed by commit().
+    // committed by commit(); the other commits refuse it as stale.
     Tdraft draft(std::unique_ptr<Tinplacechange> change) const { return Tdraft(*this, std::move(change)); }
     // Tests: called once a change to be made in place on the sheet itself
     // is prepared, before it is applied.

@@ -455,3 +455,28 @@ TEST(SheetCut, ASharedColumnCutCopiesOnlyTheCellsThatStay) {
 }
 
 } // namespace inplacetests
+
+namespace inplacetests {
+
+// A draft carrying a change in place has no work copy: the commits that put
+// a work copy in place refuse it, and the sheet stays as it was.
+TEST(InplaceOwnerRoads, OnlyTheCommandsCommitTakesAChangeInPlace) {
+    Tlivesheet live;
+    setup(live, beyondlimit);
+    const Tlook before = look(live.sheet());
+    {
+        Tlivesheet::Tdraft draft = live.draft(insertrowschange(live.sheet(), 3));
+        EXPECT_EQ(live.committyped(draft, firstdatacol, firstdatarow, {}), Tlivesheet::Trefusal::stale);
+    }
+    EXPECT_EQ(look(live.sheet()), before);
+    const Tlivesheet::Thold hold = live.hold();
+    {
+        Tlivesheet::Tdraft draft = live.draft(insertrowschange(live.sheet(), 3));
+        EXPECT_EQ(live.commitrun(draft, hold), Tlivesheet::Trefusal::stale);
+    }
+    EXPECT_EQ(look(live.sheet()), before);
+    live.release(hold, true, {});
+    EXPECT_EQ(look(live.sheet()), before);
+}
+
+} // namespace inplacetests
