@@ -203,8 +203,9 @@ void expectearlierornothing(const Tshown &now, const Tshown &earlier, bool label
     for (std::size_t i = 0; i < now.reports.size(); ++i)
         EXPECT_TRUE(now.reports[i] == earlier.reports[i] || now.reports[i].empty())
             << "report " << i << " shows:\n" << now.reports[i].substr(0, 400);
-    if (labelsback)
+    if (labelsback) {
         EXPECT_EQ(now.labels, earlier.labels);
+    }
     ASSERT_EQ(now.pictures.size(), earlier.pictures.size());
     for (std::size_t i = 0; i < now.pictures.size(); ++i)
         EXPECT_TRUE(now.pictures[i] == earlier.pictures[i] || white(now.pictures[i]))
@@ -355,8 +356,9 @@ TEST_P(FailedRunTest, ShowsTheEarlierRunOrNothingAndRunsAgain) {
             ++failures;
             ASSERT_TRUE(w);
             ASSERT_TRUE(idle(*w));
-            if (auto *a = dynamic_cast<Tanalysisframe *>(w.data()))
+            if (auto *a = dynamic_cast<Tanalysisframe *>(w.data())) {
                 EXPECT_TRUE(a->closeButton->isEnabled());
+            }
             EXPECT_LE(rec.errors().size(), 1u) << rec.lasttext();
             rec.clear();
             // A run that met the failure and went on without what it could

@@ -153,8 +153,9 @@ TEST_F(WholeReadBound, EveryCallerRefusesAFiveGigabyteFileBeforeReadingIt) {
         EXPECT_EQ(reads.load(), 0) << "no byte of it is read";
         const std::vector<std::string> errors = rec.errors();
         EXPECT_NE(std::find(errors.begin(), errors.end(), c.expected), errors.end()) << rec.lasttext();
-        if (c.keepssheet)
+        if (c.keepssheet) {
             EXPECT_EQ(form->sheet.cell(4, 3), "kept");
+        }
         type(4, 3, "kept");
     }
     deletewindows([](QWidget *w) { return dynamic_cast<TcabreconForm *>(w) != nullptr; });

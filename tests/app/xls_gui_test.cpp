@@ -244,8 +244,9 @@ TEST_F(XlsFileTest, ExportsOfAnOpenedFileComeBackWithTheProposedChoices) {
         ASSERT_GE(s.rowcount(), 6);
         for (int c = 1; c < opened.colcount(); ++c) {
             for (int r = 1; r < 6; ++r)
-                if (c != colorcol || r != typerow)
+                if (c != colorcol || r != typerow) {
                     ASSERT_EQ(s.cell(c, r), opened.cell(c, r)) << c << ", " << r;
+                }
             for (int r = 6; c >= firstdatacol && r < s.rowcount(); ++r)
                 ASSERT_EQ(s.cell(c, r), "") << c << ", " << r;
         }

@@ -476,8 +476,9 @@ TEST(Axes, ColourBarLabelsEndInsideTheGraph) {
         EXPECT_EQ(got, c.labels);
         // The bar beside the plot area, which ends at x = 460.
         for (const Svgelement &l : elements(r.svgafter, "line"))
-            if (l.a.at("stroke-width") == "2.2")
+            if (l.a.at("stroke-width") == "2.2") {
                 EXPECT_GT(std::stod(l.a.at("x1")), 460.0) << c.lo;
+            }
     }
 }
 

@@ -341,8 +341,9 @@ TEST_F(LabelPlacement, NamesStandClearOfSymbolsLinesAndEachOther) {
         c.build(*f.grc);
         arrange();
         EXPECT_EQ(labelframefault(*f.grc), "");
-        if (std::string(c.name) != "a crowd of forty names")
+        if (std::string(c.name) != "a crowd of forty names") {
             EXPECT_EQ(labelcoverfault(*f.grc), "");
+        }
     }
 }
 

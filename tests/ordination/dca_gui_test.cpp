@@ -276,8 +276,9 @@ TEST_F(DcaWindowTest, DuneNamesBesideTheirDotsAndApart) {
         int ends = 0;
         for (const Tdrawnlabel &l : drawnlabels(g))
             ends += l.text == "Callcusp" || l.text == "Comapalu";
-        if (!size.isEmpty())
+        if (!size.isEmpty()) {
             EXPECT_EQ(ends, 2);
+        }
         keepscreenshot(*w, size.isEmpty() ? "dca-dune-names.png" : "dca-dune-names-large.png");
     }
 }
