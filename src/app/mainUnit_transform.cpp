@@ -54,12 +54,17 @@ std::string namelist(const std::vector<std::string> &names) {
 }
 
 // Takes the selection, transforms it and writes it back as one undo step. A
-// refused transform shows why and leaves the sheet as it was.
-void runtransform(TmainForm &form, Ttransformed (*transform)(const Tmyarray &)) {
+// refused transform shows why and leaves the sheet as it was. The transform
+// computes in the selection's own numbers, which then hold what the cells
+// will: on a long selection no second matrix of its size is made, and
+// nothing is read for every row but the numbers unless the transform names
+// a row (`parts`).
+void runtransform(TmainForm &form, Ttransformed (*transform)(const Tmyarray &, TarrayDD),
+                  Tarrayparts parts = Tarrayparts::numbers) {
     TmyarrayP a;
-    if (!form.getarray(a, false))
+    if (!::getarray(form.sheet, a, false, parts))
         return;
-    Ttransformed t = transform(*a);
+    Ttransformed t = transform(*a, std::move(a->arr));
     if (!t.error.empty()) {
         dialogs().error(t.error);
         return;
@@ -129,10 +134,11 @@ void TmainForm::MenuItemValuePairsClick() {
     rearrange(*this, [&](Tsheet &work, std::string &) { return valuepairstomatrix(work, maxrow); });
 }
 
-void TmainForm::MenuItemLogtransClick() { runtransform(*this, logtransform); }
-void TmainForm::MenuItemSubtractmeanClick() { runtransform(*this, subtractmean); }
-void TmainForm::MenuItemRemovetrendClick() { runtransform(*this, removetrend); }
-void TmainForm::MenuItemRankClick() { runtransform(*this, ranktransform); }
-void TmainForm::MenuItemRowpercClick() { runtransform(*this, rowpercentage); }
-void TmainForm::MenuItemRownormalizeClick() { runtransform(*this, rownormalize); }
-void TmainForm::MenuItemBooksteinClick() { runtransform(*this, booksteinfit); }
+void TmainForm::MenuItemLogtransClick() { runtransform(*this, intovalues::logtransform); }
+void TmainForm::MenuItemSubtractmeanClick() { runtransform(*this, intovalues::subtractmean); }
+void TmainForm::MenuItemRemovetrendClick() { runtransform(*this, intovalues::removetrend); }
+void TmainForm::MenuItemRankClick() { runtransform(*this, intovalues::ranktransform); }
+void TmainForm::MenuItemRowpercClick() { runtransform(*this, intovalues::rowpercentage); }
+void TmainForm::MenuItemRownormalizeClick() { runtransform(*this, intovalues::rownormalize); }
+// A refusal names the row whose landmarks coincide.
+void TmainForm::MenuItemBooksteinClick() { runtransform(*this, intovalues::booksteinfit, Tarrayparts::all); }

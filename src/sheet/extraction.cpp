@@ -374,7 +374,7 @@ int boundselected(const Tsheet &sheet, int &toprow, int &botrow, int &leftcol, i
 // the rows of the taken columns' non-empty cells. Columns of type "Group" give
 // group numbers, "String" columns are left out, every other taken column is a
 // data column of the matrix.
-bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty) {
+bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty, Tarrayparts parts) {
     arr.reset();
     const std::vector<Tspan> taken = filledcolumns(sheet, dataregion(sheet));
     if (taken.empty()) {
@@ -392,7 +392,8 @@ bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty) {
     a->firstcol = taken.front().col;
     a->numrows = bottom - top + 1;
     const int numrows = a->numrows;
-    readrows(sheet, a->firstrow, numrows, a->rownames, a->rowsymbols, a->rowcolors);
+    if (parts == Tarrayparts::all)
+        readrows(sheet, a->firstrow, numrows, a->rownames, a->rowsymbols, a->rowcolors);
 
     std::vector<int> datacols, groupcols;
     for (const Tspan &s : taken) {
@@ -473,6 +474,13 @@ bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty) {
         dialogs().error("Maximum six group columns allowed");
         return false;
     }
+    a->numgroups = static_cast<int>(groupcols.size());
+    if (parts == Tarrayparts::numbers) {
+        for (int g = 1; g <= a->numgroups; ++g)
+            a->groupname(g) = sheet.cell(groupcols[static_cast<std::size_t>(g - 1)], colnamerow);
+        arr = std::move(a);
+        return true;
+    }
     for (int g = 1; g <= 6; ++g) {
         a->groupnums(g).setlength(numrows + 1);
         if (g <= static_cast<int>(groupcols.size())) {
@@ -481,7 +489,6 @@ bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty) {
             classifygroups(sheet, c, a->firstrow, numrows, a->groupnames(g), a->groupnums(g), a->numgroupsof(g));
         }
     }
-    a->numgroups = static_cast<int>(groupcols.size());
     if (a->numgroups < 1)
         defaultgroup(numrows, a->group1names, a->group1nums, a->numgroups1);
     if (a->numgroups < 2)

@@ -117,8 +117,15 @@ std::string lettersreadnote(const Tstrings &columns);
 // botrow = rightcol = -2147483647.
 int boundselected(const Tsheet &sheet, int &toprow, int &botrow, int &leftcol, int &rightcol);
 
+// What getarray reads besides the numbers. `numbers` leaves out what it
+// keeps for every row (names, symbols, colours and group numbers: a long
+// selection's strings cost about half as much again as its matrix), for a
+// command that only writes numbers back; the columns' names, types and
+// places, the group columns' names and count and every refusal stay.
+enum class Tarrayparts { all, numbers };
+
 // The selection as a matrix; false (after an error dialog) when unusable.
-bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty);
+bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty, Tarrayparts parts = Tarrayparts::all);
 void freearray(TmyarrayP &arr);
 
 // The selection as columns. With silent true, texts that are no numbers are

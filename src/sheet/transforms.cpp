@@ -15,12 +15,12 @@
 namespace {
 
 
-// A result of the same shape as the selection, every cell keeping its text
-// until a transform gives it a value, all columns written.
-Ttransformed keepall(const Tmyarray &a) {
+// A result made of the selection's own numbers, all columns written: each
+// transform turns them into its values where they lie, a cell it leaves alone
+// MISSING (a missing cell of the selection is MISSING already).
+Ttransformed takeover(const Tmyarray &a, TarrayDD values) {
     Ttransformed t;
-    t.values = TarrayDD(a.numrows + 1, a.numcolumns + 1);
-    t.values.fill(MISSING);
+    t.values = std::move(values);
     t.firstcol = 1;
     t.lastcol = a.numcolumns;
     return t;
@@ -44,41 +44,47 @@ Ttransformed checkedfinite(Ttransformed t) {
 }
 
 // Applies f(v) to every known value of the selection.
-template <class F> Ttransformed eachvalue(const Tmyarray &a, F f) {
-    Ttransformed t = keepall(a);
+template <class F> Ttransformed eachvalue(const Tmyarray &a, TarrayDD values, F f) {
+    Ttransformed t = takeover(a, std::move(values));
     for (int i = 1; i <= a.numrows; ++i)
         for (int j = 1; j <= a.numcolumns; ++j)
-            if (isknown(a.arr[i][j]))
-                t.values[i][j] = f(a.arr[i][j]);
+            if (double &v = t.values[i][j]; isknown(v))
+                v = f(v);
     return t;
 }
 
 // The largest magnitude among the known values of row i; 0 when none.
-double rowmaxabs(const Tmyarray &a, int i) {
+double rowmaxabs(const TarrayDD &x, int columns, int i) {
     double m = 0;
-    for (int j = 1; j <= a.numcolumns; ++j)
-        if (isknown(a.arr[i][j]))
-            m = std::max(m, std::fabs(a.arr[i][j]));
+    for (int j = 1; j <= columns; ++j)
+        if (isknown(x[i][j]))
+            m = std::max(m, std::fabs(x[i][j]));
     return m;
 }
 
 // Sum of the known values of column j; when that overflows, n * the mean of
 // the values each divided by n first. Returns the mean, n the count.
-double columnmean(const Tmyarray &a, int j, int &n) {
+double columnmean(const TarrayDD &x, int rows, int j, int &n) {
     double s = 0;
     n = 0;
-    for (int i = 1; i <= a.numrows; ++i)
-        if (isknown(a.arr[i][j])) {
-            s += a.arr[i][j];
+    for (int i = 1; i <= rows; ++i)
+        if (isknown(x[i][j])) {
+            s += x[i][j];
             ++n;
         }
     if (n == 0 || std::isfinite(s))
         return n == 0 ? 0.0 : s / n;
     double m = 0;
-    for (int i = 1; i <= a.numrows; ++i)
-        if (isknown(a.arr[i][j]))
-            m += a.arr[i][j] / n;
+    for (int i = 1; i <= rows; ++i)
+        if (isknown(x[i][j]))
+            m += x[i][j] / n;
     return m;
+}
+
+// Marks the known values of row i as left alone: their cells keep their text.
+void leaverow(TarrayDD &x, int columns, int i) {
+    for (int j = 1; j <= columns; ++j)
+        x[i][j] = MISSING;
 }
 
 // floattostr's text, with a shortcut for the whole numbers and halves that
@@ -162,31 +168,34 @@ bool quicknumber(double v, double &w) {
 
 } // namespace
 
-Ttransformed logtransform(const Tmyarray &a) {
+namespace intovalues {
+
+Ttransformed logtransform(const Tmyarray &a, TarrayDD values) {
     // Every value is checked before any is written: a command stopped half-way
     // could leave a sheet beyond the undo limit half-transformed for good.
     for (int i = 1; i <= a.numrows; ++i)
         for (int j = 1; j <= a.numcolumns; ++j)
-            if (isknown(a.arr[i][j]) && !(a.arr[i][j] > 0))
+            if (isknown(values[i][j]) && !(values[i][j] > 0))
                 return refusal("Can not log-transform zero or negative values");
-    return checkedfinite(eachvalue(a, [](double v) { return std::log10(v); }));
+    return checkedfinite(eachvalue(a, std::move(values), [](double v) { return std::log10(v); }));
 }
 
-Ttransformed subtractmean(const Tmyarray &a) {
-    Ttransformed t = keepall(a);
+Ttransformed subtractmean(const Tmyarray &a, TarrayDD values) {
+    Ttransformed t = takeover(a, std::move(values));
+    TarrayDD &x = t.values;
     for (int j = 1; j <= a.numcolumns; ++j) {
         int n = 0;
-        const double mean = columnmean(a, j, n);
+        const double mean = columnmean(x, a.numrows, j, n);
         if (n == 0)
             continue;
         for (int i = 1; i <= a.numrows; ++i)
-            if (isknown(a.arr[i][j]))
-                t.values[i][j] = a.arr[i][j] - mean;
+            if (isknown(x[i][j]))
+                x[i][j] -= mean;
     }
     return checkedfinite(std::move(t));
 }
 
-Ttransformed removetrend(const Tmyarray &a) {
+Ttransformed removetrend(const Tmyarray &a, TarrayDD values) {
     if (a.numcolumns > 2)
         return refusal("Must select one or two columns");
     if (a.numrows <= 2)
@@ -195,8 +204,8 @@ Ttransformed removetrend(const Tmyarray &a) {
     const int ycol = a.numcolumns;
     TarrayE x(n + 1), y(n + 1);
     for (int i = 1; i <= n; ++i) {
-        x[i] = a.numcolumns == 1 ? static_cast<double>(i) : a.arr[i][1];
-        y[i] = a.arr[i][ycol];
+        x[i] = a.numcolumns == 1 ? static_cast<double>(i) : values[i][1];
+        y[i] = values[i][ycol];
     }
     if (vecstdev(x) == 0)
         return refusal("Zero variation on X");
@@ -211,101 +220,109 @@ Ttransformed removetrend(const Tmyarray &a) {
     if (failed)
         return refusal("Too few complete pairs to fit a line");
 
-    Ttransformed t = keepall(a);
+    Ttransformed t = takeover(a, std::move(values));
     t.firstcol = t.lastcol = ycol;
     t.missingasquery = true;
     for (int i = 1; i <= n; ++i)
-        if (isknown(x[i]) && isknown(y[i]))
-            t.values[i][ycol] = y[i] - (slope * x[i] + intercept);
+        t.values[i][ycol] = isknown(x[i]) && isknown(y[i]) ? y[i] - (slope * x[i] + intercept) : MISSING;
     return checkedfinite(std::move(t));
 }
 
-Ttransformed ranktransform(const Tmyarray &a) {
-    Ttransformed t = keepall(a);
+Ttransformed ranktransform(const Tmyarray &a, TarrayDD values) {
+    Ttransformed t = takeover(a, std::move(values));
+    TarrayDD &x = t.values;
     // Columns are ranked independently, on as many threads as pay off, each
     // into a vector of its own (threads writing neighbouring columns of one
     // matrix would fight over its cache lines); the result is filled after.
     std::vector<TarrayE> ranked(static_cast<std::size_t>(a.numcolumns) + 1);
     parallelrows(a.numcolumns, threadsfor(30.0 * a.numrows * a.numcolumns), [&](int j) {
-        TarrayE values(a.numrows + 1), rows(a.numrows + 1);
+        TarrayE sorted(a.numrows + 1), rows(a.numrows + 1);
         int n = 0;
         for (int i = 1; i <= a.numrows; ++i)
-            if (isknown(a.arr[i][j])) {
+            if (isknown(x[i][j])) {
                 ++n;
-                values[n] = a.arr[i][j];
+                sorted[n] = x[i][j];
                 rows[n] = i;
             }
-        heapsortvec2(n, values, rows);
+        heapsortvec2(n, sorted, rows);
         double ties = 0;
-        rankvec(n, values, ties);
+        rankvec(n, sorted, ties);
         TarrayE &ranks = ranked[static_cast<std::size_t>(j)];
         ranks = TarrayE(a.numrows + 1, MISSING);
         for (int k = 1; k <= n; ++k)
-            ranks[static_cast<int>(rows[k])] = values[k];
+            ranks[static_cast<int>(rows[k])] = sorted[k];
     });
     for (int i = 1; i <= a.numrows; ++i)
         for (int j = 1; j <= a.numcolumns; ++j)
-            t.values[i][j] = ranked[static_cast<std::size_t>(j)][i];
+            x[i][j] = ranked[static_cast<std::size_t>(j)][i];
     return t;
 }
 
-Ttransformed rowpercentage(const Tmyarray &a) {
-    Ttransformed t = keepall(a);
+Ttransformed rowpercentage(const Tmyarray &a, TarrayDD values) {
+    Ttransformed t = takeover(a, std::move(values));
+    TarrayDD &x = t.values;
     for (int i = 1; i <= a.numrows; ++i) {
         double sum = 0;
         for (int j = 1; j <= a.numcolumns; ++j)
-            if (isknown(a.arr[i][j]))
-                sum += a.arr[i][j];
+            if (isknown(x[i][j]))
+                sum += x[i][j];
         double scale = 1;
         if (!std::isfinite(sum)) {
-            scale = rowmaxabs(a, i);
+            scale = rowmaxabs(x, a.numcolumns, i);
             sum = 0;
             for (int j = 1; j <= a.numcolumns; ++j)
-                if (isknown(a.arr[i][j]))
-                    sum += a.arr[i][j] / scale;
+                if (isknown(x[i][j]))
+                    sum += x[i][j] / scale;
         }
-        if (sum == 0)
+        if (sum == 0) {
+            leaverow(x, a.numcolumns, i);
             continue;
+        }
         for (int j = 1; j <= a.numcolumns; ++j)
-            if (isknown(a.arr[i][j]))
-                t.values[i][j] = a.arr[i][j] / scale / sum * 100;
+            if (isknown(x[i][j]))
+                x[i][j] = x[i][j] / scale / sum * 100;
     }
     return checkedfinite(std::move(t));
 }
 
-Ttransformed rownormalize(const Tmyarray &a) {
-    Ttransformed t = keepall(a);
+Ttransformed rownormalize(const Tmyarray &a, TarrayDD values) {
+    Ttransformed t = takeover(a, std::move(values));
+    TarrayDD &x = t.values;
     for (int i = 1; i <= a.numrows; ++i) {
-        const double scale = rowmaxabs(a, i);
-        if (scale == 0)
+        const double scale = rowmaxabs(x, a.numcolumns, i);
+        if (scale == 0) {
+            leaverow(x, a.numcolumns, i);
             continue;
+        }
         double squares = 0;
         for (int j = 1; j <= a.numcolumns; ++j)
-            if (isknown(a.arr[i][j])) {
-                const double s = a.arr[i][j] / scale;
+            if (isknown(x[i][j])) {
+                const double s = x[i][j] / scale;
                 squares += s * s;
             }
         const double length = std::sqrt(squares);
         for (int j = 1; j <= a.numcolumns; ++j)
-            if (isknown(a.arr[i][j]))
-                t.values[i][j] = a.arr[i][j] / scale / length;
+            if (isknown(x[i][j]))
+                x[i][j] = x[i][j] / scale / length;
     }
     return checkedfinite(std::move(t));
 }
 
-Ttransformed booksteinfit(const Tmyarray &a) {
+Ttransformed booksteinfit(const Tmyarray &a, TarrayDD values) {
     if (a.numcolumns < 6)
         return refusal("At least six columns (three landmarks) must be selected");
-    TarrayDD m = a.arr;
-    fillmissingmeans(m);
     const int landmarks = a.numcolumns / 2;
+    // Counted before the missing values are filled in.
+    std::string note = meanfilltext(countmeanfill(values, 1, a.numrows, 1, 2 * landmarks, a.colnames));
+    Ttransformed t = takeover(a, std::move(values));
+    TarrayDD &m = t.values;
+    fillmissingmeans(m);
     for (int j = 1; j <= 2 * landmarks; ++j)
         if (!isknown(m[1][j]))
             return refusal("No values in column " + a.colnames[static_cast<std::size_t>(j - 1)]);
 
-    Ttransformed t = keepall(a);
     t.lastcol = 2 * landmarks;
-    t.note = meanfilltext(countmeanfill(a.arr, 1, a.numrows, 1, 2 * landmarks, a.colnames));
+    t.note = std::move(note);
     for (int i = 1; i <= a.numrows; ++i) {
         const double x1 = m[i][1], y1 = m[i][2];
         const double dx = m[i][3] - x1, dy = m[i][4] - y1;
@@ -316,12 +333,22 @@ Ttransformed booksteinfit(const Tmyarray &a) {
         const double d = (ex * ex + ey * ey) * scale;
         for (int k = 1; k <= landmarks; ++k) {
             const double px = m[i][2 * k - 1] - x1, py = m[i][2 * k] - y1;
-            t.values[i][2 * k - 1] = (ex * px + ey * py) / d;
-            t.values[i][2 * k] = (ex * py - ey * px) / d;
+            m[i][2 * k - 1] = (ex * px + ey * py) / d;
+            m[i][2 * k] = (ex * py - ey * px) / d;
         }
     }
     return checkedfinite(std::move(t));
 }
+
+} // namespace intovalues
+
+Ttransformed logtransform(const Tmyarray &a) { return intovalues::logtransform(a, a.arr); }
+Ttransformed subtractmean(const Tmyarray &a) { return intovalues::subtractmean(a, a.arr); }
+Ttransformed removetrend(const Tmyarray &a) { return intovalues::removetrend(a, a.arr); }
+Ttransformed ranktransform(const Tmyarray &a) { return intovalues::ranktransform(a, a.arr); }
+Ttransformed rowpercentage(const Tmyarray &a) { return intovalues::rowpercentage(a, a.arr); }
+Ttransformed rownormalize(const Tmyarray &a) { return intovalues::rownormalize(a, a.arr); }
+Ttransformed booksteinfit(const Tmyarray &a) { return intovalues::booksteinfit(a, a.arr); }
 
 int writetransformed(Tsheet &sheet, const Tmyarray &a, const Ttransformed &t) {
     if (!t.error.empty() || t.lastcol < t.firstcol)

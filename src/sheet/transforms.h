@@ -87,6 +87,21 @@ Ttransformed rownormalize(const Tmyarray &a);
 // coincide ("Landmarks 1 and 2 coincide (row NAME)").
 Ttransformed booksteinfit(const Tmyarray &a);
 
+// Each of the above computed into `values`, the selection's numbers as a.arr
+// holds them, which become the result's values: given a.arr itself (moved
+// out of the selection, which is not read again) a transform of a long
+// selection keeps no second matrix beside it. The forms above hand these a
+// copy.
+namespace intovalues {
+Ttransformed logtransform(const Tmyarray &a, TarrayDD values);
+Ttransformed subtractmean(const Tmyarray &a, TarrayDD values);
+Ttransformed removetrend(const Tmyarray &a, TarrayDD values);
+Ttransformed ranktransform(const Tmyarray &a, TarrayDD values);
+Ttransformed rowpercentage(const Tmyarray &a, TarrayDD values);
+Ttransformed rownormalize(const Tmyarray &a, TarrayDD values);
+Ttransformed booksteinfit(const Tmyarray &a, TarrayDD values);
+} // namespace intovalues
+
 // Writes the values of a transform that was not refused back into their cells,
 // in one update of the sheet. Returns the number of cells written.
 int writetransformed(Tsheet &sheet, const Tmyarray &a, const Ttransformed &t);
