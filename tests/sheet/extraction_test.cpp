@@ -233,6 +233,45 @@ TEST(Getarray, MessagesAndTheirOrder) {
     }
 }
 
+// Read for a command that only writes numbers back: every refusal as in the
+// whole read, the same numbers and columns, nothing kept for each row.
+TEST(Getarray, NumbersOnlyRefusesAsTheWholeReadAndHoldsTheSameNumbers) {
+    for (const auto &c : arraycases) {
+        SCOPED_TRACE(c.what);
+        Testsheet t(c.cols);
+        Tdialogrecorder rec;
+        TmyarrayP a;
+        EXPECT_EQ(getarray(t.sheet, a, c.flag, Tarrayparts::numbers), c.errors.empty());
+        EXPECT_EQ(rec.errors(), c.errors);
+    }
+    Testsheet t({{"Group", "G1", {"x", "y", "x"}},
+                 {"-", "Length", {"1", "", "2.5"}},
+                 {"String", "", {"p", "q", "r"}},
+                 {"Group", "G2", {"p", "?", "p"}},
+                 {"Ordinal", "", {"?", "4", "1,5"}}});
+    t.rowname(2, "Tree 7");
+    TmyarrayP whole, numbers;
+    ASSERT_TRUE(getarray(t.sheet, whole, false));
+    ASSERT_TRUE(getarray(t.sheet, numbers, false, Tarrayparts::numbers));
+    EXPECT_EQ(numbers->firstrow, whole->firstrow);
+    EXPECT_EQ(numbers->firstcol, whole->firstcol);
+    EXPECT_EQ(numbers->numrows, whole->numrows);
+    ASSERT_EQ(numbers->numcolumns, 2);
+    for (int j = 1; j <= 2; ++j)
+        EXPECT_EQ(matrixcolumn(*numbers, j), matrixcolumn(*whole, j));
+    EXPECT_EQ(matrixcolumn(*numbers, 1), (std::vector<double>{1, M, 2.5}));
+    EXPECT_EQ(nums(numbers->datacolnums), (std::vector<int>{gcol(1), gcol(4)}));
+    EXPECT_EQ(numbers->colnames, (Tstrings{"Length", "E"}));
+    EXPECT_EQ(numbers->datatypes, whole->datatypes);
+    EXPECT_EQ(numbers->numgroups, 2);
+    EXPECT_EQ(numbers->group1name, "G1");
+    EXPECT_EQ(numbers->group2name, "G2");
+    EXPECT_TRUE(numbers->rownames.empty());
+    EXPECT_TRUE(numbers->rowsymbols.empty());
+    EXPECT_EQ(numbers->rowcolors.length(), 0);
+    EXPECT_EQ(numbers->group1nums.length(), 0);
+}
+
 TEST(Getarray, InvalidValueNamesRowAndColumn) {
     Testsheet t({{"-", "Length", {"1", "abc"}}});
     t.rowname(2, "Tree 7");
