@@ -427,10 +427,11 @@ TEST(InplaceTransform, EveryValueIsTheCellItsTextWouldBe) {
         const Tcelltexts &cells = sheet.columncells(firstdatacol), &expected = bytext.columncells(firstdatacol);
         ASSERT_EQ(cells.kind(static_cast<std::size_t>(r)), expected.kind(static_cast<std::size_t>(r))) << values[k];
         EXPECT_EQ(sheet.cell(firstdatacol, r), bytext.cell(firstdatacol, r)) << values[k];
-        if (cells.isnumber(static_cast<std::size_t>(r)))
+        if (cells.isnumber(static_cast<std::size_t>(r))) {
             EXPECT_EQ(std::bit_cast<uint64_t>(cells.number(static_cast<std::size_t>(r))),
                       std::bit_cast<uint64_t>(expected.number(static_cast<std::size_t>(r))))
                 << values[k];
+        }
     }
 }
 
