@@ -43,6 +43,20 @@ std::string exceptiontext(const std::exception_ptr &e) {
     }
 }
 
+void tellcurrentfailure() noexcept {
+    try {
+        throw;
+    } catch (const std::bad_alloc &) {
+        outofmemory();
+    } catch (...) {
+        try {
+            dialogs().error(currentexceptiontext());
+        } catch (...) {
+            outofmemory();
+        }
+    }
+}
+
 namespace background {
 
 namespace {
@@ -110,17 +124,7 @@ namespace {
 // Runs a task's hand-back; a failure there is told, and the next task is
 // handed back all the same.
 void handback(Ttask &t) noexcept {
-    try {
-        t.handback();
-    } catch (const std::bad_alloc &) {
-        outofmemory();
-    } catch (...) {
-        try {
-            dialogs().error(currentexceptiontext());
-        } catch (...) {
-            outofmemory();
-        }
-    }
+    tellguarded([&] { t.handback(); });
 }
 
 // The mailbox lives with the application object. When it goes, the tasks

@@ -35,6 +35,20 @@ std::string currentexceptiontext();
 // The text of a kept exception ("not enough memory" for std::bad_alloc).
 std::string exceptiontext(const std::exception_ptr &e);
 
+// Tells the user of the exception being handled (in a catch block): its own
+// text, or the out-of-memory message made beforehand when it is a failed
+// allocation or not even its text can be had. Never throws.
+void tellcurrentfailure() noexcept;
+// Runs `what`, which tells the user something or hands a result back, so
+// that a failure in it is told in turn and never thrown on.
+template <class What> void tellguarded(What &&what) noexcept {
+    try {
+        what();
+    } catch (...) {
+        tellcurrentfailure();
+    }
+}
+
 namespace background {
 
 // What a task hands back, made on the user-interface thread before it

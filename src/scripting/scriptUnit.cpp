@@ -483,20 +483,7 @@ void TscriptForm::endrun(bool ok, const std::string &failure) {
     } catch (...) {
         running_ = false;
     }
-    const auto say = [](const auto &what) {
-        try {
-            what();
-        } catch (const std::bad_alloc &) {
-            outofmemory();
-        } catch (...) {
-            try {
-                dialogs().error(currentexceptiontext());
-            } catch (...) {
-                outofmemory();
-            }
-        }
-    };
-    say([&] {
+    tellguarded([&] {
         if (!failure.empty())
             dialogs().error(failure);
         else if (!ok && stopasked_ && Scripter.lasterror().stopped)
@@ -507,7 +494,7 @@ void TscriptForm::endrun(bool ok, const std::string &failure) {
             host_->redrawgraphic();
     });
     if (takenback)
-        say([&] { dialogs().error(takenback); });
+        tellguarded([&] { dialogs().error(takenback); });
     emit runfinished();
 }
 
