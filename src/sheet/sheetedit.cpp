@@ -291,6 +291,25 @@ void defaultcolumnattributes(Tsheet &sheet, int c) {
     sheet.setcellcolor(c, colnamerow, attributecolor);
 }
 
+// Puts the tab-separated fields of line `i` of a pasted text into `fill` as
+// the cells of row `at` (part `part` of the fill); returns how many there
+// were.
+std::size_t putline(Tcolumnfill &fill, int part, std::string_view text, const Tpastelines &lines, std::size_t i,
+                    std::size_t at) {
+    std::size_t p = lines.begin[i];
+    const std::size_t e = lines.end[i];
+    std::size_t j = 0;
+    for (;;) {
+        std::size_t q = p;
+        while (q < e && text[q] != '\t')
+            ++q;
+        fill.put(part, j++, at, text.substr(p, q - p));
+        if (q >= e)
+            return j;
+        p = q + 1;
+    }
+}
+
 } // namespace
 
 int pastetext(Tsheet &sheet, int col, int row, std::string_view text) {
@@ -323,20 +342,8 @@ int pastetext(Tsheet &sheet, int col, int row, std::string_view text) {
         long long cells = 0;
         const int part = lo / pasteblock;
         for (int i = lo; i < hi; ++i) {
-            const auto ui = static_cast<std::size_t>(i), at = static_cast<std::size_t>(row + i);
-            std::size_t p = lines.begin[ui];
-            const std::size_t e = lines.end[ui];
-            std::size_t j = 0;
-            for (;;) {
-                std::size_t q = p;
-                while (q < e && text[q] != '\t')
-                    ++q;
-                fill.put(part, j, at, text.substr(p, q - p));
-                ++j;
-                if (q >= e)
-                    break;
-                p = q + 1;
-            }
+            const std::size_t j = putline(fill, part, text, lines, static_cast<std::size_t>(i),
+                                          static_cast<std::size_t>(row + i));
             cells += static_cast<long long>(j);
         }
         written[static_cast<std::size_t>(part)] = cells;
@@ -405,22 +412,8 @@ class Tpaste final : public Tinplacechange {
         Tcolumnfill fill(std::move(targets), parts);
         inblocks(n_, [&](int lo, int hi) {
             const int part = lo / pasteblock;
-            for (int i = lo; i < hi; ++i) {
-                const auto ui = static_cast<std::size_t>(i);
-                std::size_t p = lines_.begin[ui];
-                const std::size_t e = lines_.end[ui];
-                std::size_t j = 0;
-                for (;;) {
-                    std::size_t q = p;
-                    while (q < e && text_[q] != '\t')
-                        ++q;
-                    fill.put(part, j, ui, text_.substr(p, q - p));
-                    ++j;
-                    if (q >= e)
-                        break;
-                    p = q + 1;
-                }
-            }
+            for (int i = lo; i < hi; ++i)
+                putline(fill, part, text_, lines_, static_cast<std::size_t>(i), static_cast<std::size_t>(i));
         });
         fill.apply();
         // The rows' attributes, as defaultrowattributes gives them.
