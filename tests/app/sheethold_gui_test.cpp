@@ -34,14 +34,6 @@
 
 namespace {
 
-template <class T> T *heldwindow() {
-    T *found = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = dynamic_cast<T *>(w))
-            found = f;
-    return found;
-}
-
 // Every cell's text and colour, the size first.
 std::string heldcells(const Tsheet &sheet) {
     std::string out = std::to_string(sheet.colcount()) + "x" + std::to_string(sheet.rowcount()) + ":";
@@ -67,18 +59,7 @@ class SheetHold : public MainFormFixture {
     }
     void lay() {
         Ttestdraft d(*form);
-        d->setcell(4, typerow, "Group");
-        const char *names[] = {"A", "B", "C", "D", "E"};
-        for (int c = 4; c < 9; ++c)
-            d->setcell(c, colnamerow, names[c - 4]);
-        for (int r = firstdatarow; r < 9; ++r) {
-            d->setcell(namecol, r, "s" + std::to_string(r));
-            d->setcell(4, r, r % 2 == 0 ? "a" : "b");
-            d->setcell(5, r, std::to_string(r) + ".5");
-            d->setcell(6, r, std::to_string(r * r % 7 + 1));
-            d->setcell(7, r, std::to_string(r % 3 + 2));
-            d->setcell(8, r, std::to_string(r * 3 % 5 + 1));
-        }
+        laygroupsandnumbers(*d);
     }
 };
 
@@ -97,14 +78,14 @@ TEST_F(SheetHold, WindowsOpenedBeforeARunWriteNothingDuringIt) {
              w->execute(t.main());
              w->Edit1->setText("x*2");
          },
-         [](S &) { heldwindow<TexpressionForm>()->computeButtonClick(); }},
+         [](S &) { findwindow<TexpressionForm>()->computeButtonClick(); }},
         {"Row colours and symbols",
          [](S &t) {
              t.select(4, 3, 5, 8);
              t.menu("MenuItemColsym");
          },
          [](S &) {
-             QTableWidgetItem *symbol = heldwindow<TrowcolsymForm>()->symGrid->item(0, 2);
+             QTableWidgetItem *symbol = findwindow<TrowcolsymForm>()->symGrid->item(0, 2);
              symbol->setText(QStringLiteral("Square"));
          }},
         {"Counter",
@@ -113,13 +94,13 @@ TEST_F(SheetHold, WindowsOpenedBeforeARunWriteNothingDuringIt) {
              t.menu("MenuItemCounter");
          },
          [](S &) {
-             auto *w = heldwindow<TcounterForm>();
+             auto *w = findwindow<TcounterForm>();
              w->cpanels[0]->plusbutton->click();
              w->close();
              EXPECT_TRUE(w->isVisible()) << "the unwritten count keeps the counter open";
          }},
         {"Box-Cox", [](S &t) { t.menu("MenuItemBoxcox"); },
-         [](S &) { heldwindow<TboxcoxForm>()->computeButton->click(); }},
+         [](S &) { findwindow<TboxcoxForm>()->computeButton->click(); }},
         {"Regular interpolation",
          [](S &t) {
              t.select(5, 3, 6, 8);
@@ -128,42 +109,42 @@ TEST_F(SheetHold, WindowsOpenedBeforeARunWriteNothingDuringIt) {
          [](S &t) {
              // Yes to rewriting the rows that other columns share.
              t.rec->queueconfirm(Tanswer::yes);
-             heldwindow<TreginterpolForm>()->nButton->click();
+             findwindow<TreginterpolForm>()->nButton->click();
          }},
         {"Landmark transform",
          [](S &t) {
              t.select(5, 3, 6, 8);
              t.menu("MenuItemLMtrans");
-             heldwindow<TlandtransForm>()->rot90Radio->setChecked(true);
+             findwindow<TlandtransForm>()->rot90Radio->setChecked(true);
          },
-         [](S &) { heldwindow<TlandtransForm>()->computeButton->click(); }},
+         [](S &) { findwindow<TlandtransForm>()->computeButton->click(); }},
         {"Procrustes",
          [](S &t) {
              t.select(5, 3, 8, 8);
              t.menu("MenuItemProcrustes");
          },
-         [](S &) { heldwindow<TprocrustesForm>()->computeButton->click(); }},
+         [](S &) { findwindow<TprocrustesForm>()->computeButton->click(); }},
         {"Compositional", [](S &t) { t.menu("MenuItemCompositional"); },
-         [](S &) { heldwindow<TcompositionalForm>()->computeButton->click(); }},
+         [](S &) { findwindow<TcompositionalForm>()->computeButton->click(); }},
         {"Size removal", [](S &t) { t.menu("MenuItemRemSizeDist"); },
-         [](S &) { heldwindow<TremsizedistForm>()->computeButton->click(); }},
+         [](S &) { findwindow<TremsizedistForm>()->computeButton->click(); }},
         {"Remove uninformative",
          [](S &t) {
              t.menu("MenuItemRemUninform");
-             heldwindow<TremovenodataForm>()->constantcolumnCheck->setChecked(true);
+             findwindow<TremovenodataForm>()->constantcolumnCheck->setChecked(true);
          },
-         [](S &) { heldwindow<TremovenodataForm>()->computeButton->click(); }},
+         [](S &) { findwindow<TremovenodataForm>()->computeButton->click(); }},
         {"Landmark links",
          [](S &t) {
              t.select(5, 3, 8, 8);
              t.menu("MenuItemLandlink2D");
-             auto *w = heldwindow<Tlandlink3dForm>();
+             auto *w = findwindow<Tlandlink3dForm>();
              w->addButton->click();
              w->addpointComboChange(w->cpanels[0], 1);
              w->addpointComboChange(w->cpanels[0], 2);
          },
          [](S &) {
-             auto *w = heldwindow<Tlandlink3dForm>();
+             auto *w = findwindow<Tlandlink3dForm>();
              w->close();
              EXPECT_TRUE(w->isVisible()) << "the unwritten links keep the window open";
          }},

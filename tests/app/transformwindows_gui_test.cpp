@@ -51,14 +51,6 @@ namespace {
 using Strings = std::vector<std::string>;
 using Cols = std::vector<Strings>;
 
-template <class T> T *findwindow() {
-    T *found = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = dynamic_cast<T *>(w))
-            found = f;
-    return found;
-}
-
 // Types text into an edit key by key, replacing what it held ("" empties
 // it), and ends the entry with Enter.
 void typeinto(QLineEdit *e, const std::string &text) {

@@ -112,14 +112,6 @@ Tstate stateof(const TmainForm &f) {
     return s;
 }
 
-template <class T> T *findwindow() {
-    T *found = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = dynamic_cast<T *>(w))
-            found = f;
-    return found;
-}
-
 class RoadTest;
 struct Troad;
 void PrintTo(const Troad &road, std::ostream *o);
@@ -188,18 +180,7 @@ class RoadTest : public FileFixture, public ::testing::WithParamInterface<Troad>
             Ttestdraft d(*form);
             d->setcolcount(10);
             d->setrowcount(10);
-            d->setcell(4, typerow, "Group");
-            const char *names[] = {"A", "B", "C", "D", "E"};
-            for (int c = 4; c < 9; ++c)
-                d->setcell(c, colnamerow, names[c - 4]);
-            for (int r = firstdatarow; r < 9; ++r) {
-                d->setcell(namecol, r, "s" + std::to_string(r));
-                d->setcell(4, r, r % 2 == 0 ? "a" : "b");
-                d->setcell(5, r, std::to_string(r) + ".5");
-                d->setcell(6, r, std::to_string(r * r % 7 + 1));
-                d->setcell(7, r, std::to_string(r % 3 + 2));
-                d->setcell(8, r, std::to_string(r * 3 % 5 + 1));
-            }
+            laygroupsandnumbers(*d);
             d->setcell(colorcol, 4, "Red");
             d->setcellcolor(colorcol, 4, 0xFFFF0000);
         }

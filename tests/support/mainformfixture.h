@@ -96,6 +96,33 @@ inline void triggerclosingmodals(QAction &action) {
     QApplication::processEvents();
 }
 
+// The newest top-level window of type T, or nullptr.
+template <class T> T *findwindow() {
+    T *found = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = dynamic_cast<T *>(w))
+            found = f;
+    return found;
+}
+
+// A small sheet that every kind of command can work on: a Group column A
+// ("a" and "b") and four number columns B..E on the data rows up to 8, each
+// row named "s" and its number.
+inline void laygroupsandnumbers(Tsheet &sheet) {
+    sheet.setcell(4, typerow, "Group");
+    const char *names[] = {"A", "B", "C", "D", "E"};
+    for (int c = 4; c < 9; ++c)
+        sheet.setcell(c, colnamerow, names[c - 4]);
+    for (int r = firstdatarow; r < 9; ++r) {
+        sheet.setcell(namecol, r, "s" + std::to_string(r));
+        sheet.setcell(4, r, r % 2 == 0 ? "a" : "b");
+        sheet.setcell(5, r, std::to_string(r) + ".5");
+        sheet.setcell(6, r, std::to_string(r * r % 7 + 1));
+        sheet.setcell(7, r, std::to_string(r % 3 + 2));
+        sheet.setcell(8, r, std::to_string(r * 3 % 5 + 1));
+    }
+}
+
 // Deletes the top-level windows for which which(window) holds. Guarded: a
 // window takes its own top-level children (its help windows) along.
 template <class F> void deletewindows(F which) {
