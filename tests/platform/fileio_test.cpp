@@ -493,3 +493,28 @@ TEST_F(FileSaverTest, AWholeFileThatKeepsGrowingIsRefusedWithTheReason) {
         EXPECT_LT(calls, 2 * 100) << "read on as the file grew";
     }
 }
+
+// A file written past its caller's bound while it is read (another program
+// saving a larger file under the name) is refused on its second reading with
+// the bound's message, before any of the larger file is read.
+TEST_F(FileSaverTest, AWholeFileThatGrowsPastItsBoundWhileReadIsRefusedWithTheBound) {
+    const std::string target = path("grown.dat"), start(100, 'g');
+    const Treadbound bound{150, "a test file"};
+    for (const Twholeway &way : wholeways) {
+        SCOPED_TRACE(way.what);
+        setwholereadsizes(way.chunk, way.part);
+        writeold(target, start);
+        std::size_t asked = 0;
+        setwholereadhook([&](long call, std::size_t bytes) {
+            asked += bytes;
+            if (call == 1)
+                std::ofstream(target, std::ios::binary | std::ios::app) << std::string(100, 'h');
+        });
+        std::string got = "left from before";
+        Treadfailure why;
+        EXPECT_FALSE(readwholefile(target, got, bound, why));
+        EXPECT_EQ(why.refusal, "This file holds 200 bytes, more than the 150 bytes a test file may have.");
+        EXPECT_TRUE(got.empty());
+        EXPECT_LE(asked, start.size()) << "nothing of the larger file is read";
+    }
+}
