@@ -3,6 +3,9 @@
 // thread. A test case runs itself again in a child process as such a user
 // (as nobody when the tests run as root); inside the child, Tnproclimit
 // shuts the limit for a scope, so that no thread starts until it is lifted.
+// The child starts as the user running the tests and becomes nobody only
+// once it is running: a build tree that only its owner may enter (a clone in
+// a private temporary folder) can then still be loaded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,9 +14,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <string>
 
 #include <grp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,8 +34,14 @@ enum class Tboundchild {
 // environment says so): inchild.
 inline Tboundchild runasboundchild(const char *name) {
     static const char *const child = "ZORV_NPROC_CHILD";
-    if (qEnvironmentVariableIsSet(child))
+    if (qEnvironmentVariableIsSet(child)) {
+        // Root is not bound by the limit: the child goes on as nobody, and
+        // stays one that the leak check at exit may inspect.
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0 ||
+                                 ::prctl(PR_SET_DUMPABLE, 1) != 0))
+            std::_Exit(77);
         return Tboundchild::inchild;
+    }
     QTemporaryDir home;
     EXPECT_TRUE(home.isValid());
     ::chmod(home.path().toLocal8Bit().constData(), 0777);
@@ -40,11 +51,6 @@ inline Tboundchild runasboundchild(const char *name) {
     env.insert(QStringLiteral("HOME"), home.path());
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     p.setProcessEnvironment(env);
-    p.setChildProcessModifier([] {
-        // Root is not bound by the limit: the child runs as nobody.
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(77);
-    });
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(name)});
     const bool ended = p.waitForFinished(120000);
