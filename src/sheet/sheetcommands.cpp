@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "sheet/extraction.h"
+
 namespace {
 
 char upper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
@@ -107,13 +109,28 @@ std::optional<Tfindresult> search(const Tsheet &sheet, Tsheetarea area, Tcellpos
 
 } // namespace
 
+namespace {
+
+// A row's colour cell written by a block command: its colour is the one its
+// text names (Black for a text that names none), as every reader of the row
+// colours takes it, so the grid never paints what the analyses do not read.
+void setrowcolourcell(Tsheet &work, int c, int r, std::string text) {
+    const bool colour = c == colorcol && r >= firstdatarow;
+    const TAlphaColor named = colour ? rowcolorof(text) : 0;
+    work.setcell(c, r, std::move(text));
+    if (colour)
+        work.setcellcolor(c, r, named);
+}
+
+} // namespace
+
 int fillselection(Tsheet &sheet, const Tsheetarea &area, const std::string &value) {
     int n = 0;
     // Made on a draft and put in place whole: a failure leaves the sheet as it was.
     Tsheetdraft draft(sheet);
     Tsheet &work = draft.work();
     forselected(work, area, [&](int c, int r) {
-        work.setcell(c, r, value);
+        setrowcolourcell(work, c, r, value);
         ++n;
     });
     draft.commit();
@@ -207,8 +224,12 @@ class Tfill final : public Tinplacechange {
         const bool text = value_.kind == Tcelltexts::textcell;
         const std::size_t end = runs_.empty() ? 0 : static_cast<std::size_t>(runs_.back().last) + 1;
         texts_.assign(text ? cols_.size() : 0, std::string());
+        colour_ = rowcolorof(text_);
         for (std::size_t j = 0; j < cols_.size(); ++j) {
             const int c = cols_[j];
+            // The row colour cells take the colour their text names.
+            if (c == colorcol && paintsrows())
+                sheet.reservecolumn(c, 0, 0, end);
             if (value_.kind == Tcelltexts::emptycell) {
                 // Only a column that stores cells among the filled ones changes.
                 if (sheet.columncells(c).size() > static_cast<std::size_t>(runs_.front().first))
@@ -224,6 +245,8 @@ class Tfill final : public Tinplacechange {
     void apply(Tsheet &sheet) noexcept override {
         for (std::size_t j = 0; j < cols_.size(); ++j) {
             const int c = cols_[j];
+            if (c == colorcol && paintsrows())
+                paint(sheet.ownedcolumn(c).colors);
             Tcelltexts &cells = sheet.ownedcolumn(c).texts;
             if (value_.kind == Tcelltexts::emptycell && cells.size() <= static_cast<std::size_t>(runs_.front().first))
                 continue;
@@ -251,6 +274,19 @@ class Tfill final : public Tinplacechange {
     struct Trun {
         int first, last;
     };
+    // Whether the filled rows reach the data rows, whose colour cells carry
+    // the row colours.
+    bool paintsrows() const { return !runs_.empty() && runs_.back().last >= firstdatarow; }
+    // Within the room prepare() reserved: no allocation.
+    void paint(std::vector<TAlphaColor> &colors) const noexcept {
+        const auto end = static_cast<std::size_t>(runs_.back().last) + 1;
+        if (colors.size() < end)
+            colors.resize(end, 0);
+        for (const Trun &r : runs_)
+            for (int row = std::max(r.first, firstdatarow); row <= r.last; ++row)
+                colors[static_cast<std::size_t>(row)] = colour_;
+    }
+    TAlphaColor colour_ = blackcolor;
     std::string text_;
     std::vector<int> cols_;
     std::vector<Trun> runs_;
@@ -590,7 +626,7 @@ int replaceinselection(Tsheet &sheet, const Tsheetarea &area, const Tfindoptions
     Tsheet &work = draft.work();
     forselected(work, area, [&](int c, int r) {
         if (auto text = replacedtext(work.cell(c, r), opt, with)) {
-            work.setcell(c, r, std::move(*text));
+            setrowcolourcell(work, c, r, std::move(*text));
             ++n;
         }
     });

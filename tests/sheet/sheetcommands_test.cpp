@@ -104,6 +104,44 @@ TEST(SheetFill, SelectAllFillsOnlyTheCellsThatAreShown) {
     EXPECT_EQ(s.cell(0, 3), "1") << "the header column is never filled";
 }
 
+// Fill and Replace over the row colour column: the colour a row is painted
+// in is the colour its text names, as the analyses read it (the web colours:
+// Red #FF0000, Blue #0000FF; a text that names no colour reads as Black).
+TEST(SheetFill, RowColourCellsTakeTheColourTheirNewTextNames) {
+    constexpr TAlphaColor red = 0xFFFF0000, blue = 0xFF0000FF, black = 0xFF000000;
+    struct Case {
+        const char *what;
+        const char *text; // filled in, or replacing "Blue"
+        TAlphaColor colour;
+    };
+    const Case cases[] = {{"fill", "Red", red}, {"fill in place", "Red", red}, {"replace", "Red", red},
+                          {"fill", "xyz", black}, {"fill in place", "xyz", black}, {"replace", "xyz", black}};
+    for (const Case &c : cases) {
+        Tsheet s = emptysheet();
+        for (int r = firstdatarow; r <= 6; ++r) {
+            s.setcell(colorcol, r, "Blue");
+            s.setcellcolor(colorcol, r, blue);
+        }
+        s.selectcells({colorcol, 3, colorcol, 5});
+        const std::string what = c.what;
+        if (what == "fill") {
+            fillselection(s, shown, c.text);
+        } else if (what == "fill in place") {
+            int cells = 0;
+            auto change = fillchange(s, shown, c.text, cells);
+            change->prepare(s);
+            change->apply(s);
+        } else {
+            replaceinselection(s, shown, {"Blue", false, true}, c.text);
+        }
+        for (int r = firstdatarow; r <= 5; ++r) {
+            EXPECT_EQ(s.cell(colorcol, r), c.text) << what << " row " << r;
+            EXPECT_EQ(s.cellcolor(colorcol, r), c.colour) << what << " " << c.text << " row " << r;
+        }
+        EXPECT_EQ(s.cellcolor(colorcol, 6), blue) << what << ": row 6 lies outside the selection";
+    }
+}
+
 // ---- Insert more rows and columns ------------------------------------------
 
 struct Countcase {
