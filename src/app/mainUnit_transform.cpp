@@ -105,7 +105,7 @@ void TmainForm::MenuItemNomtoContingClick() {
     if (!getarray(a, false))
         return;
     if (a->numcolumns != 2) {
-        dialogs().error("Must select two columns");
+        dialogs().error(twocolumnstext(*a));
         return;
     }
     // The table replaces the whole data area: data beside the two columns
@@ -118,7 +118,7 @@ void TmainForm::MenuItemNomtoContingClick() {
         if (dialogs().confirm(question, false) != Tanswer::yes)
             return;
     }
-    rearrange(*this, [&](Tsheet &work, std::string &) { return observationstocontingency(work, *a); });
+    rearrange(*this, [&](Tsheet &work, std::string &note) { return observationstocontingency(work, *a, &note); });
 }
 
 void TmainForm::MenuItemStackGroupsClick() {
@@ -131,7 +131,7 @@ void TmainForm::MenuItemStackGroupsClick() {
 void TmainForm::MenuItemValuePairsClick() {
     int maxrow = 0, maxcol = 0;
     boundgrid(maxrow, maxcol);
-    rearrange(*this, [&](Tsheet &work, std::string &) { return valuepairstomatrix(work, maxrow); });
+    rearrange(*this, [&](Tsheet &work, std::string &note) { return valuepairstomatrix(work, maxrow, &note); });
 }
 
 void TmainForm::MenuItemLogtransClick() { runtransform(*this, intovalues::logtransform); }

@@ -90,6 +90,61 @@ std::string droppedtext(int dropped, int k, const char *what) {
            std::to_string(k) + (dropped == 1 ? " was" : " were") + " dropped";
 }
 
+
+// A column's type as the sheet shows it: "-" for an empty type cell.
+std::string columntypeof(const Tsheet &sheet, int c) {
+    std::string t = c < sheet.colcount() ? sheet.cell(c, typerow) : std::string();
+    return t.empty() ? std::string("-") : t;
+}
+
+// Whether data column c of `sheet` holds a cell in the data rows.
+bool holdsdata(const Tsheet &sheet, int c) {
+    return c < sheet.colcount() && sheet.columncells(c).size() > static_cast<std::size_t>(firstdatarow);
+}
+
+// Types the data columns of `work` from `first` on: column c gets types[c -
+// first] (or "-" beyond them), so that no column keeps a type the values it
+// holds now do not have.
+void settypes(Tsheet &work, int first, const std::vector<std::string> &types) {
+    for (int c = first; c < work.colcount(); ++c) {
+        const std::size_t k = idx(c - first);
+        work.setcell(c, typerow, k < types.size() ? types[k] : std::string("-"));
+        work.setcellcolor(c, typerow, attributecolor);
+    }
+}
+
+// Says which columns of data lost their type, and why; "" when none did.
+std::string typesdroppedtext(const std::vector<std::string> &names, const char *why) {
+    if (names.empty())
+        return {};
+    std::string list;
+    const std::size_t shown = std::min<std::size_t>(names.size(), 5);
+    for (std::size_t i = 0; i < shown; ++i)
+        list += (i == 0 ? "" : ", ") + names[i];
+    if (names.size() > shown)
+        list += " and " + std::to_string(names.size() - shown) + " more";
+    const bool one = names.size() == 1;
+    return "The type" + std::string(one ? " of column " : "s of columns ") + list + (one ? " was" : " were") +
+           " dropped: " + why + " (of type \"-\"). Undo brings " + (one ? "it" : "them") + " back.";
+}
+
+// The data columns of `sheet` that hold data under a type other than "-",
+// by name: what a table of counts drops.
+std::vector<std::string> typedcolumns(const Tsheet &sheet) {
+    std::vector<std::string> names;
+    for (int c = firstdatacol; c < sheet.colcount(); ++c)
+        if (columntypeof(sheet, c) != "-" && holdsdata(sheet, c))
+            names.push_back(sheet.cell(c, colnamerow));
+    return names;
+}
+
+// Joins two things to tell.
+std::string joinnotes(std::string a, const std::string &b) {
+    if (a.empty() || b.empty())
+        return a.empty() ? b : a;
+    return a + ". " + b;
+}
+
 } // namespace
 
 int parsegroupsize(const std::string &text) {
@@ -127,6 +182,25 @@ Trearranged groupcolumnstomultivar(Tsheet &sheet, int maxrow, int maxcol, int k,
         return Trearranged::toolarge;
     const std::vector<std::string> copy = copydata(sheet, rows, cols);
     std::string told = droppedtext(cols - groups * k, k, "column");
+    // Result column (r - 1) K + c holds the values of the columns c, K + c,
+    // ... of every group: their type when they share one, else "-".
+    std::vector<std::string> shared(idx(k));
+    for (int c = 1; c <= k; ++c) {
+        shared[idx(c - 1)] = columntypeof(sheet, firstdatacol + c - 1);
+        for (int g = 2; g <= groups; ++g)
+            if (columntypeof(sheet, firstdatacol + (g - 1) * k + c - 1) != shared[idx(c - 1)])
+                shared[idx(c - 1)] = "-";
+    }
+    std::vector<std::string> types(idx(width)), lost;
+    for (long long j = 0; j < width; ++j)
+        types[idx(j)] = shared[idx(j % k)];
+    for (int j = 1; j <= groups * k; ++j) {
+        const int c = firstdatacol + j - 1;
+        if (columntypeof(sheet, c) != shared[idx((j - 1) % k)] && holdsdata(sheet, c))
+            lost.push_back(sheet.cell(c, colnamerow));
+    }
+    told = joinnotes(std::move(told),
+                     typesdroppedtext(lost, "the new columns mix the values of columns of other types"));
 
     // Made on a draft and put in place whole: a failure leaves the sheet as it was.
     Tsheetdraft draft(sheet);
@@ -134,6 +208,7 @@ Trearranged groupcolumnstomultivar(Tsheet &sheet, int maxrow, int maxcol, int k,
     widen(work, static_cast<int>(width), true);
     lengthen(work, groups);
     work.clearcells(firstdatacol, firstdatarow);
+    settypes(work, firstdatacol, types);
     for (int r = 1; r <= rows; ++r) {
         const std::string rowname = sheet.cell(namecol, firstdatarow + r - 1) + " ";
         for (int c = 1; c <= k; ++c)
@@ -171,12 +246,17 @@ Trearranged grouprowstomultivar(Tsheet &sheet, int maxrow, int maxcol, int k, st
         return Trearranged::toolarge;
     const std::vector<std::string> copy = copydata(sheet, rows, cols);
     std::string told = droppedtext(rows - groups * k, k, "row");
+    // Result column (r - 1) M + c holds column c's values.
+    std::vector<std::string> types(idx(width));
+    for (long long j = 0; j < width; ++j)
+        types[idx(j)] = columntypeof(sheet, firstdatacol + static_cast<int>(j % cols));
 
     // Made on a draft and put in place whole: a failure leaves the sheet as it was.
     Tsheetdraft draft(sheet);
     Tsheet &work = draft.work();
     widen(work, static_cast<int>(width), true);
     work.clearcells(firstdatacol, firstdatarow);
+    settypes(work, firstdatacol, types);
     for (int c = 1; c <= cols; ++c) {
         const std::string colname = sheet.cell(firstdatacol + c - 1, colnamerow) + " ";
         for (int r = 1; r <= k; ++r)
@@ -195,7 +275,9 @@ Trearranged grouprowstomultivar(Tsheet &sheet, int maxrow, int maxcol, int k, st
     return Trearranged::done;
 }
 
-Trearranged observationstocontingency(Tsheet &sheet, const Tmyarray &a) {
+Trearranged observationstocontingency(Tsheet &sheet, const Tmyarray &a, std::string *note) {
+    if (note)
+        note->clear();
     if (a.numcolumns != 2)
         return Trearranged::refused;
     // Categories are compared as exact values; +0 and -0 are one category.
@@ -215,6 +297,8 @@ Trearranged observationstocontingency(Tsheet &sheet, const Tmyarray &a) {
     std::vector<int> counts(idx(nrow) * idx(ncol));
     for (const auto &[i, k] : cells)
         ++counts[idx(i - 1) * idx(ncol) + idx(k - 1)];
+    // Every column now holds counts, whatever its type was.
+    std::string told = typesdroppedtext(typedcolumns(sheet), "the table's columns hold counts");
 
     // Made on a draft and put in place whole: a failure leaves the sheet as it was.
     Tsheetdraft draft(sheet);
@@ -233,11 +317,14 @@ Trearranged observationstocontingency(Tsheet &sheet, const Tmyarray &a) {
     for (int k = 1; k <= ncol; ++k)
         work.setcell(firstdatacol + k - 1, colnamerow, named('c', colcats.key(k)));
     work.clearcells(firstdatacol, firstdatarow);
+    settypes(work, firstdatacol, {});
     for (int i = 1; i <= nrow; ++i)
         for (int k = 1; k <= ncol; ++k)
             work.setcell(firstdatacol + k - 1, firstdatarow + i - 1,
                           std::to_string(counts[idx(i - 1) * idx(ncol) + idx(k - 1)]));
     draft.commit();
+    if (note)
+        note->swap(told);
     return Trearranged::done;
 }
 
@@ -268,11 +355,14 @@ Trearranged stackgroupedrows(Tsheet &sheet, const Tmyarray &a) {
     Tsheet &work = draft.work();
     if (work.colcount() < width + firstdatacol)
         work.setcolcount(static_cast<int>(width) + firstdatacol);
-    for (int c = firstdatacol; c < work.colcount(); ++c) {
-        work.setcell(c, typerow, "-");
-        work.setcellcolor(c, typerow, attributecolor);
+    // Each block's columns hold the values of the selection's data columns,
+    // and take their types.
+    std::vector<std::string> types(idx(width));
+    for (long long j = 0; j < width; ++j)
+        types[idx(j)] = columntypeof(sheet, a.datacolnums[static_cast<int>(j % m) + 1]);
+    settypes(work, firstdatacol, types);
+    for (int c = firstdatacol; c < work.colcount(); ++c)
         work.setcellcolor(c, colnamerow, attributecolor);
-    }
     // Each block's columns carry their group, as the group column itself is
     // overwritten by the first block; without a group column the names stay.
     for (int g = 1; g <= groups; ++g) {
@@ -300,7 +390,9 @@ Trearranged stackgroupedrows(Tsheet &sheet, const Tmyarray &a) {
     return Trearranged::done;
 }
 
-Trearranged valuepairstomatrix(Tsheet &sheet, int maxrow) {
+Trearranged valuepairstomatrix(Tsheet &sheet, int maxrow, std::string *note) {
+    if (note)
+        note->clear();
     if (maxrow < firstdatarow || maxrow >= sheet.rowcount())
         return Trearranged::refused;
     // A sheet cut to a one-column table earlier has no column 5: its cells
@@ -322,6 +414,7 @@ Trearranged valuepairstomatrix(Tsheet &sheet, int maxrow) {
     std::vector<int> counts(idx(nrow) * idx(ncol));
     for (const auto &[i, k] : cells)
         ++counts[idx(i - 1) * idx(ncol) + idx(k - 1)];
+    std::string told = typesdroppedtext(typedcolumns(sheet), "the table's columns hold counts");
 
     // Made on a draft and put in place whole: a failure leaves the sheet as it was.
     Tsheetdraft draft(sheet);
@@ -337,5 +430,15 @@ Trearranged valuepairstomatrix(Tsheet &sheet, int maxrow) {
             work.setcell(firstdatacol + k - 1, firstdatarow + i - 1,
                           std::to_string(counts[idx(i - 1) * idx(ncol) + idx(k - 1)]));
     draft.commit();
+    if (note)
+        note->swap(told);
     return Trearranged::done;
+}
+
+std::string twocolumnstext(const Tmyarray &a) {
+    std::string text = "Must select two columns (" + std::to_string(a.numcolumns + a.numgroups) + " selected";
+    if (a.numgroups > 0)
+        text += ", of which " + std::to_string(a.numgroups) + (a.numgroups == 1 ? " is a Group column" : " are Group columns") +
+                ": select two columns of category numbers";
+    return text + ")";
 }

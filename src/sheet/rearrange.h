@@ -41,18 +41,21 @@ std::string toolargetext();
 // Texts move as they stand; existing row attributes stay; the sheet is widened
 // to K x R data columns and lengthened to G data rows where needed. Result
 // column (r - 1) K + c is named like data row r followed by c ("2 3": row 2's
-// third value of each group), as no old column name fits values of several.
+// third value of each group), as no old column name fits values of several;
+// its type is the one those columns share, else "-" (the other data columns
+// become "-").
 // `note` receives what the user is told: why a K beyond the data columns is
-// refused, or how many columns after the last whole group were dropped; it is
-// emptied when there is nothing to tell.
+// refused, or how many columns after the last whole group were dropped and
+// which columns of data lost their type; it is emptied when there is nothing
+// to tell.
 Trearranged groupcolumnstomultivar(Tsheet &sheet, int maxrow, int maxcol, int k, std::string *note = nullptr);
 
 // Grouped rows to multivar: each group of K consecutive data rows becomes one
 // data row, its rows side by side. Rows after the last whole group are dropped.
 // Refused when K < 1 or K is beyond the data rows. The row count is kept.
 // Existing row attributes stay; result column (r - 1) M + c is named like data
-// column c followed by r ("SL 2": SL of each group's second row). `note` as
-// above, for rows.
+// column c followed by r ("SL 2": SL of each group's second row) and typed
+// like it (the other data columns become "-"). `note` as above, for rows.
 Trearranged grouprowstomultivar(Tsheet &sheet, int maxrow, int maxcol, int k, std::string *note = nullptr);
 
 // Observations to contingency table: the two data columns of `a` hold a row
@@ -60,8 +63,13 @@ Trearranged grouprowstomultivar(Tsheet &sheet, int maxrow, int maxcol, int k, st
 // part). Categories are numbered by first appearance and compared exactly; the
 // table of counts replaces the data area, rows named "r" and columns "c"
 // followed by the category. The sheet grows where the table needs more rows or
-// columns. `a` must have exactly two data columns (the caller says so when not).
-Trearranged observationstocontingency(Tsheet &sheet, const Tmyarray &a);
+// columns. `a` must have exactly two data columns (the caller says so when not,
+// with twocolumnstext). Every data column of the sheet becomes type "-":
+// `note` receives the names of the columns of data whose type that dropped.
+Trearranged observationstocontingency(Tsheet &sheet, const Tmyarray &a, std::string *note = nullptr);
+// Why a selection `a` without exactly two data columns is refused, counting
+// every column selected (Group columns too).
+std::string twocolumnstext(const Tmyarray &a);
 
 // The data the contingency table would clear beyond the selection `a` was
 // read from: the names of the data columns holding a non-empty cell outside
@@ -72,12 +80,14 @@ std::vector<std::string> datalostbycontingency(const Tsheet &sheet, const Tmyarr
 // go, in their order, into a block of numcolumns data columns of their own,
 // the columns of block g named like the data columns of `a` followed by the
 // group's name ("SL A"). Rows whose group cell is "?" belong to no block and
-// are skipped. Every data column becomes type "-".
+// are skipped. Each block's columns take the types of the data columns they
+// hold; every other data column becomes type "-".
 Trearranged stackgroupedrows(Tsheet &sheet, const Tmyarray &a);
 
 // Value pairs to matrix: every sheet row 3..maxrow (boundgrid's) is one pair, the text of
 // sheet column 4 a column category and that of column 5 a row category
 // (compared exactly, an empty cell a category of its own). The sheet becomes
-// exactly the table of counts with its names. Refused when the filled part is
-// empty.
-Trearranged valuepairstomatrix(Tsheet &sheet, int maxrow);
+// exactly the table of counts with its names, of type "-"; `note` receives
+// the names of the columns of data whose type that dropped. Refused when the
+// filled part is empty.
+Trearranged valuepairstomatrix(Tsheet &sheet, int maxrow, std::string *note = nullptr);

@@ -288,6 +288,92 @@ TEST(RearrangeContingency, DataOutsideTheSelectionAreNamed) {
     }
 }
 
+// A count table's columns hold counts: no column keeps the type it had
+// (a Group column among them would leave its counts out of every analysis
+// over the table), and the columns of data whose type went are named.
+TEST(RearrangeContingency, EveryColumnHoldsCountsOfTypeMinus) {
+    // Columns A and C hold the pairs; B, a Group column between them, becomes
+    // the table's second column.
+    Tsheet s = sheetwith({{"1", "a", "5", ""}, {"2", "b", "5", ""}, {"1", "a", "6", ""}});
+    s.setcell(firstdatacol + 1, typerow, "Group");
+    s.setcell(firstdatacol + 3, typerow, "Ordinal"); // a column without data
+    Tsheet t = s;
+    t.selectcolumns({firstdatacol, firstdatacol + 2});
+    TmyarrayP a;
+    ASSERT_TRUE(getarray(t, a, false));
+    std::string note = "old";
+    ASSERT_EQ(observationstocontingency(s, *a, &note), Trearranged::done);
+    EXPECT_EQ(dataof(s, 2, 2), (Trows{{"1", "1"}, {"1", "0"}}));
+    for (int c = firstdatacol; c < s.colcount(); ++c)
+        EXPECT_EQ(s.cell(c, typerow), "-") << "column " << c;
+    EXPECT_EQ(note, "The type of column B was dropped: the table's columns hold counts (of type \"-\"). Undo brings "
+                    "it back.");
+}
+
+// The two columns the table needs are counted as selected, Group columns
+// included, so a refusal never says "two" to a user who selected two.
+TEST(RearrangeContingency, TheRefusalCountsEveryColumnSelected) {
+    Tsheet s = sheetwith({{"1", "a", "5"}, {"2", "b", "6"}});
+    s.setcell(firstdatacol + 1, typerow, "Group");
+    struct Tcase {
+        std::vector<int> columns;
+        const char *text;
+    };
+    const Tcase cases[] = {
+        {{firstdatacol + 1, firstdatacol + 2},
+         "Must select two columns (2 selected, of which 1 is a Group column: select two columns of category numbers)"},
+        {{firstdatacol, firstdatacol + 1, firstdatacol + 2},
+         "Must select two columns (3 selected, of which 1 is a Group column: select two columns of category numbers)"},
+        {{firstdatacol}, "Must select two columns (1 selected)"},
+    };
+    for (const Tcase &c : cases) {
+        Tsheet t = s;
+        t.selectcolumns(c.columns);
+        TmyarrayP a;
+        ASSERT_TRUE(getarray(t, a, false));
+        ASSERT_NE(a->numcolumns, 2);
+        EXPECT_EQ(twocolumnstext(*a), c.text);
+    }
+}
+
+// The other rearranging commands type each new column by the values it
+// holds: the type of the columns it came from when they share one, else "-"
+// (said), and "-" for columns left without data.
+TEST(RearrangeTypes, NewColumnsTakeTheTypeOfWhatTheyHold) {
+    struct Tcase {
+        const char *what;
+        bool columns;
+        Trows in;
+        std::vector<const char *> typesin;
+        int k;
+        std::vector<std::string> typesout; // data columns 1.. after the command
+        const char *note;
+    };
+    const Tcase cases[] = {
+        // Rows in pairs: result columns A 1, B 1, A 2, B 2.
+        {"rows in pairs", false, {{"1", "x"}, {"2", "y"}}, {"Ordinal", "Group"}, 2,
+         {"Ordinal", "Group", "Ordinal", "Group", "-"}, ""},
+        // Columns in twos: result column c holds columns c, 2 + c of each group.
+        {"columns sharing types", true, {{"1", "2", "3", "4"}}, {"Ordinal", "-", "Ordinal", "-"}, 2,
+         {"Ordinal", "-", "-", "-"}, ""},
+        {"columns of mixed types", true, {{"1", "2", "3", "4"}}, {"Ordinal", "Binary", "-", "Binary"}, 2,
+         {"-", "Binary", "-", "-"},
+         "The type of column A was dropped: the new columns mix the values of columns of other types (of type "
+         "\"-\"). Undo brings it back."},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.what);
+        Tsheet s = sheetwith(c.in);
+        for (std::size_t j = 0; j < c.typesin.size(); ++j)
+            s.setcell(firstdatacol + static_cast<int>(j), typerow, c.typesin[j]);
+        std::string note = "old";
+        ASSERT_EQ(bygroups(c.columns, s, c.k, &note), Trearranged::done);
+        for (std::size_t j = 0; j < c.typesout.size(); ++j)
+            EXPECT_EQ(s.cell(firstdatacol + static_cast<int>(j), typerow), c.typesout[j]) << "column " << j + 1;
+        EXPECT_EQ(note, c.note);
+    }
+}
+
 TEST(RearrangeStack, GroupsGoToBlocksOfColumns) {
     Tsheet s = sheetwith({{"A", "1", "2"}, {"B", "3", "4"}, {"A", "5", "?"}, {"?", "7", "8"}, {"a", "9", "10"}});
     s.setcell(firstdatacol, typerow, "Group");
@@ -311,7 +397,8 @@ TEST(RearrangeStack, WithoutAGroupColumnTheLayoutStays) {
     auto a = selection(s, {firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 1});
     ASSERT_EQ(stackgroupedrows(s, *a), Trearranged::done);
     EXPECT_EQ(dataof(s, 2, 2), (Trows{{"1", "2.5"}, {"3", ""}}));
-    EXPECT_EQ(s.cell(firstdatacol + 1, typerow), "-");
+    EXPECT_EQ(s.cell(firstdatacol, typerow), "-");
+    EXPECT_EQ(s.cell(firstdatacol + 1, typerow), "Ordinal") << "the block column holds the Ordinal column's values";
     EXPECT_EQ(namesof(s, 2), (std::vector<std::string>{"A", "B"}));
 }
 
