@@ -124,11 +124,17 @@ int writeRTF(TmainForm &form, const std::string &filename) {
     return 0;
 }
 
+// readexcel's result when the user cancelled the layout question: nothing
+// is opened, not even the text import (which would lay the workbook's bytes
+// into the sheet).
+constexpr int readcancelled = 2;
+
 // Asks for the spreadsheet's layout and reads its first worksheet into
 // `sheet`, the emptied sheet of the document being opened. 0 when it was
-// read; 1 when the user cancelled (message empty) or the file could not be
-// read (message says why). A file that cannot be read is found before the
-// question, so that it gets its message without one.
+// read; readcancelled when the user cancelled; 1 when the file could not be
+// read (message says why) or there is no layout question to ask. A file that
+// cannot be read is found before the question, so that it gets its message
+// without one.
 int readexcel(const std::string &fname, Tsheet &sheet, std::string &message) {
     message.clear();
     bool ownlayout = false;
@@ -144,7 +150,7 @@ int readexcel(const std::string &fname, Tsheet &sheet, std::string &message) {
         return 1;
     settings->proposelayout(ownlayout);
     if (!settings->showmodal())
-        return 1;
+        return readcancelled;
     if (readxlsfile(fname, sheet, settings->gridstartcolumn(), settings->gridstartrow(), reason) != 0) {
         message = "Could not read Excel file: " + reason;
         return 1;
@@ -418,6 +424,8 @@ Tdocument opendocument(TmainForm &form) {
 // format's name, or whose reading was cancelled, may still be a table.
 bool takedocument(TmainForm &form, Tdocument &doc, Tfileformat format, const std::string &path, int result,
                   const std::string &message, int cutrow, bool recognised = false) {
+    if (result == readcancelled)
+        return false; // Cancel cancels: the sheet and its file stay as they were
     if (result != 0) {
         if (!message.empty())
             dialogs().error(message);

@@ -328,19 +328,24 @@ TEST_F(XlsFileTest, TwoImportsReuseTheChoicesOfTheFirst) {
     EXPECT_EQ(form->sheet.cell(7, 6), "1234567");
 }
 
-TEST_F(XlsFileTest, CancelSendsTheFileToTheTextImport) {
+// Cancel cancels: the text import is not offered the workbook (its Import
+// would lay the file's binary bytes into the sheet), and the sheet, its file
+// and its saved state stay as they were.
+TEST_F(XlsFileTest, CancelLeavesTheSheetAndOpensNothingElse) {
     const std::string file = fixture("mixed.xls");
     type(4, 3, "keep");
+    const bool dirty = form->dirty();
+    const std::size_t steps = form->live().history().size();
     Tdialogrecorder rec;
     answer(nullptr, false);
     EXPECT_FALSE(form->openfile(file));
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_EQ(form->sheet.cell(4, 3), "keep");
     EXPECT_EQ(form->windowTitle(), "Untitled");
-    auto *import = form->findChild<TimportfileForm *>();
-    ASSERT_NE(import, nullptr);
-    EXPECT_TRUE(import->isVisible());
-    EXPECT_EQ(import->filename, file);
+    EXPECT_EQ(form->pathname(), "Untitled");
+    EXPECT_EQ(form->dirty(), dirty);
+    EXPECT_EQ(form->live().history().size(), steps);
+    EXPECT_EQ(form->findChild<TimportfileForm *>(), nullptr) << "no text import of the workbook";
 }
 
 TEST_F(XlsFileTest, AFileTheReaderRefusesIsReportedAndLeavesTheSheet) {
