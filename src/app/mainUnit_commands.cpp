@@ -182,7 +182,12 @@ void TmainForm::TMSFMXReplaceDialog1Replace() {
     const Treplacedialog &d = *TMSFMXReplaceDialog1;
     const Tfindoptions opt{d.findtext(), d.casesensitive(), d.wholeword()};
     const Tsheetarea area = visiblearea(*this);
-    if (!changesheet(true, [&](Tsheet &work) { return replaceinselection(work, area, opt, d.replacetext()) > 0; })) {
+    const Tchanged changed =
+        changesheet(true, [&](Tsheet &work) { return replaceinselection(work, area, opt, d.replacetext()) > 0; });
+    // A refusal has said why (a script run holds the sheet): nothing more.
+    if (changed.refused())
+        return;
+    if (!changed) {
         dialogs().error("Not found");
         return;
     }

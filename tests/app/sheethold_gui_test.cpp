@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -203,11 +204,25 @@ TEST_F(SheetHold, TheMainWindowsCommandsAreRefusedDuringARun) {
         {"Log", [&] { form->MenuItemLogtransClick(); }},
         {"Transpose", [&] { form->MenuItemTransposeClick(); }},
         {"Typed cell", [&] { model().setData(at(5, 4), QStringLiteral("typed")); }},
+        // The modeless Replace says the hold's message alone, not then
+        // "Not found" as though nothing matched.
+        {"Replace",
+         [&] {
+             form->MenuItemReplaceClick();
+             form->TMSFMXReplaceDialog1->findChild<QComboBox *>(QStringLiteral("findCombo"))->setCurrentText(QStringLiteral("1"));
+             form->TMSFMXReplaceDialog1Replace();
+         }},
+        {"Fill",
+         [&] {
+             rec.queueinput("9");
+             form->MenuItemFillClick();
+         }},
     };
+    Tdialogrecorder rec;
     for (const auto &c : commands) {
         SCOPED_TRACE(c.name);
         select(5, 3, 7, 8);
-        Tdialogrecorder rec;
+        rec.clear();
         c.run();
         EXPECT_EQ(rec.errors(), std::vector<std::string>{sheetheldmessage});
         EXPECT_EQ(heldcells(form->sheet), running);
