@@ -41,6 +41,14 @@ void replaycell(Tsheet &sheet, const undostateT &rec) {
         sheet.setcellcolor(rec.cellcol, rec.cellrow, c);
 }
 
+// A full snapshot laid into `work`: its cells, and its rows' heights.
+void restorestate(Tsheet &work, const undostateT &state) {
+    work.restore(state.cells);
+    const int rows = std::min(work.rowcount(), static_cast<int>(state.rowheights.size()));
+    for (int r = 0; r < rows; ++r)
+        work.setrowheight(r, state.rowheights[idx(r)]);
+}
+
 } // namespace
 
 void boundgrid(const Tsheet &sheet, int &maxrow, int &maxcol) {
@@ -87,6 +95,9 @@ Tpreparedsnapshot preparesnapshot(std::vector<undostateT> &states, int undopt, c
         state.maxcol = sheet.colcount() - 1;
     }
     state.cells = sheet.snapshot();
+    state.rowheights.resize(idx(sheet.rowcount()));
+    for (int r = 0; r < sheet.rowcount(); ++r)
+        state.rowheights[idx(r)] = sheet.rowheight(r);
     makeroom(states, undopt);
     return p;
 }
@@ -158,7 +169,7 @@ bool rebuildstate(const std::vector<undostateT> &states, int target, Tsheet &wor
         --base;
     if (base < 0)
         return false; // the snapshot this state was built on has been pruned
-    work.restore(states[idx(base)].cells);
+    restorestate(work, states[idx(base)]);
     for (int i = base + 1; i <= target; ++i)
         replaycell(work, states[idx(i)]);
     return true;
@@ -171,7 +182,7 @@ bool rebuildnext(const std::vector<undostateT> &states, int undopt, Tsheet &work
     // A cell record is applied to the sheet as it stands, as undo replays it,
     // so stepping forward and stepping back meet in the same state.
     if (next.wholegrid)
-        work.restore(next.cells);
+        restorestate(work, next);
     else
         replaycell(work, next);
     return true;
