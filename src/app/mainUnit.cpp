@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -165,7 +166,7 @@ void TmainForm::buildtoolbar() {
     connect(colAttribCheck, &QCheckBox::toggled, this, &TmainForm::colAttribCheckChange);
     connect(bandCheck, &QCheckBox::toggled, this, &TmainForm::bandCheckChange);
     connect(squareCheck, &QCheckBox::toggled, this, &TmainForm::squareCheckChange);
-    connect(decimalCombo, &QComboBox::currentIndexChanged, this, &TmainForm::decimalComboChange);
+    connect(decimalCombo, &QComboBox::currentIndexChanged, this, &TmainForm::decimalComboChosen);
     connect(recoverButton, &QPushButton::clicked, this, &TmainForm::recoverButtonClick);
 }
 
@@ -246,6 +247,16 @@ void TmainForm::squareCheckChange() { MainGrid->setbinary(squareCheck->isChecked
 void TmainForm::decimalComboChange() {
     const int k = decimalCombo->currentIndex();
     MainGrid->sheetmodel().setdecimals(k > 0 ? k - 1 : -1);
+}
+
+void TmainForm::decimalComboChosen() {
+    if (changedocumentpart([] { return true; })) {
+        decimalComboChange();
+        return;
+    }
+    // Refused: the selector shows the decimals the sheet is shown with.
+    const QSignalBlocker b(decimalCombo);
+    decimalCombo->setCurrentIndex(MainGrid->sheetmodel().decimals() + 1);
 }
 
 void TmainForm::recoverButtonClick() {

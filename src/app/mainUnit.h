@@ -117,6 +117,7 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     const char *endrun(bool landed = true) noexcept override;
     std::vector<std::vector<int>> landmarklinks() const override;
     bool setlandmarklinks(const std::vector<std::vector<int>> &links) override;
+    bool changedocumentpart(const std::function<bool()> &change) override;
     std::vector<Tdictionaryentry> dictionary() const override;
     void freecolumns(TcolumnsP &columns) { ::freecolumns(columns); }
     void getgroups_ascolumns(const Tcolumns &srcols, TcolumnsP &destcols) { ::getgroups_ascolumns(srcols, destcols); }
@@ -213,6 +214,9 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     void bandCheckChange();
     void squareCheckChange();
     void decimalComboChange();
+    // The user chose other decimals: a change of the document (its file keeps
+    // them), refused while a script run holds it.
+    void decimalComboChosen();
     void recoverButtonClick();
     void MenuExitClick();
     // The window is placed inside its screen's work area when shown.

@@ -297,11 +297,12 @@ void TrowcolsymForm::openimage(const std::string &filename, int n) {
     if (!b)
         return;
     // The data file keeps the symbols' file names, so a new one is a change
-    // to save.
-    const std::string before = main_.symbitmapnames[static_cast<std::size_t>(n)];
-    main_.loadsymbitmap(n, filename);
-    if (main_.symbitmapnames[static_cast<std::size_t>(n)] != before)
-        main_.live().markchanged();
+    // of the document: to save, and refused while a script run holds it.
+    main_.changedocumentpart([&] {
+        const std::string before = main_.symbitmapnames[static_cast<std::size_t>(n)];
+        main_.loadsymbitmap(n, filename);
+        return main_.symbitmapnames[static_cast<std::size_t>(n)] != before;
+    });
     showimage(n);
 }
 

@@ -65,13 +65,17 @@ bool TmainForm::setlandmarklinks(const std::vector<std::vector<int>> &links) {
     if (links == landmarkpolygons)
         return true;
     // The links are part of the document a script run holds.
-    if (sheetheld()) {
-        dialogs().error(sheetheldmessage);
-        return false;
-    }
-    landmarkpolygons = links;
-    live_.markchanged();
-    return true;
+    return changedocumentpart([&] {
+        landmarkpolygons = links;
+        return true;
+    });
+}
+
+bool TmainForm::changedocumentpart(const std::function<bool()> &change) {
+    if (live_.changeaside(change) == Tlivesheet::Trefusal::none)
+        return true;
+    dialogs().error(sheetheldmessage);
+    return false;
 }
 
 std::vector<Tdictionaryentry> TmainForm::dictionary() const {

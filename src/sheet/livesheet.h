@@ -124,6 +124,19 @@ class Tlivesheet {
     // A part of the document besides the sheet (the landmark links, the
     // symbol images) changed: unsaved until the next save.
     void markchanged() noexcept { file_->changedaside = true; }
+    // A change of a part of the document besides the sheet that the data
+    // file keeps (the chart set-up, the landmark links, the symbol images,
+    // the decimals shown): `change` makes it and says whether anything
+    // changed, which then counts as unsaved until the next save. While a
+    // script run holds the document it is refused (held) and `change` is not
+    // run, as every commit of the sheet is.
+    template <class Change> Trefusal changeaside(Change &&change) {
+        if (holdid_ != 0)
+            return Trefusal::held;
+        if (change())
+            markchanged();
+        return Trefusal::none;
+    }
 
     // ---- drafts and commits ----
     Tdraft draft() const { return Tdraft(*this); }

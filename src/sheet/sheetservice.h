@@ -6,6 +6,7 @@
 // installs itself when it is created; tests may install their own.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,15 @@ class Tsheetservice {
     // the sheet).
     virtual bool setlandmarklinks(const std::vector<std::vector<int>> &links) {
         (void)links;
+        return true;
+    }
+    // A change of a part of the document besides the sheet that the data
+    // file keeps (the stratigraphic chart's set-up): `change` makes it and
+    // says whether anything changed, which then counts as unsaved. False,
+    // after the owner's message and without running `change`, when it is
+    // refused (a script run holds the document).
+    virtual bool changedocumentpart(const std::function<bool()> &change) {
+        change();
         return true;
     }
     // The taxon dictionary read with the last biostratigraphic datum file

@@ -26,6 +26,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 
 #include "platform/dialogs.h"
@@ -308,19 +309,19 @@ TstratchartForm::TstratchartForm() : Tform(nullptr, Closing::hide) {
     connect(toplevelEdit, &QLineEdit::editingFinished, this, &TstratchartForm::toplevelEditChange);
     connect(depthCheck, &QCheckBox::toggled, this, &TstratchartForm::depthCheckChange);
     connect(leveltickSpinBox, &QSpinBox::valueChanged, this, [this](int v) {
-        setup.leveltick = v;
-        redrawchart(false);
+        if (changesetup([&] { return std::exchange(setup.leveltick, v) != v; }))
+            redrawchart(false);
     });
     connect(FontNamePicker1, &QFontComboBox::currentFontChanged, this, [this](const QFont &f) {
-        setup.fontname = ss(f.family());
-        redrawchart(false);
+        const std::string name = ss(f.family());
+        if (changesetup([&] { return std::exchange(setup.fontname, name) != name; }))
+            redrawchart(false);
     });
     connect(FontSizePicker1, &QComboBox::currentTextChanged, this, [this](const QString &t) {
         double v;
-        if (trystrtofloat(ss(t), v) && v > 0 && v <= 1000) {
-            setup.fontsize = v;
+        if (trystrtofloat(ss(t), v) && v > 0 && v <= 1000 &&
+            changesetup([&] { return std::exchange(setup.fontsize, v) != v; }))
             redrawchart(false);
-        }
     });
     connect(copyButton, &QToolButton::clicked, this, &TstratchartForm::copyButtonClick);
     connect(expImageButton, &QPushButton::clicked, this, &TstratchartForm::expImageButtonClick);
@@ -346,6 +347,18 @@ void TstratchartForm::execute() {
         dialogs().error("No data selected");
         return;
     }
+    // The panels index the selection's columns: another selection binds them
+    // to other columns, a change of the set-up.
+    const auto names = [](const Tcolumns *c) {
+        std::vector<std::string> out;
+        if (c)
+            for (const auto &column : c->columnlist)
+                out.push_back(column->name);
+        return out;
+    };
+    const bool rebinds = !setup.panels.empty() && names(columns.get()) != names(taken.get());
+    if (!changesetup([&] { return rebinds; }))
+        return;
     columns = std::move(taken);
     orders_.clear(); // the level orders belong to the columns they came from
     fillcolumncombos();
@@ -405,22 +418,11 @@ Tspanel *TstratchartForm::makestrip(int i) {
     auto strip = std::make_unique<Tspanel>(stripbox_);
     Tspanel *p = strip.get();
     p->index = i;
-    const Tchartpanel &m = setup.panels[static_cast<std::size_t>(i)];
-    const auto show = [](QComboBox *box, int k) { box->setCurrentIndex(k >= 0 && k < box->count() ? k : -1); };
     if (columns)
         for (const auto &c : columns->columnlist)
             for (QComboBox *box : {p->depthCombo, p->dataCombo, p->data2combo})
                 box->addItem(qs(c->name));
-    show(p->depthCombo, m.depthindex);
-    show(p->dataCombo, m.dataindex);
-    show(p->data2combo, m.data2index);
-    show(p->typecombo, m.typeindex);
-    p->widthEdit->setText(QString::number(m.graphwidth));
-    p->titleEdit->setText(qs(m.title));
-    p->xstartEdit->setText(qs(m.xstarttext));
-    p->xendEdit->setText(qs(m.xendtext));
-    p->levelsCheck->setChecked(m.levelsleft);
-    p->levelsrCheck->setChecked(m.levelsright);
+    showpanel(p);
 
     // The handlers come after the values, so making a strip fires none.
     connect(p->deletebutton, &QToolButton::clicked, this, [this, p] { deleteButtonClick(p); });
@@ -428,30 +430,33 @@ Tspanel *TstratchartForm::makestrip(int i) {
     connect(p->rightbutton, &QToolButton::clicked, this, [this, p] { moveButtonClick(p, 1); });
     connect(p->widthEdit, &QLineEdit::editingFinished, this, [this, p] { widthEditChange(p); });
     connect(p->titleEdit, &QLineEdit::editingFinished, this, [this, p] {
-        if (model(p).title == ss(p->titleEdit->text()))
+        const std::string title = ss(p->titleEdit->text());
+        if (model(p).title == title || !changesetup([&] {
+                model(p).title = title;
+                return true;
+            }))
             return;
-        model(p).title = ss(p->titleEdit->text());
         redrawchart(false);
     });
     connect(p->xstartEdit, &QLineEdit::editingFinished, this, [this, p] { xEditChange(p, false); });
     connect(p->xendEdit, &QLineEdit::editingFinished, this, [this, p] { xEditChange(p, true); });
     connect(p->levelsCheck, &QCheckBox::toggled, this, [this, p](bool on) {
-        model(p).levelsleft = on;
-        redrawchart(false);
+        if (changesetup([&] { return std::exchange(model(p).levelsleft, on) != on; }))
+            redrawchart(false);
     });
     connect(p->levelsrCheck, &QCheckBox::toggled, this, [this, p](bool on) {
-        model(p).levelsright = on;
-        redrawchart(false);
+        if (changesetup([&] { return std::exchange(model(p).levelsright, on) != on; }))
+            redrawchart(false);
     });
     connect(p->depthCombo, &QComboBox::currentIndexChanged, this, [this, p] { depthComboChange(p); });
     connect(p->dataCombo, &QComboBox::currentIndexChanged, this, [this, p] { dataComboChange(p); });
     connect(p->data2combo, &QComboBox::currentIndexChanged, this, [this, p](int k) {
-        model(p).data2index = k;
-        redrawchart(true);
+        if (changesetup([&] { return std::exchange(model(p).data2index, k) != k; }))
+            redrawchart(true);
     });
     connect(p->typecombo, &QComboBox::currentIndexChanged, this, [this, p](int k) {
-        model(p).typeindex = k;
-        redrawchart(true);
+        if (changesetup([&] { return std::exchange(model(p).typeindex, k) != k; }))
+            redrawchart(true);
     });
     p->show();
     return strip.release();
@@ -469,7 +474,11 @@ void TstratchartForm::rebuildstrips() {
         graphs.push_back(makestrip(static_cast<int>(i)));
     }
     placestrips();
+    showtopbar();
+    stripsstale_ = false;
+}
 
+void TstratchartForm::showtopbar() {
     // The top bar shows the set-up; none of its handlers runs.
     const QSignalBlocker b1(heightEdit), b2(depthCheck), b3(FontNamePicker1), b4(FontSizePicker1),
         b5(leveltickSpinBox);
@@ -479,7 +488,43 @@ void TstratchartForm::rebuildstrips() {
     FontNamePicker1->setCurrentFont(QFont(qs(setup.fontname)));
     FontSizePicker1->setCurrentText(qs(chartgeneral(setup.fontsize, 15)));
     leveltickSpinBox->setValue(setup.leveltick);
-    stripsstale_ = false;
+}
+
+void TstratchartForm::showpanel(Tspanel *p) {
+    const Tchartpanel &m = model(p);
+    const QSignalBlocker b1(p->depthCombo), b2(p->dataCombo), b3(p->data2combo), b4(p->typecombo),
+        b5(p->widthEdit), b6(p->titleEdit), b7(p->xstartEdit), b8(p->xendEdit), b9(p->levelsCheck),
+        b10(p->levelsrCheck);
+    const auto show = [](QComboBox *box, int k) { box->setCurrentIndex(k >= 0 && k < box->count() ? k : -1); };
+    show(p->depthCombo, m.depthindex);
+    show(p->dataCombo, m.dataindex);
+    show(p->data2combo, m.data2index);
+    show(p->typecombo, m.typeindex);
+    p->widthEdit->setText(QString::number(m.graphwidth));
+    p->titleEdit->setText(qs(m.title));
+    p->xstartEdit->setText(qs(m.xstarttext));
+    p->xendEdit->setText(qs(m.xendtext));
+    p->levelsCheck->setChecked(m.levelsleft);
+    p->levelsrCheck->setChecked(m.levelsright);
+}
+
+void TstratchartForm::showcontrols() {
+    syncstrips();
+    for (Tspanel *p : graphs)
+        showpanel(p);
+    showtopbar();
+}
+
+bool TstratchartForm::changesetup(const std::function<bool()> &change) {
+    Tsheetservice *service = sheetservice();
+    if (!service) {
+        change();
+        return true;
+    }
+    if (service->changedocumentpart(change))
+        return true;
+    showcontrols();
+    return false;
 }
 
 void TstratchartForm::syncstrips() {
@@ -836,7 +881,10 @@ void TstratchartForm::heightEditChange() {
     const std::string text = ss(heightEdit->text());
     if (text.empty() || text == std::to_string(setup.chartheight))
         return;
-    if (!takeheight(text)) {
+    bool taken = false;
+    if (!changesetup([&] { return taken = takeheight(text); }))
+        return;
+    if (!taken) {
         heightEdit->setText(QString::number(setup.chartheight));
         return;
     }
@@ -847,7 +895,10 @@ void TstratchartForm::bottomlevelEditChange() {
     const std::string text = ss(bottomlevelEdit->text());
     if (text.empty() || text == chartgeneral(setup.bottomlevel, 15))
         return;
-    if (!takelevel(text, setup.bottomlevel, bottomlevelEdit)) {
+    bool taken = false;
+    if (!changesetup([&] { return taken = takelevel(text, setup.bottomlevel, bottomlevelEdit); }))
+        return;
+    if (!taken) {
         writelevels();
         return;
     }
@@ -858,7 +909,10 @@ void TstratchartForm::toplevelEditChange() {
     const std::string text = ss(toplevelEdit->text());
     if (text.empty() || text == chartgeneral(setup.toplevel, 15))
         return;
-    if (!takelevel(text, setup.toplevel, toplevelEdit)) {
+    bool taken = false;
+    if (!changesetup([&] { return taken = takelevel(text, setup.toplevel, toplevelEdit); }))
+        return;
+    if (!taken) {
         writelevels();
         return;
     }
@@ -866,8 +920,12 @@ void TstratchartForm::toplevelEditChange() {
 }
 
 void TstratchartForm::depthCheckChange() {
-    setup.depth = depthCheck->isChecked();
-    bracket();
+    if (!changesetup([&] {
+            setup.depth = depthCheck->isChecked();
+            bracket();
+            return true;
+        }))
+        return;
     redrawchart(false);
 }
 
@@ -880,13 +938,17 @@ void TstratchartForm::addgraphButtonClick() {
                         " pixels or its bitmap " + std::to_string(maxbitmappixels) + " pixels");
         return;
     }
-    addgraph();
-    if (graphs.size() == 1)
-        bracket();
-    else {
-        extendlevels(setup, *columns);
-        writelevels();
-    }
+    if (!changesetup([&] {
+            addgraph();
+            if (graphs.size() == 1)
+                bracket();
+            else {
+                extendlevels(setup, *columns);
+                writelevels();
+            }
+            return true;
+        }))
+        return;
     redrawchart(false);
 }
 
@@ -894,7 +956,10 @@ void TstratchartForm::widthEditChange(Tspanel *p) {
     const std::string text = ss(p->widthEdit->text());
     if (text.empty() || text == std::to_string(model(p).graphwidth))
         return;
-    if (!takewidth(p, text)) {
+    bool taken = false;
+    if (!changesetup([&] { return taken = takewidth(p, text); }))
+        return;
+    if (!taken) {
         p->widthEdit->setText(QString::number(model(p).graphwidth));
         return;
     }
@@ -908,20 +973,32 @@ void TstratchartForm::xEditChange(Tspanel *p, bool end) {
     double v;
     if (text == kept || !readchartnumber(text, v))
         return; // not a number (yet): nothing is drawn from it
-    kept = text;
+    if (!changesetup([&] {
+            kept = text;
+            return true;
+        }))
+        return;
     redrawchart(false);
 }
 
 void TstratchartForm::depthComboChange(Tspanel *p) {
-    model(p).depthindex = p->depthCombo->currentIndex();
-    bracket();
+    if (!changesetup([&] {
+            model(p).depthindex = p->depthCombo->currentIndex();
+            bracket();
+            return true;
+        }))
+        return;
     redrawchart(true);
 }
 
 void TstratchartForm::dataComboChange(Tspanel *p) {
     const int i = p->dataCombo->currentIndex();
-    model(p).dataindex = i;
-    model(p).data2index = i;
+    if (!changesetup([&] {
+            model(p).dataindex = i;
+            model(p).data2index = i;
+            return true;
+        }))
+        return;
     {
         const QSignalBlocker b(p->data2combo);
         p->data2combo->setCurrentIndex(i);
@@ -930,6 +1007,8 @@ void TstratchartForm::dataComboChange(Tspanel *p) {
 }
 
 void TstratchartForm::deleteButtonClick(Tspanel *p) {
+    if (!changesetup([] { return true; }))
+        return;
     const auto at = static_cast<std::size_t>(p->index);
     setup.panels.erase(setup.panels.begin() + static_cast<std::ptrdiff_t>(at));
     if (at < orders_.size())
@@ -948,6 +1027,8 @@ void TstratchartForm::deleteButtonClick(Tspanel *p) {
 void TstratchartForm::moveButtonClick(Tspanel *p, int by) {
     const int other = p->index + by;
     if (other >= 0 && other < static_cast<int>(graphs.size())) {
+        if (!changesetup([] { return true; }))
+            return;
         const auto a = static_cast<std::size_t>(p->index), b = static_cast<std::size_t>(other);
         std::swap(graphs[a], graphs[b]);
         std::swap(setup.panels[a], setup.panels[b]);

@@ -153,6 +153,17 @@ class TstratchartForm : public Tform {
     void moveButtonClick(Tspanel *p, int by);
 
   private:
+    // The set-up is part of the document (its data file keeps it): every
+    // change of it goes through the document's owner, which counts it as
+    // unsaved and refuses it, with its message and without running `change`,
+    // while a script run holds the document. `change` makes the change and
+    // says whether it changed anything. False when refused: the controls then
+    // show the set-up as it is.
+    bool changesetup(const std::function<bool()> &change);
+    // The controls (top bar and strips) show the set-up; no handler runs.
+    void showcontrols();
+    void showtopbar();
+    void showpanel(Tspanel *p);
     // Each takes a typed value into the set-up, or shows why not and puts
     // the edit's text back; true when taken.
     bool takeheight(const std::string &text);

@@ -6,7 +6,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -20,6 +25,9 @@
 
 #include "app/mainUnit.h"
 #include "app/mainmenu.h"
+#include "app/rowcolsymUnit.h"
+#include "app/sheetgrid.h"
+#include "stratigraphy/stratchartUnit.h"
 #include "app/windowregistry.h"
 #include "platform/dialogs.h"
 #include "platform/form.h"
@@ -538,4 +546,99 @@ TEST_F(MainMenuTest, AMessageShowsARowNameAsItIsWritten) {
     EXPECT_EQ(text.toStdString(), "Negative values not allowed (row <b>x</b>&)");
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_EQ(labelformat, Qt::PlainText);
+}
+
+// Every part of the document its data file keeps counts like the cells: an
+// edit of it leaves the document unsaved, so New (as quitting and Open) asks
+// first, and during a script run it is refused with the hold's message and
+// left as it was.
+TEST_F(MainMenuTest, EveryPartOfTheDocumentCountsAsUnsavedAndIsHeldDuringARun) {
+    {
+        Ttestdraft d(*form);
+        laygroupsandnumbers(*d);
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int images = 0;
+    const auto image = [&] {
+        const QString path = dir.filePath(QStringLiteral("symbol%1.png").arg(++images));
+        QImage picture(4, 4, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        EXPECT_TRUE(picture.save(path));
+        return path.toStdString();
+    };
+    auto *chart = qobject_cast<TstratchartForm *>(startupwindow(Tstartupwindow::stratchart));
+    ASSERT_NE(chart, nullptr);
+    form->sheetview().selectcells(TgridRect{5, 3, 7, 8});
+    {
+        Tdialogrecorder rec;
+        QAction *a = leaf("MenuItemStratchart");
+        ASSERT_NE(a, nullptr);
+        a->trigger();
+        ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
+    }
+    leaf("MenuItemColsym")->trigger();
+    auto *symbols = form->findChild<TrowcolsymForm *>();
+    ASSERT_NE(symbols, nullptr);
+
+    struct Tpart {
+        const char *name;
+        std::function<void()> edit;
+        std::function<std::string()> state;
+    };
+    const Tpart parts[] = {
+        {"two chart panels",
+         [&] {
+             chart->addgraphButton->click();
+             chart->addgraphButton->click();
+         },
+         [&] { return std::to_string(chart->setup.panels.size()); }},
+        {"the chart's height",
+         [&] {
+             chart->heightEdit->setText(QString::number(chart->setup.chartheight + 10));
+             chart->heightEditChange();
+         },
+         [&] { return std::to_string(chart->setup.chartheight) + " " + chart->heightEdit->text().toStdString(); }},
+        {"the landmark links",
+         [&] {
+             const auto links = form->landmarklinks();
+             form->setlandmarklinks({{1, static_cast<int>(links.empty() ? 2 : links[0][1] + 1)}});
+         },
+         [&] { return form->landmarklinks().empty() ? std::string() : std::to_string(form->landmarklinks()[0][1]); }},
+        {"an image symbol", [&] { symbols->openimage(image(), 2); }, [&] { return form->symbitmapnames[2]; }},
+        {"the decimals shown",
+         [&] { form->decimalCombo->setCurrentIndex((form->decimalCombo->currentIndex() + 1) % 6); },
+         [&] {
+             return std::to_string(form->decimalCombo->currentIndex()) + " " +
+                    std::to_string(form->MainGrid->sheetmodel().decimals());
+         }},
+    };
+    for (const Tpart &part : parts) {
+        SCOPED_TRACE(part.name);
+        marksaved(*form);
+        const std::string saved = part.state();
+        part.edit();
+        EXPECT_NE(part.state(), saved);
+        EXPECT_TRUE(form->dirty());
+        {
+            Tdialogrecorder rec;
+            rec.queueconfirm(Tanswer::no);
+            form->MenuNewClick();
+            ASSERT_EQ(rec.shown().size(), 1u);
+            EXPECT_EQ(rec.shown()[0].text, "There are unsaved changes. Do you really want to delete all?");
+        }
+
+        marksaved(*form);
+        const std::string before = part.state();
+        form->beginrun();
+        {
+            Tdialogrecorder rec;
+            part.edit();
+            EXPECT_EQ(rec.errors(), std::vector<std::string>{sheetheldmessage});
+        }
+        EXPECT_EQ(part.state(), before) << "held like the cells";
+        EXPECT_FALSE(form->dirty());
+        EXPECT_EQ(form->endrun(), nullptr);
+    }
+    delete symbols;
 }
