@@ -305,13 +305,19 @@ void TmainForm::endcounting() {
 void TmainForm::closeEvent(QCloseEvent *e) {
     // A running script may still write to the sheet: it ends first, so the
     // question below covers everything it wrote.
-    if (auto *script = qobject_cast<TscriptForm *>(startupwindow(Tstartupwindow::script)))
+    auto *script = qobject_cast<TscriptForm *>(startupwindow(Tstartupwindow::script));
+    if (script)
         script->stopandwait();
     // Counts the counter has not yet written are changes to the sheet too:
     // written now, they are asked about with the rest.
     writecounts();
     if (dirty() &&
         dialogs().confirm("There are unsaved changes. Do you really want to quit?", false) == Tanswer::no) {
+        e->ignore();
+        return;
+    }
+    // The script being written is the user's work too.
+    if (script && !script->maydiscard("The script has been changed. Do you really want to quit?")) {
         e->ignore();
         return;
     }

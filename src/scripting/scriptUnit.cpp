@@ -388,6 +388,16 @@ void TscriptForm::setrunning(bool on) {
 void TscriptForm::runSpeedButtonClick() {
     if (running_)
         return;
+    // A run that cannot start says why (out of memory, also when even its
+    // text cannot be had): the window is idle and the sheet released.
+    try {
+        startrun();
+    } catch (...) {
+        tellcurrentfailure();
+    }
+}
+
+void TscriptForm::startrun() {
     // The start is prepared (the text handed over, the output window shown,
     // the sheet held for the run), then committed by starting the task; a
     // failure on the way leaves the window idle and the sheet released.
@@ -524,6 +534,9 @@ void TscriptForm::stopandwait() {
 void TscriptForm::openSpeedButtonClick() {
     if (running_)
         return;
+    // The editor's Undo cannot bring back a text replaced by a file.
+    if (!maydiscard("The script has been changed. Do you really want to open another script?"))
+        return;
     const std::optional<Tfilechoice> choice = filedialogs().openfilename(Tfilerequest{});
     if (!choice)
         return;
@@ -533,6 +546,13 @@ void TscriptForm::openSpeedButtonClick() {
         return;
     }
     TMSFMXMemo1->setPlainText(qs(text));
+    TMSFMXMemo1->document()->setModified(false);
+}
+
+bool TscriptForm::edited() const { return TMSFMXMemo1->document()->isModified(); }
+
+bool TscriptForm::maydiscard(const char *question) {
+    return !edited() || dialogs().confirm(question, false) == Tanswer::yes;
 }
 
 void TscriptForm::saveSpeedButtonClick() {
@@ -542,6 +562,8 @@ void TscriptForm::saveSpeedButtonClick() {
     std::string error;
     if (!writescriptfile(choice->path, TMSFMXMemo1->toPlainText().toStdString(), error))
         dialogs().error(error);
+    else
+        TMSFMXMemo1->document()->setModified(false);
 }
 
 void TscriptForm::copySpeedButtonClick() { TMSFMXMemo1->copy(); }

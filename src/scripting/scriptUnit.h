@@ -100,6 +100,12 @@ class TscriptForm : public Tform {
     void closeSpeedButtonClick();
 
     bool running() const { return running_; }
+    // The text has been edited since it was last opened or saved.
+    bool edited() const;
+    // Before the edited text is replaced or the program ends: true when it
+    // is not edited or the user agrees to drop it (`question` asked, No and
+    // Cancel keep it).
+    bool maydiscard(const char *question);
     // Stops a running script and returns once it has ended and been
     // reported (the program's quitting calls it before asking about unsaved
     // data); the message loop runs meanwhile, so routines waiting on it end.
@@ -125,6 +131,8 @@ class TscriptForm : public Tform {
     void closeEvent(QCloseEvent *e) override;
 
   private:
+    // runSpeedButtonClick's start; it may throw before the run starts.
+    void startrun();
     void reporterror(const Tscripterror &e);
     void endrun(bool ok, const std::string &failure);
     void setrunning(bool on);

@@ -353,6 +353,10 @@ struct Tcellbatch {
     int rows = 0;         // the sheet's size when last seen; none before
     int cols = 0;
     std::string error;    // a waiting write that failed: the run ends with it
+    // A write of this run failed to land: every write after it is dropped,
+    // and the run, which would otherwise keep its writes with a hole where
+    // those were, is taken back whole at its end.
+    bool lost = false;
 };
 
 // Bytes of waiting writes (their texts and places) that make the run wait
@@ -379,7 +383,7 @@ void applywaitingcells(Tcellbatch &b) {
         cells.swap(b.cells);
         b.bytes = 0;
         b.posted = false;
-        if (!b.error.empty() || cells.empty())
+        if (!b.error.empty() || b.lost || cells.empty())
             return;
     }
     Tsheetservice *s = sheetservice();
@@ -387,6 +391,7 @@ void applywaitingcells(Tcellbatch &b) {
     if (!error.empty()) {
         const std::lock_guard lock(b.m);
         b.error = error;
+        b.lost = true;
     }
     seesheetsize(b);
 }
@@ -578,6 +583,11 @@ class Tguiscripthost : public Tscripthost {
         // A failure left here is this run's, never the next one's.
         if (!takewriteerror(*batch_).empty())
             landed = false;
+        {
+            const std::lock_guard lock(batch_->m);
+            if (std::exchange(batch_->lost, false))
+                landed = false;
+        }
         return landed;
     }
 

@@ -610,4 +610,69 @@ TEST_F(ScriptRunEnd, AFailedEndLeavesTheRunOneStepOrTakenBackWhole) {
     EXPECT_EQ(wrong, 0);
 }
 
+// Two allocations of the user-interface thread failing in a row, at each
+// point of a run from its start (memory that has run out fails again): the
+// run is refused at its start with a word, or its writes (300 cells, landed
+// in batches) are all kept as one step, or taken back whole with a word;
+// never kept with a hole where a batch could not land.
+TEST_F(ScriptRunEnd, TwoFailuresInARowAnywhereLeaveTheRunWholeOrNoneAndSaySo) {
+    auto *w = qobject_cast<TscriptForm *>(startupwindow(Tstartupwindow::script));
+    ASSERT_NE(w, nullptr);
+    {
+        Ttestdraft d(*form);
+        d->setcell(firstdatacol, firstdatarow, "before");
+    }
+    marksaved(*form);
+    w->TMSFMXMemo1->setPlainText(
+        "for i := 1 to 300 do spreadsheet_set(1 + i mod 3, 1 + i mod 6, 'w' + IntToStr(i));\n"
+        "spreadsheet_set(12, 40, 'grown')");
+    const std::string before = stateof(*form).cells;
+    Tdialogrecorder rec;
+    ASSERT_TRUE((w->runSpeedButtonClick(), waitfor(*w)));
+    const std::string after = stateof(*form).cells;
+    ASSERT_NE(after, before);
+    form->undo();
+    ASSERT_EQ(stateof(*form).cells, before);
+
+    int wrong = 0, kept = 0, failed = 0;
+    long k = 1;
+    for (; k < 100000; k += 3) {
+        rec.clear();
+        {
+            const failalloc::Tsparingqt sparing;
+            failalloc::failat(k, failalloc::Tthreads::caller, 2);
+            w->runSpeedButtonClick();
+            ASSERT_TRUE(waitfor(*w)) << k;
+        }
+        const bool fired = failalloc::disarm();
+        const std::string now = stateof(*form).cells;
+        const bool told = !rec.errors().empty() || rec.outofmemories() > 0;
+        std::string fault;
+        if (w->running() || form->sheetheld())
+            fault = "the window was left running or the sheet held";
+        else if (now == after) {
+            ++kept;
+            form->undo();
+            if (stateof(*form).cells != before)
+                fault = "one Undo did not take the whole run back";
+        } else if (now == before) {
+            ++failed;
+            if (fired && !told)
+                fault = "the run was refused or taken back without a word";
+        } else {
+            fault = "a part of the run's writes was left";
+        }
+        if (!fault.empty() && ++wrong <= 3)
+            ADD_FAILURE() << "allocations " << k << " and " << k + 1 << ": " << fault
+                          << "; last message: " << rec.lasttext();
+        while (stateof(*form).cells != before && form->live().historypos() > 0)
+            form->undo();
+        if (!fired)
+            break;
+    }
+    EXPECT_GT(k, 1) << "no allocation was made to fail";
+    EXPECT_GT(failed, 0);
+    EXPECT_EQ(wrong, 0);
+}
+
 } // namespace

@@ -782,6 +782,54 @@ TEST_F(ScriptWindowTest, OpenAndSaveInTheProgramsEncoding) {
     EXPECT_EQ(w->TMSFMXMemo1->toPlainText(), "kept");
 }
 
+// What the user typed is never dropped without a question: Open replaces an
+// edited script (which the editor's Undo cannot bring back) and quitting
+// ends it only after Yes; No and Cancel keep it. A script as opened or saved
+// is replaced without a word.
+TEST_F(ScriptWindowTest, AnEditedScriptIsReplacedOrDroppedOnlyAfterYes) {
+    TscriptForm *w = open();
+    ASSERT_NE(w, nullptr);
+    Tfiledialogrecorder files;
+    writebytes(path("other.pas"), "x := 2;");
+    w->TMSFMXMemo1->setPlainText(QStringLiteral("x := 1;"));
+    w->TMSFMXMemo1->setFocus();
+    w->TMSFMXMemo1->moveCursor(QTextCursor::End);
+    typein(w->TMSFMXMemo1, QStringLiteral(" y"));
+    const QString typed = w->TMSFMXMemo1->toPlainText();
+    ASSERT_EQ(typed, "x := 1; y");
+    const std::string openquestion = "The script has been changed. Do you really want to open another script?";
+    const std::string quitquestion = "The script has been changed. Do you really want to quit?";
+    for (Tanswer answer : {Tanswer::no, Tanswer::cancel}) {
+        rec.clear();
+        rec.queueconfirm(answer);
+        w->openSpeedButton->click();
+        EXPECT_EQ(rec.lasttext(), openquestion);
+        EXPECT_TRUE(files.asked().empty()) << "no file is chosen for a script kept";
+        EXPECT_EQ(w->TMSFMXMemo1->toPlainText(), typed);
+
+        rec.clear();
+        rec.queueconfirm(answer);
+        EXPECT_FALSE(form->close());
+        EXPECT_EQ(rec.lasttext(), quitquestion);
+        EXPECT_EQ(w->TMSFMXMemo1->toPlainText(), typed);
+    }
+    rec.clear();
+    rec.queueconfirm(Tanswer::yes);
+    files.queue(Tfilechoice{path("other.pas"), 1});
+    w->openSpeedButton->click();
+    EXPECT_EQ(w->TMSFMXMemo1->toPlainText(), "x := 2;");
+    // As opened, then as saved: nothing to ask.
+    files.queue(Tfilechoice{path("other.pas"), 1});
+    w->openSpeedButton->click();
+    typein(w->TMSFMXMemo1, QStringLiteral("z"));
+    files.queue(Tfilechoice{path("saved.pas"), 1});
+    w->saveSpeedButton->click();
+    files.queue(Tfilechoice{path("other.pas"), 1});
+    w->openSpeedButton->click();
+    EXPECT_EQ(rec.shown().size(), 1u) << rec.lasttext();
+    EXPECT_EQ(w->TMSFMXMemo1->toPlainText(), "x := 2;");
+}
+
 TEST_F(ScriptWindowTest, UndoRedoAndClipboard) {
     TscriptForm *w = open();
     ASSERT_NE(w, nullptr);
