@@ -356,8 +356,7 @@ void TstratchartForm::execute() {
                 out.push_back(column->name);
         return out;
     };
-    const bool rebinds = !setup.panels.empty() && names(columns.get()) != names(taken.get());
-    if (!changesetup([&] { return rebinds; }))
+    if (!setup.panels.empty() && names(columns.get()) != names(taken.get()) && !changesetup([] { return true; }))
         return;
     columns = std::move(taken);
     orders_.clear(); // the level orders belong to the columns they came from
