@@ -313,7 +313,7 @@ TEST(RearrangeContingency, EveryColumnHoldsCountsOfTypeMinus) {
 // The two columns the table needs are counted as selected, Group columns
 // included, so a refusal never says "two" to a user who selected two.
 TEST(RearrangeContingency, TheRefusalCountsEveryColumnSelected) {
-    Tsheet s = sheetwith({{"1", "a", "5"}, {"2", "b", "6"}});
+    Tsheet s = sheetwith({{"1", "a", "5", "7"}, {"2", "b", "6", "8"}});
     s.setcell(firstdatacol + 1, typerow, "Group");
     struct Tcase {
         std::vector<int> columns;
@@ -322,8 +322,7 @@ TEST(RearrangeContingency, TheRefusalCountsEveryColumnSelected) {
     const Tcase cases[] = {
         {{firstdatacol + 1, firstdatacol + 2},
          "Must select two columns (2 selected, of which 1 is a Group column: select two columns of category numbers)"},
-        {{firstdatacol, firstdatacol + 1, firstdatacol + 2},
-         "Must select two columns (3 selected, of which 1 is a Group column: select two columns of category numbers)"},
+        {{firstdatacol, firstdatacol + 2, firstdatacol + 3}, "Must select two columns (3 selected)"},
         {{firstdatacol}, "Must select two columns (1 selected)"},
     };
     for (const Tcase &c : cases) {
