@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -578,7 +579,7 @@ TEST_F(MainMenuTest, EveryPartOfTheDocumentCountsAsUnsavedAndIsHeldDuringARun) {
         ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
     }
     leaf("MenuItemColsym")->trigger();
-    auto *symbols = form->findChild<TrowcolsymForm *>();
+    auto *symbols = findwindow<TrowcolsymForm>();
     ASSERT_NE(symbols, nullptr);
 
     struct Tpart {
