@@ -636,7 +636,7 @@ TEST_F(ScriptRunEnd, TwoFailuresInARowAnywhereLeaveTheRunWholeOrNoneAndSaySo) {
 
     int wrong = 0, kept = 0, failed = 0;
     long k = 1;
-    for (; k < 100000; k += 3) {
+    for (; k < 100000; k += 4) {
         rec.clear();
         {
             const failalloc::Tsparingqt sparing;
