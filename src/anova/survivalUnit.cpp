@@ -112,7 +112,7 @@ bool TsurvivalForm::checkselection() {
 bool TsurvivalForm::computeresults() {
     const Tcolumns &cs = *columns;
     std::vector<Tsurvivalgroup> groups;
-    std::vector<std::string> groupnames, legendnames;
+    std::vector<std::string> groupnames, legendnames, statusnames;
     for (int g = 0; g < cs.numcolumns / 2; ++g) {
         const Tcolumn &times = *cs.columnlist[static_cast<std::size_t>(2 * g)];
         const Tcolumn &codes = *cs.columnlist[static_cast<std::size_t>(2 * g + 1)];
@@ -120,6 +120,7 @@ bool TsurvivalForm::computeresults() {
         groupnames.push_back(times.name);
         // A time column alone is often just "time": the pair names the curve.
         legendnames.push_back(times.name + " / " + codes.name);
+        statusnames.push_back(codes.name);
     }
     Tsurvival r = survivalanalysis(std::move(groups));
     if (r.error != SURVIVAL_OK) {
@@ -129,6 +130,7 @@ bool TsurvivalForm::computeresults() {
     result = std::move(r);
     names = std::move(groupnames);
     curvenames = std::move(legendnames);
+    codenames = std::move(statusnames);
     numcurves = static_cast<int>(result.groups.size());
     writereport();
     columnsplot();
@@ -141,8 +143,9 @@ namespace {
 
 // Other codes are kept in the risk set by rule; a coding of 1 and 2 (as many
 // data sets have, 2 the event) would otherwise give curves that look sound
-// while they take the censorings for events. The groups with such codes,
-// "3 in Time, 1 in Time2", their names as given to `name`; empty when none.
+// while they take the censorings for events. The code columns holding such
+// codes, "3 in Status, 1 in Status2" (the codes are where the user must look,
+// not the times), their names as given to `name`; empty when none.
 std::string othercodecounts(const Tsurvival &r, const std::vector<std::string> &names,
                             std::string (*name)(const std::string &)) {
     std::string others;
@@ -162,14 +165,14 @@ std::string plainname(const std::string &s) { return s; }
 // The same words above the curves as in the report: the plot is what is
 // seen first.
 void TsurvivalForm::showcodesnote() {
-    const std::string others = othercodecounts(result, names, plainname);
+    const std::string others = othercodecounts(result, codenames, plainname);
     codesLabel->setText(others.empty() ? QString() : qs(("Codes other than 0 and 1: " + others + othercodesrule).c_str()));
     codesLabel->setVisible(!others.empty());
 }
 
 void TsurvivalForm::writereport() {
     std::string t;
-    const std::string others = othercodecounts(result, names, markupescaped);
+    const std::string others = othercodecounts(result, codenames, markupescaped);
     if (!others.empty())
         t += "<b>Codes other than 0 and 1:</b> " + others + othercodesrule + "<br><br>";
     for (int g = 0; g < std::min(numcurves, 2); ++g) {

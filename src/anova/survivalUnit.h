@@ -37,6 +37,7 @@ class TsurvivalForm : public Tanalysisframe {
     int numcurves = 0;
     std::vector<std::string> names;
     std::vector<std::string> curvenames; // the legend's: time and code column, "time / status"
+    std::vector<std::string> codenames;  // the code (status) column of each group, for the note on codes
 
     void columnsplot();
     void fillgrid();

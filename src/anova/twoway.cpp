@@ -190,6 +190,7 @@ Ttwowayanova twowayanova(const Ttwowayrows &rows, Ttwowaymodel model) {
         if (x != MISSING)
             x = std::ldexp(x, -e);
     Ttwowayanova t = twowayanovascaled(scaled, model);
+    t.leftout = static_cast<int>(std::count(rows.x.begin(), rows.x.end(), MISSING));
     t.scaleexponent = e;
     t.scaledMSW = t.MSW;
     for (int a = 1; a < t.meang.length(); ++a)

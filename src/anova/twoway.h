@@ -44,6 +44,12 @@ struct Ttwowayanova {
     // The message shown before "FAIL" in the fixed and random models.
     bool emptycellmessage = false;
     int N = 0, r = 0, c = 0;
+    // Rows whose data value is missing: left out of everything, and the
+    // report says how many (filled whatever the status).
+    int leftout = 0;
+    // Every cell holds the same number of values. Otherwise the main effects
+    // are not adjusted for each other and the sums of squares need not add up
+    // to the total, which the report says.
     bool balanced = false;
     TarrayDD meang;                     // [1..r][1..c]
     TarrayII ncell;                     // [1..r][1..c]

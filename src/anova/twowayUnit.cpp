@@ -150,6 +150,14 @@ void TtwowayANOVAForm::report(const Ttwowayanova &t, Ttwowaymodel model) {
     }
     s += tableline("Within:", t.SSW, t.dfW, t.MSW, true, false, 0, 0);
     s += tableline("Total:", t.SST, t.dfT, 0, false, false, 0, 0);
+    // The sums come from weighted cell and marginal means: with unequal cells
+    // that is not the least-squares decomposition, and the user must know.
+    if (!t.balanced)
+        s += "<br>Unbalanced design (unequal N): the main effects are not adjusted for each other, and the sums of "
+             "squares need not add up to the total<br>";
+    if (t.leftout > 0)
+        s += "<br>" + std::to_string(t.leftout) + (t.leftout == 1 ? " missing value" : " missing values") +
+             " left out of column " + markupescaped(arr->colnames.empty() ? "" : arr->colnames[0]) + "<br>";
     if (model == Ttwowaymodel::random) {
         if (t.balanced) {
             auto line = [](const std::string &label, double v) {

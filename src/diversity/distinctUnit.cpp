@@ -1,5 +1,7 @@
 #include "diversity/distinctUnit.h"
 
+#include <QLabel>
+
 #include <string>
 #include <vector>
 
@@ -7,10 +9,19 @@
 #include "diversity/taxdistinctness.h"
 #include "frames/refusal.h"
 #include "platform/resultgrid.h"
+#include "platform/widgets.h"
 
 TdistinctForm::TdistinctForm(QWidget *owner)
     : Tanalysisframe(owner, divtimewindow("TdistinctForm"), Tanalysisdata::array) {
     distinctGrid = grid(0);
+    // Other programs scale the path lengths (to 100 for the longest, say),
+    // which multiplies every value: the unit of ours is said.
+    stepsLabel = named(new QLabel(QString::fromUtf8("Path lengths in steps of 1 between levels: taxa first in one "
+                                                   "group in group column l are l apart (L + 1 when never, L "
+                                                   "the number of group columns)")),
+                       "stepsLabel");
+    stepsLabel->setWordWrap(true);
+    body()->addWidget(stepsLabel);
     resize(560, 300);
 }
 

@@ -5,6 +5,8 @@
 
 #include "frames/analysisframe.h"
 
+class QLabel;
+
 class TdistinctForm : public Tanalysisframe {
     Q_OBJECT
   public:
@@ -13,6 +15,8 @@ class TdistinctForm : public Tanalysisframe {
 
     int M = 0, N = 0, levels = 0;
     Tresultgrid *distinctGrid;
+    // Under the table: the path lengths the values are in.
+    QLabel *stepsLabel;
 
   protected:
     bool checkselection() override;

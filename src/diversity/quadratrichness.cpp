@@ -124,5 +124,9 @@ std::string quadratreport(const Tquadratrichness &r) {
                                                                       {"<b>Bootstrap:</b><ind x=\"100\">", &Tquadratestimates::boot}};
     for (const auto &[label, field] : rows)
         t += std::string(label) + g6(r.mean.*field) + "<ind x=\"200\">" + g6(r.sd.*field) + "<br>";
+    // Each of these has other forms in the literature (the classic Chao 2
+    // gives larger values where Q2 is small): the report names the one used.
+    t += "<br>Chao 2 in its bias-corrected form, S + (m - 1)/m Q1 (Q1 - 1) / (2 (Q2 + 1)), Q1 and Q2 the taxa "
+         "found in one and in two samples; standard deviation of Jackknife 1 by Heltshe and Forrester (1983)<br>";
     return t;
 }

@@ -46,5 +46,6 @@ Tquadratrichness quadratrichness(const TarrayDD &x, int n, int m, int replicates
 
 // The window's report, in the report markup: numbers with 6 significant
 // digits in the result format of the grids (exponents of two digits or
-// more), "NA" where there is none.
+// more), "NA" where there is none; a closing line names the forms used
+// (the bias-corrected Chao 2, Heltshe and Forrester's deviation).
 std::string quadratreport(const Tquadratrichness &r);

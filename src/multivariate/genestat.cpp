@@ -32,12 +32,23 @@ Tgenestatresult genestatcompute(const TarrayDD &x, int M, int N) {
     r.t = count[2] / M;
     r.c = count[3] / M;
     r.g = count[4] / M;
-    for (int s = 1; s <= N; ++s)
-        for (int i = 2; i <= M; ++i)
-            if (x[i][s] != x[1][s]) {
+    // A missing base is no state here as in the distances below (ape's
+    // seg.sites skips it too): a site is polymorphic when its known bases
+    // are not all the same.
+    for (int s = 1; s <= N; ++s) {
+        double first = MISSING;
+        for (int i = 1; i <= M; ++i) {
+            const double v = x[i][s];
+            if (v == MISSING)
+                continue;
+            if (first == MISSING) {
+                first = v;
+            } else if (v != first) {
                 ++r.polymorphic;
                 break;
             }
+        }
+    }
 
     // Sites as small codes, one byte each, so that a pair's comparison is a
     // loop without branches: 0 a gap, 1..4 the nucleotides, 5 any other

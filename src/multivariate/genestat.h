@@ -3,9 +3,10 @@
 // gap.
 //
 // - Composition: the gaps and each code counted per sequence and averaged.
-// - Polymorphic sites: sites where some sequence differs from the first, a
-//   gap counting as a value of its own (a site of gaps only is not
-//   polymorphic).
+// - Polymorphic sites: sites whose known bases are not all the same. A
+//   missing base ('n', '?', '-' and empty cells all arrive as missing) is no
+//   state, here as in the pairs below, so one rule holds through the table
+//   (and the table's last row says it).
 // - For every pair of sequences, over the k sites known in both: p the
 //   proportion of differing sites, P of transitions (A-G, T-C), Q of the
 //   other differences, and the Jukes-Cantor distance -3/4 ln(1 - 4p/3)

@@ -1,5 +1,6 @@
 #include "multivariate/genestatUnit.h"
 
+#include <iterator>
 #include <string>
 
 #include "multivariate/genestat.h"
@@ -41,16 +42,20 @@ bool TgenestatForm::computeresults() {
         {"Av. transitions (P)", value(r.comparable, r.P)},
         {"Av. transversions (Q)", value(r.comparable, r.Q)},
         {"R=P/Q", value(r.ratio, r.R)},
+        // The rule behind the polymorphic sites and every pair, said where
+        // the figures are (and copied with them).
+        {"Missing bases", "skipped (no state)"},
     };
+    constexpr int nrows = static_cast<int>(std::size(rows));
     Tresultgrid &g = *statGrid;
     g.setcolcount(2);
-    g.setrowcount(13);
+    g.setrowcount(nrows);
     g.setfixedcols(0);
     g.setfixedrows(0);
     g.setcolwidth(0, 160);
     g.setcolwidth(1, 160);
     g.clearcells();
-    for (int i = 0; i < 13; ++i) {
+    for (int i = 0; i < nrows; ++i) {
         g.setcells(0, i, rows[i].first);
         g.setcells(1, i, rows[i].second);
     }

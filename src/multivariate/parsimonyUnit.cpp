@@ -161,6 +161,11 @@ TparsimonyForm::TparsimonyForm(QWidget *owner)
         value("Character:", "charCombo", charCombo);
         value("Consistency index:", "ciLabel", ciLabel);
         value("Retention index:", "riLabel", riLabel);
+        missingLabel = named(new QLabel(qs("Missing entries are no state: they add no step, and the retention "
+                                           "indices count known entries only")),
+                             "missingLabel");
+        missingLabel->setWordWrap(true);
+        g->addWidget(missingLabel, r++, 0, 1, 2);
         savenexusButton = button("savenexusButton", "Save as Nexus file");
         graphsetButton = button("graphsetButton", "Graph settings");
         g->addWidget(savenexusButton, r++, 0, 1, 2);

@@ -50,6 +50,8 @@ class TparsimonyForm : public Tanalysisframe {
     // "Trees", "Consensus" and "Lengths".
     Tplotpage plot1, plot2, plot3;
     QLabel *nmptLabel, *lengthLabel, *ensembleCILabel, *ensembleRILabel, *ciLabel, *riLabel;
+    // How the indices treat a missing entry, under them.
+    QLabel *missingLabel;
     QSpinBox *treeSpin;
     QCheckBox *branchCheck, *phyloCheck;
     QComboBox *charCombo;

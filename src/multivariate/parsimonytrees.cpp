@@ -31,7 +31,10 @@ int32_t singletonsof(const Tparsdata &d, int taxon, bool ordered) {
 
 // States of one character on the viewed tree: the mask of the states met at
 // its nodes, the changes between nodes and parents, and the most changes a
-// tree could need (taxa outside the commonest of those states).
+// tree could need (taxa with a known entry outside the commonest of those
+// states). A missing entry is no state and never adds a step on a tree, so
+// it cannot add one to the most either: counted, it would raise the
+// retention index of every character with a gap.
 struct Tcharsteps {
     int j = 0, s = 0, g = 0;
 };
@@ -46,7 +49,9 @@ Tcharsteps charsteps(const Tparsdata &d, const Tparstreeview &v, int c) {
             ++r.s;
     }
     r.j = std::popcount(mask);
-    int most = 0;
+    int most = 0, known = 0;
+    for (int i = 1; i <= d.M; ++i)
+        known += d.redarr[i][c] != parsmissing;
     for (int s = 0; s < 32; ++s)
         if (mask >> s & 1u) {
             int n = 0;
@@ -54,7 +59,7 @@ Tcharsteps charsteps(const Tparsdata &d, const Tparstreeview &v, int c) {
                 n += d.redarr[i][c] == s;
             most = std::max(most, n);
         }
-    r.g = d.M - most;
+    r.g = known - most;
     return r;
 }
 

@@ -39,6 +39,9 @@ std::vector<Ttaxonset> parsnodetaxa(const Tkepttree &t);
 // or the nearest end of its interval), the changes on the branch above each
 // node (singleton characters on the leaves' branches), and the ensemble
 // indices. The root takes taxon 1's state (0 when that entry is missing).
+// The retention indices count known entries only: a missing entry is no
+// state, adds no step and is no step the character could need (as phangorn's
+// RI).
 struct Tparstreeview {
     int32_t length = 0;
     std::vector<int> parent;           // per node, -1 at the root

@@ -181,8 +181,10 @@ void jukescantorsim(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m
 // Kimura (1980) two-parameter: -1/2 ln(1-2P-Q) - 1/4 ln(1-2Q), P transitions
 // and Q transversions per compared site. The first row's value classifies the
 // site (a value outside 1..4 there counts only in k), so a matrix holding other
-// codes can give result[i][j] != result[j][i]. A logarithm of an argument <= 0
-// gives the distance 1.0 without failure.
+// codes can give result[i][j] != result[j][i]. A pair where a logarithm's
+// argument is <= 0 (saturated sequences) has no distance: it fails with
+// "Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows i and j" (the
+// first such pair in row-major order), shown even when silent.
 void kimuradist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error, bool silent);
 void kimurasim(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error, bool silent);
 // Tajima and Nei (1984): -b ln(1 - p/b), b = (1 - sum g_c^2 + p^2/h)/2 with the
@@ -195,8 +197,10 @@ void tajimaneidist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m,
 void tajimaneisim(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error, bool silent);
 // Tamura (1992): -w ln(1 - P/w - Q) - (1-w)/2 ln(1-2Q), w = 2t(1-t), t the GC
 // content pooled over the two rows. Codes checked as for Tajima-Nei; w = 0
-// fails ("No C or G in data - Tamura can not be computed"); a logarithm of an
-// argument <= 0 gives 1.0. Diagonal 0. No similarity form.
+// fails ("No C or G in data - Tamura can not be computed"); a pair where a
+// logarithm's argument is <= 0 fails with "Undefined Tamura distance
+// (1-P/w-Q<=0 or 1-2Q<=0) for rows i and j", shown even when silent.
+// Diagonal 0. No similarity form.
 void tamuradist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error, bool silent);
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "numlib/distances.h"
 #include "numlib/distancesdetail.h"
@@ -17,15 +18,27 @@ constexpr const char *MSG_MISSINGNUCLEOTIDE = "Matrix contains row with missing 
 constexpr const char *MSG_TAJIMANEI = "Undefined Tajima-Nei distance (p/b>1)";
 constexpr const char *MSG_NOGC = "No C or G in data - Tamura can not be computed";
 
-// Sets the flag and shows the message of a failed sequence measure. Only the
-// Jukes-Cantor message ignores the silent flag.
-void reportfailure(int code, int32_t &error, bool silent) {
+// A saturated pair has no distance under Kimura's or Tamura's model (a
+// logarithm of a number <= 0): any value put in its place would be invented
+// and would then shape a tree or an ordination, so the measure fails, naming
+// the pair (rows counted in the data matrix) so the user can find it.
+std::string undefinedpair(const char *measure, const char *condition, int32_t i, int32_t j) {
+    return std::string("Undefined ") + measure + " distance (" + condition + ") for rows " + std::to_string(i) +
+           " and " + std::to_string(j);
+}
+
+// Sets the flag and shows the message of a failed sequence measure. The
+// messages of an undefined distance (Jukes-Cantor, Kimura, Tamura) ignore the
+// silent flag: the mixed measure would otherwise drop the class unannounced.
+void reportfailure(int code, int32_t &error, bool silent, int32_t i = 0, int32_t j = 0) {
     if (code == FAIL_NONE)
         return;
     error = 1;
     const char *text = MSG_NOCOMMON;
     switch (code) {
     case FAIL_JUKESCANTOR: dialogs().error(MSG_JUKESCANTOR); return;
+    case FAIL_KIMURA: dialogs().error(undefinedpair("Kimura", "1-2P-Q<=0 or 1-2Q<=0", i, j)); return;
+    case FAIL_TAMURA: dialogs().error(undefinedpair("Tamura", "1-P/w-Q<=0 or 1-2Q<=0", i, j)); return;
     case FAIL_MISSINGNUCLEOTIDE: text = MSG_MISSINGNUCLEOTIDE; break;
     case FAIL_TAJIMANEI: text = MSG_TAJIMANEI; break;
     case FAIL_NOGC: text = MSG_NOGC; break;
@@ -100,7 +113,7 @@ void jukescantordist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t 
 void kimuradist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error, bool silent) {
     // The first row classifies a site, so (i, j) and (j, i) may differ when
     // codes outside 1..4 occur: every ordered pair is computed.
-    const int code = fillpairs(result, n, false, m, [&](int32_t i, int32_t j, double &v) {
+    const auto pairdistance = [&](int32_t i, int32_t j, double &v) {
         const double *x = rowof(data, i);
         const double *y = rowof(data, j);
         int32_t k = 0, ts = 0, tv = 0;
@@ -120,10 +133,14 @@ void kimuradist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, in
             return static_cast<int>(FAIL_NOCOMMON);
         const double p = static_cast<double>(ts) / k, q = static_cast<double>(tv) / k;
         const double a1 = 1.0 - 2.0 * p - q, a2 = 1.0 - 2.0 * q;
-        v = a1 <= 0.0 || a2 <= 0.0 ? 1.0 : -0.5 * std::log(a1) - 0.25 * std::log(a2);
+        if (a1 <= 0.0 || a2 <= 0.0)
+            return static_cast<int>(FAIL_KIMURA);
+        v = -0.5 * std::log(a1) - 0.25 * std::log(a2);
         return static_cast<int>(FAIL_NONE);
-    });
-    reportfailure(code, error, silent);
+    };
+    int32_t faili = 0, failj = 0;
+    const int code = fillpairs(result, n, false, m, pairdistance, &faili, &failj);
+    reportfailure(code, error, silent, faili, failj);
 }
 
 void tajimaneidist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error, bool silent) {
@@ -187,7 +204,7 @@ void tamuradist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, in
             dialogs().error(MSG_UNKNOWNCODES);
         return;
     }
-    const int code = fillpairs(result, n, true, m, [&](int32_t i, int32_t j, double &v) {
+    const auto pairdistance = [&](int32_t i, int32_t j, double &v) {
         if (i == j) {
             v = 0.0;
             return static_cast<int>(FAIL_NONE);
@@ -216,10 +233,14 @@ void tamuradist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, in
             return static_cast<int>(FAIL_NOGC);
         const double p = static_cast<double>(ts) / k, q = static_cast<double>(tv) / k;
         const double a1 = 1.0 - p / w - q, a2 = 1.0 - 2.0 * q;
-        v = a1 <= 0.0 || a2 <= 0.0 ? 1.0 : -w * std::log(a1) - 0.5 * (1.0 - w) * std::log(a2);
+        if (a1 <= 0.0 || a2 <= 0.0)
+            return static_cast<int>(FAIL_TAMURA);
+        v = -w * std::log(a1) - 0.5 * (1.0 - w) * std::log(a2);
         return static_cast<int>(FAIL_NONE);
-    });
-    reportfailure(code, error, silent);
+    };
+    int32_t faili = 0, failj = 0;
+    const int code = fillpairs(result, n, true, m, pairdistance, &faili, &failj);
+    reportfailure(code, error, silent, faili, failj);
 }
 
 void hammingsim(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error, bool silent) {

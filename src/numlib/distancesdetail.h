@@ -26,6 +26,8 @@ enum Tfail : int {
     FAIL_MISSINGNUCLEOTIDE = 3,
     FAIL_TAJIMANEI = 4,
     FAIL_NOGC = 5,
+    FAIL_KIMURA = 6,
+    FAIL_TAMURA = 7,
 };
 
 // Row i of the data matrix as a pointer to its column 1 (so x[k-1] is column k).
@@ -51,7 +53,10 @@ inline std::vector<char> rowshavemissing(const TarrayDD &data, int32_t n, int32_
 // row-major order always lies in the upper triangle). Returns the code of the
 // first failing pair in row-major order (FAIL_NONE if none); rows after a
 // known failure are skipped. pairwork: operations per pair, to size the pool.
-template <class Pair> int fillpairs(TarrayDD &result, int32_t n, bool symmetric, double pairwork, Pair pair) {
+// faili, failj (when given) receive that pair, so a message can name it.
+template <class Pair>
+int fillpairs(TarrayDD &result, int32_t n, bool symmetric, double pairwork, Pair pair, int32_t *faili = nullptr,
+              int32_t *failj = nullptr) {
     // The matrix of an earlier call goes before the new one is made, so a
     // caller that computes again holds one matrix at a time, not two.
     result = TarrayDD();
@@ -59,6 +64,7 @@ template <class Pair> int fillpairs(TarrayDD &result, int32_t n, bool symmetric,
     if (n <= 0)
         return FAIL_NONE;
     std::vector<int> failcode(static_cast<std::size_t>(n) + 1, FAIL_NONE);
+    std::vector<int32_t> failcolumn(static_cast<std::size_t>(n) + 1, 0);
     std::atomic<int32_t> failrow{INT32_MAX};
     double *r = result.data();
     const std::size_t stride = static_cast<std::size_t>(n) + 1;
@@ -71,6 +77,7 @@ template <class Pair> int fillpairs(TarrayDD &result, int32_t n, bool symmetric,
             const int code = pair(i, j, v);
             if (code != FAIL_NONE) {
                 failcode[i] = code;
+                failcolumn[i] = j;
                 int32_t cur = failrow.load(std::memory_order_relaxed);
                 while (i < cur && !failrow.compare_exchange_weak(cur, i, std::memory_order_relaxed)) {
                 }
@@ -88,8 +95,13 @@ template <class Pair> int fillpairs(TarrayDD &result, int32_t n, bool symmetric,
                 r[i * stride + j] = r[j * stride + i];
         });
     for (int32_t i = 1; i <= n; ++i)
-        if (failcode[i] != FAIL_NONE)
+        if (failcode[i] != FAIL_NONE) {
+            if (faili != nullptr)
+                *faili = i;
+            if (failj != nullptr)
+                *failj = failcolumn[i];
             return failcode[i];
+        }
     return FAIL_NONE;
 }
 

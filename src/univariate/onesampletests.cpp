@@ -182,6 +182,7 @@ Tsignedrank signedranktest(const TarrayE &d, int exactmax, int replicates, const
         a[i] = sd[i] > 0 ? absd[i] : -absd[i];
     }
     r.W = std::max(wplus, total - wplus);
+    r.Wplus = wplus;
     const double nn = n;
     const double sigma = std::sqrt(nn * (nn + 1) * (2 * nn + 1) / 24 - ties / 48);
     r.z = (r.W - nn * (nn + 1) / 4) / sigma;

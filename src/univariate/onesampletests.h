@@ -59,9 +59,10 @@ Tbinomialprop binomialproptest(const TarrayE &x, double p0);
 // differences, so its sign says which way the differences lean (R:
 // wilcox.test(x, y, paired = TRUE, exact = FALSE, correct = FALSE) has the
 // statistic V = W+ and this z). |zplus| = z, and p is the same for both.
+// Wplus is that V, the statistic to show beside zplus.
 struct Tsignedrank {
     int n = 0;
-    double W = 0, z = MISSING, zplus = MISSING, p = MISSING, pexact = MISSING, pmonte = MISSING;
+    double W = 0, Wplus = 0, z = MISSING, zplus = MISSING, p = MISSING, pexact = MISSING, pmonte = MISSING;
 };
 Tsignedrank signedranktest(const TarrayE &d, int exactmax, int replicates, const Trunhooks &hooks);
 

@@ -56,9 +56,9 @@ std::string pairedreport(const TarrayE &vec1, const TarrayE &vec2, const std::st
     std::string s = "<i><b>" + markupescaped(name1) + "</b></i><ind x=\"200\"><i><b>" + markupescaped(name2) +
                     "</b></i><br>";
     s += "<b>N:</b><ind x=\"110\">" + std::to_string(n) + "<br>";
-    // Every signed figure below (the mean difference, t and Wilcoxon's z)
-    // is of the differences in this one direction; r and W, the larger of
-    // two counts or rank sums, have no direction.
+    // Every signed figure below (the mean difference, t, Wilcoxon's W and
+    // z) is of the differences in this one direction; r, the larger of the
+    // two sign counts, has none.
     s += "<b>Differences:</b><ind x=\"110\">" + markupescaped(name1) + " \u2212 " + markupescaped(name2) + "<br>";
     s += pairline("Mean:", num(vecmean(vec1)), "<b>Mean:</b>", num(vecmean(vec2)));
     s += pairline("Median:", num(vecmedian(vec1)), "<b>Median:</b>", num(vecmedian(vec2))) + "<br>";
@@ -84,9 +84,9 @@ std::string pairedreport(const TarrayE &vec1, const TarrayE &vec2, const std::st
 
     const Tsignedrank w = signedranktest(d0, exactmax, montecarlo, hooks);
     s += title("Wilcoxon test") + (n0 < 6 ? "<b> (normal approximation inaccurate)</b>" : "") + "<b> :</b><br>";
-    s += "<b><i>W :</i></b><ind x=\"110\">" + num(w.W) + "<br>";
-    // z of the rank sum of the positive differences, so that it leans the
-    // way t does.
+    // W and z of the rank sum of the positive differences (R's V), so that
+    // both lean the way t does: the larger rank sum would not.
+    s += "<b><i>W :</i></b><ind x=\"110\">" + num(w.Wplus) + "<br>";
     s += pairline("Normal appr. <i>z :</i>", num(w.zplus), medianp, num(w.p));
     s += pline("Monte Carlo (n=99999):", medianp, w.pmonte);
     s += w.pexact != MISSING ? pline("Exact:", medianp, w.pexact) : "Exact test not executed (N>22)<br>";

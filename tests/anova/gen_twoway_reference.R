@@ -62,3 +62,17 @@ ta <- anova(lm(ya ~ x + g)); print(ta[["Sum Sq"]]); print(ta[["F value"]]); prin
 ts <- anova(lm(ya ~ x + g), lm(ya ~ x * g)); print(ts[["F"]]); print(ts[["Pr(>F)"]])
 sr <- summary(aov(y ~ A * B + Error(s / (A * B)), data = d))
 for (st in sr) print(st[[1]][["Pr(>F)"]])
+
+cat("== warpbreaks without rows 1, 2 and 30 (cells 7, 9, 9 / 8, 9, 9): weighted-means formulas\n")
+w <- warpbreaks[-c(1, 2, 30), ]; print(table(w$wool, w$tension))
+yw <- w$breaks; Aw <- w$wool; Bw <- w$tension
+G <- mean(yw); cmw <- tapply(yw, list(Aw, Bw), mean); nw <- tapply(yw, list(Aw, Bw), length)
+Am <- tapply(yw, Aw, mean); Bm <- tapply(yw, Bw, mean); nA <- tapply(yw, Aw, length); nB <- tapply(yw, Bw, length)
+SSW <- sum((yw - cmw[cbind(Aw, Bw)])^2); SST <- sum((yw - G)^2)
+SSA <- sum(nA * (Am - G)^2); SSB <- sum(nB * (Bm - G)^2)
+SSI <- sum(nw * (cmw - outer(Am, Bm, "+") + G)^2)
+dfW <- length(yw) - 6
+print(c(SSA, SSB, SSI, SSW, SST), digits = 12)
+FIw <- (SSI / 2) / (SSW / dfW); print(c(FIw, pf(FIw, 2, dfW, lower.tail = FALSE)), digits = 12)
+cat("   for comparison, sequential least squares: anova(lm(breaks ~ wool * tension, w))\n")
+print(anova(lm(breaks ~ wool * tension, data = w)))

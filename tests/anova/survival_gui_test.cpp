@@ -250,8 +250,9 @@ TEST_F(SurvivalWindowTest, MissingCellsDropTheirRowFromTheirGroupOnly) {
 
 // Codes 1 and 2 (censored, dead), as R's survival::lung has them: by rule
 // only 1 is an event and 0 a censoring, so the 2s never leave the risk set;
-// the report says so before the results, naming how many and where, and so
-// does the plot page above the curves.
+// the report says so before the results, naming how many and in which
+// code column (it named the time column, "3 in Days"), and so does the plot
+// page above the curves.
 TEST_F(SurvivalWindowTest, CodesOtherThanZeroAndOneAreNamedBeforeTheResults) {
     column(4, "Days", {"5", "11", "12", "20", "30"});
     column(5, "Status", {"2", "2", "1", "2", "1"});
@@ -263,7 +264,7 @@ TEST_F(SurvivalWindowTest, CodesOtherThanZeroAndOneAreNamedBeforeTheResults) {
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     const std::string text = w->survival_HTMLText->text();
-    EXPECT_EQ(text.rfind("<b>Codes other than 0 and 1:</b> 3 in Days. Only 1 marks an event and 0 a censoring", 0), 0)
+    EXPECT_EQ(text.rfind("<b>Codes other than 0 and 1:</b> 3 in Status. Only 1 marks an event and 0 a censoring", 0), 0)
         << text;
     EXPECT_NE(text.find("<b>Days</b><br><b>Average time:"), std::string::npos) << text;
 
@@ -272,7 +273,7 @@ TEST_F(SurvivalWindowTest, CodesOtherThanZeroAndOneAreNamedBeforeTheResults) {
     EXPECT_EQ(w->TabControl1->currentIndex(), 0);
     EXPECT_TRUE(w->codesLabel->isVisible());
     EXPECT_EQ(w->codesLabel->text().toStdString(),
-              "Codes other than 0 and 1: 3 in Days. Only 1 marks an event and 0 a censoring; an observation with "
+              "Codes other than 0 and 1: 3 in Status. Only 1 marks an event and 0 a censoring; an observation with "
               "another code counts in its group's size and average time but never leaves the risk set.");
 
     // Codes of 0 and 1 only: no such note on either page.

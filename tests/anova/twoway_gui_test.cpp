@@ -166,6 +166,48 @@ TEST_F(TwowayWindowTest, UnbalancedRandomModelGetsTheNote) {
         << w->anova_HTMLText->text();
 }
 
+// Unequal cells, also after values left out, are said beside the table:
+// R's warpbreaks with "?" in rows 1, 2 and 30 (cells 7, 9, 9 / 8, 9, 9). The
+// interaction keeps the weighted-means figures of gen_twoway_reference.R
+// (SS 1379.5, F 6.169; R's sequential anova gives 1377.08 and 6.158). A
+// balanced design with one value left out becomes unbalanced; the complete
+// balanced design reads as before, with neither note.
+TEST_F(TwowayWindowTest, UnbalancedDesignAndValuesLeftOutAreSaid) {
+    const std::string unbalanced = "<br>Unbalanced design (unequal N): the main effects are not adjusted for each "
+                                   "other, and the sums of squares need not add up to the total<br>";
+    const std::vector<const char *> breaks = {
+        "?",  "?",  "54", "25", "70", "52", "51", "26", "67", "18", "21", "29", "17", "12", "18", "35", "30", "36",
+        "36", "21", "24", "18", "10", "43", "28", "15", "26", "27", "14", "?",  "19", "29", "31", "41", "20", "44",
+        "42", "26", "19", "16", "39", "28", "21", "39", "29", "20", "21", "24", "17", "13", "15", "15", "16", "28"};
+    std::vector<const char *> wool, tension;
+    for (int i = 0; i < 54; ++i) {
+        wool.push_back(i < 27 ? "A" : "B");
+        tension.push_back(i % 27 < 9 ? "L" : i % 27 < 18 ? "M" : "H");
+    }
+    Tdialogrecorder rec;
+    column(4, "wool", wool, "Group");
+    column(5, "tension", tension, "Group");
+    column(6, "breaks", breaks);
+    selectcells(4, firstdatarow, 6, firstdatarow + 53);
+    TtwowayANOVAForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    const Treporttext *r = w->anova_HTMLText;
+    EXPECT_TRUE(contains(r, "<b>Interaction:</b><ind x=\"100\">1379.5<ind x=\"200\">2<ind x=\"250\">689.748"
+                            "<ind x=\"350\">6.169<")) << r->text();
+    EXPECT_TRUE(contains(r, "<b>Total:</b><ind x=\"100\">9224.04<ind x=\"200\">50<br>" + unbalanced +
+                                "<br>3 missing values left out of column breaks<br>"))
+        << r->text();
+
+    TtwowayANOVAForm *b = balanced();
+    EXPECT_EQ(b, w);
+    EXPECT_FALSE(contains(r, "Unbalanced")) << r->text();
+    EXPECT_FALSE(contains(r, "left out")) << r->text();
+    EXPECT_TRUE(r->text().ends_with("<b>Total:</b><ind x=\"100\">50.8292<ind x=\"200\">11<br>")) << r->text();
+    balanced({"4.2", "5.1", "6.3", "?", "7.7", "8.4", "3.9", "4.4", "7.1", "6.6", "9.8", "10.5"});
+    EXPECT_TRUE(r->text().ends_with(unbalanced + "<br>1 missing value left out of column y<br>")) << r->text();
+}
+
 TEST_F(TwowayWindowTest, GraphOfMeansSeriesFlipAndCategoryAxis) {
     TtwowayANOVAForm *w = balanced();
     ASSERT_NE(w, nullptr);

@@ -113,6 +113,43 @@ TEST(TwowayAnova, UnbalancedUsesWeightedMeans) {
     EXPECT_EQ(rnd.varE, MISSING);
 }
 
+// R's warpbreaks (datasets) without rows 1, 2 and 30: cells of 7, 9, 9 /
+// 8, 9, 9. The sums stay those of the weighted-means method
+// (gen_twoway_reference.R, "warpbreaks without rows 1, 2 and 30"), not R's
+// sequential ones (anova(lm(breaks ~ wool * tension)): interaction 1377.08,
+// F 6.158); they do not add up to the total, so the window says so, and how
+// many values it left out.
+const std::vector<double> warpbreaks = {26, 30, 54, 25, 70, 52, 51, 26, 67, 18, 21, 29, 17, 12, 18, 35, 30, 36,
+                                        36, 21, 24, 18, 10, 43, 28, 15, 26, 27, 14, 29, 19, 29, 31, 41, 20, 44,
+                                        42, 26, 19, 16, 39, 28, 21, 39, 29, 20, 21, 24, 17, 13, 15, 15, 16, 28};
+
+TEST(TwowayAnova, UnbalancedAfterValuesLeftOutKeepsItsSumsAndCountsThem) {
+    Ttwowayrows r;
+    for (int i = 0; i < 54; ++i) {
+        r.x.push_back(i == 0 || i == 1 || i == 29 ? MISSING : warpbreaks[static_cast<std::size_t>(i)]);
+        r.a.push_back(i < 27 ? 1 : 2);
+        r.b.push_back(i % 27 / 9 + 1);
+    }
+    const Ttwowayanova t = twowayanova(r, Ttwowaymodel::fixed);
+    ASSERT_EQ(t.status, Ttwowayanova::ok);
+    EXPECT_FALSE(t.balanced);
+    EXPECT_EQ(t.leftout, 3);
+    EXPECT_EQ(t.N, 51);
+    EXPECT_EQ(t.ncell[1][1], 7);
+    EXPECT_EQ(t.ncell[2][1], 8);
+    near(t.SSA, 484.345369532, 1e-9, "SS wool");
+    near(t.SSB, 2267.76143791, 1e-9, "SS tension");
+    near(t.SSI, 1379.49547332, 1e-9, "SS interaction");
+    near(t.SSW, 5031.63690476, 1e-9, "SS within");
+    near(t.SST, 9224.03921569, 1e-9, "SS total");
+    near(t.FI, 6.16869792816, 1e-9, "F interaction");
+    EXPECT_GT(std::fabs(t.SSA + t.SSB + t.SSI + t.SSW - t.SST), 60.0);
+    // Balanced and complete: nothing left out.
+    const Ttwowayanova b = twowayanova(balanced(y12), Ttwowaymodel::fixed);
+    EXPECT_TRUE(b.balanced);
+    EXPECT_EQ(b.leftout, 0);
+}
+
 TEST(TwowayAnova, RefusalsAndFailures) {
     struct Tcase {
         const char *what;

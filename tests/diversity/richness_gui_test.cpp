@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -538,6 +539,12 @@ TEST_F(DistinctWindowTest, TheRoad) {
         EXPECT_EQ(g.cells(3, r), "");
     // The window keeps no selection.
     EXPECT_EQ(w->arr, nullptr);
+    // The unit of the values is said (vegan's taxa2dist scales the longest
+    // path to 100: with two levels, its values are ours times 100/3).
+    EXPECT_TRUE(w->stepsLabel->isVisible());
+    EXPECT_EQ(w->stepsLabel->text().toStdString(),
+              "Path lengths in steps of 1 between levels: taxa first in one group in group column l are l apart "
+              "(L + 1 when never, L the number of group columns)");
     expectgridcopy(*w, g);
     expecthelp(*w, "distinctness.html");
 

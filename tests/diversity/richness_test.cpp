@@ -396,7 +396,11 @@ TEST(QuadratRichness, ReportText) {
               "<b>Chao 2:</b><ind x=\"100\">7.48<ind x=\"200\">1.17983<br>"
               "<b>Jackknife 1:</b><ind x=\"100\">8.12<ind x=\"200\">0.9757<br>"
               "<b>Jackknife 2:</b><ind x=\"100\">9.2<ind x=\"200\">1.76175<br>"
-              "<b>Bootstrap:</b><ind x=\"100\">7.06714<ind x=\"200\">0.602854<br>");
+              "<b>Bootstrap:</b><ind x=\"100\">7.06714<ind x=\"200\">0.602854<br>"
+              // The forms, named: dune's classic Chao 2 is 32.14 where this one gives 30.95.
+              "<br>Chao 2 in its bias-corrected form, S + (m - 1)/m Q1 (Q1 - 1) / (2 (Q2 + 1)), Q1 and Q2 the taxa "
+              "found in one and in two samples; standard deviation of Jackknife 1 by Heltshe and Forrester "
+              "(1983)<br>");
 }
 
 // ---- beta diversity ----

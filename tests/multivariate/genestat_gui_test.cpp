@@ -1,5 +1,5 @@
 // Multivariate > "Genetic sequence stats" as the user reaches it: sequences
-// typed as letters, one a row, the 13 rows of the table; a single row
+// typed as letters, one a row, the 14 rows of the table; a single row
 // refused; Copy and Help.
 #include <gtest/gtest.h>
 
@@ -35,18 +35,20 @@ struct Ttablecase {
     std::vector<std::string> expected;
 };
 
-// ACGT against AC?T: site 3 polymorphic, compared on 3 sites with p 0, R
-// 0/0. AAAA against GGGG: p 1, so no Jukes-Cantor distance; four transitions.
+// ACGT against AC?T: a missing base is no state, so site 3 is not
+// polymorphic (ape's seg.sites gives 0), and the pair is compared on 3 sites
+// with p 0, R 0/0. AAAA against GGGG: p 1, so no Jukes-Cantor distance; four transitions.
 // ACGU against TCGA and ACGT: U counts as T; pairs p = 1/2, 0, 1/2 (P 0, Q as
 // p); d = -3/4 ln(1/3) for two pairs, averaged over 3.
 TEST_F(GenestatWindowTest, TablesOfTheLetters) {
     const Ttablecase cases[] = {
         {"gap", {{"A", "C", "G", "T"}, {"A", "C", "?", "T"}},
-         {"4", "1", "0.5", "1", "1", "1", "0.5", "0", "0", "0", "0", "0", "Undefined"}},
+         {"4", "0", "0.5", "1", "1", "1", "0.5", "0", "0", "0", "0", "0", "Undefined", "skipped (no state)"}},
         {"p = 1", {{"A", "A", "A", "A"}, {"G", "G", "G", "G"}},
-         {"4", "4", "0", "2", "0", "0", "2", "1", "Undefined", "Undefined", "1", "0", "Undefined"}},
+         {"4", "4", "0", "2", "0", "0", "2", "1", "Undefined", "Undefined", "1", "0", "Undefined",
+          "skipped (no state)"}},
         {"U as T", {{"A", "C", "G", "U"}, {"T", "C", "G", "A"}, {"A", "C", "G", "T"}},
-         {"4", "2", "0", "1", "1", "1", "1", "0.3333", "0.5493", "0.824", "0", "0.3333", "0"}},
+         {"4", "2", "0", "1", "1", "1", "1", "0.3333", "0.5493", "0.824", "0", "0.3333", "0", "skipped (no state)"}},
     };
     for (const Ttablecase &c : cases) {
         Tdialogrecorder rec;
@@ -71,11 +73,11 @@ TEST_F(GenestatWindowTest, LabelsCopyAndHelp) {
     const std::vector<std::string> labels{"Total length", "Polymorphic sites", "Average gap", "Average A",
                                           "Average T or U", "Average C", "Average G", "Average p dist",
                                           "Av. Jukes-Cantor d", "Max Jukes-Cantor d", "Av. transitions (P)",
-                                          "Av. transversions (Q)", "R=P/Q"};
+                                          "Av. transversions (Q)", "R=P/Q", "Missing bases"};
     Tresultgrid &g = *w->statGrid;
-    ASSERT_EQ(g.rowcount(), 13);
+    ASSERT_EQ(g.rowcount(), 14);
     ASSERT_EQ(g.colcount(), 2);
-    for (int i = 0; i < 13; ++i)
+    for (int i = 0; i < 14; ++i)
         EXPECT_EQ(g.cells(0, i), labels[static_cast<std::size_t>(i)]);
     expectcopyandhelp(*w, g, "genestat.html");
 

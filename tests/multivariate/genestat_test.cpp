@@ -29,12 +29,14 @@ Tgenestatresult of(const std::vector<std::string> &s) {
 
 // tests/multivariate/gen_genestat_reference.R: dist.dna(d, model = "raw" |
 // "JC69" | "TS" | "TV", pairwise.deletion = TRUE), the last two divided by the
-// sites known in both; composition and polymorphic sites counted in R.
+// sites known in both; composition counted in R, polymorphic sites by
+// seg.sites with the gaps given as unknown bases "n", which it skips as the
+// distances skip them (9, where counting a gap as a state gave 12).
 TEST(Genestat, MatchesApe) {
     const Tgenestatresult r = of({"ACGTACGTAC-GTAA", "ACGAACG-AC-GTCA", "ATGTACGTGC-TTAA", "GCGTACCTAC-GAAA",
                                   "ACGCACGTAC-GTAG", "ACGT--GTAC-GTAA"});
     EXPECT_EQ(r.length, 15);
-    EXPECT_EQ(r.polymorphic, 12);
+    EXPECT_EQ(r.polymorphic, 9);
     EXPECT_DOUBLE_EQ(r.gap, 1.5);
     EXPECT_DOUBLE_EQ(r.a, 4.5);
     EXPECT_DOUBLE_EQ(r.t, 2.6666666666666665);
@@ -61,13 +63,16 @@ struct Tgenecase {
 
 // The documented cases and those without a value.
 TEST(Genestat, SmallCases) {
+    // Polymorphic counts: seg.sites of each case, gaps as "n"
+    // (gen_genestat_reference.R): 0, 4, 0, 1, 0, 0.
     const Tgenecase cases[] = {
         {"identical: R = 0/0", {"ACGT", "ACGT"}, 0, true, true, false, 0, 0, 0},
         {"p = 1: no Jukes-Cantor", {"AAAA", "GGGG"}, 4, true, false, false, 1, 1, 0},
-        {"a gap: compared on 3 sites", {"ACGT", "AC-T"}, 1, true, true, false, 0, 0, 0},
+        // A gap is no state: site 3 is not polymorphic, as for seg.sites.
+        {"a gap: compared on 3 sites", {"ACGT", "AC-T"}, 0, true, true, false, 0, 0, 0},
         {"a site of gaps only is not polymorphic", {"AC-T", "AG-T"}, 1, true, true, true, 1.0 / 3, 0, 1.0 / 3},
         {"U is T", {"ACGU", "ACGT"}, 0, true, true, false, 0, 0, 0},
-        {"no site known in both", {"A-", "-A", "AA"}, 2, false, false, false, 0, 0, 0},
+        {"no site known in both", {"A-", "-A", "AA"}, 0, false, false, false, 0, 0, 0},
     };
     for (const Tgenecase &c : cases) {
         const Tgenestatresult r = of(c.seqs);
@@ -90,6 +95,17 @@ TEST(Genestat, SmallCases) {
     for (double v : {same.a, same.t, same.c, same.g})
         EXPECT_EQ(v, 1.0);
     EXPECT_EQ(of({"ACGU", "ACGT"}).t, 1.0);
+}
+
+// ape's woodmouse alignment, its unknown bases "n" read as missing cells:
+// 56 polymorphic sites, as length(seg.sites(woodmouse)) (a missing base
+// counted as a state gave 105).
+#include "woodmouse.inc"
+
+TEST(Genestat, WoodmousePolymorphicSitesAsSegSites) {
+    const Tgenestatresult r = of(woodmouse);
+    EXPECT_EQ(r.length, 965);
+    EXPECT_EQ(r.polymorphic, 56);
 }
 
 // Codes other than 1..4 are compared by value: 7 against 9 and 6 against 1

@@ -195,6 +195,24 @@ TEST_F(NeighjoinWindowTest, AHugeUserDistanceIsRefusedAndNothingIsSaved) {
     EXPECT_FALSE(QFile::exists(dir.filePath("t.nex")));
 }
 
+// Kimura's distance of the saturated pair (1, 3) does not exist (ape's
+// dist.dna gives Inf, gen_sequence_saturated.R): no tree is built from a
+// stand-in value; the measure names the pair and the window refuses.
+TEST_F(NeighjoinWindowTest, KimuraOnSaturatedSequencesBuildsNoTree) {
+    table({{"1", "1", "1", "1", "3", "3", "2", "2"},
+           {"1", "1", "1", "1", "3", "3", "2", "1"},
+           {"4", "4", "4", "4", "3", "3", "2", "2"}});
+    Tdialogrecorder rec;
+    TneighjoinForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->root);
+    w->corrCombo->setCurrentIndex(w->corrCombo->findText("Kimura"));
+    w->recomputeButton->click();
+    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows 1 and 3",
+                                                      "Ill conditioned data, cannot cluster"}));
+    EXPECT_FALSE(w->root);
+}
+
 TEST_F(NeighjoinWindowTest, TwoRowsHangAtHalfTheirDistanceAndOneRowIsRefused) {
     table({{"0", "0"}, {"3", "4"}});
     Tdialogrecorder rec;

@@ -101,6 +101,30 @@ TEST(ParsimonyView, IndicesAgainstPhangorn) {
     }
 }
 
+// Missing entries: phangorn counts the most steps a character could need
+// over its known entries only (gen_parsimony_missing_reference.R: length 14,
+// CI 8/14, RI 0.538461538462 = (21 - 14) / (21 - 8), sitewise RI 1, 0.5, 1,
+// 1, 0, 0). Counting a missing entry as a step gave 28 for the most steps
+// and an RI of 0.7.
+TEST(ParsimonyView, RetentionIndexOverKnownEntriesAsPhangorn) {
+    const Tparsdata d = prepared({{0, 0, 0, 0, 0, 1},
+                                  {0, M, 1, 0, 1, 1},
+                                  {0, 0, 1, M, 1, 0},
+                                  {1, 1, M, 1, 0, 0},
+                                  {1, 1, 0, 1, M, 1},
+                                  {M, 1, 0, 2, 1, 0},
+                                  {1, M, 2, 2, 1, 1},
+                                  {1, 0, 2, M, 0, 0}});
+    ASSERT_EQ(d.Nred, 6);
+    const Tparstreeview v = parstreeview(d, treeof("(1,((2,3),((4,5),(6,(7,8)))))"), false);
+    EXPECT_EQ(v.length, 14);
+    expectindex(v.ensembleCI, 0.571428571429, "ensemble CI");
+    EXPECT_NEAR(v.ensembleRI, 0.538461538462, 1e-12);
+    const double ri[] = {1, 0.5, 1, 1, 0, 0};
+    for (int r = 1; r <= 6; ++r)
+        expectindex(parscharindex(d, v, d.fulltored[r], false).ri, ri[r - 1], "RI of " + std::to_string(r));
+}
+
 TEST(ParsimonyView, IndexCases) {
     const double NA = std::numeric_limits<double>::quiet_NaN();
     const struct {

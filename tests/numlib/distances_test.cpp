@@ -367,11 +367,13 @@ TEST(SequenceMeasures, EdgeCases) {
     EXPECT_DOUBLE_EQ(run(MEASURE_JUKESCANTOR, acgt).result[1][2], -0.75 * std::log(2.0 / 3.0));
     EXPECT_DOUBLE_EQ(run(MEASURE_KIMURA, acgt).result[1][2], -0.5 * std::log(0.75) - 0.25 * std::log(0.5));
     EXPECT_DOUBLE_EQ(run(MEASURE_HAMMING, acgt, true).result[1][2], -0.25);
-    // AAAA / GGGG: Kimura P = 1 gives 1.0 without failure.
+    // AAAA / GGGG: Kimura P = 1 has no distance; refused, never a made-up 1.0.
     Tdialogrecorder rec;
     const Outcome k = run(MEASURE_KIMURA, {{1, 1, 1, 1}, {4, 4, 4, 4}});
-    EXPECT_EQ(k.error, 0);
-    EXPECT_EQ(k.result[1][2], 1.0);
+    EXPECT_EQ(k.error, 1);
+    EXPECT_EQ(rec.errors(),
+              std::vector<std::string>{"Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows 1 and 2"});
+    rec.clear();
     // Code 5: Kimura classifies by the first row, so the matrix is asymmetric.
     const Outcome five = run(MEASURE_KIMURA, {{1, 1, 2, 3}, {5, 1, 2, 3}});
     EXPECT_EQ(five.result[2][1], 0.0);
@@ -442,6 +444,9 @@ const FailCase kFailCases[] = {
     {"JukesCantor_p075_silent_still_shown", MEASURE_JUKESCANTOR, {{1, 1, 1, 1}, {4, 4, 4, 4}}, true,
      {"Undefined Jukes-Cantor distance (p>0.75)"}},
     {"Kimura_nocommon_silent", MEASURE_KIMURA, kNoOverlap, true, {}},
+    // 1 - 2Q < 0 with no transition: AAAA against TTTC (Q = 1).
+    {"Kimura_transversions_silent_still_shown", MEASURE_KIMURA, {{1, 1, 1, 1}, {2, 2, 2, 3}}, true,
+     {"Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows 1 and 2"}},
     {"TajimaNei_code5", MEASURE_TAJIMANEI, {{1, 2, 3, 5}, {1, 2, 3, 4}}, false,
      {"Matrix contains unknown sequence codes"}},
     {"TajimaNei_code5_silent", MEASURE_TAJIMANEI, {{1, 2, 3, 5}, {1, 2, 3, 4}}, true, {}},
@@ -482,13 +487,51 @@ TEST(MeasureFailure, MahalanobisSingularCovarianceRefusedWithItsOwnMessage) {
     }
 }
 
-TEST(MeasureFailure, TamuraAndKimuraLogarithmsGiveOne) {
+TEST(MeasureFailure, TamuraAndKimuraSaturatedPairsAreRefusedNamingThePair) {
     Tdialogrecorder rec;
-    // Tamura: P/w large: 1 - P/w - Q <= 0 gives 1.0, no failure.
+    // Tamura: P/w large (w = 0.5, P = 0.75): 1 - P/w - Q < 0 has no distance.
     const Outcome t = run(MEASURE_TAMURA, {{1, 1, 1, 3}, {4, 4, 4, 3}});
-    EXPECT_EQ(t.error, 0);
-    EXPECT_EQ(t.result[1][2], 1.0);
+    EXPECT_EQ(t.error, 1);
+    EXPECT_EQ(rec.errors(),
+              std::vector<std::string>{"Undefined Tamura distance (1-P/w-Q<=0 or 1-2Q<=0) for rows 1 and 2"});
+}
+
+// Three sequences of 8 sites: AAAACCTT, AAAACCTA, GGGGCCTT. Pair (1, 2) has
+// one transversion; (1, 3) four transitions (1 - 2P - Q = 0) and (2, 3) four
+// transitions and a transversion (1 - 2P - Q < 0). ape gives no number for
+// the saturated pairs (gen_sequence_saturated.R):
+//   dist.dna(x, model = "K80")  ->  [1,2] 0.1386862144, [1,3] Inf, [2,3] NaN
+//   dist.dna(x, model = "JC69") ->  [1,3] 0.8239592165
+// We refuse the matrix, naming the first saturated pair, where the model gave
+// 1.0 (smaller than Jukes-Cantor's 0.824 for the same pair) and trees were
+// built from it.
+const Rows kSaturated = {{1, 1, 1, 1, 3, 3, 2, 2}, {1, 1, 1, 1, 3, 3, 2, 1}, {4, 4, 4, 4, 3, 3, 2, 2}};
+
+TEST(MeasureFailure, KimuraRefusedWhereDistDnaGivesNoNumber) {
+    const double kK80pair12 = 0.1386862144; // dist.dna(x, model = "K80")[1, 2], 10 digits printed
+    const double kJC69pair13 = 0.8239592165; // dist.dna(x, model = "JC69")[1, 3]
+    for (const bool silent : {false, true}) {
+        Tdialogrecorder rec;
+        const Outcome k = run(MEASURE_KIMURA, kSaturated, false, silent);
+        EXPECT_EQ(k.error, 1) << silent;
+        EXPECT_EQ(rec.errors(),
+                  std::vector<std::string>{"Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows 1 and 3"})
+            << silent;
+    }
+    Tdialogrecorder rec;
+    const Rows defined = {kSaturated[0], kSaturated[1]};
+    const Outcome k = run(MEASURE_KIMURA, defined);
+    ASSERT_EQ(k.error, 0);
+    EXPECT_NEAR(k.result[1][2], kK80pair12, 1e-10);
+    const Outcome jc = run(MEASURE_JUKESCANTOR, kSaturated);
+    ASSERT_EQ(jc.error, 0);
+    EXPECT_NEAR(jc.result[1][3], kJC69pair13, 1e-10);
     EXPECT_TRUE(rec.errors().empty());
+    // Tamura on the same rows: pair (1, 3) has w = 0.375 and P = 0.5.
+    const Outcome t = run(MEASURE_TAMURA, kSaturated, false, true);
+    EXPECT_EQ(t.error, 1);
+    EXPECT_EQ(rec.errors(),
+              std::vector<std::string>{"Undefined Tamura distance (1-P/w-Q<=0 or 1-2Q<=0) for rows 1 and 3"});
 }
 
 // ---------------------------------------------------------------------------
@@ -572,7 +615,7 @@ TEST(ParallelBuilder, LargeMatrixEqualsSmallSubmatrices) {
     Rows sub;
     for (int r : rows)
         sub.push_back(x[static_cast<std::size_t>(r - 1)]);
-    for (int32_t ms : {MEASURE_EUCLIDEAN, MEASURE_BRAYCURTIS, MEASURE_JACCARD, MEASURE_KIMURA, MEASURE_HAMMING,
+    for (int32_t ms : {MEASURE_EUCLIDEAN, MEASURE_BRAYCURTIS, MEASURE_JACCARD, MEASURE_HAMMING,
                        MEASURE_CORRELATION, MEASURE_HORN}) {
         const Outcome big = run(ms, x), small = run(ms, sub);
         ASSERT_EQ(big.error, 0);
@@ -580,6 +623,23 @@ TEST(ParallelBuilder, LargeMatrixEqualsSmallSubmatrices) {
             for (int b = 0; b < 6; ++b)
                 EXPECT_EQ(big.result[rows[a]][rows[b]], small.result[a + 1][b + 1]) << measurelist()[ms].name;
     }
+    // Kimura needs related sequences (random codes are saturated and
+    // refused): one sequence with about a ninth of its sites changed in each
+    // row and now and then the code 5, which counts only as compared (or as
+    // a transversion in the second row).
+    Rows seq = x;
+    for (auto &row : seq)
+        for (std::size_t k = 0; k < row.size(); ++k)
+            if (row[k] != MISSING)
+                row[k] = row[k] == 7 && k % 3 == 0 ? 5.0 : 1.0 + (k + (row[k] == 8)) % 4;
+    Rows seqsub;
+    for (int r : rows)
+        seqsub.push_back(seq[static_cast<std::size_t>(r - 1)]);
+    const Outcome big = run(MEASURE_KIMURA, seq), small = run(MEASURE_KIMURA, seqsub);
+    ASSERT_EQ(big.error, 0);
+    for (int a = 0; a < 6; ++a)
+        for (int b = 0; b < 6; ++b)
+            EXPECT_EQ(big.result[rows[a]][rows[b]], small.result[a + 1][b + 1]) << "Kimura";
 }
 
 TEST(ParallelBuilder, FirstFailingPairDecidesTheMessageOnce) {
@@ -597,6 +657,11 @@ TEST(ParallelBuilder, FirstFailingPairDecidesTheMessageOnce) {
     EXPECT_EQ(jc.error, 1);
     // Pair (1, 101): p = 1 >= 0.75 comes before any pair with no common site.
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Undefined Jukes-Cantor distance (p>0.75)"});
+    rec.clear();
+    // Kimura names that pair, also when later rows fail on other threads.
+    EXPECT_EQ(run(MEASURE_KIMURA, x).error, 1);
+    EXPECT_EQ(rec.errors(),
+              std::vector<std::string>{"Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows 1 and 101"});
     rec.clear();
     EXPECT_EQ(run(MEASURE_EUCLIDEAN, x).error, 1);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{kNoCommon});

@@ -58,6 +58,7 @@ p("wilcoxon normal p", wilcox.test(ds, exact = FALSE, correct = FALSE)$p.value)
 for (dd in list(ds, -ds)) {
   V <- wilcox.test(dd, exact = FALSE, correct = FALSE)$statistic
   n0 <- length(dd); tt <- table(abs(dd)); ties <- sum(tt^3 - tt)
+  p("wilcoxon V", V)
   p("wilcoxon z of V", (V - n0 * (n0 + 1) / 4) / sqrt(n0 * (n0 + 1) * (2 * n0 + 1) / 24 - ties / 48))
 }
 rs <- rank(abs(ds)); tot <- sum(rs); Ws <- max(sum(rs[ds > 0]), tot - sum(rs[ds > 0]))

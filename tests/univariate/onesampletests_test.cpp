@@ -202,15 +202,16 @@ TEST(Paired, AgreesWithR) {
 
 // z leans the way the differences do, as t does: gen_onesample_reference.R,
 // "wilcoxon z of V" (R's z of V = W+ from wilcox.test(d, exact = FALSE,
-// correct = FALSE), for a - b and b - a). z, of the larger rank sum, has no
-// direction.
+// correct = FALSE), for a - b and b - a), and "wilcoxon V", the statistic
+// it is computed from. z, of the larger rank sum, has no direction.
 TEST(Paired, WilcoxonZInTheDirectionOfTheDifferences) {
     const struct {
         const TarrayE *first, *second;
-        double zplus;
-    } cases[] = {{&pa, &pb, 2.31626409657434}, {&pb, &pa, -2.31626409657434}};
+        double zplus, V;
+    } cases[] = {{&pa, &pb, 2.31626409657434, 59}, {&pb, &pa, -2.31626409657434, 7}};
     for (const auto &c : cases) {
         const Tsignedrank w = signedranktest(nonzero(differences(*c.first, *c.second)), 22, 0, {});
+        EXPECT_EQ(w.Wplus, c.V) << c.zplus;
         EXPECT_NEAR(w.zplus, c.zplus, 1e-12) << c.zplus;
         EXPECT_NEAR(w.z, std::fabs(c.zplus), 1e-12) << c.zplus;
         EXPECT_NEAR(w.p, 0.0205438533979482, 2e-7) << c.zplus;

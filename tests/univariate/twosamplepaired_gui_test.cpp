@@ -44,7 +44,8 @@ const std::vector<const char *> pb = {"11.4", "14.6", "10.9", "13.8", "13.7", "1
 // The other way round: the mean difference and its interval turn negative
 // with t (they showed the size of the mean, 0.59167, beside t -2.6726), and
 // so does Wilcoxon's z (it showed +2.3163): gen_onesample_reference.R,
-// "wilcoxon z of V" for b - a, R's z of V without continuity correction.
+// "wilcoxon z of V" for b - a, R's z of V without continuity correction. W
+// is that V, 7 (it showed 59, the larger rank sum, beside z -2.3163).
 TEST_F(PairedWindowTest, MeanDifferenceAndTInOneDirection) {
     Tdialogrecorder rec;
     pairs(pb, pa);
@@ -57,7 +58,9 @@ TEST_F(PairedWindowTest, MeanDifferenceAndTInOneDirection) {
     EXPECT_TRUE(contains(r, "<b>Mean difference:</b><ind x=\"110\">-0.59167<ind x=\"200\"><b>95% conf.:</b>"
                             "<ind x=\"320\">(-1.0789 -0.10441)<br>")) << r;
     EXPECT_TRUE(contains(r, "<b><i>t :</i></b><ind x=\"110\">-2.6726<ind x=\"200\">" + meanp)) << r;
-    EXPECT_TRUE(contains(r, "<b>Normal appr. <i>z :</i></b><ind x=\"110\">-2.3163<ind x=\"200\">")) << r;
+    EXPECT_TRUE(contains(r, "<b><i>W :</i></b><ind x=\"110\">7<br><b>Normal appr. <i>z :</i></b><ind "
+                            "x=\"110\">-2.3163<ind x=\"200\">"))
+        << r;
 }
 
 TEST_F(PairedWindowTest, TheReportFromTheMenu) {
@@ -81,7 +84,10 @@ TEST_F(PairedWindowTest, TheReportFromTheMenu) {
     EXPECT_TRUE(contains(r, "<b>Exact:</b><ind x=\"200\">" + meanp + "<ind x=\"320\">0.02832<br><br>"));
     EXPECT_TRUE(contains(r, "<b><i>r :</i></b><ind x=\"110\">8<ind x=\"200\">" + medianp + "<ind x=\"320\">0.22656<br><br>"));
     EXPECT_TRUE(contains(r, "<font color=\"claBrown\"><b>Wilcoxon test</b></font><b> :</b><br>"));
-    EXPECT_TRUE(contains(r, "<b>Normal appr. <i>z :</i></b><ind x=\"110\">2.3163<ind x=\"200\">")) << r;
+    // W is R's V, the rank sum of the positive differences (gen_onesample_reference.R, "wilcoxon V").
+    EXPECT_TRUE(contains(r, "<b><i>W :</i></b><ind x=\"110\">59<br><b>Normal appr. <i>z :</i></b><ind "
+                            "x=\"110\">2.3163<ind x=\"200\">"))
+        << r;
     // The differences 0.7, 0.7 and -0.7 are tied (12 significant digits):
     // gen_onesample_reference.R, normal p 0.0205438533979482, exact p
     // 0.0185546875.
