@@ -142,6 +142,8 @@ bool TautoassocForm::computeresults() {
             columnsplot();
             filltable();
         });
+    // The exact enumeration has a Stop of its own, which keeps what it found.
+    taskstopButton->setVisible(!exact);
     return true;
 }
 
