@@ -80,8 +80,9 @@ TEST(DiversityPermutation, EdgeCases) {
     // Identical columns: every difference 0, so p = 1 everywhere.
     const Tdivperm same = divpermtest(matrix({{4, 3, 1, 2}, {4, 3, 1, 2}}), 4, false, {});
     for (int row = 1; row <= ndivpermrows; ++row)
-        if (row != prN)
+        if (row != prN) {
             EXPECT_EQ(same.p[row], 1) << row;
+        }
     // Totals 20 and 35: N is not tested (never a p of 0 for a kept
     // quantity). A single taxon in sample 1: J empty.
     const Tdivperm one = divpermtest(matrix({{20, 0, 0}, {5, 10, 20}}), 3, false, {});
