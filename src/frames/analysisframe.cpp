@@ -535,8 +535,10 @@ std::shared_ptr<Tanalysisframe::Ttaskstate> Tanalysisframe::begintask() {
     // Kept only for a task about to start: the window's destruction waits
     // for a kept task to finish.
     task_ = state;
-    taskstopButton->setEnabled(true);
-    taskstopButton->show();
+    if (stopoffered_) {
+        taskstopButton->setEnabled(true);
+        taskstopButton->show();
+    }
     return state;
 }
 

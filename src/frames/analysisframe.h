@@ -107,8 +107,9 @@ class Tanalysisframe : public Tform {
     QWidget *Panel1;                // the bottom panel
     QPushButton *closeButton, *copyButton, *printButton, *helpButton;
     QProgressBar *AniIndicator1;    // shown while a computation runs
-    // "Stop", shown while a task runs: the task is told to stop and its
-    // results are dropped, so the window shows what it showed before.
+    // "Stop", shown while a task runs in a window that offers it: the task
+    // is told to stop and its results are dropped, so the window shows what
+    // it showed before.
     QPushButton *taskstopButton;
 
     // Recompute and the options that compute again: compute from the kept
@@ -150,6 +151,10 @@ class Tanalysisframe : public Tform {
     // The window's tasks show per cent done on the bar ("TMSFMXProgressBar1")
     // rather than only that they run.
     void showpercentdone();
+    // The window's tasks can be stopped with "Stop": for a window whose
+    // hand-back only shows results (nothing it must undo when they never
+    // come) and whose work hears the hooks' stop.
+    void offerstop() { stopoffered_ = true; }
 
     // The window's own checks of a new selection, which the frame has put in
     // columns or arr; on a refusal the window shows its message and returns
@@ -342,6 +347,7 @@ class Tanalysisframe : public Tform {
     Tprogressdisplay progress_ = Tprogressdisplay::none;
     bool closequery_ = true;
     bool sequences_ = false;
+    bool stopoffered_ = false;
     QVBoxLayout *body_;
     QHBoxLayout *barrow_ = nullptr;
     std::vector<Tresultgrid *> grids_;

@@ -142,8 +142,6 @@ bool TautoassocForm::computeresults() {
             columnsplot();
             filltable();
         });
-    // The exact enumeration has a Stop of its own, which keeps what it found.
-    taskstopButton->setVisible(!exact);
     return true;
 }
 

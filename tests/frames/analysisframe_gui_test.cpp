@@ -64,6 +64,7 @@ class Ttaskform : public Tanalysisframe {
     // per cent about equally often) before it returns.
     int progresscalls = 0;
     void percentdone() { showpercentdone(); }
+    void stoppable() { offerstop(); }
 
   protected:
     bool computeresults() override {
@@ -181,6 +182,8 @@ TEST(AnalysisFrameTask, StopEndsTheTaskAndKeepsTheEarlierResults) {
     Tdialogrecorder rec;
     Ttaskform w(release, fail);
     w.stoppedbyhooks = &stopped;
+    // Offered by the window: nothing to see until a task runs.
+    w.stoppable();
     EXPECT_TRUE(w.taskstopButton->isHidden());
     w.execute();
     ASSERT_TRUE(waitidle(w));
@@ -209,6 +212,15 @@ TEST(AnalysisFrameTask, StopEndsTheTaskAndKeepsTheEarlierResults) {
     ASSERT_TRUE(waitidle(w));
     EXPECT_FALSE(stopped);
     EXPECT_EQ(w.handbacks, 2);
+
+    // A window that does not offer it shows no Stop.
+    release = false;
+    Ttaskform plain(release, fail);
+    plain.execute();
+    ASSERT_TRUE(plain.processing);
+    EXPECT_TRUE(plain.taskstopButton->isHidden());
+    release = true;
+    ASSERT_TRUE(waitidle(plain));
 }
 
 // Counts the calls a task's thread hands to the user-interface thread.
