@@ -88,7 +88,7 @@ void TdivcompareForm::fillgrid(const Tdivperm &r) {
     if (r.empty < 0 && r.fault == 0) {
         for (int i = 1; i <= ndivpermrows; ++i)
             if (i == prN)
-                g.setcells(3, i, r.p[i] == 1 ? "1" : "0");
+                g.setcells(3, i, "not tested");
             else if (std::isfinite(r.p[i]))
                 g.setcells(3, i, resulttext(r.p[i], 4));
     }

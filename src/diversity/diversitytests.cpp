@@ -186,7 +186,8 @@ Tdivperm divpermtest(const TarrayDD &arr, int rows, bool unbiased, const Trunhoo
     // single individual) has no p.
     auto p = [&](int k) { return std::isfinite(observed[k]) ? (count[k] + 1) / (divpermrounds + 1.0) : NaN; };
     r.p[prS] = p(kS);
-    r.p[prN] = a.N == b.N ? 1 : 0;
+    // Every random table keeps both sample sizes: N is not tested.
+    r.p[prN] = NaN;
     r.p[prD] = p(kD);
     r.p[prH] = p(kH);
     r.p[prE] = p(kE);

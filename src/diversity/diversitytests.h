@@ -51,7 +51,7 @@ struct Tdivperm {
     int fault = 0;
     bool stopped = false;
     // p of rows 1..11 (index 0 unused); NaN where the grid shows nothing.
-    // Row 2 holds 1 when the two N are equal, else 0.
+    // Row 2 (N, which every random table keeps) is NaN: not tested.
     double p[ndivpermrows + 1] = {};
 };
 

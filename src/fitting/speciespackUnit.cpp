@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 #include "graph/graphcharts.h"
@@ -58,6 +59,18 @@ TspeciespackForm::~TspeciespackForm() = default;
 bool TspeciespackForm::checkselection() {
     if (arr->numcolumns - 1 < 1) {
         dialogs().error("At least two columns required");
+        return false;
+    }
+    // The curves span the gradient's range: a single gradient value (one
+    // row) leaves nothing to draw or fit.
+    double lo = MISSING, hi = -MISSING;
+    for (int i = 1; i <= arr->numrows; ++i)
+        if (isknown(arr->arr[i][1])) {
+            lo = std::min(lo, arr->arr[i][1]);
+            hi = std::max(hi, arr->arr[i][1]);
+        }
+    if (!(lo < hi)) {
+        dialogs().error("At least two different gradient values required");
         return false;
     }
     // The first column is the gradient, the others abundances.

@@ -60,9 +60,11 @@ void Tanalysisframe::buildframe() {
     copyButton = button("copyButton", "Copy");
     printButton = button("printButton", "Print");
     helpButton = button("helpButton", "Help");
+    taskstopButton = button("taskstopButton", "Stop");
+    taskstopButton->hide();
     AniIndicator1 = progressbar("AniIndicator1");
     barrow_ = new QHBoxLayout(Panel1);
-    for (QWidget *w : {closeButton, copyButton, printButton, helpButton})
+    for (QWidget *w : {closeButton, copyButton, printButton, helpButton, taskstopButton})
         barrow_->addWidget(w);
     barrow_->addWidget(AniIndicator1, 1);
     barrow_->addStretch();
@@ -81,6 +83,7 @@ void Tanalysisframe::buildframe() {
     connect(copyButton, &QPushButton::clicked, this, &Tanalysisframe::copyButtonClick);
     connect(printButton, &QPushButton::clicked, this, &Tanalysisframe::printButtonClick);
     connect(helpButton, &QPushButton::clicked, this, &Tanalysisframe::helpButtonClick);
+    connect(taskstopButton, &QPushButton::clicked, this, &Tanalysisframe::taskstopButtonClick);
 }
 
 Tanalysisframe::~Tanalysisframe() {
@@ -532,6 +535,10 @@ std::shared_ptr<Tanalysisframe::Ttaskstate> Tanalysisframe::begintask() {
     // Kept only for a task about to start: the window's destruction waits
     // for a kept task to finish.
     task_ = state;
+    if (stopoffered_) {
+        taskstopButton->setEnabled(true);
+        taskstopButton->show();
+    }
     return state;
 }
 
@@ -548,6 +555,7 @@ void Tanalysisframe::startguarded(Ttaskstate &state, const std::function<void()>
 void Tanalysisframe::leavetask() noexcept {
     processing = false;
     try {
+        taskstopButton->hide();
         if (progress_ != Tprogressdisplay::busy)
             AniIndicator1->setRange(0, 100);
         setbusy(false);
@@ -590,6 +598,12 @@ void Tanalysisframe::closeEvent(QCloseEvent *event) {
 }
 
 void Tanalysisframe::closeButtonClick() { close(); }
+
+void Tanalysisframe::taskstopButtonClick() {
+    if (task_ && processing)
+        task_->stopped = true;
+    taskstopButton->setEnabled(false);
+}
 
 void Tanalysisframe::copyButtonClick() {
     const Tcopysource &s = shownsource();

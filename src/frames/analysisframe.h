@@ -107,6 +107,10 @@ class Tanalysisframe : public Tform {
     QWidget *Panel1;                // the bottom panel
     QPushButton *closeButton, *copyButton, *printButton, *helpButton;
     QProgressBar *AniIndicator1;    // shown while a computation runs
+    // "Stop", shown while a task runs in a window that offers it: the task
+    // is told to stop and its results are dropped, so the window shows what
+    // it showed before.
+    QPushButton *taskstopButton;
 
     // Recompute and the options that compute again: compute from the kept
     // selection as one run (see above); out of memory, the earlier results
@@ -114,6 +118,7 @@ class Tanalysisframe : public Tform {
     void rerun();
 
     void closeButtonClick();
+    void taskstopButtonClick();
     void copyButtonClick();
     void printButtonClick();
     void helpButtonClick();
@@ -146,6 +151,10 @@ class Tanalysisframe : public Tform {
     // The window's tasks show per cent done on the bar ("TMSFMXProgressBar1")
     // rather than only that they run.
     void showpercentdone();
+    // The window's tasks can be stopped with "Stop": for a window whose
+    // hand-back only shows results (nothing it must undo when they never
+    // come) and whose work hears the hooks' stop.
+    void offerstop() { stopoffered_ = true; }
 
     // The window's own checks of a new selection, which the frame has put in
     // columns or arr; on a refusal the window shows its message and returns
@@ -228,7 +237,9 @@ class Tanalysisframe : public Tform {
     // message naming the failure when it threw; then the window is idle
     // again. Options must be read before, on the user-interface thread, and
     // captured by the work. The work's hooks tell it to stop when the window
-    // is being destroyed; the window waits for it then. A task whose thread
+    // is being destroyed (the window waits for it then) or when "Stop" is
+    // clicked (then the hand-back shows nothing of the work: the earlier
+    // results stay, as after a refused run). A task whose thread
     // the system will not start is refused at once: the window is idle
     // again and Tthreadstartfailure goes on to the caller (execute and
     // rerun, or the application object, show its message).
@@ -239,10 +250,13 @@ class Tanalysisframe : public Tform {
         // Handed over by reference, so that handing it over cannot fail.
         const auto start = [&] {
             Trunhooks hooks;
-            hooks.progress = [state, bar = QPointer<QProgressBar>(percentbar())](int percent) {
-                if (percent >= 0 && state->percent.exchange(percent) != percent)
+            // Only a bar that shows per cent is sent the work's progress: a
+            // window that shows only that it runs costs this thread nothing.
+            hooks.progress = [state, bar = QPointer<QProgressBar>(percentbar()),
+                              shown = percentbar() != nullptr](int percent) {
+                if (shown && percent >= 0 && state->percent.exchange(percent) != percent)
                     showprogress(bar, percent);
-                return !state->abandoned.load();
+                return !state->abandoned.load() && !state->stopped.load();
             };
             runinbackground<std::shared_ptr<R>>(
                 this,
@@ -252,11 +266,17 @@ class Tanalysisframe : public Tform {
                 },
                 [this, state, done = std::move(done)](std::shared_ptr<R> r) {
                     if (!state->abandoned)
-                        handback([&] { done(*r); });
+                        handback([&] {
+                            if (!state->stopped)
+                                done(*r);
+                        });
                 },
                 [this, state](std::exception_ptr failure) {
                     if (!state->abandoned)
-                        handback([&] { std::rethrow_exception(failure); });
+                        handback([&] {
+                            if (!state->stopped)
+                                std::rethrow_exception(failure);
+                        });
                 });
         };
         startguarded(*state, std::cref(start));
@@ -287,6 +307,7 @@ class Tanalysisframe : public Tform {
     struct Ttaskstate {
         std::atomic<bool> finished{false};
         std::atomic<bool> abandoned{false};
+        std::atomic<bool> stopped{false}; // "Stop" clicked
         std::atomic<int> percent{0}; // the last shown
     };
     // Marks the work finished when it leaves, also by an exception.
@@ -326,6 +347,7 @@ class Tanalysisframe : public Tform {
     Tprogressdisplay progress_ = Tprogressdisplay::none;
     bool closequery_ = true;
     bool sequences_ = false;
+    bool stopoffered_ = false;
     QVBoxLayout *body_;
     QHBoxLayout *barrow_ = nullptr;
     std::vector<Tresultgrid *> grids_;

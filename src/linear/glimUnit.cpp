@@ -54,9 +54,16 @@ bool TglimForm::computeresults() {
     const auto l = static_cast<Tglmlink>(linkCombo->currentIndex());
     Tglmresult r = glmfit(pairs.x, pairs.y, d, l);
     // A refused or failed fit has shown its message once; the report and
-    // graph of the last successful fit stay.
-    if (r.err != Tglmerror::none)
+    // graph of the last successful fit stay, and so the lists go back to
+    // the distribution and link of that fit, without fitting again.
+    if (r.err != Tglmerror::none) {
+        if (fitted) {
+            const QSignalBlocker quietdistrib(distribCombo), quietlink(linkCombo);
+            distribCombo->setCurrentIndex(static_cast<int>(shown.distrib));
+            linkCombo->setCurrentIndex(static_cast<int>(shown.link));
+        }
         return false;
+    }
     keep(shown, r);
     keep(fitted, true);
     stats_HTMLText->settext(report());

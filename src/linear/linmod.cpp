@@ -433,6 +433,21 @@ Tlinband linband(const Tlinfit &f, bool zero, bool forecast) {
     return band;
 }
 
+namespace {
+
+// Every statistic of a fit divides by n - 2: a pair with fewer than three
+// complete rows refuses the selection, before any window shows a plot of it.
+std::string enoughpairs(std::vector<Tlinpair> &pairs) {
+    for (const Tlinpair &p : pairs)
+        if (p.n < 3) {
+            pairs.clear();
+            return "At least 3 value pairs must be given";
+        }
+    return "";
+}
+
+} // namespace
+
 std::string linmodpairs(const Tcolumns &c, std::vector<Tlinpair> &pairs) {
     pairs.clear();
     const int k = c.numcolumns;
@@ -459,7 +474,7 @@ std::string linmodpairs(const Tcolumns &c, std::vector<Tlinpair> &pairs) {
         p.x.setlength(p.n + 1);
         p.y.setlength(p.n + 1);
         pairs.push_back(std::move(p));
-        return "";
+        return enoughpairs(pairs);
     }
     if (k % 2 != 0)
         return "Need either one or an even number of columns";
@@ -492,5 +507,5 @@ std::string linmodpairs(const Tcolumns &c, std::vector<Tlinpair> &pairs) {
         p.y.setlength(p.n + 1);
         pairs.push_back(std::move(p));
     }
-    return "";
+    return enoughpairs(pairs);
 }

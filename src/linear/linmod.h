@@ -136,7 +136,8 @@ struct Tlinpair {
 };
 // The message of a refused selection ("" when it is taken): "Need either one
 // or an even number of columns", "x-y columns must have equal numbers of
-// values".
+// values", "At least 3 value pairs must be given" (a pair, or the one
+// column, with fewer than three complete rows).
 std::string linmodpairs(const Tcolumns &c, std::vector<Tlinpair> &pairs);
 
 // The 95 % confidence band of a least-squares line, or its forecast

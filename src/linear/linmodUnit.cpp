@@ -178,6 +178,8 @@ TlinmodForm::TlinmodForm(QWidget *owner)
         connect(c, &QCheckBox::toggled, this, [this] { columnsplot2(); });
     connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
     connect(graphsetButton2, &QPushButton::clicked, this, [this] { plot2.showsettings(); });
+    // Its permutations and bootstraps can be stopped; what was shown stays.
+    offerstop();
     resize(720, 520);
 }
 

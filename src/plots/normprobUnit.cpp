@@ -42,6 +42,16 @@ bool TnormprobForm::takeselection(Tsheetservice &sheet) {
             dialogs().error("Column \"" + col->name + "\" holds text and cannot be plotted");
             return false;
         }
+    // A column of equal values has no line: the selection is refused with
+    // the reason, rather than a plot shown behind the message (and the
+    // message again on every redraw).
+    for (const TcolumnP &col : c->columnlist) {
+        const Tnormprob p = normprobcolumn(col->vec, col->nall);
+        if (!p.refusal.empty()) {
+            dialogs().error(p.refusal);
+            return false;
+        }
+    }
     columns = std::move(c);
     return true;
 }

@@ -5,7 +5,6 @@
 #include "numlib/descriptive.h"
 #include "numlib/distributions.h"
 #include "numlib/powerscale.h"
-#include "platform/dialogs.h"
 #include "platform/numformat.h"
 
 TarrayE percentilecurve(const TarrayE &d, int n, Tpercentilemethod method) {
@@ -90,17 +89,10 @@ Tnormprob normprobcolumn(const TarrayE &vec, int nall) {
     }
     const double sx = std::sqrt(sxx / (n - 1));
     const double sy = std::sqrt(syy / (n - 1));
-    bool ok = true;
-    if (sx == 0) {
-        dialogs().error("Zero standard deviation on X");
-        ok = false;
-    }
-    if (sy == 0) {
-        dialogs().error("Zero standard deviation on Y");
-        ok = false;
-    }
-    if (!ok)
+    if (sx == 0 || sy == 0) {
+        p.refusal = sx == 0 ? "Zero standard deviation on X" : "Zero standard deviation on Y";
         return p;
+    }
     const double b = sy / sx;
     p.b = std::ldexp(b, e);
     p.a = std::ldexp(my - b * mx, e);

@@ -35,6 +35,9 @@ struct Tnormprob {
     double r = 0;    // Pearson's correlation of x and y (probability-plot correlation)
     double a = 0;    // intercept and slope of the line y = a + b x
     double b = 0;
+    // "Zero standard deviation on X" or "... on Y" when the values allow no
+    // line at all: the plot is refused with it; empty otherwise.
+    std::string refusal;
 };
 
 // The normal probability plot of the values vec[1..nall], missing ones
@@ -43,8 +46,8 @@ struct Tnormprob {
 // Filliben 1975). The line is the reduced major axis, slope sd(y)/sd(x)
 // through the means (divisor n - 1 throughout), so it does not depend on
 // which variable is taken as the response. With fewer than 2 values, or
-// when a standard deviation is zero (shown as "Zero standard deviation on
-// X" or "... on Y" through dialogs()), or when the line's slope or
+// when a standard deviation is zero (refusal then says which), or when the
+// line's slope or
 // intercept lies beyond the range of a double, the result is not available;
 // x, y and rows are always filled. The sums are formed on the values divided
 // by a power of two: huge and tiny values give the same r, and the line

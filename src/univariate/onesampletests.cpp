@@ -192,17 +192,25 @@ Tsignedrank signedranktest(const TarrayE &d, int exactmax, int replicates, const
     const double threshold = 2 * r.W - total;
 
     if (replicates > 0) {
+        // Progress (and the chance to stop) about every million draws,
+        // however long the sample: a stop is heard within a fraction of a
+        // second, and a stopped run gives no p from part of the replicates.
+        const int every = std::max(1, (1 << 20) / n);
         int64_t c = 0;
+        bool stopped = false;
         for (int j = 1; j <= replicates; ++j) {
-            if (j % 1000 == 0 && !hooks.goon(static_cast<int>(100.0 * (j - 1) / replicates)))
+            if (j % every == 0 && !hooks.goon(static_cast<int>(100.0 * (j - 1) / replicates))) {
+                stopped = true;
                 break;
+            }
             double s = 0;
             for (int k = 1; k <= n; ++k)
                 s += hooks.draw(2) == 1 ? a[k] : -a[k];
             if (std::fabs(s) >= threshold)
                 ++c;
         }
-        r.pmonte = (static_cast<double>(c) + 1) / (replicates + 1.0);
+        if (!stopped)
+            r.pmonte = (static_cast<double>(c) + 1) / (replicates + 1.0);
     }
     if (n <= exactmax)
         r.pexact = static_cast<double>(signpatterncount(a, n, threshold, hooks)) / std::ldexp(1.0, n);

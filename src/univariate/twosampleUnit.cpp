@@ -243,6 +243,8 @@ TtwosampleForm::TtwosampleForm(QWidget *owner) : Tanalysisframe(owner, spec) {
     connect(ks_computeButton, &QPushButton::clicked, this, &TtwosampleForm::ks_computeButtonClick);
     connect(cvar_computeButton, &QPushButton::clicked, this, &TtwosampleForm::cvar_computeButtonClick);
     // Wide enough for the critical t at tab stop 600 of the t page.
+    // Its permutations and bootstraps can be stopped; what was shown stays.
+    offerstop();
     resize(900, 420);
 }
 

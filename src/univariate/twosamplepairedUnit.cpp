@@ -98,6 +98,10 @@ TtwosamplepairedForm::TtwosamplepairedForm(QWidget *owner) : Tanalysisframe(owne
     TMSFMXHTMLText1->settext("Computing ...");
     body()->addWidget(TMSFMXHTMLText1, 1);
     setcopysource({nullptr, TMSFMXHTMLText1});
+    // The Monte Carlo line on a long sample takes a while: its progress
+    // shows, and it can be stopped.
+    showpercentdone();
+    offerstop();
     resize(461, 377);
 }
 

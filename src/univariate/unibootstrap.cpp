@@ -147,7 +147,9 @@ Tbootlimits unibootstrap(const TarrayE &data, int B, Tboottype type, const Trunh
         const int q = rowstat[row];
         const TarrayE &v = rep[static_cast<std::size_t>(q)];
         const double t = theta[static_cast<std::size_t>(q)];
-        if (q == 9 && (t == MISSING || !repcv || (type == Tboottype::bca && !jackcv)))
+        // A statistic the sample does not have (the spread of one value)
+        // has no limits either.
+        if (t == MISSING || (q == 9 && (!repcv || (type == Tboottype::bca && !jackcv))))
             continue;
         switch (type) {
         case Tboottype::simple:

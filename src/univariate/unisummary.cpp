@@ -56,5 +56,7 @@ Tunisummary unisummary(const TarrayE &data) {
     s.kurtosis = veckurtosis(x);
     s.geomean = powerunscale(vecgeomean(x), e);
     s.coeffvar = mean == 0 ? MISSING : 100.0 * stdev / mean;
+    if (n == 1)
+        s.variance = s.stdev = s.stderror = s.skewness = s.kurtosis = s.coeffvar = MISSING;
     return s;
 }

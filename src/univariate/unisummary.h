@@ -1,12 +1,15 @@
 // Descriptive statistics of one sample, as the summary statistics window
 // shows them.
 //
-// Conventions: sample variance with divisor n - 1 (0 for one value);
+// Conventions: sample variance with divisor n - 1;
 // quartiles by linear interpolation at rank (n + 1)p (R's quantile type 6);
 // skewness G1 and excess kurtosis G2 with the small-sample adjustments of
 // SAS and SPSS (e1071's type 2), with the window's own rules where those are
 // undefined: skewness 0 for n <= 2, kurtosis sum(z^4)/n - 3 for n <= 3, both
 // 0 for a constant sample; geometric mean 0 when a value is 0 or negative.
+// One value has no spread: its variance, standard deviation, standard error,
+// skewness, kurtosis and coefficient of variation are MISSING (shown as not
+// available), never a made-up 0.
 // Huge and tiny samples give the statistics of the sample divided by a power
 // of two, multiplied back: the variance of values near 2^600 or 2^-600, not
 // representable as a double, is MISSING.

@@ -135,7 +135,8 @@ TEST_F(DivcompareWindowTest, TheRoadWithUnbiasedDisabledWhileItRuns) {
             }
         EXPECT_NEAR(cellnumber(t, c, 10), ref[8], 1e-3 * ref[8]);
     }
-    EXPECT_EQ(t.cells(3, 2), "0");
+    // The permutation keeps both sizes: N is not tested.
+    EXPECT_EQ(t.cells(3, 2), "not tested");
     for (int r : {1, 3, 4, 5, 6, 7, 8, 9, 10, 11}) {
         const double p = cellnumber(t, 3, r);
         EXPECT_GE(p, 0.0001) << r;

@@ -71,7 +71,8 @@ TEST(DiversityPermutation, PValuesFromAStubSource) {
         EXPECT_DOUBLE_EQ(r.p[row], 1) << row;
     for (int row : {prD, prH, prE, prsimpr, prJ, prberger})
         EXPECT_DOUBLE_EQ(r.p[row], 0.25) << row;
-    EXPECT_EQ(r.p[prN], 1);
+    // The sizes are kept by every random table: no p for N.
+    EXPECT_TRUE(std::isnan(r.p[prN]));
 }
 
 TEST(DiversityPermutation, EdgeCases) {
@@ -79,10 +80,13 @@ TEST(DiversityPermutation, EdgeCases) {
     // Identical columns: every difference 0, so p = 1 everywhere.
     const Tdivperm same = divpermtest(matrix({{4, 3, 1, 2}, {4, 3, 1, 2}}), 4, false, {});
     for (int row = 1; row <= ndivpermrows; ++row)
-        EXPECT_EQ(same.p[row], 1) << row;
-    // Totals 20 and 35: row 2 is 0. A single taxon in sample 1: J empty.
+        if (row != prN) {
+            EXPECT_EQ(same.p[row], 1) << row;
+        }
+    // Totals 20 and 35: N is not tested (never a p of 0 for a kept
+    // quantity). A single taxon in sample 1: J empty.
     const Tdivperm one = divpermtest(matrix({{20, 0, 0}, {5, 10, 20}}), 3, false, {});
-    EXPECT_EQ(one.p[prN], 0);
+    EXPECT_TRUE(std::isnan(one.p[prN]));
     EXPECT_TRUE(std::isnan(one.p[prJ]));
     EXPECT_TRUE(std::isnan(one.s[0].J));
     EXPECT_FALSE(std::isnan(one.p[prH]));

@@ -231,6 +231,49 @@ TEST_F(SpeciespackWindowTest, OneColumnIsRefused) {
     EXPECT_EQ(open->taxaCombo->count(), static_cast<int>(std::size(kTaxa)) + 2);
 }
 
+// A gradient of one value (one row, or rows at one place) has no range to
+// draw or fit along: the message alone, and an open window keeps its results.
+TEST_F(SpeciespackWindowTest, OneGradientValueIsRefused) {
+    struct Tcase {
+        std::vector<const char *> x, a;
+    };
+    const Tcase cases[] = {
+        {{"2"}, {"5"}},
+        {{"3", "3", "?"}, {"1", "4", "2"}},
+    };
+    for (const bool opened : {false, true}) {
+        for (const Tcase &c : cases) {
+            Tdialogrecorder rec;
+            TspeciespackForm *before = nullptr;
+            std::string table;
+            if (opened) {
+                filldata();
+                before = run();
+                ASSERT_NE(before, nullptr);
+                table = gridtotext(*before->TMSFMXGrid1);
+                rec.clear();
+            }
+            for (int col = 0; col < 2; ++col)
+                for (int r = 0; r < 12; ++r)
+                    draftof(*form)->setcell(firstdatacol + col, firstdatarow + r, "");
+            column(firstdatacol, "x", c.x);
+            column(firstdatacol + 1, "a", c.a);
+            const int rows = static_cast<int>(c.x.size());
+            selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + rows - 1);
+            TspeciespackForm *w = run();
+            EXPECT_EQ(rec.errors(), std::vector<std::string>{"At least two different gradient values required"})
+                << rows;
+            if (!opened) {
+                EXPECT_TRUE(w == nullptr || !w->isVisible()) << rows;
+            } else {
+                ASSERT_EQ(w, before);
+                EXPECT_TRUE(w->isVisible());
+                EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), table);
+            }
+        }
+    }
+}
+
 // A negative abundance is refused with the count windows' one message; the
 // gradient may be negative.
 TEST_F(SpeciespackWindowTest, NegativeAbundanceIsRefusedNegativeGradientIsNot) {

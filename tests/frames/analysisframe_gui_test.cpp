@@ -60,6 +60,11 @@ class Ttaskform : public Tanalysisframe {
     int handbacks = 0;
     std::atomic<bool> *stoppedbyhooks = nullptr;
     bool throwoutofmemory = false;
+    // Once released, the work reports its progress this many times (each
+    // per cent about equally often) before it returns.
+    int progresscalls = 0;
+    void percentdone() { showpercentdone(); }
+    void stoppable() { offerstop(); }
 
   protected:
     bool computeresults() override {
@@ -68,7 +73,9 @@ class Ttaskform : public Tanalysisframe {
             // The work touches only what it captured: the window may be
             // going away while it runs.
             [stopped = stoppedbyhooks, &release = release_, &fail = fail_,
-             outofmemory = throwoutofmemory](const Trunhooks &hooks) {
+             outofmemory = throwoutofmemory, calls = progresscalls](const Trunhooks &hooks) {
+                for (int i = 0; i < calls; ++i)
+                    hooks.goon(static_cast<int>(int64_t{100} * i / calls));
                 while (!release) {
                     if (!hooks.goon(-1)) {
                         if (stopped)
@@ -166,6 +173,88 @@ TEST(AnalysisFrameTask, DestroyingTheWindowStopsTheTaskAndWaitsForIt) {
     // The task's hand-back, still queued, finds nothing to do.
     QApplication::processEvents();
     EXPECT_TRUE(rec.shown().empty());
+}
+
+// "Stop" while a task runs: the work is told to stop, nothing of it is
+// shown, the window is idle with the earlier results, and computes again.
+TEST(AnalysisFrameTask, StopEndsTheTaskAndKeepsTheEarlierResults) {
+    std::atomic<bool> release{true}, fail{false}, stopped{false};
+    Tdialogrecorder rec;
+    Ttaskform w(release, fail);
+    w.stoppedbyhooks = &stopped;
+    // Offered by the window: nothing to see until a task runs.
+    w.stoppable();
+    EXPECT_TRUE(w.taskstopButton->isHidden());
+    w.execute();
+    ASSERT_TRUE(waitidle(w));
+    EXPECT_EQ(w.report->text(), "done");
+    EXPECT_TRUE(w.taskstopButton->isHidden());
+
+    release = false;
+    w.rerun();
+    ASSERT_TRUE(w.processing);
+    EXPECT_FALSE(w.taskstopButton->isHidden());
+    ASSERT_TRUE(w.taskstopButton->isEnabled());
+    w.taskstopButton->click();
+    EXPECT_FALSE(w.taskstopButton->isEnabled());
+    // The work hears it at its next progress call: no release needed.
+    ASSERT_TRUE(waitidle(w));
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(w.handbacks, 1);
+    EXPECT_EQ(w.report->text(), "done");
+    EXPECT_TRUE(w.taskstopButton->isHidden());
+    EXPECT_TRUE(w.closeButton->isEnabled());
+    EXPECT_TRUE(rec.shown().empty());
+
+    release = true;
+    stopped = false;
+    w.rerun();
+    ASSERT_TRUE(waitidle(w));
+    EXPECT_FALSE(stopped);
+    EXPECT_EQ(w.handbacks, 2);
+
+    // A window that does not offer it shows no Stop.
+    release = false;
+    Ttaskform plain(release, fail);
+    plain.execute();
+    ASSERT_TRUE(plain.processing);
+    EXPECT_TRUE(plain.taskstopButton->isHidden());
+    release = true;
+    ASSERT_TRUE(waitidle(plain));
+}
+
+// Counts the calls a task's thread hands to the user-interface thread.
+class Tposted : public QObject {
+  public:
+    int calls = 0;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::MetaCall)
+            ++calls;
+        return false;
+    }
+};
+
+// A task's progress costs the user-interface thread at most one call per
+// per cent shown, however often the work reports it, and nothing when the
+// window shows only that it runs.
+TEST(AnalysisFrameTask, ProgressCostsTheMainThreadOneCallPerPerCent) {
+    for (const bool percent : {true, false}) {
+        std::atomic<bool> release{true}, fail{false};
+        Tdialogrecorder rec;
+        Ttaskform w(release, fail);
+        if (percent)
+            w.percentdone();
+        w.progresscalls = 200000;
+        Tposted posted;
+        QCoreApplication::instance()->installEventFilter(&posted);
+        w.execute();
+        ASSERT_TRUE(waitidle(w));
+        QCoreApplication::instance()->removeEventFilter(&posted);
+        EXPECT_EQ(w.report->text(), "done");
+        EXPECT_LE(posted.calls, percent ? 101 : 0) << percent;
+    }
 }
 
 // Where a run of the window below runs out of memory: in taking the

@@ -219,7 +219,8 @@ TEST_F(LinmodWindowTest, SeveralPairsGoOnPastAFailingOneAndRefusedSelectionsKeep
     for (const Refusal &r :
          {Refusal{{{"p", {"1", "2", "3"}}, {"q", {"1", "2", "3"}}, {"s", {"1", "2", "3"}}},
                   "Need either one or an even number of columns"},
-          Refusal{{{"p", {"1", "2", "3", "4"}}, {"q", {"1", "2", "3"}}}, "x-y columns must have equal numbers of values"}}) {
+          Refusal{{{"p", {"1", "2", "3", "4"}}, {"q", {"1", "2", "3"}}}, "x-y columns must have equal numbers of values"},
+          Refusal{{{"p", {"1"}}, {"q", {"2"}}}, "At least 3 value pairs must be given"}}) {
         rec.clear();
         for (int c = 0; c < 6; ++c)
             for (int row = 0; row < 5; ++row)
@@ -240,6 +241,22 @@ TEST_F(LinmodWindowTest, ThreeColumnsOpenNoWindow) {
     TlinmodForm *w = run();
     EXPECT_TRUE(w == nullptr || !w->isVisible());
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Need either one or an even number of columns"});
+}
+
+// One row, as a pair or as one column: the message alone, no window behind it.
+TEST_F(LinmodWindowTest, OneRowOpensNoWindow) {
+    for (const int ncols : {2, 1}) {
+        Tdialogrecorder rec;
+        columns({{"p", {"1.5"}}, {"q", {"2.5"}}}, 1);
+        selectcells(firstdatacol, firstdatarow, firstdatacol + ncols - 1, firstdatarow);
+        TlinmodForm *w = run();
+        EXPECT_TRUE(w == nullptr || !w->isVisible()) << ncols;
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{"At least 3 value pairs must be given"}) << ncols;
+        if (w) {
+            EXPECT_FALSE(w->processing);
+            EXPECT_FALSE(w->computed);
+        }
+    }
 }
 
 namespace {

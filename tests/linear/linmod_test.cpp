@@ -463,18 +463,18 @@ TEST(Linmodpairs, OneColumnIsFittedAgainstThePositionsOfItsValues) {
 
 TEST(Linmodpairs, PairsTakeTheRowsWhereBothAreKnownAndRefuseOddOrUnequalColumns) {
     std::vector<TcolumnP> cols;
-    cols.push_back(numbercolumn("a", {1, 2, MISSING, 4}));
-    cols.push_back(numbercolumn("b", {5, MISSING, 7, 8}));
-    cols.push_back(numbercolumn("c", {1, 2, 3, 4}));
-    cols.push_back(numbercolumn("d", {2, 4, 6, 8}));
+    cols.push_back(numbercolumn("a", {1, 2, MISSING, 4, 6}));
+    cols.push_back(numbercolumn("b", {5, MISSING, 7, 8, 9}));
+    cols.push_back(numbercolumn("c", {1, 2, 3, 4, 5}));
+    cols.push_back(numbercolumn("d", {2, 4, 6, 8, 10}));
     std::vector<Tlinpair> pairs;
     EXPECT_EQ(linmodpairs(selection(std::move(cols)), pairs), "");
     ASSERT_EQ(pairs.size(), 2u);
     EXPECT_EQ(pairs[0].name, "a-b");
-    EXPECT_EQ(pairs[0].x, vec1({1, 4}));
-    EXPECT_EQ(pairs[0].y, vec1({5, 8}));
+    EXPECT_EQ(pairs[0].x, vec1({1, 4, 6}));
+    EXPECT_EQ(pairs[0].y, vec1({5, 8, 9}));
     EXPECT_EQ(pairs[1].name, "c-d");
-    EXPECT_EQ(pairs[1].n, 4);
+    EXPECT_EQ(pairs[1].n, 5);
 
     std::vector<TcolumnP> three;
     for (const char *n : {"a", "b", "c"})
@@ -486,4 +486,24 @@ TEST(Linmodpairs, PairsTakeTheRowsWhereBothAreKnownAndRefuseOddOrUnequalColumns)
     unequal.push_back(numbercolumn("b", {1, 2, 3, 4}));
     EXPECT_EQ(linmodpairs(selection(std::move(unequal)), pairs), "x-y columns must have equal numbers of values");
     EXPECT_TRUE(pairs.empty());
+}
+
+// A line through fewer than three points has no statistics: the selection is
+// refused, whichever pair (or the one column) is short.
+TEST(Linmodpairs, FewerThanThreeCompleteRowsAreRefused) {
+    const std::vector<std::vector<std::vector<double>>> cases = {
+        {{7}},                                  // one column, one row
+        {{7, MISSING, 9}},                      // one column, two values
+        {{1}, {2}},                             // a pair of one row
+        {{1, 2, 3}, {4, MISSING, 6}},           // two complete rows
+        {{1, 2, 3}, {4, 5, 6}, {1, 2}, {3, 4}}, // the second pair short
+    };
+    for (const auto &c : cases) {
+        std::vector<TcolumnP> cols;
+        for (std::size_t k = 0; k < c.size(); ++k)
+            cols.push_back(numbercolumn(std::string(1, static_cast<char>('a' + k)).c_str(), c[k]));
+        std::vector<Tlinpair> pairs;
+        EXPECT_EQ(linmodpairs(selection(std::move(cols)), pairs), "At least 3 value pairs must be given") << c.size();
+        EXPECT_TRUE(pairs.empty());
+    }
 }

@@ -359,12 +359,14 @@ TEST_F(GlimWindowTest, RoadThroughTheListsToALogisticCurve) {
               "<b><i>G</i>:</b><ind x=\"100\">10949<ind x=\"200\"><b><i>p</i>(slope=0):</b><ind x=\"300\">0<br>");
     EXPECT_EQ(w->plot.grc->title, "y = 1.9994x+0.033333");
 
-    // Binomial on Normal data is refused; the Normal fit stays on show.
+    // Binomial on Normal data is refused; the Normal fit stays on show, and
+    // the lists name it again.
     const std::string normal = w->stats_HTMLText->text();
     w->distribCombo->setCurrentIndex(2);
     ASSERT_EQ(rec.errors().size(), 1u);
     EXPECT_EQ(rec.errors()[0], "Binomial distribution requires values between 0 and 1 inclusive");
-    EXPECT_EQ(w->linkCombo->currentText(), "Logit"); // set without a second fit
+    EXPECT_EQ(w->distribCombo->currentText(), "Normal");
+    EXPECT_EQ(w->linkCombo->currentText(), "Identity");
     EXPECT_EQ(w->stats_HTMLText->text(), normal);
     // A re-plot draws the fit that is on show, with its own link.
     w->labelsCheck->setChecked(true);
@@ -376,6 +378,8 @@ TEST_F(GlimWindowTest, RoadThroughTheListsToALogisticCurve) {
     xy(kGx, kGb);
     rec.clear();
     run();
+    w->distribCombo->setCurrentIndex(2);
+    EXPECT_EQ(w->linkCombo->currentText(), "Logit"); // set without a second fit
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     const std::string logit = w->stats_HTMLText->text();
     EXPECT_NE(logit.find("Binomial distribution, logit link<br><br>"), std::string::npos);
@@ -416,6 +420,8 @@ TEST_F(GlimWindowTest, RoadThroughTheListsToALogisticCurve) {
     ASSERT_EQ(rec.errors().size(), 1u);
     EXPECT_EQ(rec.errors()[0], "Reciprocal link requires non-zero values");
     EXPECT_EQ(w->stats_HTMLText->text(), logfit);
+    EXPECT_EQ(w->linkCombo->currentText(), "Log");
+    EXPECT_EQ(w->distribCombo->currentText(), "Normal");
     EXPECT_EQ(w->plot.grc->title.rfind("y = exp(", 0), 0u);
 
     expecthelp(*w, "glm-model.html");
@@ -445,6 +451,7 @@ TEST_F(GlimWindowTest, ANewSelectionWhoseFitIsRefusedKeepsTheEarlierOne) {
     EXPECT_EQ(rec.errors()[0], "Log link requires non-negative values");
     EXPECT_EQ(w->pairs.N, 10);
     EXPECT_EQ(w->stats_HTMLText->text(), logfit);
+    EXPECT_EQ(w->linkCombo->currentText(), "Log");
     EXPECT_TRUE(w->isVisible());
 }
 

@@ -166,23 +166,41 @@ TEST_F(NormprobWindow, OneColumnHasARedLineAndNoLegend) {
     EXPECT_EQ(text.substr(0, 8), "NOSM\tA\r\n");
 }
 
-TEST_F(NormprobWindow, EqualValuesAndASingleValueHaveNoLine) {
+// A column of equal values allows no line: the plot is refused with the
+// reason, a new window stays hidden and an open one keeps its plot; a single
+// value is plotted without a line.
+TEST_F(NormprobWindow, EqualValuesAreRefusedAndASingleValueHasNoLine) {
     column(1, "Same", {"4", "4", "4"});
     column(2, "One", {"7", "", ""});
+    column(3, "A", {"3.1", "1.2", "2.8"});
     select(1, 2, 3);
     Tdialogrecorder rec;
     auto *w = open<TnormprobForm>("Normalprob");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Zero standard deviation on Y"});
+    EXPECT_FALSE(w->isVisible());
+
+    select(2, 3, 3);
+    EXPECT_EQ(open<TnormprobForm>("Normalprob"), w);
+    ASSERT_TRUE(w->isVisible());
     const grcontext &g = *w->grc;
-    EXPECT_TRUE(objects(g, otype::Line).empty());
+    EXPECT_EQ(objects(g, otype::Line).size(), 1u); // A's line only
     const auto points = objects(g, otype::Dot);
     ASSERT_EQ(points.size(), 4u);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(points[static_cast<std::size_t>(i)]->y1, 4);
-    EXPECT_NEAR(points[3]->x1, 0, 3e-5); // the quantile of 0.5
-    EXPECT_EQ(w->TMSFMXHTMLText1->text(),
-              "<b>Correlation coefficient</b><br><br>Same<ind x=\"80\">N/A<br>One<ind x=\"80\">N/A<br>");
+    EXPECT_NEAR(points[0]->x1, 0, 3e-5); // the quantile of 0.5
+    const std::string shown = w->TMSFMXHTMLText1->text();
+    EXPECT_EQ(shown.substr(0, shown.rfind("A<ind")), "<b>Correlation coefficient</b><br><br>One<ind x=\"80\">N/A<br>");
+    const std::string numbers = gridtotext(*w->numbersgrid);
+
+    // Refused again: the earlier plot, report and numbers stay.
+    select(1, 3, 3);
+    EXPECT_EQ(open<TnormprobForm>("Normalprob"), w);
+    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Zero standard deviation on Y", "Zero standard deviation on Y"}));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->TMSFMXHTMLText1->text(), shown);
+    EXPECT_EQ(gridtotext(*w->numbersgrid), numbers);
+    EXPECT_EQ(objects(*w->grc, otype::Dot).size(), 4u);
+    EXPECT_EQ(rec.errors().size(), 2u); // no message on the redraws
 }
 
 TEST_F(NormprobWindow, ColumnsOfDifferentLengthsGrowTheGrid) {

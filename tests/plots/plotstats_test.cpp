@@ -172,23 +172,25 @@ TEST(NormalProbability, PositionsTravelWithTheValues) {
 TEST(NormalProbability, DegenerateColumns) {
     struct Case {
         std::vector<double> values;
-        std::vector<std::string> messages;
+        std::string refusal;
     };
     const Case cases[] = {
-        {{4, 4, 4}, {"Zero standard deviation on Y"}},
-        {{7}, {}},
-        {{MISSING, 7, MISSING}, {}},
+        {{4, 4, 4}, "Zero standard deviation on Y"},
+        {{7}, ""},
+        {{MISSING, 7, MISSING}, ""},
         // The slope sd(y)/sd(x), about 2e308, is beyond the range of a double.
-        {{1.7e308, -1.7e308, 1.7e308, 1.7e308}, {}},
+        {{1.7e308, -1.7e308, 1.7e308, 1.7e308}, ""},
     };
     for (const Case &c : cases) {
         TarrayE v(static_cast<int>(c.values.size()) + 1);
         for (std::size_t i = 0; i < c.values.size(); ++i)
             v[static_cast<int>(i) + 1] = c.values[i];
+        // The computation says why; the window tells the user.
         Tdialogrecorder rec;
         const Tnormprob p = normprobcolumn(v, static_cast<int>(c.values.size()));
         EXPECT_FALSE(p.available) << c.values.size();
-        EXPECT_EQ(rec.errors(), c.messages);
+        EXPECT_EQ(p.refusal, c.refusal);
+        EXPECT_TRUE(rec.shown().empty());
     }
     // One value sits at the quantile of 0.5.
     TarrayE one(2);

@@ -149,6 +149,30 @@ TEST(SignedRankMonteCarlo, SeededWithinFourStandardErrorsOfExact) {
     EXPECT_NEAR(r.pmonte, p, 4 * se);
 }
 
+// A long sample hears a stop within about a million draws (a fraction of a
+// second), not after a thousand replicates of it, and a stopped run gives no
+// Monte Carlo p from the replicates drawn so far.
+TEST(SignedRankMonteCarlo, StopsWithinAMillionDrawsAndGivesNoPartialP) {
+    const int n = 2000;
+    TarrayE d(n + 1);
+    for (int k = 1; k <= n; ++k)
+        d[k] = k % 7 - 2.5;
+    int64_t draws = 0;
+    int calls = 0;
+    Trunhooks hooks;
+    hooks.randomindex = [&](int32_t) { return static_cast<int32_t>(++draws % 2); };
+    hooks.progress = [&](int) {
+        ++calls;
+        return false;
+    };
+    const Tsignedrank r = signedranktest(d, 22, 99999, hooks);
+    EXPECT_EQ(calls, 1);
+    EXPECT_GT(draws, 0);
+    EXPECT_LE(draws, int64_t{1} << 20);
+    EXPECT_EQ(r.pmonte, MISSING);
+    EXPECT_NE(r.p, MISSING); // the normal approximation needs no replicates
+}
+
 TEST(Singlecase, AgreesWithR) {
     const Tsinglecase r = singlecasetest(x10, 7.5);
     EXPECT_NEAR(r.Z, 2.2363121948891, 1e-9);

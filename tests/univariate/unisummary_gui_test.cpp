@@ -108,6 +108,35 @@ TEST_F(UnisummaryWindowTest, GroupsAndTheSingleGroupAll) {
     }
 }
 
+// A group of one value: the statistics of spread are not available, and
+// its bootstrap gives them no limits.
+TEST_F(UnisummaryWindowTest, OneValueHasNoSpreadStatistics) {
+    column(4, "Site", {"x", "y", "x"}, "Group");
+    column(5, "V", {"1", "10", "2"});
+    selectcells(4, firstdatarow, 5, firstdatarow + 2);
+    for (const bool boot : {false, true}) {
+        Tdialogrecorder rec;
+        TunisummaryForm *w = run();
+        ASSERT_NE(w, nullptr);
+        if (boot) {
+            w->bootnEdit->setText("99");
+            w->bootCheck->setChecked(true);
+        }
+        EXPECT_TRUE(rec.shown().empty());
+        const Tresultgrid &g = *w->univarGrid;
+        const int c = boot ? 4 : 2;
+        ASSERT_EQ(g.cells(c, 0), "y");
+        const std::vector<std::string> y = {"y",  "1",  "10", "10", "10", "10", "NA", "NA",
+                                            "NA", "10", "10", "10", "NA", "NA", "10", "NA"};
+        EXPECT_EQ(columnof(g, c), y) << "bootstrap " << boot;
+        if (boot)
+            for (int r : {6, 7, 8, 12, 13, 15})
+                for (int k : {c + 1, c + 2})
+                    EXPECT_EQ(g.cells(k, r), "NA") << "row " << r << " column " << k;
+        w->bootCheck->setChecked(false);
+    }
+}
+
 TEST_F(UnisummaryWindowTest, RefusedSelectionsKeepTheEarlierResults) {
     column(4, "A", {"1", "2", "3", "4"});
     column(5, "Words", {"a", "b", "c", "d"}, "String");

@@ -120,8 +120,11 @@ TEST(UnisummaryRules, SmallSamplesAndUndefinedValues) {
         EXPECT_EQ(s.n, 1);
         for (double v : {s.min, s.max, s.sum, s.mean, s.median, s.p25, s.p75})
             EXPECT_EQ(v, -3.5);
-        for (double v : {s.variance, s.stdev, s.stderror, s.skewness, s.kurtosis, s.geomean, s.coeffvar})
-            EXPECT_EQ(v, 0.0);
+        // One value has no spread: everything formed from s is not
+        // available, never 0.
+        for (double v : {s.variance, s.stdev, s.stderror, s.skewness, s.kurtosis, s.coeffvar})
+            EXPECT_EQ(v, MISSING);
+        EXPECT_EQ(s.geomean, 0.0);
         EXPECT_EQ(unisummary(sample({2.5})).geomean, 2.5);
     }
     // n = 2: skewness 0; kurtosis sum(z^4)/n - 3 with z = +-1/sqrt(2).
