@@ -10,9 +10,12 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-void addtext(Tvenndiagram &v, double x, double y, double value, Tvenntext::Align align) {
-    v.texts[v.numtexts++] = Tvenntext{x, y, value, align};
+void addtext(Tvenndiagram &v, double x, double y, double value, Tvenntext::Align align, const char *region) {
+    v.texts[v.numtexts++] = Tvenntext{x, y, value, align, region};
 }
+
+// The regions in the order of the seven counts of three sets.
+constexpr const char *regionnames3[7] = {"A", "B", "AB", "C", "AC", "BC", "ABC"};
 
 } // namespace
 
@@ -217,16 +220,16 @@ Tvenndiagram venn2diagram(double nA, double nB, double nAB, double nNone, bool p
     }
     if (numbers) {
         if (aA > 0)
-            addtext(v, (d - rB - rA) / 2, 0, nA, Tvenntext::centre);
+            addtext(v, (d - rB - rA) / 2, 0, nA, Tvenntext::centre, "A");
         if (aAB > 0)
-            addtext(v, (d - rB + rA) / 2, 0, nAB, Tvenntext::centre);
+            addtext(v, (d - rB + rA) / 2, 0, nAB, Tvenntext::centre, "AB");
         if (aB > 0)
-            addtext(v, (rA + d + rB) / 2, 0, nB, Tvenntext::centre);
+            addtext(v, (rA + d + rB) / 2, 0, nB, Tvenntext::centre, "B");
         if (showbox && aNone > 0) {
             if (rB > rA)
-                addtext(v, cx - W / 2, H / 2 - mr / 15, nNone, Tvenntext::left);
+                addtext(v, cx - W / 2, H / 2 - mr / 15, nNone, Tvenntext::left, "none");
             else
-                addtext(v, cx + W / 2.1, H / 2 - mr / 15, nNone, Tvenntext::right);
+                addtext(v, cx + W / 2.1, H / 2 - mr / 15, nNone, Tvenntext::right, "none");
         }
     }
     return v;
@@ -275,10 +278,10 @@ Tvenndiagram venn3diagram(const std::array<double, 7> &counts, double nNone, boo
             double x, y;
             label_position(x, y, regions[i]);
             if (x != MISSING)
-                addtext(v, x, y, counts[i], Tvenntext::centre);
+                addtext(v, x, y, counts[i], Tvenntext::centre, regionnames3[i]);
         }
         if (showbox)
-            addtext(v, xmin, ymax - (ymax - ymin) / 30, nNone, Tvenntext::left);
+            addtext(v, xmin, ymax - (ymax - ymin) / 30, nNone, Tvenntext::left, "none");
     }
     v.xmin = xmin;
     v.xmax = xmax;
