@@ -348,6 +348,10 @@ TEST(VennLayout, EveryCountStandsInTheRegionItNames) {
         {{10, 8, 3, 6, 2, 4, 1}, 0, 3, true, false}, {{1, 1, 1, 1, 1, 1, 1}, 1, 3, true, true},
         {{20, 15, 1, 12, 1, 1, 1}, 0, 3, true, false}, {{5, 6, 7, 8, 9, 10, 11}, 2, 3, false, true},
         {{50, 3, 2, 4, 1, 2, 1}, 9, 3, true, true},
+        // C mostly covered by A and B: the mean of its arcs lay in A and C,
+        // where the only-C count "1" stood as if it were theirs.
+        {{2, 10, 0, 1, 3, 9, 0}, 0, 3, true, false},   {{10, 0, 0, 1, 5, 2, 0}, 4, 3, true, true},
+        {{0, 12, 0, 5, 0, 1, 12}, 0, 3, true, false},
     };
     for (const Tcase &c : cases) {
         SCOPED_TRACE(std::to_string(c.sets) + " sets, counts from " + std::to_string(c.counts[0]));
