@@ -25,6 +25,34 @@ const Tanalysisspec spec{"ancovaForm", "One-way ANCOVA", "ancova.html", Tanalysi
 
 std::string ind(int x) { return "<ind x=\"" + std::to_string(x) + "\">"; }
 
+// Each group named by what tells it apart from the others: its y column's
+// name where no other group's bears it; where that name repeats (every
+// group's y column called "Weight"), the covariate's name with it; where the
+// pair repeats too, the group's number with the y name.
+std::vector<std::string> groupnames(const Tcolumns &columns, int groups) {
+    auto name = [&](int g, int first) {
+        const std::size_t c = static_cast<std::size_t>(2 * g + first);
+        return c < columns.columnlist.size() ? columns.columnlist[c]->name : std::string();
+    };
+    auto distinct = [](const std::vector<std::string> &names, std::size_t i) {
+        return std::count(names.begin(), names.end(), names[i]) == 1;
+    };
+    std::vector<std::string> ys, pairs, out;
+    for (int g = 0; g < groups; ++g) {
+        ys.push_back(name(g, 1));
+        pairs.push_back(name(g, 0) + ", " + name(g, 1));
+    }
+    for (std::size_t i = 0; i < ys.size(); ++i) {
+        if (distinct(ys, i))
+            out.push_back(ys[i]);
+        else if (distinct(pairs, i))
+            out.push_back(pairs[i]);
+        else
+            out.push_back("Group " + std::to_string(i + 1) + ": " + ys[i]);
+    }
+    return out;
+}
+
 } // namespace
 
 TancovaForm::TancovaForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 346) {
@@ -168,7 +196,7 @@ void TancovaForm::columnsplot() {
 // The axes titled by the columns they show: the covariate's name when every
 // group's x column bears it, else "Covariate", and the dependent variable's
 // likewise, else "Dependent variable". The legend names each group's line
-// and points by its y column, as the Groups table does.
+// and points by what tells the group apart from the others.
 void TancovaForm::titleplot(grcontext &g, const std::vector<TAlphaColor> &colours) {
     auto common = [&](int first, const char *otherwise) {
         std::string name;
@@ -188,9 +216,9 @@ void TancovaForm::titleplot(grcontext &g, const std::vector<TAlphaColor> &colour
     g.legend = true;
     g.legendstringlist.emplace();
     g.legendcolors.setlength(N2 + 1);
+    const std::vector<std::string> names = groupnames(*columns, N2);
     for (int i = 0; i < N2; ++i) {
-        const std::size_t c = static_cast<std::size_t>(2 * i + 1);
-        g.legendstringlist->push_back(c < columns->columnlist.size() ? columns->columnlist[c]->name : std::string());
+        g.legendstringlist->push_back(names[static_cast<std::size_t>(i)]);
         g.legendcolors[i + 1] = colours[static_cast<std::size_t>(i)];
     }
 }

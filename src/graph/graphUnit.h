@@ -283,6 +283,10 @@ struct grcontext {
     // too dense to place (species near a score plot's origin) reads better
     // with some names missing than with all of them overprinted.
     bool dropunplacedlabels = false;
+    // How many names the last render left out for want of a free place
+    // (point labels dropped, category names thinned out along an axis); the
+    // render writes the count below the plot so no name goes missing unsaid.
+    int droppedlabels = 0;
     // With centred axes: the lines still cross at the origin, but the ticks
     // and their labels stand along the bottom and left edges of the plot
     // area, out of the cloud of points about the origin that hid them.

@@ -349,6 +349,69 @@ std::string fixedlabeltext(const std::optional<std::vector<std::string>> &list, 
     return firstchars((*list)[static_cast<std::size_t>(i - 1)], labelcut);
 }
 
+// A category name broken into lines no longer than room pixels, at its
+// spaces or after a dot, dash, underscore or slash, so that a long name
+// ("Mazda RX4 Wag", "Sepal.Length") stands whole in the margin instead of
+// running past the picture's edge; none when one piece alone is longer
+// than that (the name is then left out and counted).
+std::vector<std::string> wrappedlabel(const Tcanvas &canvas, const std::string &label, double room) {
+    if (canvas.textsize(label).width <= room)
+        return {label};
+    std::vector<std::string> lines;
+    std::string line, piece;
+    bool spaced = false; // the piece follows a space
+    auto flush = [&](bool space) {
+        if (!piece.empty()) {
+            if (canvas.textsize(piece).width > room)
+                return false;
+            const std::string joined = line + (spaced && !line.empty() ? " " : "") + piece;
+            if (line.empty() || canvas.textsize(joined).width <= room)
+                line = joined;
+            else {
+                lines.push_back(line);
+                line = piece;
+            }
+            piece.clear();
+        }
+        spaced = space;
+        return true;
+    };
+    for (const char ch : label) {
+        if (ch == ' ') {
+            if (!flush(true))
+                return {};
+            continue;
+        }
+        piece += ch;
+        if ((ch == '.' || ch == '-' || ch == '_' || ch == '/') && !flush(false))
+            return {};
+    }
+    if (!flush(false))
+        return {};
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+// The category names along an axis, one after the other: a name is drawn
+// only clear of the last one drawn, so that a long list (150 row names
+// beside a matrix) thins out to names that can be read instead of running
+// into one smear; the names left out are counted for the plot's note.
+struct Tlabelrun {
+    bool any = false;
+    double last = 0, lastextent = 0; // centre and extent along the axis of the last name drawn
+    bool fits(grcontext &grc, double at, double extent) {
+        if (any && std::fabs(at - last) < (extent + lastextent) / 2 + 2) {
+            ++grc.droppedlabels;
+            return false;
+        }
+        any = true;
+        last = at;
+        lastextent = extent;
+        return true;
+    }
+};
+
 // A fixed label standing left of the vertical axis at row py, ending at x = 57.
 void leftlabel(grcontext &grc, Tcanvas &canvas, const std::string &label, double py, double svgy, double pdfdy) {
     const double H = graphheight(grc);
@@ -612,20 +675,41 @@ void paintaxes(grcontext &grc, Tcanvas &canvas) {
 
     if (grc.xlabels) {
         double lowest = H - 67, leftmost = 57; // how far the labels reach
+        Tlabelrun run;
+        const double a = grc.vertfontrotation, rad = a * std::numbers::pi / 180;
+        const double sine = std::fabs(std::sin(rad)), cosine = std::fabs(std::cos(rad));
+        // The length a name may take: down to the picture's bottom edge, or
+        // left to its left edge; a longer one is broken into lines.
+        const double room = grc.flipaxes ? 55 : sine > 0.2 ? 65 / sine : W;
         for (int i = 1; i <= grc.M; ++i) {
-            const std::string label = fixedlabeltext(grc.xlabelstringlist, i);
-            const Ttextsize ts = canvas.textsize(label);
+            const std::vector<std::string> lines = wrappedlabel(canvas, fixedlabeltext(grc.xlabelstringlist, i), room);
+            if (lines.empty()) {
+                ++grc.droppedlabels;
+                continue;
+            }
+            const double h = canvas.textsize(lines[0]).height, k = static_cast<double>(lines.size());
+            double widest = 0;
+            for (const std::string &l : lines)
+                widest = std::max(widest, canvas.textsize(l).width);
             if (!grc.flipaxes) {
-                const double a = grc.vertfontrotation, rad = a * std::numbers::pi / 180;
                 const double px = 60 + grc.scalex * (i + grc.xlabeloffset - grc.xscalestart);
-                const double tw = ts.width;
-                paintrotatedtext(grc, canvas, px - tw * std::cos(rad) / 2 - 8, H - 67 + tw * std::sin(rad), -a, label,
-                                 claBlack);
-                lowest = std::max(lowest, H - 67 + std::fabs(tw * std::sin(rad)) + std::fabs(ts.height * std::cos(rad)));
+                if (!run.fits(grc, px, widest * cosine + k * h * sine))
+                    continue;
+                for (std::size_t j = 0; j < lines.size(); ++j) {
+                    const double tw = canvas.textsize(lines[j]).width, step = static_cast<double>(j);
+                    paintrotatedtext(grc, canvas, px - tw * std::cos(rad) / 2 - 8 + (step - (k - 1) / 2) * h * std::sin(rad),
+                                     H - 67 + tw * std::sin(rad) + step * h * std::cos(rad), -a, lines[j], claBlack);
+                }
+                lowest = std::max(lowest, H - 67 + widest * sine + k * h * cosine);
             } else {
                 const double py = H - 70 - grc.scaley * (i + grc.xlabeloffset - grc.yscalestart);
-                leftlabel(grc, canvas, label, py, py - 7, 7);
-                leftmost = std::min(leftmost, 57 - ts.width);
+                if (!run.fits(grc, py, k * h))
+                    continue;
+                for (std::size_t j = 0; j < lines.size(); ++j) {
+                    const double pj = py + (static_cast<double>(j) - (k - 1) / 2) * h;
+                    leftlabel(grc, canvas, lines[j], pj, pj - 7, 7);
+                }
+                leftmost = std::min(leftmost, 57 - widest);
             }
         }
         // The axis of the categories is titled too (the factor or variable
@@ -638,12 +722,16 @@ void paintaxes(grcontext &grc, Tcanvas &canvas) {
         }
     }
 
-    if (grc.ylabels)
+    if (grc.ylabels) {
+        Tlabelrun run;
         for (int i = 1; i <= grc.N; ++i) {
             const std::string label = fixedlabeltext(grc.ylabelstringlist, i);
             const double py = H - 70 - grc.scaley * (1 - i + grc.xlabeloffset - grc.yscalestart);
+            if (!run.fits(grc, py, canvas.textsize(label).height))
+                continue;
             leftlabel(grc, canvas, label, py, py + 3, 9);
         }
+    }
 
     if (horizontalticks(grc))
         horizontalaxis(grc, canvas, W, H);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "graph/graphscale.h"
@@ -30,6 +31,12 @@ struct Tbox {
 };
 
 bool meet(const Tbox &a, const Tbox &b) { return a.l <= b.r && b.l <= a.r && a.t <= b.b && b.t <= a.b; }
+
+// The room kept between two names, in pixels: names that touch read as one
+// ("10" beside "2" reads as "102").
+constexpr double labelspacing = 3;
+
+Tbox spaced(const Tbox &b) { return {b.l - labelspacing, b.t - 1, b.r + labelspacing, b.b + 1}; }
 
 // Rectangles sorted into square cells of the bitmap, so that a test looks
 // only at those near its own rectangle: a graph of thousands of points asks
@@ -154,7 +161,7 @@ int labelconflict(const Tplacement &p, int s, int x, int y) {
         return labelblocked;
     // A label in the way is one whose text the candidate's would meet, not
     // only one in the same row: rows half a line apart still overprint.
-    const Tbox box = labelbox(p, ls, x, y);
+    const Tbox box = spaced(labelbox(p, ls, x, y));
     int found = labelfree;
     for (int i = 1; i <= p.n; ++i) {
         if (i == s)
@@ -295,7 +302,7 @@ void placegreedy(Tplacement &p, Tboxgrid &placed) {
             continue;
         for (const auto &[x, y] : ringplaces(p, l)) {
             const Tbox b = labelbox(p, l, x, y);
-            if (!insideframe(p, l, x, y) || p.symbols->hits(b) || placed.hits(b))
+            if (!insideframe(p, l, x, y) || p.symbols->hits(b) || placed.hits(spaced(b)))
                 continue;
             l.lx = x;
             l.ly = y;
@@ -364,6 +371,41 @@ void collectsymbols(const grcontext &grc, Tboxgrid &grid, std::vector<std::pair<
     }
 }
 
+// Rotated names (categories along a mosaic's side) are drawn where their
+// builders put them; one that would meet a rotated name drawn before it is
+// left out, so that names of thin neighbouring categories do not run
+// together. The box is the one the text painter covers: from its starting
+// point along the text's direction and across by the text's height.
+void droprotatedcollisions(grcontext &grc, Tcanvas &canvas) {
+    const double phi = grc.vertfontrotation * std::numbers::pi / 180;
+    const double ux = std::cos(-phi), uy = std::sin(-phi), dx = -uy, dy = ux;
+    std::vector<Tbox> drawn;
+    for (grobject &o : grc.grobjects) {
+        if (o.otyp != otype::TxtRot || !o.visible)
+            continue;
+        double x = o.x1, y = o.y1;
+        if (outsideview(grc, x, y))
+            continue;
+        toscreen(grc, x, y);
+        const Ttextsize ts = canvas.textsize(o.text);
+        const double h = ts.height, L = o.more().pin != 0 ? ts.width / 2 : h;
+        const double px = x - h / 2 * std::sin(phi) - 2, py = y - L * std::cos(phi) - 2;
+        const double xs[4] = {px, px + ts.width * ux, px + h * dx, px + ts.width * ux + h * dx};
+        const double ys[4] = {py, py + ts.width * uy, py + h * dy, py + ts.width * uy + h * dy};
+        const Tbox b{*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4), *std::max_element(xs, xs + 4),
+                     *std::max_element(ys, ys + 4)};
+        const Tbox room = spaced(b);
+        if (std::any_of(drawn.begin(), drawn.end(), [&](const Tbox &d) {
+                return room.l < d.r && d.l < room.r && room.t < d.b && d.t < room.b;
+            })) {
+            o.unplaced = true;
+            ++grc.droppedlabels;
+            continue;
+        }
+        drawn.push_back(b);
+    }
+}
+
 } // namespace
 
 void arrangelabels(grcontext &grc, Tcanvas &canvas) {
@@ -371,6 +413,8 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
         o.unplaced = false;
     if (!grc.bitmap || grc.scalex == 0 || grc.scaley == 0)
         return;
+    if (grc.dropunplacedlabels)
+        droprotatedcollisions(grc, canvas);
     int count = 0;
     for (const grobject &o : grc.grobjects)
         if (takespart(grc, o))
@@ -447,8 +491,10 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
     for (int j = 1; j <= p.n; ++j) {
         Tlabelplace l = p.labels[static_cast<std::size_t>(j)];
         grobject &o = grc.grobjects[static_cast<std::size_t>(l.index)];
-        if (l.ly <= 0)
+        if (l.ly <= 0) {
             o.unplaced = true;
+            grc.droppedlabels += drop;
+        }
         if (l.ly <= 0 && !drop) {
             // A label with no free place is drawn where it covers least: the
             // place round its point inside the frame that meets the fewest

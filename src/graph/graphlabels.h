@@ -25,5 +25,7 @@ inline constexpr int maxplacedlabels = 200;
 // heights are measured with the canvas's current font; the canvas's size is
 // the context's bitmap. A label left without a free place is marked
 // unplaced, which the text painter honours when the context's
-// dropunplacedlabels is set. Adds nothing and reports nothing.
+// dropunplacedlabels is set; with it set, a rotated text that would meet a
+// rotated text before it is marked unplaced too. The labels left out are
+// counted in the context's droppedlabels. Adds nothing.
 void arrangelabels(grcontext &grc, Tcanvas &canvas);

@@ -107,6 +107,28 @@ Tpageview pageview(const grcontext &grc) {
     return v;
 }
 
+// Says in the picture's bottom right corner how many names were left out
+// for want of a free place: a reader must not take a missing name for a
+// missing point. Where category names stand upright under the plot and may
+// reach that corner, the note goes to the top right corner instead.
+void paintdroppednote(grcontext &grc, Tcanvas &canvas, int W, int H) {
+    const std::string note = std::to_string(grc.droppedlabels) +
+                             (grc.droppedlabels == 1 ? " name left out: no free place" : " names left out: no free place");
+    const Ttextsize ts = canvas.textsize(note);
+    const bool upright = grc.axes && grc.xlabels && !grc.flipaxes;
+    const double right = W - 4, top = upright ? 1 : H - 4 - ts.height, baseline = top + ts.height / 2 + 10;
+    canvas.setfill(claBlack);
+    canvas.drawtext(note, right - ts.width, top, right, top + ts.height, Ttextalign::center, Ttextalign::center);
+    if (grc.svg) {
+        Tline l;
+        l << "<text x=\"" << right << "\" y=\"" << baseline << "\" font-size=\"" << static_cast<double>(grc.fontsize)
+          << "\" text-anchor=\"end\" fill=\"black\" font-family=\"Arial\">" << xmlescape(note) << "</text>";
+        svgwriteln(grc, l.str());
+    }
+    if (grc.pdf && !grc.svg)
+        pdftext(grc, note, right - ts.width, H - baseline, claBlack, grc.fontsize);
+}
+
 } // namespace
 
 Tpaintproc paintprocedure(otype kind) { return dispatch[static_cast<std::size_t>(kind)]; }
@@ -186,6 +208,7 @@ void drawgraph(grcontext &grc) {
         }
     }
 
+    grc.droppedlabels = 0;
     if (!grc.fixedlabels)
         arrangelabels(grc, canvas);
 
@@ -228,6 +251,8 @@ void drawgraph(grcontext &grc) {
         paintcolourbar(grc, canvas);
     if (grc.legend)
         paintlegend(grc, canvas);
+    if (grc.droppedlabels > 0)
+        paintdroppednote(grc, canvas, W, H);
 
     for (int i = 0; i < count; ++i) {
         const grobject &o = grc.grobjects[static_cast<std::size_t>(i)];

@@ -418,6 +418,8 @@ void paintrotatedtext(grcontext &grc, Tcanvas &canvas, double x, double y, doubl
 
 void painttextrot(grcontext &grc, int index, Tcanvas &canvas) {
     const grobject &o = object(grc, index);
+    if (o.unplaced && grc.dropunplacedlabels && !grc.fixedlabels)
+        return;
     double x = o.x1, y = o.y1;
     if (outsideview(grc, x, y))
         return;

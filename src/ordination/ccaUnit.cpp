@@ -265,7 +265,12 @@ void TccaForm::scatplot() {
     const Tccaresult &r = result;
     const Tmyarray &a = *arr;
     const bool type2 = scalingCheck->isChecked();
-    grcontext &g = plot1.start(centredaxes);
+    // Species, sites and variables share the origin: the names that find no
+    // free place there are left out rather than drawn over each other.
+    grcontext &g = plot1.start([](grcontext &c) {
+        centredaxes(c);
+        c.dropunplacedlabels = true;
+    });
     const int ka = pc1Combo->currentIndex() + 1, kb = pc2Combo->currentIndex() + 1;
     g.xlabeltext = axisname(ka);
     g.ylabeltext = axisname(kb);

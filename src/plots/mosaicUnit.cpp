@@ -113,6 +113,9 @@ bool TmosaicForm::takeselection(Tsheetservice &sheet) {
 void TmosaicForm::setupgraph(grcontext &g) {
     g.axes = false;
     g.frame = false;
+    // Thin categories leave no room for their names: those are left out,
+    // and the plot says how many, rather than run into their neighbours.
+    g.dropunplacedlabels = true;
 }
 
 void TmosaicForm::cell(grcontext &g, double x, double &y, double w, double h, double count, double total,

@@ -146,9 +146,18 @@ void TvennForm::drawdiagram(grcontext &g, const Tvenndiagram &v) {
                   v.radii[static_cast<std::size_t>(i)], colours[static_cast<std::size_t>(i)], 0, false, 0);
     if (v.box)
         addrect(g, v.boxx1, v.boxy1, v.boxx2, v.boxy2, 0, boxgrey, true);
+    // The set names beside their colours, above the diagram: the circles
+    // carry no names of their own.
+    g.legend = true;
+    g.legendstringlist.emplace();
+    g.legendcolors.setlength(v.numsets + 1);
+    for (int i = 0; i < v.numsets; ++i) {
+        g.legendstringlist->push_back(std::string(1, static_cast<char>('A' + i)));
+        g.legendcolors[i + 1] = colours[static_cast<std::size_t>(i)];
+    }
     for (int i = 0; i < v.numtexts; ++i) {
         const Tvenntext &t = v.texts[i];
-        const std::string text = floattostr(t.value);
+        const std::string text = std::string(t.region) + ": " + floattostr(t.value);
         if (t.align == Tvenntext::left)
             addtext(g, t.x, t.y, 2, textblack, text, true);
         else if (t.align == Tvenntext::right)

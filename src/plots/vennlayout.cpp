@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "numlib/arrays.h"
@@ -10,8 +11,60 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-void addtext(Tvenndiagram &v, double x, double y, double value, Tvenntext::Align align) {
-    v.texts[v.numtexts++] = Tvenntext{x, y, value, align};
+void addtext(Tvenndiagram &v, double x, double y, double value, Tvenntext::Align align, const char *region) {
+    v.texts[v.numtexts++] = Tvenntext{x, y, value, align, region};
+}
+
+// The regions in the order of the seven counts of three sets, and the sets
+// each lies in (bit k for set k).
+constexpr const char *regionnames3[7] = {"A", "B", "AB", "C", "AC", "BC", "ABC"};
+constexpr int regionsets3[7] = {1, 2, 3, 4, 5, 6, 7};
+
+// Whether (x, y) lies in exactly the circles of `sets`, at least `margin`
+// inside or outside each circle's edge; the margin found is returned.
+double regionmargin(const Tvenndiagram &v, int sets, double x, double y) {
+    double margin = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < v.numsets; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        const double d = std::hypot(x - v.centersx[i], y - v.centersy[i]) - v.radii[i];
+        const bool in = (sets >> k & 1) != 0;
+        margin = std::min(margin, in ? -d : d);
+    }
+    return margin;
+}
+
+// A point for the count of the region of `sets`: the geometry's label point
+// where it lies in the region, else the point of a fine grid over the
+// region's smallest circle that lies deepest in it. A crescent (a circle
+// mostly covered by the other two) has its arcs' mean outside itself, in a
+// neighbouring region, where the count was read as that region's. False
+// when no point of the grid lies in the region: it is too thin to hold a
+// count.
+bool regionpoint(const Tvenndiagram &v, int sets, double &x, double &y) {
+    if (regionmargin(v, sets, x, y) > 0)
+        return true;
+    int smallest = -1;
+    for (int k = 0; k < v.numsets; ++k)
+        if ((sets >> k & 1) != 0 &&
+            (smallest < 0 || v.radii[static_cast<std::size_t>(k)] < v.radii[static_cast<std::size_t>(smallest)]))
+            smallest = k;
+    const auto s = static_cast<std::size_t>(smallest);
+    const double r = v.radii[s], x0 = v.centersx[s] - r, y0 = v.centersy[s] - r;
+    constexpr int steps = 200;
+    double best = 0;
+    bool found = false;
+    for (int i = 0; i <= steps; ++i)
+        for (int j = 0; j <= steps; ++j) {
+            const double px = x0 + 2 * r * i / steps, py = y0 + 2 * r * j / steps;
+            const double m = regionmargin(v, sets, px, py);
+            if (m > best) {
+                best = m;
+                x = px;
+                y = py;
+                found = true;
+            }
+        }
+    return found;
 }
 
 } // namespace
@@ -217,16 +270,16 @@ Tvenndiagram venn2diagram(double nA, double nB, double nAB, double nNone, bool p
     }
     if (numbers) {
         if (aA > 0)
-            addtext(v, (d - rB - rA) / 2, 0, nA, Tvenntext::centre);
+            addtext(v, (d - rB - rA) / 2, 0, nA, Tvenntext::centre, "A");
         if (aAB > 0)
-            addtext(v, (d - rB + rA) / 2, 0, nAB, Tvenntext::centre);
+            addtext(v, (d - rB + rA) / 2, 0, nAB, Tvenntext::centre, "AB");
         if (aB > 0)
-            addtext(v, (rA + d + rB) / 2, 0, nB, Tvenntext::centre);
+            addtext(v, (rA + d + rB) / 2, 0, nB, Tvenntext::centre, "B");
         if (showbox && aNone > 0) {
             if (rB > rA)
-                addtext(v, cx - W / 2, H / 2 - mr / 15, nNone, Tvenntext::left);
+                addtext(v, cx - W / 2, H / 2 - mr / 15, nNone, Tvenntext::left, "none");
             else
-                addtext(v, cx + W / 2.1, H / 2 - mr / 15, nNone, Tvenntext::right);
+                addtext(v, cx + W / 2.1, H / 2 - mr / 15, nNone, Tvenntext::right, "none");
         }
     }
     return v;
@@ -274,11 +327,11 @@ Tvenndiagram venn3diagram(const std::array<double, 7> &counts, double nNone, boo
         for (int i = 0; i < 7; ++i) {
             double x, y;
             label_position(x, y, regions[i]);
-            if (x != MISSING)
-                addtext(v, x, y, counts[i], Tvenntext::centre);
+            if (x != MISSING && regionpoint(v, regionsets3[i], x, y))
+                addtext(v, x, y, counts[i], Tvenntext::centre, regionnames3[i]);
         }
         if (showbox)
-            addtext(v, xmin, ymax - (ymax - ymin) / 30, nNone, Tvenntext::left);
+            addtext(v, xmin, ymax - (ymax - ymin) / 30, nNone, Tvenntext::left, "none");
     }
     v.xmin = xmin;
     v.xmax = xmax;

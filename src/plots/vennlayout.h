@@ -49,12 +49,15 @@ void normalize_by_center_of_mass(std::array<double, 3> &centersx, std::array<dou
 // shape that is no Venn layout.
 bool venn_layout_of_block(int rows, int columns, int &numsets, bool &haveoutside);
 
-// A count to write at (x, y); the window formats it with floattostr.
+// A count to write at (x, y); the window formats it with floattostr after
+// the name of its region (A, B, AB, C, AC, BC, ABC, or none), so that the
+// reader knows which count is which.
 struct Tvenntext {
     double x = 0;
     double y = 0;
     double value = 0;
     enum Align { centre, left, right } align = centre;
+    const char *region = "";
 };
 
 // What a diagram draws, in world coordinates.

@@ -1048,13 +1048,25 @@ class Tlane {
     std::vector<std::pair<double, double>> spans_;
 };
 
+// A line of dots 2 pixels long and 2 apart from (x1, y1) to (x2, y2).
+void dottedline(Tchartcanvas &c, double x1, double y1, double x2, double y2) {
+    const double length = std::hypot(x2 - x1, y2 - y1);
+    if (!(length > 0))
+        return;
+    const double ux = (x2 - x1) / length, uy = (y2 - y1) / length;
+    for (double a = 0; a < length; a += 4) {
+        const double b = std::min(a + 2, length);
+        c.line(x1 + ux * a, y1 + uy * a, x1 + ux * b, y1 + uy * b);
+    }
+}
+
 // The labels of a Zones panel, each its zone's whole name reading upwards.
 // A name that fits its zone stands at the zone's middle, as the table of
 // units has it. One that does not (a stage of a few thousand years on a
 // chart of millions) is not cut: it stands as near its zone's middle as the
 // level band and the other labels allow, in the middle of the panel or in a
-// lane beside it, on a white box with a line from the box to its zone's
-// middle at the panel's right edge, so that it is not read as the name of
+// lane beside it, on a white box with a dotted line from the box to its
+// zone's middle at the panel's right edge, so that it is not read as the name of
 // the colour it stands on. Only a name longer than the band, or one that no
 // lane has room for, is cut to its zone as the last resort.
 void drawzonelabels(Tpass &ps, int startx, double w, std::vector<Tzone> &zones) {
@@ -1122,8 +1134,10 @@ void drawzonelabels(Tpass &ps, int startx, double w, std::vector<Tzone> &zones) 
         lane.take(bestat, z.length + 2);
         placed.push_back({&z, lane.x() - 1, lane.x() + th + 1, bestat, bestat + z.length + 2});
     }
+    // The lines are dotted: drawn solid across the panel at a zone's middle
+    // they read as one more boundary between stages.
     for (const Tplaced &b : placed)
-        ps.c.line(b.right, std::clamp(middle(*b.zone), b.top, b.bottom), startx + w, middle(*b.zone));
+        dottedline(ps.c, b.right, std::clamp(middle(*b.zone), b.top, b.bottom), startx + w, middle(*b.zone));
     for (const Tplaced &b : placed) {
         ps.c.setfill(0xFFFFFFFFu);
         ps.c.fillrect(b.left, b.top, b.right, b.bottom);

@@ -520,16 +520,28 @@ TEST_F(AncovaWindowTest, FromTheMenuThroughEveryPage) {
 // and what runs along each axis, could not be read off it. The axes are
 // titled by the covariate and the dependent variable (their columns' names
 // when every group's columns share them), and the legend names each group
-// by its y column in its colour, as the Groups table does.
+// in its colour by what tells it apart: its y column, or, where the y
+// columns share a name, the covariate's with it, or the group's number.
+// Before, pairs named alike gave a legend of "Weight" twice.
 TEST_F(AncovaWindowTest, ThePlotTitlesItsAxesAndNamesItsGroups) {
     struct Tcase {
         const char *name;
         std::vector<const char *> names; // x1, y1, x2, y2
         const char *xtitle, *ytitle;
+        std::vector<std::string> legend;
     };
     const Tcase cases[] = {
-        {"columns named by group", {"x1", "g1", "x2", "g2"}, "Covariate", "Dependent variable"},
-        {"one covariate, one variable", {"Length", "Weight", "Length", "Weight"}, "Length", "Weight"},
+        {"columns named by group", {"x1", "g1", "x2", "g2"}, "Covariate", "Dependent variable", {"g1", "g2"}},
+        {"one covariate, one variable",
+         {"Length", "Weight", "Length", "Weight"},
+         "Length",
+         "Weight",
+         {"Group 1: Weight", "Group 2: Weight"}},
+        {"covariates apart",
+         {"Length 2019", "Weight", "Length 2020", "Weight"},
+         "Covariate",
+         "Weight",
+         {"Length 2019, Weight", "Length 2020, Weight"}},
     };
     for (const Tcase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -551,8 +563,9 @@ TEST_F(AncovaWindowTest, ThePlotTitlesItsAxesAndNamesItsGroups) {
         EXPECT_TRUE(drawn(c.ytitle)) << c.ytitle;
         ASSERT_TRUE(g.legend);
         ASSERT_TRUE(g.legendstringlist);
-        EXPECT_EQ(*g.legendstringlist, (std::vector<std::string>{c.names[1], c.names[3]}));
-        EXPECT_TRUE(drawn(c.names[1]));
+        EXPECT_EQ(*g.legendstringlist, c.legend);
+        for (const std::string &entry : c.legend)
+            EXPECT_TRUE(drawn(entry)) << entry;
         // Each entry in its group's colour: the colour of the group's line.
         std::vector<TAlphaColor> lines;
         for (const grobject &o : g.grobjects)
@@ -561,7 +574,9 @@ TEST_F(AncovaWindowTest, ThePlotTitlesItsAxesAndNamesItsGroups) {
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(g.legendcolors[1], lines[0]);
         EXPECT_EQ(g.legendcolors[2], lines[1]);
-        keepscreenshot(*w, std::string(c.name) == "columns named by group" ? "ancova-plot.png" : "ancova-plot-named.png");
+        keepscreenshot(*w, std::string(c.name) == "columns named by group" ? "ancova-plot.png"
+                           : std::string(c.name) == "covariates apart" ? "ancova-plot-covariates.png"
+                                                                        : "ancova-plot-named.png");
     }
 }
 

@@ -363,7 +363,10 @@ TEST(Axes, TheVerticalTitleKeepsClearOfTheTickLabels) {
     }
 }
 
-TEST(Axes, FixedLabelsUnderTheAxisTurnedAndCut) {
+// A name longer than the margin under the axis (65 pixels down to the
+// picture's edge) ran past the picture and lost its first letters; it is
+// broken into lines at a space or after a dash, each line whole.
+TEST(Axes, FixedLabelsUnderTheAxisTurnedAndBrokenIntoLines) {
     Tfixedtextmeasure fixed;
     Ttextmeasurescope scope(fixed);
     Tgraphfixture f(520, 340, 0, 4, 0, 4);
@@ -380,7 +383,17 @@ TEST(Axes, FixedLabelsUnderTheAxisTurnedAndCut) {
     // Turned by 90 degrees, reading upwards from 3 pixels below the axis:
     // "Alpha" (27.5 wide) at column 60 + 100, start corner (152, 300.5).
     EXPECT_NE(r.svgafter.find("translate(162,300.5),rotate(-90)"), std::string::npos) << r.svgafter;
-    EXPECT_NE(r.svgafter.find(">A label of twenty-fi</text>"), std::string::npos);
+    // "A label of twenty-fi" (110 wide) in two lines side by side about its
+    // column at 260: "A label of" (55) and "twenty-fi" (49.5), 13.75 apart.
+    auto turned = [&](const char *place) {
+        const std::size_t at = r.svgafter.find(std::string("translate(") + place + "),rotate(-90)");
+        if (at == std::string::npos)
+            return std::string("nothing");
+        const std::size_t a = r.svgafter.find('>', at) + 1;
+        return r.svgafter.substr(a, r.svgafter.find("</text>", a) - a);
+    };
+    EXPECT_EQ(turned("255.125,328"), "A label of") << r.svgafter;
+    EXPECT_EQ(turned("268.875,322.5"), "twenty-fi");
     EXPECT_EQ(r.svgafter.find("twenty-fiv"), std::string::npos);
 }
 
@@ -393,10 +406,12 @@ TEST(Axes, FixedLabelsOnTheLeftWhenTurned) {
     f.grc->M = 2;
     f.grc->xlabelstringlist = Strings{"Alpha", "A label of twenty-five ch"};
     const Tpassparts r = renderparts(f);
-    // Rows 270 - 50i; SVG y 7 above, ending at x = 57.
-    EXPECT_EQ(texts(r.svgafter, "x", "57"), (Strings{"Alpha", "A label of twenty-fi"}));
+    // Rows 270 - 50i; SVG y 7 above, ending at x = 57. The long name, wider
+    // than the 55 pixels left of the axis, in two lines about its row.
+    EXPECT_EQ(texts(r.svgafter, "x", "57"), (Strings{"Alpha", "A label of", "twenty-fi"}));
     EXPECT_EQ(texts(r.svgafter, "y", "213"), (Strings{"Alpha"}));
-    EXPECT_EQ(texts(r.svgafter, "y", "163"), (Strings{"A label of twenty-fi"}));
+    EXPECT_EQ(texts(r.svgafter, "y", "156.125"), (Strings{"A label of"}));
+    EXPECT_EQ(texts(r.svgafter, "y", "169.875"), (Strings{"twenty-fi"}));
     // PDF: x = 57 - 27.5, y = 340 - 220 - 13.75 + 7.
     EXPECT_NE(r.pdfafter.find("BT /F1 11 Tf 29.5 113.25 Td (Alpha)Tj ET "), std::string::npos) << r.pdfafter;
     // The horizontal axis has numeric ticks, the vertical one none.

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -23,7 +24,10 @@
 #include "ordination/ccaUnit.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
+#include "platform/numformat.h"
 #include "support/analysiswindowfixture.h"
+#include "support/drawntexts.h"
+#include "support/framedsymbols.h"
 #include "triplotreach.h"
 #include "support/screenshot.h"
 
@@ -182,6 +186,56 @@ TEST_F(CcaWindowTest, TriplotArrowsReachThreeQuartersOfTheScores) {
     EXPECT_NEAR(triplotreach(*w->plot1.grc, 0xFF008000u), 8.0 / 3.0, 1e-9);
     w->scalingCheck->setChecked(true);
     EXPECT_NEAR(triplotreach(*w->plot1.grc, 0xFF008000u), 8.0 / 3.0, 1e-9);
+}
+
+#include "mite.inc"
+
+// vegan's mite with SubsDens and WatrCont: species names printed over one
+// another and over site numbers ("RARD" on "Galumna1", "SUCT" over
+// "MPRO"); larger, an axis struck "SUCT" and "12" sat on a dot. Every name
+// drawn stands clear of every other, of every point and of the axes,
+// inside the frame, at the window's size and larger; the names left out
+// are counted on the plot.
+TEST_F(CcaWindowTest, MiteNamesApartAndInsideTheFrame) {
+    const int p = static_cast<int>(mite_species.size()), n = static_cast<int>(mite_rows.size());
+    {
+        Ttestdraft d(*form);
+        d->setcolcount(std::max(d->colcount(), firstdatacol + p + 3));
+        d->setrowcount(std::max(d->rowcount(), firstdatarow + n + 1));
+        d->setcell(firstdatacol, colnamerow, "SubsDens");
+        d->setcell(firstdatacol + 1, colnamerow, "WatrCont");
+        for (int j = 0; j < p; ++j)
+            d->setcell(firstdatacol + 2 + j, colnamerow, mite_species[static_cast<std::size_t>(j)]);
+        for (int i = 0; i < n; ++i) {
+            d->setcell(namecol, firstdatarow + i, std::to_string(i + 1));
+            for (int j = 0; j < p + 2; ++j)
+                d->setcell(firstdatacol + j, firstdatarow + i,
+                           floattostr(mite_rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]));
+        }
+    }
+    selectcells(firstdatacol, firstdatarow, firstdatacol + p + 1, firstdatarow + n - 1);
+    Tdialogrecorder rec;
+    rec.queueinput("2");
+    TccaForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(rec.errors().empty()) << rec.lasttext();
+    w->TabControl1->setCurrentIndex(0);
+    for (const QSize size : {QSize(0, 0), QSize(1000, 760)}) {
+        SCOPED_TRACE(size.isEmpty() ? "at the window's size" : "larger");
+        if (!size.isEmpty())
+            w->resize(size);
+        QApplication::processEvents();
+        grcontext &g = *w->plot1.grc;
+        EXPECT_EQ(labelcoverfault(g), "");
+        EXPECT_EQ(labelframefault(g), "");
+        EXPECT_EQ(symbolframefault(g), "");
+        EXPECT_GE(drawnlabels(g).size(), 10u);
+        const std::vector<std::string> texts = drawntexts(g);
+        if (g.droppedlabels > 0) {
+            EXPECT_NE(std::find(texts.begin(), texts.end(), droppednote(g.droppedlabels)), texts.end());
+        }
+        keepscreenshot(*w, size.isEmpty() ? "cca-mite.png" : "cca-mite-large.png");
+    }
 }
 
 TEST_F(CcaWindowTest, PromptAnswersAndLayoutRefusals) {

@@ -283,6 +283,37 @@ TEST_F(DcaWindowTest, DuneNamesBesideTheirDotsAndApart) {
     }
 }
 
+// The dune sites are named 1 to 20: names placed edge to edge read as one
+// ("10" beside "2" read as "102"). Every two names in a row of text stand
+// apart by at least a couple of pixels.
+TEST_F(DcaWindowTest, DuneSiteNamesDoNotRunTogether) {
+    Ttestdraft sdraft(*form);
+    Tsheet &s = *sdraft;
+    const int n = static_cast<int>(dune_species.size()), m = static_cast<int>(dune_data.size());
+    s.setcolcount(std::max(s.colcount(), 5 + n));
+    s.setrowcount(std::max(s.rowcount(), firstdatarow + m + 1));
+    for (int j = 0; j < n; ++j)
+        s.setcell(4 + j, colnamerow, dune_species[static_cast<std::size_t>(j)]);
+    for (int i = 0; i < m; ++i) {
+        s.setcell(namecol, firstdatarow + i, std::to_string(i + 1));
+        for (int j = 0; j < n; ++j)
+            s.setcell(4 + j, firstdatarow + i,
+                      floattostrg(dune_data[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)], 15));
+    }
+    sdraft.commit();
+    selectcells(4, firstdatarow, 3 + n, firstdatarow + m - 1);
+    Tdialogrecorder rec;
+    TdetrendForm *w = runmenu();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
+    w->labelsCheck->setChecked(true);
+    QApplication::processEvents();
+    const grcontext &g = *w->plot.grc;
+    EXPECT_EQ(labelabutfault(g, 2), "");
+    EXPECT_EQ(labelcoverfault(g), "");
+    keepscreenshot(*w, "dca-dune-sites.png");
+}
+
 TEST_F(DcaWindowTest, Axes23ChangeThePlotButNotTheGrids) {
     Tdialogrecorder rec;
     TdetrendForm *w = openandrun(random_data);

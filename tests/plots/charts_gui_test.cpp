@@ -3,10 +3,12 @@
 // selections the Plot windows of numbers refuse.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <set>
@@ -17,7 +19,10 @@
 #include "plots/percentilesUnit.h"
 #include "plots/piechartUnit.h"
 #include "plots/stackedchartUnit.h"
+#include "graph/graphscale.h"
 #include "plotwindowfixture.h"
+#include "support/drawntexts.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -221,6 +226,61 @@ TEST_F(StackedWindow, BarsStackWithRunningSums) {
 
     w->flipCheck->setChecked(true);
     EXPECT_EQ(corners(*objects(*w->grc, otype::Rec)[1]), (std::vector<double>{1, 0.7, 5, 1.3}));
+}
+
+// Rows of R's mtcars (mpg, cyl, carb): names longer than the margin under
+// the bars ran past the picture's edge ("zda RX4 Wag"). Upright or flipped,
+// every name drawn lies whole inside the picture, none over another, and
+// every word of every name is drawn.
+TEST_F(StackedWindow, LongRowNamesStandWhole) {
+    const std::vector<const char *> cars = {"Mazda RX4",         "Mazda RX4 Wag", "Datsun 710",         "Hornet 4 Drive",
+                                            "Hornet Sportabout", "Valiant",       "Cadillac Fleetwood", "Lincoln Continental"};
+    rows(namecol, {"Mazda RX4", "Mazda RX4 Wag", "Datsun 710", "Hornet 4 Drive", "Hornet Sportabout", "Valiant",
+                   "Cadillac Fleetwood", "Lincoln Continental"});
+    column(1, "mpg", {"21", "21", "22.8", "21.4", "18.7", "18.1", "10.4", "10.4"});
+    column(2, "cyl", {"6", "6", "4", "6", "8", "6", "8", "8"});
+    column(3, "carb", {"4", "4", "1", "1", "2", "1", "4", "4"});
+    select(1, 3, 8);
+    Tdialogrecorder rec;
+    auto *w = open<TstackedchartForm>("Stackedchart");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.errors().empty());
+    for (const bool large : {false, true})
+        for (const bool flip : {false, true}) {
+            SCOPED_TRACE(std::string(flip ? "flipped" : "upright") + (large ? ", larger" : ""));
+            if (large)
+                w->resize(760, 720);
+            w->flipCheck->setChecked(flip);
+            QApplication::processEvents();
+            grcontext &g = *w->grc;
+            const std::vector<Tsvgtextbox> boxes = svgtextboxes(g);
+            EXPECT_EQ(svgtextoverlap(boxes), "");
+            std::string words;
+            bool said = g.droppedlabels == 0;
+            for (const Tsvgtextbox &b : boxes) {
+                EXPECT_GE(b.l, 0) << b.text;
+                EXPECT_GE(b.t, 0) << b.text;
+                EXPECT_LE(b.r, graphwidth(g)) << b.text;
+                EXPECT_LE(b.b, graphheight(g)) << b.text;
+                words += " " + b.text + " ";
+                said = said || b.text == droppednote(g.droppedlabels);
+            }
+            EXPECT_TRUE(said);
+            if (!large)
+                continue;
+            // With room for all of them, every word of every name.
+            EXPECT_EQ(g.droppedlabels, 0);
+            for (const char *car : cars) {
+                std::size_t p = 0;
+                const std::string name = car;
+                while (p < name.size()) {
+                    const std::size_t e = std::min(name.find(' ', p), name.size());
+                    EXPECT_NE(words.find(" " + name.substr(p, e - p) + " "), std::string::npos) << car;
+                    p = e + 1;
+                }
+            }
+            keepscreenshot(*w, flip ? "stacked-long-names-flipped.png" : "stacked-long-names.png");
+        }
 }
 
 TEST_F(StackedWindow, AreasArePolygonsWithMissingAsZero) {

@@ -5,7 +5,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QApplication>
 #include <QPushButton>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -13,7 +16,11 @@
 #include "graph/graphcolors.h"
 #include "platform/dialogs.h"
 #include "plots/matrixplotUnit.h"
+#include "graph/graphscale.h"
+#include "platform/numformat.h"
 #include "plotwindowfixture.h"
+#include "support/drawntexts.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -75,6 +82,59 @@ TEST_F(MatrixplotWindow, ThreeRowsByFourColumnsWithNames) {
 
 // The colour bar spans the present entries exactly, whatever their size;
 // a block without any draws neither cells nor contours.
+#include "plots/iris.inc"
+
+// R's iris with "Row labels" on: 150 names beside 150 rows of a few pixels
+// each printed as one black smear. The names drawn stand apart, the others
+// are left out and counted, and the plot says how many; with more room,
+// more names.
+TEST_F(MatrixplotWindow, IrisRowNamesThinnedToWhatCanBeRead) {
+    const int n = static_cast<int>(iris_species.size());
+    {
+        Ttestdraft d(*form);
+        d->setrowcount(std::max(d->rowcount(), firstdatarow + n + 1));
+        const char *names[] = {"Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width"};
+        for (int j = 0; j < 4; ++j)
+            d->setcell(firstdatacol + j, colnamerow, names[j]);
+        for (int i = 0; i < n; ++i) {
+            d->setcell(namecol, firstdatarow + i, iris_species[static_cast<std::size_t>(i)]);
+            for (int j = 0; j < 4; ++j)
+                d->setcell(firstdatacol + j, firstdatarow + i,
+                           floattostr(iris_measures[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]));
+        }
+    }
+    Tdialogrecorder rec;
+    auto *w = run(4, n);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.errors().empty());
+    w->ylabelsCheck->setChecked(true);
+    w->xlabelsCheck->setChecked(true);
+    std::size_t before = 0;
+    for (const QSize size : {QSize(0, 0), QSize(900, 900)}) {
+        SCOPED_TRACE(size.isEmpty() ? "at the window's size" : "larger");
+        if (!size.isEmpty())
+            w->resize(size);
+        QApplication::processEvents();
+        grcontext &g = *w->grc;
+        const std::vector<Tsvgtextbox> boxes = svgtextboxes(g);
+        EXPECT_EQ(svgtextoverlap(boxes), "");
+        std::size_t species = 0;
+        bool said = false;
+        for (const Tsvgtextbox &b : boxes) {
+            species += b.text == "setosa" || b.text == "versicolor" || b.text == "virginica";
+            said = said || b.text == droppednote(g.droppedlabels);
+            EXPECT_GE(b.l, 0) << b.text;
+            EXPECT_LE(b.r, graphwidth(g)) << b.text;
+        }
+        EXPECT_GT(species, 5u);
+        EXPECT_EQ(species + static_cast<std::size_t>(g.droppedlabels), static_cast<std::size_t>(n));
+        EXPECT_TRUE(said);
+        EXPECT_GT(species, before);
+        before = species;
+        keepscreenshot(*w, size.isEmpty() ? "matrixplot-iris.png" : "matrixplot-iris-large.png");
+    }
+}
+
 TEST_F(MatrixplotWindow, ColourRangeOfThePresentEntries) {
     struct Case {
         std::vector<const char *> a, b;

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QSlider>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "platform/dialogs.h"
 #include "plots/mosaicUnit.h"
 #include "plotwindowfixture.h"
+#include "support/drawntexts.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -271,6 +274,73 @@ TEST_F(MosaicWindow, ThreeWayGroupedLayout) {
     ASSERT_EQ(e.size(), 4u);
     EXPECT_DOUBLE_EQ(e[0].y, y0 - 2);
     EXPECT_DOUBLE_EQ(e[0].h, 75);
+}
+
+// R's HairEyeColor (datasets), as.data.frame(HairEyeColor): hair varies
+// fastest, then eyes, then sex.
+const char *const hairs[] = {"Black", "Brown", "Red", "Blond"};
+const char *const eyes[] = {"Brown", "Blue", "Hazel", "Green"};
+const char *const sexes[] = {"Male", "Female"};
+const char *const haireyecounts[] = {"32", "53", "10", "3",  "11", "50", "10", "30", "10", "25", "7",
+                                     "5",  "3",  "15", "7",  "8",  "36", "66", "16", "4",  "9",  "34",
+                                     "7",  "64", "5",  "29", "7",  "5",  "2",  "14", "7",  "8"};
+
+// HairEyeColor with the hair colours stacked in each column: the thin
+// ones (3 blond among 98 brown-eyed men) gave "Blond" and "Red" over each
+// other beside the first column. With the factors in either order, no two
+// names meet; a name without room is left out and the plot says so.
+TEST_F(MosaicWindow, HairEyeColorNamesApart) {
+    struct Tcase {
+        const char *name;
+        int hair, eye, sex; // the group columns (1..3) of each factor
+    } const cases[] = {{"sex, eyes, hair", 3, 2, 1}, {"hair, eyes, sex", 1, 2, 3}};
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<const char *>> groups(4);
+        std::vector<const char *> counts;
+        for (int k = 0; k < 32; ++k) {
+            groups[static_cast<std::size_t>(c.hair)].push_back(hairs[k % 4]);
+            groups[static_cast<std::size_t>(c.eye)].push_back(eyes[k / 4 % 4]);
+            groups[static_cast<std::size_t>(c.sex)].push_back(sexes[k / 16]);
+            counts.push_back(haireyecounts[k]);
+        }
+        {
+            Ttestdraft d(*form);
+            d->setrowcount(std::max(d->rowcount(), firstdatarow + 33));
+        }
+        const char *titles[] = {"", "G1", "G2", "G3"};
+        for (int j = 1; j <= 3; ++j) {
+            column(j, titles[j], {});
+            Ttestdraft d(*form);
+            d->setcell(firstdatacol + j - 1, typerow, "Group");
+            for (int k = 0; k < 32; ++k)
+                d->setcell(firstdatacol + j - 1, firstdatarow + k, groups[static_cast<std::size_t>(j)][static_cast<std::size_t>(k)]);
+        }
+        {
+            Ttestdraft d(*form);
+            d->setcell(firstdatacol + 3, colnamerow, "Freq");
+            for (int k = 0; k < 32; ++k)
+                d->setcell(firstdatacol + 3, firstdatarow + k, counts[static_cast<std::size_t>(k)]);
+        }
+        Tdialogrecorder rec;
+        auto *w = run(1, 4, 32);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(rec.errors().empty()) << rec.lasttext();
+        ASSERT_EQ(w->dims, 3);
+        const std::vector<Tsvgtextbox> names = svgtextboxes(*w->grc);
+        int hairnames = 0;
+        for (const Tsvgtextbox &n : names)
+            hairnames += n.text == "Red" || n.text == "Blond" || n.text == "Black";
+        EXPECT_GE(hairnames, 1);
+        EXPECT_EQ(svgtextoverlap(names), "");
+        const int dropped = w->grc->droppedlabels;
+        bool said = dropped == 0;
+        for (const Tsvgtextbox &n : names)
+            said = said || n.text == droppednote(dropped);
+        EXPECT_TRUE(said) << dropped << " names left out unsaid";
+        keepscreenshot(*w, c.hair == 3 ? "mosaic-haireye-hair-stacked.png" : "mosaic-haireye-hair-bands.png");
+        w->close();
+    }
 }
 
 struct Refusal {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTextBrowser>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -17,7 +18,11 @@
 #include "platform/helpUnit.h"
 #include "plots/vennUnit.h"
 #include "plotwindowfixture.h"
+#include "graph/graphscale.h"
+#include "graph/textmeasure.h"
+#include "support/drawntexts.h"
 #include "support/manualfolder.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -54,14 +59,14 @@ TEST_F(VennWindow, TwoByTwoTableThroughEveryOption) {
     EXPECT_NEAR(std::numbers::pi * circles[0]->r * circles[0]->r, 15, 1e-9);
     EXPECT_NEAR(std::numbers::pi * circles[1]->r * circles[1]->r, 25, 1e-9);
     EXPECT_NE(circles[0]->Color, circles[1]->Color);
-    EXPECT_EQ(texts(g), (std::vector<std::string>{"10", "5", "20"}));
+    EXPECT_EQ(texts(g), (std::vector<std::string>{"A: 10", "AB: 5", "B: 20"}));
     EXPECT_TRUE(objects(g, otype::Rec).empty());
 
     w->outsideboxCheck->setChecked(true);
     const auto boxes = objects(*w->grc, otype::Rec);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NEAR((boxes[0]->x2 - boxes[0]->x1) * (boxes[0]->y2 - boxes[0]->y1), 100, 1e-9);
-    EXPECT_EQ(texts(*w->grc).back(), "65");
+    EXPECT_EQ(texts(*w->grc).back(), "none: 65");
     EXPECT_NEAR(w->grc->xscaleend - w->grc->xscalestart, w->grc->yscaleend - w->grc->yscalestart, 1e-9);
 
     w->numbersCheck->setChecked(false);
@@ -73,7 +78,7 @@ TEST_F(VennWindow, TwoByTwoTableThroughEveryOption) {
     circles = objects(*w->grc, otype::Bubble);
     EXPECT_NEAR(std::numbers::pi * circles[0]->r * circles[0]->r, 1.5, 1e-9);
     EXPECT_NEAR(circles[1]->r, circles[0]->r, 1e-12);
-    EXPECT_EQ(texts(*w->grc), (std::vector<std::string>{"10", "5", "20", "65"}));
+    EXPECT_EQ(texts(*w->grc), (std::vector<std::string>{"A: 10", "AB: 5", "B: 20", "none: 65"}));
 
     w->graphsetButton->click();
     EXPECT_TRUE(w->grc->prefForm);
@@ -107,7 +112,8 @@ TEST_F(VennWindow, ThreeSetsWithCountsAndTheNoneBox) {
     w->outsideboxCheck->setChecked(true);
     EXPECT_EQ(objects(*w->grc, otype::Bubble).size(), 3u);
     EXPECT_EQ(objects(*w->grc, otype::Rec).size(), 1u);
-    EXPECT_EQ(texts(*w->grc), (std::vector<std::string>{"10", "8", "3", "6", "2", "4", "5", "38"}));
+    EXPECT_EQ(texts(*w->grc), (std::vector<std::string>{"A: 10", "B: 8", "AB: 3", "C: 6", "AC: 2", "BC: 4",
+                                                       "ABC: 5", "none: 38"}));
 }
 
 struct Trefusal {
@@ -158,6 +164,53 @@ INSTANTIATE_TEST_SUITE_P(
                  "Missing values not allowed (row 3)"},
         Trefusal{"NegativeCount", {"1", "2", "3", "-4"}, 1, 4, "Negative values not allowed (row 4)"}),
     [](const testing::TestParamInfo<Trefusal> &info) { return std::string(info.param.name); });
+
+// The diagram names its sets (the legend: A, B, C in their circles'
+// colours) and each count by its region ("AB: 3"), every count in its own
+// region and clear of the others, the count in none too. Before, nothing
+// said which count was which, and no set had a name.
+TEST_F(VennWindow, SetsAndRegionsNamedEveryCountApart) {
+    column(1, "Counts", {"10", "8", "3", "6", "2", "4", "1", "38"});
+    select(1, 1, 8);
+    Tdialogrecorder rec;
+    auto *w = open<TvennForm>("MenuItemVenn");
+    ASSERT_NE(w, nullptr);
+    w->outsideboxCheck->setChecked(true);
+    grcontext &g = *w->grc;
+    const std::vector<std::string> drawn = drawntexts(g);
+    for (const char *name : {"A", "B", "C", "A: 10", "B: 8", "AB: 3", "C: 6", "AC: 2", "BC: 4", "ABC: 1", "none: 38"})
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), name), drawn.end()) << name;
+    ASSERT_EQ(g.legendcolors.length(), 4);
+    const auto circles = objects(g, otype::Bubble);
+    ASSERT_EQ(circles.size(), 3u);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(g.legendcolors[k + 1], circles[static_cast<std::size_t>(k)]->Color);
+    // The counts as drawn, each a box about its anchor.
+    struct Tbox {
+        std::string text;
+        double l, t, r, b;
+    };
+    std::vector<Tbox> boxes;
+    for (const grobject &o : g.grobjects) {
+        if (o.otyp != otype::TxtCenter && o.otyp != otype::Txt && o.otyp != otype::TxtRight)
+            continue;
+        double x = o.x1, y = o.y1;
+        toscreen(g, x, y);
+        const Ttextsize ts = textmeasure().measure(o.text, g.font, g.fontsize);
+        const double l = o.otyp == otype::TxtCenter ? x - ts.width / 2 : o.otyp == otype::TxtRight ? x - ts.width : x;
+        const double t = o.otyp == otype::Txt ? y : y - ts.height / 2;
+        boxes.push_back({o.text, l, t, l + ts.width, t + ts.height});
+        EXPECT_GE(l, 0);
+        EXPECT_LE(l + ts.width, graphwidth(g)) << o.text;
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            const Tbox &a = boxes[i], &b = boxes[j];
+            EXPECT_FALSE(a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b) << a.text << " over " << b.text;
+        }
+    EXPECT_TRUE(rec.errors().empty());
+    keepscreenshot(*w, "venn-three-sets.png");
+}
 
 TEST_F(VennWindow, HelpOpensTheVennPage) {
     Tmanualfolder manual({"venn.html"});

@@ -331,4 +331,46 @@ TEST(VennLayout, ThreeSetBoxAddsTheCountInNone) {
     EXPECT_EQ(v.texts[7].align, Tvenntext::left);
 }
 
+// Each count stands in its own region, named with it: inside exactly the
+// circles its region's name gives (A, B, AB, C, AC, BC, ABC), and the count
+// in no set outside every circle. Counts from small made-up sets, two and
+// three sets, proportional and not, with and without the box.
+TEST(VennLayout, EveryCountStandsInTheRegionItNames) {
+    struct Tcase {
+        std::array<double, 7> counts; // two sets: A, B, AB in the first three
+        double none;
+        int sets;
+        bool proportional, box;
+    } const cases[] = {
+        {{10, 20, 5}, 65, 2, true, true},        {{1, 100, 10}, 0, 2, true, false},
+        {{100, 1, 10}, 3, 2, true, true},        {{7, 3, 2}, 1, 2, false, true},
+        {{10, 0, 5}, 0, 2, true, false},         {{10, 8, 3, 6, 2, 4, 5}, 38, 3, true, true},
+        {{10, 8, 3, 6, 2, 4, 1}, 0, 3, true, false}, {{1, 1, 1, 1, 1, 1, 1}, 1, 3, true, true},
+        {{20, 15, 1, 12, 1, 1, 1}, 0, 3, true, false}, {{5, 6, 7, 8, 9, 10, 11}, 2, 3, false, true},
+        {{50, 3, 2, 4, 1, 2, 1}, 9, 3, true, true},
+        // C mostly covered by A and B: the mean of its arcs lay in A and C,
+        // where the only-C count "1" stood as if it were theirs.
+        {{2, 10, 0, 1, 3, 9, 0}, 0, 3, true, false},   {{10, 0, 0, 1, 5, 2, 0}, 4, 3, true, true},
+        {{0, 12, 0, 5, 0, 1, 12}, 0, 3, true, false},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(std::to_string(c.sets) + " sets, counts from " + std::to_string(c.counts[0]));
+        const Tvenndiagram v = c.sets == 2 ? venn2diagram(c.counts[0], c.counts[1], c.counts[2], c.none,
+                                                          c.proportional, c.box, true)
+                                           : venn3diagram(c.counts, c.none, c.proportional, c.box, true);
+        for (int i = 0; i < v.numtexts; ++i) {
+            const Tvenntext &t = v.texts[i];
+            const std::string region = t.region;
+            ASSERT_FALSE(region.empty());
+            std::string inside;
+            for (int k = 0; k < v.numsets; ++k)
+                if (incircle(t.x, t.y, v.centersx[static_cast<std::size_t>(k)], v.centersy[static_cast<std::size_t>(k)],
+                             v.radii[static_cast<std::size_t>(k)]))
+                    inside += static_cast<char>('A' + k);
+            EXPECT_EQ(inside, region == "none" ? "" : region) << "the count " << t.value << " at (" << t.x << ", "
+                                                               << t.y << ")";
+        }
+    }
+}
+
 } // namespace

@@ -883,6 +883,68 @@ TEST_F(StratchartWindowTest, ZoneLabelsAreWholeWhereverTheirZonesAreShort) {
     keepscreenshot(*w, "stratchart_stages.png");
 }
 
+// The same stages: the lines from the boxes of names too long for their
+// zones to the zones' middles ran solid across the panel and read as more
+// boundaries between stages. No solid horizontal line lies inside a zone:
+// only the zones' own edges run across the panel.
+TEST_F(StratchartWindowTest, ZoneLeadersAreNotReadAsBoundaries) {
+    const char *ages[] = {"0", "0.0117", "0.129", "0.774", "1.8", "2.58", "3.6", "5.333"};
+    const char *stages[] = {"Holocene", "Upper Pleistocene", "Ionian", "Calabrian",
+                            "Gelasian", "Piacenzian",        "Zanclean", "base"};
+    draftof(*form)->setcell(8, 2, "Age");
+    draftof(*form)->setcell(9, 2, "Stage");
+    draftof(*form)->setcell(9, 1, "String");
+    for (int i = 0; i < 8; ++i) {
+        draftof(*form)->setcell(8, 3 + i, ages[i]);
+        draftof(*form)->setcell(9, 3 + i, stages[i]);
+    }
+    selectcells(8, 3, 9, 10);
+    TstratchartForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->addgraphButton->click();
+    Tspanel *p = w->graphs[0];
+    p->dataCombo->setCurrentIndex(1);
+    p->typecombo->setCurrentIndex(7);
+    w->depthCheck->setChecked(true);
+    ASSERT_TRUE(w->exportchart(path("leaders.svg"), 0));
+    const std::string svg = readbytes(path("leaders.svg"));
+    auto attr = [](const std::string &e, const char *name) {
+        const std::string key = std::string(" ") + name + "=\"";
+        const std::size_t a = e.find(key);
+        return a == std::string::npos ? 0.0 : std::stod(e.substr(a + key.size()));
+    };
+    struct Tzonebox {
+        double l, t, r, b;
+    };
+    std::vector<Tzonebox> zones;
+    for (std::size_t q = svg.find("<rect "); q != std::string::npos; q = svg.find("<rect ", q + 1)) {
+        const std::string e = svg.substr(q, svg.find('>', q) - q);
+        if (e.find("fill=\"rgb(255,255,255)\"") != std::string::npos || e.find("fill=\"none\"") != std::string::npos)
+            continue; // a name's box, or an outline
+        const double x = attr(e, "x"), y = attr(e, "y");
+        zones.push_back({x, y, x + attr(e, "width"), y + attr(e, "height")});
+    }
+    ASSERT_GE(zones.size(), 7u);
+    int leaders = 0;
+    for (std::size_t q = svg.find("<line "); q != std::string::npos; q = svg.find("<line ", q + 1)) {
+        const std::string e = svg.substr(q, svg.find('>', q) - q);
+        const double x1 = attr(e, "x1"), y1 = attr(e, "y1"), x2 = attr(e, "x2"), y2 = attr(e, "y2");
+        if (std::fabs(y1 - y2) > 0.5)
+            continue;
+        for (const Tzonebox &z : zones) {
+            if (!(z.t + 0.5 < y1 && y1 < z.b - 0.5) || std::max(x1, x2) <= z.l || std::min(x1, x2) >= z.r)
+                continue;
+            ++leaders;
+            EXPECT_LE(std::fabs(x2 - x1), 3) << "a line of " << std::fabs(x2 - x1) << " pixels across the zone from "
+                                             << z.t << " to " << z.b << " at " << y1;
+        }
+    }
+    EXPECT_GT(leaders, 0) << "the short zones' names are joined to their zones";
+    w->resize(400, 640);
+    QApplication::processEvents();
+    keepscreenshot(*w, "stratchart_leaders.png");
+}
+
 // A chart made, then another document: File > New, a native file without a
 // chart, a text file imported. Each starts without the chart's panels, so
 // Save writes none of them into its file. Before, the panels stayed and the

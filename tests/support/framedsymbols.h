@@ -169,6 +169,23 @@ inline std::string labelcoverfault(const grcontext &g) {
     return "";
 }
 
+// "" when no two drawn labels that share a row (their texts overlap in
+// height) stand less than `apart` pixels apart side by side; otherwise the
+// first two that do: names that touch read as one ("10" and "2" as "102").
+inline std::string labelabutfault(const grcontext &g, double apart) {
+    const std::vector<Tdrawnlabel> labels = drawnlabels(g);
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        for (std::size_t j = i + 1; j < labels.size(); ++j) {
+            const Tdrawnlabel &a = labels[i], &b = labels[j];
+            if (!(a.t + 0.5 < b.b && b.t < a.b - 0.5))
+                continue;
+            if (a.l < b.r + apart && b.l < a.r + apart)
+                return "the labels \"" + a.text + "\" and \"" + b.text + "\" stand less than " +
+                       std::to_string(apart) + " pixels apart";
+        }
+    return "";
+}
+
 // "" when no drawn label covers the symbol at its own anchor (a name sits
 // beside its point, never on it); otherwise the first that does.
 inline std::string labelownpointfault(const grcontext &g) {
