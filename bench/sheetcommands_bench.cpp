@@ -1,6 +1,9 @@
 // The sheet commands on a large sheet, through the main window as the menu
-// runs them: sort, fill, insert rows, paste, log, row percentage and
-// transpose on a sheet of N x 20 numbers (N = 500,000 and 1,000,000).
+// runs them: sort, fill, insert rows, paste, log, row percentage,
+// transpose, Remove of 1000 picked rows, Insert of one column, Convert to
+// ranks, Evaluate expression over the 20 columns, Cut, Delete of the
+// selected cells and Replace on a sheet of N x 20 numbers (N = 500,000 and
+// 1,000,000).
 //
 // Each command fails whole, so the question is what that costs: the counters
 // give the CPU seconds of all the process's threads for the command alone
@@ -9,20 +12,26 @@
 // to one core, and take the difference of the two sizes, so that neither the
 // set-up nor a fixed cost counts:
 //   taskset -c 5 zorv_bench --benchmark_filter='BM_SheetCommand/command:0/rows:1000000/'
+// (commands 0 to 13 in the order of Tcommand below).
 #include <benchmark/benchmark.h>
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QLineEdit>
 
 #include <malloc.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/expressionUnit.h"
 #include "app/mainUnit.h"
 #include "benchmemory.h"
 #include "guiapp.h"
 #include "platform/dialogs.h"
+#include "platform/finddialogs.h"
 #include "sheet/sheet.h"
 
 namespace {
@@ -63,7 +72,22 @@ std::unique_ptr<TmainForm> bigform(int rows) {
     return form;
 }
 
-enum Tcommand { sort, fill, insertrows, paste, logtransform, rowpercentage, transpose };
+enum Tcommand {
+    sort,
+    fill,
+    insertrows,
+    paste,
+    logtransform,
+    rowpercentage,
+    transpose,
+    removerows,
+    insertcols,
+    ranks,
+    expression,
+    cut,
+    clear,
+    replace
+};
 
 void BM_SheetCommand(benchmark::State &state) {
     if (!ensurewidgetapp()) {
@@ -102,6 +126,36 @@ void BM_SheetCommand(benchmark::State &state) {
         break;
     case transpose:
         break;
+    case removerows: {
+        // 1000 rows picked from the headers in the middle.
+        std::vector<int> picked;
+        for (int r = 0; r < 1000; ++r)
+            picked.push_back(firstdatarow + rows / 2 + r);
+        form->sheetview().selectrows(picked);
+        break;
+    }
+    case insertcols:
+        selectcells(*form, firstdatacol + 10, firstdatarow, firstdatacol + 10, firstdatarow);
+        dialogs.queueinput("1");
+        break;
+    case ranks:
+    case expression:
+    case cut:
+    case clear:
+    case replace:
+        selectcells(*form, firstdatacol, firstdatarow, lastcol, lastrow);
+        break;
+    }
+    TexpressionForm expressionwindow;
+    if (command == expression) {
+        expressionwindow.execute(*form);
+        expressionwindow.Edit1->setText(QStringLiteral("x*2+1"));
+    }
+    if (command == replace) {
+        form->MenuItemReplaceClick();
+        Treplacedialog *d = form->TMSFMXReplaceDialog1;
+        d->findChild<QComboBox *>("findCombo")->setEditText(QStringLiteral(".25"));
+        d->findChild<QComboBox *>("replaceCombo")->setEditText(QStringLiteral(".5"));
     }
     // Memory the set-up freed goes back to the system, so that the command's
     // rise is measured against what it needs, not hidden in freed blocks.
@@ -129,6 +183,27 @@ void BM_SheetCommand(benchmark::State &state) {
         case transpose:
             form->MenuItemTransposeClick();
             break;
+        case removerows:
+            form->MenuItemRemoveClick();
+            break;
+        case insertcols:
+            form->MenuItemInsertcolsClick();
+            break;
+        case ranks:
+            form->MenuItemRankClick();
+            break;
+        case expression:
+            expressionwindow.computeButtonClick();
+            break;
+        case cut:
+            form->cutButtonClick();
+            break;
+        case clear:
+            form->clearselectedClick();
+            break;
+        case replace:
+            form->TMSFMXReplaceDialog1Replace();
+            break;
         }
     });
     // The prompts answered above are shown too; a message or an error is not.
@@ -144,7 +219,7 @@ void BM_SheetCommand(benchmark::State &state) {
 
 void commandargs(benchmark::internal::Benchmark *b) {
     b->ArgNames({"command", "rows"});
-    for (int command = sort; command <= transpose; ++command)
+    for (int command = sort; command <= replace; ++command)
         for (int rows : {500000, 1000000})
             b->Args({command, rows});
 }

@@ -99,7 +99,7 @@ void TexpressionForm::computeButtonClick() {
     if (!form->getcolumns(cols))
         return;
     const std::string expression = Edit1->text().toStdString();
-    const Texpressionrun run = evaluateexpression(form->sheet, *cols, expression);
+    Texpressionrun run = evaluateexpression(form->sheet, *cols, expression);
     form->freecolumns(cols);
     if (!run.ok) {
         dialogs().error(run.message);
@@ -108,12 +108,8 @@ void TexpressionForm::computeButtonClick() {
     // Every result is known before the first cell changes, so an error
     // anywhere leaves the sheet and its history as they were. A selection of
     // text columns only has nothing to compute and changes nothing.
-    if (!run.writes.empty())
-        form->changesheet(true, [&](Tsheet &work) {
-            for (const Tcellwrite &w : run.writes)
-                work.setcell(w.col, w.row, w.text);
-            return true;
-        });
+    if (!run.columns.empty())
+        form->changeinplace(valueschange(std::move(run.columns)), true);
     history.push_back(expression);
     historypos = static_cast<int>(history.size()) - 1;
 }

@@ -356,10 +356,7 @@ void TmainForm::copyButtonClick() { QGuiApplication::clipboard()->setText(QStrin
 
 void TmainForm::cutButtonClick() {
     copyButtonClick();
-    changesheet(false, [](Tsheet &work) {
-        clearselection(work);
-        return true;
-    });
+    changeinplace(clearselectionchange(sheet));
 }
 
 // A paste too large for the memory left says so in its own words (it is no
@@ -392,7 +389,10 @@ void TmainForm::pasteButtonClick() try {
 void TmainForm::clearselectedClick() {
     if (sheetheld())
         return;
-    changesheet(false, [](Tsheet &work) { return clearselecteddata(work) > 0; });
+    long long cleared = 0;
+    auto change = clearchange(sheet, cleared);
+    if (cleared > 0)
+        changeinplace(std::move(change));
 }
 
 void TmainForm::selectallButtonClick() {

@@ -98,14 +98,18 @@ void TmainForm::MenuItemInsertcolsClick() {
     if (!maygrow(sheet.rowcount(), sheet.colcount() + static_cast<long long>(*n)))
         return;
     endcounting();
-    changesheet(false, [&](Tsheet &work) {
-        insertdatacols(work, *n);
-        return true;
-    });
+    changeinplace(insertcolschange(sheet, *n));
 }
 
 void TmainForm::MenuItemRemoveClick() {
     endcounting();
+    // Rows close up in place; columns go on a draft, which moves no cells.
+    int rows = 0;
+    auto change = removerowschange(sheet, rows);
+    if (rows > 0) {
+        changeinplace(std::move(change));
+        return;
+    }
     changesheet(false, [](Tsheet &work) {
         removeselected(work);
         return true;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <stdexcept>
 
@@ -624,6 +625,11 @@ Texpressionrun evaluateexpression(const Tsheet &sheet, const Tcolumns &cols, con
         vals.sum = n * vals.mean;
         vals.integral = 0;
         vals.j = j;
+        Tvaluecolumn &out = run.columns.emplace_back();
+        out.col = col.colnum;
+        out.firstrow = col.firstrow;
+        out.values.assign(static_cast<std::size_t>(M), std::numeric_limits<double>::quiet_NaN());
+        bool wrote = false;
         for (int k = 1; k <= M; ++k) {
             if (v[k] == MISSING)
                 continue;
@@ -639,18 +645,21 @@ Texpressionrun evaluateexpression(const Tsheet &sheet, const Tcolumns &cols, con
             const Tparseresult res = parser.Parse(input, vals, lookup);
             if (res.tokenerror != 0) {
                 run.message = exprsyntaxmessage(res.tokenerror);
-                run.writes.clear();
+                run.columns.clear();
                 return run;
             }
             if (res.matherror) {
                 run.message = "Math error (row " + rowlabel(sheet, row) + ") - aborting";
-                run.writes.clear();
+                run.columns.clear();
                 return run;
             }
             // + 0.0 turns a negative zero (0*-1) into 0, so no cell shows "-0".
-            run.writes.push_back(
-                {col.colnum, row, res.value == MISSING ? std::string("?") : floattostr(res.value + 0.0)});
+            out.values[static_cast<std::size_t>(k - 1)] = res.value == MISSING ? MISSING : res.value + 0.0;
+            wrote = true;
         }
+        // A column of missing cells only is not written.
+        if (!wrote)
+            run.columns.pop_back();
     }
     run.ok = true;
     return run;

@@ -33,6 +33,7 @@
 
 #include "sheet/extraction.h"
 #include "sheet/sheet.h"
+#include "sheet/transforms.h"
 
 // Syntax error codes of the parser (0: none).
 enum Texprsyntaxerror : int {
@@ -112,19 +113,15 @@ class Texprparser {
     bool accepted_ = false;
 };
 
-// One cell the computation writes.
-struct Tcellwrite {
-    int col = 0;
-    int row = 0;
-    std::string text;
-};
-
-// The result of evaluating an expression over a selection: every write, or
-// none at all with the message to show.
+// The result of evaluating an expression over a selection: the values of
+// every column it computed (valueschange writes them: "?" for the missing
+// value, a cell that was missing left alone), or none at all with the
+// message to show. The values are numbers, not texts, so that a run over a
+// long selection holds what the cells will hold, not a text per cell.
 struct Texpressionrun {
     bool ok = false;
     std::string message; // the error text when !ok
-    std::vector<Tcellwrite> writes;
+    std::vector<Tvaluecolumn> columns;
 };
 
 // Evaluates `expression` for every non-missing cell of the numeric columns of
@@ -141,7 +138,8 @@ struct Texpressionrun {
 // column's known values up to and including this one. "%NAME" reads the same
 // grid row of the first data column named NAME (0 when there is none): "?"
 // or empty is missing, other text must be a number. "String" columns are not
-// computed. The results are "?" for the missing value, else floattostr.
+// computed. The results are written "?" for the missing value, else as
+// floattostr writes them.
 //
 // All or nothing: a syntax error stops with exprsyntaxmessage, a math error
 // with "Math error (row NAME) - aborting" naming the row of the cell (its

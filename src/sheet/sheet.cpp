@@ -30,6 +30,25 @@ template <class T> void growrows(std::vector<T> &v, std::size_t n, T value) {
     v.resize(n, value);
 }
 
+// Removes the elements of `runs` (first, count; ascending and apart) from
+// v, those after each run moving up: one pass, no allocation.
+template <class V> void removeruns(V &v, const std::vector<std::pair<int, int>> &runs) noexcept {
+    if (runs.empty())
+        return;
+    const std::size_t n = v.size();
+    std::size_t w = std::min(idx(runs.front().first), n);
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        const std::size_t from = std::min(idx(runs[k].first + runs[k].second), n);
+        const std::size_t to = k + 1 < runs.size() ? std::min(idx(runs[k + 1].first), n) : n;
+        if (from < to) {
+            std::move(v.begin() + static_cast<std::ptrdiff_t>(from), v.begin() + static_cast<std::ptrdiff_t>(to),
+                      v.begin() + static_cast<std::ptrdiff_t>(w));
+            w += to - from;
+        }
+    }
+    v.erase(v.begin() + static_cast<std::ptrdiff_t>(w), v.end());
+}
+
 // Threads for a loop over the columns of a sheet of `rows` rows, at most one
 // per column.
 int columnthreads(int columns, int rows) {
@@ -1002,6 +1021,19 @@ void Tcelltexts::settext(std::size_t i, std::string text) {
     slots_[i] = pool_.size() - 1;
 }
 
+void Tcelltexts::copycell(std::size_t i, const Tcelltexts &src, std::size_t j) {
+    ZORV_INDEX_CHECK(i, kinds_.size());
+    if (j >= src.size() || src.kinds_[j] == emptycell) {
+        clear(i);
+    } else if (src.kinds_[j] == textcell) {
+        settext(i, src.text(j));
+    } else {
+        droptext(i);
+        kinds_[i] = src.kinds_[j];
+        slots_[i] = src.slots_[j];
+    }
+}
+
 void Tcelltexts::clear(std::size_t i) {
     ZORV_INDEX_CHECK(i, kinds_.size());
     droptext(i);
@@ -1157,6 +1189,12 @@ void Tcolumnfill::apply() {
 // ---- writing in place without allocating ----
 
 void Tcelltexts::reserveroom(std::size_t cells, std::size_t texts) {
+    // The writes made in place let the texts they replace go without
+    // freeing them (they allocate nothing); the pool is compacted here,
+    // before the next change takes its room, so that repeated changes in
+    // place keep it near the live texts. Compacting either finishes or
+    // leaves the pool as it was, and the cells read the same either way.
+    compact();
     if (cells > cellroom()) {
         // Grown by half at least, as a column grown cell by cell is, so that
         // the next change in place finds room too.
@@ -1166,8 +1204,10 @@ void Tcelltexts::reserveroom(std::size_t cells, std::size_t texts) {
         kinds_.reserve(room);
         hugepageadvice(kinds_.data(), kinds_.capacity());
     }
-    if (texts > 0)
-        pool_.reserve(pool_.size() + texts);
+    // Grown by half at least too: rows inserted again and again each add a
+    // few texts, and an exact room would move the whole pool every time.
+    if (texts > 0 && pool_.size() + texts > pool_.capacity())
+        pool_.reserve(std::max(pool_.size() + texts, pool_.capacity() + pool_.capacity() / 2));
 }
 
 void Tcelltexts::resizewithin(std::size_t n) noexcept {
@@ -1205,6 +1245,15 @@ void Tcelltexts::trimfootwithin() noexcept {
         --n;
     kinds_.resize(n);
     slots_.resize(n);
+}
+
+void Tcelltexts::eraserunswithin(const std::vector<std::pair<int, int>> &runs) noexcept {
+    for (const auto &[first, count] : runs)
+        for (std::size_t i = idx(first); i < std::min(idx(first + count), kinds_.size()); ++i)
+            droptext(i);
+    removeruns(kinds_, runs);
+    removeruns(slots_, runs);
+    trimfootwithin();
 }
 
 void Tcelltexts::permutethrough(std::size_t from, const std::vector<int> &order, uint8_t *kinds,
@@ -1299,6 +1348,45 @@ void Tsheet::insertrowswithin(int at, int count) noexcept {
     rowheights_.insert(rowheights_.begin() + at, idx(count), defaultrowheight);
     rowsel_.insert(rowsel_.begin() + at, idx(count), 0);
     rowcount_ += count;
+    changed(Tsheetlistener::structureChanged);
+}
+
+void Tsheet::deleterowswithin(const std::vector<std::pair<int, int>> &runs) noexcept {
+    int gone = 0;
+    for (const auto &run : runs)
+        gone += run.second;
+    if (runs.empty() || gone == 0)
+        return;
+    for (auto &p : cols_) {
+        Tsheetcolumn &col = *p;
+        if (col.texts.size() > idx(runs.front().first))
+            col.texts.eraserunswithin(runs);
+        removeruns(col.colors, runs);
+    }
+    removeruns(rowheights_, runs);
+    removeruns(rowsel_, runs);
+    rowcount_ -= gone;
+    changed(Tsheetlistener::structureChanged);
+}
+
+void Tsheet::reservecols(std::size_t cols) {
+    auto room = [&](auto &v) {
+        if (cols > v.capacity())
+            v.reserve(std::max(cols, v.capacity() + v.capacity() / 2));
+    };
+    room(cols_);
+    room(colwidths_);
+    room(colsel_);
+}
+
+void Tsheet::insertcolswithin(int at, std::vector<std::shared_ptr<Tsheetcolumn>> &fresh) noexcept {
+    if (fresh.empty() || at < 0 || at > colcount())
+        return;
+    assert(cols_.size() + fresh.size() <= cols_.capacity());
+    const auto count = fresh.size();
+    cols_.insert(cols_.begin() + at, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    colwidths_.insert(colwidths_.begin() + at, count, defaultcolwidth);
+    colsel_.insert(colsel_.begin() + at, count, 0);
     changed(Tsheetlistener::structureChanged);
 }
 

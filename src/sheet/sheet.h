@@ -29,6 +29,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "numlib/arrays.h"
@@ -143,6 +144,9 @@ class Tcelltexts {
     // to be a number text (not empty).
     void setnumber(std::size_t i, double v, char separator);
     void settext(std::size_t i, std::string text);
+    // Cell i takes what cell j of `src` holds (empty beyond its stored
+    // cells): a number as its double, a text copied into this pool.
+    void copycell(std::size_t i, const Tcelltexts &src, std::size_t j);
     // Cell i takes what cell `from` holds; a text is then shared, not copied
     // (a column of a few names repeated a million times holds each once).
     void repeat(std::size_t i, std::size_t from);
@@ -198,6 +202,10 @@ class Tcelltexts {
     void putrange(std::size_t first, std::size_t count, Tkind kind, uint64_t slot) noexcept;
     // Lets the empty cells at the foot go, keeping their memory.
     void trimfootwithin() noexcept;
+    // Erases the stored cells of `runs` (first cell, count; ascending and
+    // apart) in one pass, the cells below closing up, and lets the empty
+    // foot go, all within the column's memory.
+    void eraserunswithin(const std::vector<std::pair<int, int>> &runs) noexcept;
     // Cell from+k takes the old cell order[k] (indices absolute), for every
     // k, through the scratch `kinds` and `slots` (order.size() each). The
     // cells must be stored that far.
@@ -357,6 +365,17 @@ class Tsheet {
     // or colours beyond `at` reserved for `count` more of each, and the rows
     // for rowcount() + count. Allocates nothing.
     void insertrowswithin(int at, int count) noexcept;
+    // Deletes the rows of `runs` (first row, count; ascending and apart),
+    // as deleterows does for each, in one pass over each column and within
+    // the memory the sheet holds: every column that stores texts or colours
+    // below the first run made the sheet's own first. Allocates nothing.
+    void deleterowswithin(const std::vector<std::pair<int, int>> &runs) noexcept;
+    // Room for `cols` columns in what the sheet keeps for each column.
+    void reservecols(std::size_t cols);
+    // insertcols within the room reserved (reservecols(colcount() +
+    // fresh.size())), the columns being `fresh`, which are moved in.
+    // Allocates nothing.
+    void insertcolswithin(int at, std::vector<std::shared_ptr<Tsheetcolumn>> &fresh) noexcept;
     // reorderrows within the room reserved: every column that stores texts
     // or colours beyond `from` reserved for from + order.size() of each,
     // through the scratch `kinds` and `slots` of order.size() entries each

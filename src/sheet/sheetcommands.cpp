@@ -211,10 +211,31 @@ class Tfill final : public Tinplacechange {
             break;
         }
         }
-        for (const Trun &r : runs_)
-            rows_ += r.last - r.first + 1;
-        if (rows_ == 0)
-            cols_.clear();
+        finish();
+    }
+
+    // The given columns' cells in the given rows (ascending).
+    Tfill(std::vector<int> cols, const std::vector<int> &rows, const std::string &value)
+        : text_(value), cols_(std::move(cols)) {
+        for (int r : rows)
+            if (!runs_.empty() && runs_.back().last + 1 == r)
+                ++runs_.back().last;
+            else
+                runs_.push_back({r, r});
+        finish();
+    }
+
+    // The cells it writes that hold a text now.
+    long long held(const Tsheet &sheet) const {
+        long long n = 0;
+        for (int c : cols_) {
+            const Tcelltexts &cells = sheet.columncells(c);
+            for (const Trun &r : runs_)
+                for (std::size_t i = static_cast<std::size_t>(r.first);
+                     i <= static_cast<std::size_t>(r.last) && i < cells.size(); ++i)
+                    n += cells.isempty(i) ? 0 : 1;
+        }
+        return n;
     }
 
     int cells() const { return static_cast<int>(std::min<long long>(static_cast<long long>(rows_) * static_cast<long long>(cols_.size()), INT32_MAX)); }
@@ -287,6 +308,12 @@ class Tfill final : public Tinplacechange {
                 colors[static_cast<std::size_t>(row)] = colour_;
     }
     TAlphaColor colour_ = blackcolor;
+    void finish() {
+        for (const Trun &r : runs_)
+            rows_ += r.last - r.first + 1;
+        if (rows_ == 0)
+            cols_.clear();
+    }
     std::string text_;
     std::vector<int> cols_;
     std::vector<Trun> runs_;
@@ -302,6 +329,16 @@ std::unique_ptr<Tinplacechange> fillchange(const Tsheet &sheet, const Tsheetarea
     auto change = std::make_unique<Tfill>(sheet, area, value);
     cells = change->cells();
     return change;
+}
+
+std::unique_ptr<Tinplacechange> clearchange(const Tsheet &sheet, long long &cleared) {
+    auto change = std::make_unique<Tfill>(sheet, Tsheetarea{}, std::string());
+    cleared = change->held(sheet);
+    return change;
+}
+
+std::unique_ptr<Tinplacechange> clearcellschange(std::vector<int> cols, const std::vector<int> &rows) {
+    return std::make_unique<Tfill>(std::move(cols), rows, std::string());
 }
 
 int clearselecteddata(Tsheet &sheet) {
@@ -467,6 +504,108 @@ int insertdatacols(Tsheet &sheet, int count) {
     return at;
 }
 
+namespace {
+
+class Tinsertcols final : public Tinplacechange {
+  public:
+    Tinsertcols(const Tsheet &sheet, int count)
+        : at_(std::clamp(sheet.selection().left, firstdatacol, std::max(sheet.colcount(), firstdatacol))),
+          count_(count), cols_(sheet.colcount()) {}
+
+    bool changes() const { return count_ > 0 && at_ <= cols_; }
+    int colsafter(const Tsheet &sheet) const override { return sheet.colcount() + (changes() ? count_ : 0); }
+
+    void prepare(Tsheet &sheet) override {
+        if (!changes())
+            return;
+        // The new columns are made whole aside, as insertdatacols gives them
+        // their type, name and header colours.
+        fresh_.clear();
+        fresh_.reserve(static_cast<std::size_t>(count_));
+        for (int c = at_; c < at_ + count_; ++c) {
+            auto col = std::make_shared<Tsheetcolumn>();
+            if (sheet.rowcount() > typerow) {
+                const int stored = std::min(sheet.rowcount(), colnamerow + 1);
+                col->texts.resize(static_cast<std::size_t>(stored));
+                col->colors.assign(static_cast<std::size_t>(stored), 0);
+                col->texts.set(typerow, std::string("-"));
+                col->colors[typerow] = attributecolor;
+                if (stored > colnamerow) {
+                    col->texts.set(colnamerow, std::string("c").append(std::to_string(c - 3)));
+                    col->colors[colnamerow] = attributecolor;
+                }
+            }
+            fresh_.push_back(std::move(col));
+        }
+        sheet.reservecols(static_cast<std::size_t>(cols_ + count_));
+    }
+
+    void apply(Tsheet &sheet) noexcept override {
+        if (changes())
+            sheet.insertcolswithin(at_, fresh_);
+    }
+
+  private:
+    int at_, count_, cols_;
+    std::vector<std::shared_ptr<Tsheetcolumn>> fresh_;
+};
+
+class Tremoverows final : public Tinplacechange {
+  public:
+    explicit Tremoverows(const Tsheet &sheet) : rows_(sheet.rowcount()) {
+        // The runs of picked rows, top first, as removeselected deletes them.
+        if (sheet.selmode() != TselMode::disjunctrow)
+            return;
+        for (int r = firstdatarow; r < sheet.rowcount(); ++r) {
+            if (!sheet.rowselected(r))
+                continue;
+            if (!runs_.empty() && runs_.back().first + runs_.back().second == r)
+                ++runs_.back().second;
+            else
+                runs_.emplace_back(r, 1);
+            ++gone_;
+        }
+    }
+
+    int removed() const { return gone_; }
+    int rowsafter(const Tsheet &sheet) const override { return sheet.rowcount() - gone_; }
+
+    void prepare(Tsheet &sheet) override {
+        if (gone_ == 0)
+            return;
+        // Only the columns that store cells from the first picked row down
+        // change; each is made the sheet's own, and shrinks where it lies.
+        const std::size_t first = static_cast<std::size_t>(runs_.front().first);
+        for (int c = 0; c < sheet.colcount(); ++c) {
+            const Tsheetcolumn &col = sheet.ownedcolumn(c); // read only here
+            if (col.texts.size() > first || col.colors.size() > first)
+                sheet.reservecolumn(c, 0, 0, 0);
+        }
+    }
+
+    void apply(Tsheet &sheet) noexcept override {
+        if (gone_ > 0 && sheet.rowcount() == rows_)
+            sheet.deleterowswithin(runs_);
+    }
+
+  private:
+    int rows_;
+    int gone_ = 0;
+    std::vector<std::pair<int, int>> runs_;
+};
+
+} // namespace
+
+std::unique_ptr<Tinplacechange> insertcolschange(const Tsheet &sheet, int count) {
+    return std::make_unique<Tinsertcols>(sheet, count);
+}
+
+std::unique_ptr<Tinplacechange> removerowschange(const Tsheet &sheet, int &removed) {
+    auto change = std::make_unique<Tremoverows>(sheet);
+    removed = change->removed();
+    return change;
+}
+
 int removeselected(Tsheet &sheet) {
     int removed = 0;
     // Made on a draft and put in place whole: a failure leaves the sheet as it was.
@@ -508,24 +647,37 @@ int removeselected(Tsheet &sheet) {
 bool transposesheet(Tsheet &sheet, int maxrow, int maxcol) {
     if (maxrow < firstdatarow || maxcol < firstdatacol || maxrow >= sheet.rowcount() || maxcol >= sheet.colcount())
         return false;
-    // Rows colnamerow..maxrow x columns namecol..maxcol: the names come along.
-    const int nrows = maxrow - colnamerow + 1, ncols = maxcol - namecol + 1;
-    std::vector<std::string> copy(static_cast<std::size_t>(nrows) * static_cast<std::size_t>(ncols));
-    for (int c = 0; c < ncols; ++c)
-        for (int r = 0; r < nrows; ++r)
-            copy[static_cast<std::size_t>(c) * nrows + r] = sheet.cell(c + namecol, r + colnamerow);
-
     // Made on a draft and put in place whole: a failure leaves the sheet as it was.
     Tsheetdraft draft(sheet);
     Tsheet &work = draft.work();
+    // Cut to its new rows first (a column the sheet shares keeps only those
+    // cells in its copy), then widened by the empty columns the rows become.
     work.setrowcount(maxcol + 1);
     work.setcolcount(maxrow + 3);
-    for (int c = 0; c < ncols; ++c)
-        for (int r = 0; r < nrows; ++r)
-            work.setcell(r + colnamerow + 1, c + namecol - 1,
-                          std::move(copy[static_cast<std::size_t>(c) * nrows + r]));
     const int lastrow = work.rowcount() - 1, lastcol = work.colcount() - 1;
-    for (int c = firstdatacol; c <= lastcol; ++c) {
+    // Rows colnamerow..maxrow x columns namecol..maxcol, the names coming
+    // along: (c, r) goes to (r + 1, c - 1). Each new column is made once,
+    // at its size, its cells taken from the sheet's as they are held (a
+    // number stays a number, nothing is formatted or parsed): a long sheet
+    // turns into as many short columns, and they are the greater part of
+    // what it costs.
+    for (int c = namecol; c <= maxrow + 1; ++c) {
+        const int r = c - 1; // the sheet's row this column holds
+        Tsheetcolumn &col = work.reservecolumn(c, static_cast<std::size_t>(lastrow), 0, colnamerow + 1);
+        Tcelltexts &texts = col.texts;
+        if (texts.size() < static_cast<std::size_t>(lastrow))
+            texts.resize(static_cast<std::size_t>(lastrow));
+        for (int from = namecol; from <= maxcol; ++from)
+            texts.copycell(static_cast<std::size_t>(from - 1), sheet.columncells(from), static_cast<std::size_t>(r));
+        texts.trimfoot();
+        if (c >= firstdatacol) {
+            work.setcell(c, typerow, "-");
+            work.setcell(c, lastrow, "");
+            work.setcellcolor(c, typerow, attributecolor);
+            work.setcellcolor(c, colnamerow, attributecolor);
+        }
+    }
+    for (int c = std::max(maxrow + 2, firstdatacol); c <= lastcol; ++c) {
         work.setcell(c, typerow, "-");
         work.setcell(c, lastrow, "");
         work.setcellcolor(c, typerow, attributecolor);

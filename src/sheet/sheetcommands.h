@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sheet/inplace.h"
 #include "sheet/sheet.h"
@@ -36,6 +37,11 @@ std::unique_ptr<Tinplacechange> fillchange(const Tsheet &sheet, const Tsheetarea
 // Empties the selected data cells (rows from 3, columns from 4), as Delete
 // and Backspace do in the sheet. Returns the number of cells that held text.
 int clearselecteddata(Tsheet &sheet);
+// The same as a change to be made in place; `cleared` is set to the number
+// of cells that hold text (0: the change does nothing).
+std::unique_ptr<Tinplacechange> clearchange(const Tsheet &sheet, long long &cleared);
+// Empties the cells of columns `cols` in rows `rows` (ascending), in place.
+std::unique_ptr<Tinplacechange> clearcellschange(std::vector<int> cols, const std::vector<int> &rows);
 
 // Limits of one Insert more rows / columns command. They keep a slip of the
 // keyboard (an extra zero or two) from making a sheet the program cannot show
@@ -60,11 +66,20 @@ std::unique_ptr<Tinplacechange> insertrowschange(const Tsheet &sheet, int count)
 // typed "-" and named c1, c2, ... by position. Returns the first new column.
 int insertdatacols(Tsheet &sheet, int count);
 
+// The same as a change to be made in place (sheet/inplace.h): the new
+// columns are made aside and slid in.
+std::unique_ptr<Tinplacechange> insertcolschange(const Tsheet &sheet, int count);
+
 // Deletes the rows picked from the row headers (rows from 3 on) or the columns
 // picked from the column headers (columns from 4 on). Only the picked lines go,
 // not the unpicked ones between them; a cell range deletes nothing. Returns the
 // number of lines deleted.
 int removeselected(Tsheet &sheet);
+// Deleting the picked rows as a change to be made in place: the columns
+// close up where they lie. `removed` is set to the number of rows it deletes
+// (0 when no rows are picked from the headers: columns are removed by
+// removeselected on a draft, which moves no cells).
+std::unique_ptr<Tinplacechange> removerowschange(const Tsheet &sheet, int &removed);
 
 // Transposes the filled part of the sheet, rows 3..maxrow x columns 4..maxcol
 // as found by boundgrid, with its row and column names: (c, r) goes to

@@ -8,6 +8,7 @@
 #include "sheet/extraction.h"
 #include "sheet/rearrange.h"
 #include "sheet/rowblocks.h"
+#include "sheet/sheetcommands.h"
 #include "platform/colornames.h"
 #include "platform/numformat.h"
 
@@ -146,6 +147,12 @@ void clearselection(Tsheet &sheet) {
         for (int r : rows)
             work.setcell(c, r, std::string());
     draft.commit();
+}
+
+std::unique_ptr<Tinplacechange> clearselectionchange(const Tsheet &sheet) {
+    std::vector<int> rows, cols;
+    selectedlines(sheet, rows, cols);
+    return clearcellschange(std::move(cols), rows);
 }
 
 namespace {

@@ -34,6 +34,8 @@ std::string selectiontext(const Tsheet &sheet);
 
 // Empties the cells that selectiontext would copy.
 void clearselection(Tsheet &sheet);
+// The same as a change to be made in place (sheet/inplace.h).
+std::unique_ptr<Tinplacechange> clearselectionchange(const Tsheet &sheet);
 
 // Writes tab-separated text (rows separated by CR LF, LF or CR; a final line
 // break ends the last row) with its first cell at (col, row), growing the sheet

@@ -233,28 +233,44 @@ Ttransformed ranktransform(const Tmyarray &a, TarrayDD values) {
     TarrayDD &x = t.values;
     // Columns are ranked independently, on as many threads as pay off, each
     // into a vector of its own (threads writing neighbouring columns of one
-    // matrix would fight over its cache lines); the result is filled after.
-    std::vector<TarrayE> ranked(static_cast<std::size_t>(a.numcolumns) + 1);
-    parallelrows(a.numcolumns, threadsfor(30.0 * a.numrows * a.numcolumns), [&](int j) {
-        TarrayE sorted(a.numrows + 1), rows(a.numrows + 1);
-        int n = 0;
-        for (int i = 1; i <= a.numrows; ++i)
-            if (isknown(x[i][j])) {
-                ++n;
-                sorted[n] = x[i][j];
-                rows[n] = i;
+    // matrix would fight over its cache lines), a batch of one column per
+    // thread at a time, copied back before the next: the memory beside the
+    // matrix is a few columns', whatever the number of columns.
+    const int threads =
+        std::max(1, std::min(a.numcolumns, threadsfor(30.0 * a.numrows * a.numcolumns)));
+    struct Tscratch {
+        TarrayE sorted, rows, ranks;
+    };
+    std::vector<Tscratch> scratch(static_cast<std::size_t>(threads));
+    for (Tscratch &s : scratch) {
+        s.sorted = TarrayE(a.numrows + 1);
+        s.rows = TarrayE(a.numrows + 1);
+        s.ranks = TarrayE(a.numrows + 1);
+    }
+    for (int j0 = 1; j0 <= a.numcolumns; j0 += threads) {
+        const int batch = std::min(threads, a.numcolumns - j0 + 1);
+        parallelrows(batch, batch, [&](int k) {
+            Tscratch &s = scratch[static_cast<std::size_t>(k - 1)];
+            const int j = j0 + k - 1;
+            int n = 0;
+            for (int i = 1; i <= a.numrows; ++i) {
+                s.ranks[i] = MISSING;
+                if (isknown(x[i][j])) {
+                    ++n;
+                    s.sorted[n] = x[i][j];
+                    s.rows[n] = i;
+                }
             }
-        heapsortvec2(n, sorted, rows);
-        double ties = 0;
-        rankvec(n, sorted, ties);
-        TarrayE &ranks = ranked[static_cast<std::size_t>(j)];
-        ranks = TarrayE(a.numrows + 1, MISSING);
-        for (int k = 1; k <= n; ++k)
-            ranks[static_cast<int>(rows[k])] = sorted[k];
-    });
-    for (int i = 1; i <= a.numrows; ++i)
-        for (int j = 1; j <= a.numcolumns; ++j)
-            x[i][j] = ranked[static_cast<std::size_t>(j)][i];
+            heapsortvec2(n, s.sorted, s.rows);
+            double ties = 0;
+            rankvec(n, s.sorted, ties);
+            for (int m = 1; m <= n; ++m)
+                s.ranks[static_cast<int>(s.rows[m])] = s.sorted[m];
+        });
+        for (int i = 1; i <= a.numrows; ++i)
+            for (int k = 1; k <= batch; ++k)
+                x[i][j0 + k - 1] = scratch[static_cast<std::size_t>(k - 1)].ranks[i];
+    }
     return t;
 }
 
@@ -395,6 +411,53 @@ int writetransformed(Tsheet &sheet, const Tmyarray &a, const Ttransformed &t) {
 
 namespace {
 
+// A cell the write leaves alone.
+constexpr uint8_t leave = 0xFF;
+
+// The cell that generaltext(v) (or "?" for the missing value, with
+// `query`) makes, read as the sheet would hold it: its kind, v made the
+// number a number cell keeps, or `text` the text of a text cell; `leave`
+// for a missing value without `query`.
+uint8_t layvalue(double &v, bool query, std::string &text) {
+    if (!isknown(v)) {
+        if (!query)
+            return leave;
+        text.assign(1, '?');
+    } else if (double w; quicknumber(v, w)) {
+        v = w;
+        return Tcelltexts::pointnumber;
+    } else {
+        generaltextinto(text, v);
+    }
+    double w;
+    char separator;
+    if (isnumbertext(text, w, separator)) {
+        v = w;
+        return separator == ',' ? Tcelltexts::commanumber : Tcelltexts::pointnumber;
+    }
+    return Tcelltexts::textcell;
+}
+
+// Cells first, first + 1, ... of `cells` (grown within its room to `end`)
+// take the laid out kinds, the numbers' bits from value(k) and the texts in
+// order.
+template <class Value>
+void putlaid(Tcelltexts &cells, std::size_t first, std::size_t end, const uint8_t *kinds, std::size_t count,
+             Value value, std::vector<std::string> &texts) noexcept {
+    if (cells.size() < end)
+        cells.resizewithin(end);
+    std::size_t text = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const uint8_t kind = kinds[k];
+        if (kind == leave)
+            continue;
+        if (kind == Tcelltexts::textcell)
+            cells.putrange(first + k, 1, Tcelltexts::textcell, cells.pooltext(std::move(texts[text++])));
+        else
+            cells.putrange(first + k, 1, static_cast<Tcelltexts::Tkind>(kind), std::bit_cast<uint64_t>(value(k)));
+    }
+}
+
 class Ttransformwrite final : public Tinplacechange {
   public:
     Ttransformwrite(const Tmyarray &a, Ttransformed t) : a_(a), t_(std::move(t)) {}
@@ -413,29 +476,12 @@ class Ttransformwrite final : public Tinplacechange {
             const int j = t_.firstcol + k1 - 1;
             std::string text;
             for (int i = 1; i <= rows; ++i) {
-                double &v = t_.values[i][j];
-                if (!isknown(v)) {
-                    if (!t_.missingasquery)
-                        continue;
-                    text.assign(1, '?');
-                } else if (double w; quicknumber(v, w)) {
-                    kinds_[k * static_cast<std::size_t>(rows) + static_cast<std::size_t>(i - 1)] = Tcelltexts::pointnumber;
-                    v = w;
-                    last_[k] = i;
+                const uint8_t kind = layvalue(t_.values[i][j], t_.missingasquery, text);
+                if (kind == leave)
                     continue;
-                } else {
-                    generaltextinto(text, v);
-                }
-                uint8_t &kind = kinds_[k * static_cast<std::size_t>(rows) + static_cast<std::size_t>(i - 1)];
-                double w;
-                char separator;
-                if (isnumbertext(text, w, separator)) {
-                    kind = separator == ',' ? Tcelltexts::commanumber : Tcelltexts::pointnumber;
-                    v = w;
-                } else {
-                    kind = Tcelltexts::textcell;
+                kinds_[k * static_cast<std::size_t>(rows) + static_cast<std::size_t>(i - 1)] = kind;
+                if (kind == Tcelltexts::textcell)
                     texts_[k].push_back(text);
-                }
                 last_[k] = i;
             }
         });
@@ -453,28 +499,15 @@ class Ttransformwrite final : public Tinplacechange {
             if (last_[k] == 0)
                 continue;
             const int j = t_.firstcol + static_cast<int>(k);
-            Tcelltexts &cells = sheet.ownedcolumn(a_.datacolnums[j]).texts;
-            const auto end = static_cast<std::size_t>(a_.firstrow + last_[k]);
-            if (cells.size() < end)
-                cells.resizewithin(end);
-            std::size_t text = 0;
-            for (int i = 1; i <= last_[k]; ++i) {
-                const uint8_t kind = kinds_[k * static_cast<std::size_t>(rows) + static_cast<std::size_t>(i - 1)];
-                if (kind == leave)
-                    continue;
-                const auto at = static_cast<std::size_t>(a_.firstrow + i - 1);
-                if (kind == Tcelltexts::textcell)
-                    cells.putrange(at, 1, Tcelltexts::textcell, cells.pooltext(std::move(texts_[k][text++])));
-                else
-                    cells.putrange(at, 1, static_cast<Tcelltexts::Tkind>(kind),
-                                   std::bit_cast<uint64_t>(t_.values[i][j]));
-            }
+            putlaid(sheet.ownedcolumn(a_.datacolnums[j]).texts, static_cast<std::size_t>(a_.firstrow),
+                    static_cast<std::size_t>(a_.firstrow + last_[k]), &kinds_[k * static_cast<std::size_t>(rows)],
+                    static_cast<std::size_t>(last_[k]),
+                    [&](std::size_t i) { return t_.values[static_cast<int>(i) + 1][j]; }, texts_[k]);
         }
         sheet.announce(Tsheetlistener::cellsChanged);
     }
 
   private:
-    static constexpr uint8_t leave = 0xFF; // a cell the transform leaves alone
     const Tmyarray &a_;
     Ttransformed t_;
     std::vector<uint8_t> kinds_;                  // [column * rows + row]
@@ -482,7 +515,64 @@ class Ttransformwrite final : public Tinplacechange {
     std::vector<int> last_;                       // each column's last row written (from 1), 0: none
 };
 
+class Tvalueswrite final : public Tinplacechange {
+  public:
+    explicit Tvalueswrite(std::vector<Tvaluecolumn> columns) : columns_(std::move(columns)) {}
+
+    void prepare(Tsheet &sheet) override {
+        const std::size_t n = columns_.size();
+        kinds_.assign(n, {});
+        texts_.assign(n, {});
+        last_.assign(n, 0);
+        std::size_t cells = 0;
+        for (const Tvaluecolumn &c : columns_)
+            cells += c.values.size();
+        parallelrows(static_cast<int>(n), std::min(static_cast<int>(n), threadsfor(100.0 * static_cast<double>(cells))),
+                     [&](int k1) {
+                         const auto k = static_cast<std::size_t>(k1 - 1);
+                         std::vector<double> &values = columns_[k].values;
+                         kinds_[k].assign(values.size(), leave);
+                         std::string text;
+                         for (std::size_t i = 0; i < values.size(); ++i) {
+                             if (std::isnan(values[i]))
+                                 continue;
+                             const uint8_t kind = layvalue(values[i], true, text);
+                             kinds_[k][i] = kind;
+                             if (kind == Tcelltexts::textcell)
+                                 texts_[k].push_back(text);
+                             last_[k] = i + 1;
+                         }
+                     });
+        for (std::size_t k = 0; k < n; ++k)
+            if (last_[k] > 0)
+                sheet.reservecolumn(columns_[k].col, static_cast<std::size_t>(columns_[k].firstrow) + last_[k],
+                                    texts_[k].size(), 0);
+    }
+
+    void apply(Tsheet &sheet) noexcept override {
+        for (std::size_t k = 0; k < columns_.size(); ++k) {
+            if (last_[k] == 0)
+                continue;
+            const auto first = static_cast<std::size_t>(columns_[k].firstrow);
+            const std::vector<double> &values = columns_[k].values;
+            putlaid(sheet.ownedcolumn(columns_[k].col).texts, first, first + last_[k], kinds_[k].data(), last_[k],
+                    [&](std::size_t i) { return values[i]; }, texts_[k]);
+        }
+        sheet.announce(Tsheetlistener::cellsChanged);
+    }
+
+  private:
+    std::vector<Tvaluecolumn> columns_;
+    std::vector<std::vector<uint8_t>> kinds_;
+    std::vector<std::vector<std::string>> texts_;
+    std::vector<std::size_t> last_; // the cells of each column written, to its last one
+};
+
 } // namespace
+
+std::unique_ptr<Tinplacechange> valueschange(std::vector<Tvaluecolumn> columns) {
+    return std::make_unique<Tvalueswrite>(std::move(columns));
+}
 
 std::unique_ptr<Tinplacechange> transformchange(const Tmyarray &a, Ttransformed t) {
     return std::make_unique<Ttransformwrite>(a, std::move(t));

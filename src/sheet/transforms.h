@@ -23,6 +23,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "numlib/arrays.h"
 #include "sheet/extraction.h"
@@ -110,3 +111,15 @@ int writetransformed(Tsheet &sheet, const Tmyarray &a, const Ttransformed &t);
 // as the sheet holds it, a number where it is one, into the values' own
 // storage), then written where they lie. `a` must outlive the change.
 std::unique_ptr<Tinplacechange> transformchange(const Tmyarray &a, Ttransformed t);
+
+// Numbers for the cells of column `col` from row `firstrow` down, one per
+// row: each written as writetransformed writes a value, the missing value
+// as "?", and a cell whose value is NaN left as it is.
+struct Tvaluecolumn {
+    int col = 0;
+    int firstrow = 0;
+    std::vector<double> values;
+};
+// Writes them as a change to be made in place: each value is laid out as
+// the cell it makes, in its own place, and then put where it lies.
+std::unique_ptr<Tinplacechange> valueschange(std::vector<Tvaluecolumn> columns);

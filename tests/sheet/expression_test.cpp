@@ -227,12 +227,17 @@ class ExpressionSheet : public ::testing::Test {
         EXPECT_TRUE(getcolumns(sheet, cols, false));
         return cols ? evaluateexpression(sheet, *cols, expr) : Texpressionrun{};
     }
-    // The texts a run writes into column col, rows r0.. in order.
-    static std::vector<std::string> column(const Texpressionrun &res, int col) {
+    // The texts a run writes into column col, rows r0.. in order, as the
+    // cells of a copy of the sheet read once the run is written.
+    std::vector<std::string> column(const Texpressionrun &res, int col) const {
+        Tsheet written = sheet;
+        makechange(written, *valueschange(res.columns));
         std::vector<std::string> out;
-        for (const Tcellwrite &w : res.writes)
-            if (w.col == col)
-                out.push_back(w.text);
+        for (const Tvaluecolumn &c : res.columns)
+            if (c.col == col)
+                for (std::size_t k = 0; k < c.values.size(); ++k)
+                    if (!std::isnan(c.values[k]))
+                        out.push_back(written.cell(col, c.firstrow + static_cast<int>(k)));
         return out;
     }
 
@@ -277,7 +282,7 @@ TEST_F(ExpressionSheet, MeanAndStdevAgreeWithR) {
     const Texpressionrun res = run("stdev+0*mean", 4, 3, 4, 10);
     ASSERT_TRUE(res.ok);
     double v = 0;
-    ASSERT_TRUE(trystrtofloat(res.writes[0].text, v));
+    ASSERT_TRUE(trystrtofloat(column(res, 4)[0], v));
     EXPECT_TRUE(near(v, 2.138089935299395, 1e-14, 0));
     EXPECT_EQ(column(run("mean", 4, 3, 4, 10), 4)[0], "5");
 }
@@ -319,7 +324,7 @@ TEST_F(ExpressionSheet, PercentNameReadsTheRowOfTheCurrentCell) {
     const Texpressionrun bad = run("%depth+x", 4, 12, 4, 14);
     EXPECT_FALSE(bad.ok);
     EXPECT_EQ(bad.message, "Math error (row 11) - aborting");
-    EXPECT_TRUE(bad.writes.empty());
+    EXPECT_TRUE(bad.columns.empty());
     // Either decimal separator is read.
     sheet.setcell(5, 13, "2,5");
     EXPECT_EQ(column(run("%DEPTH", 4, 13, 4, 13), 4), (Tstrs{"2.5"}));
@@ -333,11 +338,11 @@ TEST_F(ExpressionSheet, AMathErrorAnywhereWritesNothing) {
     const Texpressionrun res = run("1/x", 4, 3, 4, 122);
     EXPECT_FALSE(res.ok);
     EXPECT_EQ(res.message, "Math error (row sample100) - aborting");
-    EXPECT_TRUE(res.writes.empty());
+    EXPECT_TRUE(res.columns.empty());
     const Texpressionrun syntax = run("x+", 4, 3, 4, 122);
     EXPECT_FALSE(syntax.ok);
     EXPECT_EQ(syntax.message, "Expected expression - aborting");
-    EXPECT_TRUE(syntax.writes.empty());
+    EXPECT_TRUE(syntax.columns.empty());
 }
 
 TEST_F(ExpressionSheet, ResultsUseTheLocalesDecimalSeparator) {

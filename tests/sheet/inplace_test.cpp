@@ -5,6 +5,7 @@
 // sheet beyond the undo limit, fails whole at every allocation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -19,7 +20,9 @@
 #include "sheet/sheet.h"
 #include "sheet/sheetcommands.h"
 #include "sheet/sheetedit.h"
+#include "sheet/expression.h"
 #include "sheet/extraction.h"
+#include "platform/numformat.h"
 #include "sheet/transforms.h"
 #include "support/failingalloc.h"
 
@@ -103,6 +106,8 @@ struct Tcase {
     std::function<void(Tsheet &)> command;
     // False: the change cannot be made in place and is made on a work copy.
     bool inplace = true;
+    // True: the change slides columns to other places (each kept whole).
+    bool movescolumns = false;
 };
 
 void PrintTo(const Tcase &c, std::ostream *os) { *os << c.name; }
@@ -140,6 +145,22 @@ std::unique_ptr<Tinplacechange> transformof(const Tsheet &s, Ttransformed (*tran
         return nullptr;
     auto change = transformchange(*a, transform(*a));
     return std::make_unique<Tkeptarray>(std::move(a), std::move(change));
+}
+
+Texpressionrun expressionrun(const Tsheet &s, const char *expression) {
+    TcolumnsP cols;
+    if (!getcolumns(s, cols, false))
+        return {};
+    return evaluateexpression(s, *cols, expression);
+}
+
+// The expression's results written cell by cell as their texts.
+void expressionwritten(Tsheet &s, const char *expression) {
+    for (const Tvaluecolumn &c : expressionrun(s, expression).columns)
+        for (std::size_t k = 0; k < c.values.size(); ++k)
+            if (!std::isnan(c.values[k]))
+                s.setcell(c.col, c.firstrow + static_cast<int>(k),
+                          c.values[k] == MISSING ? std::string("?") : floattostr(c.values[k]));
 }
 
 std::unique_ptr<Tinplacechange> fillof(const Tsheet &s, const std::string &value) {
@@ -191,6 +212,46 @@ const Tcase cases[] = {
      [](Tsheet &s) { pastetext(s, firstdatacol + 2, 5, pastedrows); }, false},
     {"PasteIntoTheAttributes", Tselect{}, [](const Tsheet &s) { return pasteof(s, namecol, 4); },
      [](Tsheet &s) { pastetext(s, namecol, 4, pastedrows); }, false},
+    {"EvaluateAnExpression", Tselect{TselMode::disjunctcolumn, {}, {firstdatacol, firstdatacol + 2}},
+     [](const Tsheet &s) { return valueschange(expressionrun(s, "x/3+u*1000000000000").columns); },
+     [](Tsheet &s) { expressionwritten(s, "x/3+u*1000000000000"); }},
+    {"EvaluateAnExpressionWithMissingResults", cellsel(firstdatacol, 6, firstdatacol, 18),
+     [](const Tsheet &s) { return valueschange(expressionrun(s, "x*0+2147483647").columns); },
+     [](Tsheet &s) { expressionwritten(s, "x*0+2147483647"); }},
+    {"RemovePickedRows", Tselect{TselMode::disjunctrow, {}, {4, 5, 9, 15}},
+     [](const Tsheet &s) {
+         int rows = 0;
+         return removerowschange(s, rows);
+     },
+     [](Tsheet &s) { removeselected(s); }},
+    {"RemovePickedRowsDownToTheEmptyFoot", Tselect{TselMode::disjunctrow, {}, {firstdatarow, 20, 21, 22, 23, 24}},
+     [](const Tsheet &s) {
+         int rows = 0;
+         return removerowschange(s, rows);
+     },
+     [](Tsheet &s) { removeselected(s); }},
+    {"InsertColumnsInside", cellsel(firstdatacol + 1, 5, firstdatacol + 1, 5),
+     [](const Tsheet &s) { return insertcolschange(s, 2); }, [](Tsheet &s) { insertdatacols(s, 2); }, true, true},
+    {"InsertColumnsAtTheEnd", cellsel(firstdatacol + 30, 5, firstdatacol + 30, 5),
+     [](const Tsheet &s) { return insertcolschange(s, 3); }, [](Tsheet &s) { insertdatacols(s, 3); }, true, true},
+    {"ClearTheSelectedData", cellsel(namecol, 2, firstdatacol + 3, 40),
+     [](const Tsheet &s) {
+         long long cleared = 0;
+         return clearchange(s, cleared);
+     },
+     [](Tsheet &s) { clearselecteddata(s); }},
+    {"ClearPickedRows", Tselect{TselMode::disjunctrow, {}, {5, 6, 7, 12}},
+     [](const Tsheet &s) {
+         long long cleared = 0;
+         return clearchange(s, cleared);
+     },
+     [](Tsheet &s) { clearselecteddata(s); }},
+    {"CutACellRange", cellsel(firstdatacol + 1, 4, firstdatacol + 3, 30),
+     [](const Tsheet &s) { return clearselectionchange(s); }, [](Tsheet &s) { clearselection(s); }},
+    {"CutPickedRows", Tselect{TselMode::disjunctrow, {}, {3, 8, 9, 10}},
+     [](const Tsheet &s) { return clearselectionchange(s); }, [](Tsheet &s) { clearselection(s); }},
+    {"CutPickedColumns", Tselect{TselMode::disjunctcolumn, {}, {colorcol, firstdatacol + 1}},
+     [](const Tsheet &s) { return clearselectionchange(s); }, [](Tsheet &s) { clearselection(s); }},
 };
 
 class Inplace : public ::testing::TestWithParam<Tcase> {};
@@ -210,8 +271,15 @@ TEST_P(Inplace, ReadsAsTheCommandOnADraftAndWritesTheSheetsOwnColumns) {
         own.push_back(&sheet.columncells(c));
     makechange(sheet, *tc.change(sheet));
     EXPECT_EQ(look(sheet), expected);
-    for (int c = 0; c < sheet.colcount() && tc.inplace; ++c)
+    for (int c = 0; c < sheet.colcount() && tc.inplace && !tc.movescolumns; ++c)
         EXPECT_EQ(&sheet.columncells(c), own[static_cast<std::size_t>(c)]) << "column " << c << " was copied";
+    if (tc.movescolumns) {
+        std::vector<const Tcelltexts *> now;
+        for (int c = 0; c < sheet.colcount(); ++c)
+            now.push_back(&sheet.columncells(c));
+        for (std::size_t c = 0; c < own.size(); ++c)
+            EXPECT_NE(std::find(now.begin(), now.end(), own[c]), now.end()) << "column " << c << " was copied";
+    }
 
     // A snapshot sharing the columns keeps its cells.
     Tsheet fresh = datasheet(20);
@@ -479,5 +547,85 @@ TEST(InplaceOwnerRoads, OnlyTheCommandsCommitTakesAChangeInPlace) {
     live.release(hold, true, {});
     EXPECT_EQ(look(live.sheet()), before);
 }
+
+} // namespace inplacetests
+
+namespace inplacetests {
+
+// The texts a column's pool holds for its cells (a text several cells share
+// counts once).
+std::size_t livetexts(const Tcelltexts &cells) {
+    std::vector<const std::string *> seen;
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        if (cells.kind(i) == Tcelltexts::textcell)
+            seen.push_back(&cells.text(i));
+    std::sort(seen.begin(), seen.end());
+    return static_cast<std::size_t>(std::unique(seen.begin(), seen.end()) - seen.begin());
+}
+
+// A thousand lines of texts, one column, pasted again and again.
+const std::string pastedtexts = [] {
+    std::string t;
+    for (int k = 1; k <= 1000; ++k)
+        t += "label " + std::to_string(k) + " of a pasted block\r\n";
+    return t;
+}();
+
+struct Trepeated {
+    const char *name;
+    int col;
+    // The k-th change; `added`: the texts one change puts into the pool.
+    std::function<std::unique_ptr<Tinplacechange>(const Tsheet &, int k)> change;
+    std::size_t added;
+};
+
+void PrintTo(const Trepeated &c, std::ostream *os) { *os << c.name; }
+
+const Trepeated repeated[] = {
+    {"PasteOfTheSameTextsOverOnePlace", firstdatacol + 1,
+     [](const Tsheet &s, int) {
+         bool toolarge = false;
+         return pastechange(s, firstdatacol + 1, firstdatarow, pastedtexts, toolarge);
+     },
+     1000},
+    {"FillOfATextOverOneBlock", firstdatacol,
+     [](const Tsheet &s, int k) {
+         int cells = 0;
+         return fillchange(s, Tsheetarea{}, "filled text number " + std::to_string(k), cells);
+     },
+     1},
+};
+
+class InplacePool : public ::testing::TestWithParam<Trepeated> {};
+
+// Changes made in place on a sheet beyond the undo limit replace texts
+// without freeing them as they go; the pool must still follow the live
+// texts rather than grow with every change.
+TEST_P(InplacePool, RepeatedChangesInPlaceKeepThePoolNearItsLiveTexts) {
+    const Trepeated &tc = GetParam();
+    Tlivesheet live;
+    setup(live, 2000);
+    {
+        Tlivesheet::Tview view = live.view();
+        view.selectcells(TgridRect{tc.col, firstdatarow, tc.col, firstdatarow + 999});
+    }
+    std::size_t most = 0, bound = 0;
+    for (int k = 0; k < 300; ++k) {
+        Tlivesheet::Tdraft draft = live.draft(tc.change(live.sheet(), k));
+        ASSERT_EQ(live.commit(draft, false, {}), Tlivesheet::Trefusal::none);
+        const Tcelltexts &cells = live.sheet().columncells(tc.col);
+        // Dead texts up to the live ones, the texts of the last change
+        // and a few more before a compaction pays.
+        bound = 2 * livetexts(cells) + tc.added + 64;
+        most = std::max(most, cells.pooled());
+        ASSERT_LE(cells.pooled(), bound) << "after change " << k;
+    }
+    EXPECT_LE(most, bound);
+    EXPECT_EQ(live.sheet().cell(tc.col, firstdatarow + 999),
+              tc.added == 1 ? "filled text number 299" : "label 1000 of a pasted block");
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, InplacePool, ::testing::ValuesIn(repeated),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace inplacetests
