@@ -24,6 +24,7 @@
 #include "sheet/extraction.h"
 #include "sheet/filedispatch.h"
 #include "sheet/nativefile.h"
+#include "namedsheets.h"
 #include "sheet/oldnativefile.h"
 #include "sheet/sheetcommands.h"
 #include "sheet/sheetdisplay.h"
@@ -329,6 +330,24 @@ TEST(NativeWrite, EmptySheetStillStartsWithTheMark) {
     const Tdocument back = readback(writezorvtext(d));
     EXPECT_EQ(back.sheet.rowcount(), 40);
     EXPECT_EQ(back.sheet.colwidth(6), 80);
+}
+
+// A row or column the user named but left without values is the sheet's:
+// the file holds it, and reading the file gives its names and types back.
+TEST(NativeRoundTrip, NamedRowsAndColumnsWithoutValuesComeBack) {
+    for (const Tnamedsheet &n : namedsheets()) {
+        SCOPED_TRACE(n.what);
+        Tdocument d = freshdoc();
+        d.sheet = n.sheet;
+        const std::string text = writezorvtext(d);
+        EXPECT_EQ(text, n.native);
+        for (const Tdocument &back : {readback(text), readfromdisk(text).doc})
+            for (int c = 1; c <= n.lastcol; ++c)
+                for (int r = 1; r <= n.lastrow; ++r)
+                    if (c != colorcol || r != typerow) { // the mark
+                        EXPECT_EQ(back.sheet.cell(c, r), n.sheet.cell(c, r)) << "cell (" << c << ", " << r << ")";
+                    }
+    }
 }
 
 TEST(NativeWrite, CellWithLineBreakMarksTheFile) {
