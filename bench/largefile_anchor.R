@@ -7,6 +7,8 @@
 #   Rscript bench/largefile_anchor.R read       only the reading (for its peak
 #                                               memory, e.g. under /usr/bin/time -v)
 #   Rscript bench/largefile_anchor.R write      only the making and writing
+#                                               (elapsed and CPU seconds of
+#                                               one fwrite)
 #   Rscript bench/largefile_anchor.R fresh      one fread of the file the
 #                                               last "write" left, as a user
 #                                               opens a file once in a fresh
@@ -83,8 +85,9 @@ if (mode == "fresh") {
 if (mode != "read") {
   set.seed(1)
   dt <- as.data.table(matrix(signif(runif(rows * 10), 6), rows))
-  tw <- system.time(for (r in 1:reps) fwrite(dt, path, sep = "\t"))[["elapsed"]] / reps
-  cat(sprintf("fwrite %.4f s (%d threads, %.1f MB)\n", tw, getDTthreads(), file.size(path) / 1e6))
+  tw <- system.time(for (r in 1:reps) fwrite(dt, path, sep = "\t"))
+  cat(sprintf("fwrite %.4f s cpu_s %.4f (%d threads, %.1f MB)\n", tw[["elapsed"]] / reps,
+              (tw[["user.self"]] + tw[["sys.self"]]) / reps, getDTthreads(), file.size(path) / 1e6))
   rm(dt)
   invisible(gc())
 }

@@ -184,14 +184,16 @@ void BM_savelargenativefile(benchmark::State &state) {
         return;
     }
     std::filesystem::remove(in);
+    // growth_MB is what a save takes beyond the sheet (the text is made and
+    // written a block at a time, never held whole), cpu_s its CPU seconds
+    // of all threads: on one core (taskset -c 0) beside fwrite's cpu_s of
+    // largefile_anchor.R write, pinned the same way.
     const double setup = statusmegabytes("VmRSS");
     resetpeak();
-    for (auto _ : state) {
-        if (!savenative(d, path)) {
+    measuregrowth(state, [&] {
+        if (!savenative(d, path))
             state.SkipWithError("the file could not be written");
-            break;
-        }
-    }
+    });
     state.counters["peakMB"] = statusmegabytes("VmHWM");
     state.counters["setupMB"] = setup;
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));

@@ -1,39 +1,19 @@
 // Fuzz target for the .xls import path.
 //
-// The reader takes a file name (libfreexl opens the file itself), so each
-// input is written to a temporary file first. Any input must either be
-// refused with a message, leaving the sheet as it was, or be read; a sheet
-// that was read and fits an .xls worksheet then goes through our own writer
-// and is read back.
-#include <unistd.h>
-
+// The reader takes the file's bytes, as File > Open reads them. Any input
+// must either be refused with a message, leaving the sheet as it was, or be
+// read; a sheet that was read and fits an .xls worksheet then goes through
+// our own writer and is read back.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "sheet/nativefile.h"
 #include "sheet/sheetdisplay.h"
 #include "sheet/xlsfile.h"
 
 namespace {
-
-std::string tempfile(const void *data, std::size_t size) {
-    char name[] = "/tmp/fuzz_xlsXXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0)
-        std::abort();
-    const auto *p = static_cast<const char *>(data);
-    while (size > 0) {
-        const ssize_t n = write(fd, p, size);
-        if (n <= 0)
-            std::abort();
-        p += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    close(fd);
-    return name;
-}
 
 bool samecells(const Tsheet &a, const Tsheet &b) {
     if (a.rowcount() != b.rowcount() || a.colcount() != b.colcount())
@@ -48,13 +28,12 @@ bool samecells(const Tsheet &a, const Tsheet &b) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    const std::string path = tempfile(data, size);
+    const std::string_view input(reinterpret_cast<const char *>(data), size);
     Tsheet sheet;
     initializesheet(sheet);
     const Tsheet before(sheet);
     std::string msg;
-    const int rc = readxlsfile(path, sheet, size % 4 + 1, size % 3 + 1, msg);
-    std::remove(path.c_str());
+    const int rc = readxlsbytes(input, sheet, size % 4 + 1, size % 3 + 1, msg);
     if (rc != 0) {
         if (msg.empty() || !samecells(sheet, before))
             std::abort(); // a refusal must say why and change nothing
@@ -64,11 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!fitsxls(sheet) || static_cast<long long>(sheet.rowcount()) * sheet.colcount() > 200000)
         return 0;
     const std::string bytes = writexlsbytes(sheet);
-    const std::string again = tempfile(bytes.data(), bytes.size());
     Tsheet back;
     initializesheet(back);
-    const int rc2 = readxlsfile(again, back, colorcol, typerow, msg);
-    std::remove(again.c_str());
+    const int rc2 = readxlsbytes(bytes, back, colorcol, typerow, msg);
     if (rc2 != 0)
         std::abort(); // our own file must always read
     return 0;

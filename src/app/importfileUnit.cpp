@@ -76,7 +76,9 @@ bool TimportfileForm::execute(TmainForm &target, const std::string &fname) {
     connect(&target, &TmainForm::sheetholdchanged, this, &TimportfileForm::sheetholdchanged, Qt::UniqueConnection);
     asked_ = target.sheet.snapshot();
     filename = fname;
-    slist = splittextlines(decodefiletext(bytes));
+    const std::string text = decodefiletext(std::move(bytes));
+    slist = splittextlines(text);
+    breaks = textlinebreaks(text);
     if (const std::optional<Tseparator> shown = shownseparator(fname, slist)) {
         switch (*shown) {
         case Tseparator::comma: commaRadio->setChecked(true); break;
@@ -133,7 +135,7 @@ void TimportfileForm::okButtonClick() {
         // only now, so cancelling the window leaves the sheet as it was.
         Tincomingdocument next;
         initializesheet(next.sheet);
-        importtextlines(next.sheet, slist, firstcolumn(), firstrow(), separator());
+        importtextlines(next.sheet, slist, firstcolumn(), firstrow(), separator(), &breaks);
         // The imported table belongs to no file: Save must ask for a name
         // rather than write it over the file the sheet held before. An import
         // is a change like any edit: it can be undone, and quitting asks

@@ -31,6 +31,7 @@ class TimportfileForm : public Tform {
 
     std::string filename;
     std::vector<std::string> slist;
+    std::vector<Tlinebreak> breaks; // how each line of slist ended
 
   private:
     Timportlayout layout_;

@@ -129,16 +129,17 @@ int writeRTF(TmainForm &form, const std::string &filename) {
 // into the sheet).
 constexpr int readcancelled = 2;
 
-// Asks for the spreadsheet's layout and reads its first worksheet into
-// `sheet`, the emptied sheet of the document being opened. 0 when it was
-// read; readcancelled when the user cancelled; 1 when the file could not be
-// read (message says why) or there is no layout question to ask. A file that
+// Asks for the spreadsheet's layout and reads its first worksheet, from the
+// file's bytes as they were read within their bound, into `sheet`, the
+// emptied sheet of the document being opened. 0 when it was read;
+// readcancelled when the user cancelled; 1 when the file could not be read
+// (message says why) or there is no layout question to ask. A file that
 // cannot be read is found before the question, so that it gets its message
 // without one.
-int readexcel(const std::string &fname, Tsheet &sheet, std::string &message) {
+int readexcel(std::string_view bytes, Tsheet &sheet, std::string &message) {
     message.clear();
     bool ownlayout = false;
-    std::string reason = xlsfileproblem(fname, &ownlayout);
+    std::string reason = xlsbytesproblem(bytes, &ownlayout);
     if (!reason.empty()) {
         message = "Could not read Excel file: " + reason;
         return 1;
@@ -151,7 +152,7 @@ int readexcel(const std::string &fname, Tsheet &sheet, std::string &message) {
     settings->proposelayout(ownlayout);
     if (!settings->showmodal())
         return readcancelled;
-    if (readxlsfile(fname, sheet, settings->gridstartcolumn(), settings->gridstartrow(), reason) != 0) {
+    if (readxlsbytes(bytes, sheet, settings->gridstartcolumn(), settings->gridstartrow(), reason) != 0) {
         message = "Could not read Excel file: " + reason;
         return 1;
     }
@@ -674,6 +675,12 @@ bool TmainForm::openfile(const std::string &path) try {
         return false;
     }
     const bool workbook = hasxlssignature(bytes);
+    // A file its name sends to the Excel reader is read from these bytes, so
+    // that what is parsed is what was read within the bound; the file is
+    // not read again, however it changes while the layout is asked for.
+    std::string xlsbytes;
+    if (sniffformat(path, std::string_view()) == Tfileformat::excel)
+        xlsbytes = bytes;
     const std::string text = decodefiletext(std::move(bytes));
     const Tfileformat format = sniffformat(path, text);
     if (const Tsheetreader reader = sheetreader(format))
@@ -694,7 +701,7 @@ bool TmainForm::openfile(const std::string &path) try {
     Tdocument doc = opendocument(*this);
     std::string message;
     int cutrow = -1;
-    const int result = format == Tfileformat::excel ? readexcel(path, doc.sheet, message)
+    const int result = format == Tfileformat::excel ? readexcel(xlsbytes, doc.sheet, message)
                        : format == Tfileformat::zorv ? readzorvfile(text, doc, message, &cutrow)
                                                      : readoldzorvfile(text, doc, message);
     return takedocument(*this, doc, format, path, result, message, cutrow,

@@ -2,11 +2,18 @@
 
 #include <cstring>
 
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
 #if defined(__unix__)
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
 #endif
 
 namespace {
@@ -139,6 +146,76 @@ bool Treadfile::unchanged() const {
     return fd_ >= 0 && ::fstat(fd_, &st) == 0 && st.st_size >= 0 && static_cast<std::size_t>(st.st_size) == size_ &&
            nanoseconds(st.st_mtim) == mtime_ && nanoseconds(st.st_ctim) == ctime_;
 #else
+    return false;
+#endif
+}
+
+Tprivatefile::Tprivatefile(std::string_view bytes) {
+#if defined(__unix__)
+#if defined(__linux__)
+    fd_ = ::memfd_create("zorv-read", MFD_CLOEXEC);
+    if (fd_ >= 0) {
+        // The file is opened by its name in /proc, where a system without
+        // /proc mounted has none: the temporary file then serves.
+        std::string proc = "/proc/self/fd/" + std::to_string(fd_);
+        if (fill(bytes) && ::access(proc.c_str(), R_OK) == 0) {
+            path_ = std::move(proc);
+            return;
+        }
+        ::close(fd_);
+        fd_ = -1;
+    }
+#endif
+    std::error_code ec;
+    std::string name = (std::filesystem::temp_directory_path(ec) / "zorv-read-XXXXXX").string();
+    if (ec) {
+        error_ = ec.value();
+        return;
+    }
+    // mkstemp makes the file for the user alone.
+    fd_ = ::mkstemp(name.data());
+    if (fd_ < 0) {
+        error_ = errno;
+        return;
+    }
+    ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
+    named_ = true;
+    path_ = std::move(name);
+    if (!fill(bytes)) {
+        ::unlink(path_.c_str());
+        named_ = false;
+        path_.clear();
+    }
+#else
+    (void)bytes;
+    error_ = ENOSYS;
+#endif
+}
+
+Tprivatefile::~Tprivatefile() {
+#if defined(__unix__)
+    if (named_)
+        ::unlink(path_.c_str());
+    if (fd_ >= 0)
+        ::close(fd_);
+#endif
+}
+
+bool Tprivatefile::fill(std::string_view bytes) {
+#if defined(__unix__)
+    while (!bytes.empty()) {
+        const ssize_t done = ::write(fd_, bytes.data(), bytes.size());
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0) {
+            error_ = done < 0 ? errno : ENOSPC;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(done));
+    }
+    return true;
+#else
+    (void)bytes;
     return false;
 #endif
 }

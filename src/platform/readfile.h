@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 // True when `path` names a regular file (following links), with its size in
 // `size`. Asked before a file is opened: opening a FIFO waits for a writer,
@@ -70,4 +71,29 @@ class Treadfile {
     mutable std::atomic<int> error_{0};
     std::size_t size_ = 0;
     long long mtime_ = 0, ctime_ = 0; // nanoseconds
+};
+
+// Bytes already read, in a file of this process's own, for a library that
+// reads only by a file's name: it then parses the bytes that were read and
+// checked, whatever another program does to the file they came from
+// meanwhile. An anonymous file in memory where the system has one, else a
+// temporary file only the user may read, removed when this is dropped.
+class Tprivatefile {
+  public:
+    explicit Tprivatefile(std::string_view bytes);
+    ~Tprivatefile();
+    Tprivatefile(const Tprivatefile &) = delete;
+    Tprivatefile &operator=(const Tprivatefile &) = delete;
+
+    // The name to open it by; empty when it could not be made, `error()`
+    // then holding why (an errno value).
+    const std::string &path() const { return path_; }
+    int error() const { return error_; }
+
+  private:
+    bool fill(std::string_view bytes);
+    int fd_ = -1;
+    int error_ = 0;
+    std::string path_;
+    bool named_ = false; // a temporary file to remove
 };

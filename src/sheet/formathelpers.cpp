@@ -5,6 +5,7 @@
 #include "platform/colornames.h"
 #include "platform/numformat.h"
 #include "sheet/extraction.h"
+#include "sheet/sheetdisplay.h"
 #include "sheet/undo.h"
 
 bool sheetsizeallowed(long long rows, long long cols, std::string &message) {
@@ -78,8 +79,51 @@ std::string firstchars(std::string_view s, std::size_t n) {
     return std::string(s);
 }
 
+namespace {
+
+// The names the program gives data column c by itself: its letter in the
+// empty sheet, its number among the data columns or in the grid (files and
+// imports that add columns), "c" and its number (Insert columns).
+bool automaticcolumnname(const std::string &name, int c) {
+    return name.empty() || name == emptycolumnname(c) || name == std::to_string(c - firstdatacol + 1) ||
+           name == std::to_string(c) || name == "c" + std::to_string(c - firstdatacol + 1);
+}
+
+bool owncolumn(const Tsheet &sheet, int c) {
+    const std::string type = sheet.cell(c, typerow);
+    return !(type.empty() || type == "-") || !automaticcolumnname(sheet.cell(c, colnamerow), c);
+}
+
+bool ownrow(const Tsheet &sheet, int r) {
+    const std::string name = sheet.cell(namecol, r), colour = sheet.cell(colorcol, r),
+                      symbol = sheet.cell(symbolcol, r);
+    return !(name.empty() || name == std::to_string(r - firstdatarow + 1)) ||
+           !(colour.empty() || colour == "Black") || !(symbol.empty() || symbol == "Dot");
+}
+
+} // namespace
+
+void keptbounds(const Tsheet &sheet, int &maxrow, int &maxcol) {
+    boundgrid(sheet, maxrow, maxcol);
+    // Only the rows and columns past the data are looked at, from the far
+    // end: the padding of an emptied sheet, a hundred rows and a few columns.
+    for (int c = sheet.colcount() - 1; c > std::max(maxcol, firstdatacol - 1); --c)
+        if (owncolumn(sheet, c)) {
+            maxcol = c;
+            maxrow = std::max(maxrow, static_cast<int>(colnamerow));
+            break;
+        }
+    if (sheet.colcount() > namecol)
+        for (int r = sheet.rowcount() - 1; r > std::max(maxrow, firstdatarow - 1); --r)
+            if (ownrow(sheet, r)) {
+                maxrow = r;
+                maxcol = std::max(maxcol, static_cast<int>(namecol));
+                break;
+            }
+}
+
 void exportbounds(const Tsheet &sheet, int &lastrow, int &lastcol) {
-    boundgrid(sheet, lastrow, lastcol);
+    keptbounds(sheet, lastrow, lastcol);
     lastrow = std::min(std::max(lastrow, static_cast<int>(colnamerow)), sheet.rowcount() - 1);
     lastcol = std::min(std::max(lastcol, static_cast<int>(namecol)), sheet.colcount() - 1);
 }

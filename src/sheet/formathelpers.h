@@ -37,11 +37,21 @@ std::string trimright(std::string_view s);
 // The first `n` characters of a UTF-8 text (a character is not cut in two).
 std::string firstchars(std::string_view s, std::size_t n);
 
+// The last grid row and column that hold something of the user's: a data
+// cell (boundgrid), or a data column whose type is not "-" or whose name is
+// not one the sheet gives a column by itself (empty, its letter, its
+// number), or a data row whose name is not its number or whose colour or
+// symbol is not the default "Black" and "Dot". A named column reaches at
+// least the name row, a named row at least the name column, so that a file
+// written to these bounds keeps them with their names; 0 for both when
+// there is nothing.
+void keptbounds(const Tsheet &sheet, int &maxrow, int &maxcol);
+
 // The last grid row and column the whole-sheet exports (text, Excel) write:
-// as far as the data area holds a cell (boundgrid), and at least the
-// attribute rows and columns. The empty rows and columns a sheet is padded
-// with stay out of the file, as the native file leaves them out, so that an
-// import of the file gives the sheet's own size and layout back.
+// as far as the sheet holds something of the user's (keptbounds), and at
+// least the attribute rows and columns. The empty rows and columns a sheet
+// is padded with stay out of the file, as the native file leaves them out,
+// so that an import of the file gives the sheet's own size and layout back.
 void exportbounds(const Tsheet &sheet, int &lastrow, int &lastcol);
 
 // The names the attribute cells of the exports hold, as a sheet knows them:

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "sheet/extraction.h"
+#include "sheet/formathelpers.h"
 #include "sheet/rowblocks.h"
 #include "sheet/shortnumber.h"
 #include "sheet/sheetdisplay.h"
@@ -1535,7 +1536,8 @@ struct Tzorvrows {
 
 Tzorvlayout zorvlayout(const Tdocument &doc) {
     Tzorvlayout layout;
-    boundgrid(doc.sheet, layout.maxrow, layout.maxcol);
+    // Rows and columns the user named without values yet are the sheet's too.
+    keptbounds(doc.sheet, layout.maxrow, layout.maxcol);
     const int maxrow = layout.maxrow, maxcol = layout.maxcol;
     // Numbers never need quoting and are ASCII: only the texts are looked at.
     const Tsheet::Cells columns = doc.sheet.snapshot();

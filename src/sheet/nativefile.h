@@ -97,8 +97,9 @@ void setzorvfillbatch(std::size_t columns, std::size_t bytes);
 // The warning for a file cut short in data row `row`.
 std::string zorvcutmessage(int row);
 
-// What the writer finds out about a document before writing it: the filled
-// part of the sheet (boundgrid), whether a text cell holds a TAB or line
+// What the writer finds out about a document before writing it: the part
+// of the sheet that holds the user's cells and named rows and columns
+// (keptbounds), whether a text cell holds a TAB or line
 // break (the file is then marked ":quoted"), and whether all its text is
 // plain ASCII, so that the file's bytes are the text itself (encodefiletext
 // leaves such text as it is).

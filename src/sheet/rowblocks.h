@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <future>
 #include <string>
@@ -17,11 +18,20 @@
 
 class Trowblocks {
   public:
-    // Rows first .. last - 1, each about `cellsperrow` cells to write.
+    // Rows first .. last - 1, each about `cellsperrow` cells to write. A
+    // block holds at most about blockcells cells (a megabyte or so of
+    // text), also on one thread, so that a text of any size is made and
+    // handed on a block at a time rather than as one string as large as the
+    // file; with several threads there are at least 16 blocks per thread.
+    static constexpr double blockcells = 131072.0;
     Trowblocks(int first, int last, int cellsperrow)
         : first_(first), rows_(std::max(last - first, 0)),
           threads_(threadsfor(static_cast<double>(rows_) * std::max(cellsperrow, 1), 1.0e5)),
-          count_(threads_ == 1 ? 1 : std::min(rows_, 16 * threads_)) {}
+          count_(std::min(rows_, std::max(threads_ == 1 ? 1 : 16 * threads_,
+                                          static_cast<int>(std::min(
+                                              std::ceil(static_cast<double>(rows_) * std::max(cellsperrow, 1) /
+                                                        blockcells),
+                                              static_cast<double>(rows_)))))) {}
 
     // The first row of block k (0-based); block count() starts at `last`.
     int firstrow(int k) const {
@@ -30,9 +40,9 @@ class Trowblocks {
 
     // `makerow(out, r)` appends the line of row r to `out`. The blocks are
     // made a wave at a time, a thread each, and while one wave is made the
-    // one before goes to `sink` on a thread of its own. The two waves'
-    // buffers take turns and keep their memory, so a text of any size costs
-    // two waves' worth. False as soon as the sink refuses a block. An
+    // one before goes to `sink` on a thread of its own (on one thread, each
+    // block as soon as it is made). The two waves' buffers take turns and
+    // keep their memory, so a text of any size costs two waves' worth. False as soon as the sink refuses a block. An
     // exception of makerow or of the sink is thrown here once no thread is
     // left working for this call.
     template <class Makerow> bool write(Makerow makerow, const std::function<bool(std::string_view)> &sink) const {

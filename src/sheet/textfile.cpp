@@ -60,6 +60,22 @@ std::vector<std::string> splittextlines(std::string_view text) {
     return lines;
 }
 
+std::vector<Tlinebreak> textlinebreaks(std::string_view text) {
+    std::vector<Tlinebreak> breaks;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t brk = text.find_first_of("\r\n", start);
+        if (brk == std::string_view::npos) {
+            breaks.push_back(Tlinebreak::none);
+            break;
+        }
+        const bool crlf = text[brk] == '\r' && brk + 1 < text.size() && text[brk + 1] == '\n';
+        breaks.push_back(crlf ? Tlinebreak::crlf : text[brk] == '\r' ? Tlinebreak::cr : Tlinebreak::lf);
+        start = brk + (crlf ? 2 : 1);
+    }
+    return breaks;
+}
+
 namespace {
 
 // The character of a separator that is one character (not whitespace).
@@ -269,7 +285,8 @@ void recordat(const std::vector<std::string> &lines, std::size_t i, Tseparator s
 
 } // namespace
 
-std::optional<std::vector<std::string>> joinedrecords(const std::vector<std::string> &lines, Tseparator sep) {
+std::optional<std::vector<std::string>> joinedrecords(const std::vector<std::string> &lines, Tseparator sep,
+                                                      const std::vector<Tlinebreak> *breaks) {
     std::vector<std::string> records;
     bool joined = false;
     // Once a quote is found that never closes, every later quote is read as
@@ -295,7 +312,8 @@ std::optional<std::vector<std::string>> joinedrecords(const std::vector<std::str
         }
         std::string record = lines[i];
         for (std::size_t k = i + 1; k < end; ++k) {
-            record += '\n';
+            const Tlinebreak b = breaks && k - 1 < breaks->size() ? (*breaks)[k - 1] : Tlinebreak::lf;
+            record += b == Tlinebreak::crlf ? "\r\n" : b == Tlinebreak::cr ? "\r" : "\n";
             record += lines[k];
         }
         records.push_back(std::move(record));
@@ -347,23 +365,22 @@ std::optional<Tseparator> shownseparator(std::string_view filename, const std::v
 }
 
 bool textownlayout(const std::vector<std::string> &text) {
-    // The empty corner begins the first two lines: any other text is told
-    // at once, before its records are looked for.
-    if (text.size() <= static_cast<std::size_t>(colnamerow) || !text[0].starts_with("\t\t\t") ||
-        !text[1].starts_with("\t\t\t"))
+    // The export leaves the corner of the colours and the types empty (the
+    // cell holds the native file's mark, no data): any other text is told at
+    // once, before its records are looked for. The other attribute corners
+    // hold whatever the sheet does, such as a title over the row names.
+    if (text.size() < static_cast<std::size_t>(colnamerow) || !text[0].starts_with('\t'))
         return false;
     const std::optional<std::vector<std::string>> joined = joinedrecords(text, Tseparator::tab);
     const std::vector<std::string> &records = joined ? *joined : text;
-    if (records.size() <= static_cast<std::size_t>(colnamerow))
+    if (records.size() < static_cast<std::size_t>(colnamerow))
         return false;
     const std::vector<std::string> types = splitimportline(records[0], Tseparator::tab);
-    const std::vector<std::string> names = splitimportline(records[1], Tseparator::tab);
     constexpr auto attributes = static_cast<std::size_t>(firstdatacol - colorcol);
-    if (types.size() <= attributes)
+    // A sheet of names alone has no data record, one of row names alone no
+    // data column; it has at least one of them.
+    if (types.size() <= attributes && records.size() <= static_cast<std::size_t>(colnamerow))
         return false;
-    for (std::size_t k = 0; k < attributes; ++k)
-        if (!types[k].empty() || (k < names.size() && !names[k].empty()))
-            return false;
     for (std::size_t k = attributes; k < types.size(); ++k)
         if (!knowncolumntype(types[k]))
             return false;
@@ -431,9 +448,9 @@ long long importcellcount(const std::vector<std::string> &text, int firstcol, in
 }
 
 void importtextlines(Tsheet &sheet, const std::vector<std::string> &text, int firstcol, int firstrow,
-                     Tseparator sep) {
+                     Tseparator sep, const std::vector<Tlinebreak> *breaks) {
     // A record whose quoted field runs over several lines is one row.
-    const std::optional<std::vector<std::string>> joined = joinedrecords(text, sep);
+    const std::optional<std::vector<std::string>> joined = joinedrecords(text, sep, breaks);
     const std::vector<std::string> &lines = joined ? *joined : text;
     const Tsheetupdate update(sheet);
     // A file with no data lines still leaves one data row, so the sheet keeps

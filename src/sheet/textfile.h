@@ -17,6 +17,11 @@ enum class Tseparator { tab, whitespace, comma, semicolon };
 // the very end does not start another (empty) line.
 std::vector<std::string> splittextlines(std::string_view text);
 
+// How each line splittextlines gives ended, one entry per line: the line
+// breaks a quoted field holds come back as they were written.
+enum class Tlinebreak : unsigned char { crlf, lf, cr, none };
+std::vector<Tlinebreak> textlinebreaks(std::string_view text);
+
 // The separator a file shows, for the import window to propose: the
 // semicolon when each of its first 20 non-empty records (joinedrecords) holds
 // no TAB and the same number of semicolons outside quoted fields, at least
@@ -28,19 +33,23 @@ std::optional<Tseparator> shownseparator(std::string_view filename, const std::v
 // The records of a text's lines as CSV files mean them: a quoted field (see
 // splitimportline) whose closing quote lies on a later line runs on across
 // the line breaks, as a text holding them is written (R's write.csv), and its
-// record is the lines it spans joined by "\n", the break inside the field's
-// text. A quote that never closes is a character, as on a line of its own,
+// record is the lines it spans joined by the breaks that ended them
+// (`breaks`, textlinebreaks; "\n" without them), the breaks inside the
+// field's text. A quote that never closes is a character, as on a line of its own,
 // and so is every quote after it. Nothing when every line is a record of its
 // own, the common case, which so costs no copy.
-std::optional<std::vector<std::string>> joinedrecords(const std::vector<std::string> &lines, Tseparator sep);
+std::optional<std::vector<std::string>> joinedrecords(const std::vector<std::string> &lines, Tseparator sep,
+                                                      const std::vector<Tlinebreak> *breaks = nullptr);
 
 // Whether a text is laid out as sheettotext writes a sheet, so that the
 // import can propose reading it back whole ("Colors, symbols, names, data",
 // "Types, names, data", separated by TABs): of its TAB-separated records the
-// first two begin with three empty fields, the first holds a column type the
-// sheet knows in every field from its fourth on (at least one), and every
-// record from the third on (at least one) begins with a colour and a symbol
-// the sheet knows.
+// first begins with an empty field (the corner, which the export leaves
+// empty; the other attribute corners, such as a title over the row names,
+// may hold anything) and holds a column type the sheet knows in every field
+// from its fourth on, every record from the third on begins with a colour
+// and a symbol the sheet knows, and there is at least one such data column
+// or data record (a sheet of names alone has only one of them).
 bool textownlayout(const std::vector<std::string> &lines);
 
 // The fields of one line (or record), left to right.
@@ -68,8 +77,10 @@ std::vector<std::string> splitimportline(std::string_view line, Tseparator sep);
 // before the fields are stored; columns are added as the fields need them. A
 // data column that takes no field is headed as in the empty sheet (type "-",
 // its letter as name). The attribute cells are then normalised (fixgrid).
+// With `breaks` (textlinebreaks of the text), a quoted field keeps the line
+// breaks it was written with; without them each is a LF.
 void importtextlines(Tsheet &sheet, const std::vector<std::string> &lines, int firstcol, int firstrow,
-                     Tseparator sep);
+                     Tseparator sep, const std::vector<Tlinebreak> *breaks = nullptr);
 
 // The number of cells (rows x columns) of the sheet importtextlines would make
 // of `lines`. A file that no reader recognised may be anything, so the import

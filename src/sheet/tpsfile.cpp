@@ -285,6 +285,34 @@ bool zname(const std::string &name) {
            std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A name of one coordinate: the axis letter, either case, alone or with the
+// landmark's number (X, y, X12); `axis` is then 'X' or 'Y' and `number` the
+// digits, empty without them.
+bool coordinateof(const std::string &name, char &axis, std::string &number) {
+    if (name.empty() || !(name[0] == 'X' || name[0] == 'x' || name[0] == 'Y' || name[0] == 'y'))
+        return false;
+    if (!std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    axis = name[0] == 'X' || name[0] == 'x' ? 'X' : 'Y';
+    number = name.substr(1);
+    number.erase(0, std::min(number.find_first_not_of('0'), number.size() - 1));
+    return true;
+}
+
+// Whether two columns written as one point could be its x and y by their
+// names: both named as coordinates, the x first and the y second of the
+// same landmark; or names that say nothing of it (A, B, length). A column
+// named as one landmark's coordinate (X2, Y1) beside one that is no
+// coordinate is no pair; a lone X or Y is taken as a column's letter.
+bool namedpair(const std::string &xname, const std::string &yname) {
+    char xa = 0, ya = 0;
+    std::string xn, yn;
+    const bool xc = coordinateof(xname, xa, xn), yc = coordinateof(yname, ya, yn);
+    if (xc && yc)
+        return xa == 'X' && ya == 'Y' && (xn.empty() || yn.empty() || xn == yn);
+    return !(xc && !xn.empty()) && !(yc && !yn.empty());
+}
+
 } // namespace
 
 bool tpstext(const Tmyarray &data, std::string &out, std::string &message, std::string &note) {
@@ -309,6 +337,17 @@ bool tpstext(const Tmyarray &data, std::string &out, std::string &message, std::
             return false;
         }
     const int p = (data.numcolumns - first + 1) / 2;
+    // Columns whose names say they are not one landmark's x and y would be
+    // written as one point.
+    for (int j = 0; j < p; ++j) {
+        const std::string &x = data.colnames[static_cast<std::size_t>(first - 1 + 2 * j)];
+        const std::string &y = data.colnames[static_cast<std::size_t>(first + 2 * j)];
+        if (!namedpair(x, y)) {
+            message = "The columns " + x + " and " + y +
+                      " are not the x and y of one landmark: a TPS file takes them in pairs X1, Y1, X2, Y2, ...";
+            return false;
+        }
+    }
     for (int i = 1; i <= data.numrows; ++i) {
         const std::string &name = data.rownames[static_cast<std::size_t>(i - 1)];
         for (int j = first; j < first + 2 * p; ++j)

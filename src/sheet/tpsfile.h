@@ -36,6 +36,10 @@ int readtpsfile(const std::string &text, Tsheet &sheet, std::string &message);
 // fit puts first) is left out, and `note` says so (else it is empty). A
 // column named as a z coordinate (Z, Z1, z12) refuses the file: TPS points
 // are two-dimensional, and x, y, z would be written as pairs run together.
+// Columns written as one point whose names say they are not the x and y of
+// one landmark (Y1 and X2, X1 and X2, X2 beside a column that is no
+// coordinate) refuse the file with both names in `message`; names that say
+// nothing of coordinates (A, B, length) are taken as pairs in their order.
 // Missing values have no TPS form, and a name with a line break none either
 // (the ID is the rest of its line): the first row holding one is named in
 // `message` and false returned.

@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <iterator>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "platform/colornames.h"
 #include "platform/numformat.h"
+#include "platform/readfile.h"
 #include "sheet/extraction.h"
 #include "sheet/formathelpers.h"
 #include "sheet/xlscheck.h"
@@ -58,9 +59,11 @@ std::string freexlreason(int code) {
     }
 }
 
-// Closes the workbook on every exit path.
+// The workbook as the library holds it, and the private copy of the bytes
+// it reads them from; closed on every exit path before the copy goes.
 struct Tfreexlhandle {
     const void *h = nullptr;
+    std::unique_ptr<Tprivatefile> copy;
     ~Tfreexlhandle() {
         if (h)
             freexl_close(h);
@@ -427,25 +430,28 @@ void appendrtftext(std::string &out, std::string_view text) {
 }
 
 
-// Opens the first worksheet of the .xls file at `path` and gives its size;
-// 1 with `message` saying why when the file is no workbook the library can
-// read safely.
-int openworksheet(const std::string &path, Tfreexlhandle &book, unsigned int &rows, unsigned short &cols,
+// Opens the first worksheet of the .xls file whose bytes are given and
+// gives its size; 1 with `message` saying why when the file is no workbook
+// the library can read safely.
+int openworksheet(std::string_view bytes, Tfreexlhandle &book, unsigned int &rows, unsigned short &cols,
                   std::string &message) {
     message.clear();
-    std::string bytes;
-    {
-        std::ifstream in(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
     // What would make the library read outside its buffers is refused
     // before it sees the file.
     if (std::string problem = xlsstructureproblem(bytes); !problem.empty()) {
         message = std::move(problem);
         return 1;
     }
-    bytes.clear();
-    int rc = freexl_open(path.c_str(), &book.h);
+    // The library opens a file by its name only: it is given a copy of the
+    // bytes just checked, which nothing else can change, rather than the
+    // file they were read from, which another program may have changed (or
+    // grown past what may be read) since.
+    book.copy = std::make_unique<Tprivatefile>(bytes);
+    if (book.copy->path().empty()) {
+        message = std::string("it could not be read (") + std::strerror(book.copy->error()) + ").";
+        return 1;
+    }
+    int rc = freexl_open(book.copy->path().c_str(), &book.h);
     if (rc == FREEXL_OK && !book.h)
         rc = FREEXL_CRAFTED_FILE; // the library gave up without saying why
     if (rc != FREEXL_OK) {
@@ -506,12 +512,15 @@ bool xlscellempty(const Tfreexlhandle &book, unsigned int r, unsigned short c) {
 bool holdsownlayout(const Tfreexlhandle &book, unsigned int rows, unsigned short cols) {
     const auto firstrow = static_cast<unsigned int>(firstdatarow - typerow);
     const auto firstcol = static_cast<unsigned short>(firstdatacol - colorcol);
-    if (rows <= firstrow || cols <= firstcol)
+    // The attribute rows and columns, and a data row or a data column (a
+    // sheet of names alone has only one of them).
+    if (rows < firstrow || cols < firstcol || (rows == firstrow && cols == firstcol))
         return false;
-    for (unsigned int r = 0; r < firstrow; ++r)
-        for (unsigned short c = 0; c < firstcol; ++c)
-            if (!xlscellempty(book, r, c))
-                return false;
+    // The export leaves A1 empty (the cell holds the native file's mark, no
+    // data); the other attribute corners hold whatever the sheet does, such
+    // as a title over the row names.
+    if (!xlscellempty(book, 0, 0))
+        return false;
     for (unsigned short c = firstcol; c < cols; ++c)
         if (!knowncolumntype(xlscelltext(book, 0, c)))
             return false;
@@ -523,23 +532,23 @@ bool holdsownlayout(const Tfreexlhandle &book, unsigned int rows, unsigned short
 
 } // namespace
 
-std::string xlsfileproblem(const std::string &path, bool *ownlayout) {
+std::string xlsbytesproblem(std::string_view bytes, bool *ownlayout) {
     Tfreexlhandle book;
     unsigned int rows = 0;
     unsigned short cols = 0;
     std::string message;
     if (ownlayout)
         *ownlayout = false;
-    if (openworksheet(path, book, rows, cols, message) == 0 && ownlayout)
+    if (openworksheet(bytes, book, rows, cols, message) == 0 && ownlayout)
         *ownlayout = holdsownlayout(book, rows, cols);
     return message;
 }
 
-int readxlsfile(const std::string &path, Tsheet &sheet, int firstcol, int firstrow, std::string &message) {
+int readxlsbytes(std::string_view bytes, Tsheet &sheet, int firstcol, int firstrow, std::string &message) {
     Tfreexlhandle book;
     unsigned int rows = 0;
     unsigned short cols = 0;
-    if (openworksheet(path, book, rows, cols, message) != 0)
+    if (openworksheet(bytes, book, rows, cols, message) != 0)
         return 1;
     int rc = FREEXL_OK;
     const long long needrows = std::max<long long>(sheet.rowcount(), firstrow + static_cast<long long>(rows));

@@ -31,8 +31,9 @@ inline constexpr int xlsmaxcols = 256;
 inline constexpr const char *xlstoolargemessage =
     "The sheet is too large for an .xls file (at most 65536 rows and 256 columns)";
 
-// Reads the first worksheet of the .xls file at `path` into `sheet`, which the
-// caller has emptied: the spreadsheet's cell (A, 1) goes to grid cell
+// Reads the first worksheet of the .xls file whose bytes are given (read
+// once, within the caller's bound: the library parses these bytes, never
+// the file again) into `sheet`, which the caller has emptied: the spreadsheet's cell (A, 1) goes to grid cell
 // (firstcol, firstrow), firstcol 1..4, firstrow 1..3. The sheet grows as the
 // spreadsheet needs (new data columns get the type "-" and their number as
 // name); empty spreadsheet cells leave the sheet's cell as it was. Numbers
@@ -41,22 +42,23 @@ inline constexpr const char *xlstoolargemessage =
 // normalises the attribute cells (fixgrid).
 // Returns 0 on success. Returns 1 when the file cannot be read as an .xls
 // workbook, has a structure that libfreexl cannot read safely
-// (xlsstructureproblem, checked before the library sees the file), or would
+// (xlsstructureproblem, checked before the library sees the bytes), or would
 // make a sheet larger than maxsheetcells: `message` says why and `sheet` is
 // left untouched.
-int readxlsfile(const std::string &path, Tsheet &sheet, int firstcol, int firstrow, std::string &message);
+int readxlsbytes(std::string_view bytes, Tsheet &sheet, int firstcol, int firstrow, std::string &message);
 
-// Why the .xls file at `path` cannot be read (as readxlsfile's message says
-// it), found without reading its cells: its structure, the library's opening
+// Why the .xls file whose bytes are given cannot be read (as readxlsbytes's
+// message says it), found without reading its cells: its structure, the library's opening
 // of it and its first worksheet's size; empty when nothing stands in the way.
 // The import asks for the spreadsheet's layout only when this is empty.
 // With `ownlayout` (when nothing stands in the way), it also tells whether
 // the first worksheet is laid out as writexlsbytes writes a sheet, so that
-// the import can propose reading it back whole: the corner A1:C2 empty,
-// colour names in column A and symbol names in column B from row 3 on, and
-// column types in row 1 from column D on, every one of these cells filled
-// with a name the sheet knows, and at least one data row and column.
-std::string xlsfileproblem(const std::string &path, bool *ownlayout = nullptr);
+// the import can propose reading it back whole: A1 empty (the other cells
+// of the corner A1:C2 may hold anything, such as a title over the row
+// names), colour names in column A and symbol names in column B from row 3
+// on, and column types in row 1 from column D on, every one of these cells
+// filled with a name the sheet knows, and at least one data row or column.
+std::string xlsbytesproblem(std::string_view bytes, bool *ownlayout = nullptr);
 
 // True when the bytes begin as an Excel workbook's do: with the signature of
 // the compound file that holds a BIFF5 or BIFF8 workbook, or with the BOF

@@ -2,6 +2,8 @@
 // reading rules, malformed files, and the fuzz seed corpus replayed.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <bit>
 #include <atomic>
@@ -24,6 +26,7 @@
 #include "sheet/extraction.h"
 #include "sheet/filedispatch.h"
 #include "sheet/nativefile.h"
+#include "namedsheets.h"
 #include "sheet/oldnativefile.h"
 #include "sheet/sheetcommands.h"
 #include "sheet/sheetdisplay.h"
@@ -331,6 +334,24 @@ TEST(NativeWrite, EmptySheetStillStartsWithTheMark) {
     EXPECT_EQ(back.sheet.colwidth(6), 80);
 }
 
+// A row or column the user named but left without values is the sheet's:
+// the file holds it, and reading the file gives its names and types back.
+TEST(NativeRoundTrip, NamedRowsAndColumnsWithoutValuesComeBack) {
+    for (const Tnamedsheet &n : namedsheets()) {
+        SCOPED_TRACE(n.what);
+        Tdocument d = freshdoc();
+        d.sheet = n.sheet;
+        const std::string text = writezorvtext(d);
+        EXPECT_EQ(text, n.native);
+        for (const Tdocument &back : {readback(text), readfromdisk(text).doc})
+            for (int c = 1; c <= n.lastcol; ++c)
+                for (int r = 1; r <= n.lastrow; ++r)
+                    if (c != colorcol || r != typerow) { // the mark
+                        EXPECT_EQ(back.sheet.cell(c, r), n.sheet.cell(c, r)) << "cell (" << c << ", " << r << ")";
+                    }
+    }
+}
+
 TEST(NativeWrite, CellWithLineBreakMarksTheFile) {
     Tdocument d = freshdoc();
     d.sheet.setcell(4, 3, "a");
@@ -397,6 +418,32 @@ TEST(NativeWrite, PiecesOfALargeSheetJoinToTheRowsInOrder) {
     })));
     setthreadstartfault(0);
     EXPECT_EQ(joined, expected);
+
+    // On one core the text is still made and handed on a block of about a
+    // megabyte at a time, never as one piece as large as the file.
+    cpu_set_t all, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    CPU_ZERO(&one);
+    for (int k = 0; k < CPU_SETSIZE; ++k)
+        if (CPU_ISSET(k, &all)) {
+            CPU_SET(k, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    joined.clear();
+    pieces = 0;
+    std::size_t largest = 0;
+    const bool written = writezorvpieces(d, layout, [&](std::string_view piece) {
+        joined += piece;
+        largest = std::max(largest, piece.size());
+        ++pieces;
+        return true;
+    });
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(joined, expected);
+    EXPECT_GT(expected.size(), std::size_t{2} << 20);
+    EXPECT_LE(largest, std::size_t{3} << 19) << pieces << " pieces";
 
     // A sink that fails on the writer's thread: its exception reaches the
     // caller once no thread works for the writing any more.

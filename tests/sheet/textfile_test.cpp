@@ -14,6 +14,7 @@
 #include "sheet/sheetcommands.h"
 #include "sheet/sheetdisplay.h"
 #include "sheet/textfile.h"
+#include "namedsheets.h"
 
 namespace {
 
@@ -270,6 +271,12 @@ TEST(TextLinesTest, EveryLineBreakConventionAndNoPhantomLastLine) {
     EXPECT_EQ(splittextlines("a\r\n"), (Tfields{"a"}));
     EXPECT_EQ(splittextlines("a\n\nb\n"), (Tfields{"a", "", "b"}));
     EXPECT_EQ(splittextlines(""), Tfields{});
+    // One break per line, as it was written.
+    using B = Tlinebreak;
+    EXPECT_EQ(textlinebreaks("a\r\nb\nc\rd"), (std::vector<B>{B::crlf, B::lf, B::cr, B::none}));
+    EXPECT_EQ(textlinebreaks("a\r\n"), (std::vector<B>{B::crlf}));
+    EXPECT_EQ(textlinebreaks("a\n\r\r\nb\r"), (std::vector<B>{B::lf, B::cr, B::crlf, B::cr}));
+    EXPECT_EQ(textlinebreaks(""), std::vector<B>{});
 }
 
 class ImportTest : public ::testing::Test {
@@ -456,6 +463,47 @@ TEST(SheetTextTest, CellsWithLineBreaksComeBack) {
             EXPECT_EQ(back.cell(c, r), sheet.cell(c, r)) << "cell (" << c << ", " << r << ")";
 }
 
+// A cell's line breaks come back from the text export as they were typed
+// or pasted: CR LF, LF and a lone CR, in data cells and in names.
+TEST(SheetTextTest, CellsKeepTheLineBreaksTheyWereWrittenWith) {
+    Tsheet sheet;
+    initializesheet(sheet);
+    sheet.setrowcount(5);
+    sheet.setcell(4, colnamerow, "p\rq");
+    sheet.setcell(namecol, 3, "x\r\ny");
+    sheet.setcell(4, 3, "a\r\nb");
+    sheet.setcell(5, 3, "c\rd");
+    sheet.setcell(4, 4, "e\nf\r\ng\rh\r\n\r");
+    const std::string text = sheettotext(sheet);
+    const std::vector<Tlinebreak> breaks = textlinebreaks(text);
+    Tsheet back;
+    initializesheet(back);
+    importtextlines(back, splittextlines(text), colorcol, typerow, Tseparator::tab, &breaks);
+    ASSERT_EQ(back.rowcount(), 5);
+    for (int r = 1; r < back.rowcount(); ++r)
+        for (int c = 1; c <= 5; ++c)
+            EXPECT_EQ(back.cell(c, r), sheet.cell(c, r)) << "cell (" << c << ", " << r << ")";
+}
+
+// A row or column the user named but left without values is the sheet's:
+// the export holds it, the import tells the text as the export's own, and
+// reading it back gives the names and types again.
+TEST(SheetTextTest, NamedRowsAndColumnsWithoutValuesComeBack) {
+    for (const Tnamedsheet &n : namedsheets()) {
+        SCOPED_TRACE(n.what);
+        const std::string text = sheettotext(n.sheet);
+        EXPECT_EQ(text, n.text);
+        const Tfields lines = splittextlines(text);
+        EXPECT_TRUE(textownlayout(lines));
+        Tsheet back;
+        initializesheet(back);
+        importtextlines(back, lines, colorcol, typerow, Tseparator::tab);
+        for (int c = 1; c <= n.lastcol; ++c)
+            for (int r = 1; r <= n.lastrow; ++r)
+                EXPECT_EQ(back.cell(c, r), n.sheet.cell(c, r)) << "cell (" << c << ", " << r << ")";
+    }
+}
+
 // The exports write the data area: a sheet padded out to the emptied
 // sheet's 102 rows and 30 columns (as one opened from a file is) gives a
 // line per row down to its last data row, and its fields end at its last
@@ -502,17 +550,27 @@ TEST(SheetTextTest, TheExportsOwnLayoutIsRecognised) {
     };
     const Tcase others[] = {
         {"data alone", {"Name\tX", "a\t1"}},
-        {"no data row", {"\t\t\t-", "\t\t\tX"}},
-        {"a corner cell", {"\t\t\t-", "\t\tName\tX", "Black\tDot\ta\t1"}},
+        {"a cell in the first corner", {"x\t\t\t-", "\t\t\tX", "Black\tDot\ta\t1"}},
         {"an unknown type", {"\t\t\tnumber", "\t\t\tX", "Black\tDot\ta\t1"}},
         {"an unknown colour", {"\t\t\t-", "\t\t\tX", "Mauve\tDot\ta\t1"}},
         {"an unknown symbol", {"\t\t\t-", "\t\t\tX", "Black\tStar?\ta\t1"}},
         {"commas", {",,,-", ",,,X", "Black,Dot,a,1"}},
-        {"no data column", {"\t\t", "\t\t", "Black\tDot\ta"}},
+        {"neither data row nor column", {"\t\t", "\t\tname"}},
     };
     for (const Tcase &c : others)
         EXPECT_FALSE(textownlayout(c.lines)) << c.what;
-    EXPECT_TRUE(textownlayout({"\t\t\t-\tString", "\t\t\tX\tY", "Black\tDot\ta\t1", "Red\tSquare"}));
+    // The export's own, whatever its attribute corners hold (a title over
+    // the row names, as an imported header leaves one), and of a sheet of
+    // names alone or of row names alone.
+    const Tcase exports[] = {
+        {"a full sheet", {"\t\t\t-\tString", "\t\t\tX\tY", "Black\tDot\ta\t1", "Red\tSquare"}},
+        {"a title over the row names", {"\t\t\t-", "\t\tName\tX", "Black\tDot\ta\t1"}},
+        {"titles in every corner", {"\tt\tu\tGroup", "v\tw\t\"x\ty\"\tX", "Black\tDot\ta\tb"}},
+        {"no data row", {"\t\t\t-", "\t\t\tX"}},
+        {"no data column", {"\t\t", "\t\t", "Black\tDot\ta"}},
+    };
+    for (const Tcase &c : exports)
+        EXPECT_TRUE(textownlayout(c.lines)) << c.what;
 }
 
 // A tall sheet as Insert more rows builds it, with filled data columns, saved

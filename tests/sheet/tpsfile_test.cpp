@@ -188,7 +188,8 @@ Tsheet numbersheet(int rows, int cols) {
 // The columns are x/y pairs: an odd selection is never written shifted (a
 // Size column in front would be landmark 1's x and the last y dropped). A
 // leading column that is no coordinate, in front of columns named as pairs,
-// is left out with a note; any other odd selection is refused.
+// is left out with a note; any other odd selection is refused, and so is an
+// even one whose names say two columns are not one landmark's x and y.
 TEST(TpsWrite, AnOddSelectionIsRefusedOrItsLeadingSizeColumnLeftOut) {
     struct Tcase {
         const char *what;
@@ -210,9 +211,24 @@ TEST(TpsWrite, AnOddSelectionIsRefusedOrItsLeadingSizeColumnLeftOut) {
         {"one column", {"Size"}, "", "Even number of columns required (x/y)"},
         {"three dimensions", {"X1", "Y1", "Z1", "X2", "Y2", "Z2"}, "",
          "A TPS file holds landmarks in two dimensions: column Z1 holds z coordinates"},
-        {"zone is no coordinate", {"X1", "Y1", "Zone", "X2"},
+        {"zone beside an x", {"X1", "Y1", "Zone", "X2"}, "",
+         "The columns Zone and X2 are not the x and y of one landmark: a TPS file takes them in pairs X1, Y1, X2, "
+         "Y2, ..."},
+        {"even, pairs shifted", {"Size", "X1", "Y1", "X2"}, "",
+         "The columns Size and X1 are not the x and y of one landmark: a TPS file takes them in pairs X1, Y1, X2, "
+         "Y2, ..."},
+        {"y before x", {"Y1", "X2"}, "",
+         "The columns Y1 and X2 are not the x and y of one landmark: a TPS file takes them in pairs X1, Y1, X2, "
+         "Y2, ..."},
+        {"two x", {"X1", "X2"}, "",
+         "The columns X1 and X2 are not the x and y of one landmark: a TPS file takes them in pairs X1, Y1, X2, "
+         "Y2, ..."},
+        {"two landmarks", {"X1", "Y2"}, "",
+         "The columns X1 and Y2 are not the x and y of one landmark: a TPS file takes them in pairs X1, Y1, X2, "
+         "Y2, ..."},
+        {"later landmarks, leading zeros", {"x02", "y2", "X3", "Y03"},
          "LM=2\r\n0.5 1.5\r\n2.5 3.5\r\nID=s1\r\nLM=2\r\n10.5 11.5\r\n12.5 13.5\r\nID=s2\r\n", ""},
-        {"even, as it stands", {"Size", "X1", "Y1", "X2"},
+        {"names that say nothing", {"W", "X", "length", "width"},
          "LM=2\r\n0.5 1.5\r\n2.5 3.5\r\nID=s1\r\nLM=2\r\n10.5 11.5\r\n12.5 13.5\r\nID=s2\r\n", ""},
     };
     for (const Tcase &c : cases) {

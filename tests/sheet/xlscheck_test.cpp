@@ -45,15 +45,11 @@ void put32(std::string &b, std::size_t at, std::uint32_t v) {
 // Reads the bytes as an .xls file into an emptied sheet: the reason of a
 // refusal, "" when read. A refused read leaves the sheet as it was.
 std::string readbytes(const std::string &bytes) {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "xlscheck.xls")).string();
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     Tsheet sheet, before;
     initializesheet(sheet);
     initializesheet(before);
     std::string message;
-    const int rc = readxlsfile(path, sheet, colorcol, typerow, message);
-    std::filesystem::remove(path);
+    const int rc = readxlsbytes(bytes, sheet, colorcol, typerow, message);
     if (rc != 0) {
         EXPECT_FALSE(message.empty());
         EXPECT_EQ(sheet.rowcount(), before.rowcount());

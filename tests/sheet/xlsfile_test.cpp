@@ -21,6 +21,7 @@
 #include "sheet/xlsfile.h"
 #include "platform/numformat.h"
 #include "support/separator.h"
+#include "namedsheets.h"
 
 namespace {
 
@@ -32,6 +33,23 @@ Tsheet emptied() {
     Tsheet s;
     initializesheet(s);
     return s;
+}
+
+// The bytes of a file, as File > Open reads them before the Excel reader
+// parses them; empty for a file that cannot be read.
+std::string filebytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+int readxlspath(const std::string &path, Tsheet &sheet, int firstcol, int firstrow, std::string &message) {
+    return readxlsbytes(filebytes(path), sheet, firstcol, firstrow, message);
+}
+
+std::string xlspathproblem(const std::string &path, bool *ownlayout) {
+    return xlsbytesproblem(filebytes(path), ownlayout);
 }
 
 bool samecells(const Tsheet &a, const Tsheet &b) {
@@ -82,7 +100,7 @@ TEST_P(MixedLayout, EveryCellLandsAtTheChosenStartAndEmptyCellsKeepTheSheet) {
     const Tsheet before = emptied();
     Tsheet sheet = before;
     std::string msg;
-    ASSERT_EQ(readxlsfile(fixture("mixed.xls"), sheet, l.firstcol, l.firstrow, msg), 0) << msg;
+    ASSERT_EQ(readxlspath(fixture("mixed.xls"), sheet, l.firstcol, l.firstrow, msg), 0) << msg;
     EXPECT_EQ(sheet.rowcount(), before.rowcount());
     EXPECT_EQ(sheet.colcount(), before.colcount());
     for (int c = 0; c < sheet.colcount(); ++c)
@@ -135,7 +153,7 @@ TEST(XlsRead, NumbersTakeTheLocalesSeparator) {
     Separator comma(',');
     Tsheet sheet = emptied();
     std::string msg;
-    ASSERT_EQ(readxlsfile(fixture("mixed.xls"), sheet, firstdatacol, firstdatarow, msg), 0) << msg;
+    ASSERT_EQ(readxlspath(fixture("mixed.xls"), sheet, firstdatacol, firstdatarow, msg), 0) << msg;
     EXPECT_EQ(sheet.cell(4, 3), "-0,5");
     EXPECT_EQ(sheet.cell(5, 6), "0,125");
     EXPECT_EQ(sheet.cell(6, 3), "3000000000");
@@ -144,7 +162,7 @@ TEST(XlsRead, NumbersTakeTheLocalesSeparator) {
 TEST(XlsRead, OnlyDataCellsKeepTheResetNames) {
     Tsheet sheet = emptied();
     std::string msg;
-    ASSERT_EQ(readxlsfile(fixture("mixed.xls"), sheet, firstdatacol, firstdatarow, msg), 0) << msg;
+    ASSERT_EQ(readxlspath(fixture("mixed.xls"), sheet, firstdatacol, firstdatarow, msg), 0) << msg;
     fixgrid(sheet);
     EXPECT_EQ(sheet.cell(namecol, 3), "1");
     EXPECT_EQ(sheet.cell(namecol, 4), "2");
@@ -156,7 +174,7 @@ TEST(XlsRead, OnlyDataCellsKeepTheResetNames) {
 TEST(XlsRead, FullLayoutFillsTheAttributesAndFixgridNormalisesThem) {
     Tsheet sheet = emptied();
     std::string msg;
-    ASSERT_EQ(readxlsfile(fixture("layout.xls"), sheet, colorcol, typerow, msg), 0) << msg;
+    ASSERT_EQ(readxlspath(fixture("layout.xls"), sheet, colorcol, typerow, msg), 0) << msg;
     fixgrid(sheet);
     EXPECT_EQ(sheet.cell(colorcol, 3), "Red");
     EXPECT_EQ(sheet.cell(symbolcol, 3), "Square");
@@ -175,7 +193,7 @@ TEST(XlsRead, LargeBlockReadsExactlyAndGrowsTheSheet) {
     Separator dot('.');
     Tsheet sheet = emptied();
     std::string msg;
-    ASSERT_EQ(readxlsfile(fixture("block.xls"), sheet, firstdatacol, firstdatarow, msg), 0) << msg;
+    ASSERT_EQ(readxlspath(fixture("block.xls"), sheet, firstdatacol, firstdatarow, msg), 0) << msg;
     ASSERT_EQ(sheet.rowcount(), firstdatarow + 2000);
     ASSERT_EQ(sheet.colcount(), firstdatacol + 60);
     // Columns the sheet grew by get a type and their number as name.
@@ -195,11 +213,11 @@ TEST(XlsRead, ATextTheLibraryCannotTakeIsRefusedBeforeItReadsIt) {
     const Tsheet before = emptied();
     Tsheet sheet = before;
     std::string msg;
-    EXPECT_EQ(readxlsfile(fixture("overlong.xls"), sheet, colorcol, typerow, msg), 1);
+    EXPECT_EQ(readxlspath(fixture("overlong.xls"), sheet, colorcol, typerow, msg), 1);
     EXPECT_EQ(msg, "it holds a text longer than the Excel reader can take (about 8000 characters).");
     EXPECT_TRUE(samecells(sheet, before));
 
-    ASSERT_EQ(readxlsfile(fixture("long.xls"), sheet, colorcol, typerow, msg), 0) << msg;
+    ASSERT_EQ(readxlspath(fixture("long.xls"), sheet, colorcol, typerow, msg), 0) << msg;
     EXPECT_EQ(sheet.cell(colorcol, typerow), std::string(9000, 'b'));
     EXPECT_EQ(sheet.cell(colorcol, colnamerow), "after");
 }
@@ -262,7 +280,7 @@ TEST_P(XlsRoundTrip, ExportThenFullLayoutImportGivesEveryCellBack) {
         file.write(writexlsbytes(original));
         Tsheet back = emptied();
         std::string msg;
-        ASSERT_EQ(readxlsfile(file.path(), back, colorcol, typerow, msg), 0) << msg;
+        ASSERT_EQ(readxlspath(file.path(), back, colorcol, typerow, msg), 0) << msg;
         ASSERT_EQ(back.rowcount(), std::max(rows, emptysheetrows));
         ASSERT_EQ(back.colcount(), std::max(cols, emptysheetcols));
         for (int c = 1; c < original.colcount(); ++c)
@@ -274,9 +292,9 @@ TEST_P(XlsRoundTrip, ExportThenFullLayoutImportGivesEveryCellBack) {
 INSTANTIATE_TEST_SUITE_P(BothSeparators, XlsRoundTrip, ::testing::Values('.', ','));
 
 // The import proposes the full layout for a workbook laid out as the export
-// writes one, and only then: a workbook of data alone, one with attribute
-// names the sheet does not know, or one whose corner holds a cell keeps the
-// user's choice.
+// writes one, and only then, whatever the attribute corners hold but A1
+// (which the export leaves empty): a workbook of data alone, or one with
+// attribute names the sheet does not know, keeps the user's choice.
 TEST(XlsRead, TheExportsOwnLayoutIsRecognised) {
     Tsheet s = emptied();
     s.setcell(colorcol, firstdatarow, "Red");
@@ -288,18 +306,21 @@ TEST(XlsRead, TheExportsOwnLayoutIsRecognised) {
     Tempfile own("own.xls");
     own.write(writexlsbytes(s));
     bool ownlayout = false;
-    EXPECT_EQ(xlsfileproblem(own.path(), &ownlayout), "");
+    EXPECT_EQ(xlspathproblem(own.path(), &ownlayout), "");
     EXPECT_TRUE(ownlayout);
 
+    // A title over the row names (an imported header's first field) is the
+    // sheet's own too.
     s.setcell(namecol, colnamerow, "corner");
     Tempfile corner("corner.xls");
     corner.write(writexlsbytes(s));
-    EXPECT_EQ(xlsfileproblem(corner.path(), &ownlayout), "");
-    EXPECT_FALSE(ownlayout);
+    ownlayout = false;
+    EXPECT_EQ(xlspathproblem(corner.path(), &ownlayout), "");
+    EXPECT_TRUE(ownlayout);
 
     for (const char *name : {"mixed.xls", "layout.xls", "block.xls"}) {
         ownlayout = true;
-        EXPECT_EQ(xlsfileproblem(fixture(name), &ownlayout), "") << name;
+        EXPECT_EQ(xlspathproblem(fixture(name), &ownlayout), "") << name;
         EXPECT_FALSE(ownlayout) << name;
     }
 }
@@ -363,7 +384,7 @@ TEST_P(XlsTexts, TextsThatReadAsNumbersStayTexts) {
 
     Tsheet back = emptied();
     std::string msg;
-    ASSERT_EQ(readxlsfile(file.path(), back, colorcol, typerow, msg), 0) << msg;
+    ASSERT_EQ(readxlspath(file.path(), back, colorcol, typerow, msg), 0) << msg;
     for (const Tcell &c : cells)
         EXPECT_EQ(back.cell(c.col, c.row), c.text);
 }
@@ -377,12 +398,32 @@ INSTANTIATE_TEST_SUITE_P(BothSeparators, XlsTexts, ::testing::Values('.', ','));
 // cell, which holds the native file's mark ":" in a sheet read from one, is
 // left empty, so the workbook is known as the export's own and comes back
 // whole.
+// A row or column the user named but left without values is the sheet's:
+// the workbook holds it, the import proposes reading it whole, and reading
+// it so gives the names and types back.
+TEST(XlsWrite, NamedRowsAndColumnsWithoutValuesComeBack) {
+    for (const Tnamedsheet &n : namedsheets()) {
+        SCOPED_TRACE(n.what);
+        const std::string bytes = writexlsbytes(n.sheet);
+        bool ownlayout = false;
+        EXPECT_EQ(xlsbytesproblem(bytes, &ownlayout), "");
+        EXPECT_TRUE(ownlayout);
+        Tsheet back = emptied();
+        std::string msg;
+        ASSERT_EQ(readxlsbytes(bytes, back, colorcol, typerow, msg), 0) << msg;
+        for (int c = 1; c <= n.lastcol; ++c)
+            for (int r = 1; r <= n.lastrow; ++r)
+                EXPECT_EQ(back.cell(c, r), n.sheet.cell(c, r)) << "cell (" << c << ", " << r << ")";
+    }
+}
+
 TEST(XlsWrite, TheExportEndsWhereTheDataEnd) {
     struct Tcase {
         int lastcol, lastrow; // the last data cell, 0 for none
         unsigned rows, cols;  // the worksheet's dimensions
     };
-    for (const Tcase &c : {Tcase{6, 5, 5, 6}, Tcase{4, 3, 3, 4}, Tcase{29, 101, 101, 29}, Tcase{0, 0, 2, 3}}) {
+    // Without data the named column "len" is still the sheet's.
+    for (const Tcase &c : {Tcase{6, 5, 5, 6}, Tcase{4, 3, 3, 4}, Tcase{29, 101, 101, 29}, Tcase{0, 0, 2, 4}}) {
         SCOPED_TRACE(std::to_string(c.lastcol) + ", " + std::to_string(c.lastrow));
         Tsheet s = emptied();
         s.setcell(firstdatacol, colnamerow, "len");
@@ -404,11 +445,11 @@ TEST(XlsWrite, TheExportEndsWhereTheDataEnd) {
         EXPECT_EQ(cols, c.cols);
         if (c.lastrow > 0) {
             bool ownlayout = false;
-            EXPECT_EQ(xlsfileproblem(file.path(), &ownlayout), "");
+            EXPECT_EQ(xlspathproblem(file.path(), &ownlayout), "");
             EXPECT_TRUE(ownlayout);
             Tsheet back = emptied();
             std::string msg;
-            ASSERT_EQ(readxlsfile(file.path(), back, colorcol, typerow, msg), 0) << msg;
+            ASSERT_EQ(readxlspath(file.path(), back, colorcol, typerow, msg), 0) << msg;
             EXPECT_EQ(back.cell(colorcol, typerow), "");
             s.setcell(colorcol, typerow, "");
             EXPECT_TRUE(samecells(back, s));
@@ -507,7 +548,7 @@ TEST(XlsWrite, LongTextsSpanTheStringTableRecordsAndAreCutAtTheCellLimit) {
     file.write(writexlsbytes(s));
     Tsheet back = emptied();
     std::string msg;
-    ASSERT_EQ(readxlsfile(file.path(), back, colorcol, typerow, msg), 0) << msg;
+    ASSERT_EQ(readxlspath(file.path(), back, colorcol, typerow, msg), 0) << msg;
     EXPECT_EQ(back.cell(4, 3), greek);
     EXPECT_EQ(back.cell(5, 3), std::string(xlsmaxtext, 'b'));
     EXPECT_EQ(back.cell(6, 3), std::string(xlsmaxtext, 'c'));
@@ -562,7 +603,7 @@ TEST(XlsRead, MalformedFilesAreRefusedWithAReasonAndTheSheetUnchanged) {
         const Tsheet before = emptied();
         Tsheet sheet = before;
         std::string msg;
-        if (readxlsfile(f.string(), sheet, namecol, colnamerow, msg) != 0) {
+        if (readxlspath(f.string(), sheet, namecol, colnamerow, msg) != 0) {
             EXPECT_FALSE(msg.empty());
             EXPECT_TRUE(samecells(sheet, before));
         } else {
@@ -572,11 +613,13 @@ TEST(XlsRead, MalformedFilesAreRefusedWithAReasonAndTheSheetUnchanged) {
             fixgrid(sheet);
         }
     }
-    // A missing file is refused the same way.
+    // No bytes at all (a file that could not be read gives none) are
+    // refused the same way.
     Tsheet sheet = emptied();
     std::string msg;
-    EXPECT_EQ(readxlsfile((source / "no such file.xls").string(), sheet, 3, 2, msg), 1);
+    EXPECT_EQ(readxlsbytes(std::string_view(), sheet, 3, 2, msg), 1);
     EXPECT_FALSE(msg.empty());
+    EXPECT_TRUE(samecells(sheet, emptied()));
 }
 
 TEST(XlsRead, FuzzSeedCorpusReplays) {
@@ -586,7 +629,7 @@ TEST(XlsRead, FuzzSeedCorpusReplays) {
         SCOPED_TRACE(f.string());
         Tsheet sheet = emptied();
         std::string msg;
-        if (readxlsfile(f.string(), sheet, colorcol, typerow, msg) != 0) {
+        if (readxlspath(f.string(), sheet, colorcol, typerow, msg) != 0) {
             EXPECT_FALSE(msg.empty());
         }
     }
