@@ -668,12 +668,16 @@ void TgraphprefForm::logaxischange(bool xaxis) {
     grcontext &g = *mygrc;
     const double keepstart = xaxis ? g.yscalestart : g.xscalestart;
     const double keepend = xaxis ? g.yscaleend : g.xscaleend;
+    auto keep = [&] {
+        (xaxis ? g.yscalestart : g.xscalestart) = keepstart;
+        (xaxis ? g.yscaleend : g.xscaleend) = keepend;
+        g.equalheld = false;
+        setscale(g);
+    };
     autoscale(g, true, false);
-    (xaxis ? g.yscalestart : g.xscalestart) = keepstart;
-    (xaxis ? g.yscaleend : g.xscaleend) = keepend;
-    g.equalheld = false;
-    setscale(g);
+    keep();
     leaveroomforsymbols(g);
+    keep(); // the room was made on the other axis before
     render();
 }
 
