@@ -460,6 +460,63 @@ void verticaltitle(grcontext &grc, Tcanvas &canvas, double H, const std::string 
 // origin; with marginticks they stand along the plot area's edges.
 bool centredticks(const grcontext &grc) { return grc.centerAx && !grc.marginticks; }
 
+// The label of the horizontal axis's tick at v: turned axes show the values
+// absolute when asked.
+std::string horizontallabel(const grcontext &grc, double v, const Tticks &t) {
+    const double shown = grc.flipaxes && grc.absolutey ? std::fabs(v) : v;
+    return ticklabel(shown, t.decimals, t.exponential, 0);
+}
+
+// The label of the vertical axis's tick at v: negated, absolute or 2^v as
+// the context asks.
+std::string verticallabel(const grcontext &grc, double v, const Tticks &t) {
+    double shown = grc.negativey ? -v : v;
+    if (grc.absolutey)
+        shown = std::fabs(shown);
+    return ticklabel(shown, t.decimals, t.exponential, grc.linearizey ? 2 : 0);
+}
+
+// The ticks of a linear axis from lo to hi drawn over `pixels` pixels: those
+// of the count asked for, or of the largest smaller count whose labels stand
+// apart, so that labels never run together ("1.780E051.785E05" on an axis of
+// survey coordinates). Beside each other, horizontal labels keep half a
+// digit's width between them; stacked, vertical ones must not overlap. The
+// count only ever goes down, so an axis whose labels fit keeps its ticks;
+// at two ticks the labels are as far apart as they can be.
+Tticks spacedticks(const grcontext &grc, Tcanvas &canvas, double lo, double hi, int n, double pixels, bool vertical) {
+    Tticks t = ticks(lo, hi, n);
+    const bool centred = centredticks(grc);
+    const double gap = vertical ? 0 : canvas.textsize("0").width / 2;
+    double laststep = 0;
+    for (int k = n; t.ok && k >= 2 && hi > lo && pixels > 0; --k) {
+        const Tticks candidate = k == n ? t : ticks(lo, hi, k);
+        if (!candidate.ok)
+            break;
+        if (candidate.step == laststep)
+            continue; // the same ticks as the count above
+        laststep = candidate.step;
+        t = candidate;
+        bool apart = true;
+        double lastat = 0, lasthalf = 0;
+        bool first = true;
+        eachtick(t, lo, hi, k, [&](double v) {
+            if (centred && v == 0)
+                return;
+            const std::string label = vertical ? verticallabel(grc, v, t) : horizontallabel(grc, v, t);
+            const Ttextsize ts = canvas.textsize(label);
+            const double at = (v - lo) / (hi - lo) * pixels, half = (vertical ? ts.height : ts.width) / 2;
+            if (!first && at - lastat < lasthalf + half + gap - 1e-9)
+                apart = false;
+            first = false;
+            lastat = at;
+            lasthalf = half;
+        });
+        if (apart)
+            break;
+    }
+    return t;
+}
+
 void horizontalaxis(grcontext &grc, Tcanvas &canvas, double W, double H) {
     const bool pdf = writingpdf(grc);
     const bool centred = centredticks(grc);
@@ -480,13 +537,12 @@ void horizontalaxis(grcontext &grc, Tcanvas &canvas, double W, double H) {
         for (const Tlogtick &k : logticks(grc.xscalestart, grc.xscaleend, W - 120, logspacing(grc, false)))
             tick(k.at, k.label);
     } else {
-        const Tticks t = ticks(grc.xscalestart, grc.xscaleend, grc.mintick);
+        const Tticks t = spacedticks(grc, canvas, grc.xscalestart, grc.xscaleend, grc.mintick, W - 120, false);
         if (t.ok)
             eachtick(t, grc.xscalestart, grc.xscaleend, grc.mintick, [&](double v) {
                 if (centred && v == 0)
                     return;
-                const double shown = grc.flipaxes && grc.absolutey ? std::fabs(v) : v;
-                tick(v, ticklabel(shown, t.decimals, t.exponential, 0));
+                tick(v, horizontallabel(grc, v, t));
             });
     }
     horizontaltitle(grc, canvas, W, H, grc.flipaxes ? grc.ylabeltext : grc.xlabeltext, H - 45);
@@ -515,15 +571,12 @@ void verticalaxis(grcontext &grc, Tcanvas &canvas, double H) {
         for (const Tlogtick &k : logticks(grc.yscalestart, grc.yscaleend, H - 140, logspacing(grc, true)))
             tick(k.at, k.label);
     } else {
-        const Tticks t = ticks(grc.yscalestart, grc.yscaleend, grc.mintick2);
+        const Tticks t = spacedticks(grc, canvas, grc.yscalestart, grc.yscaleend, grc.mintick2, H - 140, true);
         if (t.ok)
             eachtick(t, grc.yscalestart, grc.yscaleend, grc.mintick2, [&](double v) {
                 if (centred && v == 0)
                     return;
-                double shown = grc.negativey ? -v : v;
-                if (grc.absolutey)
-                    shown = std::fabs(shown);
-                tick(v, ticklabel(shown, t.decimals, t.exponential, grc.linearizey ? 2 : 0));
+                tick(v, verticallabel(grc, v, t));
             });
     }
     verticaltitle(grc, canvas, H, grc.flipaxes ? grc.xlabeltext : grc.ylabeltext, 53 - widest);
@@ -596,7 +649,9 @@ void paintgrid(grcontext &grc, Tcanvas &canvas) {
     // The lines go through the ticks of the axes. An axis without numeric
     // ticks (fixed labels, a hidden axis, a tick count of 1) keeps lines at
     // whole units, which go through fixed labels at whole positions.
-    const Tticks xt = horizontalticks(grc) ? ticks(grc.xscalestart, grc.xscaleend, grc.mintick) : Tticks{};
+    const Tticks xt = horizontalticks(grc)
+                          ? spacedticks(grc, canvas, grc.xscalestart, grc.xscaleend, grc.mintick, W - 120, false)
+                          : Tticks{};
     auto column = [&](double x) {
         const double px = 60 + grc.scalex * (x - grc.xscalestart);
         gridline(px, 70, px, H - 70);
@@ -613,7 +668,9 @@ void paintgrid(grcontext &grc, Tcanvas &canvas) {
         const double py = H - 70 - grc.scaley * (y - grc.yscalestart);
         gridline(60, py, W - 60, py);
     };
-    const Tticks yt = verticalticks(grc) ? ticks(grc.yscalestart, grc.yscaleend, grc.mintick2) : Tticks{};
+    const Tticks yt = verticalticks(grc)
+                          ? spacedticks(grc, canvas, grc.yscalestart, grc.yscaleend, grc.mintick2, H - 140, true)
+                          : Tticks{};
     if (verticalticks(grc) && grc.logy && !grc.linearizey)
         for (const Tlogtick &k : logticks(grc.yscalestart, grc.yscaleend, H - 140, logspacing(grc, true)))
             row(k.at);

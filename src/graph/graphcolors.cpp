@@ -343,6 +343,42 @@ void makecolors(std::span<TAlphaColor> colours, int n, const grcontext &grc) {
     }
 }
 
+namespace {
+
+double linearchannel(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+
+// The colour's channels times f, alpha kept.
+TAlphaColor scaledcolour(TAlphaColor c, double f) {
+    auto channel = [&](int shift) {
+        const double v = std::round(static_cast<double>((c >> shift) & 0xFFu) * f);
+        return static_cast<TAlphaColor>(std::clamp(v, 0.0, 255.0)) << shift;
+    };
+    return (c & 0xFF000000u) | channel(16) | channel(8) | channel(0);
+}
+
+} // namespace
+
+double contrastonwhite(TAlphaColor c) {
+    const double r = linearchannel(static_cast<double>((c >> 16) & 0xFFu) / 255);
+    const double g = linearchannel(static_cast<double>((c >> 8) & 0xFFu) / 255);
+    const double b = linearchannel(static_cast<double>(c & 0xFFu) / 255);
+    return 1.05 / (0.2126 * r + 0.7152 * g + 0.0722 * b + 0.05);
+}
+
+TAlphaColor readableonwhite(TAlphaColor colour) {
+    constexpr double wanted = 3;
+    if (contrastonwhite(colour) >= wanted)
+        return colour;
+    // The largest factor that reaches the contrast, by bisection: the
+    // contrast falls as the factor rises, and black (factor 0) has 21:1.
+    double lo = 0, hi = 1;
+    for (int i = 0; i < 30; ++i) {
+        const double mid = (lo + hi) / 2;
+        (contrastonwhite(scaledcolour(colour, mid)) >= wanted ? lo : hi) = mid;
+    }
+    return scaledcolour(colour, lo);
+}
+
 void addmatrix(grcontext &grc, const TarrayDD &values, double x1, double y1, double x2, double y2, int layer,
                int clipshape, bool smoothing) {
     grobject o;

@@ -32,6 +32,16 @@ TAlphaColor graycolor(TAlphaColor colour);
 // were.
 void makecolors(std::span<TAlphaColor> colours, int n, const grcontext &grc);
 
+// The colour darkened (each channel times one factor, the hue kept) just
+// enough that its contrast against white reaches 3:1, the contrast lines
+// and marks need to be seen on a white page (WCAG 2.1, non-text contrast);
+// a colour that has it is returned as it is. The discrete schemes end in
+// pale colours (viridis in yellow) that a thin line on white hides.
+TAlphaColor readableonwhite(TAlphaColor colour);
+// The contrast of an opaque colour against white: 1.05/(L + 0.05), L its
+// relative luminance from the linearised sRGB channels (WCAG 2.1).
+double contrastonwhite(TAlphaColor colour);
+
 // A Matrix covering the data rectangle (x1, y1)-(x2, y2); row 1 of values is
 // the top row. clipshape: 0 none, 1 the circle of radius 90 around the
 // origin, 2 the unit triangle on the lower left corner of the plot area.

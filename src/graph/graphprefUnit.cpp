@@ -662,18 +662,33 @@ void TgraphprefForm::gridCheckChange() {
     render();
 }
 
+// A log axis switched on or off is scaled afresh; the other axis keeps the
+// viewport it had (ticking "Log y" reset an x axis of 1..12 to 0..20).
+void TgraphprefForm::logaxischange(bool xaxis) {
+    grcontext &g = *mygrc;
+    const double keepstart = xaxis ? g.yscalestart : g.xscalestart;
+    const double keepend = xaxis ? g.yscaleend : g.xscaleend;
+    auto keep = [&] {
+        (xaxis ? g.yscalestart : g.xscalestart) = keepstart;
+        (xaxis ? g.yscaleend : g.xscaleend) = keepend;
+        g.equalheld = false;
+        setscale(g);
+    };
+    autoscale(g, true, false);
+    keep();
+    leaveroomforsymbols(g);
+    keep(); // the room was made on the other axis before
+    render();
+}
+
 void TgraphprefForm::logxCheckChange() {
     mygrc->logx = logxCheck->isChecked();
-    autoscale(*mygrc, true, false);
-    leaveroomforsymbols(*mygrc);
-    render();
+    logaxischange(true);
 }
 
 void TgraphprefForm::logyCheckChange() {
     mygrc->logy = logyCheck->isChecked();
-    autoscale(*mygrc, true, false);
-    leaveroomforsymbols(*mygrc);
-    render();
+    logaxischange(false);
 }
 
 void TgraphprefForm::xtickSpinBoxChange() {

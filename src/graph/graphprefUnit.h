@@ -100,6 +100,7 @@ class TgraphprefForm : public Tform {
 
   private:
     void render();
+    void logaxischange(bool xaxis);
     void scaleandrender();
     void resizeowner(int dw, int dh);
     // The number in an edit, or false while the text cannot be a whole

@@ -343,6 +343,61 @@ void leaveroomforsymbols(grcontext &grc, double pixels) {
     setscale(grc);
 }
 
+namespace {
+
+// Moves start or end of a linear axis out to the next tick of its ticks
+// where lo or hi lies beyond the outermost tick inside start..end. True when
+// an end moved.
+bool reachticks(double &start, double &end, double lo, double hi, int n) {
+    double first = 0, step = 0, last = 0;
+    int failed = 1, decimals = 0;
+    bool exponential = false;
+    niceticks(start, end, n, first, step, last, failed, decimals, exponential);
+    if (failed != 0 || !(step > 0) || !(hi >= lo) || !std::isfinite(lo) || !std::isfinite(hi))
+        return false;
+    const double slack = 1e-9 * step;
+    // The outermost ticks inside the viewport, as whole steps from the first.
+    const double below = snaptick(first + std::ceil((start - first) / step - 1e-9) * step, step);
+    const double above = snaptick(first + std::floor((end - first) / step + 1e-9) * step, step);
+    bool moved = false;
+    if (lo < below - slack) {
+        const double s = snaptick(below - std::ceil((below - lo) / step - 1e-9) * step, step);
+        if (std::isfinite(s) && s < start) {
+            start = s;
+            moved = true;
+        }
+    }
+    if (hi > above + slack) {
+        const double e = snaptick(above + std::ceil((hi - above) / step - 1e-9) * step, step);
+        if (std::isfinite(e) && e > end) {
+            end = e;
+            moved = true;
+        }
+    }
+    return moved;
+}
+
+} // namespace
+
+void leaveroomonticks(grcontext &grc, double pixels, bool xaxis, bool yaxis) {
+    leaveroomforsymbols(grc, pixels);
+    if (grc.grobjects.empty())
+        return;
+    const Textent e = objectextent(grc);
+    for (int round = 0; round < 4; ++round) {
+        bool moved = false;
+        if (xaxis && !grc.logx)
+            moved = reachticks(grc.xscalestart, grc.xscaleend, e.xmin, e.xmax, grc.mintick) || moved;
+        if (yaxis && !grc.logy)
+            moved = reachticks(grc.yscalestart, grc.yscaleend, e.ymin, e.ymax, grc.mintick2) || moved;
+        if (!moved)
+            break;
+        grc.equalheld = false;
+        setscale(grc);
+        leaveroomforsymbols(grc, pixels);
+    }
+}
+
 bool ispointsymbol(otype k) {
     return (k >= otype::Dot && k <= otype::Oval) || (k >= otype::Filledtri && k <= otype::Filldiamond);
 }

@@ -46,6 +46,14 @@ void fittoticks(double &lo, double &hi, int n);
 // there (4 x symbolsize pixels across) is not cut in half by the frame; an
 // end with room enough stays. Then calls setscale.
 void leaveroomforsymbols(grcontext &grc, double pixels);
+// leaveroomforsymbols, then the x (y) axis, when asked and linear, moved out
+// to the next tick where the outermost value lies beyond its outermost tick
+// (niceticks with mintick (mintick2) positions over the viewport), so that the
+// values at its ends have a labelled tick at or beyond them. The room made
+// for a symbol can change the ticks' step (0..1000 in steps of 100 widened to
+// 1023.8 has steps of 150 and 900 as its last tick): the ends settle over a
+// few rounds.
+void leaveroomonticks(grcontext &grc, double pixels, bool xaxis, bool yaxis);
 // Whether objects of the kind are point symbols: the sixteen drawn shapes
 // "Dot" to "Fill diamond", each drawn 2 x symbolsize pixels to each side of
 // its point.

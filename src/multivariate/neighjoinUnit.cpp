@@ -124,9 +124,13 @@ void TneighjoinForm::rerun() {
     index = 0;
     plot_tree(g, *root, 0);
     autoscale(g, false, false);
-    g.yscalestart = -0.2;
+    // Margins of a fifth of the tree's height below the root and above the
+    // highest leaf, for the names: a fixed -0.2 squeezed a tree of genetic
+    // distances (a height of a few hundredths) into the top of the plot.
+    const double height = g.yscaleend - g.yscalestart;
+    g.yscalestart -= 0.2 * height;
+    g.yscaleend += 0.2 * height;
     g.xscaleend += 1;
-    g.yscaleend *= 1.2;
     setscale(g);
     FormResize();
 }

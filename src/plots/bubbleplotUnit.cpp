@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -32,6 +33,53 @@ QDoubleSpinBox *bubblesizecontrol() {
     b->setValue(0);
     return b;
 }
+
+double defaultbubblesize(double zmax, double extent) {
+    if (!(zmax > 0) || !(extent > 0) || !std::isfinite(zmax) || !std::isfinite(extent))
+        return 0;
+    // radius = zmax x 10^((b - 50)/25) = extent/10
+    const double b = 50 + 25 * std::log10(extent / 10 / zmax);
+    if (!std::isfinite(b))
+        return 0;
+    return std::clamp(std::round(b * 1000) / 1000, 0.0, 100.0);
+}
+
+namespace {
+
+// Widens the viewport until every bubble lies whole inside the frame, a
+// pixel clear of its line: the bubbles' centres alone set the extent, and a
+// bubble at an end of an axis was cut in half. A radius in units of the
+// horizontal axis grows with that axis's scale, so the ends settle over a
+// few rounds.
+void leaveroomforbubbles(grcontext &g) {
+    for (int round = 0; round < 8; ++round) {
+        setscale(g);
+        if (!(g.scalex > 0) || !(g.scaley > 0))
+            return;
+        double xs = g.xscalestart, xe = g.xscaleend, ys = g.yscalestart, ye = g.yscaleend;
+        for (const grobject &o : g.grobjects) {
+            if (o.otyp != otype::Bubble || !std::isfinite(o.x1) || !std::isfinite(o.y1))
+                continue;
+            // The bitmap's circle is a pixel larger than the file's; then the
+            // pen and a pixel clear of the frame.
+            const double pixels = (o.colormapped ? o.r : o.r * g.scalex) + 1 + g.penwidth + 1;
+            xs = std::min(xs, o.x1 - pixels / g.scalex);
+            xe = std::max(xe, o.x1 + pixels / g.scalex);
+            ys = std::min(ys, o.y1 - pixels / g.scaley);
+            ye = std::max(ye, o.y1 + pixels / g.scaley);
+        }
+        const bool settled = xs == g.xscalestart && xe == g.xscaleend && ys == g.yscalestart && ye == g.yscaleend;
+        if (settled || !std::isfinite(xs) || !std::isfinite(xe) || !std::isfinite(ys) || !std::isfinite(ye))
+            return;
+        g.xscalestart = xs;
+        g.xscaleend = xe;
+        g.yscalestart = ys;
+        g.yscaleend = ye;
+    }
+    setscale(g);
+}
+
+} // namespace
 
 TbubbleplotForm::TbubbleplotForm(QWidget *owner) : Tplotframe(owner, bubbleplotframe) {
     labelsCheck = check("labelsCheck", "Row labels");
@@ -63,6 +111,7 @@ bool TbubbleplotForm::takeselection(Tsheetservice &sheet) {
         return false;
     }
     arr = std::move(a);
+    choosesize_ = bubbleComboTrackBar->value() == 0;
     return true;
 }
 
@@ -105,6 +154,27 @@ void TbubbleplotForm::plotselection() {
         g.colorscale = true;
         g.colorscalemin = zmin;
         g.colorscalemax = zmax;
+    }
+    if (choosesize_ && !colormap) {
+        choosesize_ = false;
+        double lo = HUGE_VAL, hi = -HUGE_VAL;
+        for (int i = 1; i <= n; ++i)
+            if (x[i] != MISSING && y[i] != MISSING && z[i] != MISSING) {
+                const double h = flip ? y[i] : x[i];
+                lo = std::min(lo, h);
+                hi = std::max(hi, h);
+            }
+        // One centre, or all on one vertical line: the axis is widened about
+        // them by a unit of their magnitude.
+        double extent = hi - lo;
+        if (!(extent > 0) && std::isfinite(hi)) {
+            double m = 0;
+            int e = 0;
+            mantexp(hi, m, e);
+            extent = std::pow(10.0, e);
+        }
+        const QSignalBlocker quiet(bubbleComboTrackBar);
+        bubbleComboTrackBar->setValue(defaultbubblesize(zmax, extent));
     }
     const double b = bubbleComboTrackBar->value();
     const double F = std::pow(10.0, (b - 50) / 25);
@@ -156,5 +226,6 @@ void TbubbleplotForm::plotselection() {
         addgroupellipses(g, ex, ey, eg, ec, flip);
     }
     autoscale(g, true, true);
+    leaveroomforbubbles(g);
     finishplot();
 }

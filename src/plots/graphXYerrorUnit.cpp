@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 #include "graph/graphcharts.h"
@@ -136,5 +137,9 @@ void TgraphXYerrorForm::plotselection() {
     }
 
     autoscale(g, flip, !flip);
+    // The axes end on the outermost bar ends and points: room for the caps
+    // (3 pixels to each side of a bar end, and the pen) and for the
+    // symbols, so that the frame's line hides neither, with points or a line.
+    leaveroomforsymbols(g, std::max(symbolroom(g), 4.0 + g.penwidth));
     finishplot();
 }

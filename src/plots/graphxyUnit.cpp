@@ -165,8 +165,9 @@ void TgraphxyForm::plotselection() {
     } else {
         // The unrounded axis ends on the outermost points: room for half a
         // symbol (2 x symbolsize) and its outline, so the frame does not
-        // cut them.
-        leaveroomforsymbols(g, 2 * g.symbolsize + 2);
+        // cut them; the value axis then still ends on a labelled tick at
+        // or beyond its outermost value.
+        leaveroomonticks(g, 2 * g.symbolsize + 2, flip, !flip);
     }
     finishplot();
 }

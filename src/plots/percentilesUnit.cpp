@@ -95,6 +95,9 @@ void TpercentilesForm::plotselection() {
     Tresultgrid &grid = *numbersgrid;
     grid.setUpdatesEnabled(false);
     grid.setcolcount(2 * m);
+    // A title row over each column pair, so that the copied numbers say what
+    // they are: the percent and the column's name.
+    grid.setrowcount(101);
     TarrayE p(101);
     for (int i = 1; i <= 100; ++i)
         p[i] = i;
@@ -107,6 +110,8 @@ void TpercentilesForm::plotselection() {
             if (col.vec[i] != MISSING)
                 d[++n] = col.vec[i];
         heapsortvec(n, d);
+        grid.setcells(2 * j - 2, 0, "Percentile");
+        grid.setcells(2 * j - 1, 0, col.name);
         if (n == 0)
             continue; // getcolumns refuses such a column; nothing to draw
         if (g.legend) {
@@ -115,8 +120,8 @@ void TpercentilesForm::plotselection() {
         }
         const TarrayE v = percentilecurve(d, n, method);
         for (int i = 1; i <= 100; ++i) {
-            grid.setcells(2 * j - 2, i - 1, std::to_string(i));
-            grid.setcells(2 * j - 1, i - 1, percentiletext(v[i]));
+            grid.setcells(2 * j - 2, i, std::to_string(i));
+            grid.setcells(2 * j - 1, i, percentiletext(v[i]));
         }
         addpolyline(g, p, v, 1, colour, TStrokeDash::Solid, flip);
     }

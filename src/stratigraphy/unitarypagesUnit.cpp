@@ -398,33 +398,45 @@ std::vector<std::pair<QWidget *, Tplotpage *>> Tuaresultpages::plots() {
 }
 
 std::string uatablesvg(const Tuatable &t, bool discontinuities) {
+    // The columns the window shows: the UA, its number of taxa N and its
+    // dissimilarity D to the UA below, titled as there, then the taxa from
+    // x = 210 on.
+    constexpr int left = 200;          // the taxon of column i stands at x = 20 i + left
+    constexpr int textx[3] = {80, 120, 150}; // UA, N, D
     const int T = std::max(t.grid.columns - 3, 0);
     const int R = std::max(t.grid.rowcount() - 1, 0);
-    const int W = 20 * T + 110, H = 20 * (R + 1) + 80;
+    const int W = 20 * T + left + 10, H = 20 * (R + 1) + 80;
     std::string s;
     auto line = [&s](const Tline &l) {
         s += l.str();
         s += "\r\n";
     };
+    auto text = [&](int x, int y, int size, const std::string &content) {
+        line(Tline() << "<text x=\"" << x << "\" y=\"" << y << "\" font-size=\"" << size
+                     << "\" fill=\"black\" font-family=\"Arial\">" << xmlescape(content) << "</text>");
+    };
     line(Tline() << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
                     "viewBox=\"0 0 "
                  << W << " " << H << "\" width=\"100%\" height=\"100%\">");
+    for (int c = 0; c < 3; ++c)
+        text(textx[c], 96, 12, t.grid.cell(c, 0));
     for (int i = 1; i <= T; ++i) {
-        const int X = 20 * i + 100;
+        const int X = 20 * i + left;
         line(Tline() << "<line x1=\"" << X << "\" y1=\"100\" x2=\"" << X << "\" y2=\"" << H
                      << "\" stroke-width=\"0.5\" stroke=\"black\" />");
-        line(Tline() << "<text transform=\"translate(" << 20 * i + 97
+        line(Tline() << "<text transform=\"translate(" << X - 3
                      << ",96),rotate(90)\" font-size=\"12\" fill=\"black\" font-family=\"Arial\" text-anchor=\"end\">"
                      << xmlescape(t.grid.cell(i + 2, 0)) << "</text>");
     }
     for (int r = 1; r <= R; ++r) {
         const int Y = 20 * r + 90;
-        line(Tline() << "<line x1=\"110\" y1=\"" << Y << "\" x2=\"" << W << "\" y2=\"" << Y
+        line(Tline() << "<line x1=\"" << left + 10 << "\" y1=\"" << Y << "\" x2=\"" << W << "\" y2=\"" << Y
                      << "\" stroke-width=\"0.5\" stroke=\"black\" />");
-        line(Tline() << "<text x=\"85\" y=\"" << 20 * r + 95 << "\" font-size=\"16\" fill=\"black\" font-family=\"Arial\">"
-                     << t.uaM - r + 1 << "</text>");
+        for (int c = 0; c < 3; ++c)
+            if (!t.grid.cell(c, r).empty())
+                text(textx[c], 20 * r + 95, 16, t.grid.cell(c, r));
         for (int j = 1; j <= T; ++j) {
-            const int x0 = 20 * j + 92, y0 = 20 * r + 82;
+            const int x0 = 20 * j + left - 8, y0 = 20 * r + 82;
             const int32_t code = uatablecode(t, j + 2, r);
             const Tuapaint paint = code < 0 ? Tuapaint::white : uapaint(code, discontinuities);
             if (paint == Tuapaint::black || paint == Tuapaint::grey)

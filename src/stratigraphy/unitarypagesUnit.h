@@ -103,7 +103,8 @@ class Tuaresultpages : public QObject {
 };
 
 // The UA table as an SVG drawing: one 20-unit cell per taxon and UA, the
-// titles rotated above the columns, the UA numbers at the left, a 16-unit
+// titles rotated above the columns, at the left the columns UA, N and D as
+// the window shows them (titled, D empty for UA 1), a 16-unit
 // square per present taxon (black, grey for an unmerged clique's range, or a
 // cross for a discontinuity when those are shown). Titles are escaped for
 // XML; lines end in CR LF.

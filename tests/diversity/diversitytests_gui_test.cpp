@@ -12,6 +12,7 @@
 #include <QTabWidget>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "diversity/divttestUnit.h"
 #include "diversity/sheUnit.h"
 #include "frames/plotpage.h"
+#include "graph/graphrender.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/reporttext.h"
@@ -387,6 +389,33 @@ TEST_F(DivfamilyWindowTest, TheRoadWithLimits) {
     EXPECT_EQ(t.colcount(), 10);
     w->TabControl1->setCurrentIndex(1);
     expectcopyandhelp(*w, t, "diversityprofiles.html");
+}
+
+// Two samples: the default scheme gave the second the last colour of
+// viridis, a pale yellow (253, 231, 36) whose thin line all but vanished on
+// white. Every stroke colour of the SVG the plot writes (the curves and the
+// legend's swatches) has a contrast of at least 3:1 against white, by the
+// relative luminance of WCAG 2.1 (linearised sRGB).
+TEST_F(DivfamilyWindowTest, TheCurvesAreReadableOnWhite) {
+    columns({{"a", kPermA}, {"b", kPermB}});
+    TdivfamilyForm *w = run();
+    ASSERT_NE(w, nullptr);
+    grcontext &g = *w->plot(0).grc;
+    g.svg = true;
+    drawgraph(g);
+    g.svg = false;
+    auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    int strokes = 0;
+    const std::string &svg = g.svgfile;
+    for (std::size_t p = svg.find("stroke=\"rgb("); p != std::string::npos; p = svg.find("stroke=\"rgb(", p + 1)) {
+        int r = 0, gr = 0, b = 0;
+        ASSERT_EQ(std::sscanf(svg.c_str() + p, "stroke=\"rgb(%d,%d,%d)", &r, &gr, &b), 3);
+        const double l = 0.2126 * linear(r / 255.0) + 0.7152 * linear(gr / 255.0) + 0.0722 * linear(b / 255.0);
+        EXPECT_GE(1.05 / (l + 0.05), 3) << "rgb(" << r << "," << gr << "," << b << ")";
+        ++strokes;
+    }
+    EXPECT_GE(strokes, 4); // two curves, two swatches
+    keep(*w, "profiles_two_samples.png");
 }
 
 // A missing cell takes its column's mean: 4, ?, 2 is profiled as 4, 3, 2.

@@ -205,14 +205,23 @@ TEST(Axes, TicksAcrossZeroAreWholeStepsAtAnyScale) {
         };
         const Axis axes[] = {{numbers(xtickcolumns(r.svgafter)), 60 + 5 * 400 / 7.4, 0.75 * 400 / 7.4},
                              {numbers(ytickrows(r.svgafter)), 270 - 5 * 200 / 7.4, -0.75 * 200 / 7.4}};
+        // Where the labels of a step of 0.75 would run together ("-4.50E-05"
+        // is wider than its step), the axis takes a larger step of the
+        // table: still whole steps, one of them at 0.
         for (const Axis &a : axes) {
-            ASSERT_GE(a.at.size(), 9u) << scale;
+            ASSERT_GE(a.at.size(), 5u) << scale;
+            const double step = a.at[1] - a.at[0];
+            if (scale == 1.0)
+                EXPECT_NEAR(step, a.step, 1e-6);
+            EXPECT_GE(std::fabs(step), std::fabs(a.step) - 1e-6) << scale;
             int zeros = 0;
             for (double p : a.at)
                 zeros += std::fabs(p - a.zero) < 1e-6;
             EXPECT_EQ(zeros, 1) << scale;
+            const double k = (a.zero - a.at[0]) / step;
+            EXPECT_NEAR(k, std::round(k), 1e-6) << scale;
             for (std::size_t i = 1; i < a.at.size(); ++i)
-                EXPECT_NEAR(a.at[i] - a.at[i - 1], a.step, 1e-6) << scale << " tick " << i;
+                EXPECT_NEAR(a.at[i] - a.at[i - 1], step, 1e-6) << scale << " tick " << i;
         }
     }
 }

@@ -387,6 +387,32 @@ TEST(Colours, DiscreteSchemes) {
     EXPECT_EQ(small[1], 0xFFD95F02u);
 }
 
+// Colours for thin lines on white: a colour of 3:1 against white or more
+// stays as it is; a paler one is darkened with its hue kept, just to 3:1.
+// Contrasts by WCAG 2.1 (a short Python script of its formula): viridis's
+// last entry (253, 231, 36) has 1.2626:1, its first (68, 1, 84) 15.238:1,
+// white 1:1, black 21:1.
+TEST(Colours, ReadableOnWhite) {
+    EXPECT_NEAR(contrastonwhite(0xFFFFFFFFu), 1, 1e-12);
+    EXPECT_NEAR(contrastonwhite(0xFF000000u), 21, 1e-12);
+    EXPECT_NEAR(contrastonwhite(0xFFFDE724u), 1.2626, 1e-4);
+    EXPECT_NEAR(contrastonwhite(0xFF440154u), 15.238, 1e-3);
+    for (const TAlphaColor c : {0xFF440154u, 0xFF000000u, 0xFF1B9E77u}) {
+        EXPECT_GE(contrastonwhite(c), 3) << std::hex << c;
+        EXPECT_EQ(readableonwhite(c), c) << std::hex << c;
+    }
+    for (const TAlphaColor c : {0xFFFDE724u, 0xFFFFFFFFu, 0xFFE6AB02u, 0x80C8C8C8u}) {
+        const TAlphaColor d = readableonwhite(c);
+        EXPECT_GE(contrastonwhite(d), 3) << std::hex << c;
+        EXPECT_LT(contrastonwhite(d), 3.1) << std::hex << c; // no darker than needed
+        EXPECT_EQ(d >> 24, c >> 24);                         // alpha kept
+        // The hue kept: the channels in the same proportions, within rounding.
+        const double r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF;
+        const double dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF;
+        EXPECT_NEAR(dr * g, dg * r, 255 * 1.0) << std::hex << c;
+    }
+}
+
 TEST(Colours, Gray) {
     EXPECT_EQ(graycolor(0xFFFF0000u), 0xFF555555u);
     EXPECT_EQ(graycolor(0x40FFFFFFu), 0xFFFFFFFFu);

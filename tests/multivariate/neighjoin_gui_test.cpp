@@ -17,7 +17,9 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "multivariate/neighjoinUnit.h"
@@ -28,6 +30,7 @@
 #include "platform/helpUnit.h"
 #include "support/analysiswindowfixture.h"
 #include "support/manualfolder.h"
+#include "support/svgmarks.h"
 
 namespace {
 
@@ -140,6 +143,37 @@ TEST_F(NeighjoinWindowTest, RoadFromTheMenuToTheTreePercentagesAndTheFile) {
     const auto helps = w->findChildren<ThelpForm *>();
     ASSERT_EQ(helps.size(), 1);
     EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath("neighborjoin.html"));
+}
+
+// The six rows at a hundredth of their size, as a tree of genetic
+// distances comes out (a height of a few hundredths): the plot began at a
+// fixed -0.2 below the root and squeezed the tree into its top sixth. The
+// tree's lines, as the SVG writes them, fill most of the plot's height and
+// lie inside it.
+TEST_F(NeighjoinWindowTest, ATreeOfSmallDistancesFillsItsPlot) {
+    table({{"0.010", "0.042", "0.025", "0.003"},
+           {"0.013", "0.039", "0.022", "0.001"},
+           {"0.051", "0.007", "0.033", "0.020"},
+           {"0.046", "0.014", "0.039", "0.024"},
+           {"0.029", "0.020", "0.074", "0.055"},
+           {"0.038", "0.026", "0.061", "0.049"}});
+    Tdialogrecorder rec;
+    TneighjoinForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    grcontext &g = *w->page.grc;
+    const std::vector<std::pair<double, double>> points = svgmarkpoints(rendersvg(g));
+    ASSERT_EQ(points.size(), 30u); // 15 lines
+    double top = 1e300, bottom = -1e300;
+    for (auto [x, y] : points) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    // The plot area (the tree has no frame) runs from 70 to H - 70.
+    EXPECT_GE((bottom - top) / (graphheight(g) - 140), 0.6) << top << ".." << bottom;
+    EXPECT_GE(top, 70);
+    EXPECT_LE(bottom, graphheight(g) - 70);
+    keep(w->grab().toImage(), "neighjoin_small_distances_window.png");
 }
 
 TEST_F(NeighjoinWindowTest, RefusalsAsTheWindowShowsThem) {

@@ -3,12 +3,14 @@
 // value.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDoubleSpinBox>
 #include <QGuiApplication>
 #include <QPushButton>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@
 #include "platform/dialogs.h"
 #include "plots/bubbleplotUnit.h"
 #include "plotwindowfixture.h"
+#include "support/screenshot.h"
+#include "support/svgmarks.h"
 
 namespace {
 
@@ -43,7 +47,6 @@ TEST_F(BubbleplotWindow, RadiiFollowTheSizeControl) {
     auto *w = run({"2", "1", "4"});
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Bubble plot");
-    EXPECT_EQ(w->bubbleComboTrackBar->value(), 0);
     EXPECT_EQ(w->bubbleComboTrackBar->minimum(), 0);
     EXPECT_EQ(w->bubbleComboTrackBar->maximum(), 100);
     struct Case {
@@ -65,6 +68,59 @@ TEST_F(BubbleplotWindow, RadiiFollowTheSizeControl) {
     EXPECT_EQ(w->grc->ylabeltext, "Y");
     EXPECT_FALSE(w->grc->colorscale);
     EXPECT_TRUE(rec.errors().empty());
+}
+
+// Sizes 2, 1, 4 at x 1..3: at the control's old start of 0 every radius was
+// a hundredth of its size, a pixel or two, and the sizes could not be told
+// apart. At the size the window starts with, the circles the SVG writes
+// have radii in proportion to the sizes, the largest a tenth of the centres'
+// spread (0.2 units of x, by hand) and well readable, the smallest several
+// pixels; and every bubble lies whole inside the frame, flipped too.
+TEST_F(BubbleplotWindow, BubblesAtTheStartingSizeShowTheirSizes) {
+    auto *w = run({"2", "1", "4"});
+    ASSERT_NE(w, nullptr);
+    EXPECT_NEAR(w->bubbleComboTrackBar->value(), 50 + 25 * std::log10(0.2 / 4), 0.001);
+    for (const bool flip : {false, true}) {
+        SCOPED_TRACE(flip ? "flipped" : "plain");
+        w->flipCheck->setChecked(flip);
+        QApplication::processEvents();
+        grcontext &g = *w->grc;
+        const std::string svg = rendersvg(g);
+        std::vector<double> r;
+        for (std::size_t p = svg.find("<circle "); p != std::string::npos; p = svg.find("<circle ", p + 1))
+            r.push_back(std::stod(svgattribute(svg.substr(p, svg.find('>', p) - p), "r")));
+        ASSERT_EQ(r.size(), 3u);
+        // The largest first: sizes 4, 2, 1. Flipped, the radii are in units
+        // of the wider y axis and come out smaller.
+        EXPECT_GE(r[0], flip ? 5 : 10);
+        EXPECT_GE(r[2], flip ? 1.25 : 2.5);
+        EXPECT_NEAR(r[1] / r[0], 0.5, 1e-9);
+        EXPECT_NEAR(r[2] / r[0], 0.25, 1e-9);
+        EXPECT_EQ(svgmarkframefault(g), "");
+    }
+    keepscreenshot(*w, "bubble-default-size.png");
+    // A size the user chose stays with the next selection.
+    w->bubbleComboTrackBar->setValue(60);
+    EXPECT_EQ(run({"2", "1", "4"}), w);
+    EXPECT_EQ(w->bubbleComboTrackBar->value(), 60);
+}
+
+// defaultbubblesize: the control's value at which the largest size draws a
+// radius of a tenth of the extent: 10^((b - 50)/25) = extent/10/zmax.
+TEST(BubbleSize, ALargestRadiusOfATenthOfTheExtent) {
+    struct Case {
+        double zmax, extent, b;
+    } const cases[] = {
+        {1, 10, 50},           // F = 1
+        {0.1, 10, 75},         // F = 10
+        {4, 2, 50 - 25 * std::log10(20.0)}, // F = 0.05
+        {1e-9, 1e6, 100},      // F would be 1e14: the control's top
+        {1e9, 1, 0},           // F would be 1e-10: its start
+        {0, 5, 0},             // no size to show
+        {3, 0, 0},             // no extent
+    };
+    for (const Case &c : cases)
+        EXPECT_NEAR(defaultbubblesize(c.zmax, c.extent), c.b, 0.0005) << c.zmax << " " << c.extent;
 }
 
 TEST_F(BubbleplotWindow, SubtractedMinimumAndNegativeSizes) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "graph/graphcolors.h"
@@ -20,6 +21,7 @@
 #include "plotcommandfixture.h"
 #include "support/framedsymbols.h"
 #include "support/screenshot.h"
+#include "support/svgmarks.h"
 
 namespace {
 
@@ -181,6 +183,73 @@ TEST_F(XYWindow, TheValueAxisEndsNearTheLastValueAndLogLeavesRoom) {
     QApplication::processEvents();
     EXPECT_EQ(symbolframefault(*w->grc), "");
     keepscreenshot(*w, "xy-log-thousand.png");
+}
+
+// The highest value 1000 over 0..1000 in steps of 100: the axis, fitted to
+// its ticks at 0..1000 and then widened for the symbols to 1023.8, took
+// steps of 150 and ended with 900 as its last labelled tick, none at or
+// beyond the point at 1000. The value axis's outermost labels, as the SVG
+// writes them, reach past the outermost values at both ends, plain and
+// flipped, at the window's size and larger.
+TEST_F(XYWindow, TheValueAxisIsLabelledAtOrBeyondItsOutermostValues) {
+    column(8, "Row", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"});
+    column(9, "Value", {"0", "100", "200", "300", "400", "500", "600", "700", "800", "900", "1000"});
+    selectcolumns(8, 9, 11);
+    TgraphxyForm *w = run<TgraphxyForm>("XYGraph");
+    ASSERT_NE(w, nullptr);
+    for (const QSize size : {QSize(0, 0), QSize(900, 700)}) {
+        if (!size.isEmpty())
+            w->resize(size);
+        for (const bool flip : {false, true}) {
+            SCOPED_TRACE(std::string(flip ? "flipped" : "plain") + (size.isEmpty() ? "" : ", larger"));
+            w->flipCheck->setChecked(flip);
+            QApplication::processEvents();
+            grcontext &g = *w->grc;
+            const std::vector<Tsvgticklabel> labels = svgticklabels(g, flip);
+            ASSERT_GE(labels.size(), 2u);
+            std::vector<double> values;
+            for (const Tsvgticklabel &l : labels)
+                values.push_back(std::stod(l.text));
+            EXPECT_GE(*std::max_element(values.begin(), values.end()), 1000);
+            EXPECT_LE(*std::min_element(values.begin(), values.end()), 0);
+            EXPECT_EQ(symbolframefault(g), "");
+            EXPECT_EQ(ticklabeloverlapfault(g), "");
+        }
+        w->flipCheck->setChecked(false);
+    }
+    keepscreenshot(*w, "xy-last-tick.png");
+}
+
+// x of 1..12 against positive y: ticking "Log y" in the graph settings
+// rescaled both axes and put the x axis at 0..20. Each log box rescales
+// its own axis only, on and off.
+TEST_F(XYWindow, ALogAxisOfTheGraphSettingsLeavesTheOtherAxisAlone) {
+    column(8, "X", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"});
+    column(9, "Y", {"3", "5", "8", "13", "21", "34", "55", "89", "144", "233", "377", "610"});
+    selectcolumns(8, 9, 12);
+    TgraphxyForm *w = run<TgraphxyForm>("XYGraph");
+    ASSERT_NE(w, nullptr);
+    TgraphprefForm *pref = prefwindow(*w->grc);
+    ASSERT_NE(pref, nullptr);
+    pref->init();
+    const grcontext &g = *w->grc;
+    const std::array<double, 2> x = {g.xscalestart, g.xscaleend};
+    EXPECT_LT(x[0], 1);
+    EXPECT_GT(x[0], 0.5);
+    pref->logyCheck->setChecked(true);
+    EXPECT_EQ((std::array<double, 2>{g.xscalestart, g.xscaleend}), x) << "Log y";
+    EXPECT_LE(g.yscalestart, std::log10(3.0));
+    EXPECT_GE(g.yscaleend, std::log10(610.0));
+    pref->logyCheck->setChecked(false);
+    EXPECT_EQ((std::array<double, 2>{g.xscalestart, g.xscaleend}), x) << "Log y off";
+    const std::array<double, 2> y = {g.yscalestart, g.yscaleend};
+    EXPECT_LE(y[0], 3);
+    EXPECT_GE(y[1], 610);
+    pref->logxCheck->setChecked(true);
+    EXPECT_EQ((std::array<double, 2>{g.yscalestart, g.yscaleend}), y) << "Log x";
+    pref->logxCheck->setChecked(false);
+    EXPECT_EQ((std::array<double, 2>{g.yscalestart, g.yscaleend}), y) << "Log x off";
+    EXPECT_EQ(symbolframefault(*w->grc), "");
 }
 
 TEST_F(XYWindow, GroupByColumnsGivesEachPairItsColourSymbolAndLegendEntry) {
@@ -416,6 +485,39 @@ TEST_F(XYWindow, ErrorBarsOnlyForKnownPositiveErrors) {
     EXPECT_TRUE(w->isVisible());
     ASSERT_TRUE(w->grc);
     EXPECT_EQ(w->grc->grobjects.size(), objectsbefore);
+}
+
+// Error bars that reach the ends of the axes: the x axis ended at the
+// outermost bar ends, so their caps stood on the frame, where its line hides
+// them; a "Line" graph has no symbols and got no room at all. Every bar and
+// cap, as the SVG writes them, lies inside the frame, with points or a line,
+// plain or flipped, at the window's size and larger.
+TEST_F(XYWindow, ErrorBarsAndTheirCapsLieInsideTheFrame) {
+    column(8, "x", {"1", "2", "3", "4"});
+    column(9, "y", {"10", "14", "12", "18"});
+    column(10, "ex", {"0.5", "0.2", "0.3", "0.5"});
+    column(11, "ey", {"2", "1", "3", "2"});
+    selectcolumns(8, 11, 4);
+    TgraphXYerrorForm *w = run<TgraphXYerrorForm>("XYGraphError");
+    ASSERT_NE(w, nullptr);
+    for (const QSize size : {QSize(0, 0), QSize(900, 700)}) {
+        if (!size.isEmpty())
+            w->resize(size);
+        for (const bool line : {false, true})
+            for (const bool flip : {false, true}) {
+                SCOPED_TRACE(std::string(line ? "line" : "points") + (flip ? ", flipped" : "") +
+                             (size.isEmpty() ? "" : ", larger"));
+                (line ? w->lineRadioButton : w->pointsRadioButton)->setChecked(true);
+                w->flipCheck->setChecked(flip);
+                QApplication::processEvents();
+                ASSERT_EQ(count(*w->grc, otype::Horibarline) + count(*w->grc, otype::Vertbarline), 8);
+                EXPECT_EQ(svgmarkframefault(*w->grc), "");
+                EXPECT_EQ(symbolframefault(*w->grc), "");
+            }
+        w->flipCheck->setChecked(false);
+        w->pointsRadioButton->setChecked(true);
+    }
+    keepscreenshot(*w, "xy-error-bars.png");
 }
 
 TEST_F(XYWindow, EveryOptionSettingsAndCopy) {

@@ -63,17 +63,20 @@ TEST_F(PercentilesWindow, OneColumnFromTheMenuWithEveryOption) {
     EXPECT_EQ(g.xscalestart, 0);
     EXPECT_EQ(g.xscaleend, 100);
 
+    // A title row, then the percentiles 1 to 100.
     Tresultgrid &grid = *w->numbersgrid;
     EXPECT_EQ(grid.colcount(), 2);
-    EXPECT_EQ(grid.rowcount(), 100);
-    EXPECT_EQ(grid.cells(0, 0), "1");
-    EXPECT_EQ(grid.cells(0, 99), "100");
-    EXPECT_EQ(grid.cells(1, 24), "2");
-    EXPECT_EQ(grid.cells(1, 74), "8");
+    EXPECT_EQ(grid.rowcount(), 101);
+    EXPECT_EQ(grid.cells(0, 0), "Percentile");
+    EXPECT_EQ(grid.cells(1, 0), "Nine");
+    EXPECT_EQ(grid.cells(0, 1), "1");
+    EXPECT_EQ(grid.cells(0, 100), "100");
+    EXPECT_EQ(grid.cells(1, 25), "2");
+    EXPECT_EQ(grid.cells(1, 75), "8");
 
     w->interpolRadio->setChecked(true);
-    EXPECT_EQ(grid.cells(1, 24), "2.5");
-    EXPECT_EQ(grid.cells(1, 49), "5");
+    EXPECT_EQ(grid.cells(1, 25), "2.5");
+    EXPECT_EQ(grid.cells(1, 50), "5");
     EXPECT_EQ(objects(*w->grc, otype::Polyline)[0]->pointlisty[24], 2.5);
 
     // Flipped, the percentile axis is the vertical one, still exactly 0..100.
@@ -91,9 +94,10 @@ TEST_F(PercentilesWindow, OneColumnFromTheMenuWithEveryOption) {
     EXPECT_FALSE(clipboard->image().isNull());
     w->TabControl1->setCurrentIndex(1);
     w->copyButton->click();
+    // The copy begins with its header line: the numbers say what they are.
     const std::string text = clipboard->text().toStdString();
-    EXPECT_EQ(countlines(text), 100);
-    EXPECT_EQ(text.substr(0, 10), "1\t1\r\n2\t1\r\n");
+    EXPECT_EQ(countlines(text), 101);
+    EXPECT_EQ(text.substr(0, 27), "Percentile\tNine\r\n1\t1\r\n2\t1\r\n");
 }
 
 TEST_F(PercentilesWindow, SeveralColumnsGetALegendAndAColumnPairEach) {
@@ -117,7 +121,9 @@ TEST_F(PercentilesWindow, SeveralColumnsGetALegendAndAColumnPairEach) {
     for (double y : curves[2]->pointlisty)
         EXPECT_EQ(y, 4.5);
     EXPECT_EQ(w->numbersgrid->colcount(), 6);
-    EXPECT_EQ(w->numbersgrid->cells(3, 49), "5.5");
+    EXPECT_EQ(w->numbersgrid->cells(3, 50), "5.5");
+    EXPECT_EQ(w->numbersgrid->cells(2, 0), "Percentile");
+    EXPECT_EQ(w->numbersgrid->cells(3, 0), "Gaps");
 }
 
 TEST_F(PercentilesWindow, GraphSettingsStartFreshOnEachRun) {

@@ -36,6 +36,7 @@
 #include "support/analysiswindowfixture.h"
 #include "graph/textmeasure.h"
 #include "support/drawntexts.h"
+#include "support/svgmarks.h"
 
 namespace {
 
@@ -62,12 +63,13 @@ class GriddingWindowTest : public AnalysisWindowFixture<TgriddingForm> {
     }
     // The eight reference points with a ninth row whose z is missing, in
     // third place, so the points after it keep their own row names.
-    // kx, kz: the coordinates times 2^kx and the values times 2^kz.
-    TgriddingForm *open(int kx = 0, int kz = 0) {
+    // kx, kz: the coordinates times 2^kx and the values times 2^kz; east and
+    // north added to the coordinates then (a survey's false origin).
+    TgriddingForm *open(int kx = 0, int kz = 0, double east = 0, double north = 0) {
         std::vector<std::vector<std::string>> rows;
         std::vector<std::vector<const char *>> cells;
         for (int i = 0; i < 8; ++i) {
-            rows.push_back({floattostr(std::ldexp(kX[i], kx)), floattostr(std::ldexp(kY[i], kx)),
+            rows.push_back({floattostr(std::ldexp(kX[i], kx) + east), floattostr(std::ldexp(kY[i], kx) + north),
                             floattostr(std::ldexp(kZ[i], kz))});
             if (i == 1)
                 rows.push_back({"50", "50", "?"});
@@ -493,6 +495,37 @@ TEST_F(GriddingWindowTest, TheFirstMapFillsItsPageWithItsLabelsApart) {
         for (std::size_t i = 1; i < across.size(); ++i)
             EXPECT_LT(across[i - 1].second + 2, across[i].first) << "x labels " << i << " and " << i + 1 << " run together";
         keep(*w, size.isEmpty() ? "gridding-first-map.png" : "gridding-first-map-large.png");
+    }
+}
+
+// The eight points spread over 5.6 km of UTM coordinates (x 178 280 to
+// 182 435 m, y 333 180 to 337 510 m): every x tick label of the map was
+// written "1.780E05", "1.785E05", ... at steps of 500 m, wider than the step,
+// and they ran together into one string. The labels of both axes stand
+// apart on the SVG the map writes, at the window's size and larger.
+TEST_F(GriddingWindowTest, TickLabelsOfSurveyCoordinatesStandApart) {
+    Tdialogrecorder rec;
+    TgriddingForm *w = open(6, 0, 178000, 332000);
+    ASSERT_NE(w, nullptr);
+    w->rowEdit->setText("20");
+    w->columnEdit->setText("20");
+    w->krigingRadio->setChecked(true);
+    w->computeButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    ASSERT_TRUE(w->computed);
+    ASSERT_TRUE(rec.errors().empty()) << rec.lasttext();
+    w->dataCheck->setChecked(true);
+    w->TabControl1->setCurrentIndex(2);
+    for (const QSize size : {QSize(0, 0), QSize(1000, 760)}) {
+        SCOPED_TRACE(size.isEmpty() ? "at the window's size" : "larger");
+        if (!size.isEmpty())
+            w->resize(size);
+        QApplication::processEvents();
+        grcontext &g = *w->plot2.grc;
+        EXPECT_EQ(ticklabeloverlapfault(g), "");
+        EXPECT_GE(svgticklabels(g, true).size(), 3u);
+        EXPECT_GE(svgticklabels(g, false).size(), 3u);
+        keep(*w, size.isEmpty() ? "gridding-utm-map.png" : "gridding-utm-map-large.png");
     }
 }
 

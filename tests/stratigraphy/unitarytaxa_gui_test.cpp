@@ -401,16 +401,54 @@ Tuatable tableof(const std::vector<std::vector<int32_t>> &codes, const std::vect
     return drawuatable(d, titles, {}, o);
 }
 
+// The texts of the file's table rows, row by row (by their y), left to
+// right: what a reader of the drawing sees of each row's UA, N and D.
+std::vector<std::vector<std::string>> svgrowtexts(const std::string &svg, int rows) {
+    std::vector<std::vector<std::string>> out(static_cast<std::size_t>(rows + 1));
+    for (std::size_t p = svg.find("<text x=\""); p != std::string::npos; p = svg.find("<text x=\"", p + 1)) {
+        const std::size_t close = svg.find('>', p);
+        const std::size_t ya = svg.find(" y=\"", p) + 4;
+        const int y = std::stoi(svg.substr(ya, svg.find('"', ya) - ya));
+        const int r = y == 96 ? 0 : (y - 95) / 20; // titles at 96, row r at 20 r + 95
+        if (r >= 0 && r <= rows)
+            out[static_cast<std::size_t>(r)].push_back(svg.substr(close + 1, svg.find("</text>", close) - close - 1));
+    }
+    return out;
+}
+
+// Three UAs of four taxa: the window shows the columns UA, N and D beside
+// the taxa; the SVG left N and D out. Each row of the drawing carries the
+// window's UA, N and D, titled as there (UA 1 without D).
+TEST(UnitaryTableSvg, TheColumnsOfTheWindow) {
+    const Tuatable t = tableof({{2, 2, 0, 0}, {2, 2, 3, 0}, {0, 0, 2, 2}}, {"a", "b", "c", "d"});
+    ASSERT_EQ(t.grid.rowcount(), 4);
+    const auto rows = svgrowtexts(uatablesvg(t, false), 3);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"UA", "N", "D"}));
+    for (int r = 1; r <= 3; ++r) {
+        std::vector<std::string> shown;
+        for (int c = 0; c < 3; ++c)
+            if (!t.grid.cell(c, r).empty())
+                shown.push_back(t.grid.cell(c, r));
+        EXPECT_EQ(rows[static_cast<std::size_t>(r)], shown) << "row " << r;
+    }
+    // By hand: UA 3 (top row) has c and d, UA 2 below it a, b and c (c as a
+    // discontinuity): D = 1/2 (d) + 2/3 (a, b) = 1.167; UA 2 against UA 1
+    // (a, b): D = 1/3 (c) + 0 = 0.3333.
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"3", "2", "1.167"}));
+    EXPECT_EQ(rows[2], (std::vector<std::string>{"2", "3", "0.3333"}));
+    EXPECT_EQ(rows[3], (std::vector<std::string>{"1", "2"}));
+}
+
 TEST(UnitaryTableSvg, LayoutGoldenFileAndEscapedNames) {
-    // 3 taxa, 2 UAs: W = 20*3 + 110 = 170, H = 20*3 + 80 = 140; taxon 1 in
-    // the top row (UA 2) at x = 20 + 92, y = 20 + 82.
+    // 3 taxa, 2 UAs: W = 20*3 + 210 = 270, H = 20*3 + 80 = 140; taxon 1 in
+    // the top row (UA 2) at x = 20 + 192, y = 20 + 82.
     const Tuatable t = tableof({{2, 1, 3}, {2, 0, 3}}, {"a<b", "c&d", "\xC3\xA9t\xC3\xA9"});
     const std::string plain = uatablesvg(t, false), crossed = uatablesvg(t, true);
-    EXPECT_NE(plain.find("viewBox=\"0 0 170 140\""), std::string::npos);
-    EXPECT_NE(plain.find("<rect x=\"112\" y=\"102\" width=\"16\" height=\"16\" fill=\"black\" stroke=\"none\" />\r\n"),
+    EXPECT_NE(plain.find("viewBox=\"0 0 270 140\""), std::string::npos);
+    EXPECT_NE(plain.find("<rect x=\"212\" y=\"102\" width=\"16\" height=\"16\" fill=\"black\" stroke=\"none\" />\r\n"),
               std::string::npos);
     EXPECT_NE(plain.find("fill=\"gray\""), std::string::npos);
-    EXPECT_NE(crossed.find("<line x1=\"152\" y1=\"102\" x2=\"168\" y2=\"118\" stroke-width=\"1\" stroke=\"black\" />"),
+    EXPECT_NE(crossed.find("<line x1=\"252\" y1=\"102\" x2=\"268\" y2=\"118\" stroke-width=\"1\" stroke=\"black\" />"),
               std::string::npos);
     EXPECT_NE(plain.find(">a&#60;b</text>"), std::string::npos);
     EXPECT_NE(plain.find(">c&#38;d</text>"), std::string::npos);

@@ -1,0 +1,143 @@
+// What a reader of a graph's SVG sees of its marks and tick labels: whether
+// every mark drawn in the plot area lies inside the frame (not on it, where
+// the frame's own line hides it), and whether the tick labels of each axis
+// stand apart. Both read the SVG a render writes, as an export does.
+#pragma once
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "graph/graphrender.h"
+#include "graph/textmeasure.h"
+
+// The SVG of one render of the context, as an export writes it.
+inline std::string rendersvg(grcontext &g) {
+    g.svg = true;
+    drawgraph(g);
+    g.svg = false;
+    return g.svgfile;
+}
+
+// The value of attribute `name` of the element text e, "" when it has none.
+inline std::string svgattribute(const std::string &e, const char *name) {
+    const std::string key = std::string(" ") + name + "=\"";
+    const std::size_t a = e.find(key);
+    if (a == std::string::npos)
+        return {};
+    const std::size_t from = a + key.size();
+    return e.substr(from, e.find('"', from) - from);
+}
+
+// The points of the marks drawn inside the plot area's clip group: the ends
+// of lines, the points of paths, and the four extreme points of circles.
+inline std::vector<std::pair<double, double>> svgmarkpoints(const std::string &svg) {
+    std::vector<std::pair<double, double>> out;
+    const std::size_t open = svg.find("<g clip-path=\"url(#cliprect)\">");
+    if (open == std::string::npos)
+        return out;
+    const std::size_t close = svg.find("</g>", open);
+    const std::string body = svg.substr(open, close - open);
+    auto number = [](const std::string &s) { return std::strtod(s.c_str(), nullptr); };
+    for (std::size_t p = body.find('<'); p != std::string::npos; p = body.find('<', p + 1)) {
+        const std::size_t end = body.find('>', p);
+        const std::string e = body.substr(p, end - p);
+        if (e.rfind("<line ", 0) == 0) {
+            out.push_back({number(svgattribute(e, "x1")), number(svgattribute(e, "y1"))});
+            out.push_back({number(svgattribute(e, "x2")), number(svgattribute(e, "y2"))});
+        } else if (e.rfind("<circle ", 0) == 0) {
+            const double cx = number(svgattribute(e, "cx")), cy = number(svgattribute(e, "cy"));
+            const double r = number(svgattribute(e, "r"));
+            for (auto [dx, dy] : {std::pair{-r, 0.0}, {r, 0.0}, {0.0, -r}, {0.0, r}})
+                out.push_back({cx + dx, cy + dy});
+        } else if (e.rfind("<path ", 0) == 0) {
+            // "M x y L x y ..." as the engine writes its paths.
+            const std::string d = svgattribute(e, "d");
+            std::vector<double> values;
+            const char *s = d.c_str();
+            while (*s) {
+                char *next = nullptr;
+                const double v = std::strtod(s, &next);
+                if (next == s) {
+                    ++s;
+                    continue;
+                }
+                values.push_back(v);
+                s = next;
+            }
+            for (std::size_t i = 0; i + 1 < values.size(); i += 2)
+                out.push_back({values[i], values[i + 1]});
+        }
+    }
+    return out;
+}
+
+// "" when every point of every mark in the plot area lies inside the frame
+// by at least `clear` pixels (the frame is a line of 1 pixel on the plot
+// area's edge: a mark on it cannot be seen), otherwise the first that does
+// not.
+inline std::string svgmarkframefault(grcontext &g, double clear = 1) {
+    const std::string svg = rendersvg(g);
+    const double W = graphwidth(g), H = graphheight(g);
+    const std::vector<std::pair<double, double>> points = svgmarkpoints(svg);
+    if (points.empty())
+        return "no marks drawn in the plot area";
+    for (auto [x, y] : points)
+        if (x < 60 + clear || x > W - 60 - clear || y < 70 + clear || y > H - 70 - clear)
+            return "a mark reaches (" + std::to_string(x) + ", " + std::to_string(y) + "), on or beyond the frame of a " +
+                   std::to_string(W) + " x " + std::to_string(H) + " picture";
+    return "";
+}
+
+// A tick label as the SVG writes it: its text and its extent along its axis
+// (left to right under the plot area, top to bottom left of it), measured by
+// the engine's text measure.
+struct Tsvgticklabel {
+    double from, to;
+    std::string text;
+    bool operator<(const Tsvgticklabel &o) const { return from < o.from; }
+};
+
+// The tick labels of the horizontal axis (centred under the plot area) or of
+// the vertical one (ending left of it), in the order of their places.
+inline std::vector<Tsvgticklabel> svgticklabels(grcontext &g, bool horizontal) {
+    const std::string svg = rendersvg(g);
+    const double H = graphheight(g);
+    std::vector<Tsvgticklabel> out;
+    for (std::size_t p = svg.find("<text "); p != std::string::npos; p = svg.find("<text ", p + 1)) {
+        const std::size_t close = svg.find('>', p);
+        const std::string e = svg.substr(p, close - p);
+        if (e.find("transform") != std::string::npos)
+            continue;
+        const std::string text = svg.substr(close + 1, svg.find("</text>", close) - close - 1);
+        if (text == g.xlabeltext || text == g.ylabeltext)
+            continue;
+        const double x = std::strtod(svgattribute(e, "x").c_str(), nullptr);
+        const double y = std::strtod(svgattribute(e, "y").c_str(), nullptr);
+        const Ttextsize ts = textmeasure().measure(text, g.font, g.fontsize);
+        const std::string anchor = svgattribute(e, "text-anchor");
+        if (horizontal && anchor == "middle" && y > H - 70)
+            out.push_back({x - ts.width / 2, x + ts.width / 2, text});
+        else if (!horizontal && anchor == "end" && x <= 60)
+            out.push_back({y - ts.height, y, text});
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// "" when the tick labels of each axis stand apart: those under the plot
+// area each end at least 2 pixels before the next begins, those left of it
+// do not overlap one above the other. Otherwise the first two that run
+// together.
+inline std::string ticklabeloverlapfault(grcontext &g) {
+    for (const bool horizontal : {true, false}) {
+        const std::vector<Tsvgticklabel> labels = svgticklabels(g, horizontal);
+        const double gap = horizontal ? 2 : 0;
+        for (std::size_t i = 1; i < labels.size(); ++i)
+            if (labels[i - 1].to + gap > labels[i].from)
+                return "the tick labels \"" + labels[i - 1].text + "\" and \"" + labels[i].text + "\" run together";
+    }
+    return "";
+}
