@@ -5,7 +5,6 @@
 #include "platform/colornames.h"
 #include "platform/numformat.h"
 #include "sheet/extraction.h"
-#include "sheet/sheetdisplay.h"
 #include "sheet/undo.h"
 
 bool sheetsizeallowed(long long rows, long long cols, std::string &message) {
@@ -81,24 +80,32 @@ std::string firstchars(std::string_view s, std::size_t n) {
 
 namespace {
 
-// The names the program gives data column c by itself: its letter in the
-// empty sheet, its number among the data columns or in the grid (files and
-// imports that add columns), "c" and its number (Insert columns).
-bool automaticcolumnname(const std::string &name, int c) {
-    return name.empty() || name == emptycolumnname(c) || name == std::to_string(c - firstdatacol + 1) ||
-           name == std::to_string(c) || name == "c" + std::to_string(c - firstdatacol + 1);
+// A whole number, or `prefix` followed by one.
+bool automaticnumber(std::string_view name, char prefix = 0) {
+    if (prefix != 0) {
+        if (name.empty() || name.front() != prefix)
+            return false;
+        name.remove_prefix(1);
+    }
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
 }
 
+// The names the program gives columns and rows by itself, wherever they
+// have moved to since (Insert and Delete leave the others' names as they
+// were): a column's letter (one character) in the empty sheet, its number
+// (files and imports that add columns) or "c" and its number (Insert
+// columns); a row's number, or "r" and its number (Insert rows).
 bool owncolumn(const Tsheet &sheet, int c) {
-    const std::string type = sheet.cell(c, typerow);
-    return !(type.empty() || type == "-") || !automaticcolumnname(sheet.cell(c, colnamerow), c);
+    const std::string type = sheet.cell(c, typerow), name = sheet.cell(c, colnamerow);
+    const bool automatic = name.size() <= 1 || automaticnumber(name) || automaticnumber(name, 'c');
+    return !(type.empty() || type == "-") || !automatic;
 }
 
 bool ownrow(const Tsheet &sheet, int r) {
     const std::string name = sheet.cell(namecol, r), colour = sheet.cell(colorcol, r),
                       symbol = sheet.cell(symbolcol, r);
-    return !(name.empty() || name == std::to_string(r - firstdatarow + 1)) ||
-           !(colour.empty() || colour == "Black") || !(symbol.empty() || symbol == "Dot");
+    const bool automatic = name.empty() || automaticnumber(name) || automaticnumber(name, 'r');
+    return !automatic || !(colour.empty() || colour == "Black") || !(symbol.empty() || symbol == "Dot");
 }
 
 } // namespace

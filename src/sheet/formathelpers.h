@@ -39,12 +39,14 @@ std::string firstchars(std::string_view s, std::size_t n);
 
 // The last grid row and column that hold something of the user's: a data
 // cell (boundgrid), or a data column whose type is not "-" or whose name is
-// not one the sheet gives a column by itself (empty, its letter, its
-// number), or a data row whose name is not its number or whose colour or
-// symbol is not the default "Black" and "Dot". A named column reaches at
-// least the name row, a named row at least the name column, so that a file
-// written to these bounds keeps them with their names; 0 for both when
-// there is nothing.
+// not one the sheet gives a column by itself (empty, a letter, a number, "c"
+// and a number), or a data row whose name is not one it gives a row (a
+// number, "r" and a number) or whose colour or symbol is not the default
+// "Black" and "Dot". Names are judged as they are, not by where the rows
+// and columns stand: Insert and Delete move them without renaming. A named
+// column reaches at least the name row, a named row at least the name
+// column, so that a file written to these bounds keeps them with their
+// names; 0 for both when there is nothing.
 void keptbounds(const Tsheet &sheet, int &maxrow, int &maxcol);
 
 // The last grid row and column the whole-sheet exports (text, Excel) write:

@@ -353,6 +353,29 @@ TEST_F(ImportWindowTest, ACsvFileWithLineBreaksInAQuotedTextImportsARowPerRecord
     }
 }
 
+// A cell's line breaks come back through the text export and the import as
+// they were written: CR LF, LF and a lone CR, in names and in data cells.
+TEST_F(ImportWindowTest, TheLineBreaksOfAQuotedTextComeBackAsWritten) {
+    Tdialogrecorder rec;
+    readtextfile(*form, file("breaks.txt", "\t\t\t-\t-\r\n"
+                                           "\t\t\t\"p\rq\"\tB\r\n"
+                                           "Black\tDot\t\"x\r\ny\"\t\"a\r\nb\"\t\"c\rd\"\r\n"
+                                           "Black\tDot\t2\t\"e\nf\r\ng\"\t1\r\n"));
+    TimportfileForm *w = window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->rowcolorRadio->isChecked());
+    EXPECT_TRUE(w->columntypeRadio->isChecked());
+    w->okButton->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(form->sheet.cell(4, colnamerow), "p\rq");
+    EXPECT_EQ(form->sheet.cell(namecol, 3), "x\r\ny");
+    EXPECT_EQ(form->sheet.cell(4, 3), "a\r\nb");
+    EXPECT_EQ(form->sheet.cell(5, 3), "c\rd");
+    EXPECT_EQ(form->sheet.cell(4, 4), "e\nf\r\ng");
+    EXPECT_EQ(form->sheet.cell(5, 4), "1");
+}
+
 TEST_F(ImportWindowTest, ATextTooLargeForTheSheetIsRefusedAndNothingChanges) {
     type(4, 3, "keep");
     // One line of 300 fields and 450,000 empty lines, as a binary file read

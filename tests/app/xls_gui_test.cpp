@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "app/importsettingsUnit.h"
 #include "app/mainUnit.h"
 #include "app/windowregistry.h"
+#include "sheet/filedispatch.h"
 #include "sheet/sheetdisplay.h"
 #include "sheet/xlsfile.h"
 #include "platform/dialogs.h"
@@ -211,6 +213,108 @@ TEST_F(XlsFileTest, TheOwnExportComesBackWholeWithTheProposedChoices) {
     EXPECT_TRUE(settings->rownameRadio->isChecked());
     EXPECT_TRUE(settings->columnnameRadio->isChecked());
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+}
+
+// The program's own .xls and text exports of a sheet whose row names have a
+// title (as the first field of an imported header leaves one), with String
+// and Group columns, a last column named and typed without values and a
+// last row named without values, come back through their imports with the
+// choices proposed for them (OK and Import without touching them) as the
+// sheet was.
+TEST_F(XlsFileTest, OwnExportsWithATitleOverTheRowNamesComeBackWithTheProposedChoices) {
+    Tdialogrecorder rec;
+    draftof(*form)->setcell(namecol, colnamerow, "name");
+    draftof(*form)->setcell(4, typerow, "String");
+    draftof(*form)->setcell(4, colnamerow, "taxon");
+    draftof(*form)->setcell(5, typerow, "Group");
+    draftof(*form)->setcell(5, colnamerow, "site");
+    draftof(*form)->setcell(6, colnamerow, "length");
+    draftof(*form)->setcell(7, typerow, "String");
+    draftof(*form)->setcell(7, colnamerow, "note");
+    const char *const taxa[] = {"Abies alba", "Picea", "0042"};
+    for (int r = 3; r <= 5; ++r) {
+        draftof(*form)->setcell(colorcol, r, r == 4 ? "Red" : "Blue");
+        draftof(*form)->setcell(namecol, r, "s" + std::to_string(r - 2));
+        draftof(*form)->setcell(4, r, taxa[r - 3]);
+        draftof(*form)->setcell(5, r, r % 2 ? "a" : "b");
+        draftof(*form)->setcell(6, r, floattostr(r * 1.25));
+    }
+    draftof(*form)->setcell(namecol, 7, "spare");
+    const Tsheet saved = form->sheet;
+    const auto samesheet = [&saved](const Tsheet &s) {
+        for (int c = 1; c <= 7; ++c)
+            for (int r = 1; r <= 7; ++r)
+                if (c != colorcol || r != typerow) {
+                    ASSERT_EQ(s.cell(c, r), saved.cell(c, r)) << c << ", " << r;
+                }
+    };
+
+    saveas(path("titled"), "Excel (*.xls)");
+    ASSERT_TRUE(exists(path("titled.xls"))) << rec.lasttext();
+    answer(nullptr);
+    ASSERT_TRUE(form->openfile(path("titled.xls"))) << rec.lasttext();
+    EXPECT_TRUE(settings->rowcolorRadio->isChecked());
+    EXPECT_TRUE(settings->columntypeRadio->isChecked());
+    samesheet(form->sheet);
+
+    saveas(path("titled"), "Text (*.txt)");
+    EXPECT_FALSE(form->openfile(path("titled.txt")));
+    auto *import = form->findChild<TimportfileForm *>();
+    ASSERT_NE(import, nullptr);
+    EXPECT_TRUE(import->rowcolorRadio->isChecked());
+    EXPECT_TRUE(import->columntypeRadio->isChecked());
+    EXPECT_TRUE(import->tabRadio->isChecked());
+    import->okButton->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    samesheet(form->sheet);
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+}
+
+// The workbook is read from the disk once, within the bound of a data file,
+// and the spreadsheet library parses the bytes that were read: another
+// program that replaces the file while the layout is asked for, with a file
+// larger than the bound, changes nothing of what is read, and nothing of
+// that file is read. A file that grows past the bound while it is read is
+// refused with the bound's message, and no layout is asked for.
+TEST_F(XlsFileTest, TheWorkbookIsReadOnceWithinItsBoundAndItsBytesAreWhatIsParsed) {
+    Tdialogrecorder rec;
+    const std::string file = fixture("mixed.xls");
+    std::string other;
+    ASSERT_TRUE(readwholefile(fixture("layout.xls"), other));
+    const auto size = static_cast<std::size_t>(QFileInfo(QString::fromStdString(file)).size());
+    const auto replace = [&file](const std::string &bytes, std::size_t padding) {
+        QFile f(QString::fromStdString(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        f.write(QByteArray(static_cast<qsizetype>(padding), '\0'));
+    };
+    setmaxopenbytes(size + 1024);
+    answer([&](TimportsettingsForm &) { replace(other, size + 4096); });
+    const bool opened = form->openfile(file);
+    setmaxopenbytes(0);
+    ASSERT_TRUE(opened) << rec.lasttext();
+    // mixed.xls's cells from the name column and row on (the defaults).
+    EXPECT_EQ(form->sheet.cell(namecol, colnamerow), "-0.5");
+    EXPECT_EQ(form->sheet.cell(4, colnamerow), "1E-300");
+    EXPECT_EQ(form->sheet.cell(4, 3), "25 \xC2\xB0" "C");
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+
+    type(4, 3, "keep");
+    const std::string grown = fixture("mixed.xls");
+    setmaxopenbytes(size + 1024);
+    setwholereadhook([&](long call, std::size_t) {
+        if (call == 1)
+            std::ofstream(grown, std::ios::binary | std::ios::app) << std::string(2048, '\0');
+    });
+    Tshowcounter asked(settings);
+    const std::string message = toolargemessage(size + 2048, datafilebound());
+    EXPECT_FALSE(form->openfile(grown));
+    setwholereadhook(nullptr);
+    setmaxopenbytes(0);
+    EXPECT_EQ(asked.shown, 0);
+    ASSERT_EQ(rec.errors().size(), 1u);
+    EXPECT_EQ(rec.errors()[0], message);
+    EXPECT_EQ(form->sheet.cell(4, 3), "keep");
 }
 
 // A sheet opened from a native file is padded out to the emptied sheet's

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sheet/sheet.h"
+#include "sheet/sheetcommands.h"
 #include "sheet/sheetdisplay.h"
 
 struct Tnamedsheet {
@@ -49,6 +50,21 @@ inline std::vector<Tnamedsheet> namedsheets() {
         s.sheet.setcell(colorcol, 4, "Red");
         s.native = ":\t\t\t-\tGroup\t\r\n\t\t\theight\tsite\t\r\nBlack\tDot\ta\t\t\t\r\nRed\tDot\t2\t\t\t\r\n";
         s.text = "\t\t\t-\tGroup\r\n\t\t\theight\tsite\r\nBlack\tDot\ta\t\t\r\nRed\tDot\t2\t\t\r\n";
+        sheets.push_back(std::move(s));
+    }
+    {
+        // The padding's own names, moved by Insert rows and Insert columns
+        // (which leave the names after them as they were), are no names of
+        // the user's.
+        Tnamedsheet s{"padding moved by Insert", {}, {}, {}, 3, 4};
+        initializesheet(s.sheet);
+        s.sheet.setcell(4, 3, "1.5");
+        s.sheet.selectcells({4, 5, 4, 5});
+        insertdatarows(s.sheet, 2);
+        s.sheet.selectcells({6, 3, 6, 3});
+        insertdatacols(s.sheet, 1);
+        s.native = ":\t\t\t-\t\r\n\t\t\tA\t\r\nBlack\tDot\t1\t1.5\t\r\n";
+        s.text = "\t\t\t-\r\n\t\t\tA\r\nBlack\tDot\t1\t1.5\r\n";
         sheets.push_back(std::move(s));
     }
     return sheets;
