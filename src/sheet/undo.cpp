@@ -41,14 +41,6 @@ void replaycell(Tsheet &sheet, const undostateT &rec) {
         sheet.setcellcolor(rec.cellcol, rec.cellrow, c);
 }
 
-// A full snapshot laid into `work`: its cells, and its rows' heights.
-void restorestate(Tsheet &work, const undostateT &state) {
-    work.restore(state.cells);
-    const int rows = std::min(work.rowcount(), static_cast<int>(state.rowheights.size()));
-    for (int r = 0; r < rows; ++r)
-        work.setrowheight(r, state.rowheights[idx(r)]);
-}
-
 } // namespace
 
 void boundgrid(const Tsheet &sheet, int &maxrow, int &maxcol) {
@@ -95,9 +87,6 @@ Tpreparedsnapshot preparesnapshot(std::vector<undostateT> &states, int undopt, c
         state.maxcol = sheet.colcount() - 1;
     }
     state.cells = sheet.snapshot();
-    state.rowheights.resize(idx(sheet.rowcount()));
-    for (int r = 0; r < sheet.rowcount(); ++r)
-        state.rowheights[idx(r)] = sheet.rowheight(r);
     makeroom(states, undopt);
     return p;
 }
@@ -169,7 +158,7 @@ bool rebuildstate(const std::vector<undostateT> &states, int target, Tsheet &wor
         --base;
     if (base < 0)
         return false; // the snapshot this state was built on has been pruned
-    restorestate(work, states[idx(base)]);
+    work.restore(states[idx(base)].cells);
     for (int i = base + 1; i <= target; ++i)
         replaycell(work, states[idx(i)]);
     return true;
@@ -182,7 +171,7 @@ bool rebuildnext(const std::vector<undostateT> &states, int undopt, Tsheet &work
     // A cell record is applied to the sheet as it stands, as undo replays it,
     // so stepping forward and stepping back meet in the same state.
     if (next.wholegrid)
-        restorestate(work, next);
+        work.restore(next.cells);
     else
         replaycell(work, next);
     return true;

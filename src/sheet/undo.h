@@ -58,9 +58,6 @@ struct undostateT {
     int maxrow = 0; // full snapshot: last filled data row when bound, else rowcount - 1
     int maxcol = 0; // full snapshot: last filled data column when bound, else colcount - 1
     Tsheet::Cells cells; // full snapshot: the sheet's cells, shared copy-on-write
-    // Full snapshot: each row's height, which goes with the row when Sort or
-    // a drop moves it, so that a step back puts it back on its row.
-    std::vector<int> rowheights;
     std::string cellstring;
     long serial = 0;                     // the content this state gives the sheet
     std::shared_ptr<Tdocumentfile> file; // the document it belongs to

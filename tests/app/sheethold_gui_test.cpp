@@ -31,6 +31,7 @@
 #include "morphometrics/landtransUnit.h"
 #include "morphometrics/procrustesUnit.h"
 #include "platform/dialogs.h"
+#include "platform/finddialogs.h"
 #include "support/mainformfixture.h"
 
 namespace {
@@ -194,6 +195,7 @@ TEST_F(SheetHold, TheMainWindowsCommandsAreRefusedDuringARun) {
     form->beginrun();
     ASSERT_EQ(form->writecelltexts({{6, 5, "77"}}), "");
     const std::string running = heldcells(form->sheet);
+    Tdialogrecorder said;
     const struct {
         const char *name;
         std::function<void()> run;
@@ -214,17 +216,16 @@ TEST_F(SheetHold, TheMainWindowsCommandsAreRefusedDuringARun) {
          }},
         {"Fill",
          [&] {
-             rec.queueinput("9");
+             said.queueinput("9");
              form->MenuItemFillClick();
          }},
     };
-    Tdialogrecorder rec;
     for (const auto &c : commands) {
         SCOPED_TRACE(c.name);
         select(5, 3, 7, 8);
-        rec.clear();
+        said.clear();
         c.run();
-        EXPECT_EQ(rec.errors(), std::vector<std::string>{sheetheldmessage});
+        EXPECT_EQ(said.errors(), std::vector<std::string>{sheetheldmessage});
         EXPECT_EQ(heldcells(form->sheet), running);
         EXPECT_TRUE(form->sheetheld());
     }

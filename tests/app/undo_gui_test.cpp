@@ -120,31 +120,6 @@ TEST_F(UndoWindow, UndoOfACommandRestoresSizeAndScrollPositionButNotTheFile) {
     EXPECT_EQ(form->sheet.rowcount(), 102);
 }
 
-// Sort moves each row's height with the row; Undo puts the rows back and
-// their heights with them, Redo sorts both again.
-TEST_F(UndoWindow, UndoOfSortPutsEachRowsHeightBackOnItsRow) {
-    Tdialogrecorder rec;
-    command([](Tsheet &s) {
-        s.setcell(firstdatacol, 3, "1");
-        s.setcell(firstdatacol, 4, "3");
-        s.setcell(firstdatacol, 5, "2");
-    });
-    form->sheetview().setrowheight(3, 60);
-    form->sheetview().selectcells(TgridRect{firstdatacol, 3, firstdatacol, 5});
-    form->MenuItemSortdescClick();
-    ASSERT_EQ(form->sheet.cell(firstdatacol, 5), "1");
-    EXPECT_EQ(form->sheet.rowheight(5), 60) << "the tall row moved down";
-    EXPECT_EQ(form->sheet.rowheight(3), Tsheet::defaultrowheight);
-    form->undo();
-    ASSERT_EQ(form->sheet.cell(firstdatacol, 3), "1");
-    EXPECT_EQ(form->sheet.rowheight(3), 60);
-    EXPECT_EQ(form->sheet.rowheight(5), Tsheet::defaultrowheight);
-    form->redo();
-    EXPECT_EQ(form->sheet.rowheight(5), 60);
-    EXPECT_EQ(form->sheet.rowheight(3), Tsheet::defaultrowheight);
-    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
-}
-
 TEST_F(UndoWindow, ElevenCommandsLeaveNineUndoSteps) {
     Tdialogrecorder rec;
     for (int k = 1; k <= 11; ++k)

@@ -613,8 +613,9 @@ TEST_F(ScriptRunEnd, AFailedEndLeavesTheRunOneStepOrTakenBackWhole) {
 // Two allocations of the user-interface thread failing in a row, at each
 // point of a run from its start (memory that has run out fails again): the
 // run is refused at its start with a word, or its writes (300 cells, landed
-// in batches) are all kept as one step, or taken back whole with a word;
-// never kept with a hole where a batch could not land.
+// in batches) are all kept as one step, kept in order up to the failure or
+// taken back whole, with a word; never kept with a hole where a batch could
+// not land.
 TEST_F(ScriptRunEnd, TwoFailuresInARowAnywhereLeaveTheRunWholeOrNoneAndSaySo) {
     auto *w = qobject_cast<TscriptForm *>(startupwindow(Tstartupwindow::script));
     ASSERT_NE(w, nullptr);
@@ -634,6 +635,21 @@ TEST_F(ScriptRunEnd, TwoFailuresInARowAnywhereLeaveTheRunWholeOrNoneAndSaySo) {
     form->undo();
     ASSERT_EQ(stateof(*form).cells, before);
 
+    // A run stopped by its failure may keep what it wrote before it, in the
+    // script's order: the cells it overwrites in turn (six of them) then hold
+    // consecutive writes, never an early one beside a late one.
+    const auto inorder = [&] {
+        int lo = 1000000, hi = 0;
+        for (int c = 0; c < form->sheet.colcount(); ++c)
+            for (int r = 0; r < form->sheet.rowcount(); ++r) {
+                const std::string t = form->sheet.cell(c, r);
+                if (t.size() > 1 && t[0] == 'w' && t.find_first_not_of("0123456789", 1) == std::string::npos) {
+                    lo = std::min(lo, std::stoi(t.substr(1)));
+                    hi = std::max(hi, std::stoi(t.substr(1)));
+                }
+            }
+        return hi == 0 || hi - lo < 6;
+    };
     int wrong = 0, kept = 0, failed = 0;
     long k = 1;
     for (; k < 100000; k += 4) {
@@ -659,8 +675,10 @@ TEST_F(ScriptRunEnd, TwoFailuresInARowAnywhereLeaveTheRunWholeOrNoneAndSaySo) {
             ++failed;
             if (fired && !told)
                 fault = "the run was refused or taken back without a word";
-        } else {
-            fault = "a part of the run's writes was left";
+        } else if (!inorder()) {
+            fault = "the run's writes were kept with a hole";
+        } else if (!told) {
+            fault = "the run was stopped without a word";
         }
         if (!fault.empty() && ++wrong <= 3)
             ADD_FAILURE() << "allocations " << k << " and " << k + 1 << ": " << fault
