@@ -129,10 +129,11 @@ TEST_F(UnisummaryWindowTest, OneValueHasNoSpreadStatistics) {
         const std::vector<std::string> y = {"y",  "1",  "10", "10", "10", "10", "NA", "NA",
                                             "NA", "10", "10", "10", "NA", "NA", "10", "NA"};
         EXPECT_EQ(columnof(g, c), y) << "bootstrap " << boot;
-        if (boot)
+        if (boot) {
             for (int r : {6, 7, 8, 12, 13, 15})
                 for (int k : {c + 1, c + 2})
                     EXPECT_EQ(g.cells(k, r), "NA") << "row " << r << " column " << k;
+        }
         w->bootCheck->setChecked(false);
     }
 }
