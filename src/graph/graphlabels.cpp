@@ -376,12 +376,12 @@ void collectsymbols(const grcontext &grc, Tboxgrid &grid, std::vector<std::pair<
 // left out, so that names of thin neighbouring categories do not run
 // together. The box is the one the text painter covers: from its starting
 // point along the text's direction and across by the text's height.
-void droprotatedcollisions(grcontext &grc, Tcanvas &canvas) {
+std::vector<Tbox> droprotatedcollisions(grcontext &grc, Tcanvas &canvas) {
     const double phi = grc.vertfontrotation * std::numbers::pi / 180;
     const double ux = std::cos(-phi), uy = std::sin(-phi), dx = -uy, dy = ux;
     std::vector<Tbox> drawn;
     for (grobject &o : grc.grobjects) {
-        if (o.otyp != otype::TxtRot || !o.visible)
+        if (o.otyp != otype::TxtRot) // drawn whether visible or not
             continue;
         double x = o.x1, y = o.y1;
         if (outsideview(grc, x, y))
@@ -404,6 +404,7 @@ void droprotatedcollisions(grcontext &grc, Tcanvas &canvas) {
         }
         drawn.push_back(b);
     }
+    return drawn;
 }
 
 } // namespace
@@ -413,8 +414,8 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
         o.unplaced = false;
     if (!grc.bitmap || grc.scalex == 0 || grc.scaley == 0)
         return;
-    if (grc.dropunplacedlabels)
-        droprotatedcollisions(grc, canvas);
+    // The rotated names kept are in the way of the labels placed below.
+    const std::vector<Tbox> rotated = grc.dropunplacedlabels ? droprotatedcollisions(grc, canvas) : std::vector<Tbox>();
     int count = 0;
     for (const grobject &o : grc.grobjects)
         if (takespart(grc, o))
@@ -472,6 +473,8 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
     }
 
     Tboxgrid placed(p.W, p.H);
+    for (const Tbox &b : rotated)
+        placed.add(b);
     if (drop) {
         // Every name drawn stands clear of every other and of every point:
         // one after the other, each at the first free place round its point.

@@ -116,7 +116,7 @@ void paintdroppednote(grcontext &grc, Tcanvas &canvas, int W, int H) {
                              (grc.droppedlabels == 1 ? " name left out: no free place" : " names left out: no free place");
     const Ttextsize ts = canvas.textsize(note);
     const bool upright = grc.axes && grc.xlabels && !grc.flipaxes;
-    const double right = W - 4, top = upright ? 1 : H - 4 - ts.height, baseline = top + ts.height / 2 + 10;
+    const double right = W - 4, top = upright ? 1 : H - 8 - ts.height, baseline = top + ts.height / 2 + 6;
     canvas.setfill(claBlack);
     canvas.drawtext(note, right - ts.width, top, right, top + ts.height, Ttextalign::center, Ttextalign::center);
     if (grc.svg) {

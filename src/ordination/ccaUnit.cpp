@@ -334,5 +334,7 @@ void TccaForm::scatplot() {
         }
     }
     autoscale(g, true, true);
+    // A rounded axis may end on a score: room for its symbol at the frame.
+    leaveroomforsymbols(g);
     plot1.finish();
 }

@@ -185,6 +185,8 @@ TEST_F(CorrespondWindowTest, ScatterPlotTicksOutsideAndNamesApart) {
         const std::string content = svg.substr(close + 1, svg.find("</text>", close) - close - 1);
         if (e.find("transform") != std::string::npos)
             continue; // the rotated axis title
+        if (content.ends_with("left out: no free place"))
+            continue; // the count of the names left out, in the corner
         const double x = std::stod(attr(e, "x")), y = std::stod(attr(e, "y"));
         const std::string anchor = attr(e, "text-anchor");
         if (anchor == "middle") {

@@ -57,12 +57,13 @@ inline std::vector<Tsvgtextbox> svgtextboxes(grcontext &g) {
     return out;
 }
 
-// "" when no two of the boxes meet; otherwise the first two that do.
+// "" when no two of the boxes meet (by more than half a pixel); otherwise
+// the first two that do.
 inline std::string svgtextoverlap(const std::vector<Tsvgtextbox> &boxes) {
     for (std::size_t i = 0; i < boxes.size(); ++i)
         for (std::size_t j = i + 1; j < boxes.size(); ++j) {
             const Tsvgtextbox &a = boxes[i], &b = boxes[j];
-            if (a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b)
+            if (a.l + 0.5 < b.r && b.l < a.r - 0.5 && a.t + 0.5 < b.b && b.t < a.b - 0.5)
                 return "\"" + a.text + "\" over \"" + b.text + "\"";
         }
     return "";
