@@ -116,8 +116,7 @@ void TlandtransForm::computeButtonClick() {
         const TarrayDD coords = landtransform(*arr, options());
         Tsheetwrite w;
         w.cells = landtranscells(*arr, coords);
-        // The moved coordinates keep all their digits.
-        w.digits = 15;
+        w.digits = 7;
         w.minexpdigits = 2;
         w.read = arr->read;
         w.again = "Choose Transform > Landmarks > Transform (2D) again to read the selection as it is now.";
