@@ -256,7 +256,7 @@ void TrowcolsymForm::symGridEditDone(QTableWidgetItem *item) {
     // running out ends the edit with the computations' message, the sheet
     // as it was.
     try {
-    main_.changesheet(arr->read, again, true, [&](Tsheet &sheet) {
+    const Tchanged written = main_.changesheet(arr->read, again, true, [&](Tsheet &sheet) {
         for (int i = 1; i <= arr->numrows; ++i) {
             if (arr->group1nums[i] != g)
                 continue;
@@ -271,6 +271,9 @@ void TrowcolsymForm::symGridEditDone(QTableWidgetItem *item) {
         }
         return true;
     });
+    // The rows are the window's own write now: the next edit writes the same.
+    if (written)
+        arr->read = main_.live().read();
     } catch (const std::bad_alloc &) {
         dialogs().error(outofmemorymessage);
     }
