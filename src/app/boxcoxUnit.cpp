@@ -102,7 +102,8 @@ void TboxcoxForm::lambdaEditChange() {
 void TboxcoxForm::computeButtonClick() {
     if (!main_ || !columns)
         return;
-    if (writeback(*main_, boxcoxcells(*columns, data, lambdaval), 15))
+    if (writeback(*main_, boxcoxcells(*columns, data, lambdaval), 15, columns->read,
+                  "Choose Transform > Box-Cox again to read the selection as it is now."))
         close();
 }
 

@@ -98,7 +98,9 @@ void TcompositionalForm::computeButtonClick() {
         dialogs().error(comperrortext(error, arr->rownames[static_cast<std::size_t>(badrow - 1)]));
         return;
     }
-    if (writeback(*main_, cells, 6))
+    // The values the user keeps are written with all the digits they have.
+    if (writeback(*main_, cells, 15, arr->read,
+                  "Choose Transform > Compositional data transforms again to read the selection as it is now."))
         close();
 }
 

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include "app/mainUnit.h"
 #include "platform/dialogs.h"
@@ -131,6 +132,7 @@ void TcounterForm::execute() {
     row = sel.top;
     colstart = start;
     N = n;
+    read_ = main_->live().read();
 
     const int m = std::min(N, panelsperline);
     resize(std::max(panelstepx * m + 140, 400), height());
@@ -230,7 +232,12 @@ void TcounterForm::keyPressEvent(QKeyEvent *e) {
 bool TcounterForm::writecounts() {
     if (!main_ || cpanels.empty())
         return false;
-    const Tchanged changed = main_->changesheet(true, [&](Tsheet &work) {
+    // Nothing counted is nothing to write, however the sheet changed.
+    if (std::none_of(cpanels.begin(), cpanels.end(), [](const Tcpanel *c) { return c->count != c->startcount; }))
+        return false;
+    const std::string again = "The counts stay shown in the window: select the row and choose Edit > Counter again "
+                              "to count into it as it is now.";
+    const Tchanged changed = main_->changesheet(read_, again, true, [&](Tsheet &work) {
         bool any = false;
         for (const Tcpanel *c : cpanels) {
             const int col = colstart + c->index;
@@ -245,23 +252,31 @@ bool TcounterForm::writecounts() {
         return any;
     });
     // Only counts now in the sheet count as written: after a failure, or
-    // while a script run holds the sheet, they wait for the next write.
-    if (changed.refused())
+    // while a script run holds the sheet, they wait for the next write. Counts
+    // of a sheet that has changed since never land: they stay shown, no
+    // longer pending, so closing the window writes nothing.
+    if (changed.kind == Tchanged::held)
         return false;
     for (Tcpanel *c : cpanels)
         c->startcount = c->count;
+    if (changed)
+        read_ = main_->live().read();
+    refusedcounts_ = changed.kind == Tchanged::changed;
     return changed;
 }
 
 void TcounterForm::closeEvent(QCloseEvent *e) {
     writecounts();
     // Counts the sheet's owner refused (a script run holds the sheet) stay
-    // in the window, which stays open.
+    // in the window, which stays open; so do counts of a sheet that changed
+    // since, once, to be read off.
+    bool keep = std::exchange(refusedcounts_, false);
     for (const Tcpanel *c : cpanels)
-        if (c->count != c->startcount) {
-            e->ignore();
-            return;
-        }
+        keep = keep || c->count != c->startcount;
+    if (keep) {
+        e->ignore();
+        return;
+    }
     Tform::closeEvent(e);
 }
 

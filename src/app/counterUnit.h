@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/form.h"
+#include "sheet/sheetread.h"
 
 class QCheckBox;
 class QLabel;
@@ -67,7 +68,10 @@ class TcounterForm : public Tform {
     void changefonts();
     void closeButtonClick();
     // Writes the counts that changed into their cells, as one undo step;
-    // true when any was written.
+    // true when any was written. The counts go only into the sheet as the
+    // window read it (or last wrote it): when it changed since, nothing is
+    // written, the message says so, and the counts stay shown in the window
+    // but are no longer pending.
     bool writecounts();
 
   protected:
@@ -75,6 +79,10 @@ class TcounterForm : public Tform {
     void closeEvent(QCloseEvent *e) override;
 
   private:
+    // Where the row was read (or last written by the window).
+    Tsheetread read_;
+    // Counts were just refused so: the window stays open to show them.
+    bool refusedcounts_ = false;
     void showtotal();
     void clearpanels();
     QPointer<TmainForm> main_;

@@ -204,9 +204,21 @@ void TmainForm::initializeGrid() {
     replacedocument(next);
 }
 
-bool TmainForm::getarray(TmyarrayP &arr, bool acceptempty) { return ::getarray(sheet, arr, acceptempty); }
+// The records carry where they were read, for a window that writes back
+// what it computed from them.
+bool TmainForm::getarray(TmyarrayP &arr, bool acceptempty) {
+    if (!::getarray(sheet, arr, acceptempty))
+        return false;
+    arr->read = live_.read();
+    return true;
+}
 
-bool TmainForm::getcolumns(TcolumnsP &columns) { return ::getcolumns(sheet, columns, getcolumns_silent); }
+bool TmainForm::getcolumns(TcolumnsP &columns) {
+    if (!::getcolumns(sheet, columns, getcolumns_silent))
+        return false;
+    columns->read = live_.read();
+    return true;
+}
 
 int TmainForm::boundselected(int &toprow, int &botrow, int &leftcol, int &rightcol) const {
     return ::boundselected(sheet, toprow, botrow, leftcol, rightcol);

@@ -53,11 +53,12 @@ struct Tincomingdocument {
 
 // What became of a change a command made on a draft of the sheet.
 struct Tchanged {
-    enum Kind { made, unchanged, held } kind = unchanged;
+    enum Kind { made, unchanged, held, changed } kind = unchanged;
     // True when the change is in the sheet.
     operator bool() const { return kind == made; }
-    // Refused (a script run holds the sheet): the window said so already.
-    bool refused() const { return kind == held; }
+    // Refused (a script run holds the sheet, or the sheet changed since the
+    // window read it): the window said so already.
+    bool refused() const { return kind == held || kind == changed; }
 };
 
 class TmainForm : public QMainWindow, public Tsheetservice {
@@ -118,6 +119,11 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     std::vector<std::vector<int>> landmarklinks() const override;
     bool setlandmarklinks(const std::vector<std::vector<int>> &links) override;
     bool changedocumentpart(const std::function<bool()> &change) override;
+    Tlinkswrite writelandmarklinks(const std::vector<std::vector<int>> &links,
+                                   const std::vector<std::vector<int>> &readlinks, const Tsheetread &read) override;
+    // "The sheet changed since this window read it: ..." for a write computed
+    // from a read at `read`, ending with `again`, what the user can do.
+    std::string changedsinceread(const Tsheetread &read, const std::string &again) const;
     std::vector<Tdictionaryentry> dictionary() const override;
     void freecolumns(TcolumnsP &columns) { ::freecolumns(columns); }
     void getgroups_ascolumns(const Tcolumns &srcols, TcolumnsP &destcols) { ::getgroups_ascolumns(srcols, destcols); }
@@ -136,6 +142,26 @@ class TmainForm : public QMainWindow, public Tsheetservice {
         return commitdraft(draft, bound);
     }
     Tchanged commitdraft(Tlivesheet::Tdraft &draft, bool bound);
+    // A window's change computed from what it read at `read` (the
+    // extraction's `read`, or live().read() when it read the sheet itself):
+    // as changesheet, but refused, with changedsinceread's message, when
+    // another document or other content is in place now.
+    // The change is not even computed then.
+    template <class Change>
+    Tchanged changesheet(const Tsheetread &read, const std::string &again, bool bound, Change &&change) {
+        if (const Tchanged now = stillread(read, again); !now)
+            return now;
+        Tlivesheet::Tdraft draft = live_.draft(read);
+        if (!change(draft.work()))
+            return {};
+        return commitread(draft, bound, read, again);
+    }
+    // Whether the sheet is still as read at `read` and may be written
+    // (made); when not, after the message: the hold's while a script run
+    // holds the sheet (held), else changedsinceread's (changed).
+    Tchanged stillread(const Tsheetread &read, const std::string &again) const;
+    // changesheet's commit of a draft of live().draft(read).
+    Tchanged commitread(Tlivesheet::Tdraft &draft, bool bound, const Tsheetread &read, const std::string &again);
     // A command whose change is prepared to be made in place (sheet/inplace.h):
     // committed as changesheet's are, but on a sheet beyond the undo limit
     // made on the sheet itself, at the cost of the columns it writes.

@@ -23,14 +23,17 @@ int askgroupsize(const char *caption, const char *prompt) {
     return parsegroupsize(value);
 }
 
-// Runs a rearranging change; a finished one marks the sheet changed and takes
-// its snapshot of the whole sheet. What the change has to tell (why it was
-// refused, what it dropped) is said once the sheet is whole again.
-template <class Change> void rearrange(TmainForm &form, Change change) {
-    form.endcounting();
+// Runs a rearranging change computed from what the command read at `read`
+// (its selection or the filled part, read before it asked the user): a
+// finished one marks the sheet changed and takes its snapshot of the whole
+// sheet; a sheet that changed while the question was up is refused with the
+// message of every window that writes what it read. What the change has to
+// tell (why it was refused, what it dropped) is said once the sheet is whole
+// again. The counter's counts were written before the read.
+template <class Change> void rearrange(TmainForm &form, const Tsheetread &read, Change change) {
     Trearranged result = Trearranged::done;
     std::string note;
-    form.changesheet(false, [&](Tsheet &work) {
+    form.changesheet(read, "Choose the command again to read the sheet as it is now.", false, [&](Tsheet &work) {
         result = change(work, note);
         return result == Trearranged::done;
     });
@@ -81,26 +84,31 @@ void runtransform(TmainForm &form, Ttransformed (*transform)(const Tmyarray &, T
 } // namespace
 
 void TmainForm::MenuItemGroupcolMultiClick() {
+    endcounting();
+    const Tsheetread read = live_.read();
     int maxrow = 0, maxcol = 0;
     boundgrid(maxrow, maxcol);
     if (maxrow < firstdatarow || maxcol < firstdatacol)
         return;
     const int k = askgroupsize("Enter number of columns per group", "Cols/group:");
-    rearrange(*this,
+    rearrange(*this, read,
               [&](Tsheet &work, std::string &note) { return groupcolumnstomultivar(work, maxrow, maxcol, k, &note); });
 }
 
 void TmainForm::MenuItemGrouprowMultivarClick() {
+    endcounting();
+    const Tsheetread read = live_.read();
     int maxrow = 0, maxcol = 0;
     boundgrid(maxrow, maxcol);
     if (maxrow < firstdatarow || maxcol < firstdatacol)
         return;
     const int k = askgroupsize("Enter number of rows per group", "Rows/group:");
-    rearrange(*this,
+    rearrange(*this, read,
               [&](Tsheet &work, std::string &note) { return grouprowstomultivar(work, maxrow, maxcol, k, &note); });
 }
 
 void TmainForm::MenuItemNomtoContingClick() {
+    endcounting();
     TmyarrayP a;
     if (!getarray(a, false))
         return;
@@ -118,20 +126,23 @@ void TmainForm::MenuItemNomtoContingClick() {
         if (dialogs().confirm(question, false) != Tanswer::yes)
             return;
     }
-    rearrange(*this, [&](Tsheet &work, std::string &note) { return observationstocontingency(work, *a, &note); });
+    rearrange(*this, a->read, [&](Tsheet &work, std::string &note) { return observationstocontingency(work, *a, &note); });
 }
 
 void TmainForm::MenuItemStackGroupsClick() {
+    endcounting();
     TmyarrayP a;
     if (!getarray(a, false))
         return;
-    rearrange(*this, [&](Tsheet &work, std::string &) { return stackgroupedrows(work, *a); });
+    rearrange(*this, a->read, [&](Tsheet &work, std::string &) { return stackgroupedrows(work, *a); });
 }
 
 void TmainForm::MenuItemValuePairsClick() {
+    endcounting();
+    const Tsheetread read = live_.read();
     int maxrow = 0, maxcol = 0;
     boundgrid(maxrow, maxcol);
-    rearrange(*this, [&](Tsheet &work, std::string &note) { return valuepairstomatrix(work, maxrow, &note); });
+    rearrange(*this, read, [&](Tsheet &work, std::string &note) { return valuepairstomatrix(work, maxrow, &note); });
 }
 
 void TmainForm::MenuItemLogtransClick() { runtransform(*this, intovalues::logtransform); }

@@ -72,12 +72,16 @@ bool TreginterpolForm::execute(TmainForm &target) {
     if (!target.getarray(arr, false))
         return false;
     std::string message;
-    const bool ok = openseries(*arr, series_, message);
+    Tinterpseries series;
+    const bool ok = openseries(*arr, series, message);
+    const Tsheetread read = arr->read;
     target.freearray(arr);
     if (!ok) {
         dialogs().error(message);
         return false;
     }
+    series_ = std::move(series);
+    read_ = read;
     target_ = &target;
     // Rows without a position take no part: the user is told which.
     if (const std::string note = leftoutmessage(series_); !note.empty())
@@ -132,6 +136,11 @@ void TreginterpolForm::compute(const Tinterprequest &req) {
         close();
         return;
     }
+    // The series was read at opening: its rows are the sheet's only while
+    // the sheet is as it was then, so no question is asked of another one.
+    const std::string again = "Choose Transform > Regular interpolation again to read the selection as it is now.";
+    if (!form->stillread(read_, again))
+        return;
     // Only the selected columns are rewritten: what stays on its rows
     // beside them is asked about first.
     if (const Tmisaligned m = misaligned(form->sheet, series_, req.newM); m.any()) {
@@ -154,7 +163,8 @@ void TreginterpolForm::compute(const Tinterprequest &req) {
     }
     std::string message;
     const Tchanged changed =
-        form->changesheet(true, [&](Tsheet &work) { return applyinterpolation(work, series_, req, message); });
+        form->changesheet(read_, again, true,
+                          [&](Tsheet &work) { return applyinterpolation(work, series_, req, message); });
     if (!changed) {
         if (!changed.refused())
             dialogs().error(message);

@@ -48,5 +48,7 @@ class TreginterpolForm : public Tform {
     void compute(const Tinterprequest &req);
 
     Tinterpseries series_;
+    // Where series_ was read: Apply writes only there.
+    Tsheetread read_;
     QPointer<TmainForm> target_;
 };

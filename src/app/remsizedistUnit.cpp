@@ -73,7 +73,9 @@ void TremsizedistForm::burnaby() {
         dialogs().error(sizeerrortext(error));
         return;
     }
-    writeback(*main_, cells, 7);
+    // The values the user keeps are written with all the digits they have.
+    writeback(*main_, cells, 15, arr->read,
+              "Choose Transform > Remove size from distances again to read the selection as it is now.");
 }
 
 void TremsizedistForm::computeButtonClick() {

@@ -243,11 +243,20 @@ void TrowcolsymForm::symGridEditDone(QTableWidgetItem *item) {
     const auto c = static_cast<TAlphaColor>(symGrid->item(g - 1, colorcolumn)->data(colorrole).toUInt());
     const std::string colorname = alphacolortostring(c);
     const std::string symbol = symGrid->item(g - 1, symbolcolumn)->text().toStdString();
+    // The groups' rows are those read at opening: while the sheet is no
+    // longer as read (sorted, edited, another document), they are read again
+    // and the lines show the groups as they are now, to be set again.
+    const std::string again = "The groups are read again from the selection: set the colour or symbol again.";
+    if (const Tchanged now = main_.stillread(arr->read, again); !now) {
+        if (now.kind == Tchanged::changed)
+            QTimer::singleShot(0, this, [this] { execute(); });
+        return;
+    }
     // A slot lets nothing escape into the signal that called it: memory
     // running out ends the edit with the computations' message, the sheet
     // as it was.
     try {
-    main_.changesheet(true, [&](Tsheet &sheet) {
+    const Tchanged written = main_.changesheet(arr->read, again, true, [&](Tsheet &sheet) {
         for (int i = 1; i <= arr->numrows; ++i) {
             if (arr->group1nums[i] != g)
                 continue;
@@ -262,6 +271,9 @@ void TrowcolsymForm::symGridEditDone(QTableWidgetItem *item) {
         }
         return true;
     });
+    // The rows are the window's own write now: the next edit writes the same.
+    if (written)
+        arr->read = main_.live().read();
     } catch (const std::bad_alloc &) {
         dialogs().error(outofmemorymessage);
     }

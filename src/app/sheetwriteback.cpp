@@ -4,14 +4,54 @@
 #include "platform/application.h"
 #include "platform/dialogs.h"
 
-bool writeback(TmainForm &form, const std::vector<Tcellvalue> &cells, int digits) {
+bool writeback(TmainForm &form, const std::vector<Tcellvalue> &cells, int digits, const Tsheetread &read,
+               const std::string &again) {
     Tsheetwrite w;
     w.cells = cells;
     w.digits = digits;
+    w.read = read;
+    w.again = again;
     return form.writecells(w);
 }
 
+std::string TmainForm::changedsinceread(const Tsheetread &read, const std::string &again) const {
+    return std::string("The sheet changed since this window read it: ") +
+           (live_.samedocument(read) ? "its cells changed" : "another document is open now") +
+           ", so nothing was written. " + again;
+}
+
+Tchanged TmainForm::stillread(const Tsheetread &read, const std::string &again) const {
+    // The hold is the reason while there is one: the run is what changes the
+    // sheet, and its end decides what stays.
+    if (sheetheld()) {
+        dialogs().error(sheetheldmessage);
+        return {Tchanged::held};
+    }
+    if (!(read == live_.read())) {
+        dialogs().error(changedsinceread(read, again));
+        return {Tchanged::changed};
+    }
+    return {Tchanged::made};
+}
+
+Tchanged TmainForm::commitread(Tlivesheet::Tdraft &draft, bool bound, const Tsheetread &read,
+                               const std::string &again) {
+    if (const Tlivesheet::Trefusal r = live_.commit(draft, bound, undoview()); r != Tlivesheet::Trefusal::none) {
+        if (r == Tlivesheet::Trefusal::changed) {
+            dialogs().error(changedsinceread(read, again));
+            return {Tchanged::changed};
+        }
+        dialogs().error(sheetheldmessage);
+        return {Tchanged::held};
+    }
+    return {Tchanged::made};
+}
+
 bool TmainForm::writecells(const Tsheetwrite &w) {
+    // Where the values were read comes first: positions of another document
+    // or of rows that have moved mean nothing here, inside the sheet or not.
+    if (!stillread(w.read, w.again))
+        return false;
     if (!writeinside(sheet, w)) {
         dialogs().error("The selected columns are no longer in the sheet");
         return false;
@@ -20,7 +60,7 @@ bool TmainForm::writecells(const Tsheetwrite &w) {
         dialogs().error("The results are too large to be written");
         return false;
     }
-    return changesheet(true, [&](Tsheet &work) {
+    return changesheet(w.read, w.again, true, [&](Tsheet &work) {
         writesheet(work, w);
         return true;
     });
@@ -76,6 +116,33 @@ bool TmainForm::changedocumentpart(const std::function<bool()> &change) {
         return true;
     dialogs().error(sheetheldmessage);
     return false;
+}
+
+Tsheetservice::Tlinkswrite TmainForm::writelandmarklinks(const std::vector<std::vector<int>> &links,
+                                                         const std::vector<std::vector<int>> &readlinks,
+                                                         const Tsheetread &read) {
+    // Links as the window read them are nothing to write, wherever it read them.
+    if (links == readlinks)
+        return Tlinkswrite::written;
+    if (sheetheld()) {
+        dialogs().error(sheetheldmessage);
+        return Tlinkswrite::held;
+    }
+    if (!live_.samedocument(read)) {
+        // The window shows no line of fewer than two landmarks: without
+        // them the links are still as read, and nothing was edited.
+        std::vector<std::vector<int>> shown;
+        for (const std::vector<int> &link : readlinks)
+            if (link.size() >= 2)
+                shown.push_back(link);
+        if (links == shown)
+            return Tlinkswrite::written;
+        dialogs().error("The sheet changed since this window read it: another document is open now, so the "
+                        "landmark links were not written into it. Open the editor again to edit this document's "
+                        "links.");
+        return Tlinkswrite::elsewhere;
+    }
+    return setlandmarklinks(links) ? Tlinkswrite::written : Tlinkswrite::held;
 }
 
 std::vector<Tdictionaryentry> TmainForm::dictionary() const {

@@ -84,7 +84,9 @@ void Tlandlink3dForm::execute(int dims) {
     d = dims;
     K = arr->numcolumns / d;
     clearpanels();
-    fillpanels(sheet->landmarklinks());
+    // The links belong to the document they were read from.
+    readlinks_ = sheet->landmarklinks();
+    fillpanels(readlinks_);
     editing_ = true;
     show();
     raise();
@@ -170,7 +172,14 @@ std::vector<std::vector<int>> Tlandlink3dForm::links() const {
 
 bool Tlandlink3dForm::writeback() {
     Tsheetservice *sheet = sheetservice();
-    return !sheet || sheet->setlandmarklinks(links());
+    if (!sheet || !arr)
+        return true;
+    if (sheet->writelandmarklinks(links(), readlinks_, arr->read) == Tsheetservice::Tlinkswrite::held)
+        return false;
+    // Written, or refused for good (another document is open, and the
+    // message said the links were let go): nothing is pending any more.
+    readlinks_ = links();
+    return true;
 }
 
 void Tlandlink3dForm::closeEvent(QCloseEvent *e) {

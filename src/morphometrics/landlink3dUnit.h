@@ -55,6 +55,7 @@ class Tlandlink3dForm : public Tform {
     // The landmarks offered: the selection's columns div d.
     int K = 0;
     std::vector<landlink::Tcpanel *> cpanels;
+    // The selection, read where the links were read (its `read`).
     TmyarrayP arr;
 
     QScrollArea *ScrollBox1 = nullptr;
@@ -83,8 +84,11 @@ class Tlandlink3dForm : public Tform {
     void clearpanels();
     void fillpanels(const std::vector<std::vector<int>> &stored);
     void resizecontent();
-    // The links handed to the sheet's owner; false when it refused them.
+    // The links handed to the sheet's owner; false when it refused them for
+    // now (a script run holds the document).
     bool writeback();
+    // The links as read at opening (or last handed back).
+    std::vector<std::vector<int>> readlinks_;
     QWidget *content_ = nullptr;
     // Set once execute has shown the stored links: a window that never showed
     // them has nothing to write back.

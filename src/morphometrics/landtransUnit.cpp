@@ -118,6 +118,8 @@ void TlandtransForm::computeButtonClick() {
         w.cells = landtranscells(*arr, coords);
         w.digits = 7;
         w.minexpdigits = 2;
+        w.read = arr->read;
+        w.again = "Choose Transform > Landmarks > Transform (2D) again to read the selection as it is now.";
         service->writecells(w);
     }
     close();

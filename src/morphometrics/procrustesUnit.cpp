@@ -61,6 +61,8 @@ void TprocrustesForm::procrustes() {
     Tsheetwrite w;
     w.digits = 7;
     w.minexpdigits = 2;
+    w.read = arr->read;
+    w.again = "Choose Transform > Landmarks > Procrustes (2D+3D) again to read the selection as it is now.";
     w.frontcolumn = addsizeCheck->isChecked();
     w.frontname = "Size";
     const int cols = fit.k * options.dims;

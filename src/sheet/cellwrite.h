@@ -3,15 +3,18 @@
 // The transform windows (Box-Cox, size removal, compositional) extract the
 // selection when they open and write when the user presses their button,
 // possibly after the sheet has been edited, shrunk or replaced meanwhile. The
-// write therefore goes cell by cell to the positions recorded at extraction,
-// and only when every one of them is still inside the sheet, so a write never
-// lands half-way.
+// write therefore carries where the selection was read, and the sheet's
+// owner takes it only while that document and content are still in place;
+// it goes cell by cell to the positions recorded at extraction, and only
+// when every one of them is still inside the sheet, so a write never lands
+// half-way.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "sheet/sheet.h"
+#include "sheet/sheetread.h"
 
 struct Tcellvalue {
     int col = 0; // sheet column
@@ -30,6 +33,10 @@ struct Tsheetwrite {
     bool frontcolumn = false;
     std::string frontname;          // its name; its type is "-"
     std::vector<Tcellvalue> front;  // its values by row (col is not read)
+    // Where the values were read (the extraction's `read`): refused, with
+    // the window's `again` said after why, when the sheet changed since.
+    Tsheetread read;
+    std::string again = "Choose the command again to read the selection as it is now.";
 };
 
 // Whether every cell lies inside the sheet's current rows and columns.

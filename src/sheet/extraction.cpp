@@ -605,6 +605,7 @@ bool getcolumns(const Tsheet &sheet, TcolumnsP &columns, bool silent) {
 void getgroups_ascolumns(const Tcolumns &srcols, TcolumnsP &destcols) {
     auto d = std::make_unique<Tcolumns>();
     d->lettercolumns = srcols.lettercolumns;
+    d->read = srcols.read;
     d->firstrow = srcols.firstrow;
     d->firstcol = srcols.firstcol;
     d->numrows = srcols.numrows;

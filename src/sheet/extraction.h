@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "sheet/sheet.h"
+#include "sheet/sheetread.h"
 #include "numlib/arrays.h"
 
 using Tstrings = std::vector<std::string>;
@@ -48,6 +49,9 @@ struct Tmyarray {
     // The data columns in which nucleotide letters were read as numbers
     // (see changecommas), by name, left to right.
     Tstrings lettercolumns;
+    // Where the selection was read: set by the sheet service, for a window
+    // that writes back what it computed from it.
+    Tsheetread read;
 
     // Group column g (1..6) by number, for code that loops over them.
     Tstrings &groupnames(int g);
@@ -90,6 +94,8 @@ struct Tcolumns {
     // changecommas), by name, left to right; a split by groups keeps those
     // of the column it split.
     Tstrings lettercolumns;
+    // Where the selection was read, as Tmyarray's.
+    Tsheetread read;
 };
 using TcolumnsP = std::unique_ptr<Tcolumns>;
 

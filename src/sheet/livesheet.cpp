@@ -20,6 +20,11 @@ Tlivesheet::Tdraft::Tdraft(const Tlivesheet &owner, std::unique_ptr<Tinplacechan
     work_.beginupdate();
 }
 
+Tlivesheet::Tdraft::Tdraft(const Tlivesheet &owner, const Tsheetread &read) : Tdraft(owner) {
+    fromread_ = true;
+    read_ = read;
+}
+
 Tlivesheet::Tlivesheet() : file_(std::make_shared<Tdocumentfile>()) { file_->savedserial = serial_; }
 
 void Tlivesheet::marksaved(std::string path) noexcept {
@@ -33,6 +38,8 @@ Tlivesheet::Trefusal Tlivesheet::mayapply(const Tdraft &draft, const Thold *by) 
         return Trefusal::held;
     if (draft.owner_ != this || draft.version_ != version_)
         return Trefusal::stale;
+    if (draft.fromread_ && !(draft.read_ == read()))
+        return Trefusal::changed;
     return Trefusal::none;
 }
 

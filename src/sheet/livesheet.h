@@ -28,6 +28,13 @@
 // changes it: a draft older than the sheet (another commit came between) is
 // refused rather than undo that commit's work.
 //
+// A window reads the sheet at one time and writes later what it computed
+// from that read, by the rows and columns it read. Its draft carries where
+// it read (read(): the document and the content), and the commit refuses it
+// as it refuses a stale draft when another document or other content is in
+// place now: nothing lands in rows that hold other samples now, or in
+// another document.
+//
 // A cheaper commit: a draft may carry, instead of a work copy, a change
 // prepared to be made on the sheet in place (sheet/inplace.h: the columns it
 // writes reserved, a scratch column for a permutation). On a sheet the
@@ -47,6 +54,7 @@
 #include "sheet/document.h"
 #include "sheet/inplace.h"
 #include "sheet/sheet.h"
+#include "sheet/sheetread.h"
 #include "sheet/undo.h"
 
 class Tlivesheet {
@@ -65,6 +73,7 @@ class Tlivesheet {
         friend class Tlivesheet;
         explicit Tdraft(const Tlivesheet &owner);
         Tdraft(const Tlivesheet &owner, std::unique_ptr<Tinplacechange> change);
+        Tdraft(const Tlivesheet &owner, const Tsheetread &read);
         const Tlivesheet *owner_;
         long version_;
         Tsheet work_;
@@ -73,6 +82,9 @@ class Tlivesheet {
         // The state of the history Undo or Redo laid into work_; -1 for
         // any other draft, which stepto() refuses.
         int target_ = -1;
+        // A write computed from an earlier read: where that read was.
+        bool fromread_ = false;
+        Tsheetread read_;
     };
 
     // The hold of a script run; only its holder has one.
@@ -92,6 +104,7 @@ class Tlivesheet {
         none,     // it was made
         held,     // a script run holds the sheet
         stale,    // the draft is older than the sheet
+        changed,  // the draft's read was of another document or content
         nothing,  // Undo at the oldest state, Redo at the newest
         pruned,   // Undo: the states before were dropped to keep ten snapshots
         toolarge, // Undo: a sheet beyond the undo limit dropped the states before
@@ -114,6 +127,11 @@ class Tlivesheet {
     bool dirty() const { return file_->changedaside || file_->savedserial != serial_; }
     // The number of the document the sheet holds (one per open, New, import).
     int document() const { return file_->number; }
+    // Where a read of the sheet now is: the document and its content.
+    Tsheetread read() const { return {file_->number, serial_}; }
+    // Whether `read` was of the document in place (its content may have
+    // changed since), for the parts of the document besides the sheet.
+    bool samedocument(const Tsheetread &read) const { return read.document == file_->number; }
     const std::vector<undostateT> &history() const { return states_; }
     int historypos() const { return undopt_; }
     bool held() const { return holdid_ != 0; }
@@ -143,6 +161,10 @@ class Tlivesheet {
     // A draft that carries a change to be made in place (sheet/inplace.h),
     // committed by commit(); the other commits refuse it as stale.
     Tdraft draft(std::unique_ptr<Tinplacechange> change) const { return Tdraft(*this, std::move(change)); }
+    // A draft of a write computed from what was read at `read`: its commit
+    // is refused (changed) unless the sheet still holds that document and
+    // that content.
+    Tdraft draft(const Tsheetread &read) const { return Tdraft(*this, read); }
     // Tests: called once a change to be made in place on the sheet itself
     // is prepared, before it is applied.
     std::function<void()> preparedinplace;

@@ -37,7 +37,8 @@ class Tsheetservice {
     virtual const Tsheet *activesheet() const { return nullptr; }
     // A window's values written back into the sheet as one undoable change
     // that marks the sheet changed. Nothing is written, and the result is
-    // false after a message, when a cell is no longer inside the sheet, a
+    // false after a message, when the sheet changed since w.read (another
+    // document or other content), a cell is no longer inside the sheet, a
     // value is not finite or a script run holds the sheet.
     virtual bool writecells(const Tsheetwrite &w) {
         (void)w;
@@ -92,6 +93,21 @@ class Tsheetservice {
     virtual bool changedocumentpart(const std::function<bool()> &change) {
         change();
         return true;
+    }
+    // What became of a window's links written back.
+    enum class Tlinkswrite {
+        written,  // in the document (or nothing to change)
+        held,     // refused for now, after the hold's message: try again later
+        elsewhere // refused for good, after a message: the document read is no longer in place
+    };
+    // The links a window built from the links it read at `read`: written
+    // only into that document, and only when they differ from what it read
+    // (`readlinks`); into another document nothing is written, and the user
+    // is told when anything was edited.
+    virtual Tlinkswrite writelandmarklinks(const std::vector<std::vector<int>> &links,
+                                           const std::vector<std::vector<int>> &readlinks, const Tsheetread &read) {
+        (void)readlinks, (void)read;
+        return setlandmarklinks(links) ? Tlinkswrite::written : Tlinkswrite::held;
     }
     // The taxon dictionary read with the last biostratigraphic datum file
     // (code and full name per entry); empty without one.

@@ -226,7 +226,9 @@ TEST_F(RowColSymTest, AChoiceFromTheListIsWrittenAtOnce) {
 
 // The window stays open while the user edits the sheet; rows removed in the
 // meantime are not written, and nothing is written outside the sheet (an
-// index past its end aborts the checked build).
+// index past its end aborts the checked build): the first edit after the
+// change is refused with the reason and the groups are read again from the
+// sheet as it is now.
 TEST_F(RowColSymTest, RowsDeletedWhileTheWindowIsOpenAreSkipped) {
     groups({"a", "b", "a", "b", "a"});
     ASSERT_NE(open(4, 5, 5), nullptr);
@@ -234,10 +236,20 @@ TEST_F(RowColSymTest, RowsDeletedWhileTheWindowIsOpenAreSkipped) {
     draftof(*form)->deleterows(rows, form->sheet.rowcount() - rows);
     ASSERT_EQ(form->sheet.rowcount(), rows);
     const Trowlook b = look(firstdatarow + 1);
-    pick(0, 1, "Red");
-    pick(0, 2, "Square");
+    const Trowlook a = look(firstdatarow);
+    {
+        Tdialogrecorder rec;
+        pick(0, 2, "Square");
+        EXPECT_EQ(rec.errors(),
+                  std::vector<std::string>{"The sheet changed since this window read it: its cells changed, so "
+                                           "nothing was written. The groups are read again from the selection: set "
+                                           "the colour or symbol again."});
+        EXPECT_EQ(look(firstdatarow), a);
+        EXPECT_EQ(form->sheet.rowcount(), rows);
+    }
+    // The lines are the groups of the rows the sheet has now; nothing else changed.
+    EXPECT_EQ(grid().rowCount(), 2);
     EXPECT_EQ(form->sheet.rowcount(), rows);
-    EXPECT_EQ(look(firstdatarow), (Trowlook{"Red", "Square", red}));
     EXPECT_EQ(look(firstdatarow + 1), b);
 }
 

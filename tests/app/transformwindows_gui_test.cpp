@@ -293,7 +293,8 @@ TEST_F(TransformWindows, BoxcoxRefusesValuesWithoutSpread) {
 
 TEST_F(TransformWindows, TransformsWriteNothingWhenTheirCellsHaveLeftTheSheet) {
     // Box-Cox on rows 3..12 of column 4, compositional and size removal on
-    // the same block; the sheet then loses its rows below row 5.
+    // the same block; the sheet then loses its rows below row 5, which is a
+    // change of the sheet since the windows read it.
     lay(Cols{{"1", "2", "4", "8"}, {"3", "1", "2", "5"}});
     auto shrink = [&] { draftof(*form)->setrowcount(firstdatarow + 2); };
     const auto check = [&](Tform *w, QPushButton *go) {
@@ -303,7 +304,10 @@ TEST_F(TransformWindows, TransformsWriteNothingWhenTheirCellsHaveLeftTheSheet) {
         const Tsheet::Cells before = form->sheet.snapshot();
         Tdialogrecorder rec;
         go->click();
-        EXPECT_EQ(rec.errors(), Strings{"The selected columns are no longer in the sheet"});
+        ASSERT_EQ(rec.errors().size(), 1u);
+        EXPECT_TRUE(rec.errors()[0].starts_with("The sheet changed since this window read it: its cells changed, so "
+                                                "nothing was written. Choose Transform > "))
+            << rec.errors()[0];
         EXPECT_EQ(cell(0, 0), before.columns[firstdatacol]->texts[firstdatarow]);
         EXPECT_FALSE(form->dirty());
         draftof(*form)->setrowcount(102);
@@ -326,7 +330,8 @@ std::vector<Strings> sizecolumns() {
     return cols;
 }
 
-TEST_F(TransformWindows, RemoveSizeWritesSevenDigitsAroundAGroupColumnAndUndoes) {
+// The values are written with all their digits (15 significant), not rounded.
+TEST_F(TransformWindows, RemoveSizeWritesFifteenDigitsAroundAGroupColumnAndUndoes) {
     std::vector<Strings> cols = sizecolumns();
     cols.insert(cols.begin() + 1, Strings{"x", "y", "x", "y", "x", "y"});
     lay(cols, {"-", "Group", "-", "-"});
@@ -344,7 +349,7 @@ TEST_F(TransformWindows, RemoveSizeWritesSevenDigitsAroundAGroupColumnAndUndoes)
     const int sheetcol[] = {0, 2, 3};
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 3; ++c) // numpy on log10(X), see gen_transformwindows_reference.py
-            EXPECT_EQ(cell(sheetcol[c], r), floattostrg(sizeallo[r * 3 + c], 7)) << r << "," << c;
+            EXPECT_TRUE(near(number(cell(sheetcol[c], r)), sizeallo[r * 3 + c], 1e-11, 1e-14)) << r << "," << c;
     EXPECT_EQ(column(1, 6), (Strings{"x", "y", "x", "y", "x", "y"}));
     EXPECT_TRUE(form->dirty());
     undo();
@@ -390,7 +395,8 @@ TEST_F(TransformWindows, RemoveSizeRefusesFewerThanTwoRows) {
 
 // ---- Compositional -------------------------------------------------------
 
-TEST_F(TransformWindows, CompositionalReplacesZerosWritesSixDigitsAndUndoes) {
+// The values are written with all their digits (15 significant), not rounded.
+TEST_F(TransformWindows, CompositionalReplacesZerosWritesFifteenDigitsAndUndoes) {
     std::vector<Strings> cols(4);
     for (int i = 0; i < 16; ++i)
         cols[static_cast<std::size_t>(i % 4)].push_back(floattostrg(compX[i], 17));
@@ -410,7 +416,10 @@ TEST_F(TransformWindows, CompositionalReplacesZerosWritesSixDigitsAndUndoes) {
     const int sheetcol[] = {0, 1, 3, 4};
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) // numpy, gen_transformwindows_reference.py; 4 parts, 3 coordinates
-            EXPECT_EQ(cell(sheetcol[c], r), c < 3 ? floattostrg(compilr[r * 4 + c], 6) : "") << r << "," << c;
+            if (c < 3)
+                EXPECT_TRUE(near(number(cell(sheetcol[c], r)), compilr[r * 4 + c], 1e-12, 1e-14)) << r << "," << c;
+            else
+                EXPECT_EQ(cell(sheetcol[c], r), "") << r;
     EXPECT_EQ(column(2, 4), (Strings{"p", "q", "r", "s"}));
     undo();
     for (int c = 0; c < 5; ++c)
@@ -438,9 +447,10 @@ TEST_F(TransformWindows, CompositionalThresholdEntries) {
         EXPECT_EQ(w->zeroval, c.zeroval) << c.text;
     }
     // (2, 0, 8) with 0.01 becomes (1.998, 0.01, 7.992); ALR divides by the last.
+    // Written with all their digits: -ln 4 and ln(0.01 / 7.992) to 15.
     w->computeButton->click();
-    EXPECT_EQ(cell(0, 0), floattostrg(std::log(1.998 / 7.992), 6));
-    EXPECT_EQ(cell(1, 0), floattostrg(std::log(0.01 / 7.992), 6));
+    EXPECT_EQ(cell(0, 0), "-1.38629436111989");
+    EXPECT_TRUE(near(number(cell(1, 0)), std::log(0.01 / 7.992), 1e-14, 0));
     EXPECT_EQ(cell(2, 0), "0");
 }
 
@@ -807,6 +817,9 @@ TEST_F(CounterWindow, RunningAgainWritesTheCountsMadeSoFar) {
     EXPECT_EQ(w->windowTitle(), "Counter, row 2");
 }
 
+// A column the counter counted into has gone: the sheet changed since the
+// counter read its row, so no count is written, the gone cell nor the others,
+// and the window says so and stays open once to show the counts.
 TEST_F(CounterWindow, SkipsCountersWhoseCellHasGone) {
     lay(Cols{{"1"}, {"1"}});
     TcounterForm *w = open(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow);
@@ -814,9 +827,21 @@ TEST_F(CounterWindow, SkipsCountersWhoseCellHasGone) {
     presskey(w, '1');
     presskey(w, '2');
     draftof(*form)->setcolcount(firstdatacol + 1);
+    const std::size_t steps = form->live().history().size();
+    Tdialogrecorder rec;
     w->close();
-    EXPECT_EQ(cell(0, 0), "2");
+    ASSERT_EQ(rec.errors().size(), 1u);
+    EXPECT_TRUE(rec.errors()[0].starts_with("The sheet changed since this window read it: its cells changed, so "
+                                            "nothing was written."));
+    EXPECT_EQ(cell(0, 0), "1");
     EXPECT_EQ(form->sheet.colcount(), firstdatacol + 1);
+    EXPECT_EQ(form->live().history().size(), steps);
+    EXPECT_TRUE(w->isVisible()) << "the counts stay shown";
+    EXPECT_EQ(counts(*w), (std::vector<int>{2, 2}));
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(findwindow<TcounterForm>(), nullptr) << "closed the second time, writing nothing";
+    EXPECT_EQ(cell(0, 0), "1");
 }
 
 TEST_F(CounterWindow, TheProgramsToneIsSkippedWithoutAudioOutput) {

@@ -242,7 +242,10 @@ TEST_F(LandtransWindow, RowsDeletedMeanwhileWriteNothing) {
     marksaved(*form);
     Tdialogrecorder rec;
     ok(w);
-    EXPECT_EQ(rec.errors(), Strings{"The selected columns are no longer in the sheet"});
+    // The sheet changed since the window read it: refused as a whole.
+    EXPECT_EQ(rec.errors(), Strings{"The sheet changed since this window read it: its cells changed, so nothing was "
+                                    "written. Choose Transform > Landmarks > Transform (2D) again to read the "
+                                    "selection as it is now."});
     EXPECT_EQ(openlandtrans(), nullptr);
     EXPECT_EQ(cells(1, 4), (std::vector<Strings>{{"1", "3", "5", "3"}}));
     EXPECT_FALSE(form->dirty());

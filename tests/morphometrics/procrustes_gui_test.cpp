@@ -254,7 +254,10 @@ TEST_F(ProcrustesWindow, WritesNothingWhenTheRowsLeftTheSheetMeanwhile) {
     marksaved(*form);
     Tdialogrecorder rec;
     ok(w);
-    EXPECT_EQ(rec.errors(), Strings{"The selected columns are no longer in the sheet"});
+    // The sheet changed since the window read it: refused as a whole.
+    EXPECT_EQ(rec.errors(), Strings{"The sheet changed since this window read it: its cells changed, so nothing was "
+                                    "written. Choose Transform > Landmarks > Procrustes (2D+3D) again to read the "
+                                    "selection as it is now."});
     EXPECT_EQ(form->sheet.colcount(), colsbefore) << "no size column inserted";
     EXPECT_EQ(cell(0, 1), "10");
     EXPECT_FALSE(form->dirty());

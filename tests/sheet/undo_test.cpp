@@ -468,3 +468,104 @@ TEST(LiveSheetSteps, OnlyADraftLaidByUndoOrRedoForTheStepIsPutInPlace) {
     EXPECT_EQ(live.stepto(stale, target, none), nullptr) << "a draft older than the sheet";
     EXPECT_EQ(live.sheet().cell(4, 3), "three");
 }
+
+// A write computed from a read of the sheet (a window that read at opening
+// and writes at its button) is put in place only while the sheet holds the
+// document and the content that were read: any commit between, of whatever
+// kind, makes the owner refuse it as it refuses a stale draft, and the sheet
+// stays as it is. Undo and Redo back to the very content read, a change of
+// the view or of another part of the document do not count.
+TEST(LiveSheetReads, AWriteFromAReadLandsOnlyOnTheDocumentAndContentRead) {
+    const auto commitcell = [](Tlivesheet &live, int col, const char *text) {
+        Tlivesheet::Tdraft d = live.draft();
+        d.work().setcolcount(8);
+        d.work().setrowcount(6);
+        d.work().setcell(col, 3, text);
+        ASSERT_EQ(live.commit(d, false, {}), Tlivesheet::Trefusal::none);
+    };
+    const auto undo = [](Tlivesheet &live, bool back) {
+        Tlivesheet::Tdraft d = live.draft();
+        int target = -1;
+        ASSERT_EQ(back ? live.prepareundo(d, target) : live.prepareredo(d, target), Tlivesheet::Trefusal::none);
+        Tdocumentextras none;
+        ASSERT_NE(live.stepto(d, target, none), nullptr);
+    };
+    struct Tbetween {
+        const char *name;
+        std::function<void(Tlivesheet &)> change;
+        bool refused;
+    };
+    const std::vector<Tbetween> cases = {
+        {"nothing", [](Tlivesheet &) {}, false},
+        {"a command", [&](Tlivesheet &live) { commitcell(live, 5, "pasted"); }, true},
+        {"a typed cell",
+         [](Tlivesheet &live) {
+             Tlivesheet::Tdraft d = live.draft();
+             d.work().setcell(4, 3, "typed");
+             ASSERT_EQ(live.committyped(d, 4, 3, {}), Tlivesheet::Trefusal::none);
+         },
+         true},
+        {"Undo", [&](Tlivesheet &live) { undo(live, true); }, true},
+        {"Undo then Redo, back to the content read",
+         [&](Tlivesheet &live) {
+             undo(live, true);
+             undo(live, false);
+         },
+         false},
+        {"a script run's writes",
+         [](Tlivesheet &live) {
+             Tlivesheet::Thold hold = live.hold();
+             Tlivesheet::Tdraft d = live.draft();
+             d.work().setcell(6, 3, "run");
+             ASSERT_EQ(live.commitrun(d, hold), Tlivesheet::Trefusal::none);
+             live.release(hold, true, {});
+         },
+         true},
+        {"another document",
+         [](Tlivesheet &live) {
+             Tsheet next;
+             next.setcolcount(8);
+             next.setrowcount(6);
+             next.setcell(4, 3, "other");
+             Tlivesheet::Tprepared p = live.preparereplace(next, "B.dat", true, {});
+             Tdocumentextras leaving;
+             live.replace(p, next, leaving);
+         },
+         true},
+        {"the view and the links",
+         [](Tlivesheet &live) {
+             live.view().selectcells({4, 3, 5, 4});
+             live.markchanged();
+         },
+         false},
+    };
+    for (const Tbetween &c : cases) {
+        Tlivesheet live;
+        commitcell(live, 4, "first");
+        commitcell(live, 4, "read");
+        const Tsheetread read = live.read();
+        c.change(live);
+        const Tsheet before = live.sheet();
+        const int document = live.document();
+        const std::size_t states = live.history().size();
+        Tlivesheet::Tdraft d = live.draft(read);
+        d.work().setcell(7, 3, "written");
+        const Tlivesheet::Trefusal r = live.commit(d, true, {});
+        if (!c.refused) {
+            EXPECT_EQ(r, Tlivesheet::Trefusal::none) << c.name;
+            EXPECT_EQ(live.sheet().cell(7, 3), "written") << c.name;
+            continue;
+        }
+        EXPECT_EQ(r, Tlivesheet::Trefusal::changed) << c.name;
+        EXPECT_EQ(live.sheet().cell(7, 3), "") << c.name;
+        EXPECT_EQ(live.sheet().cell(4, 3), before.cell(4, 3)) << c.name;
+        EXPECT_EQ(live.document(), document) << c.name;
+        EXPECT_EQ(live.history().size(), states) << c.name << ": no undo step";
+        EXPECT_EQ(live.samedocument(read), std::string(c.name) != "another document") << c.name;
+        // The typed cell's commit keeps the same rule.
+        Tlivesheet::Tdraft typed = live.draft(read);
+        typed.work().setcell(7, 3, "typed");
+        EXPECT_EQ(live.committyped(typed, 7, 3, {}), Tlivesheet::Trefusal::changed) << c.name;
+        EXPECT_EQ(live.sheet().cell(7, 3), "") << c.name;
+    }
+}
