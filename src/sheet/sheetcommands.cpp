@@ -296,8 +296,9 @@ class Tfill final : public Tinplacechange {
         int first, last;
     };
     // Whether the filled rows reach the data rows, whose colour cells carry
-    // the row colours.
-    bool paintsrows() const { return !runs_.empty() && runs_.back().last >= firstdatarow; }
+    // the row colours. Clearing (Delete, Cut) names no colour and leaves the
+    // colours as the command on a work copy does.
+    bool paintsrows() const { return !text_.empty() && !runs_.empty() && runs_.back().last >= firstdatarow; }
     // Within the room prepare() reserved: no allocation.
     void paint(std::vector<TAlphaColor> &colors) const noexcept {
         const auto end = static_cast<std::size_t>(runs_.back().last) + 1;
