@@ -270,7 +270,7 @@ struct Trefusal {
 };
 
 const Trefusal refusals[] = {
-    {"ContingencyOfOneColumn", "MenuItemNomtoConting", {{"1"}, {"2"}}, "Must select two columns"},
+    {"ContingencyOfOneColumn", "MenuItemNomtoConting", {{"1"}, {"2"}}, "Must select two columns (1 selected)"},
     {"LogOfANegativeValue", "MenuItemLogtrans", {{"10"}, {"-1"}, {"100"}}, "Can not log-transform zero or negative values"},
     {"RemoveTrendOfThreeColumns", "MenuItemRemovetrend", {{"1", "2", "3"}, {"2", "3", "5"}, {"3", "5", "4"}},
      "Must select one or two columns"},
