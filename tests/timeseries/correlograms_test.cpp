@@ -178,7 +178,7 @@ TEST(Mantelcorrelogram, TriangleAsTheSquareAndAnAsymmetricMatrixKeptWhole) {
 
 TEST(Mantelcorrelogram, TamuraAndUserItems) {
     // Sequences (A=1, T=2, C=3, G=4): Tamura distances, 0 at lag 0.
-    const TarrayDD seq = matrix({{1, 3, 4, 2, 1, 3}, {1, 3, 4, 2, 2, 3}, {4, 3, 1, 2, 1, 4}, {1, 4, 4, 3, 1, 3}});
+    const TarrayDD seq = matrix({{1, 3, 4, 2, 1, 3}, {1, 3, 4, 2, 2, 3}, {4, 3, 4, 2, 1, 3}, {1, 4, 4, 3, 1, 3}});
     Tmeasurematrix s;
     int32_t error = 0;
     mantelsimilarity(21, seq, 4, 6, s, error);
