@@ -778,8 +778,18 @@ void expectzonelabels(const Trecordingcanvas &c, const Tchartsetup &s, const std
         for (const auto &r : c.rects)
             boxed = boxed || (r.fill == 0xFFFFFFFFu && r.points[0].x <= b.l && r.points[0].y <= b.t &&
                               r.points[1].x >= b.r && r.points[1].y >= b.b);
+        // The line is dotted: its first dot starts at the box, its dots run
+        // level with the zone's middle, and the last reaches the panel's edge
+        // within a gap.
+        bool starts = false;
+        double reach = -1;
         for (const auto &l : c.lines)
-            led = led || (l.x2 == right && std::fabs(l.y2 - middle) < 1e-9 && l.x1 >= b.r && l.x1 <= b.r + 1);
+            if (std::fabs(l.y1 - middle) < 1e-9 && std::fabs(l.y2 - middle) < 1e-9 && l.x1 >= b.r - 1e-9 &&
+                l.x2 <= right + 1e-9) {
+                starts = starts || l.x1 <= b.r + 1;
+                reach = std::max(reach, l.x2);
+            }
+        led = starts && reach >= right - 2;
         EXPECT_TRUE(boxed) << "on a white box";
         EXPECT_TRUE(led) << "a line to its zone";
     }
