@@ -95,29 +95,32 @@ class Land2dcacWindow : public AnalysisWindowFixture<Tland2dCACForm> {
     // then the size and the coordinates x1 y1 x2 ...; rows s1, s2, ...; all
     // of it selected. NaN is written as an empty cell.
     void lay(const Table &x, int rows = -1) {
+        // One change of the sheet for the whole set-up, as a paste makes it.
+        auto draft = draftof(*form);
         const int N = static_cast<int>(x[0].size());
         const int M = rows < 0 ? static_cast<int>(x.size()) : rows;
         if (form->sheet.colcount() < firstdatacol + N + 1)
-            draftof(*form)->setcolcount(firstdatacol + N + 1);
-        draftof(*form)->setcell(firstdatacol, typerow, "Group");
-        draftof(*form)->setcell(firstdatacol, colnamerow, "Group");
+            draft->setcolcount(firstdatacol + N + 1);
+        draft->setcell(firstdatacol, typerow, "Group");
+        draft->setcell(firstdatacol, colnamerow, "Group");
         for (int j = 0; j < N; ++j)
-            draftof(*form)->setcell(firstdatacol + 1 + j, colnamerow,
-                                j == 0 ? std::string("size")
-                                       : (j % 2 == 1 ? "x" : "y") + std::to_string((j + 1) / 2));
+            draft->setcell(firstdatacol + 1 + j, colnamerow,
+                       j == 0 ? std::string("size")
+                              : (j % 2 == 1 ? "x" : "y") + std::to_string((j + 1) / 2));
         for (int i = 0; i < M; ++i) {
             const auto &r = x[static_cast<std::size_t>(i)];
             const int row = firstdatarow + i;
             const bool a = 2 * i < M;
-            draftof(*form)->setcell(namecol, row, "s" + std::to_string(i + 1));
-            draftof(*form)->setcell(colorcol, row, a ? "Red" : "Blue");
-            draftof(*form)->setcell(symbolcol, row, a ? "Square" : "O");
-            draftof(*form)->setcell(firstdatacol, row, a ? "A" : "B");
+            draft->setcell(namecol, row, "s" + std::to_string(i + 1));
+            draft->setcell(colorcol, row, a ? "Red" : "Blue");
+            draft->setcell(symbolcol, row, a ? "Square" : "O");
+            draft->setcell(firstdatacol, row, a ? "A" : "B");
             for (int j = 0; j < N; ++j) {
                 const double v = r[static_cast<std::size_t>(j)];
-                draftof(*form)->setcell(firstdatacol + 1 + j, row, std::isnan(v) ? "" : floattostrg(v, 15));
+                draft->setcell(firstdatacol + 1 + j, row, std::isnan(v) ? "" : floattostrg(v, 15));
             }
         }
+        draft.commit();
         selectcells(firstdatacol, firstdatarow, firstdatacol + N, firstdatarow + M - 1);
     }
 

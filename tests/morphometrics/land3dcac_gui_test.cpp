@@ -86,21 +86,24 @@ class Land3dcacWindow : public AnalysisWindowFixture<Tlandmark3dCACForm> {
     // The size in column "size", the coordinates in columns x1 y1 z1 x2 ...,
     // rows s1, s2, ...; all of it selected. NaN is written as an empty cell.
     void lay(const Table &x) {
+        // One change of the sheet for the whole set-up, as a paste makes it.
+        auto draft = draftof(*form);
         const int N = static_cast<int>(x[0].size());
         if (form->sheet.colcount() <= firstdatacol + N)
-            draftof(*form)->setcolcount(firstdatacol + N + 1);
+            draft->setcolcount(firstdatacol + N + 1);
         for (int j = 0; j < N; ++j)
-            draftof(*form)->setcell(firstdatacol + j, colnamerow,
-                                j == 0 ? std::string("size")
-                                       : std::string(1, "xyz"[(j - 1) % 3]) + std::to_string((j - 1) / 3 + 1));
+            draft->setcell(firstdatacol + j, colnamerow,
+                       j == 0 ? std::string("size")
+                              : std::string(1, "xyz"[(j - 1) % 3]) + std::to_string((j - 1) / 3 + 1));
         for (std::size_t i = 0; i < x.size(); ++i) {
             const int row = firstdatarow + static_cast<int>(i);
-            draftof(*form)->setcell(namecol, row, "s" + std::to_string(i + 1));
+            draft->setcell(namecol, row, "s" + std::to_string(i + 1));
             for (int j = 0; j < N; ++j) {
                 const double v = x[i][static_cast<std::size_t>(j)];
-                draftof(*form)->setcell(firstdatacol + j, row, std::isnan(v) ? "" : floattostrg(v, 15));
+                draft->setcell(firstdatacol + j, row, std::isnan(v) ? "" : floattostrg(v, 15));
             }
         }
+        draft.commit();
         selectcells(firstdatacol, firstdatarow, firstdatacol + N - 1, firstdatarow + static_cast<int>(x.size()) - 1);
     }
 

@@ -53,11 +53,14 @@ template <class F> class SeriesWindowTest : public AnalysisWindowFixture<F> {
         setdecimalseparator('.');
     }
     void series(int col, int n, const std::function<double(int)> &f) {
-        if (this->form->sheet.rowcount() < firstdatarow + n + 1)
-            draftof(*this->form)->setrowcount(firstdatarow + n + 1);
-        draftof(*this->form)->setcell(col, colnamerow, "x");
+        // One change of the sheet for the whole series, as a paste makes it.
+        auto draft = draftof(*this->form);
+        if (draft->rowcount() < firstdatarow + n + 1)
+            draft->setrowcount(firstdatarow + n + 1);
+        draft->setcell(col, colnamerow, "x");
         for (int i = 1; i <= n; ++i)
-            draftof(*this->form)->setcell(col, firstdatarow + i - 1, floattostrg(f(i), 17));
+            draft->setcell(col, firstdatarow + i - 1, floattostrg(f(i), 17));
+        draft.commit();
         this->selectcells(col, firstdatarow, col, firstdatarow + n - 1);
     }
     // The copied text of the shown tab.
