@@ -116,7 +116,6 @@ void TlandtransForm::computeButtonClick() {
         const TarrayDD coords = landtransform(*arr, options());
         Tsheetwrite w;
         w.cells = landtranscells(*arr, coords);
-        w.digits = 7;
         w.minexpdigits = 2;
         w.read = arr->read;
         w.again = "Choose Transform > Landmarks > Transform (2D) again to read the selection as it is now.";

@@ -59,7 +59,6 @@ void TprocrustesForm::procrustes() {
     // Each value goes back to the cell it was read from, so Group and String
     // columns between the coordinates stay as they are.
     Tsheetwrite w;
-    w.digits = 7;
     w.minexpdigits = 2;
     w.read = arr->read;
     w.again = "Choose Transform > Landmarks > Procrustes (2D+3D) again to read the selection as it is now.";

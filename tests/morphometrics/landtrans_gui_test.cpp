@@ -161,9 +161,11 @@ TEST_F(LandtransWindow, ButtonsAndAngleChooseTheTransform) {
          {"1", "-2", "1", "2", "-1", "2", "-1", "-2"}},
         {"Arbitrary never edited", "rotarbRadio", "flipnoneRadio", nullptr, {},
          {"-2", "-1", "2", "-1", "2", "1", "-2", "1"}},
-        // cos 30 = 0.8660254, sin 30 = 0.5: (-2, -1) -> (-1.232051, -1.866025)
+        // cos 30 = sqrt(3)/2, sin 30 = 1/2: (-2, -1) -> (1/2 - sqrt(3), -1 - sqrt(3)/2),
+        // and so on, to 15 significant digits
         {"Arbitrary 30", "rotarbRadio", "flipnoneRadio", "30", {},
-         {"-1.232051", "-1.866025", "2.232051", "0.1339746", "1.232051", "1.866025", "-2.232051", "-0.1339746"}},
+         {"-1.23205080756888", "-1.86602540378444", "2.23205080756888", "0.133974596215561", "1.23205080756888",
+          "1.86602540378444", "-2.23205080756888", "-0.133974596215561"}},
     };
     for (const auto &c : cases) {
         lay({{"1", "3", "5", "3", "5", "5", "1", "5"}});
@@ -184,17 +186,18 @@ TEST_F(LandtransWindow, ButtonsAndAngleChooseTheTransform) {
     }
 }
 
-// Seven significant digits, two exponent digits at least, the locale's
-// separator; an empty cell is written back as its column's mean, moved like
-// the others; one undo step restores every cell.
-TEST_F(LandtransWindow, OkWritesSevenDigitsAndUndoRestoresEveryCell) {
+// Fifteen significant digits, so that the values the user keeps are not
+// rounded, two exponent digits at least, the locale's separator; an empty
+// cell is written back as its column's mean, moved like the others; one undo
+// step restores every cell.
+TEST_F(LandtransWindow, OkWritesFifteenDigitsAndUndoRestoresEveryCell) {
     const struct {
         char separator;
         std::vector<Strings> sheet, written;
     } cases[] = {
         // x mean 0.123456789 and y mean 0: the differences are +-0.123456789
-        {'.', {{"0", "0", "0.246913578", "0"}}, {{"-0.1234568", "0", "0.1234568", "0"}}},
-        {',', {{"0", "0", "0,246913578", "0"}}, {{"-0,1234568", "0", "0,1234568", "0"}}},
+        {'.', {{"0", "0", "0.246913578", "0"}}, {{"-0.123456789", "0", "0.123456789", "0"}}},
+        {',', {{"0", "0", "0,246913578", "0"}}, {{"-0,123456789", "0", "0,123456789", "0"}}},
         {'.', {{"0", "0", "0.00002", "0"}}, {{"-1E-05", "0", "1E-05", "0"}}},
         // B is (0, mean 0) = (0, 0); x mean 2, y mean 0.5: row 2 B becomes -0.5
         {'.', {{"0", "0", "2", "0"}, {"2", "", "4", "2"}}, {{"-2", "-0.5", "0", "-0.5"}, {"0", "-0.5", "2", "1.5"}}},

@@ -127,7 +127,7 @@ TEST_F(ProcrustesWindow, SizeColumnGoesFirstAndCoordinatesStayUnderTheirNames) {
     const double size = std::sqrt(50.0 / 3.0);
     const double sizes[4] = {size, size, 2 * size, size / 2};
     for (int r = 0; r < 4; ++r)
-        EXPECT_EQ(cell(0, r), floattostrg(sizes[r], 7, 2)) << r;
+        EXPECT_EQ(cell(0, r), floattostrg(sizes[r], 15, 2)) << r;
     const Strings names{"Size", "x1", "y1", "grp", "x2", "y2", "note", "x3", "y3"};
     for (int c = 0; c < 9; ++c)
         EXPECT_EQ(form->sheet.cell(firstdatacol + c, colnamerow), names[static_cast<std::size_t>(c)]);
@@ -159,16 +159,29 @@ TEST_F(ProcrustesWindow, SizeColumnGoesFirstAndCoordinatesStayUnderTheirNames) {
 }
 
 // Two identical centred configurations with "Keep size" and no turn to the
-// major axis come back as they were: the written texts show the format.
-TEST_F(ProcrustesWindow, WritesSevenSignificantDigitsInTheLocalesFormat) {
+// major axis come back as they were, every digit typed kept: the written
+// texts show the format. Where a coordinate is tiny beside the others, the
+// fit's rounding (about 1e-15 of the configuration's size) shows in its last
+// digits, so only its leading digits and its exponent are read ("..." stands
+// for the digits not read).
+TEST_F(ProcrustesWindow, WritesFifteenSignificantDigitsInTheLocalesFormat) {
+    const auto matches = [](const std::string &text, const std::string &pattern) {
+        const std::size_t dots = pattern.find("...");
+        if (dots == std::string::npos)
+            return text == pattern;
+        const std::string head = pattern.substr(0, dots), tail = pattern.substr(dots + 3);
+        return text.size() >= head.size() + tail.size() && text.compare(0, head.size(), head) == 0 &&
+               text.compare(text.size() - tail.size(), tail.size(), tail) == 0 &&
+               text.size() - head.size() - tail.size() <= 15 - 9; // 15 significant digits at most
+    };
     struct Case {
         char separator;
         const char *x, *y;
         Strings written;
     } cases[] = {
-        {'.', "0.123456789", "0.5", {"0.1234568", "0.5", "-0.1234568", "-0.5"}},
-        {',', "0,123456789", "0,5", {"0,1234568", "0,5", "-0,1234568", "-0,5"}},
-        {'.', "0.0000151234567", "2", {"1.512346E-05", "2", "-1.512346E-05", "-2"}},
+        {'.', "0.123456789", "0.5", {"0.123456789", "0.5", "-0.123456789", "-0.5"}},
+        {',', "0,123456789", "0,5", {"0,123456789", "0,5", "-0,123456789", "-0,5"}},
+        {'.', "0.0000151234567", "2", {"1.51234567...E-05", "2", "-1.51234567...E-05", "-2"}},
     };
     for (const Case &c : cases) {
         Separator sep(c.separator);
@@ -183,7 +196,8 @@ TEST_F(ProcrustesWindow, WritesSevenSignificantDigitsInTheLocalesFormat) {
         EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
         for (int r = 0; r < 2; ++r)
             for (int col = 0; col < 4; ++col)
-                EXPECT_EQ(cell(col, r), c.written[static_cast<std::size_t>(col)]) << c.x << " row " << r;
+                EXPECT_TRUE(matches(cell(col, r), c.written[static_cast<std::size_t>(col)]))
+                    << cell(col, r) << " for " << c.written[static_cast<std::size_t>(col)] << ", row " << r;
     }
 }
 
