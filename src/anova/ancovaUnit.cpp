@@ -166,7 +166,7 @@ void TancovaForm::columnsplot() {
         c.plotcallback = [this] { columnsplot(); };
     });
     std::vector<TAlphaColor> colours(static_cast<std::size_t>(N2), claBlack);
-    makecolors(colours, N2, g);
+    makelinecolors(colours, N2, g);
     setscale(g);
     titleplot(g, colours);
     const bool labels = labelsCheck->isChecked();

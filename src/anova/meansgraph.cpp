@@ -22,7 +22,7 @@ void meansplot(grcontext &grc, const Tcellmeans &m, bool factorB, bool flip) {
     const std::string &categoryfactor = factorB ? m.bname : m.aname;
     const std::string &seriesfactor = factorB ? m.aname : m.bname;
     std::vector<TAlphaColor> colours(static_cast<std::size_t>(S > 0 ? S : 1), claBlack);
-    makecolors(colours, S, grc);
+    makelinecolors(colours, S, grc);
     setscale(grc);
     grc.flipaxes = flip;
     grc.M = K;

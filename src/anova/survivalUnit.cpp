@@ -224,7 +224,7 @@ void TsurvivalForm::columnsplot() {
         c.plotcallback = [this] { columnsplot(); };
     });
     std::vector<TAlphaColor> colours(static_cast<std::size_t>(std::max(numcurves, 1)), claBlack);
-    makecolors(colours, numcurves, g);
+    makelinecolors(colours, numcurves, g);
     g.legendstringlist.emplace();
     g.legendcolors.setlength(numcurves + 1);
     for (int k = 1; k <= numcurves; ++k) {

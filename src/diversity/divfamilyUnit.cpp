@@ -96,11 +96,9 @@ void TdivfamilyForm::columnsplot() {
         c.plotcallback = [this] { columnsplot(); };
     });
     std::vector<TAlphaColor> colours(static_cast<std::size_t>(n), 0xFF000000u);
-    makecolors(colours, n, g);
     // Thin curves on white: a pale colour of the scheme (viridis ends in
     // yellow) would hide the second of two samples.
-    for (TAlphaColor &c : colours)
-        c = readableonwhite(c);
+    makelinecolors(colours, n, g);
     setscale(g);
     std::vector<std::string> legend;
     g.legendcolors = DynArray<TAlphaColor>(n + 1);

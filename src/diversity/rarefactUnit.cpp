@@ -211,7 +211,7 @@ void TrarefactForm::columnsplot() {
         const bool several = chosen <= 0 && M > 1;
         std::vector<TAlphaColor> colours(static_cast<std::size_t>(M));
         if (several)
-            makecolors(colours, M, g);
+            makelinecolors(colours, M, g);
         for (int j = 1; j <= M; ++j) {
             if (chosen > 0 && j != chosen)
                 continue;

@@ -116,7 +116,7 @@ void TspeciespackForm::columnsplot() {
     const bool flip = flipCheck->isChecked();
     g.flipaxes = flip;
     std::vector<TAlphaColor> colours(static_cast<std::size_t>(N), claBlack);
-    makecolors(colours, N, g);
+    makelinecolors(colours, N, g);
     setscale(g);
 
     // The curves span the gradient range of all rows.

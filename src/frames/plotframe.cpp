@@ -182,7 +182,7 @@ bool Tpairplotframe::takeselection(Tsheetservice &sheet) {
 Tpairplotframe::Tpairstart Tpairplotframe::startpairs(grcontext &g, bool tellapart) {
     const bool apart = N2 > 1 && tellapart;
     std::vector<TAlphaColor> colours(static_cast<std::size_t>(N2), claBlack);
-    makecolors(colours, N2, g);
+    makelinecolors(colours, N2, g);
     setscale(g);
     if (apart) {
         g.legend = true;

@@ -343,6 +343,13 @@ void makecolors(std::span<TAlphaColor> colours, int n, const grcontext &grc) {
     }
 }
 
+void makelinecolors(std::span<TAlphaColor> colours, int n, const grcontext &grc) {
+    makecolors(colours, n, grc);
+    n = std::min<int>(n, static_cast<int>(colours.size()));
+    for (int i = 0; i < n; ++i)
+        colours[static_cast<std::size_t>(i)] = readableonwhite(colours[static_cast<std::size_t>(i)]);
+}
+
 namespace {
 
 double linearchannel(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }

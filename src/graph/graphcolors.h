@@ -31,6 +31,9 @@ TAlphaColor graycolor(TAlphaColor colour);
 // (colours must hold at least n); a scheme outside 0..3 leaves them as they
 // were.
 void makecolors(std::span<TAlphaColor> colours, int n, const grcontext &grc);
+// makecolors for lines and marks drawn on a white page: each colour
+// readableonwhite, so that a thin line in the pale end of a scheme is seen.
+void makelinecolors(std::span<TAlphaColor> colours, int n, const grcontext &grc);
 
 // The colour darkened (each channel times one factor, the hue kept) just
 // enough that its contrast against white reaches 3:1, the contrast lines

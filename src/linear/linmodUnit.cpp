@@ -407,7 +407,7 @@ void TlinmodForm::columnsplot() {
     const Tlinmodoptions &o = shown.options;
     const std::string log = o.loglog ? "log10 " : "";
     std::vector<TAlphaColor> colours(K, fitcolour);
-    makecolors(colours, static_cast<int>(K), g);
+    makelinecolors(colours, static_cast<int>(K), g);
     if (K > 1) {
         g.xlabeltext = log + "x";
         g.ylabeltext = log + "y";

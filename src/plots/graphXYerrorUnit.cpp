@@ -104,7 +104,7 @@ void TgraphXYerrorForm::plotselection() {
     const bool flip = flipCheck->isChecked();
 
     std::vector<TAlphaColor> colours(static_cast<std::size_t>(N2), claBlack);
-    makecolors(colours, N2, g);
+    makelinecolors(colours, N2, g);
     g.flipaxes = flip;
     setscale(g);
     if (N2 == 1) {

@@ -161,8 +161,13 @@ void TgraphForm::columnseries(grcontext &g) {
     const Tcolumns &cs = *columns;
     const int k = cs.numcolumns;
     std::vector<TAlphaColor> colours(static_cast<std::size_t>(k > 0 ? k : 0), claBlack);
-    makecolors(colours, k, g);
     const int style = typeComboBox->currentIndex();
+    // Filled bars keep the scheme's own colours; lines and marks are drawn
+    // dark enough to be seen on white.
+    if (style == stylebars)
+        makecolors(colours, k, g);
+    else
+        makelinecolors(colours, k, g);
     const bool flip = g.flipaxes;
 
     g.xlabels = xlabelsCheck->isChecked();

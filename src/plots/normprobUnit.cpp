@@ -74,7 +74,7 @@ void TnormprobForm::plotselection() {
         g.legendcolors.setlength(k + 1);
     }
     std::vector<TAlphaColor> colours(static_cast<std::size_t>(k), claBlack);
-    makecolors(colours, k, g);
+    makelinecolors(colours, k, g);
     setscale(g);
 
     Tresultgrid &grid = *numbersgrid;

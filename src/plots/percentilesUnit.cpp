@@ -85,7 +85,7 @@ void TpercentilesForm::plotselection() {
         g.legendcolors.setlength(m + 1);
     }
     std::vector<TAlphaColor> colours(static_cast<std::size_t>(m), claBlack);
-    makecolors(colours, m, g);
+    makelinecolors(colours, m, g);
     setscale(g);
     const bool flip = flipCheck->isChecked();
     g.flipaxes = flip;

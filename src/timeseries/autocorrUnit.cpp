@@ -90,7 +90,7 @@ void TautocorrForm::columnsplot() {
         c.plotcallback = [this] { columnsplot(); };
     });
     std::vector<TAlphaColor> colours(static_cast<std::size_t>(m), 0xFF000000u);
-    makecolors(colours, m, g);
+    makelinecolors(colours, m, g);
     g.legend = m > 1;
     if (g.legend) {
         g.legendstringlist.emplace(shown.names);

@@ -115,7 +115,7 @@ TEST_F(GraphWindow, PlotGraphDrawsOneLineSeriesPerColumn) {
     EXPECT_EQ(g.grobjects.size(), 7u);
     EXPECT_EQ(countkind(g, otype::Line), 7);
     std::array<TAlphaColor, 2> colours{};
-    makecolors(colours, 2, g);
+    makelinecolors(colours, 2, g);
     EXPECT_EQ(g.grobjects[0].Color, colours[0]);
     EXPECT_EQ(g.grobjects[6].Color, colours[1]);
     const grobject &bridge = g.grobjects[5]; // Weight from row 2 to row 4
@@ -150,7 +150,7 @@ TEST_F(GraphWindow, TheFirstDrawingFitsTheShownPaintBox) {
     EXPECT_EQ(w->bitmap.size(), w->PaintBox1->size());
     const QImage shown = w->bitmap.copy();
     std::array<TAlphaColor, 2> colours{};
-    makecolors(colours, 2, *w->grc);
+    makelinecolors(colours, 2, *w->grc);
     bool hasline = false;
     for (int y = 0; y < shown.height() && !hasline; ++y)
         for (int x = 0; x < shown.width() && !hasline; ++x)

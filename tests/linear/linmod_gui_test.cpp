@@ -421,7 +421,7 @@ TEST_F(LinmodWindowTest, PictureOfThreePairsWithALegendAndTheirComparison) {
     ASSERT_TRUE(g.legendstringlist);
     EXPECT_EQ(*g.legendstringlist, (std::vector<std::string>{"y1", "y2", "y3"}));
     std::vector<TAlphaColor> colours(3);
-    makecolors(colours, 3, g);
+    makelinecolors(colours, 3, g);
     for (int k = 1; k <= 3; ++k) {
         EXPECT_EQ(g.legendcolors[k], colours[static_cast<std::size_t>(k - 1)]);
         EXPECT_EQ(objects(g, otype::Line, colours[static_cast<std::size_t>(k - 1)]).size(), 1u) << k;

@@ -16,6 +16,7 @@
 #include "graph/graphscale.h"
 #include "platform/dialogs.h"
 #include "plots/graphXYerrorUnit.h"
+#include "plots/graphformUnit.h"
 #include "plots/graphxyUnit.h"
 #include "plots/plotcolumns.h"
 #include "plotcommandfixture.h"
@@ -262,7 +263,7 @@ TEST_F(XYWindow, GroupByColumnsGivesEachPairItsColourSymbolAndLegendEntry) {
     w->ellipseCheck->setChecked(true);
     const grcontext &g = *w->grc;
     std::array<TAlphaColor, 2> colours{};
-    makecolors(colours, 2, g);
+    makelinecolors(colours, 2, g);
     ASSERT_EQ(count(g, otype::Dot), 5);
     ASSERT_EQ(count(g, otype::Cross), 5); // "Plus"
     EXPECT_EQ(objects(g, otype::Dot)[0]->Color, colours[0]);
@@ -537,6 +538,50 @@ TEST_F(XYWindow, EveryOptionSettingsAndCopy) {
     ASSERT_TRUE(w->grc->prefForm);
     w->copyButton->click();
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), w->bitmap.size());
+}
+
+// Four series on the default scheme: its last colour is viridis's pale
+// yellow (253, 231, 37), 1.26:1 against white, which a thin line or a small
+// mark on the white page hides. Every line and mark of a series, and its
+// legend swatch, has at least the 3:1 contrast that lines and marks need
+// (WCAG 2.1, non-text contrast); Graph's filled bars keep the scheme's own.
+TEST_F(XYWindow, TheSeriesOfLinePlotsAreReadableOnWhite) {
+    const struct {
+        const char *item;
+        int style; // Graph's type; -1 for the other windows
+    } cases[] = {{"Graph", TgraphForm::styleline}, {"Graph", TgraphForm::stylepoints},
+                 {"XYGraph", -1},                  {"Percentiles", -1},
+                 {"Normalprob", -1}};
+    column(8, "Length", {"2", "6", "3", "8", "4"});
+    column(9, "Depth", {"7", "1", "5", "2", "9"});
+    column(10, "Mass", {"4", "3", "8", "6", "1"});
+    column(11, "Width", {"5", "8", "2", "9", "6"});
+    for (const auto &c : cases) {
+        selectcolumns(4, c.item == std::string("XYGraph") ? 11 : 7, 5);
+        Tplotframe *w = run<Tplotframe>(c.item);
+        ASSERT_NE(w, nullptr) << c.item;
+        if (c.style >= 0)
+            static_cast<TgraphForm *>(w)->typeComboBox->setCurrentIndex(c.style);
+        if (auto *xy = dynamic_cast<TgraphxyForm *>(w))
+            xy->columnCheck->setChecked(true); // the pairs told apart by colour
+        const grcontext &g = *w->grc;
+        int marks = 0;
+        for (const grobject &o : g.grobjects) {
+            const bool mark = o.otyp == otype::Line || o.otyp == otype::Polyline || o.otyp == otype::Dot ||
+                              o.otyp == otype::Cross || o.otyp == otype::Square || o.otyp == otype::Circle;
+            if (!mark || o.Color == 0xFF000000u)
+                continue; // black: axes, frames and fitted lines
+            ++marks;
+            EXPECT_GE(contrastonwhite(o.Color), 3) << c.item << " " << std::hex << o.Color;
+        }
+        // The XY graph draws its points in the rows' colours: its pairs'
+        // colours, when they are told apart, are in its legend.
+        if (g.legend)
+            for (int k = 1; k < g.legendcolors.length(); ++k, ++marks)
+                EXPECT_GE(contrastonwhite(g.legendcolors[k]), 3) << c.item << " swatch " << k;
+        EXPECT_GT(marks, 0) << c.item;
+        deletewindows([](QWidget *x) { return dynamic_cast<Tplotframe *>(x) != nullptr; });
+    }
 }
 
 } // namespace
