@@ -217,10 +217,13 @@ TEST_F(TransformWindowsTest, InterpolationAppliesBySpacingAndByCount) {
 TEST_F(TransformWindowsTest, ALongSeriesOffersItsCountAsAWholeNumber) {
     Tdialogrecorder rec;
     const int M = 12345;
-    draftof(*form)->setrowcount(firstdatarow + M);
-    for (int i = 0; i < M; ++i) {
-        draftof(*form)->setcell(4, firstdatarow + i, std::to_string(i));
-        draftof(*form)->setcell(5, firstdatarow + i, std::to_string(2 * i));
+    {
+        auto draft = draftof(*form); // one change of the sheet, as a paste makes it
+        draft->setrowcount(firstdatarow + M);
+        for (int i = 0; i < M; ++i) {
+            draft->setcell(4, firstdatarow + i, std::to_string(i));
+            draft->setcell(5, firstdatarow + i, std::to_string(2 * i));
+        }
     }
     selectcells(4, firstdatarow, 5, firstdatarow + M - 1);
     trigger("MenuItemReginter");
