@@ -307,4 +307,25 @@ TEST_F(ClusterWindowTest, SaveNexusWritesTheRowTreeAndNothingAfterARefusal) {
     EXPECT_FALSE(QFile::exists(dir.filePath("again.nex")));
 }
 
+// A distance that does not exist is refused by name, and no tree is built
+// from a made-up value: the plot is left empty.
+TEST_F(ClusterWindowTest, KimuraOnSaturatedSequencesBuildsNoTree) {
+    // Rows 1 and 3 differ at every site (P = 1, Q = 0 under Kimura's
+    // transitions 1<->3, 2<->4): 1 - 2P - Q < 0, a pair Kimura's model gives
+    // no distance (ape's dist.dna(model = "K80") gives NaN or Inf).
+    table({{"1", "1", "1", "1", "3", "3", "2", "2"},
+           {"1", "1", "1", "1", "3", "3", "2", "1"},
+           {"4", "4", "4", "4", "3", "3", "2", "2"}});
+    Tdialogrecorder rec;
+    TclusterForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->root);
+    EXPECT_FALSE(w->page.grc->grobjects.empty());
+    w->corrCombo->setCurrentIndex(w->corrCombo->findText("Kimura"));
+    w->recomputeButton->click();
+    ASSERT_FALSE(rec.errors().empty());
+    EXPECT_EQ(rec.errors().front(), "Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows 1 and 3");
+    EXPECT_TRUE(w->page.grc->grobjects.empty());
+}
+
 } // namespace

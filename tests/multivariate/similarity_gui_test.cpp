@@ -195,4 +195,22 @@ TEST_F(SimilarityWindowTest, HelpShowsTheWindowsManualPage) {
     EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath("similarity.html"));
 }
 
+// A distance that does not exist is refused by name: no matrix of made-up
+// values, the rows named and their cells empty.
+TEST_F(SimilarityWindowTest, KimuraOnSaturatedSequencesIsRefused) {
+    // Rows 1 and 3 differ at every site (P = 1, Q = 0 under Kimura's
+    // transitions 1<->3, 2<->4): 1 - 2P - Q < 0, a pair Kimura's model gives
+    // no distance (ape's dist.dna(model = "K80") gives NaN or Inf).
+    table({{"1", "1", "1", "1", "3", "3", "2", "2"},
+           {"1", "1", "1", "1", "3", "3", "2", "1"},
+           {"4", "4", "4", "4", "3", "3", "2", "2"}});
+    Tdialogrecorder rec;
+    TsimilarityForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->corrCombo->setCurrentIndex(w->corrCombo->findText("Kimura"));
+    ASSERT_FALSE(rec.errors().empty());
+    EXPECT_EQ(rec.errors().front(), "Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows 1 and 3");
+    EXPECT_EQ(gridtotext(*w->simGrid), "\tr1\tr2\tr3\r\nr1\t\t\t\r\nr2\t\t\t\r\nr3\t\t\t\r\n");
+}
+
 } // namespace

@@ -383,4 +383,25 @@ TEST_F(PcoWindowTest, MixedAsksOnEveryComputationWhileBusy) {
     EXPECT_EQ(w->summaryGrid->rowcount(), 7);
 }
 
+// A distance that does not exist is refused by name, and no ordination is
+// computed from a made-up value: the earlier one stays on show.
+TEST_F(PcoWindowTest, KimuraOnSaturatedSequencesIsRefused) {
+    // Rows 1 and 3 differ at every site (P = 1, Q = 0 under Kimura's
+    // transitions 1<->3, 2<->4): 1 - 2P - Q < 0, a pair Kimura's model gives
+    // no distance (ape's dist.dna(model = "K80") gives NaN or Inf).
+    table({{"1", "1", "1", "1", "3", "3", "2", "2"},
+           {"1", "1", "1", "1", "3", "3", "2", "1"},
+           {"4", "4", "4", "4", "3", "3", "2", "2"}});
+    Tdialogrecorder rec;
+    TpcoForm *w = run();
+    ASSERT_NE(w, nullptr);
+    const std::string summary = gridtotext(*w->summaryGrid), scores = gridtotext(*w->TMSFMXGrid1);
+    w->corrCombo->setCurrentIndex(w->corrCombo->findText("Kimura"));
+    w->recomputeButton->click();
+    ASSERT_FALSE(rec.errors().empty());
+    EXPECT_EQ(rec.errors().front(), "Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows 1 and 3");
+    EXPECT_EQ(gridtotext(*w->summaryGrid), summary);
+    EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), scores);
+}
+
 } // namespace
