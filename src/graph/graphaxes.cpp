@@ -764,7 +764,7 @@ void paintaxes(grcontext &grc, Tcanvas &canvas) {
                     continue;
                 for (std::size_t j = 0; j < lines.size(); ++j) {
                     const double pj = py + (static_cast<double>(j) - (k - 1) / 2) * h;
-                    leftlabel(grc, canvas, lines[j], pj, pj - 7, 7);
+                    leftlabel(grc, canvas, lines[j], pj, pj + 3, 9);
                 }
                 leftmost = std::min(leftmost, 57 - widest);
             }

@@ -415,14 +415,17 @@ TEST(Axes, FixedLabelsOnTheLeftWhenTurned) {
     f.grc->M = 2;
     f.grc->xlabelstringlist = Strings{"Alpha", "A label of twenty-five ch"};
     const Tpassparts r = renderparts(f);
-    // Rows 270 - 50i; SVG y 7 above, ending at x = 57. The long name, wider
-    // than the 55 pixels left of the axis, in two lines about its row.
+    // Rows 270 - 50i, ending at x = 57. The long name, wider than the 55
+    // pixels left of the axis, in two lines about its row. The screen puts a
+    // name's top 7 pixels above its row; the SVG text, whose glyphs reach 10
+    // above its baseline, has its baseline 3 below the row, as the vertical
+    // axis's names do, so the export shows the names where the screen does.
     EXPECT_EQ(texts(r.svgafter, "x", "57"), (Strings{"Alpha", "A label of", "twenty-fi"}));
-    EXPECT_EQ(texts(r.svgafter, "y", "213"), (Strings{"Alpha"}));
-    EXPECT_EQ(texts(r.svgafter, "y", "156.125"), (Strings{"A label of"}));
-    EXPECT_EQ(texts(r.svgafter, "y", "169.875"), (Strings{"twenty-fi"}));
-    // PDF: x = 57 - 27.5, y = 340 - 220 - 13.75 + 7.
-    EXPECT_NE(r.pdfafter.find("BT /F1 11 Tf 29.5 113.25 Td (Alpha)Tj ET "), std::string::npos) << r.pdfafter;
+    EXPECT_EQ(texts(r.svgafter, "y", "223"), (Strings{"Alpha"}));
+    EXPECT_EQ(texts(r.svgafter, "y", "166.125"), (Strings{"A label of"}));
+    EXPECT_EQ(texts(r.svgafter, "y", "179.875"), (Strings{"twenty-fi"}));
+    // PDF: x = 57 - 27.5, y = 340 - 220 - 13.75 + 9, as the vertical names.
+    EXPECT_NE(r.pdfafter.find("BT /F1 11 Tf 29.5 115.25 Td (Alpha)Tj ET "), std::string::npos) << r.pdfafter;
     // The horizontal axis has numeric ticks, the vertical one none.
     EXPECT_EQ(xticklabels(r.svgafter), (Strings{"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0", "3.5", "4.0"}));
     EXPECT_TRUE(yticklabels(r.svgafter).empty());
