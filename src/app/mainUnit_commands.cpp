@@ -186,14 +186,14 @@ void TmainForm::TMSFMXReplaceDialog1Replace() {
     const Treplacedialog &d = *TMSFMXReplaceDialog1;
     const Tfindoptions opt{d.findtext(), d.casesensitive(), d.wholeword()};
     const Tsheetarea area = visiblearea(*this);
-    const Tchanged changed =
-        changesheet(true, [&](Tsheet &work) { return replaceinselection(work, area, opt, d.replacetext()) > 0; });
-    // A refusal has said why (a script run holds the sheet): nothing more.
-    if (changed.refused())
-        return;
-    if (!changed) {
+    int replaced = 0;
+    auto change = replacechange(sheet, area, opt, d.replacetext(), replaced);
+    if (replaced == 0) {
         dialogs().error("Not found");
         return;
     }
+    // A refusal has said why (a script run holds the sheet): nothing more.
+    if (!changeinplace(std::move(change), true))
+        return;
     TMSFMXReplaceDialog1->close();
 }

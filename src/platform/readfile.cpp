@@ -19,6 +19,7 @@
 namespace {
 
 Treadopenfault openfault;
+Tprivatefile::Tfault privatefault;
 
 #if defined(__unix__)
 long long nanoseconds(const struct timespec &t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
@@ -76,6 +77,8 @@ std::string toolargemessage(std::size_t size, const Treadbound &bound) {
 }
 
 void setreadopenfault(Treadopenfault fault) { openfault = std::move(fault); }
+
+void Tprivatefile::setfault(Tfault fault) { privatefault = std::move(fault); }
 
 Treadfile::Treadfile(const std::string &path) {
 #if defined(__unix__)
@@ -151,6 +154,11 @@ bool Treadfile::unchanged() const {
 }
 
 Tprivatefile::Tprivatefile(std::string_view bytes) {
+    if (privatefault)
+        if (const int e = privatefault()) {
+            error_ = e;
+            return;
+        }
 #if defined(__unix__)
 #if defined(__linux__)
     fd_ = ::memfd_create("zorv-read", MFD_CLOEXEC);

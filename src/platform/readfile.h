@@ -80,6 +80,12 @@ class Treadfile {
 // temporary file only the user may read, removed when this is dropped.
 class Tprivatefile {
   public:
+    // Tests: when set, called before each private file is made; an errno
+    // value returned makes it fail with that error, as a full temporary
+    // folder or a process out of file descriptors does. 0 lets it be made.
+    using Tfault = std::function<int()>;
+    static void setfault(Tfault fault);
+
     explicit Tprivatefile(std::string_view bytes);
     ~Tprivatefile();
     Tprivatefile(const Tprivatefile &) = delete;

@@ -8,6 +8,33 @@ namespace {
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
+// The heights of the data rows, which a command that moves rows moves with
+// them; those of the attribute rows above are the view's, shown or hidden
+// by its own switch, and no step takes them back.
+std::vector<int> dataheights(const Tsheet &s) {
+    std::vector<int> h;
+    for (int r = firstdatarow; r < s.rowcount(); ++r)
+        h.push_back(s.rowheight(r));
+    return h;
+}
+
+bool sameheights(const Tsheet &a, const Tsheet &b) {
+    if (a.rowcount() != b.rowcount())
+        return false;
+    for (int r = firstdatarow; r < a.rowcount(); ++r)
+        if (a.rowheight(r) != b.rowheight(r))
+            return false;
+    return true;
+}
+
+// Lays `heights` into the data rows; rows beyond them get the default.
+void layheights(Tsheet &s, const std::vector<int> &heights) {
+    for (int r = firstdatarow; r < s.rowcount(); ++r) {
+        const std::size_t k = at(r - firstdatarow);
+        s.setrowheight(r, k < heights.size() ? heights[k] : Tsheet::defaultrowheight);
+    }
+}
+
 } // namespace
 
 Tlivesheet::Tdraft::Tdraft(const Tlivesheet &owner) : owner_(&owner), version_(owner.version_), work_(owner.sheet_) {
@@ -70,6 +97,8 @@ Tlivesheet::Trefusal Tlivesheet::commit(Tdraft &draft, bool bound, const Tundovi
     Tpreparedsnapshot step = preparesnapshot(states_, undopt_, draft.work_, bound, view);
     step.state.serial = lastserial_ + 1;
     step.state.file = file_;
+    if (step.fits && !sameheights(sheet_, draft.work_))
+        step.state.rowheights = dataheights(sheet_);
     // Nothing from here on can fail.
     apply(draft, ++lastserial_);
     pushed(pushprepared(states_, undopt_, std::move(step)));
@@ -174,6 +203,7 @@ Tlivesheet::Trefusal Tlivesheet::prepareundo(Tdraft &draft, int &target) const {
     target = undopt_ - 1;
     if (!rebuildstate(states_, target, draft.work_))
         return cut ? Trefusal::toolarge : Trefusal::pruned;
+    prepareheights(draft, undopt_);
     draft.target_ = target;
     return Trefusal::none;
 }
@@ -184,8 +214,18 @@ Tlivesheet::Trefusal Tlivesheet::prepareredo(Tdraft &draft, int &target) const {
     if (!rebuildnext(states_, undopt_, draft.work_))
         return Trefusal::nothing;
     target = undopt_ + 1;
+    prepareheights(draft, target);
     draft.target_ = target;
     return Trefusal::none;
+}
+
+void Tlivesheet::prepareheights(Tdraft &draft, int step) const {
+    const std::vector<int> &heights = states_[at(step)].rowheights;
+    if (heights.empty())
+        return;
+    draft.heights_ = dataheights(sheet_);
+    layheights(draft.work_, heights);
+    draft.heightstep_ = step;
 }
 
 const undostateT *Tlivesheet::stepto(Tdraft &draft, int target, Tdocumentextras &leaving) noexcept {
@@ -195,6 +235,9 @@ const undostateT *Tlivesheet::stepto(Tdraft &draft, int target, Tdocumentextras 
     const undostateT &state = states_[at(target)];
     if (state.file != file_)
         file_->extras = std::move(leaving);
+    // The step keeps the heights it took the rows from, for the way back.
+    if (draft.heightstep_ >= 0 && draft.heightstep_ < static_cast<int>(states_.size()))
+        states_[at(draft.heightstep_)].rowheights.swap(draft.heights_);
     apply(draft, state.serial);
     undopt_ = target;
     file_ = state.file;
@@ -230,6 +273,8 @@ Tlivesheet::Tholdend Tlivesheet::release(const Thold &hold, bool keep, const Tun
                 Tpreparedsnapshot step = preparesnapshot(states_, undopt_, sheet_, true, view);
                 step.state.serial = serial_;
                 step.state.file = file_;
+                if (step.fits && !sameheights(holdbase_, sheet_))
+                    step.state.rowheights = dataheights(holdbase_);
                 pushed(pushprepared(states_, undopt_, std::move(step)));
                 kept = true;
             } catch (...) {

@@ -22,7 +22,10 @@
 // What the grid keeps about its own look (the selection, the focused cell,
 // column widths, row heights, fixed rows and columns) is no data: it changes
 // through the narrow Tview, which reaches nothing else, takes no undo step
-// and changes no saved state.
+// and changes no saved state. Only a command that moves rows (Sort, Insert,
+// Delete) moves the data rows' heights with them; its step keeps the
+// heights from just before it, so Undo puts each height back on the row it
+// was on, and Redo where the command put it.
 //
 // A draft is taken on the sheet as it is and committed before anything else
 // changes it: a draft older than the sheet (another commit came between) is
@@ -85,6 +88,10 @@ class Tlivesheet {
         // A write computed from an earlier read: where that read was.
         bool fromread_ = false;
         Tsheetread read_;
+        // Undo or Redo of a step that moved rows: the step (heightstep_)
+        // and the data rows' heights now, which it keeps for the way back.
+        int heightstep_ = -1;
+        std::vector<int> heights_;
     };
 
     // The hold of a script run; only its holder has one.
@@ -257,6 +264,9 @@ class Tlivesheet {
 
   private:
     Trefusal mayapply(const Tdraft &draft, const Thold *by) const;
+    // Undo or Redo of the step `step`: when it moved rows, lays the heights
+    // it keeps into the draft's work, and the heights now into the draft.
+    void prepareheights(Tdraft &draft, int step) const;
     // commit() of a draft carrying a change in place: true when made on the
     // sheet itself; false when the draft's work now holds it instead (a
     // sheet the history keeps), to be committed as any other draft.

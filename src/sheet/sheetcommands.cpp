@@ -171,46 +171,55 @@ void putwithin(Tcelltexts &cells, std::size_t first, std::size_t count, const Tc
     cells.putrange(first, count, value.kind, slot);
 }
 
+// A run of rows, first to last.
+struct Trowrun {
+    int first, last;
+};
+
+// The cells forselected visits, as columns and runs of rows (ascending).
+void selectedruns(const Tsheet &sheet, const Tsheetarea &area, std::vector<int> &cols, std::vector<Trowrun> &runs) {
+    const TgridRect &s = sheet.selection();
+    const int lastcol = std::min(s.right, sheet.colcount() - 1);
+    const int lastrow = std::min(s.bottom, sheet.rowcount() - 1);
+    auto run = [&](int r0, int r1) {
+        if (r0 <= r1)
+            runs.push_back({r0, r1});
+    };
+    switch (sheet.selmode()) {
+    case TselMode::cellrange: {
+        for (int c = std::max({s.left, area.firstcol, 1}); c <= lastcol; ++c)
+            cols.push_back(c);
+        run(std::max({s.top, area.firstrow, 1}), lastrow);
+        break;
+    }
+    case TselMode::disjunctcolumn:
+        for (int c = std::max(s.left, firstdatacol); c <= lastcol; ++c)
+            if (sheet.colselected(c))
+                cols.push_back(c);
+        run(std::max(s.top, firstdatarow), lastrow);
+        break;
+    case TselMode::disjunctrow: {
+        for (int c = std::max(s.left, firstdatacol); c <= lastcol; ++c)
+            cols.push_back(c);
+        int start = -1;
+        for (int r = std::max(s.top, firstdatarow); r <= lastrow + 1; ++r) {
+            const bool in = r <= lastrow && sheet.rowselected(r);
+            if (in && start < 0)
+                start = r;
+            else if (!in && start >= 0) {
+                run(start, r - 1);
+                start = -1;
+            }
+        }
+        break;
+    }
+    }
+}
+
 class Tfill final : public Tinplacechange {
   public:
     Tfill(const Tsheet &sheet, const Tsheetarea &area, const std::string &value) : text_(value) {
-        // The cells forselected visits, as columns and runs of rows.
-        const TgridRect &s = sheet.selection();
-        const int lastcol = std::min(s.right, sheet.colcount() - 1);
-        const int lastrow = std::min(s.bottom, sheet.rowcount() - 1);
-        auto run = [&](int r0, int r1) {
-            if (r0 <= r1)
-                runs_.push_back({r0, r1});
-        };
-        switch (sheet.selmode()) {
-        case TselMode::cellrange: {
-            for (int c = std::max({s.left, area.firstcol, 1}); c <= lastcol; ++c)
-                cols_.push_back(c);
-            run(std::max({s.top, area.firstrow, 1}), lastrow);
-            break;
-        }
-        case TselMode::disjunctcolumn:
-            for (int c = std::max(s.left, firstdatacol); c <= lastcol; ++c)
-                if (sheet.colselected(c))
-                    cols_.push_back(c);
-            run(std::max(s.top, firstdatarow), lastrow);
-            break;
-        case TselMode::disjunctrow: {
-            for (int c = std::max(s.left, firstdatacol); c <= lastcol; ++c)
-                cols_.push_back(c);
-            int start = -1;
-            for (int r = std::max(s.top, firstdatarow); r <= lastrow + 1; ++r) {
-                const bool in = r <= lastrow && sheet.rowselected(r);
-                if (in && start < 0)
-                    start = r;
-                else if (!in && start >= 0) {
-                    run(start, r - 1);
-                    start = -1;
-                }
-            }
-            break;
-        }
-        }
+        selectedruns(sheet, area, cols_, runs_);
         finish();
     }
 
@@ -292,9 +301,7 @@ class Tfill final : public Tinplacechange {
     }
 
   private:
-    struct Trun {
-        int first, last;
-    };
+    using Trun = Trowrun;
     // Whether the filled rows reach the data rows, whose colour cells carry
     // the row colours. Clearing (Delete, Cut) names no colour and leaves the
     // colours as the command on a work copy does.
@@ -323,12 +330,130 @@ class Tfill final : public Tinplacechange {
     std::vector<std::string> texts_; // the text of each column's pool, for a text value
 };
 
+
+// Replace in the selected cells. The new texts are found when the change is
+// made, from the sheet as it is, and kept for the cells that change only:
+// per column, the values of the rows from its first changed cell to its last
+// (the rows between marked unchanged), and the texts that are no numbers.
+// That costs at most what a copy of the columns written costs, and next to
+// nothing for a few cells of a long column; prepare() then only reserves
+// the room they take, and apply() writes them.
+class Treplace final : public Tinplacechange {
+  public:
+    Treplace(const Tsheet &sheet, const Tsheetarea &area, const Tfindoptions &opt, const std::string &with) {
+        std::vector<int> cols;
+        std::vector<Trowrun> runs;
+        selectedruns(sheet, area, cols, runs);
+        std::string text; // one buffer for every cell's text
+        for (int c : cols) {
+            Tcolumn column;
+            column.col = c;
+            const Tcelltexts &cells = sheet.columncells(c);
+            for (const Trowrun &run : runs)
+                for (int r = run.first; r <= run.last; ++r) {
+                    const auto i = static_cast<std::size_t>(r);
+                    text.clear();
+                    if (i < cells.size())
+                        cells.appendto(text, i);
+                    if (auto now = replacedtext(text, opt, with)) {
+                        column.add(i, std::move(*now));
+                        ++replaced_;
+                    }
+                }
+            if (!column.kinds.empty())
+                columns_.push_back(std::move(column));
+        }
+    }
+
+    int replaced() const { return replaced_; }
+
+    void prepare(Tsheet &sheet) override {
+        for (const Tcolumn &column : columns_) {
+            const bool colours = column.col == colorcol;
+            sheet.reservecolumn(column.col, column.stored, column.texts.size(),
+                                colours ? column.first + column.kinds.size() : 0);
+        }
+    }
+
+    void apply(Tsheet &sheet) noexcept override {
+        for (Tcolumn &column : columns_) {
+            Tsheetcolumn &own = sheet.ownedcolumn(column.col);
+            Tcelltexts &cells = own.texts;
+            if (cells.size() < column.stored)
+                cells.resizewithin(column.stored);
+            const bool colours = column.col == colorcol;
+            if (colours && own.colors.size() < column.first + column.kinds.size())
+                own.colors.resize(column.first + column.kinds.size(), 0);
+            for (std::size_t k = 0; k < column.kinds.size(); ++k) {
+                const uint8_t kind = column.kinds[k];
+                if (kind == unchanged)
+                    continue;
+                const std::size_t i = column.first + k;
+                if (colours && i >= static_cast<std::size_t>(firstdatarow))
+                    own.colors[i] = column.colours[k];
+                if (kind == Tcelltexts::emptycell) {
+                    if (i < cells.size())
+                        cells.putrange(i, 1, Tcelltexts::emptycell, 0);
+                    continue;
+                }
+                uint64_t slot = column.slots[k];
+                if (kind == Tcelltexts::textcell)
+                    slot = cells.pooltext(std::move(column.texts[static_cast<std::size_t>(slot)]));
+                cells.putrange(i, 1, static_cast<Tcelltexts::Tkind>(kind), slot);
+            }
+            cells.trimfootwithin();
+        }
+        sheet.announce(Tsheetlistener::cellsChanged);
+    }
+
+  private:
+    static constexpr uint8_t unchanged = 0xFF;
+    struct Tcolumn {
+        int col = 0;
+        std::size_t first = 0;       // the row of kinds[0]
+        std::vector<uint8_t> kinds;  // a kind, or unchanged
+        std::vector<uint64_t> slots; // a number's bits; for a text, its index in texts
+        std::vector<std::string> texts;
+        // The colour column only: the colour each row's new text names.
+        std::vector<TAlphaColor> colours;
+        std::size_t stored = 0; // the stored cells the column needs: past its last non-empty new cell
+
+        void add(std::size_t i, std::string text) {
+            const Tcellvalue value = cellvalue(text);
+            if (kinds.empty())
+                first = i;
+            const std::size_t gap = i - first - kinds.size();
+            kinds.insert(kinds.end(), gap, unchanged);
+            slots.insert(slots.end(), gap, 0);
+            if (col == colorcol) {
+                // The row's colour is the one its text names.
+                colours.insert(colours.end(), gap, 0);
+                colours.push_back(rowcolorof(text));
+            }
+            kinds.push_back(static_cast<uint8_t>(value.kind));
+            slots.push_back(value.kind == Tcelltexts::textcell ? texts.size() : value.bits);
+            if (value.kind == Tcelltexts::textcell)
+                texts.push_back(std::move(text));
+            if (value.kind != Tcelltexts::emptycell)
+                stored = std::max(stored, i + 1);
+        }
+    };
+    std::vector<Tcolumn> columns_;
+    int replaced_ = 0;
+};
 } // namespace
 
 std::unique_ptr<Tinplacechange> fillchange(const Tsheet &sheet, const Tsheetarea &area, const std::string &value,
                                            int &cells) {
     auto change = std::make_unique<Tfill>(sheet, area, value);
     cells = change->cells();
+    return change;
+}
+
+std::unique_ptr<Tinplacechange> replacechange(const Tsheet &sheet, const Tsheetarea &area, const Tfindoptions &opt,
+                                              const std::string &with, int &replaced) {
+    auto change = std::make_unique<Treplace>(sheet, area, opt, with);
+    replaced = change->replaced();
     return change;
 }
 

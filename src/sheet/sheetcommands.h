@@ -136,3 +136,8 @@ std::optional<std::string> replacedtext(const std::string &t, const Tfindoptions
 // Replaces in every selected cell inside `area` (the cells Fill would write).
 // Returns the number of cells that got a new text.
 int replaceinselection(Tsheet &sheet, const Tsheetarea &area, const Tfindoptions &opt, const std::string &with);
+// The same as a change to be made in place (sheet/inplace.h): the new texts
+// are found now, on `sheet` as it is, `replaced` saying how many cells get
+// one, and kept for those cells only until the change writes them.
+std::unique_ptr<Tinplacechange> replacechange(const Tsheet &sheet, const Tsheetarea &area, const Tfindoptions &opt,
+                                              const std::string &with, int &replaced);

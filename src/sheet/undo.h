@@ -61,6 +61,14 @@ struct undostateT {
     std::string cellstring;
     long serial = 0;                     // the content this state gives the sheet
     std::shared_ptr<Tdocumentfile> file; // the document it belongs to
+    // The heights of the data rows (from firstdatarow) on the other side of
+    // this step: those from just before it while it is done, those from just
+    // before its Undo while it is undone. A row's height is the grid's, not
+    // data, but a command that moves rows (Sort, Insert, Delete) moves their
+    // heights with them, and taking the step back or forth must move them
+    // back or forth too. Empty when the step left every height where it was:
+    // its Undo and Redo then keep the heights as they are.
+    std::vector<int> rowheights;
 };
 
 // What a state remembers of the window around the sheet: where it was

@@ -27,6 +27,7 @@
 #include "app/rowcolsymUnit.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
+#include "sheet/sheetedit.h"
 #include "support/mainformfixture.h"
 
 namespace {
@@ -72,7 +73,11 @@ class RowColSymTest : public MainFormFixture {
     std::string text(int row, int col) { return grid().item(row, col)->text().toStdString(); }
 
     // Picks `choice` in the drop-down of a cell of the grid, as the user does.
+    // The editors closed before are gone first, as the event loop deletes
+    // them before the user's next edit: else the drop-down found here could
+    // be a closed one, whose choice no view takes.
     void pick(int row, int col, const char *choice) {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const QModelIndex index = grid().model()->index(row, col);
         grid().setCurrentIndex(index);
         grid().edit(index);
@@ -251,6 +256,32 @@ TEST_F(RowColSymTest, RowsDeletedWhileTheWindowIsOpenAreSkipped) {
     EXPECT_EQ(grid().rowCount(), 2);
     EXPECT_EQ(form->sheet.rowcount(), rows);
     EXPECT_EQ(look(firstdatarow + 1), b);
+}
+
+// After the sheet changed under the window (here sorted by its group
+// column), the first edit is refused and the window reads the groups again;
+// the user's next edit, right after, lands on the rows of the line edited as
+// the sheet holds them now.
+TEST_F(RowColSymTest, AnEditRightAfterTheGroupsAreReadAgainLandsOnTheRowsTheyAreNow) {
+    groups({"a", "b", "a", "b", "a"});
+    ASSERT_NE(open(4, 5, 5), nullptr);
+    sortrows(*draftof(*form), 4, true); // rows a a a b b
+    const std::vector<Trowlook> before = looks(5);
+    {
+        Tdialogrecorder rec;
+        pick(1, 2, "Square");
+        EXPECT_EQ(rec.errors().size(), 1u);
+        EXPECT_EQ(looks(5), before);
+    }
+    ASSERT_EQ(grid().rowCount(), 2);
+    ASSERT_EQ(text(1, 0), "b");
+    Tdialogrecorder rec;
+    pick(1, 2, "Star");
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(form->sheet.cell(symbolcol, firstdatarow + i), i < 3 ? before[static_cast<std::size_t>(i)].symbol : "Star")
+            << "row " << i;
+    EXPECT_EQ(text(1, 2), "Star");
 }
 
 TEST_F(RowColSymTest, ARefusedSelectionKeepsTheLinesAndTheMenuReusesTheWindow) {

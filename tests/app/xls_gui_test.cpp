@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -26,6 +27,7 @@
 #include "platform/fileio.h"
 #include "support/wholefile.h"
 #include "platform/numformat.h"
+#include "platform/readfile.h"
 #include "support/mainformfixture.h"
 
 namespace {
@@ -506,6 +508,51 @@ TEST_F(XlsFileTest, AFileTheReaderRefusesIsReportedAndLeavesTheSheet) {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // The program goes on: a good file opens.
+    Tdialogrecorder rec;
+    answer(nullptr);
+    EXPECT_TRUE(form->openfile(fixture("mixed.xls"))) << rec.lasttext();
+}
+
+// The Excel library reads only by a file's name, so it is given a private
+// copy of the bytes read; when that copy cannot be made (no room for it, no
+// file descriptor left), the file is reported unread with the system's
+// reason, whether the copy fails for the check before the layout question or
+// for the read after it, and the sheet, its file name and history stay.
+TEST_F(XlsFileTest, APrivateCopyThatCannotBeMadeIsReportedAndLeavesTheSheet) {
+    const struct {
+        const char *name;
+        int failingcopy; // which copy fails, from 1
+        bool asked;      // whether the layout question came first
+    } cases[] = {
+        {"the copy for the check", 1, false},
+        {"the copy for the read", 2, true},
+    };
+    type(4, 3, "keep");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = fixture("mixed.xls");
+        const std::size_t undos = form->live().history().size();
+        int copies = 0;
+        Tprivatefile::setfault([&] { return ++copies == c.failingcopy ? ENOSPC : 0; });
+        Tdialogrecorder rec;
+        Tshowcounter asked(settings);
+        if (c.asked)
+            answer(nullptr);
+        const bool opened = form->openfile(file);
+        Tprivatefile::setfault(nullptr);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(asked.shown, c.asked ? 1 : 0);
+        ASSERT_EQ(rec.errors().size(), 1u);
+        EXPECT_EQ(rec.errors()[0], "Could not read Excel file: it could not be read (No space left on device).");
+        EXPECT_EQ(form->sheet.cell(4, 3), "keep");
+        EXPECT_EQ(form->windowTitle(), "Untitled");
+        EXPECT_EQ(form->pathname(), "Untitled");
+        EXPECT_TRUE(form->dirty());
+        EXPECT_EQ(form->live().history().size(), undos);
+        const auto *import = form->findChild<TimportfileForm *>();
+        EXPECT_TRUE(!import || !import->isVisible()) << "a workbook goes to no text import";
+    }
+    // The program goes on: with the copy made, the file opens.
     Tdialogrecorder rec;
     answer(nullptr);
     EXPECT_TRUE(form->openfile(fixture("mixed.xls"))) << rec.lasttext();

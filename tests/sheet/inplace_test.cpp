@@ -168,6 +168,18 @@ std::unique_ptr<Tinplacechange> fillof(const Tsheet &s, const std::string &value
     return fillchange(s, Tsheetarea{}, value, cells);
 }
 
+// Replace, in place and on a draft, with the same options (over the
+// attribute columns too when the row and column attributes are shown).
+Tcase replacecase(const char *name, Tselect select, Tfindoptions opt, std::string with, bool attributes = false) {
+    const Tsheetarea area = attributes ? Tsheetarea{1, 1} : Tsheetarea{};
+    return {name, std::move(select),
+            [opt, with, area](const Tsheet &s) {
+                int replaced = 0;
+                return replacechange(s, area, opt, with, replaced);
+            },
+            [opt, with, area](Tsheet &s) { replaceinselection(s, area, opt, with); }};
+}
+
 const Tcase cases[] = {
     {"FillANumber", cellsel(firstdatacol, 4, firstdatacol + 3, 12),
      [](const Tsheet &s) { return fillof(s, "7.5"); },
@@ -252,6 +264,18 @@ const Tcase cases[] = {
      [](const Tsheet &s) { return clearselectionchange(s); }, [](Tsheet &s) { clearselection(s); }},
     {"CutPickedColumns", Tselect{TselMode::disjunctcolumn, {}, {colorcol, firstdatacol + 1}},
      [](const Tsheet &s) { return clearselectionchange(s); }, [](Tsheet &s) { clearselection(s); }},
+    replacecase("ReplaceInNumbersMakesCommaNumbers", cellsel(firstdatacol, 4, firstdatacol + 3, 12), {".5"}, ",25"),
+    replacecase("ReplaceAWholeTextByALongOne", Tselect{TselMode::disjunctcolumn, {}, {firstdatacol + 1}},
+                {"TEXT", false, true}, "a long replaced text, longer than a short string"),
+    replacecase("ReplaceEmptyCellsBelowTheStoredOnes", cellsel(firstdatacol + 2, 5, firstdatacol + 3, 15),
+                {"empty"}, "x"),
+    replacecase("ReplaceTheLastStoredCellByNothingCutsTheFoot", cellsel(firstdatacol + 2, 3, firstdatacol + 2, 20),
+                {"9", false, true}, ""),
+    replacecase("ReplaceInPickedRowsCaseSensitive", Tselect{TselMode::disjunctrow, {}, {4, 5, 8, 11}}, {"t", true},
+                "T"),
+    replacecase("ReplaceInTheRowColours", cellsel(colorcol, 1, colorcol, 12), {"Red"}, "Blue", true),
+    replacecase("ReplaceInTheRowColoursANameOfNoColour", cellsel(colorcol, 4, symbolcol, 12), {"Black", false, true},
+                "5", true),
 };
 
 class Inplace : public ::testing::TestWithParam<Tcase> {};
@@ -401,6 +425,27 @@ TEST_P(InplaceOwner, BeyondTheUndoLimitTheSheetItselfIsChangedWithoutAnAllocatio
 
 INSTANTIATE_TEST_SUITE_P(Changes, InplaceOwner, ::testing::ValuesIn(cases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Replace says "Not found" by the count the change gives before it is made:
+// the cells the command on a draft replaces, none for a text nowhere in the
+// selection or an empty one.
+TEST(InplaceReplace, CountsTheCellsTheCommandOnADraftReplaces) {
+    const struct {
+        Tfindoptions opt;
+        int replaced;
+    } counts[] = {// rows 4..17: 14 numbers "n.5" in the first column, 10 "text" and 4 "other" in the
+                  // second, the third filled down to row 12, the fourth empty
+                  {{".5"}, 14}, {{"TEXT", false, true}, 10}, {{"text", true, true}, 10}, {{"EMPTY"}, 5 + 14},
+                  {{"nowhere"}, 0}, {{""}, 0}};
+    for (const auto &c : counts) {
+        Tsheet sheet = datasheet(20);
+        cellsel(firstdatacol, 4, firstdatacol + 3, 17)(sheet);
+        int replaced = -1;
+        replacechange(sheet, Tsheetarea{}, c.opt, "y", replaced);
+        EXPECT_EQ(replaced, c.replaced) << c.opt.text;
+        EXPECT_EQ(replaceinselection(sheet, Tsheetarea{}, c.opt, "y"), c.replaced) << c.opt.text;
+    }
+}
 
 // A sheet within the undo limit grown beyond it: its columns are shared
 // with the snapshot of the step before, so they are copied before they are

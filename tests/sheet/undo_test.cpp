@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sheet/sheetdisplay.h"
+#include "sheet/sheetedit.h"
 #include "sheet/livesheet.h"
 #include "sheet/undo.h"
 #include "platform/colornames.h"
@@ -467,6 +468,100 @@ TEST(LiveSheetSteps, OnlyADraftLaidByUndoOrRedoForTheStepIsPutInPlace) {
     commitcell("three");
     EXPECT_EQ(live.stepto(stale, target, none), nullptr) << "a draft older than the sheet";
     EXPECT_EQ(live.sheet().cell(4, 3), "three");
+}
+
+// A command that moves rows moves their heights with them, and its Undo
+// puts every data row's height back on the row it was on (a height set after
+// the step before included), its Redo back where the command put it. A step
+// that moved no rows keeps the heights as they are either way, a height set
+// after it too, and the attribute rows' heights (the view's own switch) are
+// never taken back.
+TEST(LiveSheetSteps, UndoAndRedoMoveRowHeightsBackWithTheRows) {
+    struct Tcase {
+        const char *name;
+        std::function<void(Tlivesheet &)> command;
+        std::vector<int> after; // heights of data rows 3..6 (and on) after the command
+        bool moves;             // whether it moved rows
+    };
+    // Key column: c a d b in rows 3..6; sorted, row 3 goes to row 5.
+    const auto sorted = [](Tlivesheet &live) {
+        Tlivesheet::Tdraft d = live.draft();
+        sortrows(d.work(), firstdatacol, true);
+        ASSERT_EQ(live.commit(d, false, {}), Tlivesheet::Trefusal::none);
+    };
+    const std::vector<Tcase> cases = {
+        {"Sort", sorted, {20, 20, 60, 20}, true},
+        {"Insert two rows above",
+         [](Tlivesheet &live) {
+             Tlivesheet::Tdraft d = live.draft();
+             d.work().insertrows(firstdatarow, 2);
+             ASSERT_EQ(live.commit(d, false, {}), Tlivesheet::Trefusal::none);
+         },
+         {20, 20, 60, 20, 20, 20},
+         true},
+        {"Sort in a script run",
+         [](Tlivesheet &live) {
+             Tlivesheet::Thold hold = live.hold();
+             Tlivesheet::Tdraft d = live.draft();
+             sortrows(d.work(), firstdatacol, true);
+             ASSERT_EQ(live.commitrun(d, hold), Tlivesheet::Trefusal::none);
+             ASSERT_EQ(live.release(hold, true, {}), Tlivesheet::Tholdend::kept);
+         },
+         {20, 20, 60, 20},
+         true},
+        {"a cell written, no row moved",
+         [](Tlivesheet &live) {
+             Tlivesheet::Tdraft d = live.draft();
+             d.work().setcell(firstdatacol + 1, 4, "x");
+             ASSERT_EQ(live.commit(d, false, {}), Tlivesheet::Trefusal::none);
+         },
+         {60, 20, 20, 20},
+         false},
+    };
+    const auto heights = [](const Tlivesheet &live) {
+        std::vector<int> h;
+        for (int r = firstdatarow; r < live.sheet().rowcount(); ++r)
+            h.push_back(live.sheet().rowheight(r));
+        return h;
+    };
+    const auto step = [](Tlivesheet &live, bool back) {
+        Tlivesheet::Tdraft d = live.draft();
+        int target = -1;
+        ASSERT_EQ(back ? live.prepareundo(d, target) : live.prepareredo(d, target), Tlivesheet::Trefusal::none);
+        Tdocumentextras none;
+        ASSERT_NE(live.stepto(d, target, none), nullptr);
+    };
+    for (const Tcase &c : cases) {
+        Tlivesheet live;
+        {
+            Tlivesheet::Tdraft d = live.draft();
+            d.work().setcolcount(firstdatacol + 2);
+            d.work().setrowcount(firstdatarow + 4);
+            const char *keys[] = {"c", "a", "d", "b"};
+            for (int k = 0; k < 4; ++k)
+                d.work().setcell(firstdatacol, firstdatarow + k, keys[k]);
+            ASSERT_EQ(live.commit(d, false, {}), Tlivesheet::Trefusal::none);
+        }
+        // Set after the last step, as the user drags a row taller.
+        live.view().setrowheight(firstdatarow, 60);
+        c.command(live);
+        EXPECT_EQ(heights(live), c.after) << c.name;
+        // Set after the command: the attribute rows hidden; where no row
+        // moved, a data row made taller, which stays through Undo and Redo.
+        live.view().setrowheight(colnamerow, 0);
+        std::vector<int> after = c.after;
+        if (!c.moves) {
+            live.view().setrowheight(firstdatarow + 3, 45);
+            after[3] = 45;
+        }
+        step(live, true);
+        EXPECT_EQ(live.sheet().cell(firstdatacol, firstdatarow), "c") << c.name;
+        EXPECT_EQ(heights(live), (std::vector<int>{60, 20, 20, after[3]})) << c.name << ": Undo";
+        EXPECT_EQ(live.sheet().rowheight(colnamerow), 0) << c.name << ": Undo";
+        step(live, false);
+        EXPECT_EQ(heights(live), after) << c.name << ": Redo";
+        EXPECT_EQ(live.sheet().rowheight(colnamerow), 0) << c.name << ": Redo";
+    }
 }
 
 // A write computed from a read of the sheet (a window that read at opening
