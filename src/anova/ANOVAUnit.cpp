@@ -84,6 +84,7 @@ TarrayE toarray(const std::vector<double> &v) {
 
 TANOVAForm::TANOVAForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 346) {
     anova_HTMLText = named(new Treporttext, "anova_HTMLText");
+    anova_HTMLText->settext("Computing ...");
     kruskal_HTMLText = named(new Treporttext, "kruskal_HTMLText");
     TMSFMXGrid1 = pairgrid("TMSFMXGrid1");
     TMSFMXGrid2 = pairgrid("TMSFMXGrid2");
@@ -140,6 +141,10 @@ TANOVAForm::TANOVAForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this,
     addpage("Mann-Whitney pairwise", {TMSFMXGrid2}, gridpage({mannwhitCombo}, TMSFMXGrid2));
     addpage("Dunn's post hoc", {TMSFMXGrid3}, gridpage({dunnsCombo}, TMSFMXGrid3));
     TabControl1->setCurrentIndex(0);
+    // The permutations on a long sample take a while: their progress
+    // shows, and they can be stopped.
+    showpercentdone();
+    offerstop();
     for (QWidget *w : std::initializer_list<QWidget *>{startEdit, endEdit, binsSpin, kernelCheck, normalCheck})
         w->setEnabled(false);
 
@@ -199,7 +204,7 @@ std::vector<std::string> TANOVAForm::names() const {
 bool TANOVAForm::computeresults() {
     if (!columns)
         return false;
-    const Tsamples s = samples();
+    Tsamples s = samples();
     Tanova a = onewayanova(s);
     // A failed ANOVA leaves the rank tests to show, unless they too have
     // nothing to say (one value in each sample, or all values equal): then
@@ -208,15 +213,33 @@ bool TANOVAForm::computeresults() {
         dialogs().error(a.error);
         return false;
     }
-    anovaOK = a.error.empty();
+    // The replicates' F values are counted on all cores; the shuffles keep the
+    // serial draw order, so the p is that of a one-thread run.
+    const int threads = processcores();
+    show();
+    starttask<Tseveralsamples>(
+        [s = std::move(s), a = std::move(a), threads](const Trunhooks &hooks) mutable {
+            return severalsampletests(s, std::move(a), permutations, threads, hooks);
+        },
+        [this](Tseveralsamples &r) { showresults(r); });
+    return true;
+}
+
+void TANOVAForm::showresults(Tseveralsamples &r) {
+    if (r.stopped)
+        return;
+    anovaOK = r.anova.error.empty();
+    if (!anovaOK)
+        dialogs().error(r.anova.error);
+    result = std::move(r.anova);
+    pperm = r.pperm;
+    lundP = std::move(r.lundP);
+    copenhaverP = std::move(r.copenhaverP);
+    ranks = std::move(r.ranks);
     if (anovaOK) {
-        result = std::move(a);
         anovareport();
         tukeygrid();
-    } else {
-        dialogs().error(a.error);
     }
-    ranks = kruskalwallis(s);
     kruskalreport();
     fillmannwhit();
     filldunns();
@@ -233,15 +256,10 @@ bool TANOVAForm::computeresults() {
         anova_HTMLText->settext("ANOVA failed");
     }
     columnsplot();
-    return true;
 }
 
 void TANOVAForm::anovareport() {
     Tanova &r = result;
-    // The replicates' F values are counted on all cores; the shuffles keep the
-    // serial draw order, so the p is that of a one-thread run.
-    const int threads = processcores();
-    const double pperm = permutationF(samples(), r.F, permutations, {}, {}, threads);
     auto n6 = [](double x) { return num(x, 6); };
     auto n4 = [](double x) { return num(x, 4); };
     std::string t = "<b>Test for equal means</b><br><br>";
@@ -271,15 +289,9 @@ void TANOVAForm::tukeygrid() {
     const Tanova &r = result;
     const int k = r.k;
     setuppairs(*TMSFMXGrid1, names());
-    lundP.setlength(k + 1, k + 1);
-    copenhaverP.setlength(k + 1, k + 1);
     for (int i = 1; i <= k; ++i)
-        for (int j = i + 1; j <= k; ++j) {
-            const double q = r.tukeyQ[i][j];
-            lundP[i][j] = lundP[j][i] = tukeyplund(q, k, r.dfW);
-            copenhaverP[i][j] = copenhaverP[j][i] = tukeypcopenhaver(q, k, r.dfW);
-            TMSFMXGrid1->setcells(i, j, num(q, 4));
-        }
+        for (int j = i + 1; j <= k; ++j)
+            TMSFMXGrid1->setcells(i, j, num(r.tukeyQ[i][j], 4));
 }
 
 void TANOVAForm::filltukey() {

@@ -4,9 +4,10 @@
 // with the Shapiro-Wilk test, Tukey's pairwise Q and p, the Kruskal-Wallis
 // test, pairwise Mann-Whitney tests and Dunn's post hoc test.
 //
-// Everything is computed in one run that blocks the window (the
-// 99,999-replicate permutation p included, its F values counted on all
-// cores). The tests are in
+// The ANOVA table is formed at once, to refuse what neither it nor the rank
+// tests can take; the rest (the 99,999-replicate permutation p, its F values
+// counted on all cores, Tukey's p and the rank tests) is the window's
+// background task, with its per cent done and a Stop. The tests are in
 // anova/anovatests.h; this window lays out the reports and grids and draws
 // the residual plots. A sample the ANOVA refuses still reaches the rank tests.
 #pragma once
@@ -48,6 +49,7 @@ class TANOVAForm : public Tanalysisframe {
     // The latest run.
     bool anovaOK = false;
     Tanova result;
+    double pperm = MISSING;
     TarrayDD lundP, copenhaverP;
     Tkruskal ranks;
     int numbins = 1;
@@ -65,6 +67,7 @@ class TANOVAForm : public Tanalysisframe {
   private:
     Tsamples samples() const;
     std::vector<std::string> names() const;
+    void showresults(Tseveralsamples &r);
     void anovareport();
     void tukeygrid();
     void kruskalreport();

@@ -235,11 +235,14 @@ double permutelabels(const std::vector<double> &v, std::vector<int> g, const std
     auto goon = [&](long long done) { return hooks.goon(static_cast<int>(100 * done / reps)); };
     long long count = 0;
     if (threads <= 1) {
+        // Asked about every million labels, so that a stop is heard within
+        // a fraction of a second however many values there are.
+        const int every = std::max(1, std::min(1000, (1 << 20) / std::max(N, 1)));
         for (int rep = 0; rep < reps; ++rep) {
             shuffle();
             if (extreme(g))
                 ++count;
-            if ((rep + 1) % 1000 == 0 && !goon(rep + 1))
+            if ((rep + 1) % every == 0 && !goon(rep + 1))
                 return MISSING;
         }
     } else {
@@ -277,7 +280,7 @@ double permutelabels(const std::vector<double> &v, std::vector<int> g, const std
 } // namespace
 
 double permutationF(const Tsamples &s, double F, int reps, const std::function<double()> &uniform,
-                    const std::vector<std::pair<int, int>> &blocks, int threads) {
+                    const std::vector<std::pair<int, int>> &blocks, int threads, const Trunhooks &hooks) {
     std::vector<double> v;
     std::vector<int> g, n;
     for (size_t i = 0; i < s.size(); ++i) {
@@ -296,7 +299,7 @@ double permutationF(const Tsamples &s, double F, int reps, const std::function<d
         total += x;
     }
     const double G = total / static_cast<double>(v.size());
-    return permutelabels(v, std::move(g), n, G, 0, 0, F, reps, uniform, blocks, threads, {});
+    return permutelabels(v, std::move(g), n, G, 0, 0, F, reps, uniform, blocks, threads, hooks);
 }
 
 double permutationrepeatedF(const TarrayDD &x, int n, int k, double F, int reps, const std::function<double()> &uniform,
@@ -481,5 +484,28 @@ Tkruskal kruskalwallis(const Tsamples &s) {
         }
     r.seqbonfdunn = seqbonferroni(r.dunnP, k);
     r.seqbonf = seqbonferroni(r.mannP, k);
+    return r;
+}
+
+Tseveralsamples severalsampletests(const Tsamples &s, Tanova anova, int reps, int threads, const Trunhooks &hooks) {
+    Tseveralsamples r;
+    if (anova.error.empty()) {
+        r.pperm = permutationF(s, anova.F, reps, {}, {}, threads, hooks);
+        if (r.pperm == MISSING) {
+            r.stopped = true;
+            return r;
+        }
+        const int k = anova.k;
+        r.lundP.setlength(k + 1, k + 1);
+        r.copenhaverP.setlength(k + 1, k + 1);
+        for (int i = 1; i <= k; ++i)
+            for (int j = i + 1; j <= k; ++j) {
+                const double q = anova.tukeyQ[i][j];
+                r.lundP[i][j] = r.lundP[j][i] = tukeyplund(q, k, anova.dfW);
+                r.copenhaverP[i][j] = r.copenhaverP[j][i] = tukeypcopenhaver(q, k, anova.dfW);
+            }
+    }
+    r.anova = std::move(anova);
+    r.ranks = kruskalwallis(s);
     return r;
 }

@@ -68,8 +68,12 @@ double labelledF(const std::vector<double> &v, const std::vector<int> &g, const 
 // The shuffles run in the serial draw order (each replicate's deviates taken
 // from the generator under one lock); threads > 1 computes the replicates' F
 // values on that many threads in batches, giving the same p as one thread.
+// The hooks' progress is told the per cent done and stops the run when it
+// returns false: the result is then MISSING, never a p of part of the
+// replicates.
 double permutationF(const Tsamples &s, double F, int reps, const std::function<double()> &uniform,
-                    const std::vector<std::pair<int, int>> &blocks = {}, int threads = 1);
+                    const std::vector<std::pair<int, int>> &blocks = {}, int threads = 1,
+                    const Trunhooks &hooks = {});
 
 // Within-subject permutation p of the repeated-measures F of x[1..n][1..k]
 // (subjects by treatments): each
@@ -122,3 +126,18 @@ void mannwhitpair(const std::vector<double> &a, const std::vector<double> &b, do
 // 0.05; pairs whose p is MISSING are never marked. Ties in p go to the pair
 // first in the scan of rows r ascending, columns c < r ascending.
 std::vector<std::vector<bool>> seqbonferroni(const TarrayDD &P, int k);
+
+// Everything the several-sample window shows, from its samples and their
+// ANOVA table (onewayanova): when the ANOVA ran, the permutation p of its F
+// (reps replicates on `threads` threads, the program's generator) and
+// Tukey's p of each pair by Lund-Lund and by Copenhaver-Holland; the rank
+// tests whatever the ANOVA did. Stopped through the hooks, during the
+// permutations: stopped is set and nothing else is filled.
+struct Tseveralsamples {
+    Tanova anova;
+    double pperm = MISSING;
+    TarrayDD lundP, copenhaverP;
+    Tkruskal ranks;
+    bool stopped = false;
+};
+Tseveralsamples severalsampletests(const Tsamples &s, Tanova anova, int reps, int threads, const Trunhooks &hooks);

@@ -360,3 +360,36 @@ double residual(const Tcounttable &t, int r, int c, int i, int j, Tresidualkind 
     }
     return E;
 }
+
+Tchisquare chisquare(const Tcounttable &t, const TarrayDD &arr, int r, int c, bool independence, int nrep,
+                     const Trunhooks &hooks) {
+    // A Monte Carlo p of MISSING is a fault or a stop: the hooks tell which.
+    bool told = false;
+    Trunhooks heard = hooks;
+    if (hooks.progress)
+        heard.progress = [&hooks, &told](int percent) {
+            const bool go = hooks.goon(percent);
+            told = told || !go;
+            return go;
+        };
+    Tchisquare x;
+    x.independence = independence;
+    if (independence) {
+        const Tcntab s = cntab1(t, r, c);
+        x.chisq = s.chisq;
+        x.df = s.df;
+        x.p = s.p;
+        x.V = s.V;
+        x.C = s.C;
+        x.montecarlop = montecarl(t, r, c, x.chisq, nrep, heard);
+    } else {
+        const Tgoodnessoffit g = goodnessoffit(arr, r);
+        x.chisq = g.chisq;
+        x.df = g.df;
+        x.p = g.p;
+        x.montecarlop = montecarl_exp(arr, r, x.chisq, nrep, heard);
+    }
+    if (told)
+        return Tchisquare{independence, 0, 0, 1, MISSING, 0, 0, true};
+    return x;
+}

@@ -98,3 +98,18 @@ enum class Tresidualkind { raw, standardized, adjusted, expected };
 // standardized d / sqrt(E), adjusted d / sqrt(E (1 - R_i/N)(1 - C_j/N)),
 // expected E. Not finite where E or N is 0 (the window shows "NA").
 double residual(const Tcounttable &t, int r, int c, int i, int j, Tresidualkind kind);
+
+// The chi-square part of the contingency window's report: the test of
+// independence of the counts t[1..r][1..c] (cntab1, montecarl) or, when
+// !independence, the goodness of fit of arr's column 1 against column 2
+// (goodnessoffit, montecarl_exp), with the Monte Carlo p of nrep
+// replicates. The hooks hear the Monte Carlo loop's progress; told to stop,
+// the run ends with stopped set and gives nothing else.
+struct Tchisquare {
+    bool independence = true;
+    int df = 0;
+    double chisq = 0, p = 1, montecarlop = MISSING, V = 0, C = 0;
+    bool stopped = false;
+};
+Tchisquare chisquare(const Tcounttable &t, const TarrayDD &arr, int r, int c, bool independence, int nrep,
+                     const Trunhooks &hooks);

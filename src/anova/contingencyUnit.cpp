@@ -109,6 +109,9 @@ TcontingencyForm::TcontingencyForm(QWidget *owner) : Tanalysisframe(owner, spec)
     residCombo = combo("residCombo", {"Raw residuals", "Standardized residuals", "Adjusted residuals", "Expected values"});
     TMSFMXGrid1 = named(new Tresultgrid, "TMSFMXGrid1");
     addcomputecontrol(computeButton);
+    // The mode's Monte Carlo p is computed again when it changes: not while
+    // a run goes on.
+    addcomputecontrol(expectedCheck);
 
     TabItemTests = named(new QWidget, "TabItemTests");
     {
@@ -130,6 +133,10 @@ TcontingencyForm::TcontingencyForm(QWidget *owner) : Tanalysisframe(owner, spec)
     addpage("Tests", {nullptr, contingency_HTMLText}, TabItemTests);
     addpage("Residuals", {TMSFMXGrid1}, TabItemResiduals);
     TabControl1->setCurrentIndex(0);
+    // The Monte Carlo p of a large table takes a while: its progress shows,
+    // and it can be stopped.
+    showpercentdone();
+    offerstop();
 
     connect(computeButton, &QPushButton::clicked, this, &TcontingencyForm::computeButtonClick);
     connect(expectedCheck, &QCheckBox::toggled, this, &TcontingencyForm::expectedCheckChange);
@@ -165,10 +172,31 @@ bool TcontingencyForm::checkselection() {
     return true;
 }
 
+namespace {
+
+// Where the mode cannot take the table: the message, or "".
+std::string chisquarerefusal(bool independence, int c) {
+    return !independence && c != 2 ? "Two columns required (sample and expected values)" : "";
+}
+
+// The two tests of a new selection, one task.
+struct Tcontingencyrun {
+    Tfisherresult exact;
+    Tchisquare chi;
+};
+
+} // namespace
+
 bool TcontingencyForm::computeresults() {
-    if (!readcount(*permEdit, "Permutation N:"))
+    const auto nrep = readcount(*permEdit, "Permutation N:");
+    if (!nrep)
         return false;
     const int r = arr->numrows, c = arr->numcolumns;
+    const bool independence = !expectedCheck->isChecked();
+    if (const std::string why = chisquarerefusal(independence, c); !why.empty()) {
+        dialogs().error(why);
+        return false;
+    }
     arrI = truncatedtable(arr->arr, r, c);
     Texactinput in{r, c, {}, exactclock};
     in.table.reserve(static_cast<std::size_t>(r) * c);
@@ -181,51 +209,67 @@ bool TcontingencyForm::computeresults() {
     errmsg.clear();
     fisherp = MISSING;
     show();
-    starttask<Tfisherresult>([in = std::move(in)](const Trunhooks &hooks) { return exacttest(in, hooks); },
-                             [this](Tfisherresult &res) {
-                                 exact_err = !res.error.empty();
-                                 errmsg = res.error;
-                                 fisherp = exact_err ? MISSING : res.pre;
-                                 // A table above the test's limit is an
-                                 // ordinary case the report shows as not
-                                 // available; other failures get their box.
-                                 if (exact_err && errmsg != fishermsg::toolarge)
-                                     dialogs().error(errmsg);
-                                 columnsplot();
-                                 filltable();
-                             });
+    starttask<Tcontingencyrun>(
+        [in = std::move(in), t = arrI, a = arr->arr, independence, n = *nrep](const Trunhooks &hooks) {
+            Tcontingencyrun run;
+            // Also for the goodness of fit: the check can turn back to the
+            // test of independence without a new run.
+            run.exact = exacttest(in, hooks);
+            run.chi = chisquare(t, a, in.r, in.c, independence, n, hooks);
+            return run;
+        },
+        [this](Tcontingencyrun &run) {
+            if (run.chi.stopped)
+                return;
+            exact_err = !run.exact.error.empty();
+            errmsg = run.exact.error;
+            fisherp = exact_err ? MISSING : run.exact.pre;
+            // A table above the test's limit is an ordinary case the report
+            // shows as not available; other failures get their box.
+            if (exact_err && errmsg != fishermsg::toolarge)
+                dialogs().error(errmsg);
+            chi = run.chi;
+            chisqorg = chi.chisq;
+            columnsplot();
+            filltable();
+        });
+    return true;
+}
+
+bool TcontingencyForm::startchisquare() {
+    if (!arr)
+        return false;
+    const auto nrep = readcount(*permEdit, "Permutation N:");
+    if (!nrep)
+        return false;
+    const int r = arr->numrows, c = arr->numcolumns;
+    const bool independence = !expectedCheck->isChecked();
+    if (const std::string why = chisquarerefusal(independence, c); !why.empty()) {
+        dialogs().error(why);
+        return false;
+    }
+    starttask<Tchisquare>(
+        [t = arrI, a = arr->arr, r, c, independence, n = *nrep](const Trunhooks &hooks) {
+            return chisquare(t, a, r, c, independence, n, hooks);
+        },
+        [this](Tchisquare &x) {
+            if (x.stopped)
+                return;
+            chi = x;
+            chisqorg = chi.chisq;
+            columnsplot();
+            filltable();
+        });
     return true;
 }
 
 void TcontingencyForm::columnsplot() {
     if (!arr)
         return;
-    const auto nrep = readcount(*permEdit, "Permutation N:");
-    if (!nrep)
-        return;
     const int r = arr->numrows, c = arr->numcolumns;
-    const bool independence = !expectedCheck->isChecked();
-    int df = 0;
-    double p = 1, montecarlop = MISSING, V = 0, C = 0;
-    if (independence) {
-        const Tcntab t = cntab1(arrI, r, c);
-        chisqorg = t.chisq;
-        df = t.df;
-        p = t.p;
-        V = t.V;
-        C = t.C;
-        montecarlop = montecarl(arrI, r, c, chisqorg, *nrep, Trunhooks{});
-    } else {
-        if (c != 2) {
-            dialogs().error("Two columns required (sample and expected values)");
-            return;
-        }
-        const Tgoodnessoffit g = goodnessoffit(arr->arr, r);
-        chisqorg = g.chisq;
-        df = g.df;
-        p = g.p;
-        montecarlop = montecarl_exp(arr->arr, r, chisqorg, *nrep, Trunhooks{});
-    }
+    const bool independence = chi.independence;
+    const int df = chi.df;
+    const double p = chi.p, montecarlop = chi.montecarlop, V = chi.V, C = chi.C;
 
     std::string t = "<center><b>Chi squared</b></center><br><br>";
     t += "<b>Rows, columns:</b><ind x=\"110\">" + std::to_string(r) + ", " + std::to_string(c) +
@@ -288,12 +332,14 @@ void TcontingencyForm::filltable() {
 void TcontingencyForm::computeButtonClick() {
     if (processing)
         return;
-    columnsplot();
+    startchisquare();
 }
 
 void TcontingencyForm::expectedCheckChange() {
-    columnsplot();
-    filltable();
+    if (processing)
+        return;
+    if (!startchisquare())
+        filltable();
 }
 
 void TcontingencyForm::residComboChange() { filltable(); }

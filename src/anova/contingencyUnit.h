@@ -6,10 +6,12 @@
 // expected values. "Sample vs. expected" turns the window into the
 // goodness-of-fit test of column 1 against the expected counts of column 2.
 //
-// Fisher's exact test (numlib/fisherexact.h) is the window's background
-// task, bounded to a minute by its run hooks' clock; everything else is
-// computed on the user-interface thread from the kept table, again on each
-// Recompute (new Monte Carlo draws), and once more in the task's hand-back.
+// Fisher's exact test (numlib/fisherexact.h, bounded to a minute by its run
+// hooks' clock) and the chi-square test with its Monte Carlo p are the
+// window's background task, with per cent done and a Stop; Recompute (new
+// Monte Carlo draws) and "Sample vs. expected" run the chi-square test
+// again as a task of its own. The residuals are computed on the
+// user-interface thread from the kept table.
 #pragma once
 
 #include <functional>
@@ -45,6 +47,8 @@ class TcontingencyForm : public Tanalysisframe {
     std::string errmsg;
     double fisherp = MISSING;
     double chisqorg = 0;
+    // The last chi-square test.
+    Tchisquare chi;
 
     // The clock of the exact test's time limit; tests put a fast one here.
     std::function<double()> exactclock;
@@ -52,12 +56,17 @@ class TcontingencyForm : public Tanalysisframe {
     void computeButtonClick();
     void expectedCheckChange();
     void residComboChange();
-    // Computes the chi-square statistics and the Monte Carlo p and writes
-    // the report.
+    // Writes the report of the last chi-square and exact tests.
     void columnsplot();
     void filltable();
 
   protected:
     bool checkselection() override;
     bool computeresults() override;
+
+  private:
+    // The chi-square test of the kept table in the mode the check shows, as
+    // the window's task; false (with a message) when the mode cannot take
+    // the table or the count is no count.
+    bool startchisquare();
 };

@@ -83,6 +83,10 @@ TonewayrepmeasForm::TonewayrepmeasForm(QWidget *owner) : Tanalysisframe(owner, s
     addpage("Wilcoxon pairwise", {TMSFMXGrid2}, gridpage(mannwhitCombo, TMSFMXGrid2));
     TabControl1->setCurrentIndex(0);
     connect(mannwhitCombo, &QComboBox::currentIndexChanged, this, [this] { fillwilcox(); });
+    // The permutations on many subjects take a while: their progress shows,
+    // and they can be stopped.
+    showpercentdone();
+    offerstop();
     resize(600, 409);
 }
 
@@ -104,14 +108,32 @@ bool TonewayrepmeasForm::computeresults() {
     // one value under all treatments: then they have nothing to rank (a
     // Friedman chi-square of 0 with p "NA", every Wilcoxon p 1), and the
     // ANOVA's refusal is the run's, with no window beside it.
-    const Trepmeasanova r = repmeasanova(arr->arr, arr->numrows, arr->numcolumns);
-    if (!r.error.empty() && !friedmaninformative(arr->arr, arr->numrows, arr->numcolumns)) {
+    const int n = arr->numrows, k = arr->numcolumns;
+    Trepmeasanova r = repmeasanova(arr->arr, n, k);
+    if (!r.error.empty() && !friedmaninformative(arr->arr, n, k)) {
         dialogs().error(r.error);
         return false;
     }
-    anova(r);
-    friedman();
-    fillwilcox();
+    // The replicates' F values are counted on all cores; the shuffles keep
+    // the serial draw order, so the p is that of a one-thread run.
+    const int threads = processcores();
+    struct Trun {
+        Trepmeasanova anova;
+        Trepmeastests tests;
+    };
+    show();
+    starttask<Trun>(
+        [x = arr->arr, n, k, r = std::move(r), threads](const Trunhooks &hooks) {
+            Trepmeastests tests = repmeastests(x, n, k, r, permutations, threads, hooks);
+            return Trun{r, std::move(tests)};
+        },
+        [this](Trun &run) {
+            if (run.tests.stopped)
+                return;
+            anova(run.anova, run.tests.pperm);
+            friedman(run.tests.friedman, std::move(run.tests.wilcoxon));
+            fillwilcox();
+        });
     return true;
 }
 
@@ -122,16 +144,11 @@ std::vector<std::string> TonewayrepmeasForm::names() const {
     return n;
 }
 
-bool TonewayrepmeasForm::anova(const Trepmeasanova &r) {
+bool TonewayrepmeasForm::anova(const Trepmeasanova &r, double pperm) {
     if (!r.error.empty()) {
         dialogs().error(r.error);
         return false;
     }
-    // The replicates' F values are counted on all cores; the shuffles keep
-    // the serial draw order, so the p is that of a one-thread run.
-    const int threads = processcores();
-    const double pperm =
-        permutationrepeatedF(arr->arr, r.n, r.k, r.F, permutations, {}, threads);
     anovareport(r, pperm);
     tukeygrid(r);
     return true;
@@ -170,17 +187,14 @@ void TonewayrepmeasForm::tukeygrid(const Trepmeasanova &r) {
         }
 }
 
-bool TonewayrepmeasForm::friedman() {
-    const int n = arr->numrows, k = arr->numcolumns;
-    friedmanreport(friedmantest(arr->arr, n, k));
+void TonewayrepmeasForm::friedman(const Tfriedman &f, Twilcoxonpairs &&w) {
+    friedmanreport(f);
     setuppairs(*TMSFMXGrid2, names());
-    Twilcoxonpairs w = wilcoxonpairs(arr->arr, n, k);
     wilcoxP = std::move(w.P);
     wilcoxbonfP = std::move(w.bonfP);
     wilcoxW = std::move(w.W);
     seqbonfsig = std::move(w.seqbonf);
-    wilcoxk_ = k;
-    return true;
+    wilcoxk_ = arr->numcolumns;
 }
 
 void TonewayrepmeasForm::friedmanreport(const Tfriedman &f) {

@@ -5,10 +5,13 @@
 // p, the Friedman test, and pairwise Wilcoxon signed-rank tests shown raw,
 // with sequential Bonferroni marks, Bonferroni corrected or as W.
 //
-// Everything runs in one blocking run (the 9,999 permutation replicates'
-// F values counted on all cores); the tests are in anova/repmeas.h. A
-// treatment without variance stops the ANOVA only: its page and the Tukey
-// grid keep what they showed, the rank tests are still computed.
+// The ANOVA table is formed at once, to refuse what neither it nor the rank
+// tests can take; the rest (the 9,999 permutation replicates' F values
+// counted on all cores, the Friedman and Wilcoxon tests) is the window's
+// background task, with per cent done and a Stop. The tests are in
+// anova/repmeas.h. A treatment without variance stops the ANOVA only: its
+// page and the Tukey grid keep what they showed, the rank tests are still
+// computed.
 #pragma once
 
 #include <string>
@@ -37,8 +40,8 @@ class TonewayrepmeasForm : public Tanalysisframe {
     TarrayDD wilcoxP, wilcoxbonfP, wilcoxW;
     std::vector<std::vector<bool>> seqbonfsig;
 
-    bool anova(const Trepmeasanova &r);
-    bool friedman();
+    bool anova(const Trepmeasanova &r, double pperm);
+    void friedman(const Tfriedman &f, Twilcoxonpairs &&w);
     void fillwilcox();
 
   protected:

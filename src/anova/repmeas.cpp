@@ -321,3 +321,18 @@ Twilcoxonpairs wilcoxonpairs(const TarrayDD &x, int n, int k) {
     w.seqbonf = seqbonferroni(w.P, k);
     return w;
 }
+
+Trepmeastests repmeastests(const TarrayDD &x, int n, int k, const Trepmeasanova &anova, int reps, int threads,
+                           const Trunhooks &hooks) {
+    Trepmeastests r;
+    if (anova.error.empty()) {
+        r.pperm = permutationrepeatedF(x, anova.n, anova.k, anova.F, reps, {}, threads, hooks);
+        if (r.pperm == MISSING) {
+            r.stopped = true;
+            return r;
+        }
+    }
+    r.friedman = friedmantest(x, n, k);
+    r.wilcoxon = wilcoxonpairs(x, n, k);
+    return r;
+}

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 
 struct Trepmeasanova {
     // Empty when the ANOVA ran; otherwise the message that stopped it.
@@ -84,3 +85,18 @@ struct Twilcoxonpairs {
 // values differ), p times the number of pairs (at most 1), and the
 // sequential Bonferroni marks at 0.05.
 Twilcoxonpairs wilcoxonpairs(const TarrayDD &x, int n, int k);
+
+// Everything the repeated-measures window shows beyond the ANOVA table
+// (repmeasanova of the same x): when the ANOVA ran, the within-subject
+// permutation p of its F (permutationrepeatedF: reps replicates on
+// `threads` threads, the program's generator); the Friedman test and the
+// pairwise Wilcoxon tests whatever the ANOVA did. Stopped through the hooks
+// during the permutations: stopped is set and nothing else is filled.
+struct Trepmeastests {
+    double pperm = MISSING;
+    Tfriedman friedman;
+    Twilcoxonpairs wilcoxon;
+    bool stopped = false;
+};
+Trepmeastests repmeastests(const TarrayDD &x, int n, int k, const Trepmeasanova &anova, int reps, int threads,
+                           const Trunhooks &hooks);

@@ -5,8 +5,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -23,7 +21,6 @@
 #include "graph/graphseries.h"
 #include "graph/graphshapes.h"
 #include "numlib/fitnumber.h"
-#include "platform/background.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "platform/rtlrandom.h"
@@ -91,6 +88,10 @@ TchangepointForm::TchangepointForm(QWidget *owner) : Tanalysisframe(owner, spec)
     connect(varComboBox, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
     connect(flipCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
     connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
+    // The simulations take a while: their progress shows, and they can be
+    // stopped.
+    showpercentdone();
+    offerstop();
     resize(640, 480);
 }
 
@@ -150,20 +151,12 @@ void TchangepointForm::computerun() {
                         " MB, more than the limit of " + std::to_string(sheetmemorybudget >> 20) + " MB");
         return;
     }
-    QPointer<QProgressBar> bar(AniIndicator1);
     starttask<Tchangepointresult>(
-        [data = arr->arr, chpmax = *chpmax, nsims = *nsims, bar](const Trunhooks &frame) {
+        [data = arr->arr, chpmax = *chpmax, nsims = *nsims](const Trunhooks &frame) {
             Trunhooks hooks = frame;
             hooks.uniforms = [](double *out, int32_t count) {
                 for (int32_t i = 0; i < count; ++i)
                     out[i] = randomfloat();
-            };
-            hooks.progress = [frame, bar](int percent) {
-                postToUiThread([bar, percent] {
-                    if (bar)
-                        bar->setValue(percent);
-                });
-                return frame.goon(percent);
             };
             return changepointrun(data, chpmax, nsims, hooks);
         },
@@ -176,7 +169,6 @@ void TchangepointForm::computerun() {
             columnsplot();
             filltable();
         });
-    AniIndicator1->setRange(0, 100);
 }
 
 void TchangepointForm::columnsplot() {

@@ -64,6 +64,10 @@ TdeboorForm::TdeboorForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(thi
     connect(bootstrapButton, &QPushButton::clicked, this, [this] { bootstrapButtonClick(); });
     for (QCheckBox *c : {errorbarCheck, confCheck})
         connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    // Cross-validation and the bootstrap take a while on many points:
+    // their progress shows, and they can be stopped.
+    showpercentdone();
+    offerstop();
     resize(620, 460);
 }
 

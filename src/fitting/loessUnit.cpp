@@ -43,6 +43,10 @@ TloessForm::TloessForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this,
         addcomputecontrol(w);
 
     connect(bootCheck, &QCheckBox::toggled, this, [this] { recompute(); });
+    // The bootstrap takes a while on many points: its progress shows, and
+    // it can be stopped.
+    showpercentdone();
+    offerstop();
     resize(620, 460);
 }
 

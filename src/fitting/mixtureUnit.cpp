@@ -97,6 +97,9 @@ TmixtureForm::TmixtureForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(t
     connect(kdeCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
     connect(flipCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
     connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
+    // The fit of many values can take a while: it can be stopped (its
+    // iterations give no per cent done).
+    offerstop();
     resize(550, 409);
 }
 

@@ -97,6 +97,10 @@ TsinusoidalForm::TsinusoidalForm(QWidget *owner) : Tanalysisframe(owner, spec), 
     });
     connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
     enablepartials();
+    // The period search on a long series takes a while: its progress
+    // shows, and it can be stopped.
+    showpercentdone();
+    offerstop();
     resize(760, 560);
 }
 

@@ -82,7 +82,8 @@ template <class Lower, class Upper> double adstatistic(int n, Lower lower, Upper
 }
 
 // The Monte Carlo count of `replicates` samples of n standard normal deviates
-// whose statistic(sample) is at least `observed`, as (c + 1) / (done + 1).
+// whose statistic(sample) is at least `observed`, as (c + 1) / (replicates +
+// 1); MISSING when the hooks said stop.
 // sample[1..n] holds the replicate's deviates in drawing order (sorted
 // first when `sorted`); statistic may reorder it. This thread draws block
 // after block; while it draws the next, the statistics of the one before run
@@ -117,6 +118,7 @@ double montecarlop(int n, int replicates, double observed, bool sorted, const Tr
     int64_t count = 0;
     int done = 0;
     int m = block;
+    bool stopped = false;
     draw(current, m);
     for (;;) {
         const int following = std::min(block, replicates - done - m);
@@ -137,6 +139,7 @@ double montecarlop(int n, int replicates, double observed, bool sorted, const Tr
                 }))
                 statistics(m); // no thread to be had: one after the other
             more = following > 0 && hooks.goon(static_cast<int>(100.0 * done / replicates));
+            stopped = following > 0 && !more;
             if (more)
                 draw(next, following);
         }
@@ -149,6 +152,8 @@ double montecarlop(int n, int replicates, double observed, bool sorted, const Tr
         std::swap(current, next);
         m = following;
     }
+    if (stopped)
+        return MISSING;
     return (static_cast<double>(count) + 1.0) / (done + 1.0);
 }
 

@@ -14,7 +14,7 @@
 // from `normal` (gaussrandom when empty), in blocks; the statistics of a
 // block's samples are computed on several threads, which changes nothing in
 // the results. Between blocks hooks.goon is asked; when it says stop, the
-// Monte Carlo p is formed over the replicates drawn so far.
+// Monte Carlo p is MISSING, never formed over part of the replicates.
 #pragma once
 
 #include <functional>

@@ -12,7 +12,6 @@
 #include "platform/resultgrid.h"
 #include "numlib/rankcorr.h"
 #include "platform/widgets.h"
-#include "univariate/normalitytests.h"
 
 namespace {
 
@@ -72,6 +71,10 @@ TnormalityForm::TnormalityForm(QWidget *owner) : Tanalysisframe(owner, spec) {
     Panel1->layout()->addWidget(permEdit);
     Panel1->layout()->addWidget(Button1);
 
+    // The Monte Carlo loops on long columns take a while: their progress
+    // shows, and they can be stopped.
+    showpercentdone();
+    offerstop();
     connect(Button1, &QPushButton::clicked, this, &TnormalityForm::Button1Click);
     resize(560, 420);
 }
@@ -106,26 +109,41 @@ bool TnormalityForm::computeresults() {
     const auto B = readcount(*permEdit, "Monte Carlo N:");
     if (!B)
         return false;
+    std::vector<TarrayE> samples;
+    std::vector<std::string> names;
+    for (const TcolumnP &column : columns->columnlist) {
+        samples.push_back(column->vec);
+        names.push_back(column->name);
+    }
+    show();
+    starttask<std::vector<Tnormalitytests>>(
+        [samples = std::move(samples), B = *B](const Trunhooks &hooks) { return normalitytests(samples, B, hooks); },
+        [this, names = std::move(names)](std::vector<Tnormalitytests> &tests) { filltable(names, tests); });
+    return true;
+}
+
+void TnormalityForm::filltable(const std::vector<std::string> &names, const std::vector<Tnormalitytests> &tests) {
+    if (tests.size() != names.size())
+        return;
     Tresultgrid &g = *normGrid;
-    const int k = columns->numcolumns;
+    const int k = static_cast<int>(names.size());
     g.setcolcount(k + 1);
     g.setrowcount(13);
     for (int r = 1; r <= 12; ++r)
         g.setcells(0, r, rowlabels[r - 1]);
-    int c = 0;
     bool swmissing = false;
     std::string without;
-    for (const TcolumnP &column : columns->columnlist) {
-        ++c;
-        g.setcells(c, 0, column->name);
-        const Tnormalitytests t = normalitytests(column->vec, *B);
+    for (int c = 1; c <= k; ++c) {
+        const std::string &name = names[static_cast<std::size_t>(c - 1)];
+        const Tnormalitytests &t = tests[static_cast<std::size_t>(c - 1)];
+        g.setcells(c, 0, name);
         if (t.zerovariance) {
             // Header only: nothing of an earlier run stays in the column.
             for (int r = 1; r <= 12; ++r) {
                 g.setcells(c, r, "");
                 g.setcellcolor(c, r, 0);
             }
-            without += (without.empty() ? "" : ", ") + column->name;
+            without += (without.empty() ? "" : ", ") + name;
             continue;
         }
         swmissing = swmissing || t.W == MISSING;
@@ -142,5 +160,4 @@ bool TnormalityForm::computeresults() {
     swnoteLabel->setVisible(swmissing);
     emptynoteLabel->setText(qs((emptynote + without).c_str()));
     emptynoteLabel->setVisible(!without.empty());
-    return true;
 }

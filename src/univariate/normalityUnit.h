@@ -3,12 +3,17 @@
 // Jarque-Bera tests in one grid, the last three with an approximate and a
 // Monte Carlo p; p values below 0.05 are marked.
 //
-// The tests are normalitytests (univariate/normalitytests.h); they run on
-// the user-interface thread, as the Monte Carlo replicates continue the
-// library generator's sequence in a fixed order.
+// The tests are normalitytests (univariate/normalitytests.h); they run as
+// the window's background task, with per cent done and a Stop, on copies of
+// the samples. The Monte Carlo replicates continue the library generator's
+// sequence in a fixed order, as long as no other window draws meanwhile.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "frames/analysisframe.h"
+#include "univariate/normalitytests.h"
 
 class QLabel;
 class QLineEdit;
@@ -33,4 +38,7 @@ class TnormalityForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     bool computeresults() override;
+
+  private:
+    void filltable(const std::vector<std::string> &names, const std::vector<Tnormalitytests> &tests);
 };

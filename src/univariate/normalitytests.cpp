@@ -5,6 +5,21 @@
 #include "numlib/rankcorr.h"
 #include "univariate/unisummary.h"
 
+namespace {
+
+// The hooks of a part of a run that reaches from per cent `from` to `to`
+// of the whole: its progress 0..100 told to `hooks` as from..to.
+Trunhooks partof(const Trunhooks &hooks, int from, int to) {
+    Trunhooks part = hooks;
+    if (hooks.progress)
+        part.progress = [&hooks, from, to](int percent) {
+            return hooks.goon(percent < 0 ? percent : from + (to - from) * percent / 100);
+        };
+    return part;
+}
+
+} // namespace
+
 Tnormalitytests normalitytests(const TarrayE &vec, int replicates, const Trunhooks &hooks,
                                const Tnormaldeviates &normal) {
     Tnormalitytests r;
@@ -24,11 +39,24 @@ Tnormalitytests normalitytests(const TarrayE &vec, int replicates, const Trunhoo
         r.pW = pw;
     }
     resetgaussrandom(0);
+    // A Monte Carlo p of MISSING beside its statistic: the hooks said stop.
+    const auto stopped = [&r, n](double statistic, double pmc) {
+        if (statistic == MISSING || pmc != MISSING)
+            return false;
+        r = Tnormalitytests{};
+        r.n = n;
+        r.stopped = true;
+        return true;
+    };
     double jb = MISSING, pjb = MISSING, pjbmc = MISSING;
-    jarquebera(x, n, replicates, jb, pjb, pjbmc, hooks, normal);
+    jarquebera(x, n, replicates, jb, pjb, pjbmc, partof(hooks, 0, 33), normal);
+    if (stopped(jb, pjbmc))
+        return r;
     double a2 = MISSING, pa = MISSING, pamc = MISSING;
     TarrayE sample = x;
-    andersondarling(sample, n, replicates, a2, pa, pamc, hooks, normal);
+    andersondarling(sample, n, replicates, a2, pa, pamc, partof(hooks, 33, 67), normal);
+    if (stopped(a2, pamc))
+        return r;
     if (jb == MISSING || a2 == MISSING) {
         r = Tnormalitytests{};
         r.n = n;
@@ -42,6 +70,20 @@ Tnormalitytests normalitytests(const TarrayE &vec, int replicates, const Trunhoo
     r.pA = pa;
     r.pAmc = pamc;
     sample = x;
-    lilliefors(sample, n, replicates, r.L, r.pL, r.pLmc, hooks, normal);
+    lilliefors(sample, n, replicates, r.L, r.pL, r.pLmc, partof(hooks, 67, 100), normal);
+    stopped(r.L, r.pLmc);
     return r;
+}
+
+std::vector<Tnormalitytests> normalitytests(const std::vector<TarrayE> &samples, int replicates,
+                                            const Trunhooks &hooks) {
+    std::vector<Tnormalitytests> tests;
+    const int k = static_cast<int>(samples.size());
+    for (int c = 0; c < k; ++c) {
+        tests.push_back(normalitytests(samples[static_cast<std::size_t>(c)], replicates,
+                                       partof(hooks, 100 * c / k, 100 * (c + 1) / k)));
+        if (tests.back().stopped)
+            return {};
+    }
+    return tests;
 }

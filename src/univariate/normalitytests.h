@@ -9,6 +9,8 @@
 // give the same statistics and p values.
 #pragma once
 
+#include <vector>
+
 #include "numlib/arrays.h"
 #include "numlib/normality.h"
 #include "numlib/runhooks.h"
@@ -24,9 +26,19 @@ struct Tnormalitytests {
     double A = MISSING, pA = MISSING, pAmc = MISSING;
     double L = MISSING, pL = MISSING, pLmc = MISSING;
     double JB = MISSING, pJB = MISSING, pJBmc = MISSING;
+    // Told to stop by the hooks before the Monte Carlo loops were done.
+    bool stopped = false;
 };
 
 // The tests of the known values of vec[1..] (the missing value left out),
-// with `replicates` Monte Carlo samples each.
+// with `replicates` Monte Carlo samples each. The hooks hear the progress
+// of the three Monte Carlo loops as one run; told to stop, the run ends at
+// once with stopped set and every Monte Carlo p MISSING.
 Tnormalitytests normalitytests(const TarrayE &vec, int replicates, const Trunhooks &hooks = {},
                                const Tnormaldeviates &normal = {});
+
+// The tests of each sample in turn, the progress of the whole told to the
+// hooks; told to stop, the run ends at once and gives no tests (an empty
+// list).
+std::vector<Tnormalitytests> normalitytests(const std::vector<TarrayE> &samples, int replicates,
+                                            const Trunhooks &hooks);

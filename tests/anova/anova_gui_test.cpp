@@ -38,12 +38,21 @@ class AnovaWindowTest : public AnalysisWindowFixture<TANOVAForm> {
   protected:
     AnovaWindowTest() : AnalysisWindowFixture("MenuItemANOVAs") {}
 
+    // The menu command, and its task handed back.
+    TANOVAForm *computed() {
+        TANOVAForm *w = run();
+        if (w) {
+            EXPECT_TRUE(waitidle(*w));
+        }
+        return w;
+    }
+
     TANOVAForm *onetonine() {
         column(4, "A", {"1", "2", "3"});
         column(5, "B", {"4", "5", "6"});
         column(6, "C", {"7", "8", "9"});
         selectcells(4, firstdatarow, 6, firstdatarow + 2);
-        return run();
+        return computed();
     }
 };
 
@@ -152,7 +161,7 @@ TEST_F(AnovaWindowTest, RefusalsAndFailedAnova) {
         SCOPED_TRACE(c.message);
         selectcells(c.c0, firstdatarow, c.c1, firstdatarow + 2);
         Tdialogrecorder rec;
-        TANOVAForm *w = run();
+        TANOVAForm *w = computed();
         ASSERT_EQ(rec.shown().size(), 1u);
         EXPECT_EQ(rec.shown()[0].text, c.message);
         if (!c.shown)
@@ -192,7 +201,7 @@ TEST_F(AnovaWindowTest, NoWindowWhenTheRankTestsHaveNothingToSayEither) {
         deletewindows([](QWidget *x) { return dynamic_cast<TANOVAForm *>(x) != nullptr; });
         selectcells(c.c0, firstdatarow, c.c1, firstdatarow + c.rows - 1);
         Tdialogrecorder rec;
-        TANOVAForm *w = run();
+        TANOVAForm *w = computed();
         EXPECT_TRUE(!w || !w->isVisible());
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
 
@@ -202,7 +211,7 @@ TEST_F(AnovaWindowTest, NoWindowWhenTheRankTestsHaveNothingToSayEither) {
         const std::string anova = w->anova_HTMLText->text(), kruskal = w->kruskal_HTMLText->text();
         selectcells(c.c0, firstdatarow, c.c1, firstdatarow + c.rows - 1);
         rec.clear();
-        EXPECT_EQ(run(), w);
+        EXPECT_EQ(computed(), w);
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
         EXPECT_EQ(w->anova_HTMLText->text(), anova);
         EXPECT_EQ(w->kruskal_HTMLText->text(), kruskal);
@@ -216,7 +225,7 @@ TEST_F(AnovaWindowTest, EqualDistancesFromTheCentreShowNoLevene) {
     column(5, "B", {"5", "7"});
     selectcells(4, firstdatarow, 5, firstdatarow + 1);
     Tdialogrecorder rec;
-    TANOVAForm *w = run();
+    TANOVAForm *w = computed();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_TRUE(contains(w->anova_HTMLText, "from means</b><ind x=\"350\"><b><i>p</i> (same):</b><ind x=\"450\">N/A<br>"));
@@ -231,7 +240,7 @@ TEST_F(AnovaWindowTest, HighlightsClearedOnRerun) {
     column(4, "A", {"1", "5", "9"});
     column(5, "B", {"4", "2", "8"});
     column(6, "C", {"7", "3", "6"});
-    EXPECT_EQ(run(), w);
+    EXPECT_EQ(computed(), w);
     EXPECT_EQ(w->TMSFMXGrid1->cellcolor(3, 1), 0xFFFFFFFFu);
     EXPECT_EQ(w->TMSFMXGrid3->cellcolor(3, 1), 0xFFFFFFFFu);
 }
@@ -248,7 +257,7 @@ TEST_F(AnovaWindowTest, HugeValuesGiveThePlainFAndNoInternalError) {
     column(5, "B", {"4e200", "5e200", "6e200"});
     column(6, "C", {"7e200", "8e200", "9e200"});
     rec.clear();
-    EXPECT_EQ(run(), w);
+    EXPECT_EQ(computed(), w);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     const Treporttext *a = w->anova_HTMLText;
     EXPECT_TRUE(contains(a, "<b>Between groups:</b><ind x=\"100\">NA<ind x=\"200\">2<ind x=\"250\">NA<ind "
@@ -256,6 +265,41 @@ TEST_F(AnovaWindowTest, HugeValuesGiveThePlainFAndNoInternalError) {
         << a->text();
     EXPECT_EQ(w->TMSFMXGrid1->cells(2, 1), q);
     EXPECT_EQ(w->TMSFMXGrid1->cells(1, 2), p);
+}
+
+// The permutations (99,999 relabellings) are the window's task: the menu
+// command returns at once with the window busy, its per cent done on the
+// bar and a Stop, and the results come when the main loop has turned. Stop
+// drops the run: the window shows the earlier results, with no message.
+TEST_F(AnovaWindowTest, ThePermutationsRunAsATaskThatStops) {
+    Tdialogrecorder rec;
+    column(4, "A", {"1", "2", "3"});
+    column(5, "B", {"4", "5", "6"});
+    column(6, "C", {"7", "8", "9"});
+    selectcells(4, firstdatarow, 6, firstdatarow + 2);
+    TANOVAForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->processing);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->anova_HTMLText->text(), "Computing ...");
+    EXPECT_FALSE(w->AniIndicator1->isHidden());
+    EXPECT_EQ(w->AniIndicator1->objectName(), "TMSFMXProgressBar1");
+    EXPECT_FALSE(w->taskstopButton->isHidden());
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(w->taskstopButton->isHidden());
+    EXPECT_TRUE(contains(w->anova_HTMLText, "<ind x=\"350\">27<ind x=\"450\">0.001<br>"));
+    const std::string anova = w->anova_HTMLText->text(), kruskal = w->kruskal_HTMLText->text();
+    const std::string dunn = gridtotext(*w->TMSFMXGrid3);
+
+    column(6, "C", {"2", "9", "4"});
+    EXPECT_EQ(run(), w);
+    ASSERT_TRUE(w->processing);
+    w->taskstopButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(w->anova_HTMLText->text(), anova);
+    EXPECT_EQ(w->kruskal_HTMLText->text(), kruskal);
+    EXPECT_EQ(gridtotext(*w->TMSFMXGrid3), dunn);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
 TEST_F(AnovaWindowTest, HelpShowsTheWindowsManualPage) {

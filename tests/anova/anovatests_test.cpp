@@ -135,6 +135,49 @@ TEST(Anova, PermutationWithinBlocksKeepsEachBlocksLabels) {
     EXPECT_LT(permutationF(s, F, 99, [] { return 0.3; }), 1.0);
 }
 
+// Told to stop, the permutation ends at that question and gives no p of
+// the replicates drawn so far, on one thread and on several; the window's
+// run gives nothing either, its rank tests left out. On one thread the
+// questions come every 1000 replicates of these 15 values, so stopped at
+// the third the run drew 3000 shuffles of 14 deviates each, not 99,999; on
+// several the question comes after each batch (here all of them at once).
+TEST(Anova, PermutationStopsWhenToldAndGivesNoP) {
+    const Tanova a = onewayanova(three);
+    for (const int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
+        const int stopat = threads == 1 ? 3 : 1;
+        int calls = 0;
+        Trunhooks hooks;
+        hooks.progress = [&](int) { return ++calls < stopat; };
+        long long draws = 0;
+        const double p = permutationF(three, a.F, 99999, [&] { return ++draws, 0.5; }, {}, threads, hooks);
+        EXPECT_EQ(p, MISSING);
+        if (threads == 1) {
+            EXPECT_EQ(calls, 3);
+            EXPECT_EQ(draws, 3000LL * 14);
+        }
+
+        calls = 0;
+        const Tseveralsamples r = severalsampletests(three, a, 99999, threads, hooks);
+        EXPECT_TRUE(r.stopped);
+        EXPECT_EQ(r.pperm, MISSING);
+        EXPECT_EQ(r.ranks.dunnP.length(), 0);
+    }
+    // Let run, the same call gives the window all it shows: the seeded
+    // permutation p (R's 0.0049 within 4 standard errors, as above), Tukey's
+    // p of each pair (R: TukeyHSD, 2-1) and the rank tests (R: kruskal.test,
+    // tie-corrected H).
+    setrandomseed(1);
+    const Tseveralsamples r = severalsampletests(three, a, 99999, 2, {});
+    EXPECT_FALSE(r.stopped);
+    EXPECT_NEAR(r.pperm, 0.0049, 4 * std::sqrt(0.0049 * (1 - 0.0049) / 99999));
+    EXPECT_NEAR(r.copenhaverP[1][2], 0.00935145340736421, 1e-6);
+    EXPECT_EQ(r.copenhaverP[2][1], r.copenhaverP[1][2]);
+    EXPECT_NEAR(r.lundP[2][3], 0.00572819020739612, 1e-3);
+    EXPECT_NEAR(r.ranks.Hc, 6.910673822302, 1e-9);
+    EXPECT_EQ(r.anova.F, a.F);
+}
+
 TEST(Tukey, PValuesAgainstR) {
     // R: TukeyHSD(aov(y ~ g))$g[, "p adj"] for 2-1, 3-1, 3-2.
     const Tanova a = onewayanova(three);

@@ -119,11 +119,13 @@ TEST_F(ContingencyWindowTest, RecomputeDrawsAgainAndTakesThePermutationCount) {
     ASSERT_TRUE(w && waitidle(*w));
     w->permEdit->setText("0");
     w->computeButton->click();
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(contains(w->contingency_HTMLText, "<b>Monte Carlo <i>p</i> :</b><ind x=\"110\">1<br>"));
     for (const char *bad : {"-1", "10000001", "1.5", "x", ""}) {
         w->permEdit->setText(bad);
         const std::string before = w->contingency_HTMLText->text();
         w->computeButton->click();
+        ASSERT_TRUE(waitidle(*w));
         EXPECT_EQ(w->contingency_HTMLText->text(), before);
     }
     EXPECT_EQ(rec.errors(), std::vector<std::string>(5, "Permutation N: must be a whole number from 0 to 10000000"));
@@ -135,6 +137,7 @@ TEST_F(ContingencyWindowTest, SampleVersusExpected) {
     TcontingencyForm *w = run();
     ASSERT_TRUE(w && waitidle(*w));
     w->expectedCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     // chisq.test(o, p = e / sum(e)): 2.4167 on 3 df, p 0.49054.
     const Treporttext *r = w->contingency_HTMLText;
     EXPECT_TRUE(contains(r, "<ind x=\"310\">3<br>")) << r->text();
@@ -169,11 +172,13 @@ TEST_F(ContingencyWindowTest, SampleVersusExpectedRefusals) {
         const std::string before = w->contingency_HTMLText->text();
         const std::size_t earlier = rec.errors().size();
         w->expectedCheck->setChecked(true);
+        ASSERT_TRUE(waitidle(*w));
         EXPECT_EQ(w->contingency_HTMLText->text(), before);
         const std::vector<std::string> errors = rec.errors();
         EXPECT_EQ(std::vector<std::string>(errors.begin() + static_cast<std::ptrdiff_t>(earlier), errors.end()),
                   std::vector<std::string>{k.message});
         w->expectedCheck->setChecked(false);
+        ASSERT_TRUE(waitidle(*w));
         deletewindows([](QWidget *x) { return dynamic_cast<TcontingencyForm *>(x) != nullptr; });
         draftof(*form)->setcell(firstdatacol + 2, firstdatarow, "");
         draftof(*form)->setcell(firstdatacol + 2, firstdatarow + 1, "");
@@ -188,6 +193,7 @@ TEST_F(ContingencyWindowTest, NegativeCountKeepsTheSampleVersusExpectedReport) {
     TcontingencyForm *w = run();
     ASSERT_TRUE(w && waitidle(*w));
     w->expectedCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     const std::string report = w->contingency_HTMLText->text(), residuals = gridtotext(*w->TMSFMXGrid1);
     rec.clear();
     table({{"18", "20"}, {"-25", "30"}, {"32", "30"}, {"25", "20"}});
@@ -361,7 +367,9 @@ TEST_F(ContingencyWindowTest, WhileTheExactTestRuns) {
     EXPECT_FALSE(w->computeButton->isEnabled());
     EXPECT_FALSE(w->closeButton->isEnabled());
     EXPECT_TRUE(w->copyButton->isEnabled());
-    EXPECT_TRUE(w->expectedCheck->isEnabled());
+    // The check computes its mode's Monte Carlo p as a task: not while
+    // this one runs.
+    EXPECT_FALSE(w->expectedCheck->isEnabled());
     w->close();
     EXPECT_TRUE(w->isVisible());
     // A new run from the menu on another selection is refused silently.
@@ -373,6 +381,29 @@ TEST_F(ContingencyWindowTest, WhileTheExactTestRuns) {
     EXPECT_TRUE(w->computeButton->isEnabled());
     EXPECT_TRUE(contains(w->contingency_HTMLText, "3, 3"));
     EXPECT_TRUE(rec.shown().empty());
+}
+
+// Recompute draws the Monte Carlo p again as the window's task, with per
+// cent done and a Stop (it ran on the user-interface thread with hooks that
+// could neither show progress nor stop). Stop keeps the report on show.
+TEST_F(ContingencyWindowTest, RecomputeRunsAsATaskThatStops) {
+    Tdialogrecorder rec;
+    t1();
+    TcontingencyForm *w = run();
+    ASSERT_TRUE(w && waitidle(*w));
+    const std::string report = w->contingency_HTMLText->text();
+    EXPECT_EQ(w->AniIndicator1->objectName(), "TMSFMXProgressBar1");
+    w->computeButton->click();
+    ASSERT_TRUE(w->processing);
+    EXPECT_FALSE(w->taskstopButton->isHidden());
+    w->taskstopButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(w->contingency_HTMLText->text(), report);
+    // Let run, it draws again.
+    w->computeButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(contains(w->contingency_HTMLText, "<b>Monte Carlo <i>p</i> :</b><ind x=\"110\">0.0"));
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
 TEST_F(ContingencyWindowTest, AFailingTaskStillHandsBack) {

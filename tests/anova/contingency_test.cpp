@@ -219,6 +219,39 @@ TEST(Contingency, MonteCarloLoopsStopWhenCancelled) {
     EXPECT_EQ(montecarl_exp(gof, 4, 1.0, 9999, cancel), MISSING);
 }
 
+// The window's chi-square run in both modes: told to stop at the third
+// question (every 64 replicates) it ends there with nothing but stopped, as
+// the hooks are never asked again; let run, t1's statistics and seeded
+// Monte Carlo p as R's (above: chisq.test, B = 9999, set.seed(1)) and the
+// goodness of fit's 2.4167 on 3 df.
+TEST(Contingency, TheWindowsChiSquareRunStopsWhenTold) {
+    const Tcounttable t = counts({{12, 5, 7}, {8, 15, 4}, {6, 9, 14}});
+    const TarrayDD gof = matrix({{18, 20}, {25, 30}, {32, 30}, {25, 20}});
+    for (const bool independence : {true, false}) {
+        SCOPED_TRACE(independence);
+        const TarrayDD &a = independence ? matrix({{12, 5, 7}, {8, 15, 4}, {6, 9, 14}}) : gof;
+        int asked = 0;
+        Trunhooks hooks;
+        hooks.progress = [&](int) { return ++asked < 3; };
+        const Tchisquare x = chisquare(t, a, independence ? 3 : 4, independence ? 3 : 2, independence, 9999, hooks);
+        EXPECT_EQ(asked, 3);
+        EXPECT_TRUE(x.stopped);
+        EXPECT_EQ(x.montecarlop, MISSING);
+        EXPECT_EQ(x.chisq, 0.0);
+    }
+    setrandseed(1);
+    const Tchisquare x = chisquare(t, matrix({{12, 5, 7}, {8, 15, 4}, {6, 9, 14}}), 3, 3, true, 9999, {});
+    EXPECT_FALSE(x.stopped);
+    EXPECT_NEAR(x.chisq, 13.1990121650050316, 1e-9 * 13.2);
+    EXPECT_EQ(x.df, 4);
+    EXPECT_NEAR(x.V, 0.287217384625794, 1e-9);
+    EXPECT_NEAR(x.montecarlop, 0.0095, 4 * std::sqrt(0.0095 * 0.9905 / 9999));
+    const Tchisquare g = chisquare(t, gof, 4, 2, false, 99, {});
+    EXPECT_NEAR(g.chisq, 2.416666666666667, 1e-12);
+    EXPECT_EQ(g.df, 3);
+    EXPECT_FALSE(g.independence);
+}
+
 TEST(Contingency, GoodnessOfFitAgainstR) {
     const TarrayDD a = matrix({{18, 20}, {25, 30}, {32, 30}, {25, 20}});
     const Tgoodnessoffit g = goodnessoffit(a, 4);

@@ -44,7 +44,11 @@ class RepmeasWindowTest : public AnalysisWindowFixture<TonewayrepmeasForm> {
             column(4 + static_cast<int>(j), names[j], treatments[j]);
         selectcells(4, firstdatarow, 3 + static_cast<int>(treatments.size()),
                     firstdatarow + static_cast<int>(treatments[0].size()) - 1);
-        return run();
+        TonewayrepmeasForm *w = run();
+        if (w) {
+            EXPECT_TRUE(waitidle(*w));
+        }
+        return w;
     }
     TonewayrepmeasForm *sixbythree() {
         return runon({{"8.2", "7.4", "9.1", "6.5", "8.8", "7.7"},
@@ -288,6 +292,27 @@ TEST_F(RepmeasWindowTest, ComboRedrawsTheStoredRunAfterARefusal) {
     w->mannwhitCombo->setCurrentIndex(2);
     EXPECT_EQ(w->TMSFMXGrid2->cells(1, 2), "0.1875");
     EXPECT_EQ(w->TMSFMXGrid2->cells(1, 3), "0.09375");
+}
+
+// The permutations are the window's task: the menu command returns at once
+// with the window busy, its per cent done on the bar and a Stop (the run
+// kept the main thread until all 9,999 were done). Stop keeps the earlier
+// results, with no message.
+TEST_F(RepmeasWindowTest, ThePermutationsRunAsATaskThatStops) {
+    Tdialogrecorder rec;
+    TonewayrepmeasForm *w = sixbythree();
+    ASSERT_NE(w, nullptr);
+    const std::string anova = w->anova_HTMLText->text(), friedman = w->friedman_HTMLText->text();
+    column(6, "C", {"1.5", "9.9", "2.5", "8.8", "3.2", "9.4"});
+    EXPECT_EQ(run(), w);
+    ASSERT_TRUE(w->processing);
+    EXPECT_EQ(w->AniIndicator1->objectName(), "TMSFMXProgressBar1");
+    EXPECT_FALSE(w->taskstopButton->isHidden());
+    w->taskstopButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(w->anova_HTMLText->text(), anova);
+    EXPECT_EQ(w->friedman_HTMLText->text(), friedman);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
 TEST_F(RepmeasWindowTest, HelpShowsTheWindowsManualPage) {

@@ -138,6 +138,32 @@ TEST(RepeatedMeasures, SeededPermutationAgreesWithRAndParallelRun) {
     EXPECT_EQ(permutationrepeatedF(x, 6, 3, a.F, 9999, {}, 4, stop), MISSING);
 }
 
+// The window's run after the ANOVA table: told to stop during the
+// permutations it gives nothing (no p of part of them, no rank tests); let
+// run, the seeded p within 4 binomial standard errors of R's (above) and
+// Friedman's statistic as R's friedman.test (below).
+TEST(RepeatedMeasures, TheWindowsRunStopsWhenTold) {
+    const TarrayDD x = matrix(sixbythree);
+    const Trepmeasanova a = repmeasanova(x, 6, 3);
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        Trunhooks stop;
+        stop.progress = [](int) { return false; };
+        const Trepmeastests r = repmeastests(x, 6, 3, a, 9999, threads, stop);
+        EXPECT_TRUE(r.stopped);
+        EXPECT_EQ(r.pperm, MISSING);
+        EXPECT_EQ(r.friedman.df, 0);
+        EXPECT_EQ(r.wilcoxon.P.length(), 0);
+    }
+    setrandomseed(-7);
+    const Trepmeastests r = repmeastests(x, 6, 3, a, 9999, 2, {});
+    EXPECT_FALSE(r.stopped);
+    EXPECT_NEAR(r.pperm, 0.00127, 4 * std::sqrt(0.00127 * (1 - 0.00127) / 9999));
+    EXPECT_NEAR(r.friedman.Qt, 8.333333333, 1e-8);
+    EXPECT_EQ(r.friedman.df, 2);
+    EXPECT_EQ(r.wilcoxon.P.length(), 4);
+}
+
 TEST(Friedman, StatisticsAgainstR) {
     const Tfriedman f = friedmantest(matrix(sixbythree), 6, 3);
     EXPECT_EQ(f.df, 2);

@@ -84,6 +84,9 @@ TEST_F(ChangepointWindowTest, TheRoadFromComputeToTheGraphsAndTable) {
     w->NsimEdit->setText("50000");
     w->computeButton->click();
     EXPECT_TRUE(w->processing);
+    // Stop is offered, and the bar shows per cent done.
+    EXPECT_FALSE(w->taskstopButton->isHidden());
+    EXPECT_EQ(w->AniIndicator1->objectName(), "TMSFMXProgressBar1");
     EXPECT_FALSE(w->computeButton->isEnabled());
     EXPECT_FALSE(w->closeButton->isEnabled());
     w->close();

@@ -267,6 +267,28 @@ TEST(ChangepointRun, ProgressEveryThousandAndStopping) {
     EXPECT_EQ(seen[29], 58); // iteration 29000
 }
 
+// On a long series the questions come every million cells of the model
+// rather than every 1000 iterations: 2^20 / 8000 rows = 131 steps, so that
+// a stop is heard at once (each step updates every row). Stopped at the
+// second question, the run has taken 131 steps (each draws one to three
+// uniforms), not 1000.
+TEST(ChangepointRun, ALongSeriesIsAskedMoreOften) {
+    const TarrayDD a = shifted(8000, 4000, 2, 3);
+    int asked = 0;
+    long draws = 0;
+    Trunhooks hooks;
+    hooks.progress = [&asked](int) { return ++asked < 2; };
+    hooks.uniforms = [&draws](double *out, int32_t count) {
+        for (int32_t i = 0; i < count; ++i)
+            out[i] = static_cast<double>(++draws % 97) / 97;
+    };
+    const Tchangepointresult r = changepointrun(a, 10, 50000, hooks, [] { return 0.0; });
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(asked, 2);
+    EXPECT_GE(draws, 131);
+    EXPECT_LT(draws, 1000);
+}
+
 TEST(ChangepointRun, ConstantColumnAveragesToItsMean) {
     TarrayDD a = shifted(30, 15, 1, 11);
     TarrayDD b(31, 3);

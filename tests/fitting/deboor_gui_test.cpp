@@ -239,6 +239,9 @@ TEST_F(DeboorWindowTest, TheRoadToTheBootstrapBandAndAFailureKeepingIt) {
 
     w->bootstrapButton->click();
     ASSERT_TRUE(w->processing);
+    // Stop is offered, and the bar shows per cent done.
+    EXPECT_FALSE(w->taskstopButton->isHidden());
+    EXPECT_EQ(w->AniIndicator1->objectName(), "TMSFMXProgressBar1");
     for (QWidget *c : std::initializer_list<QWidget *>{w->computeButton, w->crossvalButton, w->bootstrapButton,
                                                        w->smoothEdit, w->closeButton})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();

@@ -95,6 +95,9 @@ TEST_F(LoessWindowTest, TheRoadToTheBootstrapBand) {
     // The bootstrap runs as the window's task.
     w->bootCheck->setChecked(true);
     ASSERT_TRUE(w->processing);
+    // Stop is offered, and the bar shows per cent done.
+    EXPECT_FALSE(w->taskstopButton->isHidden());
+    EXPECT_EQ(w->AniIndicator1->objectName(), "TMSFMXProgressBar1");
     for (QWidget *c : std::initializer_list<QWidget *>{w->computeButton, w->bootCheck, w->smoothEdit, w->closeButton})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
     EXPECT_TRUE(w->labelsCheck->isEnabled());

@@ -216,6 +216,9 @@ TEST_F(MixtureWindowTest, ClosedOrDestroyedWhileFitting) {
     TmixtureForm *w = run();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->processing);
+    // Stop is offered.
+    EXPECT_FALSE(w->taskstopButton->isHidden());
+
     EXPECT_FALSE(w->closeButton->isEnabled());
     EXPECT_FALSE(w->close());
     values({"1", "2", "3", "4", "5", "6"});

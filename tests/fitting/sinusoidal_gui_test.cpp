@@ -159,6 +159,9 @@ TEST_F(SinusoidalWindowTest, TheRoadWithAndWithoutFitPeriods) {
     w->periodCheck->setChecked(true);
     w->Button1->click();
     ASSERT_TRUE(w->processing);
+    // Stop is offered, and the bar shows per cent done.
+    EXPECT_FALSE(w->taskstopButton->isHidden());
+    EXPECT_EQ(w->AniIndicator1->objectName(), "TMSFMXProgressBar1");
     for (QWidget *c : std::initializer_list<QWidget *>{w->Button1, w->phaseCombo, w->nCombo, w->periodCheck,
                                                        w->periodEdits[1], w->closeButton})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();

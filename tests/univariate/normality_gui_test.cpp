@@ -30,6 +30,20 @@ class NormalityWindowTest : public AnalysisWindowFixture<TnormalityForm> {
   protected:
     NormalityWindowTest() : AnalysisWindowFixture("MenuItemNormality") {}
 
+    // The menu command, and its task handed back.
+    TnormalityForm *computed() {
+        TnormalityForm *w = run();
+        if (w) {
+            EXPECT_TRUE(waitidle(*w));
+        }
+        return w;
+    }
+    // Recompute, and its task handed back.
+    static void recompute(TnormalityForm &w) {
+        w.Button1->click();
+        EXPECT_TRUE(waitidle(w));
+    }
+
     static std::vector<std::string> columnof(const Tresultgrid &g, int c) {
         std::vector<std::string> v;
         for (int r = 0; r < g.rowcount(); ++r)
@@ -46,7 +60,7 @@ TEST_F(NormalityWindowTest, TheGridFromTheMenu) {
     Tdialogrecorder rec;
     column(4, "X", x20);
     selectcells(4, firstdatarow, 4, firstdatarow + 19);
-    TnormalityForm *w = run();
+    TnormalityForm *w = computed();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_TRUE(w->isVisible());
@@ -85,7 +99,7 @@ TEST_F(NormalityWindowTest, GroupsRecomputeAndAConstantColumn) {
     column(4, "G", {"a", "a", "a", "b", "b", "b", "c", "c", "c"}, "Group");
     column(5, "X", {"1", "2", "4", "3", "5", "9", "2", "2", "2"});
     selectcells(4, firstdatarow, 5, firstdatarow + 8);
-    TnormalityForm *w = run();
+    TnormalityForm *w = computed();
     ASSERT_NE(w, nullptr);
     const Tresultgrid &g = *w->normGrid;
     ASSERT_EQ(g.colcount(), 4);
@@ -99,14 +113,14 @@ TEST_F(NormalityWindowTest, GroupsRecomputeAndAConstantColumn) {
 
     // Recompute with 0 replicates: every Monte Carlo p is 1.
     w->permEdit->setText("0");
-    w->Button1->click();
+    recompute(*w);
     EXPECT_EQ(g.cells(1, 6), "1");
     EXPECT_EQ(g.cellcolor(1, 6), 0xFFFFFFFFu);
     // A count that is no whole number from 0 to 10,000,000 is refused and
     // changes nothing.
     for (const char *bad : {"-1", "2.5", "10000001", "x"}) {
         w->permEdit->setText(bad);
-        w->Button1->click();
+        recompute(*w);
     }
     ASSERT_EQ(rec.shown().size(), 4u);
     EXPECT_EQ(rec.shown()[0].text, "Monte Carlo N: must be a whole number from 0 to 10000000");
@@ -117,11 +131,11 @@ TEST_F(NormalityWindowTest, GroupsRecomputeAndAConstantColumn) {
     column(5, "X", {"1", "2", "4", "3", "5", "9", "2", "2", "2"});
     column(6, "Y", {"1", "2", "4", "3", "5", "9", "2", "2", "2"});
     selectcells(5, firstdatarow, 6, firstdatarow + 8);
-    run();
+    computed();
     ASSERT_EQ(g.colcount(), 3);
     EXPECT_EQ(g.cells(2, 1), "9");
     column(6, "Y", {"2", "2", "2", "2", "2", "2", "2", "2", "2"});
-    run();
+    computed();
     EXPECT_EQ(g.cells(2, 0), "Y");
     for (int r = 1; r <= 12; ++r) {
         EXPECT_EQ(g.cells(2, r), "") << r;
@@ -135,7 +149,7 @@ TEST_F(NormalityWindowTest, GroupsRecomputeAndAConstantColumn) {
 TEST_F(NormalityWindowTest, MonteCarloNShowsTheWholeCount) {
     column(4, "X", x20);
     selectcells(4, firstdatarow, 4, firstdatarow + 19);
-    TnormalityForm *w = run();
+    TnormalityForm *w = computed();
     ASSERT_NE(w, nullptr);
     QApplication::processEvents();
     for (const char *count : {"9999", "10000000"}) {
@@ -166,7 +180,7 @@ TEST_F(NormalityWindowTest, TooFewValuesAreSaid) {
         column(5, "Y", c.columns[1]);
         selectcells(4, firstdatarow, 5, firstdatarow + c.rows - 1);
         Tdialogrecorder rec;
-        TnormalityForm *w = run();
+        TnormalityForm *w = computed();
         EXPECT_TRUE(w == nullptr || !w->isVisible());
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
     }
@@ -174,7 +188,7 @@ TEST_F(NormalityWindowTest, TooFewValuesAreSaid) {
     column(4, "X", x20);
     column(5, "Y", {"7"});
     selectcells(4, firstdatarow, 5, firstdatarow + 19);
-    TnormalityForm *w = run();
+    TnormalityForm *w = computed();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
     EXPECT_EQ(w->normGrid->cells(1, 1), "20");
@@ -182,6 +196,34 @@ TEST_F(NormalityWindowTest, TooFewValuesAreSaid) {
     EXPECT_TRUE(w->emptynoteLabel->isVisible());
     EXPECT_EQ(w->emptynoteLabel->text().toStdString(),
               "No tests where a column has fewer than two different values: Y");
+}
+
+// The Monte Carlo loops are the window's task: the menu command returns at
+// once with the window busy, its per cent done on the bar and a Stop, and
+// the grid comes when the main loop has turned. Stop drops the run: the
+// window shows the earlier grid, with no message.
+TEST_F(NormalityWindowTest, TheMonteCarloRunsAsATaskThatStops) {
+    Tdialogrecorder rec;
+    column(4, "X", x20);
+    selectcells(4, firstdatarow, 4, firstdatarow + 19);
+    TnormalityForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->processing);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->Button1->isEnabled());
+    EXPECT_EQ(w->AniIndicator1->objectName(), "TMSFMXProgressBar1");
+    EXPECT_FALSE(w->taskstopButton->isHidden());
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(w->Button1->isEnabled());
+    EXPECT_EQ(w->normGrid->cells(1, 2), "0.8089");
+    const std::string grid = gridtotext(*w->normGrid);
+
+    w->Button1->click();
+    ASSERT_TRUE(w->processing);
+    w->taskstopButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(gridtotext(*w->normGrid), grid);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
 TEST(Significantcells, FiveHundredthsIsNotMarked) {
@@ -201,7 +243,7 @@ TEST_F(NormalityWindowTest, ShapiroWilkNAAboveItsLimitOfValues) {
     Tdialogrecorder rec;
     column(4, "X", x20);
     selectcells(4, firstdatarow, 4, firstdatarow + 19);
-    TnormalityForm *w = run();
+    TnormalityForm *w = computed();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->swnoteLabel->isHidden());
     w->permEdit->setText("0"); // the long columns without Monte Carlo runs
@@ -216,7 +258,7 @@ TEST_F(NormalityWindowTest, ShapiroWilkNAAboveItsLimitOfValues) {
     cells.pop_back();
     column(4, "X", cells);
     selectcells(4, firstdatarow, 5, firstdatarow + 5000);
-    run();
+    computed();
     const Tresultgrid &g = *w->normGrid;
     ASSERT_EQ(g.colcount(), 3);
     EXPECT_EQ(g.cells(1, 1), "5000");

@@ -131,20 +131,33 @@ TEST(NormalityTests, ShapiroWilkUpToItsLimitOfValues) {
     }
 }
 
-TEST(NormalityTests, StopsBetweenBlocksWhenTold) {
-    // 2000 replicates of 5000 values run in blocks of 400; told to stop at
-    // the first question, each test draws no further block and forms its p
-    // over the 400 drawn.
+TEST(NormalityTests, StopsBetweenBlocksWhenToldAndGivesNoP) {
+    // 2000 replicates of 5000 values run in blocks of 400. Told to stop at
+    // the first question, Jarque-Bera draws no further block and the run
+    // ends there: no Monte Carlo p of the 400 drawn (it gave one), and the
+    // other two tests draw nothing (each drew its 400). Told at the second,
+    // the run ends after 800.
     TarrayE big(5001);
     for (int i = 1; i <= 5000; ++i)
         big[i] = std::sin(i * 0.37) + (i % 7);
-    Trunhooks hooks;
-    hooks.progress = [](int) { return false; };
-    long calls = 0;
-    const Tnormaldeviates stub = [&] { return ++calls % 2 ? 1.0 : -1.0; };
-    const Tnormalitytests r = normalitytests(big, 2000, hooks, stub);
-    EXPECT_EQ(calls, 3 * 400 * 5000);
-    EXPECT_GT(r.pJBmc, 0);
+    for (const int questions : {1, 2}) {
+        SCOPED_TRACE(questions);
+        int asked = 0;
+        Trunhooks hooks;
+        hooks.progress = [&](int) { return ++asked < questions; };
+        long calls = 0;
+        const Tnormaldeviates stub = [&] { return ++calls % 2 ? 1.0 : -1.0; };
+        const Tnormalitytests r = normalitytests(big, 2000, hooks, stub);
+        EXPECT_EQ(asked, questions);
+        EXPECT_EQ(calls, questions * 400L * 5000);
+        EXPECT_TRUE(r.stopped);
+        for (const double p : {r.pJBmc, r.pAmc, r.pLmc})
+            EXPECT_EQ(p, MISSING);
+    }
+    // Several samples as one run: stopped in the first, no tests at all.
+    Trunhooks stop;
+    stop.progress = [](int) { return false; };
+    EXPECT_TRUE(normalitytests(std::vector<TarrayE>{big, big}, 2000, stop).empty());
 }
 
 } // namespace
