@@ -51,6 +51,11 @@ grobject copyobject(const grobject &s) {
         c.a1 = m.a1;
         c.a2 = m.a2;
         c.fillValue = m.fillValue;
+        c.inroom = m.inroom;
+        c.roomx1 = m.roomx1;
+        c.roomy1 = m.roomy1;
+        c.roomx2 = m.roomx2;
+        c.roomy2 = m.roomy2;
         c.matrix = m.matrix;
         // A bitmap object gets a bitmap of its own, so clearing either context
         // never takes a bitmap away from the other.

@@ -140,6 +140,11 @@ struct grobjectmore {
     double a1 = 0, a2 = 0;
     double fillValue = 0;
     int pin = 0;
+    // A label kept inside a rectangle of the viewport (a count in its tile):
+    // the label placement puts it there or, where labels are dropped, leaves
+    // it out.
+    bool inroom = false;
+    double roomx1 = 0, roomy1 = 0, roomx2 = 0, roomy2 = 0;
     QImage bitmap;             // only a Bbitmap object has one
     TarrayDD matrix;           // values of a Matrix object, from 1
 };

@@ -19,6 +19,10 @@ struct Tlabelplace {
     int width = 0;
     double exactwidth = 0; // the text's width as measured, for the rectangle it covers
     int gap = 0; // pixels between the anchor and a row above or below: clear of a symbol there
+    bool roomed = false; // kept inside room (keeplabelinside)
+    struct {
+        double l = 0, t = 0, r = 0, b = 0;
+    } room;
 };
 
 // Result of testing one candidate: free, blocked, or the one label in the way.
@@ -134,6 +138,17 @@ bool insideframe(const Tplacement &p, const Tlabelplace &l, int x, int y) {
     return x >= plotleft && x + l.exactwidth <= p.W - plotleft && y >= plottop && y + p.exactheight <= p.H - plottop;
 }
 
+// Whether label l may stand with its top-left corner at (x, y): inside the
+// frame and, for a label kept in a room, inside the room clear of its
+// outline by a pixel, so that a count written in a tile never touches the
+// tile's edge.
+bool allowed(const Tplacement &p, const Tlabelplace &l, int x, int y) {
+    if (!insideframe(p, l, x, y))
+        return false;
+    return !l.roomed || (x >= l.room.l + 1 && x + l.exactwidth <= l.room.r - 1 && y >= l.room.t + 1 &&
+                         y + p.exactheight <= l.room.b - 1);
+}
+
 // A label counts as in the way only while it has a place of its own. Labels
 // that gave up (ly 0) or were displaced (ly < 0) are drawn at their anchors;
 // counting them at their stale positions near the top edge let two labels
@@ -146,7 +161,7 @@ int labelconflict(const Tplacement &p, int s, int x, int y) {
     const int right = x + ls.width - 1;
     // A place must lie inside the frame, which clips the labels as it clips
     // the points: a name reaching past it would lose its last letters.
-    if (!insideframe(p, ls, x, y))
+    if (!allowed(p, ls, x, y))
         return labelblocked;
     // The anchors of the other labels are data points the label must not cover.
     for (int i = 1; i <= p.n; ++i) {
@@ -246,11 +261,16 @@ std::vector<std::pair<int, int>> ringplaces(const Tplacement &p, const Tlabelpla
     const int e = p.e, w = l.width, g = l.gap, half = e / 2;
     const int ax = l.ax, ay = l.ay;
     const int above = ay - e - g, below = ay + g, far = half + 2;
-    std::vector<std::pair<int, int>> places = {
+    std::vector<std::pair<int, int>> places;
+    // A label kept in a room stands best in its middle.
+    if (l.roomed)
+        places.emplace_back(static_cast<int>(std::floor((l.room.l + l.room.r - l.exactwidth) / 2)),
+                            static_cast<int>(std::floor((l.room.t + l.room.b - p.exactheight) / 2)));
+    places.insert(places.end(), {
         {ax + 4, ay - 4},          {ax + 4, ay - half},        {ax - w - 4, ay - half},
         {ax - w / 2, above},       {ax - w / 2, below},        {ax + 1, above},
         {ax - w, above},           {ax + 1, below},            {ax - w, below},
-    };
+    });
     // The rows above and below the point, scanned in steps of 4 pixels from
     // where the label's right end touches the point, then the diagonals.
     for (int y : {above, below})
@@ -302,7 +322,7 @@ void placegreedy(Tplacement &p, Tboxgrid &placed) {
             continue;
         for (const auto &[x, y] : ringplaces(p, l)) {
             const Tbox b = labelbox(p, l, x, y);
-            if (!insideframe(p, l, x, y) || p.symbols->hits(b) || placed.hits(spaced(b)))
+            if (!allowed(p, l, x, y) || p.symbols->hits(b) || placed.hits(spaced(b)))
                 continue;
             l.lx = x;
             l.ly = y;
@@ -330,20 +350,35 @@ bool takespart(const grcontext &grc, const grobject &o) {
 // What the pass will draw that a label must not cover: the squares of the
 // point symbols (4 x symbolsize across) and the straight lines (vectors,
 // axes of strain, tree edges, axes through the origin), which would strike
-// a label through.
+// a label through; where labels are dropped, the outlines of the
+// rectangles too (a mosaic's tiles: a name across a tile's edge reads as
+// naming both tiles).
 void collectsymbols(const grcontext &grc, Tboxgrid &grid, std::vector<std::pair<int, int>> &centres) {
     const double half = 2 * grc.symbolsize;
+    auto segment = [&](double x1, double y1, double x2, double y2) {
+        if (x1 == MISSING || y1 == MISSING || x2 == MISSING || y2 == MISSING)
+            return;
+        x1 = grc.logx ? safelog10(x1) : x1;
+        y1 = grc.logy ? safelog10(y1) : y1;
+        x2 = grc.logx ? safelog10(x2) : x2;
+        y2 = grc.logy ? safelog10(y2) : y2;
+        if (segmentoutside(grc, x1, y1, x2, y2))
+            return;
+        toscreen(grc, x1, y1);
+        toscreen(grc, x2, y2);
+        if (std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2))
+            grid.addline(x1, y1, x2, y2);
+    };
     for (const grobject &o : grc.grobjects) {
         if (o.otyp == otype::Line) {
-            double x1 = grc.logx ? safelog10(o.x1) : o.x1, y1 = grc.logy ? safelog10(o.y1) : o.y1;
-            double x2 = grc.logx ? safelog10(o.x2) : o.x2, y2 = grc.logy ? safelog10(o.y2) : o.y2;
-            if (o.x1 == MISSING || o.y1 == MISSING || o.x2 == MISSING || o.y2 == MISSING ||
-                segmentoutside(grc, x1, y1, x2, y2))
-                continue;
-            toscreen(grc, x1, y1);
-            toscreen(grc, x2, y2);
-            if (std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2))
-                grid.addline(x1, y1, x2, y2);
+            segment(o.x1, o.y1, o.x2, o.y2);
+            continue;
+        }
+        if (o.otyp == otype::Rec && grc.dropunplacedlabels) {
+            segment(o.x1, o.y1, o.x2, o.y1);
+            segment(o.x2, o.y1, o.x2, o.y2);
+            segment(o.x2, o.y2, o.x1, o.y2);
+            segment(o.x1, o.y2, o.x1, o.y1);
             continue;
         }
         if (!ispointsymbol(o.otyp) || !(grc.symbolsize > 0))
@@ -452,6 +487,15 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
         toint(std::trunc(size.height), p.e);
         l.exactwidth = size.width;
         p.exactheight = size.height;
+        if (o.more().inroom) {
+            const grobjectmore &m = o.more();
+            double x1 = grc.logx ? safelog10(m.roomx1) : m.roomx1, y1 = grc.logy ? safelog10(m.roomy1) : m.roomy1;
+            double x2 = grc.logx ? safelog10(m.roomx2) : m.roomx2, y2 = grc.logy ? safelog10(m.roomy2) : m.roomy2;
+            toscreen(grc, x1, y1);
+            toscreen(grc, x2, y2);
+            l.roomed = true;
+            l.room = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+        }
         l.gap = std::binary_search(centres.begin(), centres.end(), std::make_pair(l.ax, l.ay)) ? gap : 0;
         l.lx = l.ax + 4;
         l.ly = l.ay - 4;
@@ -506,7 +550,7 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
             // area is pushed in from its anchor.
             int best = -1;
             for (const auto &[x, y] : ringplaces(p, l)) {
-                if (!insideframe(p, l, x, y))
+                if (!allowed(p, l, x, y))
                     continue;
                 const Tbox b = labelbox(p, l, x, y);
                 const int covered = symbols.count(b) + placed.count(b);
@@ -536,4 +580,13 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
             o.y1 = o.y1r;
         }
     }
+}
+
+void keeplabelinside(grobject &o, double x1, double y1, double x2, double y2) {
+    grobjectmore &m = o.setmore();
+    m.inroom = true;
+    m.roomx1 = x1;
+    m.roomy1 = y1;
+    m.roomx2 = x2;
+    m.roomy2 = y2;
 }

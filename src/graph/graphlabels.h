@@ -8,8 +8,11 @@
 // of the point, then a row above and a row below clear of a symbol there,
 // then places a little further round the point. A label that finds no free
 // place is drawn where it covers least, inside the frame, or left out when
-// the context drops such labels. Each pass starts again from the anchors
-// (x1r, y1r), so placing twice gives the same picture.
+// the context drops such labels. A label kept in a room (keeplabelinside)
+// takes only places inside the room, its middle first; where the context
+// drops labels, rectangles' outlines are in the way of every label. Each
+// pass starts again from the anchors (x1r, y1r), so placing twice gives the
+// same picture.
 #pragma once
 
 #include "graph/canvas.h"
@@ -29,3 +32,9 @@ inline constexpr int maxplacedlabels = 200;
 // rotated text before it is marked unplaced too. The labels left out are
 // counted in the context's droppedlabels. Adds nothing.
 void arrangelabels(grcontext &grc, Tcanvas &canvas);
+
+// Keeps the text label o inside the rectangle from (x1, y1) to (x2, y2) in
+// the viewport's coordinates, clear of its outline: a count written in a
+// tile belongs to that tile. The placement puts it there, or leaves it out
+// where the context drops labels.
+void keeplabelinside(grobject &o, double x1, double y1, double x2, double y2);

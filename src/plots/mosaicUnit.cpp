@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "graph/graphcolors.h"
+#include "graph/graphlabels.h"
 #include "graph/graphscale.h"
 #include "graph/graphshapes.h"
 #include "graph/graphtexts.h"
@@ -122,10 +123,13 @@ void TmosaicForm::cell(grcontext &g, double x, double &y, double w, double h, do
                        TAlphaColor colour, double s) {
     if (h > 0 || !hidezeroCheck->isChecked())
         addrect(g, x, y - h, x + w, y, 1, colour, false);
-    if (givenRadio->isChecked())
-        addtext(g, x + w / 2 - 3, y - h / 2 + 1, 2, claBlack, floattostr(count), true);
-    else if (percentRadio->isChecked())
-        addtext(g, x + w / 2 - 3, y - h / 2 + 1, 2, claBlack, floattostrg(100 * count / total, 3), true);
+    if (givenRadio->isChecked() || percentRadio->isChecked()) {
+        const std::string text = givenRadio->isChecked() ? floattostr(count) : floattostrg(100 * count / total, 3);
+        addtext(g, x + w / 2 - 3, y - h / 2 + 1, 2, claBlack, text, true);
+        // A count across a tile's edge would read as the neighbour's: it
+        // stands in its own tile or, in a tile too small for it, is left out.
+        keeplabelinside(g.grobjects.back(), x, y - h, x + w, y);
+    }
     y -= h + s;
 }
 

@@ -13,6 +13,7 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "plots/mosaicUnit.h"
 #include "plotwindowfixture.h"
 #include "support/drawntexts.h"
+#include "support/svgmarks.h"
 #include "support/screenshot.h"
 
 namespace {
@@ -285,11 +287,43 @@ const char *const haireyecounts[] = {"32", "53", "10", "3",  "11", "50", "10", "
                                      "5",  "3",  "15", "7",  "8",  "36", "66", "16", "4",  "9",  "34",
                                      "7",  "64", "5",  "29", "7",  "5",  "2",  "14", "7",  "8"};
 
+// The tiles an SVG pass draws, each as its rectangle in pixels.
+std::vector<Tsvgtextbox> svgtiles(grcontext &g) {
+    const std::string svg = rendersvg(g);
+    std::vector<Tsvgtextbox> out;
+    for (std::size_t p = svg.find("<rect width="); p != std::string::npos; p = svg.find("<rect width=", p + 1)) {
+        const std::string e = svg.substr(p, svg.find('>', p) - p);
+        auto value = [&](const char *name) { return std::stod(svgattribute(e, name)); };
+        const double x = value("x"), y = value("y");
+        out.push_back({"", x, y, x + value("width"), y + value("height")});
+    }
+    return out;
+}
+
+// "" when every text lies wholly inside one tile (a count in its own tile)
+// or clear of every tile; otherwise the first text that crosses a tile's
+// edge, beside the names of the tiles' factors or inside a tile not its own.
+std::string tileedgefault(const std::vector<Tsvgtextbox> &texts, const std::vector<Tsvgtextbox> &tiles) {
+    for (const Tsvgtextbox &t : texts) {
+        bool inside = false, meets = false;
+        for (const Tsvgtextbox &r : tiles) {
+            inside = inside || (t.l >= r.l - 0.5 && t.r <= r.r + 0.5 && t.t >= r.t - 0.5 && t.b <= r.b + 0.5);
+            meets = meets || (t.l + 0.5 < r.r && r.l < t.r - 0.5 && t.t + 0.5 < r.b && r.t < t.b - 0.5);
+        }
+        if (meets && !inside)
+            return "\"" + t.text + "\" crosses a tile's edge";
+    }
+    return "";
+}
+
 // HairEyeColor with the hair colours stacked in each column: the thin
 // ones (3 blond among 98 brown-eyed men) gave "Blond" and "Red" over each
-// other beside the first column. With the factors in either order, no two
-// names meet; a name without room is left out and the plot says so.
-TEST_F(MosaicWindow, DISABLED_HairEyeColorNamesApart) {
+// other beside the first column. With the factors in either order, at the
+// window's size and larger, with and without the counts in the tiles, no
+// two names meet and none crosses a tile's edge: a count stands inside its
+// own tile, a name beside the tiles. A name without room is left out and
+// the plot says so.
+TEST_F(MosaicWindow, HairEyeColorNamesApart) {
     struct Tcase {
         const char *name;
         int hair, eye, sex; // the group columns (1..3) of each factor
@@ -327,19 +361,40 @@ TEST_F(MosaicWindow, DISABLED_HairEyeColorNamesApart) {
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(rec.errors().empty()) << rec.lasttext();
         ASSERT_EQ(w->dims, 3);
-        const std::vector<Tsvgtextbox> names = svgtextboxes(*w->grc);
-        int hairnames = 0;
-        for (const Tsvgtextbox &n : names)
-            hairnames += n.text == "Red" || n.text == "Blond" || n.text == "Black";
-        EXPECT_GE(hairnames, 1);
-        EXPECT_EQ(svgtextoverlap(names), "");
-        const int dropped = w->grc->droppedlabels;
-        bool said = dropped == 0;
-        for (const Tsvgtextbox &n : names)
-            said = said || n.text == droppednote(dropped);
-        EXPECT_TRUE(said) << dropped << " names left out unsaid";
-        keepscreenshot(*w, c.hair == 3 ? "mosaic-haireye-hair-stacked.png" : "mosaic-haireye-hair-bands.png");
+        for (const QSize size : {QSize(0, 0), QSize(1000, 760)}) {
+            SCOPED_TRACE(size.isEmpty() ? "at the window's size" : "larger");
+            if (!size.isEmpty())
+                w->resize(size);
+            for (QRadioButton *annotation : {w->noneRadio, w->givenRadio}) {
+                SCOPED_TRACE(annotation->text().toStdString());
+                annotation->setChecked(true);
+                QApplication::processEvents();
+                grcontext &g = *w->grc;
+                const std::vector<Tsvgtextbox> names = svgtextboxes(g);
+                int hairnames = 0, countsshown = 0;
+                for (const Tsvgtextbox &n : names) {
+                    hairnames += n.text == "Red" || n.text == "Blond" || n.text == "Black";
+                    countsshown += std::isdigit(static_cast<unsigned char>(n.text[0])) && n.text.find(' ') == std::string::npos;
+                }
+                EXPECT_GE(hairnames, 1);
+                if (annotation == w->givenRadio) {
+                    EXPECT_GE(countsshown, 8);
+                }
+                EXPECT_EQ(svgtextoverlap(names), "");
+                EXPECT_EQ(tileedgefault(names, svgtiles(g)), "");
+                const int dropped = g.droppedlabels;
+                bool said = dropped == 0;
+                for (const Tsvgtextbox &n : names)
+                    said = said || n.text == droppednote(dropped);
+                EXPECT_TRUE(said) << dropped << " names left out unsaid";
+            }
+            keepscreenshot(*w, c.hair == 3 ? (size.isEmpty() ? "mosaic-haireye-hair-stacked.png" : "mosaic-haireye-hair-stacked-large.png")
+                                           : (size.isEmpty() ? "mosaic-haireye-hair-bands.png" : "mosaic-haireye-hair-bands-large.png"));
+            w->noneRadio->setChecked(true);
+        }
         w->close();
+        // The next case opens a window of its own.
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
