@@ -36,8 +36,7 @@ Tanalysisframe::Tanalysisframe(QWidget *owner, const Tanalysisspec &spec) : Tfor
 }
 
 Tanalysisframe::Tanalysisframe(QWidget *owner, const Twindowrow &row, Tanalysisdata data)
-    : Tform(owner, Closing::free), objectname_(row.objectname()), progress_(row.progress),
-      closequery_(row.closequery) {
+    : Tform(owner, Closing::free), objectname_(row.objectname()), progress_(row.progress) {
     spec_ = {objectname_.c_str(), row.caption, row.helppage, data};
     buildframe();
     switch (progress_) {
@@ -499,12 +498,15 @@ void Tanalysisframe::Tbusy::end() noexcept {
 void Tanalysisframe::setbusy(bool busy) {
     processing = busy;
     const auto controls = [this](bool on) {
-        closeButton->setEnabled(on);
         for (QWidget *w : computecontrols_)
             w->setEnabled(on);
         AniIndicator1->setValue(0);
         AniIndicator1->setVisible(!on);
     };
+    // A window closed while it computed goes once its computation has let
+    // go of it.
+    if (!busy && closing())
+        deleteLater();
     try {
         controls(!busy);
     } catch (...) {
@@ -564,6 +566,12 @@ void Tanalysisframe::leavetask() noexcept {
 }
 
 void Tanalysisframe::handback(const std::function<void()> &part) {
+    // Closed while the task ran: nothing of it is shown or told, and the
+    // window is freed.
+    if (closing()) {
+        leavetask();
+        return;
+    }
     struct Tidle {
         Tanalysisframe &f;
         ~Tidle() {
@@ -590,9 +598,15 @@ void Tanalysisframe::taskfailed(const std::string &what) {
 }
 
 void Tanalysisframe::closeEvent(QCloseEvent *event) {
-    if (processing && closequery_) {
-        event->ignore();
-        return;
+    if (processing) {
+        // The computation still holds the window (its hand-back, or the loop
+        // on this thread that has called out to this event): the window
+        // hides now and is freed when the computation has let go of it
+        // (setbusy), without waiting for a worker here.
+        if (task_)
+            task_->stopped = true;
+        setclosing();
+        setAttribute(Qt::WA_DeleteOnClose, false);
     }
     Tform::closeEvent(event);
 }

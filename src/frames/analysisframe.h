@@ -13,6 +13,13 @@
 // processing guard, and the protocol of a computation run as a background
 // task. A window supplies its controls, its checks and its compute step.
 //
+// Close works while the window computes: the window goes at once and what
+// the computation brings afterwards is dropped (nothing shown, nothing
+// written, no message). A task is told to stop; the window object stays,
+// hidden, until the task hands back or a loop on the user-interface thread
+// ends, and is freed then: this thread never waits for a worker that has
+// not yet heard the stop.
+//
 // A run shows its results whole or not at all, whatever started it (the
 // menu command, Compute, an option that computes again, a task's hand-back):
 // the frame keeps what the window shows as it was before the run (its
@@ -136,7 +143,7 @@ class Tanalysisframe : public Tform {
   protected:
     Tanalysisframe(QWidget *owner, const Tanalysisspec &spec);
     // A window of the Diversity and Timeseries menus: caption, help page,
-    // pages, bitmaps, progress display, button bar and close query from its
+    // pages, bitmaps, progress display and button bar from its
     // row (frames/windowtable.h).
     Tanalysisframe(QWidget *owner, const Twindowrow &row, Tanalysisdata data);
 
@@ -210,8 +217,9 @@ class Tanalysisframe : public Tform {
     // means: it says nothing of them.
     void readssequences() { sequences_ = true; }
 
-    // The computing state: processing set, Close and the compute controls
-    // disabled, the indicator shown; and back.
+    // The computing state: processing set, the compute controls disabled,
+    // the indicator shown; and back (a window closed meanwhile is freed
+    // then).
     void setbusy(bool busy);
     // The computing state for a scope: on from its making until end() or
     // the scope's end, however the scope ends (an exception too).
@@ -228,7 +236,7 @@ class Tanalysisframe : public Tform {
     };
     // A task of the window has handed back (after its results, or after the
     // message of its failure) and the window is idle again; not called when
-    // the window is being destroyed.
+    // the window has been closed or is being destroyed.
     virtual void taskended() {}
 
     // Runs work on a thread of its own as the window's one task: the window
@@ -237,7 +245,8 @@ class Tanalysisframe : public Tform {
     // message naming the failure when it threw; then the window is idle
     // again. Options must be read before, on the user-interface thread, and
     // captured by the work. The work's hooks tell it to stop when the window
-    // is being destroyed (the window waits for it then) or when "Stop" is
+    // is being destroyed (the window waits for it then), when the window is
+    // closed (then the hand-back only frees the window) or when "Stop" is
     // clicked (then the hand-back shows nothing of the work: the earlier
     // results stay, as after a refused run). A task whose thread
     // the system will not start is refused at once: the window is idle
@@ -345,7 +354,6 @@ class Tanalysisframe : public Tform {
     Tanalysisspec spec_;
     std::string objectname_;
     Tprogressdisplay progress_ = Tprogressdisplay::none;
-    bool closequery_ = true;
     bool sequences_ = false;
     bool stopoffered_ = false;
     QVBoxLayout *body_;

@@ -2,7 +2,7 @@
 // window, which its class passes to the analysis-window frame. The frame builds
 // from the row what these windows have in common (caption, help page, the
 // pages in tab order with what Copy takes from each, the bitmaps at their
-// start size, the progress display, the button bar, the close query), so a
+// start size, the progress display, the button bar), so a
 // window's own code holds only its controls and its computation.
 //
 // Plain data, no Qt: the table is tested against the menu and the frame
@@ -49,7 +49,8 @@ struct Twindowrow {
     int bitmapwidth, bitmapheight; // 0 when the window has no graph
     bool whitebitmap;              // the bitmaps start cleared to opaque white
     bool processing;               // has the processing flag
-    bool closequery;               // refuses to close while processing
+    bool closequery;               // had a close query while processing: every window now
+                                   // closes during a computation, which stops it
     Tprogressdisplay progress;
     int barheight;      // of the bottom button bar (78 where it holds a control)
     bool editablegrids; // the grids keep their default editing and selection

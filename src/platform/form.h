@@ -14,6 +14,17 @@ class Tform : public QWidget {
 
     // Each time the window is shown it is placed on its screen first.
     void setVisible(bool visible) override;
+
+    // Closed while its work still ends (an analysis window closed during a
+    // computation): hidden for good, never found again by the form finder,
+    // and freed once the work has let go of it.
+    bool closing() const { return closing_; }
+
+  protected:
+    void setclosing() { closing_ = true; }
+
+  private:
+    bool closing_ = false;
 };
 
 // Sizes and places a window about to be shown so that it lies inside the

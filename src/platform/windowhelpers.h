@@ -7,20 +7,26 @@
 
 #include <string>
 
+#include "platform/form.h"
+
 // A window the user asked for again: restored if it was minimised, raised
 // and made the active window. A hidden window stays hidden (its own execute
 // shows it when it has something to show).
 void bringtofront(QWidget &window);
 
 // The window of class T: the last one of that class (or a class derived from
-// it) among all the application's windows, hidden ones included; otherwise a
-// new one created with `owner`. It is brought to the front (bringtofront), so
+// it) among all the application's windows, hidden ones included but not one
+// closed while its work ends (Tform::closing); otherwise a new one created
+// with `owner`. It is brought to the front (bringtofront), so
 // that a window reused from the menu never stays minimised.
 template <class T> T *openform(QWidget *owner) {
     T *found = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (T *t = dynamic_cast<T *>(w))
-            found = t;
+        if (T *t = dynamic_cast<T *>(w)) {
+            const auto *form = dynamic_cast<const Tform *>(w);
+            if (!form || !form->closing())
+                found = t;
+        }
     if (!found)
         found = new T(owner);
     bringtofront(*found);

@@ -1,6 +1,5 @@
 #include "stratigraphy/conopUnit.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -240,8 +239,6 @@ void TconopForm::goButtonClick() {
             return run;
         },
         [this, names = std::move(names)](Tconoprun &run) { showrun(run, names); });
-    // Closing stops the run, so Close stays at hand.
-    closeButton->setEnabled(true);
     stopButton->setEnabled(true);
     stopButton->setVisible(true);
 }
@@ -252,23 +249,7 @@ void TconopForm::stopButtonClick() {
 }
 
 // Also after a run that failed.
-void TconopForm::taskended() {
-    stopButton->setVisible(false);
-    if (closeafterrun_) {
-        closeafterrun_ = false;
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    }
-}
-
-void TconopForm::closeEvent(QCloseEvent *event) {
-    if (processing) {
-        stopButtonClick();
-        closeafterrun_ = true;
-        event->ignore();
-        return;
-    }
-    Tanalysisframe::closeEvent(event);
-}
+void TconopForm::taskended() { stopButton->setVisible(false); }
 
 void TconopForm::showrun(Tconoprun &run, const std::vector<std::string> &names) {
     if (!run.temperature.empty())

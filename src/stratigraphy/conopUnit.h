@@ -83,11 +83,8 @@ class TconopForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     bool computeresults() override;
-    // During a run: stops it, and the window closes after the hand-back.
-    void closeEvent(QCloseEvent *event) override;
     void taskended() override;
 
   private:
     std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
-    bool closeafterrun_ = false;
 };

@@ -365,13 +365,11 @@ TEST_F(ContingencyWindowTest, WhileTheExactTestRuns) {
     ASSERT_TRUE(w->processing);
     EXPECT_EQ(w->contingency_HTMLText->text(), "Processing ...");
     EXPECT_FALSE(w->computeButton->isEnabled());
-    EXPECT_FALSE(w->closeButton->isEnabled());
+    EXPECT_TRUE(w->closeButton->isEnabled());
     EXPECT_TRUE(w->copyButton->isEnabled());
     // The check computes its mode's Monte Carlo p as a task: not while
     // this one runs.
     EXPECT_FALSE(w->expectedCheck->isEnabled());
-    w->close();
-    EXPECT_TRUE(w->isVisible());
     // A new run from the menu on another selection is refused silently.
     table({{"1", "2"}, {"3", "4"}});
     EXPECT_EQ(run(), w);

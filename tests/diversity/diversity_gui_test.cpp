@@ -142,14 +142,13 @@ TEST_F(DiversityWindowTest, TheRoadWithABootstrap) {
     TdiversityForm *w = run();
     ASSERT_TRUE(w && !w->processing);
     recompute(*w, 1, "999");
-    // Busy: Close and Recompute disabled, closing refused, the menu command
-    // only brings the window to the front.
+    // Busy: Recompute disabled (Close stays at hand), the menu command only
+    // brings the window to the front.
     ASSERT_TRUE(w->processing);
-    EXPECT_FALSE(w->closeButton->isEnabled());
+    EXPECT_TRUE(w->closeButton->isEnabled());
     EXPECT_FALSE(w->computeButton->isEnabled());
     EXPECT_TRUE(w->AniIndicator1->isVisible());
     EXPECT_EQ(w->AniIndicator1->objectName(), "TMSFMXProgressBar1");
-    EXPECT_FALSE(w->close());
     EXPECT_EQ(run(), w);
     ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(rec.shown().empty());

@@ -111,8 +111,7 @@ TEST_F(DivcompareWindowTest, TheRoadWithUnbiasedDisabledWhileItRuns) {
     EXPECT_EQ(w->windowTitle(), "Diversity permutation test");
     ASSERT_TRUE(w->processing);
     EXPECT_FALSE(w->unbiasCheck->isEnabled());
-    EXPECT_FALSE(w->closeButton->isEnabled());
-    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->closeButton->isEnabled());
     ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(w->unbiasCheck->isEnabled());
     EXPECT_TRUE(rec.shown().empty());

@@ -1,6 +1,6 @@
 // Model > "Change-point" as the user reaches it: a shifted column with gaps
 // and a constant one, nothing computed until Compute, the run as a task (its
-// controls disabled, closing refused), the three graphs, the table, the
+// controls disabled, Close at hand), the three graphs, the table, the
 // refusals of the boxes and of the selection, Copy and Help. With
 // ZORV_SCREENSHOTS set to a folder, the change-point bars are kept there (run
 // under Xvfb to see them as the desktop draws them).
@@ -80,7 +80,7 @@ TEST_F(ChangepointWindowTest, TheRoadFromComputeToTheGraphsAndTable) {
     EXPECT_EQ(w->chpmaxEdit->text().toStdString(), "10");
     EXPECT_EQ(w->NsimEdit->text().toStdString(), "100000");
 
-    // The run: Compute and Close disabled, closing refused until it ends.
+    // The run: Compute disabled until it ends, Close at hand.
     w->NsimEdit->setText("50000");
     w->computeButton->click();
     EXPECT_TRUE(w->processing);
@@ -88,9 +88,7 @@ TEST_F(ChangepointWindowTest, TheRoadFromComputeToTheGraphsAndTable) {
     EXPECT_FALSE(w->taskstopButton->isHidden());
     EXPECT_EQ(w->AniIndicator1->objectName(), "TMSFMXProgressBar1");
     EXPECT_FALSE(w->computeButton->isEnabled());
-    EXPECT_FALSE(w->closeButton->isEnabled());
-    w->close();
-    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->closeButton->isEnabled());
     ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(rec.errors().empty());
     EXPECT_TRUE(w->computed);

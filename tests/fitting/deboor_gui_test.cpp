@@ -243,10 +243,10 @@ TEST_F(DeboorWindowTest, TheRoadToTheBootstrapBandAndAFailureKeepingIt) {
     EXPECT_FALSE(w->taskstopButton->isHidden());
     EXPECT_EQ(w->AniIndicator1->objectName(), "TMSFMXProgressBar1");
     for (QWidget *c : std::initializer_list<QWidget *>{w->computeButton, w->crossvalButton, w->bootstrapButton,
-                                                       w->smoothEdit, w->closeButton})
+                                                       w->smoothEdit})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
     EXPECT_TRUE(w->flipCheck->isEnabled());
-    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->closeButton->isEnabled());
     ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_TRUE(w->isVisible());

@@ -1,7 +1,7 @@
 // Model > "LOESS smoothing" as the user reaches it: 30 pairs entered in
 // reverse order with a row missing its y, smoothed at a typed span (against
 // R's lowess, gen_loess_reference.R), the bootstrap as the window's task
-// (its controls held and closing refused while it runs), Copy and Help,
+// (its controls held and Close at hand while it runs), Copy and Help,
 // and the refusals, each keeping the earlier result. With ZORV_SCREENSHOTS
 // set to a folder, the curve with its band is kept there (run under Xvfb).
 #include <gtest/gtest.h>
@@ -98,10 +98,10 @@ TEST_F(LoessWindowTest, TheRoadToTheBootstrapBand) {
     // Stop is offered, and the bar shows per cent done.
     EXPECT_FALSE(w->taskstopButton->isHidden());
     EXPECT_EQ(w->AniIndicator1->objectName(), "TMSFMXProgressBar1");
-    for (QWidget *c : std::initializer_list<QWidget *>{w->computeButton, w->bootCheck, w->smoothEdit, w->closeButton})
+    for (QWidget *c : std::initializer_list<QWidget *>{w->computeButton, w->bootCheck, w->smoothEdit})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
     EXPECT_TRUE(w->labelsCheck->isEnabled());
-    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->closeButton->isEnabled());
     // A plot-only box meanwhile redraws the last complete result.
     w->flipCheck->setChecked(true);
     EXPECT_EQ(pg.xlabeltext, "c2");

@@ -207,9 +207,9 @@ TEST_F(MixtureWindowTest, NegativeValuesRefusedForExponential) {
     EXPECT_EQ(text(w->lhoodLabel), "-");
 }
 
-// While the fit runs, Close is refused and a new selection only brings the
-// window to the front; a window destroyed mid-run is never written to (the
-// work is told to stop, its hand-back dropped).
+// While the fit runs, Close stays at hand and a new selection only brings
+// the window to the front; a window destroyed mid-run is never written to
+// (the work is told to stop, its hand-back dropped).
 TEST_F(MixtureWindowTest, ClosedOrDestroyedWhileFitting) {
     Tdialogrecorder rec;
     values(kCells);
@@ -218,9 +218,7 @@ TEST_F(MixtureWindowTest, ClosedOrDestroyedWhileFitting) {
     ASSERT_TRUE(w->processing);
     // Stop is offered.
     EXPECT_FALSE(w->taskstopButton->isHidden());
-
-    EXPECT_FALSE(w->closeButton->isEnabled());
-    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->closeButton->isEnabled());
     values({"1", "2", "3", "4", "5", "6"});
     EXPECT_EQ(run(), w);
     ASSERT_TRUE(waitidle(*w));

@@ -121,7 +121,7 @@ TEST_F(NonlinearWindowTest, TheRoadToALogisticFitWithItsBand) {
     w->TMSFMXTableView1->setCurrentRow(6);
 
     // "95% confidence": while the bootstrap runs the controls that start a
-    // computation are disabled and closing is refused; Labels stays.
+    // computation are disabled; Close and Labels stay.
     setrandseed(67);
     bool looked = false;
     QTimer::singleShot(0, w, [&] {
@@ -130,11 +130,9 @@ TEST_F(NonlinearWindowTest, TheRoadToALogisticFitWithItsBand) {
         EXPECT_FALSE(w->TMSFMXTableView1->isEnabled());
         EXPECT_FALSE(w->zeroCheck->isEnabled());
         EXPECT_FALSE(w->confCheck->isEnabled());
-        EXPECT_FALSE(w->closeButton->isEnabled());
+        EXPECT_TRUE(w->closeButton->isEnabled());
         EXPECT_TRUE(w->labelsCheck->isEnabled());
         EXPECT_TRUE(w->copyButton->isEnabled());
-        w->close();
-        EXPECT_TRUE(w->isVisible());
     });
     w->confCheck->setChecked(true);
     EXPECT_TRUE(looked);

@@ -1,7 +1,7 @@
 // Model > "Sum-of-sinusoids" as the user reaches it: two columns, the menu
 // command, the labels, graph styles and table against numpy's lstsq and a
 // brute-force period scan (gen_sinusoidal_reference.py, "window" section),
-// the run with "Fit periods" (controls disabled, close refused), Copy of
+// the run with "Fit periods" (controls disabled, Close at hand), Copy of
 // graph and table, and the refusals that change nothing.
 // With ZORV_SCREENSHOTS set to a folder, a two-partial fit and its spectrum
 // are saved there as the desktop draws them.
@@ -153,7 +153,7 @@ TEST_F(SinusoidalWindowTest, TheRoadWithAndWithoutFitPeriods) {
     EXPECT_EQ(w->pLabel->text(), "0.59009");
 
     // "Fit periods", two Free partials: while the search runs the controls
-    // that start work are disabled and closing is refused.
+    // that start work are disabled and Close stays at hand.
     w->phaseCombo->setCurrentIndex(0);
     w->nCombo->setCurrentIndex(1);
     w->periodCheck->setChecked(true);
@@ -163,10 +163,10 @@ TEST_F(SinusoidalWindowTest, TheRoadWithAndWithoutFitPeriods) {
     EXPECT_FALSE(w->taskstopButton->isHidden());
     EXPECT_EQ(w->AniIndicator1->objectName(), "TMSFMXProgressBar1");
     for (QWidget *c : std::initializer_list<QWidget *>{w->Button1, w->phaseCombo, w->nCombo, w->periodCheck,
-                                                       w->periodEdits[1], w->closeButton})
+                                                       w->periodEdits[1]})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
     EXPECT_TRUE(w->plotCombo->isEnabled());
-    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->closeButton->isEnabled());
     ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(w->Button1->isEnabled());
     // The brute-force scan: 8.435357901648711 and 3.13918813976954.

@@ -7,11 +7,13 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <atomic>
@@ -23,15 +25,19 @@
 #include <stdexcept>
 #include <thread>
 
+#include <sys/resource.h>
+
 #include "frames/analysisframe.h"
 #include "frames/plotpage.h"
 #include "graph/graphlines.h"
+#include "platform/background.h"
 #include "platform/dialogs.h"
 #include "platform/helpUnit.h"
 #include "platform/numformat.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
 #include "platform/threadstart.h"
+#include "platform/windowhelpers.h"
 #include "sheet/sheetservice.h"
 #include "support/manualfolder.h"
 #include "support/analysiswindowfixture.h"
@@ -46,8 +52,8 @@ namespace {
 // a text or throws.
 class Ttaskform : public Tanalysisframe {
   public:
-    explicit Ttaskform(std::atomic<bool> &release, std::atomic<bool> &fail)
-        : Tanalysisframe(nullptr, {"taskForm", "Task", "task.html", Tanalysisdata::none}), release_(release),
+    explicit Ttaskform(std::atomic<bool> &release, std::atomic<bool> &fail, QWidget *owner = nullptr)
+        : Tanalysisframe(owner, {"taskForm", "Task", "task.html", Tanalysisdata::none}), release_(release),
           fail_(fail) {
         report = new Treporttext;
         body()->addWidget(report);
@@ -58,7 +64,11 @@ class Ttaskform : public Tanalysisframe {
     Treporttext *report;
     int computes = 0;
     int handbacks = 0;
+    // Counts the results shown, also after the window has gone.
+    int *shown = nullptr;
     std::atomic<bool> *stoppedbyhooks = nullptr;
+    // False: the work hears no stop until it is released.
+    bool hearsstop = true;
     bool throwoutofmemory = false;
     // Once released, the work reports its progress this many times (each
     // per cent about equally often) before it returns.
@@ -72,12 +82,12 @@ class Ttaskform : public Tanalysisframe {
         starttask<std::string>(
             // The work touches only what it captured: the window may be
             // going away while it runs.
-            [stopped = stoppedbyhooks, &release = release_, &fail = fail_,
-             outofmemory = throwoutofmemory, calls = progresscalls](const Trunhooks &hooks) {
+            [stopped = stoppedbyhooks, &release = release_, &fail = fail_, outofmemory = throwoutofmemory,
+             calls = progresscalls, hears = hearsstop](const Trunhooks &hooks) {
                 for (int i = 0; i < calls; ++i)
                     hooks.goon(static_cast<int>(int64_t{100} * i / calls));
                 while (!release) {
-                    if (!hooks.goon(-1)) {
+                    if (hears && !hooks.goon(-1)) {
                         if (stopped)
                             *stopped = true;
                         return std::string("stopped");
@@ -92,6 +102,8 @@ class Ttaskform : public Tanalysisframe {
             },
             [this](std::string &text) {
                 ++handbacks;
+                if (shown)
+                    ++*shown;
                 report->settext(text);
             });
         return true;
@@ -109,17 +121,13 @@ TEST(AnalysisFrameTask, TheWindowIsBusyUntilTheHandBack) {
     w->execute();
     ASSERT_TRUE(w->isVisible());
     EXPECT_TRUE(w->processing);
-    EXPECT_FALSE(w->closeButton->isEnabled());
     EXPECT_TRUE(w->AniIndicator1->isVisible());
 
     // The menu command again: nothing new starts.
     w->execute();
     EXPECT_EQ(w->computes, 1);
-    // Closing is refused.
-    EXPECT_FALSE(w->close());
-    EXPECT_TRUE(w->isVisible());
-    // Copy, Print and Help stay usable.
-    for (QPushButton *b : {w->copyButton, w->printButton, w->helpButton})
+    // Close (below), Copy, Print and Help stay usable.
+    for (QPushButton *b : {w->closeButton, w->copyButton, w->printButton, w->helpButton})
         EXPECT_TRUE(b->isEnabled());
     w->copyButton->click();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "first\r\nline");
@@ -221,6 +229,138 @@ TEST(AnalysisFrameTask, StopEndsTheTaskAndKeepsTheEarlierResults) {
     EXPECT_TRUE(plain.taskstopButton->isHidden());
     release = true;
     ASSERT_TRUE(waitidle(plain));
+}
+
+// The task window as the menu's form finder makes it: its task ends when
+// the test releases the flag below.
+std::atomic<bool> foundrelease{false}, foundfail{false};
+class Tfoundform : public Ttaskform {
+  public:
+    explicit Tfoundform(QWidget *owner) : Ttaskform(foundrelease, foundfail, owner) {}
+};
+
+// Serves the event loop until done() holds or 20 s have passed, freeing
+// closed windows as the program's own loop does.
+bool serveuntil(const std::function<bool()> &done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 20000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return done();
+}
+
+// Close while a task runs, by the button or as the title bar does, whether
+// the work hears the stop at once or only after a while: the window goes at
+// once and the event loop goes on; what the work brings afterwards (a result
+// or a failure) is dropped without a word, the menu opens a new window
+// meanwhile, and the closed one is freed when its work hands back (ASan
+// sees no leak and no use after free). Before, Close was refused.
+TEST(AnalysisFrameTask, CloseDuringATaskGoesAtOnceAndDropsWhatComesLater) {
+    struct Tcase {
+        bool button, hearsstop, fails;
+    };
+    for (const Tcase c : {Tcase{true, true, false}, Tcase{false, true, false}, Tcase{true, false, false},
+                          Tcase{false, false, true}}) {
+        SCOPED_TRACE(std::to_string(c.button) + std::to_string(c.hearsstop) + std::to_string(c.fails));
+        foundrelease = false;
+        foundfail = c.fails;
+        std::atomic<bool> stopped{false};
+        int shown = 0;
+        Tdialogrecorder rec;
+        QPointer<Tfoundform> w(openform<Tfoundform>(nullptr));
+        w->stoppedbyhooks = &stopped;
+        w->hearsstop = c.hearsstop;
+        w->shown = &shown;
+        w->stoppable();
+        w->execute();
+        ASSERT_TRUE(w->processing);
+        ASSERT_TRUE(w->closeButton->isEnabled());
+        if (c.button)
+            w->closeButton->click();
+        else
+            EXPECT_TRUE(w->close());
+        ASSERT_TRUE(w);
+        EXPECT_FALSE(w->isVisible());
+
+        // The program goes on: the event loop serves other calls, and the
+        // menu command finds no window, so it makes a new one.
+        bool served = false;
+        postToUiThread([&served] { served = true; });
+        EXPECT_TRUE(serveuntil([&] { return served; }));
+        if (!c.hearsstop) {
+            EXPECT_TRUE(w) << "held by its work until it hands back";
+            QPointer<Tfoundform> again(openform<Tfoundform>(nullptr));
+            EXPECT_NE(again.data(), w.data());
+            EXPECT_FALSE(again->processing);
+            delete again;
+            foundrelease = true;
+        }
+        EXPECT_TRUE(serveuntil([&] { return w.isNull(); }));
+        EXPECT_EQ(stopped.load(), c.hearsstop);
+        EXPECT_EQ(shown, 0);
+        EXPECT_TRUE(rec.shown().empty());
+        EXPECT_EQ(background::pending(), 0);
+    }
+}
+
+// The CPU time of the calling thread so far, in seconds.
+double threadcpuseconds() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+// Two tasks at once, one in a window that shows only that it runs and one
+// showing per cent done: while they run, the user-interface thread waits in
+// its event loop and serves what comes (a timer), at a cost of its own well
+// under a fifth of the time it waited; then one is stopped and the other
+// closed, and both end without a word.
+TEST(AnalysisFrameTask, TwoTasksAtOnceLeaveTheMainThreadFreeAndEachStopsOrCloses) {
+    foundrelease = false;
+    foundfail = false;
+    Tdialogrecorder rec;
+    std::atomic<bool> release{false}, fail{false}, stopped{false};
+    Ttaskform running(release, fail);
+    running.stoppedbyhooks = &stopped;
+    running.stoppable();
+    QPointer<Tfoundform> percent(new Tfoundform(nullptr));
+    percent->percentdone();
+    percent->progresscalls = 1000;
+    running.execute();
+    percent->execute();
+    ASSERT_TRUE(running.processing);
+    ASSERT_TRUE(percent->processing);
+
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    QEventLoop loop;
+    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    tick.start();
+    QElapsedTimer wall;
+    wall.start();
+    const double cpu0 = threadcpuseconds();
+    loop.exec();
+    const double cpu = threadcpuseconds() - cpu0;
+    const double waited = static_cast<double>(wall.elapsed()) / 1000;
+    tick.stop();
+    EXPECT_GE(ticks, 10);
+    EXPECT_LT(cpu, 0.2 * waited) << cpu << " s of CPU in " << waited << " s";
+    EXPECT_TRUE(running.processing);
+    EXPECT_TRUE(percent->processing);
+
+    running.taskstopButton->click();
+    percent->closeButton->click();
+    EXPECT_FALSE(percent->isVisible());
+    EXPECT_TRUE(serveuntil([&] { return !running.processing && percent.isNull(); }));
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(running.handbacks, 0);
+    EXPECT_EQ(running.report->text(), "first<br>line");
+    EXPECT_TRUE(rec.shown().empty());
 }
 
 // Counts the calls a task's thread hands to the user-interface thread.

@@ -244,9 +244,12 @@ TEST_P(WindowTableFrame, TheFrameOfTheRow) {
         }
     }
 
-    // The close query only where the row has one.
+    // Close while the window computes, whether or not the row has a close
+    // query: the window goes at once.
     w.setbusy(true);
-    EXPECT_EQ(w.close(), !row.closequery);
+    EXPECT_TRUE(w.closeButton->isEnabled());
+    EXPECT_TRUE(w.close());
+    EXPECT_FALSE(w.isVisible());
     w.setbusy(false);
     EXPECT_TRUE(rec.shown().empty());
 }

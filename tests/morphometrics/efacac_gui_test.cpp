@@ -535,15 +535,15 @@ TEST_F(EfacacWindowTest, ScaledOutlinesGiveTheSameTables) {
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
-// The run keeps the window busy and open: Compute and Close disabled, the
-// indicator shown, closing refused, a second Compute ignored.
+// The run keeps the window busy: Compute disabled, Close at hand, the
+// indicator shown, a second Compute ignored.
 TEST_F(EfacacWindowTest, TheWindowIsBusyWhileItComputes) {
     Tdialogrecorder rec;
     TefacacForm *w = open(outlines);
     ASSERT_NE(w, nullptr);
     struct {
-        bool ran = false, processing = false, computing = false, closeenabled = true, computeenabled = true;
-        bool indicator = false, closed = true;
+        bool ran = false, processing = false, computing = false, closeenabled = false, computeenabled = true;
+        bool indicator = false;
     } seen;
     // Runs from the computation's message loop.
     QTimer::singleShot(0, w, [&] {
@@ -553,17 +553,15 @@ TEST_F(EfacacWindowTest, TheWindowIsBusyWhileItComputes) {
         seen.closeenabled = w->closeButton->isEnabled();
         seen.computeenabled = w->recomputeButton->isEnabled();
         seen.indicator = w->AniIndicator1->isVisible();
-        seen.closed = w->close();
         w->recompute();
     });
     w->recomputeButton->click();
     ASSERT_TRUE(seen.ran);
     EXPECT_TRUE(seen.processing);
     EXPECT_TRUE(seen.computing);
-    EXPECT_FALSE(seen.closeenabled);
+    EXPECT_TRUE(seen.closeenabled) << "Close stays at hand";
     EXPECT_FALSE(seen.computeenabled);
     EXPECT_TRUE(seen.indicator);
-    EXPECT_FALSE(seen.closed) << "no closing while the window computes";
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->processing);
     EXPECT_FALSE(w->computing);

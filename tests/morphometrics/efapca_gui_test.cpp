@@ -510,8 +510,7 @@ TEST_F(EfapcaWindowTest, TheWindowIsBusyWhileItComputes) {
     ASSERT_NE(w, nullptr);
     w->bootEdit->setText(QStringLiteral("200"));
     struct {
-        bool ran = false, processing = false, closeenabled = true, computeenabled = true, indicator = false;
-        bool closed = true;
+        bool ran = false, processing = false, closeenabled = false, computeenabled = true, indicator = false;
     } seen;
     // Runs from the computation's message loop.
     QTimer::singleShot(0, w, [&] {
@@ -520,16 +519,14 @@ TEST_F(EfapcaWindowTest, TheWindowIsBusyWhileItComputes) {
         seen.closeenabled = w->closeButton->isEnabled();
         seen.computeenabled = w->recomputeButton->isEnabled();
         seen.indicator = w->AniIndicator1->isVisible();
-        seen.closed = w->close();
     });
     setrandseed(20261214);
     w->recomputeButton->click();
     ASSERT_TRUE(seen.ran);
     EXPECT_TRUE(seen.processing);
-    EXPECT_FALSE(seen.closeenabled);
+    EXPECT_TRUE(seen.closeenabled) << "Close stays at hand";
     EXPECT_FALSE(seen.computeenabled);
     EXPECT_TRUE(seen.indicator);
-    EXPECT_FALSE(seen.closed) << "no closing while the window computes";
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->processing);
     EXPECT_TRUE(w->closeButton->isEnabled());

@@ -185,20 +185,17 @@ TEST_F(HangleWindowTest, EachOptionRecomputes) {
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
-TEST_F(HangleWindowTest, ClosingIsRefusedWhileComputing) {
+TEST_F(HangleWindowTest, BusyWhileComputing) {
     Tdialogrecorder rec;
     ThangleForm *w = open(outlines);
     ASSERT_NE(w, nullptr);
     w->startCombo->setCurrentIndex(0);
     // The hand-back waits for the event loop: the window is busy till then.
     ASSERT_TRUE(w->processing);
-    EXPECT_FALSE(w->closeButton->isEnabled());
+    EXPECT_TRUE(w->closeButton->isEnabled());
     EXPECT_FALSE(w->startCombo->isEnabled());
     EXPECT_FALSE(w->smoothCombo->isEnabled());
     EXPECT_TRUE(w->AniIndicator1->isVisible());
-    w->closeButton->click();
-    w->close();
-    EXPECT_TRUE(w->isVisible());
     // a second menu call only raises the window
     lay({blob, {0, 0, 1, 0}});
     EXPECT_EQ(run(), w);

@@ -313,8 +313,8 @@ TEST_F(Land2dcacWindow, HugeAndTinyDataGiveTheSameShares) {
     }
 }
 
-// While the decomposition lets events through the window is busy: Close and
-// Recompute disabled, the indicator shown, closing refused; idle after.
+// While the decomposition lets events through the window is busy: Recompute
+// disabled, Close at hand, the indicator shown; idle after.
 TEST_F(Land2dcacWindow, BusyWhileTheDecompositionServesEvents) {
     Tdialogrecorder rec;
     // Fewer specimens than coordinates: the decomposition that reports.
@@ -322,7 +322,7 @@ TEST_F(Land2dcacWindow, BusyWhileTheDecompositionServesEvents) {
     Tland2dCACForm *w = open(six);
     ASSERT_NE(w, nullptr);
     struct Tseen {
-        bool fired = false, processing = false, close = true, recompute = true, indicator = false, visible = false;
+        bool fired = false, processing = false, close = false, recompute = true, indicator = false;
     } seen;
     QTimer::singleShot(0, w, [&] {
         seen.fired = true;
@@ -330,16 +330,13 @@ TEST_F(Land2dcacWindow, BusyWhileTheDecompositionServesEvents) {
         seen.close = w->closeButton->isEnabled();
         seen.recompute = w->recomputeButton->isEnabled();
         seen.indicator = w->AniIndicator1->isVisible();
-        w->close();
-        seen.visible = w->isVisible();
     });
     w->recomputeButton->click();
     ASSERT_TRUE(seen.fired);
     EXPECT_TRUE(seen.processing);
-    EXPECT_FALSE(seen.close);
+    EXPECT_TRUE(seen.close) << "Close stays at hand";
     EXPECT_FALSE(seen.recompute);
     EXPECT_TRUE(seen.indicator);
-    EXPECT_TRUE(seen.visible) << "closing is refused while it computes";
     EXPECT_FALSE(w->processing);
     EXPECT_TRUE(w->closeButton->isEnabled());
     EXPECT_TRUE(w->recomputeButton->isEnabled());

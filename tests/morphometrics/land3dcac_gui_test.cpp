@@ -362,7 +362,7 @@ TEST_F(Land3dcacWindow, ChangesWhileComputingLeaveTheSceneAlone) {
     QTimer::singleShot(0, w, [&] {
         seen.ran = true;
         seen.computing = w->computing;
-        seen.busy = w->processing && !w->closeButton->isEnabled() && !w->recomputeButton->isEnabled();
+        seen.busy = w->processing && w->closeButton->isEnabled() && !w->recomputeButton->isEnabled();
         w->compoCombo->setCurrentIndex(1);
         w->eigenvalCheck->setChecked(true);
         w->view->scoreSpin->setValue(2.0);

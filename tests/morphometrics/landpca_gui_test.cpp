@@ -474,8 +474,7 @@ TEST_F(LandpcaWindowTest, TheBootstrapAddsLimitsToTheSummaryAndBarsToTheScreePlo
     EXPECT_TRUE(objects(*w->plot3.grc, otype::Vertbarline).empty());
     w->bootEdit->setText(QStringLiteral("600"));
     struct {
-        bool ran = false, processing = false, closeenabled = true, recomputeenabled = true, progress = false;
-        bool closed = true;
+        bool ran = false, processing = false, closeenabled = false, recomputeenabled = true, progress = false;
     } seen;
     // Runs from the bootstrap's message pump, at its 500th replicate.
     QTimer::singleShot(0, w, [&] {
@@ -484,16 +483,14 @@ TEST_F(LandpcaWindowTest, TheBootstrapAddsLimitsToTheSummaryAndBarsToTheScreePlo
         seen.closeenabled = w->closeButton->isEnabled();
         seen.recomputeenabled = w->recomputeButton->isEnabled();
         seen.progress = w->TMSFMXProgressBar1->isVisible();
-        seen.closed = w->close();
     });
     setrandseed(20261213);
     w->recomputeButton->click();
     ASSERT_TRUE(seen.ran);
     EXPECT_TRUE(seen.processing);
-    EXPECT_FALSE(seen.closeenabled);
+    EXPECT_TRUE(seen.closeenabled) << "Close stays at hand";
     EXPECT_FALSE(seen.recomputeenabled);
     EXPECT_TRUE(seen.progress);
-    EXPECT_FALSE(seen.closed) << "no closing while the bootstrap runs";
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->processing);
     EXPECT_TRUE(w->closeButton->isEnabled());

@@ -145,10 +145,10 @@ TEST_F(ParsimonyWindowTest, TheRoadOfARun) {
     w->computeButton->click();
     // Until the search hands back nothing may touch what it uses.
     EXPECT_TRUE(w->processing);
-    for (QWidget *c : std::initializer_list<QWidget *>{w->computeButton, w->closeButton, w->exhaustiveRadio,
-                                                      w->orderedRadio, w->bootEdit, w->bremerEdit})
+    for (QWidget *c : std::initializer_list<QWidget *>{w->computeButton, w->exhaustiveRadio, w->orderedRadio,
+                                                      w->bootEdit, w->bremerEdit})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
-    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->closeButton->isEnabled());
     EXPECT_TRUE(w->isVisible());
     varied(6);
     EXPECT_EQ(run(), w) << "the menu command only brings the window to the front";

@@ -1,6 +1,6 @@
 // Checks of a window whose computation runs as its task: while it runs the
-// compute control and Close are disabled and the window will not close;
-// afterwards both are enabled again.
+// compute control is disabled and Close stays at hand (closing would stop the
+// task); afterwards the compute control is enabled again.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,8 +14,7 @@ inline void expectbusywhilerunning(Tanalysisframe &w, QPushButton &compute) {
     compute.click();
     EXPECT_TRUE(w.processing);
     EXPECT_FALSE(compute.isEnabled());
-    EXPECT_FALSE(w.closeButton->isEnabled());
-    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.closeButton->isEnabled());
     ASSERT_TRUE(waitidle(w));
     EXPECT_TRUE(compute.isEnabled());
     EXPECT_TRUE(w.closeButton->isEnabled());

@@ -456,19 +456,18 @@ TEST_F(DcaWindowTest, OptionsAreDisabledWhileComputing) {
     Tdialogrecorder rec;
     TdetrendForm *w = openandrun(random_data);
     ASSERT_NE(w, nullptr);
-    bool seen = false, spin = true, detrend = true, close = true;
+    bool seen = false, spin = true, detrend = true, close = false;
     QTimer::singleShot(0, w, [&] {
         seen = w->processing;
         spin = w->MKSpin->isEnabled();
         detrend = w->detrendCheck->isEnabled();
         close = w->closeButton->isEnabled();
-        w->close(); // refused while computing
     });
     w->MKSpin->setValue(27);
     EXPECT_TRUE(seen);
     EXPECT_FALSE(spin);
     EXPECT_FALSE(detrend);
-    EXPECT_FALSE(close);
+    EXPECT_TRUE(close) << "Close stays at hand";
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->processing);
     EXPECT_TRUE(w->MKSpin->isEnabled());

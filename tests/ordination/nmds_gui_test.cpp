@@ -2,7 +2,7 @@
 // menu command shows the window without computing, Compute in 2-D and in 3-D
 // with environmental columns, the four tabs and their Copy, the plots'
 // objects, the refused inputs that leave the last computation on show, and
-// the close refused while computing.
+// Close while computing.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -258,24 +259,34 @@ TEST_F(NmdsWindowTest, CoincidingRowsKeepTheLastComputation) {
     EXPECT_TRUE(w->recomputeButton->isEnabled());
 }
 
-// Closing is refused while the computation runs (the window processes events
-// before each run); Close and Compute are disabled meanwhile.
-TEST_F(NmdsWindowTest, CloseRefusedWhileComputing) {
+// Close while the computation runs (the window processes events before
+// each run) works: Compute is disabled meanwhile, Close is not; the window
+// hides at once and is freed once its computation has let go of it, with no
+// message. Before, closing was refused.
+TEST_F(NmdsWindowTest, CloseWhileComputingHidesTheWindowAndFreesItAfterwards) {
     filldata();
     Tdialogrecorder rec;
     TnmdsForm *w = run();
     ASSERT_NE(w, nullptr);
-    bool tried = false, closed = true, buttonsoff = false;
+    QPointer<TnmdsForm> alive(w);
+    bool tried = false, closed = false, closeathand = false, computeoff = false, hidden = false;
     QTimer::singleShot(0, w, [&] {
         tried = true;
-        buttonsoff = !w->closeButton->isEnabled() && !w->recomputeButton->isEnabled();
+        closeathand = w->closeButton->isEnabled();
+        computeoff = !w->recomputeButton->isEnabled();
         closed = w->close();
+        hidden = !w->isVisible();
     });
     w->recomputeButton->click();
     ASSERT_TRUE(tried);
-    EXPECT_TRUE(buttonsoff);
-    EXPECT_FALSE(closed);
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(w->computed);
-    EXPECT_TRUE(w->closeButton->isEnabled());
+    EXPECT_TRUE(closeathand);
+    EXPECT_TRUE(computeoff);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(hidden);
+    ASSERT_TRUE(alive) << "held until the computation has ended";
+    EXPECT_FALSE(alive->processing);
+    EXPECT_FALSE(alive->isVisible());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }

@@ -623,14 +623,13 @@ TEST_F(PcaWindowTest, RecomputeWorksAgainAfterAFailure) {
     EXPECT_NE(gridtotext(*pca->summaryGrid), shown) << "the correlation matrix was analysed";
 }
 
-TEST_F(PcaWindowTest, TheBootstrapKeepsTheWindowBusyAndOpenUntilItEnds) {
+TEST_F(PcaWindowTest, TheBootstrapKeepsTheWindowBusyUntilItEnds) {
     Tdialogrecorder rec;
     TpcaForm *pca = openandrun(data8);
     ASSERT_NE(pca, nullptr);
     pca->bootEdit->setText(QStringLiteral("300"));
     struct {
-        bool ran = false, processing = false, closeenabled = true, recomputeenabled = true, progress = false;
-        bool closed = true;
+        bool ran = false, processing = false, closeenabled = false, recomputeenabled = true, progress = false;
     } seen;
     // Runs from the bootstrap's message pump, at its 100th replicate.
     QTimer::singleShot(0, pca, [&] {
@@ -639,16 +638,14 @@ TEST_F(PcaWindowTest, TheBootstrapKeepsTheWindowBusyAndOpenUntilItEnds) {
         seen.closeenabled = pca->closeButton->isEnabled();
         seen.recomputeenabled = pca->recomputeButton->isEnabled();
         seen.progress = pca->TMSFMXProgressBar1->isVisible();
-        seen.closed = pca->close();
         form->findChild<QAction *>(QStringLiteral("MenuItemPCA"))->trigger(); // ignored meanwhile
     });
     pca->recomputeButton->click();
     ASSERT_TRUE(seen.ran);
     EXPECT_TRUE(seen.processing);
-    EXPECT_FALSE(seen.closeenabled);
+    EXPECT_TRUE(seen.closeenabled) << "Close stays at hand";
     EXPECT_FALSE(seen.recomputeenabled);
     EXPECT_TRUE(seen.progress);
-    EXPECT_FALSE(seen.closed) << "the close query refuses while the bootstrap runs";
     EXPECT_EQ(window(), pca);
     EXPECT_TRUE(pca->isVisible());
 

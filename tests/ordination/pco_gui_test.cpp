@@ -367,7 +367,7 @@ TEST_F(PcoWindowTest, MixedAsksOnEveryComputationWhileBusy) {
         ++asked;
         EXPECT_TRUE(w->processing);
         EXPECT_FALSE(w->recomputeButton->isEnabled());
-        EXPECT_FALSE(w->closeButton->isEnabled());
+        EXPECT_TRUE(w->closeButton->isEnabled());
         dialog->closeButton->click();
     };
     for (int run = 0; run < 2; ++run) {

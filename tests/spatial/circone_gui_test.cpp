@@ -278,9 +278,8 @@ TEST_F(CirconeWindowTest, BusyWhileTheBootstrapRuns) {
     EXPECT_TRUE(w->processing);
     EXPECT_FALSE(w->axialCheck->isEnabled());
     EXPECT_FALSE(w->geoCheck->isEnabled());
-    EXPECT_FALSE(w->closeButton->isEnabled());
-    EXPECT_FALSE(w->close()); // refuses while it computes
-    run();                    // the menu command only brings it to the front
+    EXPECT_TRUE(w->closeButton->isEnabled()); // closing would stop the task
+    run();                                    // the menu command only brings it to the front
     ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(w->axialCheck->isEnabled());
     EXPECT_TRUE(w->closeButton->isEnabled());

@@ -88,12 +88,11 @@ TEST_F(RipleyWindowTest, TheRoadToLMinusDWithItsEnvelope) {
     Tdialogrecorder rec;
     TripleyForm *w = open(X, Y);
     ASSERT_NE(w, nullptr);
-    // Closing is refused while the simulations run.
+    // Compute is disabled while the simulations run; Close stays at hand.
     ASSERT_TRUE(w->processing);
-    EXPECT_FALSE(w->closeButton->isEnabled());
+    EXPECT_TRUE(w->closeButton->isEnabled());
     EXPECT_FALSE(w->computeButton->isEnabled());
     EXPECT_TRUE(w->AniIndicator1->isVisible());
-    EXPECT_FALSE(w->close());
     ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_TRUE(w->isVisible());
@@ -163,7 +162,6 @@ TEST_F(CorrlengthWindowTest, TheRoadToTheClassCounts) {
     Tdialogrecorder rec;
     TcorrlengthForm *w = open(X, Y);
     ASSERT_NE(w, nullptr);
-    EXPECT_FALSE(w->close());
     ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->windowTitle(), "Correlation length analysis");
     EXPECT_EQ(w->BINS, 100);

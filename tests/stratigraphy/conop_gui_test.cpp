@@ -188,8 +188,8 @@ bool waitreport(const TconopForm &w) {
 
 // A run of a million cooling steps, stopped once under way: the window
 // shows the best sequence found so far, its penalty and the history of the
-// finished steps. Closing the window during a second run stops that run,
-// and the window closes when it has handed back.
+// finished steps. Closing the window during a second run stops that run:
+// the window goes at once and is freed when the run has handed back.
 TEST_F(ConopWindowTest, StopKeepsTheBestSoFarAndCloseStopsTheRun) {
     TconopForm *w = fourtaxa();
     ASSERT_NE(w, nullptr);
@@ -260,21 +260,16 @@ TEST_F(ConopWindowTest, StopKeepsTheBestSoFarAndCloseStopsTheRun) {
     EXPECT_FALSE(w->stoppedLabel->isVisible());
     w->coolstepsEdit->setText("1000000");
 
-    // Close during a run: the run stops and the window goes when it has
-    // handed back, long before a million steps (each trial draws at least
+    // Close during a run: the window goes at once, the run stops and the
+    // window is freed when it has handed back, long before a million steps (each trial draws at least
     // twice from the stream) could be done.
     QPointer<TconopForm> alive(w);
     w->goButton->click();
     ASSERT_TRUE(waitreport(*w));
     const int64_t before = stream.draws;
     w->closeButton->click();
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_FALSE(w->stopButton->isEnabled());
-    QElapsedTimer t;
-    t.start();
-    while (alive && t.elapsed() < 60000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    ASSERT_TRUE(alive.isNull());
+    EXPECT_FALSE(w->isVisible());
+    ASSERT_TRUE(waitgone(alive));
     EXPECT_LT(stream.draws - before, 2000000);
     EXPECT_TRUE(rec.errors().empty());
 }

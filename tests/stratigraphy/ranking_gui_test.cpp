@@ -121,10 +121,7 @@ TEST_F(RankingWindowTest, FromTheMenuToTheCounters) {
     // The hand-back waits for the event loop: the window is busy till then.
     ASSERT_TRUE(w->processing);
     EXPECT_FALSE(w->goButton->isEnabled());
-    EXPECT_FALSE(w->closeButton->isEnabled());
-    w->closeButton->click();
-    w->close();
-    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->closeButton->isEnabled());
     w->goButton->click(); // nothing: disabled
     ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(w->goButton->isEnabled());

@@ -486,9 +486,7 @@ TEST_F(UnitaryRunWindowTest, WhileTheRunWorksTheWindowStaysOnThePreviousRun) {
     ASSERT_GT(reached.load(), 0);
     EXPECT_TRUE(w->processing);
     EXPECT_FALSE(w->goButton->isEnabled());
-    EXPECT_FALSE(w->closeButton->isEnabled());
-    w->close();
-    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->closeButton->isEnabled());
     // a menu call only raises the busy window
     EXPECT_EQ(run(), w);
     EXPECT_EQ(w->sectionListBox->count(), 4);

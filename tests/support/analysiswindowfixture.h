@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -33,6 +34,19 @@ inline bool waitidle(const Tanalysisframe &w) {
     while (w.processing && t.elapsed() < 300000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     return !w.processing;
+}
+
+// Serves events (freeing closed windows, as the program's event loop does)
+// until a window closed while it computed is gone, its computation having
+// let go of it; false when it is still there after five minutes.
+template <class W> bool waitgone(const QPointer<W> &w) {
+    QElapsedTimer t;
+    t.start();
+    while (w && t.elapsed() < 300000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return w.isNull();
 }
 
 template <class W> class AnalysisWindowFixture : public MainFormFixture {

@@ -62,8 +62,7 @@ TEST_F(PointSpectrumWindowTest, TheRoad) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Point events spectrum");
     ASSERT_TRUE(w->processing);
-    EXPECT_FALSE(w->closeButton->isEnabled());
-    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->closeButton->isEnabled());
     EXPECT_EQ(w->AniIndicator1->objectName(), "ProgressBar1");
     ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();

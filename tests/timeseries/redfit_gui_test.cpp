@@ -140,8 +140,8 @@ TEST_F(RedfitWindowTest, TheRoad) {
     expectcopyandhelp(*w, g, "redfit.html");
 }
 
-// A Monte Carlo run: options, check boxes, Compute and Close disabled, the
-// window refuses to close and the menu command changes nothing; afterwards
+// A Monte Carlo run: options, check boxes and Compute disabled, Close at
+// hand, and the menu command changes nothing; afterwards
 // 12 columns, the Monte Carlo boxes and, for the rectangle, oversampling 1
 // and one segment, the runs test.
 TEST_F(RedfitWindowTest, MonteCarloRun) {
@@ -154,12 +154,11 @@ TEST_F(RedfitWindowTest, MonteCarloRun) {
     w->monteCheck->setChecked(true);
     w->computeButton->click();
     ASSERT_TRUE(w->processing);
-    for (QWidget *c : std::initializer_list<QWidget *>{w->closeButton, w->monteCheck, w->ofacSpinBox, w->winCombo,
-                                                      w->segSpinBox, w->computeButton, w->AR1Check, w->chi95Check,
-                                                      w->mc95Check})
+    for (QWidget *c : std::initializer_list<QWidget *>{w->monteCheck, w->ofacSpinBox, w->winCombo, w->segSpinBox,
+                                                      w->computeButton, w->AR1Check, w->chi95Check, w->mc95Check})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
     EXPECT_TRUE(w->AniIndicator1->isVisible());
-    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->closeButton->isEnabled());
     EXPECT_EQ(run(), w);
     ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();

@@ -237,7 +237,7 @@ TEST_F(AutoassocWindowTest, StopEndsTheExactRun) {
     EXPECT_TRUE(w->AniIndicator1->isVisible());
     EXPECT_FALSE(w->norepCheck->isEnabled());
     EXPECT_EQ(run(), w.data());
-    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->closeButton->isEnabled());
     QApplication::processEvents();
     EXPECT_TRUE(w->processing);
 

@@ -273,7 +273,7 @@ TEST_F(StftWindowTest, TheRoadAndTheWindowSize) {
     EXPECT_EQ(gridtotext(g), expectedgrid(w->shown));
 }
 
-// While a run is under way its controls are off and closing is refused; the
+// While a run is under way its controls are off and Close is at hand; the
 // Copy of a 20,000-row grid formatted on demand is the whole table.
 TEST_F(StftWindowTest, BusyRunAndALargeGrid) {
     Tdialogrecorder rec;
@@ -281,9 +281,9 @@ TEST_F(StftWindowTest, BusyRunAndALargeGrid) {
     TstftForm *w = run();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->processing);
-    for (QWidget *c : std::initializer_list<QWidget *>{w->computeButton, w->winCombo, w->winsizeCombo, w->closeButton})
+    for (QWidget *c : std::initializer_list<QWidget *>{w->computeButton, w->winCombo, w->winsizeCombo})
         EXPECT_FALSE(c->isEnabled());
-    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->closeButton->isEnabled());
     EXPECT_EQ(run(), w);
     ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(rec.shown().empty());

@@ -219,7 +219,7 @@ TEST_F(SpectralWindowTest, RefusalsKeepTheEarlierResults) {
 }
 
 // During a run the menu command only brings the window to the front and
-// closing is refused; the bar follows the frequency loop; afterwards both
+// Close stays at hand; the bar follows the frequency loop; afterwards both
 // work again.
 TEST_F(SpectralWindowTest, BusyWhileTheTaskRuns) {
     Tdialogrecorder rec;
@@ -228,13 +228,12 @@ TEST_F(SpectralWindowTest, BusyWhileTheTaskRuns) {
     TspectralForm *w = run();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->processing);
-    EXPECT_FALSE(w->closeButton->isEnabled());
+    EXPECT_TRUE(w->closeButton->isEnabled());
     EXPECT_TRUE(w->AniIndicator1->isVisible());
     EXPECT_EQ(w->AniIndicator1->objectName(), "TMSFMXProgressBar1");
     std::vector<int> values;
     QObject::connect(w->AniIndicator1, &QProgressBar::valueChanged, [&](int v) { values.push_back(v); });
     EXPECT_EQ(run(), w);
-    EXPECT_FALSE(w->close());
     EXPECT_TRUE(w->isVisible());
     ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(rec.shown().empty());

@@ -63,7 +63,7 @@ TEST_F(WaveletUnequalWindowTest, TheRoad) {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Wavelets for unequally spaced data");
     ASSERT_TRUE(w->processing);
-    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->closeButton->isEnabled());
     EXPECT_EQ(run(), w);
     ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();

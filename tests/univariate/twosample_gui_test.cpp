@@ -151,15 +151,13 @@ TEST_F(TwosampleWindowTest, WhileComputingTheMenuOnlyBringsItToTheFront) {
     // The hand-back waits for this thread's events: the task is still on.
     ASSERT_TRUE(w->processing);
     EXPECT_FALSE(w->computeButton->isEnabled());
-    EXPECT_FALSE(w->closeButton->isEnabled());
+    EXPECT_TRUE(w->closeButton->isEnabled());
     EXPECT_EQ(w->t_HTMLText->text(), "Computing ...");
     selectcells(5, firstdatarow, 6, firstdatarow + 2);
     EXPECT_EQ(run(), w);
     EXPECT_EQ(w->mood_HTMLText->text(), moodseparated);
     EXPECT_EQ(w->name1, "A");
-    // Closing waits; Copy of the Mood page works meanwhile.
-    w->close();
-    EXPECT_TRUE(w->isVisible());
+    // Copy of the Mood page works meanwhile.
     w->TabControl1->setCurrentIndex(3);
     w->copyButton->click();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), w->mood_HTMLText->plaintext());

@@ -178,7 +178,8 @@ TEST_F(PairedWindowTest, RefusedSelections) {
         EXPECT_EQ(rec.shown()[i].text, messages[i]);
 }
 
-TEST_F(PairedWindowTest, WhileComputingNoNewRunAndNoClosing) {
+TEST_F(PairedWindowTest, WhileComputingNoNewRunAndCloseEndsTheRun) {
+    Tdialogrecorder rec;
     // 22 pairs: 2^22 patterns in each exact test keep the task busy a while.
     std::vector<std::string> a, b;
     for (int i = 1; i <= 22; ++i) {
@@ -194,17 +195,25 @@ TEST_F(PairedWindowTest, WhileComputingNoNewRunAndNoClosing) {
     TtwosamplepairedForm *w = run();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->processing);
-    EXPECT_FALSE(w->closeButton->isEnabled());
+    EXPECT_TRUE(w->closeButton->isEnabled());
     EXPECT_TRUE(w->copyButton->isEnabled());
-    EXPECT_FALSE(w->close());
     EXPECT_TRUE(w->isVisible());
     // A new selection while computing is not taken.
     pairs({"1", "2", "3"}, {"0", "1", "2"});
     run();
     ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->N, 22);
-    EXPECT_TRUE(w->closeButton->isEnabled());
-    EXPECT_TRUE(w->close());
+
+    // Close during a run: the window goes at once and is freed when its
+    // task has handed back, with nothing shown or said.
+    pairs(ac, bc);
+    ASSERT_EQ(run(), w);
+    ASSERT_TRUE(w->processing);
+    const QPointer<QWidget> alive(w);
+    w->closeButton->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(waitgone(alive));
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
 } // namespace
