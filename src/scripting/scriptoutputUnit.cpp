@@ -385,13 +385,26 @@ void applywaitingcells(Tcellbatch &b) {
         b.posted = false;
         if (!b.error.empty() || b.lost || cells.empty())
             return;
-    }
-    Tsheetservice *s = sheetservice();
-    const std::string error = s ? s->writecelltexts(cells) : "There is no data sheet";
-    if (!error.empty()) {
-        const std::lock_guard lock(b.m);
-        b.error = error;
+        // Counted lost until they have landed: should the write fail in a
+        // way that cannot even be told here (memory gone for the message
+        // too), the run is taken back whole at its end, with a word, rather
+        // than kept with a hole where these writes were.
         b.lost = true;
+    }
+    std::string error;
+    try {
+        Tsheetservice *s = sheetservice();
+        error = s ? s->writecelltexts(cells) : "There is no data sheet";
+    } catch (...) {
+        seesheetsize(b);
+        return;
+    }
+    {
+        const std::lock_guard lock(b.m);
+        if (error.empty())
+            b.lost = false;
+        else
+            b.error = std::move(error);
     }
     seesheetsize(b);
 }
