@@ -95,8 +95,10 @@ void TexpressionForm::computeButtonClick() {
     TmainForm *form = target_.data();
     if (!form)
         return;
+    // Nothing is read for every row but the numbers: the expression reads
+    // no row's name, symbol, colour or group.
     TcolumnsP cols;
-    if (!form->getcolumns(cols))
+    if (!::getcolumns(form->sheet, cols, form->getcolumns_silent, Tarrayparts::numbers))
         return;
     const std::string expression = Edit1->text().toStdString();
     Texpressionrun run = evaluateexpression(form->sheet, *cols, expression);

@@ -580,7 +580,7 @@ std::string rowlabel(const Tsheet &sheet, int row) {
 
 } // namespace
 
-Texpressionrun evaluateexpression(const Tsheet &sheet, const Tcolumns &cols, const std::string &expression) {
+Texpressionrun evaluateexpression(const Tsheet &sheet, Tcolumns &cols, const std::string &expression) {
     Texpressionrun run;
     std::string input = expression;
     for (char &c : input)
@@ -604,6 +604,10 @@ Texpressionrun evaluateexpression(const Tsheet &sheet, const Tcolumns &cols, con
     Texprparser parser;
     const int N = static_cast<int>(cols.columnlist.size());
     for (int j = 1; j <= N; ++j) {
+        // Column j - 2 was read by its own cells and by those of columns
+        // j - 3 and j - 1 only, all computed now.
+        if (j >= 3)
+            cols.columnlist[static_cast<std::size_t>(j - 3)]->vec = TarrayE();
         const Tcolumn &col = *cols.columnlist[static_cast<std::size_t>(j - 1)];
         if (col.isstring())
             continue;

@@ -144,4 +144,9 @@ struct Texpressionrun {
 // All or nothing: a syntax error stops with exprsyntaxmessage, a math error
 // with "Math error (row NAME) - aborting" naming the row of the cell (its
 // number when it has no name), and no writes.
-Texpressionrun evaluateexpression(const Tsheet &sheet, const Tcolumns &cols, const std::string &expression);
+//
+// The extracted numbers of a column are let go (cols' column emptied) once
+// no cell still to be computed reads them: a column's cells read it and its
+// two neighbours in the selection only, so the run holds about the
+// selection once, the columns computed taking the place of those read.
+Texpressionrun evaluateexpression(const Tsheet &sheet, Tcolumns &cols, const std::string &expression);

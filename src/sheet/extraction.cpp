@@ -524,7 +524,7 @@ void takeastexts(const Tsheet &sheet, Tcolumn &col) {
 
 // The selection as separate columns, each trimmed to its own first and last
 // non-empty selected cell.
-bool getcolumns(const Tsheet &sheet, TcolumnsP &columns, bool silent) {
+bool getcolumns(const Tsheet &sheet, TcolumnsP &columns, bool silent, Tarrayparts parts) {
     columns.reset();
     const std::vector<Tspan> spans = filledcolumns(sheet, dataregion(sheet));
     if (spans.empty()) {
@@ -542,9 +542,11 @@ bool getcolumns(const Tsheet &sheet, TcolumnsP &columns, bool silent) {
     cs->firstcol = spans.front().col;
     cs->numrows = bottom - top + 1;
     const int numrows = cs->numrows;
-    readrows(sheet, cs->firstrow, numrows, cs->rownames, cs->rowsymbols, cs->rowcolors);
-    cs->group1nums.setlength(numrows + 1);
-    cs->group2nums.setlength(numrows + 1);
+    if (parts == Tarrayparts::all) {
+        readrows(sheet, cs->firstrow, numrows, cs->rownames, cs->rowsymbols, cs->rowcolors);
+        cs->group1nums.setlength(numrows + 1);
+        cs->group2nums.setlength(numrows + 1);
+    }
 
     std::vector<int> groupcols;
     for (const Tspan &s : spans) {
@@ -586,6 +588,11 @@ bool getcolumns(const Tsheet &sheet, TcolumnsP &columns, bool silent) {
         dialogs().error("Maximum two group columns allowed");
         return false;
     }
+    cs->numgroups = static_cast<int>(groupcols.size());
+    if (parts == Tarrayparts::numbers) {
+        columns = std::move(cs);
+        return true;
+    }
     if (groupcols.size() >= 1)
         classifygroups(sheet, groupcols[0], cs->firstrow, numrows, cs->group1names, cs->group1nums, cs->numgroups1);
     else
@@ -594,7 +601,6 @@ bool getcolumns(const Tsheet &sheet, TcolumnsP &columns, bool silent) {
         classifygroups(sheet, groupcols[1], cs->firstrow, numrows, cs->group2names, cs->group2nums, cs->numgroups2);
     else
         defaultgroup(numrows, cs->group2names, cs->group2nums, cs->numgroups2);
-    cs->numgroups = static_cast<int>(groupcols.size());
     columns = std::move(cs);
     return true;
 }

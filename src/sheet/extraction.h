@@ -138,8 +138,9 @@ void freearray(TmyarrayP &arr);
 // taken as missing without a message, and a column that holds texts but no
 // number at all is taken as the "String" column it is, its type in the sheet
 // notwithstanding (the stratigraphic chart's zone names in a column left
-// numeric).
-bool getcolumns(const Tsheet &sheet, TcolumnsP &columns, bool silent);
+// numeric). `parts` as for getarray: `numbers` leaves out the rows' names,
+// symbols, colours and group numbers.
+bool getcolumns(const Tsheet &sheet, TcolumnsP &columns, bool silent, Tarrayparts parts = Tarrayparts::all);
 void getgroups_ascolumns(const Tcolumns &srcols, TcolumnsP &destcols);
 void freecolumns(TcolumnsP &columns);
 

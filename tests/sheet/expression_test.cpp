@@ -305,6 +305,28 @@ TEST_F(ExpressionSheet, NeighboursAreReadInTheSameGridRow) {
     EXPECT_EQ(column(res, 7), (Tstrs{"0", "0", "0", "0"}));
 }
 
+// The run lets the extracted numbers of a column go once no cell still to
+// be computed reads them, so that it holds about the selection once: the
+// neighbours every column reads are still there when it is computed.
+TEST_F(ExpressionSheet, NeighboursAreReadWhileEarlierColumnsAreLetGo) {
+    for (int c = 4, scale = 1; c <= 8; ++c, scale *= 10) {
+        sheet.setcell(c, 3, std::to_string(scale));
+        sheet.setcell(c, 4, std::to_string(2 * scale));
+    }
+    sheet.selectcells({4, 3, 8, 4});
+    TcolumnsP cols;
+    ASSERT_TRUE(getcolumns(sheet, cols, false));
+    const Texpressionrun res = evaluateexpression(sheet, *cols, "l+r");
+    ASSERT_TRUE(res.ok) << res.message;
+    EXPECT_EQ(column(res, 4), (Tstrs{"10", "20"}));
+    EXPECT_EQ(column(res, 5), (Tstrs{"101", "202"}));
+    EXPECT_EQ(column(res, 6), (Tstrs{"1010", "2020"}));
+    EXPECT_EQ(column(res, 7), (Tstrs{"10100", "20200"}));
+    EXPECT_EQ(column(res, 8), (Tstrs{"1000", "2000"}));
+    for (int j = 0; j < 3; ++j)
+        EXPECT_EQ(cols->columnlist[static_cast<std::size_t>(j)]->vec.length(), 0) << "column " << j + 1 << " kept";
+}
+
 TEST_F(ExpressionSheet, PercentNameReadsTheRowOfTheCurrentCell) {
     // A selection that starts at data row 10 (grid row 12).
     sheet.setcell(5, colnamerow, "depth");

@@ -550,6 +550,41 @@ TEST(Getcolumns, MessagesAndTheirOrder) {
     }
 }
 
+// Read for the expression window, which writes numbers back and reads no
+// row's name, symbol, colour or group: every refusal as in the whole read,
+// the same columns, nothing kept for each row.
+TEST(Getcolumns, NumbersOnlyRefusesAsTheWholeReadAndHoldsTheSameColumns) {
+    for (const auto &c : columncases) {
+        SCOPED_TRACE(c.what);
+        Testsheet t(c.cols);
+        Tdialogrecorder rec;
+        TcolumnsP cs;
+        EXPECT_EQ(getcolumns(t.sheet, cs, c.flag, Tarrayparts::numbers), c.errors.empty());
+        EXPECT_EQ(rec.errors(), c.errors);
+    }
+    Testsheet t({{"Group", "G1", {"x", "y", "x"}}, {"-", "Length", {"1", "", "2.5"}}, {"String", "", {"p", "q", "r"}}});
+    t.rowname(2, "Tree 7");
+    TcolumnsP whole, numbers;
+    ASSERT_TRUE(getcolumns(t.sheet, whole, false));
+    ASSERT_TRUE(getcolumns(t.sheet, numbers, false, Tarrayparts::numbers));
+    EXPECT_EQ(numbers->firstrow, whole->firstrow);
+    EXPECT_EQ(numbers->numrows, whole->numrows);
+    ASSERT_EQ(numbers->numcolumns, 2);
+    for (std::size_t j = 0; j < 2; ++j) {
+        const Tcolumn &a = *numbers->columnlist[j], &b = *whole->columnlist[j];
+        EXPECT_EQ(a.name, b.name);
+        EXPECT_EQ(a.colnum, b.colnum);
+        EXPECT_EQ(a.firstrow, b.firstrow);
+        EXPECT_TRUE(a.vec == b.vec);
+        EXPECT_EQ(a.strings, b.strings);
+    }
+    EXPECT_EQ(numbers->numgroups, 1);
+    EXPECT_TRUE(numbers->rownames.empty());
+    EXPECT_TRUE(numbers->rowsymbols.empty());
+    EXPECT_EQ(numbers->rowcolors.length(), 0);
+    EXPECT_EQ(numbers->group1nums.length(), 0);
+}
+
 TEST(Getcolumns, InvalidValueNamesRowAndColumn) {
     Testsheet t({{"-", "Length", {"1", "2,5", "1e"}}});
     t.rowname(3, "Tree 7");
