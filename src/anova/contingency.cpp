@@ -341,13 +341,13 @@ double montecarl_exp(const TarrayDD &arr, int r, double chisqorg, int nrep, cons
     return (count + 1.0) / (nrep + 1.0);
 }
 
-double residual(const Tcounttable &t, int r, int c, int i, int j, Tresidualkind kind) {
-    double N = 0;
-    for (int ii = 1; ii <= r; ++ii)
-        N += rowtotal(t, ii, c);
-    const double R = rowtotal(t, i, c), C = coltotal(t, j, r);
+namespace {
+
+// The residual of a cell of count n in a row of total R and a column of
+// total C, of the table's total N.
+double residualof(double n, double R, double C, double N, Tresidualkind kind) {
     const double E = C * R / N;
-    const double d = static_cast<double>(t[i][j]) - E;
+    const double d = n - E;
     switch (kind) {
     case Tresidualkind::raw:
         return d;
@@ -359,6 +359,32 @@ double residual(const Tcounttable &t, int r, int c, int i, int j, Tresidualkind 
         break;
     }
     return E;
+}
+
+} // namespace
+
+double residual(const Tcounttable &t, int r, int c, int i, int j, Tresidualkind kind) {
+    double N = 0;
+    for (int ii = 1; ii <= r; ++ii)
+        N += rowtotal(t, ii, c);
+    return residualof(static_cast<double>(t[i][j]), rowtotal(t, i, c), coltotal(t, j, r), N, kind);
+}
+
+TarrayDD residuals(const Tcounttable &t, int r, int c, Tresidualkind kind) {
+    std::vector<double> R(static_cast<std::size_t>(r) + 1), C(static_cast<std::size_t>(c) + 1);
+    double N = 0;
+    for (int i = 1; i <= r; ++i) {
+        R[static_cast<std::size_t>(i)] = rowtotal(t, i, c);
+        N += R[static_cast<std::size_t>(i)];
+    }
+    for (int j = 1; j <= c; ++j)
+        C[static_cast<std::size_t>(j)] = coltotal(t, j, r);
+    TarrayDD out(r + 1, c + 1);
+    for (int i = 1; i <= r; ++i)
+        for (int j = 1; j <= c; ++j)
+            out[i][j] = residualof(static_cast<double>(t[i][j]), R[static_cast<std::size_t>(i)],
+                                   C[static_cast<std::size_t>(j)], N, kind);
+    return out;
 }
 
 Tchisquare chisquare(const Tcounttable &t, const TarrayDD &arr, int r, int c, bool independence, int nrep,

@@ -98,6 +98,9 @@ enum class Tresidualkind { raw, standardized, adjusted, expected };
 // standardized d / sqrt(E), adjusted d / sqrt(E (1 - R_i/N)(1 - C_j/N)),
 // expected E. Not finite where E or N is 0 (the window shows "NA").
 double residual(const Tcounttable &t, int r, int c, int i, int j, Tresidualkind kind);
+// The residual of every cell, [1..r][1..c], the margins formed once (the
+// cell by cell road costs r c times the table's rows).
+TarrayDD residuals(const Tcounttable &t, int r, int c, Tresidualkind kind);
 
 // The chi-square part of the contingency window's report: the test of
 // independence of the counts t[1..r][1..c] (cntab1, montecarl) or, when

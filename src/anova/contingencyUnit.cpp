@@ -311,9 +311,10 @@ void TcontingencyForm::filltable() {
         g.setcells(0, i, arr->rownames[i - 1]);
     const int kind = residCombo->currentIndex();
     if (!expectedCheck->isChecked()) {
+        const TarrayDD res = residuals(arrI, r, c, static_cast<Tresidualkind>(kind));
         for (int i = 1; i <= r; ++i)
             for (int j = 1; j <= c; ++j)
-                g.setcells(j, i, num(residual(arrI, r, c, i, j, static_cast<Tresidualkind>(kind))));
+                g.setcells(j, i, num(res[i][j]));
     } else {
         for (int i = 1; i <= r; ++i) {
             if (c < 2 || kind >= 2) {

@@ -74,15 +74,21 @@ bool lowest(const TarrayE &x, const TarrayE &y, int n, double xs, double &ys, in
 namespace {
 
 // LOWESS proper, on x and y that lie below 1 in magnitude (see lowess).
-void lowessscaled(const TarrayE &x, const TarrayE &y, int n, double f, int nsteps, double delta, TarrayE &ys,
-                  TarrayE &rw, TarrayE &res) {
+// False when the hooks said stop: asked about every million points weighed.
+bool lowessscaled(const TarrayE &x, const TarrayE &y, int n, double f, int nsteps, double delta, TarrayE &ys,
+                  TarrayE &rw, TarrayE &res, const Trunhooks &hooks) {
     // trunc, not round: f n = 2.9 takes 2 points. A NaN or huge f is held
     // to the limits before the conversion.
     const double fn = f * n;
     const int ns = !(fn >= 2) ? 2 : fn >= n ? n : static_cast<int>(fn);
+    const int every = std::max(1, (1 << 20) / ns);
+    int fits = 0;
     for (int iter = 1; iter <= nsteps + 1; ++iter) {
         int nleft = 1, nright = ns, last = 0, i = 1;
         for (;;) {
+            if (++fits % every == 0 &&
+                !hooks.goon(static_cast<int>(100.0 * ((iter - 1) * static_cast<double>(n) + i) / ((nsteps + 1.0) * n))))
+                return false;
             // The window of ns points moves right while that shrinks its radius.
             while (nright < n && x[i] - x[nleft] > x[nright + 1] - x[i]) {
                 ++nleft;
@@ -141,18 +147,19 @@ void lowessscaled(const TarrayE &x, const TarrayE &y, int n, double f, int nstep
                 rw[j] = 0;
         }
     }
+    return true;
 }
 
 } // namespace
 
-void lowess(const TarrayE &x, const TarrayE &y, int n, double f, int nsteps, double delta, TarrayE &ys,
-            TarrayE &rw, TarrayE &res) {
+bool lowess(const TarrayE &x, const TarrayE &y, int n, double f, int nsteps, double delta, TarrayE &ys,
+            TarrayE &rw, TarrayE &res, const Trunhooks &hooks) {
     if (n < 1)
-        return;
+        return true;
     if (n < 2) {
         ys[1] = y[1];
         res[1] = 0;
-        return;
+        return true;
     }
     // The local fits square distances in x: x and y are each divided by a
     // power of two near their largest magnitude, exactly, so that huge or
@@ -168,11 +175,13 @@ void lowess(const TarrayE &x, const TarrayE &y, int n, double f, int nsteps, dou
         xs[j] = std::ldexp(x[j], -ex);
         yv[j] = std::ldexp(y[j], -ey);
     }
-    lowessscaled(xs, yv, n, f, nsteps, std::ldexp(delta, -ex), ys, rw, res);
+    if (!lowessscaled(xs, yv, n, f, nsteps, std::ldexp(delta, -ex), ys, rw, res, hooks))
+        return false;
     for (int j = 1; j <= n; ++j) {
         ys[j] = std::ldexp(ys[j], ey);
         res[j] = std::ldexp(res[j], ey);
     }
+    return true;
 }
 
 bool loessprepare(const Tmyarray &a, Tloessdata &d) {
@@ -214,16 +223,18 @@ bool loessprepare(const Tmyarray &a, Tloessdata &d) {
     return true;
 }
 
-void loessfit(const Tloessdata &d, double f, Tloessfit &r) {
+bool loessfit(const Tloessdata &d, double f, Tloessfit &r, const Trunhooks &hooks) {
     const int n = d.nomiss;
     r.ys.setlength(n + 1);
     r.res.setlength(n + 1);
     TarrayE rw(n + 1);
-    lowess(d.vec1, d.vec2, n, f, loesssteps, 0.0, r.ys, rw, r.res);
+    if (!lowess(d.vec1, d.vec2, n, f, loesssteps, 0.0, r.ys, rw, r.res, hooks))
+        return false;
     double s = 0;
     for (int j = 1; j <= n; ++j)
         s += r.res[j];
     r.meanres = n > 0 ? s / n : 0;
+    return true;
 }
 
 int loessmaxbootpoints() {

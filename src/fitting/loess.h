@@ -41,8 +41,11 @@ bool lowest(const TarrayE &x, const TarrayE &y, int n, double xs, double &ys, in
 // smoothed divided by powers of two near their largest magnitudes, so that
 // huge and tiny values give the smoothed values of the same data in other
 // units.
-void lowess(const TarrayE &x, const TarrayE &y, int n, double f, int nsteps, double delta, TarrayE &ys,
-            TarrayE &rw, TarrayE &res);
+// The hooks are asked about every million points weighed and told the per
+// cent done; told to stop, lowess returns false at once (ys and res then
+// hold nothing of use), else true.
+bool lowess(const TarrayE &x, const TarrayE &y, int n, double f, int nsteps, double delta, TarrayE &ys,
+            TarrayE &rw, TarrayE &res, const Trunhooks &hooks = {});
 
 // The window's smoothing: two robustness rounds, delta 0.
 inline constexpr int loesssteps = 2;
@@ -67,7 +70,8 @@ struct Tloessfit {
     TarrayE ys, res;            // 1..nomiss
     double meanres = 0;         // the mean residual, taken off the resampled ones
 };
-void loessfit(const Tloessdata &d, double f, Tloessfit &r);
+// False when the hooks (as lowess's) stopped the fit.
+bool loessfit(const Tloessdata &d, double f, Tloessfit &r, const Trunhooks &hooks = {});
 
 inline constexpr int loessreplicates = 999;
 inline constexpr int loesslowpos = 25;   // of the 999 ascending replicate values

@@ -11,6 +11,7 @@
 #include "graph/graphscale.h"
 #include "graph/graphseries.h"
 #include "numlib/fitnumber.h"
+#include "numlib/runpart.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
@@ -43,8 +44,8 @@ TloessForm::TloessForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this,
         addcomputecontrol(w);
 
     connect(bootCheck, &QCheckBox::toggled, this, [this] { recompute(); });
-    // The bootstrap takes a while on many points: its progress shows, and
-    // it can be stopped.
+    // The smoothing and the bootstrap take a while on many points: their
+    // progress shows, and they can be stopped.
     showpercentdone();
     offerstop();
     resize(620, 460);
@@ -79,33 +80,47 @@ bool TloessForm::run(const Tloessdata &d) {
     s.rownames = arr->rownames;
     s.rowsymbols = arr->rowsymbols;
     s.rowcolors = arr->rowcolors;
-    loessfit(s.data, smoothfact, s.fit);
-    if (!bootCheck->isChecked()) {
-        present(std::move(s));
-        return true;
-    }
-    if (const std::string refusal = loessbootrefusal(s.data.nomiss); !refusal.empty()) {
-        dialogs().error(refusal);
-        return false;
-    }
-    // The smoothing is cheap; the replicates run as the window's task and
-    // what is on show stays until they are done.
+    const bool boot = bootCheck->isChecked();
+    if (boot)
+        if (const std::string refusal = loessbootrefusal(s.data.nomiss); !refusal.empty()) {
+            dialogs().error(refusal);
+            return false;
+        }
+    // The smoothing of many points takes a while, and the replicates more:
+    // both run as the window's task, and what is on show stays until they
+    // are done.
+    struct Trun {
+        Tloessboot boot;
+        bool stopped = false;
+    };
     auto pending = std::make_shared<Tshown>(std::move(s));
     const double f = smoothfact;
-    starttask<Tloessboot>(
-        [pending, f](const Trunhooks &hooks) {
+    starttask<Trun>(
+        [pending, f, boot](const Trunhooks &hooks) {
+            Trun r;
             const Tloessdata &dd = pending->data;
-            return loessbootstrap(dd.vec1, dd.vec2, dd.nomiss, f, pending->fit, hooks);
-        },
-        [this, pending](Tloessboot &b) {
-            if (!b.ok) {
-                if (!b.message.empty())
-                    dialogs().error(b.message);
-                return;
+            if (!loessfit(dd, f, pending->fit, boot ? runpart(hooks, 0, 10) : hooks)) {
+                r.stopped = true;
+                return r;
             }
-            pending->haveboot = true;
-            pending->bootlo = std::move(b.bootlo);
-            pending->boothi = std::move(b.boothi);
+            if (boot)
+                r.boot = loessbootstrap(dd.vec1, dd.vec2, dd.nomiss, f, pending->fit, runpart(hooks, 10, 100));
+            return r;
+        },
+        [this, pending, boot](Trun &r) {
+            if (r.stopped)
+                return;
+            if (boot) {
+                Tloessboot &b = r.boot;
+                if (!b.ok) {
+                    if (!b.message.empty())
+                        dialogs().error(b.message);
+                    return;
+                }
+                pending->haveboot = true;
+                pending->bootlo = std::move(b.bootlo);
+                pending->boothi = std::move(b.boothi);
+            }
             present(std::move(*pending));
         });
     return true;

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 
 struct Trtlstream;
 
@@ -62,13 +63,17 @@ inline bool asextreme(double statistic, double observed) {
 // offset. Observed and permuted differences are formed the same way, so a
 // relabelling that regroups the observed samples differs from the observed
 // value by a few roundings at most and counts.
-void permtestmeans(const TarrayE &a, const TarrayE &b, double &p, int nperm);
+// The hooks are asked now and then (about every million values shuffled)
+// and told the per cent done; told to stop, p is MISSING.
+void permtestmeans(const TarrayE &a, const TarrayE &b, double &p, int nperm, const Trunhooks &hooks = {});
 
 // Permutation test of the ratio of variances (larger over smaller, divisor
 // n - 1): the pool and shuffles of permtestmeans; a permutation in which
 // either part is constant (zero variance) is skipped and not counted at all;
 // the others are valid and count when F is asextreme as observed. p = (count + 1) / (valid + 1).
-void permtestvars(const TarrayE &a, const TarrayE &b, double observed, double &p, int nperm);
+// The hooks as in permtestmeans.
+void permtestvars(const TarrayE &a, const TarrayE &b, double observed, double &p, int nperm,
+                  const Trunhooks &hooks = {});
 
 // Epps-Singleton test of equal distributions on the empirical characteristic
 // function (Epps and Singleton 1986, J. Statist. Comput. Simul. 26, 177-203)

@@ -3,22 +3,8 @@
 #include "numlib/powerscale.h"
 #include "numlib/random.h"
 #include "numlib/rankcorr.h"
+#include "numlib/runpart.h"
 #include "univariate/unisummary.h"
-
-namespace {
-
-// The hooks of a part of a run that reaches from per cent `from` to `to`
-// of the whole: its progress 0..100 told to `hooks` as from..to.
-Trunhooks partof(const Trunhooks &hooks, int from, int to) {
-    Trunhooks part = hooks;
-    if (hooks.progress)
-        part.progress = [&hooks, from, to](int percent) {
-            return hooks.goon(percent < 0 ? percent : from + (to - from) * percent / 100);
-        };
-    return part;
-}
-
-} // namespace
 
 Tnormalitytests normalitytests(const TarrayE &vec, int replicates, const Trunhooks &hooks,
                                const Tnormaldeviates &normal) {
@@ -49,12 +35,12 @@ Tnormalitytests normalitytests(const TarrayE &vec, int replicates, const Trunhoo
         return true;
     };
     double jb = MISSING, pjb = MISSING, pjbmc = MISSING;
-    jarquebera(x, n, replicates, jb, pjb, pjbmc, partof(hooks, 0, 33), normal);
+    jarquebera(x, n, replicates, jb, pjb, pjbmc, runpart(hooks, 0, 33), normal);
     if (stopped(jb, pjbmc))
         return r;
     double a2 = MISSING, pa = MISSING, pamc = MISSING;
     TarrayE sample = x;
-    andersondarling(sample, n, replicates, a2, pa, pamc, partof(hooks, 33, 67), normal);
+    andersondarling(sample, n, replicates, a2, pa, pamc, runpart(hooks, 33, 67), normal);
     if (stopped(a2, pamc))
         return r;
     if (jb == MISSING || a2 == MISSING) {
@@ -70,7 +56,7 @@ Tnormalitytests normalitytests(const TarrayE &vec, int replicates, const Trunhoo
     r.pA = pa;
     r.pAmc = pamc;
     sample = x;
-    lilliefors(sample, n, replicates, r.L, r.pL, r.pLmc, partof(hooks, 67, 100), normal);
+    lilliefors(sample, n, replicates, r.L, r.pL, r.pLmc, runpart(hooks, 67, 100), normal);
     stopped(r.L, r.pLmc);
     return r;
 }
@@ -81,7 +67,7 @@ std::vector<Tnormalitytests> normalitytests(const std::vector<TarrayE> &samples,
     const int k = static_cast<int>(samples.size());
     for (int c = 0; c < k; ++c) {
         tests.push_back(normalitytests(samples[static_cast<std::size_t>(c)], replicates,
-                                       partof(hooks, 100 * c / k, 100 * (c + 1) / k)));
+                                       runpart(hooks, 100 * c / k, 100 * (c + 1) / k)));
         if (tests.back().stopped)
             return {};
     }

@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/reporttext.h"
 #include "platform/widgets.h"
+#include "numlib/runpart.h"
 #include "numlib/twosample.h"
 #include "univariate/twosampletests.h"
 
@@ -243,7 +244,9 @@ TtwosampleForm::TtwosampleForm(QWidget *owner) : Tanalysisframe(owner, spec) {
     connect(ks_computeButton, &QPushButton::clicked, this, &TtwosampleForm::ks_computeButtonClick);
     connect(cvar_computeButton, &QPushButton::clicked, this, &TtwosampleForm::cvar_computeButtonClick);
     // Wide enough for the critical t at tab stop 600 of the t page.
-    // Its permutations and bootstraps can be stopped; what was shown stays.
+    // Its permutations and bootstraps show their progress and can be
+    // stopped; what was shown stays.
+    showpercentdone();
     offerstop();
     resize(900, 420);
 }
@@ -301,9 +304,15 @@ bool TtwosampleForm::computeresults() {
     starttask<Tmainreports>(
         [s = Tsamples{vec1, vec2, name1, name2, N1, N2}, b = *bootn, p = *permn, fp = *Fpermn, mp = *mannpermn,
          kp = *kspermn, cb = *cvbootn](const Trunhooks &hooks) {
-            return Tmainreports{treport(s, b, p, hooks), Freport(s, fp, hooks), mannreport(s, mp, hooks),
-                                ksreport(s, kp, hooks),    adreport(s, hooks),     esreport(s),
-                                cvreport(s, cb, hooks)};
+            // Each page's loops show as a share of the bar, in the order
+            // they run.
+            return Tmainreports{treport(s, b, p, runpart(hooks, 0, 25)),
+                                Freport(s, fp, runpart(hooks, 25, 40)),
+                                mannreport(s, mp, runpart(hooks, 40, 60)),
+                                ksreport(s, kp, runpart(hooks, 60, 80)),
+                                adreport(s, runpart(hooks, 80, 90)),
+                                esreport(s),
+                                cvreport(s, cb, runpart(hooks, 90, 100))};
         },
         [this](Tmainreports &r) {
             t_HTMLText->settext(r.t);

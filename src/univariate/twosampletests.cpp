@@ -9,10 +9,16 @@
 #include "numlib/parallel.h"
 #include "numlib/powerscale.h"
 #include "numlib/random.h"
+#include "numlib/runpart.h"
 #include "numlib/specialfunctions.h"
 #include "numlib/twosample.h"
 
 namespace {
+
+// How many replicates of n values go between two questions to the hooks:
+// about a million values, so that a stop is heard within a fraction of a
+// second however long the samples, and at most 4096.
+int replicatesperquestion(int n) { return std::clamp((1 << 20) / std::max(n, 1), 1, 4096); }
 
 int sizeof1(const TarrayE &v) { return v.length() - 1; }
 
@@ -247,8 +253,9 @@ Tttests ttestsscaled(const TarrayE &x, const TarrayE &y, int bootn, int permn, c
     if (bootn > 0) {
         TarrayE b(bootn + 1);
         const bool firstlarger = r.m1 > r.m2;
+        const int every = replicatesperquestion(n);
         for (int rep = 1; rep <= bootn; ++rep) {
-            if (rep % 4096 == 0 && !hooks.goon(static_cast<int>(50.0 * rep / bootn)))
+            if (rep % every == 0 && !hooks.goon(static_cast<int>(50.0 * rep / bootn)))
                 return r;
             double s1 = 0, s2 = 0;
             for (int i = 1; i <= n1; ++i)
@@ -271,7 +278,7 @@ Tttests ttestsscaled(const TarrayE &x, const TarrayE &y, int bootn, int permn, c
     r.tw = std::fabs(r.tw);
     const double a = r.V1 / n1, bb = r.V2 / n2;
     r.dfw = (a + bb) * (a + bb) / (a * a / (n1 - 1) + bb * bb / (n2 - 1));
-    permtestmeans(x, y, r.pmonte, permn);
+    permtestmeans(x, y, r.pmonte, permn, runpart(hooks, 50, 100));
     if (n <= twosampleexactmax) {
         // The observed difference formed as the enumeration forms it, from
         // the centred values, so that the observed split is not decided by
@@ -322,7 +329,7 @@ Tftests ftests(const TarrayE &x, const TarrayE &y, int permn, const Trunhooks &h
         r.zerovariance = true;
     } else {
         ftestvar(r.V1, r.V2, n1, n2, r.F, r.p, r.df1, r.df2);
-        permtestvars(xs, ys, r.F, r.pmonte, permn);
+        permtestvars(xs, ys, r.F, r.pmonte, permn, hooks);
         if (n <= twosampleexactmax)
             r.pexact = exactp(exactvars(pool(xs, ys), n, std::min(n1, n2), r.F, 0, hooks));
     }
@@ -369,8 +376,9 @@ Tmannwhitney mannwhit(const TarrayE &x, const TarrayE &y, int permn, const Trunh
     }
 
     int count = 0;
+    const int every = replicatesperquestion(n);
     for (int rep = 1; rep <= permn; ++rep) {
-        if (rep % 4096 == 0 && !hooks.goon(static_cast<int>(50.0 * rep / permn)))
+        if (rep % every == 0 && !hooks.goon(static_cast<int>(50.0 * rep / permn)))
             return r;
         for (int e = 0; e < n; ++e) {
             const int i = hooks.draw(n1);

@@ -88,6 +88,14 @@ TEST(Contingency, ResidualsAgainstR) {
             EXPECT_NEAR(residual(t, 3, 3, i, j, Tresidualkind::adjusted), stdres[i - 1][j - 1], 1e-12);
             EXPECT_NEAR(residual(t, 3, 3, i, j, Tresidualkind::expected), expected[i - 1][j - 1], 1e-12);
         }
+    // The whole table at once, as the window fills its grid: the same values.
+    const TarrayDD all = residuals(t, 3, 3, Tresidualkind::standardized);
+    const TarrayDD adj = residuals(t, 3, 3, Tresidualkind::adjusted);
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) {
+            EXPECT_NEAR(all[i][j], pearson[i - 1][j - 1], 1e-12);
+            EXPECT_NEAR(adj[i][j], stdres[i - 1][j - 1], 1e-12);
+        }
 }
 
 TEST(Contingency, TruncatesTowardZeroAndHoldsHugeValues) {

@@ -65,6 +65,10 @@ TEST_F(LoessWindowTest, TheRoadToTheBootstrapBand) {
     Tdialogrecorder rec;
     road();
     TloessForm *w = run();
+    // The smoothing is the window's task (it kept this thread busy).
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->processing);
+    ASSERT_TRUE(waitidle(*w));
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "LOESS smoothing");
@@ -73,6 +77,7 @@ TEST_F(LoessWindowTest, TheRoadToTheBootstrapBand) {
 
     w->smoothEdit->setText(QString::fromStdString(floattostr(0.25)));
     w->computeButton->click();
+    ASSERT_TRUE(waitidle(*w));
     const Tresultgrid &g = *w->TMSFMXGrid1;
     ASSERT_EQ(g.rowcount(), 31);
     ASSERT_EQ(g.colcount(), 5);
@@ -148,6 +153,7 @@ TEST_F(LoessWindowTest, CarsAreDrawnWholeOnAxesThatFitThem) {
     table(rows);
     Tdialogrecorder rec;
     TloessForm *w = run();
+    ASSERT_TRUE(w && waitidle(*w));
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
     QApplication::processEvents();
@@ -160,11 +166,13 @@ TEST_F(LoessWindowTest, AConstantYDrawsAFlatLineInAFrameOfSomeHeight) {
     Tdialogrecorder rec;
     table({{"1", "0.1"}, {"2.5", "0.1"}, {"2.7", "0.1"}, {"4", "0.1"}, {"7.3", "0.1"}, {"8", "0.1"}, {"11", "0.1"}});
     TloessForm *w = run();
+    ASSERT_TRUE(w && waitidle(*w));
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     for (const char *span : {"0.2", "0.5", "1"}) {
         w->smoothEdit->setText(QString::fromStdString(floattostr(std::stod(span))));
         w->computeButton->click();
+        ASSERT_TRUE(waitidle(*w));
         for (int j = 1; j <= 7; ++j) {
             EXPECT_EQ(w->shown.fit.ys[j], 0.1) << span << " point " << j;
             EXPECT_EQ(w->TMSFMXGrid1->cells(3, j), "0.1") << span << " point " << j;
@@ -189,6 +197,7 @@ TEST_P(LoessRefusalTest, KeepsTheEarlierResult) {
     const Trefusal &c = GetParam();
     table({{"1", "2"}, {"2", "3"}, {"3", "1"}, {"4", "6"}});
     TloessForm *w = run();
+    ASSERT_TRUE(w && waitidle(*w));
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
     const std::string text = gridtotext(*w->TMSFMXGrid1);
@@ -197,11 +206,13 @@ TEST_P(LoessRefusalTest, KeepsTheEarlierResult) {
             draftof(*form)->setcell(col, row, "");
     table(c.rows);
     run();
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message}) << c.what;
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), text) << c.what;
     EXPECT_EQ(w->shown.data.nomiss, 4);
     w->computeButton->click();
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), text) << c.what;
 }
 

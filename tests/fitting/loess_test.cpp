@@ -273,6 +273,27 @@ TEST(LoessBootstrap, ThreadsChangeNothingAndLeaveTheGeneratorAlike) {
     EXPECT_GT(runs[0].boothi[50], fit.ys[50]);
 }
 
+// The smoothing of many points hears a stop: with 3000 points at span 0.5
+// (1500 points weighed per fit) it is asked every 699 fits, told the per
+// cent done of the fits of all rounds, and stops at once when told.
+TEST(Lowess, StopsWhenTold) {
+    const int n = 3000;
+    TarrayE x(n + 1), y(n + 1), ys(n + 1), rw(n + 1), res(n + 1);
+    for (int i = 1; i <= n; ++i) {
+        x[i] = i;
+        y[i] = std::sin(i * 0.01) + (i % 7) * 0.1;
+    }
+    std::vector<int> told;
+    Trunhooks hooks;
+    hooks.progress = [&told](int percent) {
+        told.push_back(percent);
+        return told.size() < 2;
+    };
+    EXPECT_FALSE(lowess(x, y, n, 0.5, loesssteps, 0.0, ys, rw, res, hooks));
+    EXPECT_EQ(told, (std::vector<int>{100 * 699 / ((loesssteps + 1) * n), 100 * 1398 / ((loesssteps + 1) * n)}));
+    EXPECT_TRUE(lowess(x, y, n, 0.5, loesssteps, 0.0, ys, rw, res, {}));
+}
+
 TEST(LoessBootstrap, StopsWhenToldAndRefusesWhatMemoryCannotHold) {
     const Tloessfit fit = fitof(kXA, kYA, 0.25);
     Trunhooks stop;

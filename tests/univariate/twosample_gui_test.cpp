@@ -153,6 +153,9 @@ TEST_F(TwosampleWindowTest, WhileComputingTheMenuOnlyBringsItToTheFront) {
     EXPECT_FALSE(w->computeButton->isEnabled());
     EXPECT_TRUE(w->closeButton->isEnabled());
     EXPECT_EQ(w->t_HTMLText->text(), "Computing ...");
+    // The bar shows per cent done (it showed only that the task ran).
+    EXPECT_EQ(w->AniIndicator1->objectName(), "TMSFMXProgressBar1");
+
     selectcells(5, firstdatarow, 6, firstdatarow + 2);
     EXPECT_EQ(run(), w);
     EXPECT_EQ(w->mood_HTMLText->text(), moodseparated);
