@@ -52,7 +52,7 @@ struct Trange {
 };
 
 // The lowest and highest height of the block, missing cells left out.
-Trange heights(const TarrayDD &h, int R, int C) {
+Trange heightrange(const TarrayDD &h, int R, int C) {
     Trange z;
     for (int i = 1; i <= R; ++i)
         for (int j = 1; j <= C; ++j)
@@ -121,11 +121,7 @@ Tmaterial3d colourscale() {
 }
 
 Tsurfacemesh surfacemesh(const TarrayDD &h, int R, int C) {
-    Trange z;
-    for (int i = 1; i <= R; ++i)
-        for (int j = 1; j <= C; ++j)
-            if (h[i][j] != MISSING)
-                z.widen(h[i][j]);
+    const Trange z = heightrange(h, R, C);
     const double step = std::min(40.0 / R, 40.0 / C);
     std::vector<Tgridpoint> g(std::size_t(R) * std::size_t(C));
     for (int i = 1; i <= R; ++i)
@@ -179,7 +175,7 @@ Tsurfacemesh parametricmesh(const TarrayDD &a, int R, int C) {
 void addsurfaceaxes(Tscene3d &scene, const Tobject3d &mesh, const TarrayDD &h, int R, int C) {
     const Tmat4 fit = modelmatrix(scene, mesh);
     const double step = std::min(40.0 / R, 40.0 / C);
-    const Trange z = heights(h, R, C);
+    const Trange z = heightrange(h, R, C);
     // Where the mesh puts row i, column j and height v, as surfacemesh
     // builds its vertices.
     auto rowx = [&](double i) { return transformpoint(fit, {step * (i - R / 2.0 - 0.5), 0, 0}).x; };
@@ -249,7 +245,7 @@ void stretchsurfaceaxes(Tscene3d &scene, double factor) {
 }
 
 void setheightkey(Tscene3d &scene, const TarrayDD &h, int R, int C, int material) {
-    const Trange z = heights(h, R, C);
+    const Trange z = heightrange(h, R, C);
     Tcolourkey3d key;
     key.visible = true;
     key.material = material;
