@@ -8,6 +8,7 @@
 #include <QOpenGLShaderProgram>
 #include <QOpenGLVertexArrayObject>
 #include <QPainter>
+#include <QPen>
 #include <QSurfaceFormat>
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 #include <numbers>
 #include <tuple>
 #include <vector>
+
+#include "graph/canvas.h"
 
 namespace {
 
@@ -553,7 +556,8 @@ void Tsceneview::rebuild() {
             const Tmaterial3d *m = o.material >= 0 && o.material < int(scene_.materials.size())
                                        ? &scene_.materials[std::size_t(o.material)]
                                        : nullptr;
-            if (o.text.empty())
+            // Facing texts are drawn over the picture, not as quads.
+            if (o.text.empty() || o.facing)
                 continue;
             double aspect = 1;
             const QImage picture = textpicture(o.text, m ? m->colour : 0xFF000000u, aspect);
@@ -749,5 +753,88 @@ void Tsceneview::paintGL() {
     quad.vao.release();
     glDepthMask(GL_TRUE);
     prog.release();
+    paintoverlay();
     rendered_ = true;
+}
+
+// The colour key and the facing texts, upright over the scene in the
+// places the scene's layout gives them: painted into a picture of the
+// viewport's size, laid over the frame as one textured quad, so that every
+// way of taking the frame (the screen, Copy, Save, Print) shows them.
+void Tsceneview::paintoverlay() {
+    const std::vector<Tpicturetext> key = colourkeylayout(scene_, width(), height());
+    const std::vector<Tpicturetext> texts = arrangefacingtexts(scene_, width(), height());
+    if (key.empty() && texts.empty())
+        return;
+    const qreal ratio = devicePixelRatioF();
+    QImage picture(std::max(1, int(width() * ratio)), std::max(1, int(height() * ratio)),
+                   QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        // The font as the layout measured it: at 96 dpi, as the graphs are.
+        static const QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+        painter.setFont(graphfont(scenetextfamily, scenetextsize, device));
+        painter.setPen(Qt::black);
+        if (!key.empty()) {
+            const Tpicturetext &bar = key.front();
+            const Tcolourkey3d &k = scene_.key;
+            const Tmaterial3d *m = k.material >= 0 && k.material < int(scene_.materials.size())
+                                       ? &scene_.materials[std::size_t(k.material)]
+                                       : nullptr;
+            const int rows = int(bar.b - bar.t);
+            if (m && m->texheight > 0 && m->texwidth > 0 && rows > 0 &&
+                m->texels.size() >= std::size_t(m->texwidth) * std::size_t(m->texheight))
+                for (int y = 0; y < rows; ++y) {
+                    // The bottom row shows relative value 0, the top row 1.
+                    const double v = 1 - (y + 0.5) / rows;
+                    const int row = std::clamp(int(v * m->texheight), 0, m->texheight - 1);
+                    painter.fillRect(QRectF(bar.l, bar.t + y, bar.r - bar.l, 1),
+                                     QColor::fromRgba(m->texels[std::size_t(row) * std::size_t(m->texwidth)]));
+                }
+            painter.drawRect(QRectF(bar.l, bar.t, bar.r - bar.l, bar.b - bar.t));
+            for (std::size_t i = 1; i < key.size(); ++i) {
+                const Tpicturetext &v = key[i];
+                const double y = (v.t + v.b) / 2;
+                painter.drawLine(QPointF(bar.r, y), QPointF(bar.r + 4, y));
+                painter.drawText(QRectF(v.l, v.t, v.r - v.l + 1, v.b - v.t), Qt::AlignLeft | Qt::AlignVCenter,
+                                 QString::fromStdString(v.text));
+            }
+        }
+        for (const Tpicturetext &t : texts)
+            painter.drawText(QRectF(t.l, t.t, t.r - t.l + 1, t.b - t.t), Qt::AlignCenter,
+                             QString::fromStdString(t.text));
+    }
+    const GLuint texture = maketexture(*this, picture);
+    // The unit quad (x 0..1, y -0.5..0.5, its picture's top row at y -0.5)
+    // over the whole viewport, top row at the top.
+    float one[instancefloats] = {};
+    const Tmat4 model = translation({-1, 0, 0}) * scaling({2, -2, 1});
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            one[4 * c + r] = float(model.m[r][c]);
+    one[28] = 1; // opaque where the picture is
+    QOpenGLBuffer instance(QOpenGLBuffer::VertexBuffer);
+    instance.create();
+    QOpenGLShaderProgram &prog = gl_->program;
+    prog.bind();
+    prog.setUniformValue("viewproj", QMatrix4x4());
+    prog.setUniformValue("textured", 1);
+    prog.setUniformValue("frontonly", 0);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    Tgl::Tquad &quad = gl_->quad;
+    quad.vao.bind();
+    instance.bind();
+    instance.allocate(one, int(sizeof one));
+    setupinstanceattributes(*this);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, quad.vertexcount, 1);
+    quad.vao.release();
+    instance.destroy();
+    prog.release();
+    glDeleteTextures(1, &texture);
+    glEnable(GL_DEPTH_TEST);
 }

@@ -7,7 +7,9 @@
 // matrix, colours) live in instance buffers rebuilt only when the scene
 // announces an object change, so moving the camera or the light only
 // redraws. Texts are textured quads (their pictures made once per scene
-// revision), meshes and reference grids are drawn one by one.
+// revision), meshes and reference grids are drawn one by one; facing texts
+// and the colour key are painted over the picture where the scene's layout
+// (arrangefacingtexts, colourkeylayout) puts them.
 //
 // The scene's y axis points down; the view matrix turns it half a turn about
 // x, so nothing here flips coordinates by hand.
@@ -56,4 +58,5 @@ class Tsceneview : public QOpenGLWidget, protected QOpenGLExtraFunctions {
 
     void rebuild();
     void release();
+    void paintoverlay();
 };

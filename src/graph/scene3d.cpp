@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
+
+#include "graph/textmeasure.h"
 
 namespace {
 
@@ -123,6 +126,7 @@ void Tscene3d::clear() {
     objects.clear();
     materials.clear();
     meshes.clear();
+    key = {};
     objectschanged();
 }
 
@@ -234,4 +238,180 @@ Tvec3 orbitposition(double azimuth, double elevation, double d) {
     const double e = elevation * degree - std::numbers::pi;
     const double a = std::numbers::pi - azimuth * degree;
     return {-d * std::cos(e) * std::cos(a), d * std::sin(e), -d * std::cos(e) * std::sin(a)};
+}
+
+namespace {
+
+// The room kept between two texts, in pixels: side by side, one above the
+// other.
+constexpr double textspacingx = 3, textspacingy = 1;
+
+bool textsmeet(const Tpicturetext &a, const Tpicturetext &b) {
+    return a.l - textspacingx < b.r && b.l < a.r + textspacingx && a.t - textspacingy < b.b && b.t < a.b + textspacingy;
+}
+
+bool insidepicture(const Tpicturetext &a, int width, int height) {
+    return a.l >= 1 && a.t >= 1 && a.r <= width - 1 && a.b <= height - 1;
+}
+
+bool meetsany(const Tpicturetext &a, const std::vector<Tpicturetext> &others) {
+    return std::any_of(others.begin(), others.end(), [&](const Tpicturetext &o) { return textsmeet(a, o); });
+}
+
+Ttextsize scenetextmeasure(const std::string &text) {
+    return textmeasure().measure(text, scenetextfamily, scenetextsize);
+}
+
+// The box of facing text o, `extra` pixels further off than its own place,
+// and the picture direction (ux, uy) it stands off in; false when its
+// position lies behind the camera.
+bool facingbox(const Tscene3d &scene, const Tobject3d &o, int width, int height, double extra, Tpicturetext &box,
+               double *towardx = nullptr, double *towardy = nullptr, double turn = 0) {
+    const Tvec3 seen = transformpoint(viewmatrix(scene.camera), o.position);
+    if (!(seen.z < -nearplane))
+        return false;
+    const Tvec3 p = projectpoint(scene.camera, o.position, width, height);
+    const Tvec3 q = projectpoint(scene.camera,
+                                 {o.position.x + o.away.x, o.position.y + o.away.y, o.position.z + o.away.z}, width,
+                                 height);
+    double ux = q.x - p.x, uy = q.y - p.y;
+    const double length = std::hypot(ux, uy);
+    // Looking along away, the text stands on its point.
+    if (length > 1e-9 && std::isfinite(length)) {
+        ux /= length;
+        uy /= length;
+    } else {
+        ux = uy = 0;
+    }
+    if (turn != 0) {
+        const double c = std::cos(turn * degree), s = std::sin(turn * degree), x = ux;
+        ux = c * x - s * uy;
+        uy = s * x + c * uy;
+    }
+    const Ttextsize ts = scenetextmeasure(o.text);
+    const double off = ux == 0 && uy == 0 ? 0 : 3 + extra + std::abs(ux) * ts.width / 2 + std::abs(uy) * ts.height / 2;
+    const double cx = p.x + ux * off, cy = p.y + uy * off;
+    box = {o.text, cx - ts.width / 2, cy - ts.height / 2, cx + ts.width / 2, cy + ts.height / 2};
+    if (towardx && towardy) {
+        *towardx = ux;
+        *towardy = uy;
+    }
+    return std::isfinite(box.l) && std::isfinite(box.t);
+}
+
+} // namespace
+
+std::vector<Tpicturetext> colourkeylayout(const Tscene3d &scene, int width, int height) {
+    const Tcolourkey3d &key = scene.key;
+    if (!key.visible || key.values.empty() || width <= 0 || height <= 0)
+        return {};
+    double widest = 0, lineheight = 0;
+    for (const auto &[place, text] : key.values) {
+        const Ttextsize ts = scenetextmeasure(text);
+        widest = std::max(widest, ts.width);
+        lineheight = std::max(lineheight, ts.height);
+    }
+    const double barheight = std::max(std::min(0.6 * height, 320.0), 2 * lineheight);
+    Tpicturetext bar;
+    bar.r = width - 8 - widest - 6;
+    bar.l = bar.r - 14;
+    bar.t = (height - barheight) / 2;
+    bar.b = bar.t + barheight;
+    std::vector<Tpicturetext> values;
+    for (const auto &[place, text] : key.values) {
+        const Ttextsize ts = scenetextmeasure(text);
+        const double y = bar.b - std::clamp(place, 0.0, 1.0) * barheight;
+        values.push_back({text, bar.r + 6, y - ts.height / 2, bar.r + 6 + ts.width, y + ts.height / 2});
+    }
+    // Every k-th value, the fewest skipped that leaves them apart.
+    std::vector<Tpicturetext> out{bar};
+    for (std::size_t k = 1; k <= values.size(); ++k) {
+        std::vector<Tpicturetext> kept;
+        for (std::size_t i = 0; i < values.size(); i += k)
+            kept.push_back(values[i]);
+        bool apart = true;
+        for (std::size_t i = 1; i < kept.size() && apart; ++i)
+            apart = !textsmeet(kept[i - 1], kept[i]);
+        if (apart) {
+            out.insert(out.end(), kept.begin(), kept.end());
+            break;
+        }
+    }
+    return out;
+}
+
+std::vector<Tpicturetext> arrangefacingtexts(const Tscene3d &scene, int width, int height) {
+    std::vector<Tpicturetext> shown = colourkeylayout(scene, width, height);
+    const std::size_t keyboxes = shown.size();
+    if (width <= 0 || height <= 0)
+        return {};
+    std::map<int, std::map<int, std::vector<const Tobject3d *>>> levels;
+    std::map<int, std::vector<const Tobject3d *>> titles;
+    for (const Tobject3d &o : scene.objects) {
+        if (o.shape != Tshape3d::text || !o.facing || !o.visible || o.text.empty())
+            continue;
+        Tpicturetext box;
+        if (o.series == 0) {
+            if (facingbox(scene, o, width, height, 0, box) && insidepicture(box, width, height))
+                shown.push_back(box);
+        } else if (o.title) {
+            titles[o.series].push_back(&o);
+        } else {
+            levels[o.series][o.level].push_back(&o);
+        }
+    }
+    std::map<int, std::pair<double, double>> labelsize; // the widest and highest label shown, by series
+    for (auto &[series, bylevel] : levels) {
+        std::vector<Tpicturetext> chosen;
+        for (const auto &[level, labels] : bylevel) {
+            std::vector<Tpicturetext> boxes;
+            bool fits = true;
+            for (const Tobject3d *o : labels) {
+                Tpicturetext box;
+                fits = facingbox(scene, *o, width, height, 0, box) && insidepicture(box, width, height) &&
+                       !meetsany(box, boxes) && !meetsany(box, shown);
+                if (!fits)
+                    break;
+                boxes.push_back(box);
+            }
+            if (fits) {
+                chosen = std::move(boxes);
+                break;
+            }
+        }
+        for (const Tpicturetext &b : chosen) {
+            auto &[widest, highest] = labelsize[series];
+            widest = std::max(widest, b.r - b.l);
+            highest = std::max(highest, b.b - b.t);
+        }
+        shown.insert(shown.end(), chosen.begin(), chosen.end());
+    }
+    // Each title beyond its axis's labels, as near as they let it, or left
+    // out where it would leave the picture.
+    for (const auto &[series, list] : titles)
+        for (const Tobject3d *o : list) {
+            Tpicturetext box;
+            double ux = 0, uy = 0;
+            if (!facingbox(scene, *o, width, height, 0, box, &ux, &uy))
+                continue;
+            const auto [widest, highest] = labelsize[series];
+            const double beyond = std::abs(ux) * widest + std::abs(uy) * highest;
+            // Where the way out leaves the picture (an axis seen end on at
+            // the picture's edge), across it, then back over the box.
+            bool placed = false;
+            for (const double turn : {0.0, 90.0, -90.0, 180.0}) {
+                for (double extra = turn == 0 ? beyond : 0; extra <= beyond + 400 && !placed; extra += 2) {
+                    if (!facingbox(scene, *o, width, height, extra, box, nullptr, nullptr, turn) ||
+                        !insidepicture(box, width, height))
+                        break;
+                    if (!meetsany(box, shown)) {
+                        shown.push_back(box);
+                        placed = true;
+                    }
+                }
+                if (placed)
+                    break;
+            }
+        }
+    return std::vector<Tpicturetext>(shown.begin() + static_cast<std::ptrdiff_t>(keyboxes), shown.end());
 }

@@ -20,7 +20,9 @@
 // cone's tip at y = -0.5, up), a text quad of width and height in the x-y
 // plane beginning at its position (aligned leading) or centred on it, a
 // mesh fitted into the unit box, a grid of lines on the unit square of the
-// x-y plane.
+// x-y plane. A facing text is no quad: it stands upright in the picture at
+// the graphs' font size, beside the picture point of its position (see
+// arrangefacingtexts), so that it reads from every view.
 //
 // Rotations are in degrees about x, y and z, applied in that order (first
 // about x, then y, then z), each turning counterclockwise when seen from
@@ -31,6 +33,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Tvec3 {
@@ -102,6 +105,26 @@ struct Tobject3d {
     // mesh: index into Tscene3d::meshes; grid: lines per side.
     int mesh = -1;
     int divisions = 10;
+    // A facing text stands off its position in the picture's direction of
+    // the scene direction away. The tick labels of one axis share a series
+    // (> 0) and come in levels, each level the whole set at one spacing, the
+    // densest first: a picture shows the densest level whose labels stand
+    // apart. An axis title belongs to its series and stands beyond the
+    // labels shown.
+    bool facing = false;
+    Tvec3 away;
+    int series = 0;
+    int level = 0;
+    bool title = false;
+};
+
+// A colour key at the right edge of the picture: the colours of a texture
+// material's column from the bottom (relative value 0) to the top (1), with
+// the values at the relative places given.
+struct Tcolourkey3d {
+    bool visible = false;
+    int material = -1;
+    std::vector<std::pair<double, std::string>> values; // place 0..1, text
 };
 
 struct Tcamera3d {
@@ -124,8 +147,10 @@ class Tscene3d {
     std::vector<Tmesh3d> meshes;
     Tcamera3d camera;
     Tlight3d light;
+    Tcolourkey3d key;
 
-    // Removes every object, material and mesh; camera and light stay.
+    // Removes every object, material and mesh and the colour key; camera
+    // and light stay.
     void clear();
     int addmaterial(const Tmaterial3d &m);
     // A colour material, or a lit one whose ambient colour is the diffuse
@@ -160,6 +185,31 @@ Tmat4 projectionmatrix(const Tcamera3d &camera, double aspect);
 // Where a scene point lands in a picture of width x height pixels (x to the
 // right, y down, from the top-left corner); depth in -1..1 is in z.
 Tvec3 projectpoint(const Tcamera3d &camera, const Tvec3 &p, int width, int height);
+// The font of the facing texts and the colour key: the graphs' own.
+inline constexpr const char *scenetextfamily = "Segoe UI";
+inline constexpr double scenetextsize = 11;
+
+// A text of a picture and the box it covers, in pixels from the top-left
+// corner.
+struct Tpicturetext {
+    std::string text;
+    double l = 0, t = 0, r = 0, b = 0;
+};
+
+// The facing texts a picture of width x height shows, each with its box:
+// every text of series 0 whose position lies before the camera; of each
+// series, the densest level whose labels all lie inside the picture, stand
+// apart from each other and from what is shown before them (series in
+// ascending order, the colour key first), or none; then the series' title
+// beyond its labels. A text's box touches the picture point of its
+// position, on the side its away direction points to, 3 pixels off.
+std::vector<Tpicturetext> arrangefacingtexts(const Tscene3d &scene, int width, int height);
+
+// The colour key of a picture of width x height: its bar (text empty) and
+// its values, the values thinned to those that stand apart. Empty when the
+// key is hidden.
+std::vector<Tpicturetext> colourkeylayout(const Tscene3d &scene, int width, int height);
+
 // The direction in which the light travels, in scene coordinates.
 Tvec3 lightdirection(const Tlight3d &light);
 // The camera's place for azimuth and elevation in degrees at distance d

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "graph/graphscale.h"
 #include "platform/dialogs.h"
@@ -70,14 +71,20 @@ void addmarker(Tscene3d &scene, Tmarker marker, int j, const Tvec3 &at, int mate
     }
 }
 
-void addtext(Tscene3d &scene, const std::string &text, const Tvec3 &at, const Tvec3 &rotation, Ttextalign3d align,
-             int material, double def_size) {
-    const double scale = 0.23 * def_size;
-    Tobject3d &o = scene.add(Tshape3d::text, 0, at, {100 * scale, 10 * scale, 0}, material);
-    o.rotation = rotation;
+// A text facing the viewer beside the scene point at, off it in the
+// direction away: a tick label of axis series at a spacing level, or the
+// axis's title.
+Tobject3d &addfacing(Tscene3d &scene, const std::string &text, const Tvec3 &at, const Tvec3 &away, int series,
+                     int material) {
+    Tobject3d &o = scene.add(Tshape3d::text, 0, at, {0, 0, 0}, material);
     o.text = text;
-    o.align = align;
+    o.facing = true;
+    o.away = away;
+    o.series = series;
+    o.align = Ttextalign3d::center;
+    return o;
 }
+
 
 } // namespace
 
@@ -133,6 +140,28 @@ bool takepoints3d(const Tmyarray &arr, Tplot3dpoints &p) {
 int tickmarks(double x, double r) {
     const int n = static_cast<int>(std::trunc(6 * x / r));
     return n == 0 ? 1 : n;
+}
+
+std::vector<std::vector<double>> labelspacings(const std::vector<double> &ticks, double step) {
+    std::vector<std::vector<double>> out;
+    if (ticks.empty())
+        return out;
+    out.push_back(ticks);
+    for (double decade = 1; decade < 1e9; decade *= 10)
+        for (const double m : {2.0, 5.0, 10.0}) {
+            if (out.back().size() <= 1)
+                return out;
+            const double coarse = m * decade * step;
+            std::vector<double> kept;
+            for (const double t : ticks) {
+                const double k = t / coarse;
+                if (std::abs(k - std::round(k)) < 1e-6)
+                    kept.push_back(t);
+            }
+            if (!kept.empty() && kept.size() < out.back().size())
+                out.push_back(std::move(kept));
+        }
+    return out;
 }
 
 double pointsize(const Tplot3dpoints &p, int j, int s) {
@@ -254,9 +283,13 @@ Tplot3dscale plotpoints(Tscene3d &scene, const Tplot3dpoints &p, const Tplot3dvi
     for (auto [x, z] : {std::pair{X0, Z1}, {X0, Z0}, {X1, Z1}, {X1, Z0}})
         edge({x, (Yb + Yt) / 2, z}, lz, {});
 
-    // Ticks, labels and titles, axis by axis: x, depth (data y), vertical (data z).
+    // Ticks, labels and titles, axis by axis: x, depth (data y), vertical
+    // (data z). The labels face the viewer beside the ticks' outer ends; the
+    // picture shows each axis's labels at the densest spacing that keeps
+    // them apart (arrangefacingtexts).
     const double lows[3] = {sc.minx2, sc.miny2, sc.minz2}, highs[3] = {sc.maxx2, sc.maxy2, sc.maxz2};
     for (int axis = 0; axis < 3; ++axis) {
+        std::vector<double> ticks;
         const double lo2 = lows[axis], hi2 = highs[axis];
         double start = 0, step = 0, end = 0;
         int failed = 0, decimals = 0;
@@ -269,25 +302,35 @@ Tplot3dscale plotpoints(Tscene3d &scene, const Tplot3dpoints &p, const Tplot3dvi
             const double t = snaptick(start + k * step, step);
             if (t > end + 1e-9 * std::fabs(step))
                 break;
-            const std::string label = floattostrg(t, 5);
             if (axis == 0 && t > lo2 && t < hi2) {
-                const double X = sc.position(t, 0, 0).x;
-                edge({X, Yb, Z0 - 0.5 * d}, d, {90, 0, 0});
-                addtext(scene, label, {X, Yb, Z0 - 13 * d}, {0, 90, 90}, Ttextalign3d::leading, textmaterial, d);
+                edge({sc.position(t, 0, 0).x, Yb, Z0 - 0.5 * d}, d, {90, 0, 0});
+                ticks.push_back(t);
             } else if (axis == 1 && t > lo2 && t < hi2) {
-                const double Z = sc.position(0, t, 0).z;
-                edge({X1 + 0.5 * d, Yb, Z}, d, {0, 0, 90});
-                addtext(scene, label, {X1 + 13 * d, Yb, Z}, {-90, 0, 0}, Ttextalign3d::leading, textmaterial, d);
+                edge({X1 + 0.5 * d, Yb, sc.position(0, t, 0).z}, d, {0, 0, 90});
+                ticks.push_back(t);
             } else if (axis == 2 && t >= lo2 + step && t < hi2) {
-                const double Y = sc.position(0, 0, t).y;
-                edge({X1 + 0.5 * d, Y, Z1}, d, {0, 0, 90});
-                addtext(scene, label, {X1 + 13 * d, Y, Z1}, {}, Ttextalign3d::leading, textmaterial, d);
+                edge({X1 + 0.5 * d, sc.position(0, 0, t).y, Z1}, d, {0, 0, 90});
+                ticks.push_back(t);
             }
         }
+        // The outer end of a tick at t, and the way out from the box there.
+        auto tickend = [&](double t) -> Tvec3 {
+            if (axis == 0)
+                return {sc.position(t, 0, 0).x, Yb, Z0 - d};
+            if (axis == 1)
+                return {X1 + d, Yb, sc.position(0, t, 0).z};
+            return {X1 + d, sc.position(0, 0, t).y, Z1};
+        };
+        const Tvec3 away = axis == 0 ? Tvec3{0, 0, -d} : Tvec3{d, 0, 0};
+        const std::vector<std::vector<double>> spacings = labelspacings(ticks, step);
+        for (std::size_t level = 0; level < spacings.size(); ++level)
+            for (const double t : spacings[level])
+                addfacing(scene, floattostrg(t, 5), tickend(t), away, axis + 1, textmaterial).level =
+                    static_cast<int>(level);
     }
-    addtext(scene, p.names[0], {0, Yb, Z0 - 10 * d}, {-90, 0, 0}, Ttextalign3d::center, textmaterial, d);
-    addtext(scene, p.names[1], {X1 + 9 * d, Yb, 0}, {0, 90, 90}, Ttextalign3d::center, textmaterial, d);
-    addtext(scene, p.names[2], {X1 + 9 * d, 0, Z1}, {0, 0, 90}, Ttextalign3d::center, textmaterial, d);
+    addfacing(scene, p.names[0], {0, Yb, Z0 - d}, {0, 0, -d}, 1, textmaterial).title = true;
+    addfacing(scene, p.names[1], {X1 + d, Yb, 0}, {d, 0, 0}, 2, textmaterial).title = true;
+    addfacing(scene, p.names[2], {X1 + d, 0, Z1}, {d, 0, 0}, 3, textmaterial).title = true;
     setvisibility(scene, view);
     scene.camera.target = {0, 0, 0};
     return sc;

@@ -61,6 +61,12 @@ struct Tplot3dview {
 // trunc(6 x / r), and 1 for 0.
 int tickmarks(double x, double r);
 
+// The labelled ticks of an axis at each spacing the picture may show,
+// densest first: all the ticks (spaced step apart), then those on whole
+// multiples of 2, 5, 10, 20, 50, ... steps, down to a single one. Each is a
+// subset of the ticks, so a label always sits on a tick mark.
+std::vector<std::vector<double>> labelspacings(const std::vector<double> &ticks, double step);
+
 // Builds the whole scene (after clearing it) and returns its scale; the
 // sizes and visibility follow view.
 Tplot3dscale plotpoints(Tscene3d &scene, const Tplot3dpoints &p, const Tplot3dview &view);

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
+
+#include "graph/graphscale.h"
+#include "platform/numformat.h"
+#include "plots/plot3d.h"
 
 namespace {
 
@@ -45,6 +51,50 @@ struct Trange {
     double relative(double v) const { return extent() > 0 ? (v - lo) / (hi - lo) : 0.5; }
 };
 
+// The lowest and highest height of the block, missing cells left out.
+Trange heightrange(const TarrayDD &h, int R, int C) {
+    Trange z;
+    for (int i = 1; i <= R; ++i)
+        for (int j = 1; j <= C; ++j)
+            if (h[i][j] != MISSING)
+                z.widen(h[i][j]);
+    return z;
+}
+
+// The ticks of lo..hi with about n of them, and their step: whole numbers
+// when whole (rows and columns); the one value when lo = hi.
+std::vector<double> valueticks(double lo, double hi, int n, bool whole, double &step) {
+    step = 1;
+    if (!(lo < hi))
+        return std::isfinite(lo) ? std::vector<double>{lo} : std::vector<double>{};
+    double start = 0, end = 0;
+    int failed = 0, decimals = 0;
+    bool exponential = false;
+    niceticks(lo, hi, n, start, step, end, failed, decimals, exponential);
+    if (failed || !(step > 0))
+        return {};
+    if (whole && step != std::round(step)) {
+        // Rows and columns are whole: the next step of 1, 2 or 5 times a
+        // power of ten (7.5 becomes 10).
+        double nice = 1;
+        for (double decade = 1; nice < step; decade *= 10)
+            for (const double m : {1.0, 2.0, 5.0})
+                if (nice < step)
+                    nice = m * decade;
+        step = nice;
+        start = std::ceil(lo / step) * step;
+    }
+    std::vector<double> out;
+    for (int k = 0; k < 1000; ++k) {
+        const double t = snaptick(start + k * step, step);
+        if (t > hi + 1e-9 * step)
+            break;
+        if (t >= lo - 1e-9 * step)
+            out.push_back(t);
+    }
+    return out;
+}
+
 } // namespace
 
 uint32_t color_map(double val) {
@@ -71,11 +121,7 @@ Tmaterial3d colourscale() {
 }
 
 Tsurfacemesh surfacemesh(const TarrayDD &h, int R, int C) {
-    Trange z;
-    for (int i = 1; i <= R; ++i)
-        for (int j = 1; j <= C; ++j)
-            if (h[i][j] != MISSING)
-                z.widen(h[i][j]);
+    const Trange z = heightrange(h, R, C);
     const double step = std::min(40.0 / R, 40.0 / C);
     std::vector<Tgridpoint> g(std::size_t(R) * std::size_t(C));
     for (int i = 1; i <= R; ++i)
@@ -124,4 +170,87 @@ Tsurfacemesh parametricmesh(const TarrayDD &a, int R, int C) {
     // All points equal: a unit scale.
     s.scale = m > 0 ? Tvec3{x.extent() / m, z.extent() / m, y.extent() / m} : Tvec3{1, 1, 1};
     return s;
+}
+
+void addsurfaceaxes(Tscene3d &scene, const Tobject3d &mesh, const TarrayDD &h, int R, int C) {
+    const Tmat4 fit = modelmatrix(scene, mesh);
+    const double step = std::min(40.0 / R, 40.0 / C);
+    const Trange z = heightrange(h, R, C);
+    // Where the mesh puts row i, column j and height v, as surfacemesh
+    // builds its vertices.
+    auto rowx = [&](double i) { return transformpoint(fit, {step * (i - R / 2.0 - 0.5), 0, 0}).x; };
+    auto columnz = [&](double j) { return transformpoint(fit, {0, 0, step * (j - C / 2.0 - 0.5)}).z; };
+    auto heighty = [&](double v) {
+        return transformpoint(fit, {0, z.extent() > 0 ? z.relative(v) * -20 + 10 : 0, 0}).y;
+    };
+    Tmaterial3d black;
+    black.kind = Tmaterialkind::lit;
+    black.colour = black.ambient = 0xFF000000u;
+    const int marks = scene.addmaterial(black);
+    const int texts = scene.addcolourmaterial(0xFF000000u);
+    const double floor = 10, edge = 20, length = 0.8, width = 0.15;
+    auto facing = [&](const std::string &text, const Tvec3 &at, const Tvec3 &away, int series) -> Tobject3d & {
+        Tobject3d &o = scene.add(Tshape3d::text, surfaceaxistag, at, {0, 0, 0}, texts);
+        o.text = text;
+        o.facing = true;
+        o.away = away;
+        o.series = series;
+        o.align = Ttextalign3d::center;
+        return o;
+    };
+    struct Taxis {
+        std::vector<double> ticks;
+        double step = 1;
+    } axes[3];
+    axes[0].ticks = valueticks(1, R, std::min(R, 8), true, axes[0].step);
+    axes[1].ticks = valueticks(1, C, std::min(C, 8), true, axes[1].step);
+    axes[2].ticks = valueticks(z.lo, z.hi, 6, false, axes[2].step);
+    const Tvec3 outward[3] = {{0, 0, length}, {length, 0, 0}, {length * 0.7071, 0, -length * 0.7071}};
+    for (int axis = 0; axis < 3; ++axis) {
+        auto tickat = [&](double t) -> Tvec3 {
+            if (axis == 0)
+                return {rowx(t), floor, edge};
+            if (axis == 1)
+                return {edge, floor, columnz(t)};
+            return {edge, heighty(t), -edge};
+        };
+        for (const double t : axes[axis].ticks) {
+            const Tvec3 at = tickat(t);
+            Tobject3d &mark = scene.add(Tshape3d::cylinder, surfaceaxistag,
+                                        {at.x + outward[axis].x / 2, at.y, at.z + outward[axis].z / 2},
+                                        {width, length, width}, marks);
+            // Upright cylinders turned into the way out: along z, along x,
+            // and along the diagonal out of the corner.
+            mark.rotation = axis == 0 ? Tvec3{90, 0, 0} : axis == 1 ? Tvec3{0, 0, 90} : Tvec3{90, -45, 0};
+        }
+        const std::vector<std::vector<double>> spacings = labelspacings(axes[axis].ticks, axes[axis].step);
+        for (std::size_t level = 0; level < spacings.size(); ++level)
+            for (const double t : spacings[level]) {
+                const Tvec3 at = tickat(t);
+                facing(floattostrg(t, 5), {at.x + outward[axis].x, at.y, at.z + outward[axis].z}, outward[axis],
+                       axis + 1)
+                    .level = static_cast<int>(level);
+            }
+    }
+    facing("Row", {0, floor, edge + length}, outward[0], 1).title = true;
+    facing("Column", {edge + length, floor, 0}, outward[1], 2).title = true;
+    facing("Height", {edge + length * 0.7071, 0, -edge - length * 0.7071}, outward[2], 3).title = true;
+}
+
+void stretchsurfaceaxes(Tscene3d &scene, double factor) {
+    for (Tobject3d &o : scene.objects)
+        if (o.tag == surfaceaxistag)
+            o.position.y *= factor;
+    scene.objectschanged();
+}
+
+void setheightkey(Tscene3d &scene, const TarrayDD &h, int R, int C, int material) {
+    const Trange z = heightrange(h, R, C);
+    Tcolourkey3d key;
+    key.visible = true;
+    key.material = material;
+    double step = 1;
+    for (const double t : valueticks(z.lo, z.hi, 6, false, step))
+        key.values.emplace_back(z.relative(t), floattostrg(t, 5));
+    scene.key = std::move(key);
 }

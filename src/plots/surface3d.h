@@ -41,3 +41,22 @@ Tsurfacemesh surfacemesh(const TarrayDD &h, int R, int C);
 // coordinate is missing. The size is the three extents (x, z, y) over the
 // largest, so the data's proportions stay (all points equal: 1, 1, 1).
 Tsurfacemesh parametricmesh(const TarrayDD &a, int R, int C);
+
+// Objects of the surface plot's axes carry this tag.
+inline constexpr int surfaceaxistag = 1;
+
+// The surface plot's axes for the block of heights h (R rows, C columns)
+// drawn by the mesh object of the scene: the rows 1..R along the floor's
+// edge at z = 20, the columns 1..C along its edge at x = 20 and the heights
+// up the upright edge at x = 20, z = -20, each value a tick mark and a label
+// facing the viewer, in spacings the picture chooses from (labelspacings),
+// with the titles "Row", "Column" and "Height". The places follow the mesh
+// at the present vertical exaggeration of 1.
+void addsurfaceaxes(Tscene3d &scene, const Tobject3d &mesh, const TarrayDD &h, int R, int C);
+// Moves the axes' vertical places by factor: a new vertical exaggeration
+// over the one they were placed at.
+void stretchsurfaceaxes(Tscene3d &scene, double factor);
+// The colour key of the heights: the colour scale of material with the
+// heights' values at their places (one value, in the middle, when all are
+// equal), shown.
+void setheightkey(Tscene3d &scene, const TarrayDD &h, int R, int C, int material);

@@ -91,6 +91,9 @@ void Tsurfaceframe::ComboBox1Change() {
     if (scene.objects.empty())
         return;
     Mesh1().material = stylematerial(ComboBox1->currentIndex());
+    // The key tells the heights by their colours: not where the surface is
+    // grey.
+    scene.key.visible = ComboBox1->currentIndex() != 1;
     scene.objectschanged();
     repaint3d();
 }
@@ -114,13 +117,18 @@ void TsurfaceForm::plotscene() {
     exag = 1;
     surface = surfacemesh(arr->arr, arr->numrows, arr->numcolumns);
     buildscene(0xFF000000u, 128, true);
+    // Values on the three axes, and the heights' colours with their values.
+    addsurfaceaxes(scene, Mesh1(), arr->arr, arr->numrows, arr->numcolumns);
+    setheightkey(scene, arr->arr, arr->numrows, arr->numcolumns, stylematerial(0));
 }
 
 void TsurfaceForm::exaTrackChange() {
+    const double before = exag;
     exag = exaTrack->value() / 10.0;
     exaLabel->setText(QString::fromStdString(floattostrg(exag, 3)));
     if (scene.objects.empty())
         return;
+    stretchsurfaceaxes(scene, exag / before);
     Mesh1().size.y = 19 * exag;
     grid(1).size.y = 20 * exag;
     grid(2).size.y = 20 * exag;

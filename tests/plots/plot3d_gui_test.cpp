@@ -15,10 +15,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <QPointer>
 
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
+#include "picturetexts.h"
 #include "plots/plot3dUnit.h"
 #include "plotwindowfixture.h"
 
@@ -101,6 +104,42 @@ TEST_F(Plot3dWindow, BubblesFromTheMenuWithTheirControls) {
     w->typeComboBox->setCurrentIndex(0);
     EXPECT_EQ(count(w->scene, [](const Tobject3d &o) { return o.tag < 0 && o.visible; }), 0);
     EXPECT_EQ(w->scene.objects.size(), objects);
+}
+
+// Tick labels stand upright in the picture beside their ticks, apart and
+// inside it, at the views the controls give and at a small and a large
+// picture: an axis shows fewer labels rather than overprinted ones. The
+// depth axis, the longest, wanted 12 ticks whose flat labels ran together.
+TEST_F(Plot3dWindow, TickLabelsUprightApartAndInsideThePicture) {
+    column(2, "Width", {"0", "3", "10", "7", "1"});
+    Tplot3dForm *w = run(1, 3, 5);
+    ASSERT_NE(w, nullptr);
+    for (const Tobject3d &o : w->scene.objects)
+        if (o.shape == Tshape3d::text) {
+            EXPECT_TRUE(o.facing) << o.text;
+        }
+    struct Tview {
+        int azimuth, elevation, zoom;
+    } const views[] = {{-90, 20, 7}, {0, 45, 7}, {45, 60, 10}, {-135, 5, 4}, {180, 89, 7}, {90, -20, 1}};
+    for (const Tview &v : views)
+        for (const auto &[width, height] : {std::pair{800, 600}, std::pair{400, 300}}) {
+            SCOPED_TRACE(std::to_string(v.azimuth) + " " + std::to_string(v.elevation) + " " +
+                         std::to_string(v.zoom) + " at " + std::to_string(width));
+            w->AziDial->setValue(v.azimuth);
+            w->eleTrack->setValue(v.elevation);
+            w->zoomTrack->setValue(v.zoom);
+            EXPECT_EQ(picturetextfault(w->scene, width, height), "");
+            const std::vector<Tpicturetext> texts = picturetexts(w->scene, width, height);
+            if (width == 800 && v.zoom == 7) {
+                // Two values at least on each axis, and the three titles.
+                EXPECT_GE(countnumbers(texts), 6);
+                for (const char *name : {"Length", "Width", "Depth"})
+                    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                                            [name](const Tpicturetext &t) { return t.text == name; }),
+                              1)
+                        << name;
+            }
+        }
 }
 
 TEST_F(Plot3dWindow, RefusalsKeepTheEarlierPlot) {

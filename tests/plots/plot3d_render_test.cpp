@@ -98,6 +98,17 @@ TEST_F(Plot3dPicture, TheViewportShowsTheFirstPointInItsColour) {
     ASSERT_TRUE(image.rect().contains(first));
     EXPECT_LE(std::min(hueat(image, first), 360 - hueat(image, first)), 10);
     EXPECT_NEAR(hueat(image, second), 240, 10);
+    // The tick labels and titles are in the picture where the layout puts
+    // them: dark letters inside each box.
+    const std::vector<Tpicturetext> texts = arrangefacingtexts(w->scene, image.width(), image.height());
+    EXPECT_GE(texts.size(), 9u);
+    for (const Tpicturetext &t : texts) {
+        int dark = 0;
+        for (int y = int(t.t); y < int(t.b); ++y)
+            for (int x = int(t.l); x < int(t.r); ++x)
+                dark += image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 100;
+        EXPECT_GT(dark, 0) << t.text;
+    }
 }
 
 TEST_F(Plot3dPicture, SaveCopyAndPrintGiveThePicture) {

@@ -489,3 +489,22 @@ TEST(Scene3d, AMeshIsFittedIntoItsUnitBoxAxisByAxis) {
     EXPECT_NEAR((hi.y + lo.y) / 2, 2, eps);
     EXPECT_NEAR((hi.z + lo.z) / 2, 3, eps);
 }
+
+// An axis's labels thin out to whole multiples of 2, 5, 10, ... steps, each
+// spacing a subset of the ticks, down to one label.
+TEST(Plot3dScene, LabelSpacingsAreSubsetsOfTheTicks) {
+    std::vector<double> ticks;
+    for (int k = -3; k <= 12; ++k)
+        ticks.push_back(2.5 * k);
+    const std::vector<std::vector<double>> s = labelspacings(ticks, 2.5);
+    const std::vector<std::vector<double>> expected = {
+        ticks,
+        {-5, 0, 5, 10, 15, 20, 25, 30},
+        {0, 12.5, 25},
+        {0, 25},
+        {0},
+    };
+    EXPECT_EQ(s, expected);
+    EXPECT_TRUE(labelspacings({}, 1).empty());
+    EXPECT_EQ(labelspacings({4}, 1), (std::vector<std::vector<double>>{{4}}));
+}

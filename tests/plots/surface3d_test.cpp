@@ -12,12 +12,15 @@
 #include <QSlider>
 
 #include <cmath>
+#include <utility>
+#include <algorithm>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
+#include "picturetexts.h"
 #include "platform/windowhelpers.h"
 #include "plots/surface3d.h"
 #include "plots/surfaceUnit.h"
@@ -246,6 +249,74 @@ TEST_F(SurfaceWindows, TheSurfacePlotFromTheMenuThroughItsControls) {
     w->savejpgButton->click();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"The 3D view could not be drawn, so there is no picture to save."});
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("surface.jpg")));
+}
+
+// The surface plot's values: row and column numbers along the floor and
+// heights up a corner, each axis titled, and a colour key of the heights
+// where the colours code them. Cell (i, j) holds 100 + 10 i + j, so the
+// heights run from 111 to 154: the lowest at the mesh's bottom (scene y
+// 9.5), the highest at its top (-9.5), and a key value v at (v - 111) / 43
+// of the key's height.
+TEST_F(SurfaceWindows, TheSurfaceShowsItsAxisValuesAndAHeightKey) {
+    for (int j = 1; j <= 4; ++j) {
+        std::vector<std::string> cells;
+        for (int i = 1; i <= 5; ++i)
+            cells.push_back(std::to_string(100 + 10 * i + j));
+        column(j, "c", {cells[0].c_str(), cells[1].c_str(), cells[2].c_str(), cells[3].c_str(), cells[4].c_str()});
+    }
+    select(1, 4, 5);
+    auto *w = open<TsurfaceForm>("MenuItemSurface");
+    ASSERT_NE(w, nullptr);
+    const Tcolourkey3d &key = w->scene.key;
+    EXPECT_TRUE(key.visible);
+    ASSERT_GE(key.values.size(), 3u);
+    for (const auto &[place, text] : key.values) {
+        const double v = std::stod(text);
+        EXPECT_NEAR(place, (v - 111) / 43, 1e-12) << text;
+        EXPECT_GE(v, 111);
+        EXPECT_LE(v, 154);
+    }
+    // The height labels at their heights, following the exaggeration.
+    auto heightlabel = [&](const char *text) -> const Tobject3d * {
+        for (const Tobject3d &o : w->scene.objects)
+            if (o.facing && o.series == 3 && o.level == 0 && o.text == text)
+                return &o;
+        return nullptr;
+    };
+    const Tobject3d *at120 = heightlabel("120");
+    ASSERT_NE(at120, nullptr);
+    EXPECT_NEAR(at120->position.y, -19 * ((120.0 - 111) / 43 - 0.5), 1e-9);
+    w->exaTrack->setValue(20);
+    EXPECT_NEAR(heightlabel("120")->position.y, -38 * ((120.0 - 111) / 43 - 0.5), 1e-9);
+    w->exaTrack->setValue(10);
+
+    struct Tview {
+        int azimuth, elevation;
+    } const views[] = {{0, 45}, {90, 10}, {-135, 80}, {45, -10}, {180, 30}};
+    for (const Tview &v : views)
+        for (const auto &[width, height] : {std::pair{800, 600}, std::pair{420, 320}}) {
+            SCOPED_TRACE(std::to_string(v.azimuth) + " " + std::to_string(v.elevation) + " at " +
+                         std::to_string(width));
+            w->AziDial->setValue(v.azimuth);
+            w->eleTrack->setValue(v.elevation);
+            EXPECT_EQ(picturetextfault(w->scene, width, height), "");
+            const std::vector<Tpicturetext> texts = picturetexts(w->scene, width, height);
+            if (width == 800 && v.elevation > 0) {
+                // Two values at least on each axis and in the key, and the titles.
+                EXPECT_GE(countnumbers(texts), 8);
+                for (const char *name : {"Row", "Column", "Height"})
+                    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                                            [name](const Tpicturetext &t) { return t.text == name; }),
+                              1)
+                        << name;
+            }
+            EXPECT_GE(colourkeylayout(w->scene, width, height).size(), 3u);
+        }
+    // Grey, the surface codes nothing by colour: no key.
+    w->ComboBox1->setCurrentIndex(1);
+    EXPECT_TRUE(colourkeylayout(w->scene, 800, 600).empty());
+    w->ComboBox1->setCurrentIndex(2);
+    EXPECT_FALSE(colourkeylayout(w->scene, 800, 600).empty());
 }
 
 TEST_F(SurfaceWindows, TheParametricSurfaceFromTheMenu) {
