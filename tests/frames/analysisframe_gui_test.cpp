@@ -313,11 +313,12 @@ double threadcpuseconds() {
            1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
-// Two tasks at once, one in a window that shows only that it runs and one
-// showing per cent done: while they run, the user-interface thread waits in
-// its event loop and serves what comes (a timer), at a cost of its own well
-// under a fifth of the time it waited; then one is stopped and the other
-// closed, and both end without a word.
+// Two tasks at once in wide windows, one that shows only that it runs and
+// one showing per cent done: while they run, the user-interface thread waits
+// in its event loop and serves what comes (a timer), at a cost of its own
+// well under a fifth of the time it waited (the animation of the busy bar
+// took about a quarter per window, in the sanitizer build); then one is
+// stopped and the other closed, and both end without a word.
 TEST(AnalysisFrameTask, TwoTasksAtOnceLeaveTheMainThreadFreeAndEachStopsOrCloses) {
     foundrelease = false;
     foundfail = false;
@@ -329,10 +330,15 @@ TEST(AnalysisFrameTask, TwoTasksAtOnceLeaveTheMainThreadFreeAndEachStopsOrCloses
     QPointer<Tfoundform> percent(new Tfoundform(nullptr));
     percent->percentdone();
     percent->progresscalls = 1000;
+    running.resize(1800, 900);
+    percent->resize(1800, 900);
     running.execute();
     percent->execute();
     ASSERT_TRUE(running.processing);
     ASSERT_TRUE(percent->processing);
+    // The windows' first painting is no part of the wait.
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
 
     int ticks = 0;
     QTimer tick;
