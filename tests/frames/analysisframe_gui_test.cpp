@@ -316,9 +316,10 @@ double threadcpuseconds() {
 // Two tasks at once in wide windows, one that shows only that it runs and
 // one showing per cent done: while they run, the user-interface thread waits
 // in its event loop and serves what comes (a timer), at a cost of its own
-// well under a fifth of the time it waited (the animation of the busy bar
-// took about a quarter per window, in the sanitizer build); then one is
-// stopped and the other closed, and both end without a word.
+// under a twentieth of the time it waited (1 to 1.6 per cent in the sanitizer
+// build, offscreen and under Xvfb; the style's animation of the busy bar took
+// 7 to 11 per cent); then one is stopped and the other closed, and both end
+// without a word.
 TEST(AnalysisFrameTask, TwoTasksAtOnceLeaveTheMainThreadFreeAndEachStopsOrCloses) {
     foundrelease = false;
     foundfail = false;
@@ -342,7 +343,7 @@ TEST(AnalysisFrameTask, TwoTasksAtOnceLeaveTheMainThreadFreeAndEachStopsOrCloses
 
     int ticks = 0;
     QTimer tick;
-    tick.setInterval(10);
+    tick.setInterval(50);
     QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
     QEventLoop loop;
     QTimer::singleShot(500, &loop, &QEventLoop::quit);
@@ -354,8 +355,8 @@ TEST(AnalysisFrameTask, TwoTasksAtOnceLeaveTheMainThreadFreeAndEachStopsOrCloses
     const double cpu = threadcpuseconds() - cpu0;
     const double waited = static_cast<double>(wall.elapsed()) / 1000;
     tick.stop();
-    EXPECT_GE(ticks, 10);
-    EXPECT_LT(cpu, 0.2 * waited) << cpu << " s of CPU in " << waited << " s";
+    EXPECT_GE(ticks, 5);
+    EXPECT_LT(cpu, 0.05 * waited) << cpu << " s of CPU in " << waited << " s";
     EXPECT_TRUE(running.processing);
     EXPECT_TRUE(percent->processing);
 
