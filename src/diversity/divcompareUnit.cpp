@@ -12,6 +12,8 @@
 
 TdivcompareForm::TdivcompareForm(QWidget *owner)
     : Tanalysisframe(owner, divtimewindow("TdivcompareForm"), Tanalysisdata::array) {
+    // Its permutations can be stopped; what was shown stays.
+    offerstop();
     divpermGrid = grid(0);
     unbiasCheck = check("unbiasCheck", "Unbiased");
     addbarcontrol(unbiasCheck);

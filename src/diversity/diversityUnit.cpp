@@ -76,6 +76,8 @@ double plotted(double v) { return std::isfinite(v) ? v : MISSING; }
 
 TdiversityForm::TdiversityForm(QWidget *owner)
     : Tanalysisframe(owner, divtimewindow("TdiversityForm"), Tanalysisdata::columns) {
+    // Its bootstrap can be stopped; what was shown stays.
+    offerstop();
     divGrid = grid(0);
     bootEdit = edit("bootEdit", "9999");
     bootCombo = combo("bootCombo", {"None", "Percentiles", "Centered"});

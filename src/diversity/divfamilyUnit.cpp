@@ -21,6 +21,8 @@
 
 TdivfamilyForm::TdivfamilyForm(QWidget *owner)
     : Tanalysisframe(owner, divtimewindow("TdivfamilyForm"), Tanalysisdata::array) {
+    // Its bootstrap can be stopped; what was shown stays.
+    offerstop();
     TMSFMXGrid1 = grid(0);
     bootCheck = check("bootCheck", "95% confidence");
     graphpanel(0)->addWidget(bootCheck);

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <charconv>
@@ -31,6 +32,15 @@
 #include "platform/windowhelpers.h"
 #include "sheet/sheetservice.h"
 
+namespace {
+
+// The pulse of a bar that shows a task runs (made with the bar).
+QTimer &busypulse(const QProgressBar &bar) {
+    return *bar.findChild<QTimer *>(QStringLiteral("busypulse"), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
 Tanalysisframe::Tanalysisframe(QWidget *owner, const Tanalysisspec &spec) : Tform(owner, Closing::free), spec_(spec) {
     buildframe();
 }
@@ -42,7 +52,7 @@ Tanalysisframe::Tanalysisframe(QWidget *owner, const Twindowrow &row, Tanalysisd
     switch (progress_) {
     case Tprogressdisplay::percentbar: AniIndicator1->setObjectName("TMSFMXProgressBar1"); break;
     case Tprogressdisplay::plainbar: AniIndicator1->setObjectName("ProgressBar1"); break;
-    case Tprogressdisplay::busy: AniIndicator1->setRange(0, 0); break;
+    case Tprogressdisplay::busy: break; // a task shows the pulse below
     case Tprogressdisplay::none: break;
     }
     Panel1->setFixedHeight(row.barheight);
@@ -62,6 +72,19 @@ void Tanalysisframe::buildframe() {
     taskstopButton = button("taskstopButton", "Stop");
     taskstopButton->hide();
     AniIndicator1 = progressbar("AniIndicator1");
+    // A task that cannot say how far it is shows that it runs by a pulse of
+    // the bar, four steps a second. The style's own animation of a bar
+    // without an end repaints it 30 times a second, which took a large
+    // part of the user-interface thread's time over a wide window (more
+    // with two windows computing) while the worker ran.
+    auto *pulse = new QTimer(AniIndicator1);
+    pulse->setObjectName("busypulse");
+    pulse->setInterval(250);
+    connect(pulse, &QTimer::timeout, AniIndicator1, [bar = AniIndicator1, phase = 0]() mutable {
+        // Fills and empties again, so it never reads as per cent done.
+        phase = (phase + 1) % 20;
+        bar->setValue(10 * (phase <= 10 ? phase : 20 - phase));
+    });
     barrow_ = new QHBoxLayout(Panel1);
     for (QWidget *w : {closeButton, copyButton, printButton, helpButton, taskstopButton})
         barrow_->addWidget(w);
@@ -525,11 +548,11 @@ void Tanalysisframe::setbusy(bool busy) {
 std::shared_ptr<Tanalysisframe::Ttaskstate> Tanalysisframe::begintask() {
     auto state = std::make_shared<Ttaskstate>();
     try {
+        setbusy(true);
         // A task shows that it runs, not how far it is, unless its window
         // shows per cent done.
         if (!percentbar())
-            AniIndicator1->setRange(0, 0);
-        setbusy(true);
+            busypulse(*AniIndicator1).start();
     } catch (...) {
         leavetask();
         throw;
@@ -558,8 +581,7 @@ void Tanalysisframe::leavetask() noexcept {
     processing = false;
     try {
         taskstopButton->hide();
-        if (progress_ != Tprogressdisplay::busy)
-            AniIndicator1->setRange(0, 100);
+        busypulse(*AniIndicator1).stop();
         setbusy(false);
     } catch (...) {
     }

@@ -9,6 +9,8 @@
 
 Tenvelopeframe::Tenvelopeframe(QWidget *owner, const Tanalysisspec &spec)
     : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 360, 380) {
+    // The simulations can be stopped; what was shown stays.
+    offerstop();
     computeButton = button("computeButton", "Compute");
     // The simulations report how far they are.
     showpercentdone();

@@ -29,6 +29,8 @@ std::string line(const char *label, const std::string &value) {
 } // namespace
 
 TmantelForm::TmantelForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+    // Its permutations can be stopped; what was shown stays.
+    offerstop();
     TMSFMXHTMLText1 = named(new Treporttext, "TMSFMXHTMLText1");
     corrCombo1 = named(new QComboBox, "corrCombo1");
     corrCombo2 = named(new QComboBox, "corrCombo2");

@@ -33,6 +33,8 @@ std::string cell(double v, int digits) { return isknown(v) && std::isfinite(v) ?
 } // namespace
 
 TwaPLSForm::TwaPLSForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 469, 416) {
+    // Its fits can be stopped; what was shown stays.
+    offerstop();
     auto *plotPage = new QWidget;
     labelsCheck = check("labelsCheck", "Row labels");
     ellipseCheck = check("ellipseCheck", "95% ellipses");

@@ -37,6 +37,8 @@ constexpr double rad = std::numbers::pi / 180;
 } // namespace
 
 TcirconeForm::TcirconeForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 385, 405) {
+    // Its bootstrap can be stopped; what was shown stays.
+    offerstop();
     circone_HTMLText = named(new Treporttext, "circone_HTMLText");
 
     auto *panel = new QWidget;

@@ -71,6 +71,8 @@ struct Tgridjob {
 
 TgriddingForm::TgriddingForm(QWidget *owner)
     : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 345), plot2(this, "PaintBox2", 381, 345) {
+    // Its gridding can be stopped; what was shown stays.
+    offerstop();
     // "Settings"
     auto *settings = new QWidget;
     auto *s = new QVBoxLayout(settings);

@@ -14,6 +14,8 @@ const Tanalysisspec spec{"quadratcountForm", "Quadrat counts", "quadracount.html
 } // namespace
 
 TquadratcountForm::TquadratcountForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+    // Its simulations can be stopped; what was shown stays.
+    offerstop();
     quadcount_HTMLText = named(new Treporttext, "quadcount_HTMLText");
     body()->addWidget(quadcount_HTMLText);
     setcopysource({nullptr, quadcount_HTMLText});

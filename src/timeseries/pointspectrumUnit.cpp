@@ -27,6 +27,8 @@ std::string general(double x, int P) { return std::isfinite(x) ? floattostrg(x, 
 
 TpointspectrumForm::TpointspectrumForm(QWidget *owner)
     : Tanalysisframe(owner, divtimewindow("TpointspectrumForm"), Tanalysisdata::columns) {
+    // Its simulations can be stopped; what was shown stays.
+    offerstop();
     QVBoxLayout *panel = graphpanel(0);
     phaseCheck = check("phaseCheck", "Phases");
     sigCheck = check("sigCheck", "95% significance", true);

@@ -28,6 +28,8 @@ std::string general(double x, int P) { return std::isfinite(x) ? floattostrg(x, 
 
 TspectralForm::TspectralForm(QWidget *owner)
     : Tanalysisframe(owner, divtimewindow("TspectralForm"), Tanalysisdata::columns) {
+    // Its periodogram can be stopped; what was shown stays.
+    offerstop();
     // The value labels show their own names until the first result.
     auto *figures = new QGridLayout;
     int r = 0;

@@ -15,6 +15,8 @@
 #include "timeseries/seriestext.h"
 
 TstftForm::TstftForm(QWidget *owner) : Tanalysisframe(owner, divtimewindow("TstftForm"), Tanalysisdata::columns) {
+    // Its spectrogram can be stopped; what was shown stays.
+    offerstop();
     QVBoxLayout *panel = graphpanel(0);
     winCombo = named(new QComboBox, "winCombo");
     for (const char *name : stftwindownames())

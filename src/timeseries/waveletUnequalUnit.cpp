@@ -23,6 +23,8 @@ std::string general(double x, int P) { return std::isfinite(x) ? floattostrg(x, 
 
 TwaveletUnequalForm::TwaveletUnequalForm(QWidget *owner)
     : Tanalysisframe(owner, divtimewindow("TwaveletUnequalForm"), Tanalysisdata::columns) {
+    // Its transform can be stopped; what was shown stays.
+    offerstop();
     coiCheck = check("coiCheck", "Cone of influence", true);
     graphpanel(0)->addWidget(coiCheck);
     connect(coiCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });

@@ -150,6 +150,18 @@ TEST_F(DivcompareWindowTest, TheRoadWithUnbiasedDisabledWhileItRuns) {
     ASSERT_TRUE(w->processing);
     ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(t.cells(1, 4), g(kPermStatsA[2] + 9.0 / (2 * 58), 4));
+
+    // The permutations can be stopped: "Stop" is offered while they run, and
+    // a stopped run shows nothing of itself (before, no Stop was shown).
+    const std::string shown = gridtotext(t);
+    w->unbiasCheck->setChecked(false);
+    ASSERT_TRUE(w->processing);
+    ASSERT_TRUE(w->taskstopButton->isVisible());
+    w->taskstopButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(gridtotext(t), shown);
+    EXPECT_FALSE(w->taskstopButton->isVisible());
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
 TEST_F(DivcompareWindowTest, RefusalsAndFaults) {

@@ -313,11 +313,13 @@ double threadcpuseconds() {
            1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
-// Two tasks at once, one in a window that shows only that it runs and one
-// showing per cent done: while they run, the user-interface thread waits in
-// its event loop and serves what comes (a timer), at a cost of its own well
-// under a fifth of the time it waited; then one is stopped and the other
-// closed, and both end without a word.
+// Two tasks at once in wide windows, one that shows only that it runs and
+// one showing per cent done: while they run, the user-interface thread waits
+// in its event loop and serves what comes (a timer), at a cost of its own
+// under a twentieth of the time it waited (1 to 1.6 per cent in the sanitizer
+// build, offscreen and under Xvfb; the style's animation of the busy bar took
+// 7 to 11 per cent); then one is stopped and the other closed, and both end
+// without a word.
 TEST(AnalysisFrameTask, TwoTasksAtOnceLeaveTheMainThreadFreeAndEachStopsOrCloses) {
     foundrelease = false;
     foundfail = false;
@@ -329,14 +331,19 @@ TEST(AnalysisFrameTask, TwoTasksAtOnceLeaveTheMainThreadFreeAndEachStopsOrCloses
     QPointer<Tfoundform> percent(new Tfoundform(nullptr));
     percent->percentdone();
     percent->progresscalls = 1000;
+    running.resize(1800, 900);
+    percent->resize(1800, 900);
     running.execute();
     percent->execute();
     ASSERT_TRUE(running.processing);
     ASSERT_TRUE(percent->processing);
+    // The windows' first painting is no part of the wait.
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
 
     int ticks = 0;
     QTimer tick;
-    tick.setInterval(10);
+    tick.setInterval(50);
     QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
     QEventLoop loop;
     QTimer::singleShot(500, &loop, &QEventLoop::quit);
@@ -348,8 +355,8 @@ TEST(AnalysisFrameTask, TwoTasksAtOnceLeaveTheMainThreadFreeAndEachStopsOrCloses
     const double cpu = threadcpuseconds() - cpu0;
     const double waited = static_cast<double>(wall.elapsed()) / 1000;
     tick.stop();
-    EXPECT_GE(ticks, 10);
-    EXPECT_LT(cpu, 0.2 * waited) << cpu << " s of CPU in " << waited << " s";
+    EXPECT_GE(ticks, 5);
+    EXPECT_LT(cpu, 0.05 * waited) << cpu << " s of CPU in " << waited << " s";
     EXPECT_TRUE(running.processing);
     EXPECT_TRUE(percent->processing);
 

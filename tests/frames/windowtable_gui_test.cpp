@@ -277,7 +277,9 @@ TEST(WindowTableCopy, GridAndReportText) {
 }
 
 // A window showing per cent done has its bar follow the task; one with a
-// busy indicator shows no end.
+// busy indicator has it pulse by itself, a few steps a second, rather than
+// the style's animation of a bar with no end, which kept the user-interface
+// thread busy.
 TEST(WindowTableProgress, TheTaskMovesThePercentBar) {
     for (const char *cls : {"TspectralForm", "TpointspectrumForm", "TautoassocForm"}) {
         SCOPED_TRACE(cls);
@@ -291,14 +293,16 @@ TEST(WindowTableProgress, TheTaskMovesThePercentBar) {
         ASSERT_TRUE(w.processing);
         EXPECT_TRUE(w.AniIndicator1->isVisible());
         const bool percent = row.progress != Tprogressdisplay::busy;
-        EXPECT_EQ(w.AniIndicator1->maximum(), percent ? 100 : 0);
+        EXPECT_EQ(w.AniIndicator1->maximum(), 100);
         QElapsedTimer t;
         t.start();
-        while (percent && w.AniIndicator1->value() != 60 && t.elapsed() < 10000)
+        while (w.AniIndicator1->value() != (percent ? 60 : 10) && t.elapsed() < 10000)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         if (percent) {
             EXPECT_EQ(w.AniIndicator1->value(), 60);
             EXPECT_NE(std::find(values.begin(), values.end(), 40), values.end());
+        } else {
+            EXPECT_EQ(w.AniIndicator1->value(), 10) << "the first step of the pulse";
         }
         release = true;
         ASSERT_TRUE(waitidle(w));

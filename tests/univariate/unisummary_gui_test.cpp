@@ -254,7 +254,7 @@ TEST_F(UnisummaryWindowTest, BootstrapLimitsFromTheMenu) {
     EXPECT_EQ(g.colcount(), 3);
 }
 
-TEST_F(UnisummaryWindowTest, WhileReplicatesRunNothingStartsAgainAndCloseIsRefused) {
+TEST_F(UnisummaryWindowTest, WhileReplicatesRunNothingStartsAgainAndCloseIsAtHand) {
     std::vector<std::string> cells;
     for (int i = 1; i <= 90; ++i)
         cells.push_back(std::to_string(i % 17 + i * 0.01));
@@ -268,7 +268,7 @@ TEST_F(UnisummaryWindowTest, WhileReplicatesRunNothingStartsAgainAndCloseIsRefus
     w->bootnEdit->setText("5000");
     // Served from inside the replicate loop.
     struct Tseen {
-        bool ran = false, processing = false, box = true, type = true, count = true, recompute = true, closed = true,
+        bool ran = false, processing = false, box = true, type = true, count = true, recompute = true, close = false,
              bar = false;
     } seen;
     QTimer::singleShot(0, w, [&] {
@@ -279,7 +279,7 @@ TEST_F(UnisummaryWindowTest, WhileReplicatesRunNothingStartsAgainAndCloseIsRefus
         seen.count = w->bootnEdit->isEnabled();
         seen.recompute = w->Button1->isEnabled();
         seen.bar = w->TMSFMXProgressBar1->isVisible();
-        seen.closed = w->close();
+        seen.close = w->closeButton->isEnabled();
         // The menu command only brings the window to the front.
         run();
     });
@@ -291,7 +291,7 @@ TEST_F(UnisummaryWindowTest, WhileReplicatesRunNothingStartsAgainAndCloseIsRefus
     EXPECT_FALSE(seen.count);
     EXPECT_FALSE(seen.recompute);
     EXPECT_TRUE(seen.bar);
-    EXPECT_FALSE(seen.closed);
+    EXPECT_TRUE(seen.close);
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->processing);
     EXPECT_TRUE(w->bootCheck->isEnabled());
