@@ -150,6 +150,17 @@ int Tscene3d::addlitmaterial(uint32_t diffuse) {
     return addmaterial(m);
 }
 
+Tobject3d &Tscene3d::addfacing(const std::string &text, const Tvec3 &at, const Tvec3 &away, int series, int material,
+                               int tag) {
+    Tobject3d &o = add(Tshape3d::text, tag, at, {0, 0, 0}, material);
+    o.text = text;
+    o.facing = true;
+    o.away = away;
+    o.series = series;
+    o.align = Ttextalign3d::center;
+    return o;
+}
+
 Tobject3d &Tscene3d::add(Tshape3d shape, int tag, const Tvec3 &position, const Tvec3 &size, int material) {
     Tobject3d &o = objects.emplace_back();
     o.shape = shape;

@@ -158,6 +158,10 @@ class Tscene3d {
     int addcolourmaterial(uint32_t colour);
     int addlitmaterial(uint32_t diffuse);
     Tobject3d &add(Tshape3d shape, int tag, const Tvec3 &position, const Tvec3 &size, int material);
+    // A text facing the viewer beside the scene point at, off it in the
+    // direction away, centred: a tick label of axis series, or its title.
+    Tobject3d &addfacing(const std::string &text, const Tvec3 &at, const Tvec3 &away, int series, int material,
+                         int tag = 0);
     int addmesh(Tmesh3d mesh);
 
     // Object changes (sizes, visibility, new objects) must be announced so

@@ -71,19 +71,6 @@ void addmarker(Tscene3d &scene, Tmarker marker, int j, const Tvec3 &at, int mate
     }
 }
 
-// A text facing the viewer beside the scene point at, off it in the
-// direction away: a tick label of axis series at a spacing level, or the
-// axis's title.
-Tobject3d &addfacing(Tscene3d &scene, const std::string &text, const Tvec3 &at, const Tvec3 &away, int series,
-                     int material) {
-    Tobject3d &o = scene.add(Tshape3d::text, 0, at, {0, 0, 0}, material);
-    o.text = text;
-    o.facing = true;
-    o.away = away;
-    o.series = series;
-    o.align = Ttextalign3d::center;
-    return o;
-}
 
 
 } // namespace
@@ -325,12 +312,12 @@ Tplot3dscale plotpoints(Tscene3d &scene, const Tplot3dpoints &p, const Tplot3dvi
         const std::vector<std::vector<double>> spacings = labelspacings(ticks, step);
         for (std::size_t level = 0; level < spacings.size(); ++level)
             for (const double t : spacings[level])
-                addfacing(scene, floattostrg(t, 5), tickend(t), away, axis + 1, textmaterial).level =
+                scene.addfacing(floattostrg(t, 5), tickend(t), away, axis + 1, textmaterial).level =
                     static_cast<int>(level);
     }
-    addfacing(scene, p.names[0], {0, Yb, Z0 - d}, {0, 0, -d}, 1, textmaterial).title = true;
-    addfacing(scene, p.names[1], {X1 + d, Yb, 0}, {d, 0, 0}, 2, textmaterial).title = true;
-    addfacing(scene, p.names[2], {X1 + d, 0, Z1}, {d, 0, 0}, 3, textmaterial).title = true;
+    scene.addfacing(p.names[0], {0, Yb, Z0 - d}, {0, 0, -d}, 1, textmaterial).title = true;
+    scene.addfacing(p.names[1], {X1 + d, Yb, 0}, {d, 0, 0}, 2, textmaterial).title = true;
+    scene.addfacing(p.names[2], {X1 + d, 0, Z1}, {d, 0, 0}, 3, textmaterial).title = true;
     setvisibility(scene, view);
     scene.camera.target = {0, 0, 0};
     return sc;

@@ -190,13 +190,7 @@ void addsurfaceaxes(Tscene3d &scene, const Tobject3d &mesh, const TarrayDD &h, i
     const int texts = scene.addcolourmaterial(0xFF000000u);
     const double floor = 10, edge = 20, length = 0.8, width = 0.15;
     auto facing = [&](const std::string &text, const Tvec3 &at, const Tvec3 &away, int series) -> Tobject3d & {
-        Tobject3d &o = scene.add(Tshape3d::text, surfaceaxistag, at, {0, 0, 0}, texts);
-        o.text = text;
-        o.facing = true;
-        o.away = away;
-        o.series = series;
-        o.align = Ttextalign3d::center;
-        return o;
+        return scene.addfacing(text, at, away, series, texts, surfaceaxistag);
     };
     struct Taxis {
         std::vector<double> ticks;
