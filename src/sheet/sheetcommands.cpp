@@ -345,6 +345,7 @@ class Treplace final : public Tinplacechange {
         std::vector<Trowrun> runs;
         selectedruns(sheet, area, cols, runs);
         std::string text; // one buffer for every cell's text
+        const std::size_t lastrow = runs.empty() ? 0 : static_cast<std::size_t>(runs.back().last);
         for (int c : cols) {
             Tcolumn column;
             column.col = c;
@@ -356,12 +357,16 @@ class Treplace final : public Tinplacechange {
                     if (i < cells.size())
                         cells.appendto(text, i);
                     if (auto now = replacedtext(text, opt, with)) {
+                        if (column.kinds.empty())
+                            column.reserve(lastrow - i + 1);
                         column.add(i, std::move(*now));
                         ++replaced_;
                     }
                 }
-            if (!column.kinds.empty())
+            if (!column.kinds.empty()) {
+                column.fit();
                 columns_.push_back(std::move(column));
+            }
         }
     }
 
@@ -417,6 +422,25 @@ class Treplace final : public Tinplacechange {
         // The colour column only: the colour each row's new text names.
         std::vector<TAlphaColor> colours;
         std::size_t stored = 0; // the stored cells the column needs: past its last non-empty new cell
+
+        // Room for the rows from the first change to the selection's foot,
+        // taken at once: grown by doubling, a column changed whole would hold
+        // up to twice its cells while it grows, and the last one that much
+        // above what the change keeps. Pages never written are never mapped,
+        // so a column changed in a few cells costs only those.
+        void reserve(std::size_t span) {
+            kinds.reserve(span);
+            slots.reserve(span);
+            if (col == colorcol)
+                colours.reserve(span);
+        }
+        // Gives back the room past the last change (a copy of what is kept,
+        // only when there is room to give back).
+        void fit() {
+            kinds.shrink_to_fit();
+            slots.shrink_to_fit();
+            colours.shrink_to_fit();
+        }
 
         void add(std::size_t i, std::string text) {
             const Tcellvalue value = cellvalue(text);
