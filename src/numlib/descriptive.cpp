@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
 #include <utility>
 
 #include "numlib/powerscale.h"
@@ -40,13 +41,16 @@ void heapsortvec(int n, TarrayE &a) {
     }
 }
 
-void heapsortvec2(int n, TarrayE &a, TarrayE &b) {
+namespace {
+
+template <class B> void heapsortwith(int n, TarrayE &a, B &b) {
     if (n < 2)
         return;
     int l = n / 2 + 1;
     int ir = n;
     for (;;) {
-        double ra, rb;
+        double ra;
+        std::remove_cvref_t<decltype(b[1])> rb;
         if (l > 1) {
             --l;
             ra = a[l];
@@ -78,6 +82,12 @@ void heapsortvec2(int n, TarrayE &a, TarrayE &b) {
         b[i] = rb;
     }
 }
+
+} // namespace
+
+void heapsortvec2(int n, TarrayE &a, TarrayE &b) { heapsortwith(n, a, b); }
+
+void heapsortvec2(int n, TarrayE &a, std::vector<int32_t> &b) { heapsortwith(n, a, b); }
 
 double selectkth(int k, int n, TarrayE &a) {
     if (n <= 0)

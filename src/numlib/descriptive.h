@@ -12,6 +12,9 @@
 //   heapsortvec2, selectkth, rankvec, vecmedian, vecpercentile, vecgeomean.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "numlib/arrays.h"
 
 // Sorts a[1..n] ascending in place. Heap sort (Williams 1964, in the form of
@@ -21,6 +24,9 @@ void heapsortvec(int n, TarrayE &a);
 
 // As heapsortvec, applying each move of a[i] to b[i] too, so b follows a.
 void heapsortvec2(int n, TarrayE &a, TarrayE &b);
+// The same with b a vector of row numbers (b[1..n]), half the memory of
+// doubles for a companion of a long column.
+void heapsortvec2(int n, TarrayE &a, std::vector<int32_t> &b);
 
 // The k-th smallest of a[1..n] (1 <= k <= n), by partitioning with a
 // median-of-three pivot (Hoare's FIND, Numerical Recipes select): linear on

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <vector>
 
@@ -231,21 +232,25 @@ Ttransformed removetrend(const Tmyarray &a, TarrayDD values) {
 Ttransformed ranktransform(const Tmyarray &a, TarrayDD values) {
     Ttransformed t = takeover(a, std::move(values));
     TarrayDD &x = t.values;
-    // Columns are ranked independently, on as many threads as pay off, each
-    // into a vector of its own (threads writing neighbouring columns of one
-    // matrix would fight over its cache lines), a batch of one column per
-    // thread at a time, copied back before the next: the memory beside the
-    // matrix is a few columns', whatever the number of columns.
+    // Each column's known values are sorted aside with their row numbers,
+    // ranked (ties by their mean rank) and put back into their rows. The
+    // aside is all the memory beside the matrix a column needs: 12 bytes a
+    // row. The columns are ranked on as many threads as pay off, but only on
+    // as many as keep the asides within the byte a cell that writing the
+    // ranks back into the sheet takes anyway, so ranking never raises the
+    // command's peak.
+    constexpr int asidebytes = static_cast<int>(sizeof(double) + sizeof(int32_t));
+    const int bymemory = std::max(1, a.numcolumns / asidebytes);
     const int threads =
-        std::max(1, std::min(a.numcolumns, threadsfor(30.0 * a.numrows * a.numcolumns)));
+        std::max(1, std::min({a.numcolumns, bymemory, threadsfor(30.0 * a.numrows * a.numcolumns)}));
     struct Tscratch {
-        TarrayE sorted, rows, ranks;
+        TarrayE sorted;
+        std::vector<int32_t> rows;
     };
     std::vector<Tscratch> scratch(static_cast<std::size_t>(threads));
     for (Tscratch &s : scratch) {
         s.sorted = TarrayE(a.numrows + 1);
-        s.rows = TarrayE(a.numrows + 1);
-        s.ranks = TarrayE(a.numrows + 1);
+        s.rows.resize(static_cast<std::size_t>(a.numrows) + 1);
     }
     for (int j0 = 1; j0 <= a.numcolumns; j0 += threads) {
         const int batch = std::min(threads, a.numcolumns - j0 + 1);
@@ -253,23 +258,19 @@ Ttransformed ranktransform(const Tmyarray &a, TarrayDD values) {
             Tscratch &s = scratch[static_cast<std::size_t>(k - 1)];
             const int j = j0 + k - 1;
             int n = 0;
-            for (int i = 1; i <= a.numrows; ++i) {
-                s.ranks[i] = MISSING;
+            for (int i = 1; i <= a.numrows; ++i)
                 if (isknown(x[i][j])) {
                     ++n;
                     s.sorted[n] = x[i][j];
-                    s.rows[n] = i;
+                    s.rows[static_cast<std::size_t>(n)] = i;
                 }
-            }
             heapsortvec2(n, s.sorted, s.rows);
             double ties = 0;
             rankvec(n, s.sorted, ties);
+            // The unknown cells stay as they are, MISSING.
             for (int m = 1; m <= n; ++m)
-                s.ranks[static_cast<int>(s.rows[m])] = s.sorted[m];
+                x[s.rows[static_cast<std::size_t>(m)]][j] = s.sorted[m];
         });
-        for (int i = 1; i <= a.numrows; ++i)
-            for (int k = 1; k <= batch; ++k)
-                x[i][j0 + k - 1] = scratch[static_cast<std::size_t>(k - 1)].ranks[i];
     }
     return t;
 }
