@@ -291,6 +291,7 @@ std::vector<Troad> roads() {
         {"SortAscending", none, [](R &t) { t.main().sortascMenuItemClick(); }},
         {"LogTransform", none, [](R &t) { t.main().MenuItemLogtransClick(); }},
         {"RowPercentage", none, [](R &t) { t.main().MenuItemRowpercClick(); }},
+        {"ConvertToRanks", none, [](R &t) { t.main().MenuItemRankClick(); }},
         {"GroupedColumnsToMultivariate", queue("1"), [](R &t) { t.main().MenuItemGroupcolMultiClick(); }},
         {"StackGroups", [](R &t) { t.select(4, 3, 6, 8); }, [](R &t) { t.main().MenuItemStackGroupsClick(); }},
         {"Replace",
