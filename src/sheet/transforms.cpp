@@ -235,10 +235,10 @@ Ttransformed ranktransform(const Tmyarray &a, TarrayDD values) {
     // Each column's known values are sorted aside with their row numbers,
     // ranked (ties by their mean rank) and put back into their rows. The
     // aside is all the memory beside the matrix a column needs: 12 bytes a
-    // row. The columns are ranked on as many threads as pay off, but only on
-    // as many as keep the asides within the byte a cell that writing the
-    // ranks back into the sheet takes anyway, so ranking never raises the
-    // command's peak.
+    // row. The columns are ranked on as many threads as pay off, but on no
+    // more than keep the asides within the byte a cell that writing the
+    // ranks back into the sheet takes anyway (one thread at least), so that
+    // the threads do not multiply the command's memory on a long sheet.
     constexpr int asidebytes = static_cast<int>(sizeof(double) + sizeof(int32_t));
     const int bymemory = std::max(1, a.numcolumns / asidebytes);
     const int threads =
