@@ -107,10 +107,12 @@ TEST(OutOfMemory, TheBoxMadeBeforehandShowsTheMessage) {
     keepmemoryreserve();
     ASSERT_TRUE(memoryreserveheld());
     // A box that waited for its answer would hold the test: closed after a
-    // moment, should one come up.
+    // moment, should one come up. The out-of-memory box itself is left to the
+    // test, which checks it stays up: on a loaded machine a timer tick can
+    // fall between its showing and the check.
     QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget *m = QApplication::activeModalWidget())
+    QObject::connect(&closer, &QTimer::timeout, [box] {
+        if (QWidget *m = QApplication::activeModalWidget(); m != nullptr && m != box)
             m->close();
     });
     closer.start(200);
