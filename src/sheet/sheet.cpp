@@ -894,6 +894,26 @@ bool isnumbertext(std::string_view text, double &v, char &separator) {
 
 // ---- the cells of a column ----
 
+const std::string &Tcelltexts::onebyte(uint64_t slot) {
+    // Every one-byte text once, made at first use (each fits the string's
+    // own room, so none allocates).
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> t;
+        t.reserve(256);
+        for (int c = 0; c < 256; ++c)
+            t.emplace_back(1, static_cast<char>(c));
+        return t;
+    }();
+    return texts[static_cast<std::size_t>(slot & 0xFF)];
+}
+
+uint64_t Tcelltexts::textslot(std::string &&text) {
+    if (text.size() == 1)
+        return inslot | static_cast<unsigned char>(text[0]);
+    pool_.push_back(std::move(text));
+    return pool_.size() - 1;
+}
+
 std::string Tcelltexts::operator[](std::size_t i) const {
     std::string text;
     appendto(text, i);
@@ -911,7 +931,7 @@ void Tcelltexts::appendto(std::string &out, std::size_t i) const {
         break;
     }
     case textcell:
-        out += pool_[static_cast<std::size_t>(slots_[i])];
+        out += text(i);
         break;
     default:
         break;
@@ -939,7 +959,7 @@ bool Tcelltexts::operator==(const Tcelltexts &o) const {
 
 void Tcelltexts::droptext(std::size_t i) {
     // The text may be another cell's too: it stays until the pool is compacted.
-    if (kinds_[i] == textcell)
+    if (kinds_[i] == textcell && (slots_[i] & inslot) == 0)
         ++dead_;
 }
 
@@ -966,7 +986,7 @@ void Tcelltexts::compact() {
         return;
     }
     for (std::size_t i = 0; i < kinds_.size(); ++i)
-        if (kinds_[i] == textcell) {
+        if (kinds_[i] == textcell && (slots_[i] & inslot) == 0) {
             uint64_t &m = moved[static_cast<std::size_t>(slots_[i])];
             if (m == none) {
                 live.push_back(std::move(pool_[static_cast<std::size_t>(slots_[i])]));
@@ -1015,10 +1035,10 @@ void Tcelltexts::setnumber(std::size_t i, double v, char separator) {
 void Tcelltexts::settext(std::size_t i, std::string text) {
     ZORV_INDEX_CHECK(i, kinds_.size());
     // Into the pool first: when that fails, the cell is as it was.
-    pool_.push_back(std::move(text));
+    const uint64_t slot = textslot(std::move(text));
     droptext(i);
     kinds_[i] = textcell;
-    slots_[i] = pool_.size() - 1;
+    slots_[i] = slot;
 }
 
 void Tcelltexts::copycell(std::size_t i, const Tcelltexts &src, std::size_t j) {
@@ -1225,9 +1245,8 @@ void Tcelltexts::insertemptywithin(std::size_t at, std::size_t count) noexcept {
 }
 
 uint64_t Tcelltexts::pooltext(std::string &&text) noexcept {
-    assert(pool_.size() < pool_.capacity());
-    pool_.push_back(std::move(text));
-    return pool_.size() - 1;
+    assert(text.size() == 1 || pool_.size() < pool_.capacity());
+    return textslot(std::move(text));
 }
 
 void Tcelltexts::putrange(std::size_t first, std::size_t count, Tkind kind, uint64_t slot) noexcept {
@@ -1276,7 +1295,7 @@ void Tcelltexts::assignrange(const Tcelltexts &src, std::size_t first, std::size
     for (std::size_t k = 0; k < count && first + k < src.size(); ++k) {
         const std::size_t i = first + k;
         block.kinds_[k] = src.kinds_[i];
-        if (src.kinds_[i] != textcell) {
+        if (src.kinds_[i] != textcell || (src.slots_[i] & inslot) != 0) {
             block.slots_[k] = src.slots_[i];
             continue;
         }
@@ -1300,7 +1319,8 @@ void Tcelltexts::putcells(std::size_t first, Tcelltexts &block) noexcept {
         const std::size_t i = first + k;
         droptext(i);
         kinds_[i] = block.kinds_[k];
-        slots_[i] = block.kinds_[k] == textcell ? base + block.slots_[k] : block.slots_[k];
+        const uint64_t slot = block.slots_[k];
+        slots_[i] = block.kinds_[k] == textcell && (slot & inslot) == 0 ? base + slot : slot;
     }
 }
 

@@ -112,7 +112,9 @@ bool isnumbertext(std::string_view text, double &v, char &separator);
 
 // One column's cell texts. A cell is empty, a number (a text that is exactly
 // numbertext of its double, held as the double and its separator: 9 bytes) or
-// any other text (held in a pool of its own). What a cell shows is its text
+// any other text (held in a pool of its own; a text of one byte, such as a
+// type "-" or a missing "?", in its slot, so that a short column of them
+// keeps no pool). What a cell shows is its text
 // either way; the storage only makes the common cells small and lets the
 // extraction and the file writers take numbers without parsing them.
 class Tcelltexts {
@@ -133,7 +135,10 @@ class Tcelltexts {
     // The double of a number cell.
     double number(std::size_t i) const;
     // The text of a text cell.
-    const std::string &text(std::size_t i) const { return pool_[static_cast<std::size_t>(slots_[i])]; }
+    const std::string &text(std::size_t i) const {
+        const uint64_t slot = slots_[i];
+        return (slot & inslot) != 0 ? onebyte(slot) : pool_[static_cast<std::size_t>(slot)];
+    }
     // Appends the text of cell i to out.
     void appendto(std::string &out, std::size_t i) const;
 
@@ -193,8 +198,9 @@ class Tcelltexts {
     void resizewithin(std::size_t n) noexcept;
     // Inserts `count` empty cells at `at` within the room.
     void insertemptywithin(std::size_t at, std::size_t count) noexcept;
-    // Moves `text` into the pool, within its room; the slot to give the
-    // cells that are to hold it (putrange with textcell).
+    // Moves `text` into the pool, within its room (a text of one byte takes
+    // none); the slot to give the cells that are to hold it (putrange with
+    // textcell).
     uint64_t pooltext(std::string &&text) noexcept;
     // Stored cells first .. first + count - 1 each take a cell of `kind`
     // with `slot` (a number's bits, a text's slot from pooltext); the texts
@@ -222,6 +228,14 @@ class Tcelltexts {
     void putcells(std::size_t first, Tcelltexts &block) noexcept;
 
   private:
+    // The slot of a text cell holding its one byte rather than a place in
+    // the pool.
+    static constexpr uint64_t inslot = uint64_t{1} << 63;
+    static const std::string &onebyte(uint64_t slot);
+    // The slot of a text cell: its byte, or its place in the pool after
+    // `text` is moved there (the pool must have room, or grows).
+    uint64_t textslot(std::string &&text);
+
     void droptext(std::size_t i);
     void compact();
     void grow(std::size_t n, bool mapvalues);
@@ -233,7 +247,9 @@ class Tcelltexts {
     // resizeforfill, mapped already, for a column that several threads fill).
     Tbigrawvector<uint64_t> slots_;
     std::vector<std::string> pool_; // entries may be shared by several cells
-    std::size_t dead_ = 0;          // texts let go since the pool was last compacted
+    // Texts let go since the pool was last compacted (a one-byte text let go
+    // over a range may be counted too: that only compacts a little sooner).
+    std::size_t dead_ = 0;
 };
 
 // Fills the cells of several columns from several threads at once, each

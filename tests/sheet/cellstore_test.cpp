@@ -340,6 +340,118 @@ TEST(NumberCell, ARunRepeatedAtOnceReadsAsEachCellRepeatedInTurn) {
     }
 }
 
+// Texts of one byte are held in their cells, longer ones in the column's
+// pool: a column changed at random through every road that writes it, in
+// turn with a plain list of its texts, reads as the list after each step;
+// the pool never holds a one-byte text, and a column of nothing but them
+// keeps no pool at all.
+TEST(NumberCell, OneByteTextsReadTheSameThroughEveryWriteAndKeepNoPool) {
+    const std::vector<std::string> texts = {"-", "?", "a", "\xff", "ab", "label", "?x", "1.5", "2", ""};
+    for (const bool onlyonebyte : {false, true}) {
+        SCOPED_TRACE(onlyonebyte ? "one-byte texts only" : "texts of all lengths");
+        std::mt19937 rng(onlyonebyte ? 11 : 7);
+        const auto pick = [&] {
+            const std::size_t n = onlyonebyte ? 4 : texts.size();
+            return texts[std::uniform_int_distribution<std::size_t>(0, n - 1)(rng)];
+        };
+        const auto any = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+        Tcelltexts cells, other;
+        std::vector<std::string> model;
+        for (int i = 0; i < 40; ++i) {
+            model.push_back(pick());
+            cells.push_back(model.back());
+            other.push_back(pick());
+        }
+        for (int step = 0; step < 3000; ++step) {
+            const std::size_t n = model.size();
+            switch (step % 9) {
+            case 0: {
+                const std::size_t i = any(n);
+                model[i] = pick();
+                cells.set(i, model[i]);
+                break;
+            }
+            case 1: {
+                const std::size_t i = any(n), j = any(other.size());
+                model[i] = other[j];
+                cells.copycell(i, other, j);
+                break;
+            }
+            case 2: {
+                const std::size_t i = any(n), from = any(n);
+                model[i] = model[from];
+                cells.repeat(i, from);
+                break;
+            }
+            case 3: {
+                const std::size_t from = any(n), first = any(n), count = any(n - first + 1);
+                const std::string t = model[from];
+                std::fill_n(model.begin() + static_cast<std::ptrdiff_t>(first), count, t);
+                cells.repeat(from, first, count);
+                break;
+            }
+            case 4: {
+                // A block copied aside from another column and put back here.
+                const std::size_t first = any(n), count = std::min<std::size_t>(any(8) + 1, n - first);
+                const std::size_t at = any(other.size() - count + 1);
+                Tcelltexts block;
+                block.assignrange(other, at, count);
+                cells.reserveroom(n, block.pooled());
+                cells.putcells(first, block);
+                for (std::size_t k = 0; k < count; ++k)
+                    model[first + k] = other[at + k];
+                break;
+            }
+            case 5: {
+                // A text laid out for a change made in place.
+                std::string t = pick();
+                if (t.empty() || t == "1.5" || t == "2")
+                    t = "?";
+                const std::size_t first = any(n), count = any(n - first + 1);
+                cells.reserveroom(n, 1);
+                const uint64_t slot = cells.pooltext(std::string(t));
+                cells.putrange(first, count, Tcelltexts::textcell, slot);
+                std::fill_n(model.begin() + static_cast<std::ptrdiff_t>(first), count, t);
+                break;
+            }
+            case 6: {
+                const std::size_t first = any(n), last = std::min(n, first + any(4));
+                cells.erase(first, last);
+                model.erase(model.begin() + static_cast<std::ptrdiff_t>(first),
+                            model.begin() + static_cast<std::ptrdiff_t>(last));
+                const std::size_t at = any(model.size() + 1), count = last - first;
+                cells.insertempty(at, count);
+                model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), count, std::string());
+                break;
+            }
+            case 7: {
+                // Two cells exchanged, as a sort moves them.
+                const std::size_t a = any(n), b = any(n);
+                if (a == b)
+                    break;
+                const std::size_t from = std::min(a, b);
+                std::vector<int> order(std::max(a, b) - from + 1);
+                for (std::size_t k = 0; k < order.size(); ++k)
+                    order[k] = static_cast<int>(from + k);
+                std::swap(order.front(), order.back());
+                cells.permute(from, order, {0});
+                std::swap(model[a], model[b]);
+                break;
+            }
+            case 8:
+                other.set(any(other.size()), pick());
+                break;
+            }
+            ASSERT_EQ(cells.size(), model.size()) << "step " << step;
+            for (std::size_t i = 0; i < model.size(); ++i)
+                ASSERT_EQ(cells[i], model[i]) << "cell " << i << " after step " << step;
+            if (onlyonebyte) {
+                ASSERT_EQ(cells.pooled(), 0u) << "step " << step;
+            }
+        }
+    }
+}
+
 TEST(NumberCell, AColumnGrownForAFillHoldsWhatAPlainlyGrownOneHolds) {
     // Grown past a huge page (where the values' memory is mapped at once),
     // cut, and grown again: the old cells kept, the new ones empty, then
