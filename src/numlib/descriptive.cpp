@@ -1,6 +1,7 @@
 #include "numlib/descriptive.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +44,7 @@ void heapsortvec(int n, TarrayE &a) {
 
 namespace {
 
-template <class B> void heapsortwith(int n, TarrayE &a, B &b) {
+template <class A, class B> void heapsortwith(int n, A &a, B &b) {
     if (n < 2)
         return;
     int l = n / 2 + 1;
@@ -83,11 +84,103 @@ template <class B> void heapsortwith(int n, TarrayE &a, B &b) {
     }
 }
 
+// Elements lo.. of an array seen as elements 1.. of another, for the heap
+// sort of a part.
+template <class V> struct Tfrom {
+    V &v;
+    int lo;
+    decltype(auto) operator[](int k) { return v[lo - 1 + k]; }
+};
+
+// Sorts a[lo..hi] carrying b along: quicksort on the median of three (equal
+// keys stop both scans, so runs of ties split evenly), the shorter part
+// first and the longer one looped on, short parts by insertion, and a heap
+// sort of any part the partitions fail to halve often enough (Musser's
+// introsort: n log n at worst). It reads both arrays in runs, where the
+// heap sort jumps about them: many times faster on a long column.
+template <class A, class B> void introsortwith(A &a, B &b, int lo, int hi, int depth) {
+    const auto swapboth = [&](int i, int j) {
+        std::swap(a[i], a[j]);
+        std::swap(b[i], b[j]);
+    };
+    while (hi - lo > 16) {
+        if (depth-- == 0) {
+            Tfrom<A> ap{a, lo};
+            Tfrom<B> bp{b, lo};
+            heapsortwith(hi - lo + 1, ap, bp);
+            return;
+        }
+        swapboth(lo + (hi - lo) / 2, lo + 1);
+        if (a[lo] > a[hi])
+            swapboth(lo, hi);
+        if (a[lo + 1] > a[hi])
+            swapboth(lo + 1, hi);
+        if (a[lo] > a[lo + 1])
+            swapboth(lo, lo + 1);
+        // a[lo] <= v <= a[hi] bound both scans.
+        const double v = a[lo + 1];
+        const auto vb = b[lo + 1];
+        int i = lo + 1, j = hi;
+        for (;;) {
+            do
+                ++i;
+            while (a[i] < v);
+            do
+                --j;
+            while (a[j] > v);
+            if (j < i)
+                break;
+            swapboth(i, j);
+        }
+        a[lo + 1] = a[j];
+        b[lo + 1] = b[j];
+        a[j] = v;
+        b[j] = vb;
+        if (j - lo < hi - j) {
+            introsortwith(a, b, lo, j - 1, depth);
+            lo = j + 1;
+        } else {
+            introsortwith(a, b, j + 1, hi, depth);
+            hi = j - 1;
+        }
+    }
+    for (int i = lo + 1; i <= hi; ++i) {
+        const double v = a[i];
+        const auto vb = b[i];
+        int k = i - 1;
+        for (; k >= lo && a[k] > v; --k) {
+            a[k + 1] = a[k];
+            b[k + 1] = b[k];
+        }
+        a[k + 1] = v;
+        b[k + 1] = vb;
+    }
+}
+
+template <class A, class B> void sortwith(int n, A &a, B &b) {
+    if (n < 2)
+        return;
+    introsortwith(a, b, 1, n, 2 * std::bit_width(static_cast<unsigned>(n)));
+}
+
+// Column `col` of a matrix as a vector.
+struct Tmatrixcolumn {
+    TarrayDD &m;
+    int col;
+    double &operator[](int k) { return m[k][col]; }
+};
+
 } // namespace
 
 void heapsortvec2(int n, TarrayE &a, TarrayE &b) { heapsortwith(n, a, b); }
 
-void heapsortvec2(int n, TarrayE &a, std::vector<int32_t> &b) { heapsortwith(n, a, b); }
+
+void sortvec2(int n, TarrayE &a, std::vector<int32_t> &b) { sortwith(n, a, b); }
+
+void sortvec2(int n, TarrayE &a, TarrayDD &m, int col) {
+    Tmatrixcolumn b{m, col};
+    sortwith(n, a, b);
+}
 
 double selectkth(int k, int n, TarrayE &a) {
     if (n <= 0)

@@ -24,9 +24,16 @@ void heapsortvec(int n, TarrayE &a);
 
 // As heapsortvec, applying each move of a[i] to b[i] too, so b follows a.
 void heapsortvec2(int n, TarrayE &a, TarrayE &b);
-// The same with b a vector of row numbers (b[1..n]), half the memory of
-// doubles for a companion of a long column.
-void heapsortvec2(int n, TarrayE &a, std::vector<int32_t> &b);
+
+// As heapsortvec2, with b a vector of row numbers (b[1..n], half the memory
+// of doubles for a companion of a long column), by introsort rather than
+// heap sort: n log n at worst and no extra memory either, but reading a and
+// b in runs, which on a long vector is several times faster. Equal values
+// may come in any order.
+void sortvec2(int n, TarrayE &a, std::vector<int32_t> &b);
+// The same with b column `col` of a matrix (m[1..n][col]), for a companion
+// kept in a column the matrix has room for and does not use otherwise.
+void sortvec2(int n, TarrayE &a, TarrayDD &m, int col);
 
 // The k-th smallest of a[1..n] (1 <= k <= n), by partitioning with a
 // median-of-three pivot (Hoare's FIND, Numerical Recipes select): linear on

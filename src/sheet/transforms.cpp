@@ -234,10 +234,11 @@ Ttransformed ranktransform(const Tmyarray &a, TarrayDD values) {
     TarrayDD &x = t.values;
     // Each column's known values are sorted aside with their row numbers,
     // ranked (ties by their mean rank) and put back into their rows. The
-    // aside is all the memory beside the matrix a column needs: 12 bytes a
-    // row. The columns are ranked on as many threads as pay off, but on no
-    // more than keep the asides within the byte a cell that writing the
-    // ranks back into the sheet takes anyway (one thread at least), so that
+    // first thread keeps its row numbers in the matrix's column 0, which
+    // holds nothing, so that on one thread a column needs only its values
+    // aside (8 bytes a row; the other threads 12). The columns are ranked
+    // on as many threads as pay off, but on no more than keep the asides
+    // within a byte a cell of the selection (one thread at least), so that
     // the threads do not multiply the command's memory on a long sheet.
     constexpr int asidebytes = static_cast<int>(sizeof(double) + sizeof(int32_t));
     const int bymemory = std::max(1, a.numcolumns / asidebytes);
@@ -248,30 +249,43 @@ Ttransformed ranktransform(const Tmyarray &a, TarrayDD values) {
         std::vector<int32_t> rows;
     };
     std::vector<Tscratch> scratch(static_cast<std::size_t>(threads));
-    for (Tscratch &s : scratch) {
-        s.sorted = TarrayE(a.numrows + 1);
-        s.rows.resize(static_cast<std::size_t>(a.numrows) + 1);
+    for (std::size_t k = 0; k < scratch.size(); ++k) {
+        scratch[k].sorted = TarrayE(a.numrows + 1);
+        if (k > 0)
+            scratch[k].rows.resize(static_cast<std::size_t>(a.numrows) + 1);
     }
     for (int j0 = 1; j0 <= a.numcolumns; j0 += threads) {
         const int batch = std::min(threads, a.numcolumns - j0 + 1);
         parallelrows(batch, batch, [&](int k) {
             Tscratch &s = scratch[static_cast<std::size_t>(k - 1)];
             const int j = j0 + k - 1;
+            const bool incolumn0 = k == 1;
             int n = 0;
             for (int i = 1; i <= a.numrows; ++i)
                 if (isknown(x[i][j])) {
                     ++n;
                     s.sorted[n] = x[i][j];
-                    s.rows[static_cast<std::size_t>(n)] = i;
+                    if (incolumn0)
+                        x[n][0] = i;
+                    else
+                        s.rows[static_cast<std::size_t>(n)] = i;
                 }
-            heapsortvec2(n, s.sorted, s.rows);
+            if (incolumn0)
+                sortvec2(n, s.sorted, x, 0);
+            else
+                sortvec2(n, s.sorted, s.rows);
             double ties = 0;
             rankvec(n, s.sorted, ties);
             // The unknown cells stay as they are, MISSING.
-            for (int m = 1; m <= n; ++m)
-                x[s.rows[static_cast<std::size_t>(m)]][j] = s.sorted[m];
+            for (int m = 1; m <= n; ++m) {
+                const int row = incolumn0 ? static_cast<int>(x[m][0]) : s.rows[static_cast<std::size_t>(m)];
+                x[row][j] = s.sorted[m];
+            }
         });
     }
+    // Column 0 holds nothing again.
+    for (int i = 1; i <= a.numrows; ++i)
+        x[i][0] = 0;
     return t;
 }
 
@@ -439,17 +453,46 @@ uint8_t layvalue(double &v, bool query, std::string &text) {
     return Tcelltexts::textcell;
 }
 
+// The kinds of the laid out cells of some columns, two bits a cell: 0
+// leaves the cell, else its kind. Beside the values, which hold the numbers
+// already, a long column's layout then takes a quarter of a byte a cell.
+// One block for all the columns, each starting a byte of its own, so that
+// threads writing different columns write apart.
+class Tlaidkinds {
+  public:
+    static_assert(Tcelltexts::emptycell == 0 && Tcelltexts::pointnumber < 4 && Tcelltexts::commanumber < 4 &&
+                  Tcelltexts::textcell < 4);
+    // `columns` columns of up to `cells` cells, each left alone.
+    void assign(std::size_t columns, std::size_t cells) {
+        stride_ = (cells + 3) / 4;
+        bytes_.assign(columns * stride_, 0);
+    }
+    // Cell i of column j, left alone so far, takes `kind` (not emptycell).
+    void set(std::size_t j, std::size_t i, uint8_t kind) {
+        bytes_[j * stride_ + i / 4] |= static_cast<uint8_t>(kind << (2 * (i % 4)));
+    }
+    // Cell i of column j's kind, or leave.
+    uint8_t get(std::size_t j, std::size_t i) const {
+        const auto kind = static_cast<uint8_t>((bytes_[j * stride_ + i / 4] >> (2 * (i % 4))) & 3);
+        return kind == 0 ? leave : kind;
+    }
+
+  private:
+    std::vector<uint8_t> bytes_;
+    std::size_t stride_ = 0;
+};
+
 // Cells first, first + 1, ... of `cells` (grown within its room to `end`)
-// take the laid out kinds, the numbers' bits from value(k) and the texts in
-// order.
+// take the laid out kinds of column j, the numbers' bits from value(k) and
+// the texts in order.
 template <class Value>
-void putlaid(Tcelltexts &cells, std::size_t first, std::size_t end, const uint8_t *kinds, std::size_t count,
-             Value value, std::vector<std::string> &texts) noexcept {
+void putlaid(Tcelltexts &cells, std::size_t first, std::size_t end, const Tlaidkinds &kinds, std::size_t j,
+             std::size_t count, Value value, std::vector<std::string> &texts) noexcept {
     if (cells.size() < end)
         cells.resizewithin(end);
     std::size_t text = 0;
     for (std::size_t k = 0; k < count; ++k) {
-        const uint8_t kind = kinds[k];
+        const uint8_t kind = kinds.get(j, k);
         if (kind == leave)
             continue;
         if (kind == Tcelltexts::textcell)
@@ -467,7 +510,7 @@ class Ttransformwrite final : public Tinplacechange {
         if (!t_.error.empty() || t_.lastcol < t_.firstcol)
             return;
         const int rows = a_.numrows, columns = t_.lastcol - t_.firstcol + 1;
-        kinds_.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), leave);
+        kinds_.assign(static_cast<std::size_t>(columns), static_cast<std::size_t>(rows));
         texts_.assign(static_cast<std::size_t>(columns), {});
         last_.assign(static_cast<std::size_t>(columns), 0);
         // Each value's text is read as the sheet would hold it: a number
@@ -480,7 +523,7 @@ class Ttransformwrite final : public Tinplacechange {
                 const uint8_t kind = layvalue(t_.values[i][j], t_.missingasquery, text);
                 if (kind == leave)
                     continue;
-                kinds_[k * static_cast<std::size_t>(rows) + static_cast<std::size_t>(i - 1)] = kind;
+                kinds_.set(k, static_cast<std::size_t>(i - 1), kind);
                 if (kind == Tcelltexts::textcell)
                     texts_[k].push_back(text);
                 last_[k] = i;
@@ -495,14 +538,12 @@ class Ttransformwrite final : public Tinplacechange {
     }
 
     void apply(Tsheet &sheet) noexcept override {
-        const int rows = a_.numrows;
         for (std::size_t k = 0; k < last_.size(); ++k) {
             if (last_[k] == 0)
                 continue;
             const int j = t_.firstcol + static_cast<int>(k);
             putlaid(sheet.ownedcolumn(a_.datacolnums[j]).texts, static_cast<std::size_t>(a_.firstrow),
-                    static_cast<std::size_t>(a_.firstrow + last_[k]), &kinds_[k * static_cast<std::size_t>(rows)],
-                    static_cast<std::size_t>(last_[k]),
+                    static_cast<std::size_t>(a_.firstrow + last_[k]), kinds_, k, static_cast<std::size_t>(last_[k]),
                     [&](std::size_t i) { return t_.values[static_cast<int>(i) + 1][j]; }, texts_[k]);
         }
         sheet.announce(Tsheetlistener::cellsChanged);
@@ -511,7 +552,7 @@ class Ttransformwrite final : public Tinplacechange {
   private:
     const Tmyarray &a_;
     Ttransformed t_;
-    std::vector<uint8_t> kinds_;                  // [column * rows + row]
+    Tlaidkinds kinds_;                            // by column and row, each from 0
     std::vector<std::vector<std::string>> texts_; // the text cells of each column, in order
     std::vector<int> last_;                       // each column's last row written (from 1), 0: none
 };
@@ -522,23 +563,24 @@ class Tvalueswrite final : public Tinplacechange {
 
     void prepare(Tsheet &sheet) override {
         const std::size_t n = columns_.size();
-        kinds_.assign(n, {});
         texts_.assign(n, {});
         last_.assign(n, 0);
-        std::size_t cells = 0;
-        for (const Tvaluecolumn &c : columns_)
+        std::size_t cells = 0, most = 0;
+        for (const Tvaluecolumn &c : columns_) {
             cells += c.values.size();
+            most = std::max(most, c.values.size());
+        }
+        kinds_.assign(n, most);
         parallelrows(static_cast<int>(n), std::min(static_cast<int>(n), threadsfor(100.0 * static_cast<double>(cells))),
                      [&](int k1) {
                          const auto k = static_cast<std::size_t>(k1 - 1);
                          std::vector<double> &values = columns_[k].values;
-                         kinds_[k].assign(values.size(), leave);
                          std::string text;
                          for (std::size_t i = 0; i < values.size(); ++i) {
                              if (std::isnan(values[i]))
                                  continue;
                              const uint8_t kind = layvalue(values[i], true, text);
-                             kinds_[k][i] = kind;
+                             kinds_.set(k, i, kind);
                              if (kind == Tcelltexts::textcell)
                                  texts_[k].push_back(text);
                              last_[k] = i + 1;
@@ -556,7 +598,7 @@ class Tvalueswrite final : public Tinplacechange {
                 continue;
             const auto first = static_cast<std::size_t>(columns_[k].firstrow);
             const std::vector<double> &values = columns_[k].values;
-            putlaid(sheet.ownedcolumn(columns_[k].col).texts, first, first + last_[k], kinds_[k].data(), last_[k],
+            putlaid(sheet.ownedcolumn(columns_[k].col).texts, first, first + last_[k], kinds_, k, last_[k],
                     [&](std::size_t i) { return values[i]; }, texts_[k]);
         }
         sheet.announce(Tsheetlistener::cellsChanged);
@@ -564,7 +606,7 @@ class Tvalueswrite final : public Tinplacechange {
 
   private:
     std::vector<Tvaluecolumn> columns_;
-    std::vector<std::vector<uint8_t>> kinds_;
+    Tlaidkinds kinds_;
     std::vector<std::vector<std::string>> texts_;
     std::vector<std::size_t> last_; // the cells of each column written, to its last one
 };

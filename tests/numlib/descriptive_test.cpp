@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <random>
@@ -78,6 +79,57 @@ TEST(Heapsortvec2, CompanionFollowsTheSortedVector) {
         EXPECT_EQ(x[i], original[static_cast<int>(pos[i])]) << i;
     EXPECT_EQ(pos[n + 1], n + 1);
     EXPECT_EQ(pos[n + 2], n + 2);
+}
+
+// The quicksort with its companion: ascending, every companion still with
+// its value, the tail beyond n untouched, on the inputs that trouble a
+// quicksort (sorted, reversed, all equal, organ pipe, few distinct values)
+// and lengths around the insertion sort's threshold; the companion both a
+// vector of row numbers and a column of a matrix.
+TEST(Sortvec2, CompanionFollowsTheSortedVectorOnEveryShapeOfInput) {
+    std::mt19937 rng(7);
+    const std::vector<std::pair<const char *, std::function<double(int, int)>>> shapes = {
+        {"random", [&](int, int) { return static_cast<double>(rng() % 1000000) / 7.0; }},
+        {"ties", [&](int, int) { return static_cast<double>(rng() % 5); }},
+        {"sorted", [](int i, int) { return static_cast<double>(i); }},
+        {"reversed", [](int i, int n) { return static_cast<double>(n - i); }},
+        {"equal", [](int, int) { return 2.5; }},
+        {"organ pipe", [](int i, int n) { return static_cast<double>(std::min(i, n - i)); }},
+        {"sawtooth", [](int i, int) { return static_cast<double>(i % 17) - 8.0; }},
+    };
+    for (const int n : {0, 1, 2, 3, 16, 17, 18, 100, 5000}) {
+        for (const auto &[name, value] : shapes) {
+            SCOPED_TRACE(testing::Message() << name << ", n = " << n);
+            const int tail = 2;
+            TarrayE a(n + tail + 1), b(n + tail + 1);
+            std::vector<int32_t> rows(static_cast<std::size_t>(n + tail + 1));
+            TarrayDD m(n + tail + 1, 3);
+            for (int i = 1; i <= n + tail; ++i) {
+                a[i] = value(i, n);
+                b[i] = a[i];
+                rows[static_cast<std::size_t>(i)] = i;
+                m[i][2] = i;
+            }
+            const TarrayE original = a;
+            sortvec2(n, a, rows);
+            sortvec2(n, b, m, 2);
+            EXPECT_TRUE(std::is_sorted(a.begin() + 1, a.begin() + n + 1));
+            EXPECT_EQ(a, b) << "the two companions sort alike";
+            std::vector<int32_t> seen;
+            for (int i = 1; i <= n + tail; ++i) {
+                const int32_t r = rows[static_cast<std::size_t>(i)];
+                ASSERT_EQ(a[i], original[r]) << i;
+                ASSERT_EQ(b[i], original[static_cast<int>(m[i][2])]) << i;
+                seen.push_back(r);
+                EXPECT_EQ(m[i][0], 0.0) << "the other columns are not touched";
+                EXPECT_EQ(m[i][1], 0.0);
+            }
+            std::sort(seen.begin(), seen.end());
+            EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "each row once";
+            for (int i = n + 1; i <= n + tail; ++i)
+                EXPECT_EQ(rows[static_cast<std::size_t>(i)], i) << "the tail stays";
+        }
+    }
 }
 
 TEST(Selectkth, EveryRankOfVectorsWithTies) {
