@@ -412,11 +412,42 @@ class Treplace final : public Tinplacechange {
     }
 
   private:
-    static constexpr uint8_t unchanged = 0xFF;
+    static constexpr uint8_t unchanged = 0xF;
+    // The new kinds of a run of cells, two cells a byte: a column changed
+    // whole then keeps its new cells in 8.5 bytes each, under the 9 they
+    // take in the sheet.
+    class Tkinds {
+      public:
+        static_assert(Tcelltexts::textcell < unchanged);
+        std::size_t size() const { return n_; }
+        bool empty() const { return n_ == 0; }
+        uint8_t operator[](std::size_t i) const { return (bytes_[i / 2] >> (4 * (i % 2))) & 0xF; }
+        void reserve(std::size_t cells) { bytes_.reserve((cells + 1) / 2); }
+        void shrink_to_fit() { bytes_.shrink_to_fit(); }
+        void push_back(uint8_t kind) {
+            if (n_ % 2 == 0)
+                bytes_.push_back(kind);
+            else
+                bytes_.back() |= static_cast<uint8_t>(kind << 4);
+            ++n_;
+        }
+        void append(std::size_t count, uint8_t kind) {
+            for (; count > 0 && n_ % 2 == 1; --count)
+                push_back(kind);
+            bytes_.insert(bytes_.end(), count / 2, static_cast<uint8_t>(kind | kind << 4));
+            n_ += count / 2 * 2;
+            if (count % 2 == 1)
+                push_back(kind);
+        }
+
+      private:
+        std::vector<uint8_t> bytes_;
+        std::size_t n_ = 0;
+    };
     struct Tcolumn {
         int col = 0;
         std::size_t first = 0;       // the row of kinds[0]
-        std::vector<uint8_t> kinds;  // a kind, or unchanged
+        Tkinds kinds;                // a kind, or unchanged
         std::vector<uint64_t> slots; // a number's bits; for a text, its index in texts
         std::vector<std::string> texts;
         // The colour column only: the colour each row's new text names.
@@ -447,7 +478,7 @@ class Treplace final : public Tinplacechange {
             if (kinds.empty())
                 first = i;
             const std::size_t gap = i - first - kinds.size();
-            kinds.insert(kinds.end(), gap, unchanged);
+            kinds.append(gap, unchanged);
             slots.insert(slots.end(), gap, 0);
             if (col == colorcol) {
                 // The row's colour is the one its text names.
