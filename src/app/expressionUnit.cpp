@@ -11,6 +11,7 @@
 
 #include "app/mainUnit.h"
 #include "platform/dialogs.h"
+#include "platform/freedmemory.h"
 #include "platform/widgets.h"
 #include "sheet/expression.h"
 
@@ -107,6 +108,9 @@ void TexpressionForm::computeButtonClick() {
         dialogs().error(run.message);
         return;
     }
+    // The columns read and the evaluation's own memory go back before the
+    // layout of the results takes its memory.
+    givebackfreedmemory();
     // Every result is known before the first cell changes, so an error
     // anywhere leaves the sheet and its history as they were. A selection of
     // text columns only has nothing to compute and changes nothing.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "platform/freedmemory.h"
 #include "sheet/rearrange.h"
 #include "sheet/transforms.h"
 
@@ -72,6 +73,9 @@ void runtransform(TmainForm &form, Ttransformed (*transform)(const Tmyarray &, T
         dialogs().error(t.error);
         return;
     }
+    // What the transform sorted or summed aside goes back before the
+    // layout of the cells takes its memory.
+    givebackfreedmemory();
     const std::string note = t.note;
     // Marked changed also on a sheet beyond the undo limit, which gets no
     // snapshot: quitting must still warn about the change.
