@@ -107,6 +107,10 @@ const Tcase cases[] = {
      {{"1", "2", "3", "?"}, {"?", "?", "5", "6"}}, "Too few complete pairs to fit a line"},
     {"RanksWithTies", ranktransform, {{"10", "30", "20", "20"}}, {{"1", "4", "2.5", "2.5"}}, ""},
     {"RanksSkipMissingCells", ranktransform, {{"7", "?", "", "-1"}}, {{"2", "?", "", "1"}}, ""},
+    // R 4.2: rank(c(1e-300, -2.5e300, 1e-300, 0, 3.5e-10, -0, 7e299, 1e-300))
+    // gives 5 1 5 2.5 7 2.5 8 5 (0 and -0 tie).
+    {"RanksOfValuesAtEveryScale", ranktransform, {{"1E-300", "-2.5E300", "1E-300", "0", "3.5E-10", "-0", "7E299", "1E-300"}},
+     {{"5", "1", "5", "2.5", "7", "2.5", "8", "5"}}, ""},
     {"RowPercentage", rowpercentage, {{"1", "0"}, {"1", "0"}, {"2", "0"}}, {{"25", "0"}, {"25", "0"}, {"50", "0"}},
      ""},
     // The row of zeros keeps its texts as typed.
