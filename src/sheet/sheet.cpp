@@ -895,16 +895,18 @@ bool isnumbertext(std::string_view text, double &v, char &separator) {
 // ---- the cells of a column ----
 
 const std::string &Tcelltexts::onebyte(uint64_t slot) {
-    // Every one-byte text once, made at first use (each fits the string's
-    // own room, so none allocates).
-    static const std::vector<std::string> texts = [] {
-        std::vector<std::string> t;
-        t.reserve(256);
-        for (int c = 0; c < 256; ++c)
-            t.emplace_back(1, static_cast<char>(c));
-        return t;
-    }();
-    return texts[static_cast<std::size_t>(slot & 0xFF)];
+    // Every one-byte text once, made at first use. Each fits the string's
+    // own room, so making them allocates nothing and cannot fail, even on
+    // the first read of such a cell inside a change that must not.
+    struct Ttexts {
+        std::string byte[256];
+        Ttexts() {
+            for (int c = 0; c < 256; ++c)
+                byte[c].assign(1, static_cast<char>(c));
+        }
+    };
+    static const Ttexts texts;
+    return texts.byte[slot & 0xFF];
 }
 
 uint64_t Tcelltexts::textslot(std::string &&text) {
