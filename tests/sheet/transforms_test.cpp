@@ -3,6 +3,7 @@
 // numbers against numpy and scipy.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@
 #include "sheet/transforms.h"
 #include "support/near.h"
 #include "support/separator.h"
+
+#include "sheet/meuse_ranks.inc"
+#include "spatial/meuse_reference.inc"
 
 namespace {
 
@@ -203,6 +207,35 @@ TEST(Transforms, ALargeSelectionGetsEveryColumnRanked) {
             ASSERT_EQ(got, below + (ties + 1) / 2) << "column " << j << " row " << i;
         }
     }
+}
+
+// A real data set in awkward units: the meuse points (R's sp package), x in
+// metres near 1.8e5, y in tenths of a micrometre near 3e9, zinc in ppm and as
+// a mass fraction near 1e-4, with the ties the data have (7 in x, 15 in zinc).
+// Each column's ranks are R 4.2's rank() of the data in metres and ppm
+// (gen_meuse_ranks.R): scaling a column by a positive number changes none.
+TEST(Transforms, RanksOfTheMeuseDataInAwkwardUnitsAreRsRanks) {
+    const auto text = [](double v) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.17g", v);
+        return std::string(buf);
+    };
+    Tcolumntexts in(4);
+    for (int i = 0; i < kMeuseN; ++i) {
+        in[0].push_back(text(kMeuseX[i]));
+        in[1].push_back(text(kMeuseY[i] * 1e4));
+        in[2].push_back(text(kMeuseZinc[i]));
+        in[3].push_back(text(kMeuseZinc[i] * 1e-6));
+    }
+    Tsheet s = sheetwith(in);
+    ASSERT_EQ(run(ranktransform, s), "");
+    const double *const want[] = {kMeuseRankX, kMeuseRankY, kMeuseRankZinc, kMeuseRankZinc};
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < kMeuseN; ++i) {
+            double got = 0;
+            ASSERT_TRUE(trystrtofloat(s.cell(firstdatacol + j, firstdatarow + i), got));
+            ASSERT_EQ(got, want[j][i]) << "column " << j << " row " << i;
+        }
 }
 
 // ---- Against numpy and scipy ------------------------------------------------
