@@ -15,7 +15,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libgl-dev
           qt6-multimedia-dev
           libfreexl-dev
           libqt6opengl6-dev xvfb xauth libgl1-mesa-dri
-          ccache
+          ccache locales
           clang libclang-rt-14-dev)
 
 install_missing() {
@@ -33,6 +33,19 @@ install_missing() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# The tests that turn numbers into text and back run in a comma locale as
+# well as in C, and the import tests read files in the code pages of
+# Russian and Japanese users: generate those locales when the machine lacks
+# them (a fresh Debian has only C and C.UTF-8).
+install_locales() {
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    for l in de_DE fr_FR ru_RU ja_JP; do
+        locale -a 2>/dev/null | grep -qix "$l.utf-\?8" && continue
+        $sudo localedef -i "$l" -f UTF-8 "$l.UTF-8"
+    done
+}
+
 configure() { # dir, extra cmake args...
     local dir=$1; shift
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
@@ -48,6 +61,7 @@ run)
     ;;
 test)
     install_missing
+    install_locales
     # Line tables are all the sanitizers' reports need; the libraries are
     # shared so that the test programs do not each carry a copy of them; the
     # benchmarks are built by `bench` alone.
