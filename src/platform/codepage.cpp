@@ -521,6 +521,15 @@ std::string decodetext(std::string_view bytes, Ttextreading &reading) {
     }
 }
 
+std::string decodetext(std::string &&bytes, Ttextreading &reading) {
+    if (reading.encoding == Tencoding::utf8 && !startswithbom(bytes) && validutf8(bytes)) {
+        reading.bom = false;
+        reading.strays = reading.unreadable = 0;
+        return std::move(bytes);
+    }
+    return decodetext(std::string_view(bytes), reading);
+}
+
 namespace {
 
 std::string bytecount(std::size_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }

@@ -97,6 +97,9 @@ Ttextreading detecttextencoding(std::string_view bytes, Tencoding eightbit);
 // start is dropped. Fills reading's bom, strays and unreadable. Never
 // fails: what cannot be read is counted.
 std::string decodetext(std::string_view bytes, Ttextreading &reading);
+// The same; given the bytes to keep, valid UTF-8 without a mark becomes the
+// text without a copy.
+std::string decodetext(std::string &&bytes, Ttextreading &reading);
 
 // What the import says of a reading: "Read as UTF-8." and, where some bytes
 // did not fit, how many and what became of them.
