@@ -429,7 +429,9 @@ Tfilesaver::Tfilesaver(const std::string &path) : d_(std::make_unique<Impl>()), 
         // A folder the user may write but not read: its sync is left out,
         // as nothing can be synced there.
         d_->syncable = false;
+#if defined(O_PATH)
         d_->dirfd = ::open(d_->folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+#endif
     }
     if (d_->dirfd < 0) {
         fail(std::strerror(errno));
@@ -521,7 +523,11 @@ bool Tfilesaver::commit() {
             return fail(*why);
     // The data must be on the disk before the file replaces the old one.
     const int fd = d_->fd;
+#if defined(__linux__)
     if (savesync(Tsavesync::datasync, path_, [fd] { return fdatasync(fd); }) != 0)
+#else
+    if (savesync(Tsavesync::datasync, path_, [fd] { return fsync(fd); }) != 0)
+#endif
         return fail(std::strerror(errno));
     const int closed = ::close(fd);
     d_->fd = -1;
