@@ -419,7 +419,9 @@ TEST_F(ImportWindowTest, CancelLeavesTheSheetAndASecondFileReusesTheWindow) {
 }
 
 TEST_F(ImportWindowTest, TheLinesAreReadWhenTheWindowOpensInEitherEncoding) {
-    // Windows-1252 "Größe" and a UTF-8 file with its byte-order mark.
+    // Windows-1252 "Größe" and a UTF-8 file with its byte-order mark, in a
+    // locale whose code page is Windows-1252.
+    Testlocale guard("C");
     readtextfile(*form, file("ansi.txt", "Gr\xF6\xDF" "e\r\n"));
     ASSERT_NE(window(), nullptr);
     EXPECT_EQ(window()->slist, (std::vector<std::string>{"Größe"}));
@@ -456,6 +458,7 @@ TEST_F(ImportWindowTest, TheEncodingIsFoundShownAndMayBeChosen) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        Testlocale guard("C"); // whose code page is Windows-1252
         readtextfile(*form, file(c.name, c.bytes));
         TimportfileForm *w = window();
         ASSERT_NE(w, nullptr);
