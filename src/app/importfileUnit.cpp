@@ -95,8 +95,8 @@ bool TimportfileForm::execute(TmainForm &target, const std::string &fname) {
     connect(&target, &TmainForm::sheetholdchanged, this, &TimportfileForm::sheetholdchanged, Qt::UniqueConnection);
     asked_ = target.sheet.snapshot();
     filename = fname;
-    reading = detecttextencoding(bytes, localeeightbit());
-    settext(std::move(bytes));
+    const Ttextreading found = detecttextencoding(bytes, localeeightbit());
+    settext(std::move(bytes), found);
     // The program's own text export comes back whole with what is proposed.
     layout_.settle();
     const bool own = textownlayout(slist);
@@ -109,12 +109,18 @@ bool TimportfileForm::execute(TmainForm &target, const std::string &fname) {
     return true;
 }
 
-void TimportfileForm::settext(std::string &&bytes) {
+void TimportfileForm::settext(std::string &&bytes, Ttextreading in) {
+    // The new lines are made aside and put in place whole.
+    std::vector<std::string> lines;
+    std::vector<Tlinebreak> ends;
     {
-        const std::string text = decodetext(std::move(bytes), reading);
-        slist = splittextlines(text);
-        breaks = textlinebreaks(text);
+        const std::string text = decodetext(std::move(bytes), in);
+        lines = splittextlines(text);
+        ends = textlinebreaks(text);
     }
+    slist.swap(lines);
+    breaks.swap(ends);
+    reading = in;
     const QSignalBlocker blocker(encodingCombo);
     encodingCombo->setCurrentIndex(encodingCombo->findData(static_cast<int>(reading.encoding)));
     encodingNote->setText(qs(readingnote(reading).c_str()));
@@ -143,8 +149,9 @@ void TimportfileForm::encodingchosen(int index) {
         encodingCombo->setCurrentIndex(encodingCombo->findData(static_cast<int>(reading.encoding)));
         return;
     }
-    reading.encoding = chosen;
-    settext(std::move(bytes));
+    Ttextreading in = reading;
+    in.encoding = chosen;
+    settext(std::move(bytes), in);
 }
 
 int TimportfileForm::firstcolumn() const { return layout_.firstcolumn(); }

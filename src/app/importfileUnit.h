@@ -72,9 +72,10 @@ class TimportfileForm : public Tform {
 
   private:
     void sheetholdchanged(bool held);
-    // Lays the file's bytes, read in `reading`, out as the window's lines,
-    // shows the encoding and its note, and proposes the separator they show.
-    void settext(std::string &&bytes);
+    // Lays the file's bytes, read in `in`, out as the window's lines (all or
+    // nothing), shows the encoding and its note, and proposes the separator
+    // they show.
+    void settext(std::string &&bytes, Ttextreading in);
     void encodingchosen(int index);
 
     QPointer<TmainForm> target_;
