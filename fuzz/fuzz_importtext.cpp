@@ -1,7 +1,8 @@
 // Fuzz target for the text import.
 //
-// The lines of any text, under each separator, are laid into the sheet as
-// the import window does; the size counted before the import (the window's
+// Any bytes are read in each encoding the import offers, and the lines of
+// the text as the import window finds it, under each separator, are laid
+// into the sheet as the window does; the size counted before the import (the window's
 // check) is the sheet it makes, the separator and the layout proposed for
 // the file are found without a fault, and nothing reads or runs astray.
 #include <cstdint>
@@ -15,7 +16,19 @@
 #include "platform/codepage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    const std::string text = decodefiletext(std::string_view(reinterpret_cast<const char *>(data), size));
+    const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+    // Every encoding the import window offers reads any bytes, counting no
+    // more of them than there are as not fitting.
+    for (const Tencoding e : textencodings()) {
+        Ttextreading other;
+        other.encoding = e;
+        (void)decodetext(bytes, other);
+        if (other.strays + other.unreadable > size)
+            std::abort();
+    }
+    // Then the text as the window finds it.
+    Ttextreading reading = detecttextencoding(bytes, Tencoding::windows1252);
+    const std::string text = decodetext(bytes, reading);
     const std::vector<std::string> lines = splittextlines(text);
     (void)shownseparator("fuzz.csv", lines);
     (void)textownlayout(lines);

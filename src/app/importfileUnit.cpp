@@ -1,10 +1,13 @@
 #include "app/importfileUnit.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "app/mainUnit.h"
@@ -44,6 +47,22 @@ TimportfileForm::TimportfileForm(QWidget *owner) : Tform(owner), layout_(this) {
     groups->addWidget(layout_.columnGroup);
     groups->addWidget(seps);
 
+    auto *encodingrow = new QHBoxLayout;
+    encodingCombo = new QComboBox(this);
+    encodingCombo->setObjectName(QStringLiteral("encodingCombo"));
+    for (const Tencoding e : textencodings())
+        encodingCombo->addItem(qs(encodingname(e)), static_cast<int>(e));
+    auto *encodingLabel = new QLabel(QStringLiteral("Encoding:"), this);
+    encodingLabel->setBuddy(encodingCombo);
+    encodingNote = new QLabel(this);
+    encodingNote->setObjectName(QStringLiteral("encodingNote"));
+    encodingNote->setWordWrap(true);
+    encodingrow->addWidget(encodingLabel);
+    encodingrow->addWidget(encodingCombo);
+    encodingrow->addWidget(encodingNote, 1);
+    layout->addLayout(encodingrow);
+    connect(encodingCombo, &QComboBox::activated, this, &TimportfileForm::encodingchosen);
+
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     okButton = new QPushButton(QStringLiteral("Import"), this);
@@ -76,17 +95,8 @@ bool TimportfileForm::execute(TmainForm &target, const std::string &fname) {
     connect(&target, &TmainForm::sheetholdchanged, this, &TimportfileForm::sheetholdchanged, Qt::UniqueConnection);
     asked_ = target.sheet.snapshot();
     filename = fname;
-    const std::string text = decodefiletext(std::move(bytes));
-    slist = splittextlines(text);
-    breaks = textlinebreaks(text);
-    if (const std::optional<Tseparator> shown = shownseparator(fname, slist)) {
-        switch (*shown) {
-        case Tseparator::comma: commaRadio->setChecked(true); break;
-        case Tseparator::semicolon: semicolonRadio->setChecked(true); break;
-        case Tseparator::whitespace: whitespaceRadio->setChecked(true); break;
-        case Tseparator::tab: tabRadio->setChecked(true); break;
-        }
-    }
+    const Ttextreading found = detecttextencoding(bytes, localeeightbit());
+    settext(std::move(bytes), found);
     // The program's own text export comes back whole with what is proposed.
     layout_.settle();
     const bool own = textownlayout(slist);
@@ -97,6 +107,51 @@ bool TimportfileForm::execute(TmainForm &target, const std::string &fname) {
     raise();
     activateWindow();
     return true;
+}
+
+void TimportfileForm::settext(std::string &&bytes, Ttextreading in) {
+    // The new lines are made aside and put in place whole.
+    std::vector<std::string> lines;
+    std::vector<Tlinebreak> ends;
+    {
+        const std::string text = decodetext(std::move(bytes), in);
+        lines = splittextlines(text);
+        ends = textlinebreaks(text);
+    }
+    slist.swap(lines);
+    breaks.swap(ends);
+    reading = in;
+    const QSignalBlocker blocker(encodingCombo);
+    encodingCombo->setCurrentIndex(encodingCombo->findData(static_cast<int>(reading.encoding)));
+    encodingNote->setText(qs(readingnote(reading).c_str()));
+    if (const std::optional<Tseparator> shown = shownseparator(filename, slist)) {
+        switch (*shown) {
+        case Tseparator::comma: commaRadio->setChecked(true); break;
+        case Tseparator::semicolon: semicolonRadio->setChecked(true); break;
+        case Tseparator::whitespace: whitespaceRadio->setChecked(true); break;
+        case Tseparator::tab: tabRadio->setChecked(true); break;
+        }
+    }
+}
+
+// Another encoding chosen: the file is read again and its lines replaced;
+// when it can no longer be read, the lines and the encoding stay as they were.
+void TimportfileForm::encodingchosen(int index) {
+    const auto chosen = static_cast<Tencoding>(encodingCombo->itemData(index).toInt());
+    if (chosen == reading.encoding)
+        return;
+    std::string bytes;
+    Treadfailure failure;
+    const bool read = readwholefile(filename, bytes, datafilebound(), failure);
+    if (!read || bytes.empty()) {
+        dialogs().error(read ? emptyfilemessage : failure.message(filename));
+        const QSignalBlocker blocker(encodingCombo);
+        encodingCombo->setCurrentIndex(encodingCombo->findData(static_cast<int>(reading.encoding)));
+        return;
+    }
+    Ttextreading in = reading;
+    in.encoding = chosen;
+    settext(std::move(bytes), in);
 }
 
 int TimportfileForm::firstcolumn() const { return layout_.firstcolumn(); }

@@ -10,8 +10,11 @@
 
 #include "app/importlayout.h"
 #include "sheet/textfile.h"
+#include "platform/codepage.h"
 #include "platform/form.h"
 
+class QComboBox;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 class TmainForm;
@@ -32,6 +35,11 @@ class TimportfileForm : public Tform {
     std::string filename;
     std::vector<std::string> slist;
     std::vector<Tlinebreak> breaks; // how each line of slist ended
+    // The encoding the lines were read in: the one the file shows (its
+    // byte-order mark, its UTF-8, its NULs, else the code page of the
+    // user's locale), or the one chosen in encodingCombo, which reads the
+    // file again in it. encodingNote says which, and what did not fit.
+    Ttextreading reading;
 
   private:
     Timportlayout layout_;
@@ -48,6 +56,8 @@ class TimportfileForm : public Tform {
     QRadioButton *whitespaceRadio = nullptr;
     QRadioButton *commaRadio = nullptr;
     QRadioButton *semicolonRadio = nullptr;
+    QComboBox *encodingCombo = nullptr;
+    QLabel *encodingNote = nullptr;
     QPushButton *okButton = nullptr;
     QPushButton *cancelButton = nullptr;
 
@@ -62,6 +72,11 @@ class TimportfileForm : public Tform {
 
   private:
     void sheetholdchanged(bool held);
+    // Lays the file's bytes, read in `in`, out as the window's lines (all or
+    // nothing), shows the encoding and its note, and proposes the separator
+    // they show.
+    void settext(std::string &&bytes, Ttextreading in);
+    void encodingchosen(int index);
 
     QPointer<TmainForm> target_;
     // The target's cells when it was given the file: the question about

@@ -92,7 +92,15 @@ int writeZorv(TmainForm &form, const std::string &filename) {
     return 0;
 }
 
-int writeText(TmainForm &form, const std::string &filename) { return writefile(filename, sheettotext(form.sheet)); }
+// The text export is UTF-8 whatever it holds, not the native file's code page.
+int writeText(TmainForm &form, const std::string &filename) {
+    std::string error;
+    if (!savewholefile(filename, textexportfile(form.sheet), error)) {
+        dialogs().error(error);
+        return 1;
+    }
+    return 0;
+}
 
 // The whole sheet from grid cell (1, 1) in A1 as one worksheet. A sheet too
 // large for the format is refused before any file is touched.

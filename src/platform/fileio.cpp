@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <climits>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -28,7 +30,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -93,9 +94,8 @@ int savesync(Tsavesync step, const std::string &path, const std::function<int()>
 
 // Writes all the bytes to the descriptor, a write the disk cut short
 // continued and an interrupted one repeated; false with errno set when a
-// write fails. QFileDevice reports a short write (a disk that fills up
-// takes part of the bytes, then refuses the rest) as "Unknown error", the
-// system's reason lost, so a save writes through the descriptor itself.
+// write fails, so that the message names the system's reason (a disk that
+// fills up takes part of the bytes, then refuses the rest).
 bool writeall(int fd, const std::string &path, std::string_view bytes) {
     while (!bytes.empty()) {
         std::size_t n = bytes.size();
@@ -135,9 +135,10 @@ std::string writeerror(int e) {
     return full ? "The disk is full (" + text + ")." : text;
 }
 
-// The file a save of `path` replaces: QSaveFile follows a symbolic link (a
-// chain of them, to a depth of 128) to the file it leads to and renames over
-// that file, in that file's folder, so the folder to sync is the target's.
+// The file a save of `path` replaces: a symbolic link (a chain of them, to a
+// depth of 128) is followed to the file it leads to, and the save renames
+// over that file, in that file's folder, so the link stays a link and the
+// folder to sync is the target's.
 std::string savetarget(const std::string &path) {
     QFileInfo info(q(path));
     if (!info.isSymLink())
@@ -362,37 +363,134 @@ void setwholereadsizes(std::size_t chunk, std::size_t part) {
 
 void setwholereadhook(Twholereadhook hook) { wholereadhook = std::move(hook); }
 
+// The save writes a temporary file of a short name of its own in the
+// target's folder, rather than one made from the target's name: a name near
+// the longest the file system takes (255 bytes on most, half as many
+// accented characters) leaves no room for a suffix, and saving over such a
+// file failed. The folder is held open from the start, so that the
+// temporary file, the rename and the folder's sync all act on the one
+// folder by its handle, whatever the length of its path.
 struct Tfilesaver::Impl {
-    explicit Impl(const std::string &path) : file(q(path)), target(savetarget(path)) {}
-    QSaveFile file;
-    std::string target; // the file the rename replaces
+    std::string folder; // the folder of the file the rename replaces
+    std::string name;   // that file's name in it
+    std::string temp;   // the temporary file's name in it
+    int dirfd = -1;
+    bool syncable = true; // the folder could be opened for its sync
+    int fd = -1;          // the temporary file, while it is written
+    bool tempexists = false;
     long long flushed = 0, written = 0;
+
+    // Closes and removes the temporary file, if any.
+    void discard() {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+        if (tempexists)
+            unlinkat(dirfd, temp.c_str(), 0);
+        tempexists = false;
+    }
+    ~Impl() {
+        discard();
+        if (dirfd >= 0)
+            ::close(dirfd);
+    }
 };
 
-Tfilesaver::Tfilesaver(const std::string &path) : d_(std::make_unique<Impl>(path)), path_(path) {
-    if (!d_->file.open(QIODevice::WriteOnly))
-        fail(d_->file.errorString().toStdString());
+namespace {
+
+// A name for the temporary file that no other save picks at the same time:
+// the process, a count and the clock, as 12 letters and digits.
+std::string temporaryname() {
+    static std::atomic<unsigned long long> count{0};
+    unsigned long long x = static_cast<unsigned long long>(
+                               std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                           (static_cast<unsigned long long>(getpid()) << 40) ^ (count.fetch_add(1) * 0x9E3779B97F4A7C15ULL);
+    static constexpr char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string name = ".zorv-";
+    for (int k = 0; k < 12; ++k) {
+        x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+        name += digits[(x >> 33) % 36];
+    }
+    return name + ".tmp";
 }
 
-Tfilesaver::~Tfilesaver() {
-    if (d_->file.isOpen())
-        d_->file.cancelWriting();
+} // namespace
+
+Tfilesaver::Tfilesaver(const std::string &path) : d_(std::make_unique<Impl>()), path_(path) {
+    const QFileInfo target(q(savetarget(path)));
+    d_->folder = target.absolutePath().toStdString();
+    d_->name = target.fileName().toStdString();
+    if (d_->name.empty()) {
+        fail(std::strerror(EISDIR));
+        return;
+    }
+    d_->dirfd = ::open(d_->folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d_->dirfd < 0 && (errno == EACCES || errno == EPERM)) {
+        // A folder the user may write but not read: its sync is left out,
+        // as nothing can be synced there.
+        d_->syncable = false;
+#if defined(O_PATH)
+        d_->dirfd = ::open(d_->folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+#endif
+    }
+    if (d_->dirfd < 0) {
+        fail(std::strerror(errno));
+        return;
+    }
+    // A name longer than the folder takes is refused before anything is
+    // written, saying so.
+    long namemax = fpathconf(d_->dirfd, _PC_NAME_MAX);
+    if (namemax <= 0)
+        namemax = NAME_MAX;
+    if (d_->name.size() > static_cast<std::size_t>(namemax)) {
+        fail("The name is too long: it has " + std::to_string(d_->name.size()) +
+             " bytes, and this folder takes names of at most " + std::to_string(namemax) + " bytes.");
+        return;
+    }
+    // A file there already keeps its permissions; one the user may not
+    // write, or a folder, is not replaced.
+    struct stat old {};
+    const bool exists = fstatat(d_->dirfd, d_->name.c_str(), &old, 0) == 0;
+    if (exists && S_ISDIR(old.st_mode)) {
+        fail(std::strerror(EISDIR));
+        return;
+    }
+    if (exists && faccessat(d_->dirfd, d_->name.c_str(), W_OK, 0) != 0) {
+        fail(std::strerror(errno));
+        return;
+    }
+    for (int attempt = 0; attempt < 100 && d_->fd < 0; ++attempt) {
+        d_->temp = temporaryname();
+        d_->fd = openat(d_->dirfd, d_->temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (d_->fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (d_->fd < 0) {
+        fail(std::strerror(errno));
+        return;
+    }
+    d_->tempexists = true;
+    // Permissions are the old file's; a file system without them refuses,
+    // which changes nothing the user relies on.
+    if (exists)
+        (void)fchmod(d_->fd, old.st_mode & 07777);
 }
+
+Tfilesaver::~Tfilesaver() = default;
 
 bool Tfilesaver::fail(const std::string &why) {
     if (!failed_) {
         failed_ = true;
         error_ = "Cannot create file \"" + path_ + "\". " + why;
     }
-    if (d_->file.isOpen())
-        d_->file.cancelWriting();
+    d_->discard();
     return false;
 }
 
 bool Tfilesaver::write(std::string_view bytes) {
     if (failed_)
         return false;
-    if (!writeall(d_->file.handle(), path_, bytes))
+    if (!writeall(d_->fd, path_, bytes))
         return fail(writeerror(errno));
     d_->written += static_cast<long long>(bytes.size());
 #if defined(__linux__)
@@ -403,7 +501,7 @@ bool Tfilesaver::write(std::string_view bytes) {
     // file is replaced.
     constexpr long long unit = 1ll << 20;
     if (d_->written - d_->flushed >= unit) {
-        const int fd = d_->file.handle();
+        const int fd = d_->fd;
         const long long from = d_->flushed, length = d_->written - d_->flushed;
         // A file system that offers no early write-back (EINVAL, ENOSYS)
         // leaves it all to the sync at commit; any other error is the disk's.
@@ -417,70 +515,6 @@ bool Tfilesaver::write(std::string_view bytes) {
     return true;
 }
 
-namespace {
-
-// Makes the folder's entry for a file just renamed into it durable: after a
-// power cut the folder names the new file, not the old one. A folder the
-// user may not read cannot be opened to be synced, and a file system that
-// offers no sync of folders says EINVAL: both are left as they are, as
-// nothing can be done there; any other failure is the disk's.
-// The folder of `file`, opened for its sync after the rename: opened before
-// it, so that once the new file has replaced the old one only the sync
-// itself can fail (nothing is allocated). -1 with `skip` where the folder
-// cannot be read (nothing can be synced there), -1 with an error otherwise.
-struct Tfolderhandle {
-    std::string folder;
-    int fd = -1;
-    bool skip = false;
-    Tfolderhandle() = default;
-    Tfolderhandle(const Tfolderhandle &) = delete;
-    Tfolderhandle &operator=(const Tfolderhandle &) = delete;
-    ~Tfolderhandle() {
-        if (fd >= 0)
-            close(fd);
-    }
-};
-
-bool openfolder(const std::string &file, Tfolderhandle &h, std::string &error) {
-#if defined(__linux__)
-    h.folder = QFileInfo(q(file)).absolutePath().toStdString();
-    h.fd = open(h.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (h.fd < 0) {
-        if (errno == EACCES || errno == EPERM) {
-            h.skip = true;
-            return true;
-        }
-        error = std::strerror(errno);
-        return false;
-    }
-#else
-    (void)file;
-    (void)error;
-    h.skip = true;
-#endif
-    return true;
-}
-
-bool syncfolder(const Tfolderhandle &h, std::string &error) {
-#if defined(__linux__)
-    if (h.skip)
-        return true;
-    const int fd = h.fd;
-    const int done = savesync(Tsavesync::foldersync, h.folder, [fd] { return fsync(fd); });
-    const int why = errno;
-    if (done != 0 && why != EINVAL) {
-        error = std::strerror(why);
-        return false;
-    }
-#else
-    (void)h;
-    (void)error;
-#endif
-    return true;
-}
-
-} // namespace
-
 bool Tfilesaver::commit() {
     if (failed_)
         return false;
@@ -488,28 +522,31 @@ bool Tfilesaver::commit() {
         if (std::optional<std::string> why = savefault(path_))
             return fail(*why);
     // The data must be on the disk before the file replaces the old one.
-    // QSaveFile's commit syncs too but goes on to the rename when that sync
-    // fails, so the sync is ours, and its failure keeps the old file.
-    if (!d_->file.flush())
-        return fail(d_->file.errorString().toStdString());
+    const int fd = d_->fd;
 #if defined(__linux__)
-    const int fd = d_->file.handle();
     if (savesync(Tsavesync::datasync, path_, [fd] { return fdatasync(fd); }) != 0)
-        return fail(std::strerror(errno));
+#else
+    if (savesync(Tsavesync::datasync, path_, [fd] { return fsync(fd); }) != 0)
 #endif
-    Tfolderhandle folder;
-    std::string why;
-    if (!openfolder(d_->target, folder, why))
-        return fail(why);
-    if (!d_->file.commit()) {
-        failed_ = true;
-        error_ = "Cannot create file \"" + path_ + "\". " + d_->file.errorString().toStdString();
-        return false;
-    }
-    if (!syncfolder(folder, why)) {
-        failed_ = true;
-        error_ = "Cannot create file \"" + path_ + "\". " + why;
-        return false;
+        return fail(std::strerror(errno));
+    const int closed = ::close(fd);
+    d_->fd = -1;
+    if (closed != 0)
+        return fail(std::strerror(errno));
+    if (renameat(d_->dirfd, d_->temp.c_str(), d_->dirfd, d_->name.c_str()) != 0)
+        return fail(std::strerror(errno));
+    d_->tempexists = false;
+    // Makes the folder's entry for the file just renamed into it durable:
+    // after a power cut the folder names the new file, not the old one. A
+    // file system that offers no sync of folders says EINVAL, which is left
+    // as it is; any other failure is the disk's, and the save is not known
+    // to be on it.
+    if (d_->syncable) {
+        const int dirfd = d_->dirfd;
+        const int done = savesync(Tsavesync::foldersync, d_->folder, [dirfd] { return fsync(dirfd); });
+        const int why = errno;
+        if (done != 0 && why != EINVAL)
+            return fail(std::strerror(why));
     }
     return true;
 }

@@ -116,8 +116,11 @@ void setwholereadhook(Twholereadhook hook);
 
 // Writes `bytes` to a temporary file beside `path` and renames it over `path`
 // only when everything was written, so a failure (a folder that cannot be
-// written, a full disk) leaves any old file exactly as it was. False with a
-// message for the user in `error`.
+// written, a full disk) leaves any old file exactly as it was. The temporary
+// file has a short name of its own, so that a file of any name the folder
+// takes can be saved over; a longer name is refused before anything is
+// written, with a message that says so. False with a message for the user
+// in `error`, which names the system's reason.
 bool savewholefile(const std::string &path, std::string_view bytes, std::string &error);
 
 // The same save for a file made in pieces: each piece goes to the temporary

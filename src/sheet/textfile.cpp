@@ -7,6 +7,7 @@
 #include "sheet/sheetdisplay.h"
 #include "sheet/rowblocks.h"
 #include "numlib/parallel.h"
+#include "platform/codepage.h"
 
 namespace {
 
@@ -572,4 +573,10 @@ std::string sheettotext(const Tsheet &sheet) {
         line += "\r\n";
     });
     return out;
+}
+
+std::string textexportfile(const Tsheet &sheet) {
+    std::string text = sheettotext(sheet);
+    text.insert(0, utf8bom);
+    return text;
 }

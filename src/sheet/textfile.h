@@ -99,3 +99,10 @@ long long importcellcount(const std::vector<std::string> &lines, int firstcol, i
 // in blanks or TABs excepted): a text that starts with a quote or holds a
 // TAB or a line break is written in quotes, as CSV files write it.
 std::string sheettotext(const Tsheet &sheet);
+
+// The text export's file: sheettotext in UTF-8 with a byte-order mark,
+// whatever characters the sheet holds, so that a file's encoding never
+// depends on its content. R (read.delim on a UTF-8 locale, and with
+// fileEncoding = "UTF-8-BOM" on any), data.table's fread and spreadsheets
+// take the mark as saying UTF-8 and drop it; the import reads it so too.
+std::string textexportfile(const Tsheet &sheet);

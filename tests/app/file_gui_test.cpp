@@ -409,15 +409,34 @@ TEST_F(FileMenuTest, SaveWritesTheNativeFormatWhateverTheExtension) {
     EXPECT_FALSE(form->dirty());
 }
 
-TEST_F(FileMenuTest, SaveAsTextWritesThePlainText) {
-    type(4, 3, "7");
-    Tfiledialogrecorder files;
-    Tdialogrecorder rec;
-    files.queue(Tfilechoice{path("plain.dat"), 2});
-    form->MenuSaveAsClick();
-    // The data area only: not the empty rows and columns of the grid.
-    EXPECT_EQ(readbytes(path("plain.txt")), "\t\t\t-\r\n\t\t\tA\r\nBlack\tDot\t1\t7\r\n");
-    EXPECT_EQ(form->windowTitle(), "Untitled") << "an export is not the sheet's file";
+// The text export is UTF-8 with its byte-order mark whatever the sheet
+// holds: before, a sheet whose characters all fit Windows-1252 ("°", "µ")
+// was written in it (B0, B5), which R and data.table read wrongly, and any
+// other in UTF-8, so that the file's encoding changed with its content.
+TEST_F(FileMenuTest, SaveAsTextWritesThePlainTextInUtf8) {
+    const struct {
+        const char *name; // of column A
+        std::string bytes;
+    } cases[] = {
+        // The data area only: not the empty rows and columns of the grid.
+        {"A", "\xEF\xBB\xBF\t\t\t-\r\n\t\t\tA\r\nBlack\tDot\t1\t7\r\n"},
+        {"T °C µm", "\xEF\xBB\xBF\t\t\t-\r\n\t\t\tT \xC2\xB0" "C \xC2\xB5m\r\nBlack\tDot\t1\t7\r\n"},
+        {"Длина", "\xEF\xBB\xBF\t\t\t-\r\n\t\t\t\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0\r\nBlack\tDot\t1\t7\r\n"},
+    };
+    int k = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        type(4, 2, c.name);
+        type(4, 3, "7");
+        Tfiledialogrecorder files;
+        Tdialogrecorder rec;
+        const std::string name = "plain" + std::to_string(++k);
+        files.queue(Tfilechoice{path((name + ".dat").c_str()), 2});
+        form->MenuSaveAsClick();
+        EXPECT_EQ(readbytes(path((name + ".txt").c_str())), c.bytes);
+        EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+        EXPECT_EQ(form->windowTitle(), "Untitled") << "an export is not the sheet's file";
+    }
 }
 
 // After Save as to any export format, File > Save writes the sheet's own

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "support/mainformfixture.h"
+#include "support/testlocale.h"
 #include "support/screenshot.h"
 
 namespace {
@@ -416,13 +419,86 @@ TEST_F(ImportWindowTest, CancelLeavesTheSheetAndASecondFileReusesTheWindow) {
 }
 
 TEST_F(ImportWindowTest, TheLinesAreReadWhenTheWindowOpensInEitherEncoding) {
-    // Windows-1252 "Größe" and a UTF-8 file with its byte-order mark.
+    // Windows-1252 "Größe" and a UTF-8 file with its byte-order mark, in a
+    // locale whose code page is Windows-1252.
+    Testlocale guard("C");
     readtextfile(*form, file("ansi.txt", "Gr\xF6\xDF" "e\r\n"));
     ASSERT_NE(window(), nullptr);
     EXPECT_EQ(window()->slist, (std::vector<std::string>{"Größe"}));
     readtextfile(*form, file("utf8.txt", "\xEF\xBB\xBFµm\n"));
     EXPECT_EQ(window()->slist, (std::vector<std::string>{"µm"}));
     window()->close();
+}
+
+// The window finds the file's encoding, shows it with what did not fit, and
+// reads the file again in another chosen. The byte fixtures: UTF-8 and
+// UTF-16 by their definitions, "Имя" in Windows-1251 as Python 3's
+// "Имя".encode("cp1251") gives it. Before, the UTF-8 file with one Latin-1
+// byte came in as "Ã„sche", the UTF-16 ones as letters between NULs and the
+// Windows-1251 one as "Èìÿ", and nothing was said.
+TEST_F(ImportWindowTest, TheEncodingIsFoundShownAndMayBeChosen) {
+    using namespace std::string_literals;
+    const struct {
+        const char *name;
+        std::string bytes;
+        const char *encoding; // shown in the combo box
+        std::vector<std::string> lines;
+        const char *note;
+    } cases[] = {
+        {"appended.txt", "Art\tOrt\r\n\xC3\x84sche\tK\xC3\xB6ln\r\nForelle\tM\xFCnchen\r\n", "UTF-8",
+         {"Art\tOrt", "Äsche\tKöln", "Forelle\tMünchen"},
+         "Read as UTF-8. 1 byte was not UTF-8, read as Windows-1252 (Western)."},
+        {"unicode.txt", "\xFF\xFE" "A\0\t\0\xB0\0\r\0\n\0" "1\0\t\0" "2\0\r\0\n\0"s, "UTF-16 LE",
+         {"A\t°", "1\t2"}, "Read as UTF-16 LE, as its byte-order mark says."},
+        {"unicodebe.txt", "\xFE\xFF\0A\0\t\0\xB0\0\r\0\n"s, "UTF-16 BE", {"A\t°"},
+         "Read as UTF-16 BE, as its byte-order mark says."},
+        {"ansi.txt", "Gr\xF6\xDF" "e\r\n", "Windows-1252 (Western)", {"Größe"}, "Read as Windows-1252 (Western)."},
+        {"odd.txt", "\xFF\xFE" "A\0B"s, "UTF-16 LE", {"A\uFFFD"},
+         "Read as UTF-16 LE, as its byte-order mark says. 1 byte is not UTF-16 LE, shown as \uFFFD."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Testlocale guard("C"); // whose code page is Windows-1252
+        readtextfile(*form, file(c.name, c.bytes));
+        TimportfileForm *w = window();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->encodingCombo->currentText().toStdString(), c.encoding);
+        EXPECT_EQ(w->encodingNote->text().toStdString(), c.note);
+        EXPECT_EQ(w->slist, c.lines);
+    }
+    // A Windows-1251 file, read as Windows-1252 in the C locale, then
+    // chosen as Windows-1251: read again, and imported so.
+    const std::string cyrillic = file("cyrillic.txt", "\xC8\xEC\xFF\t\xC4\xEB\xE8\xED\xE0\r\nx\t1\r\n");
+    {
+        Testlocale guard("C");
+        readtextfile(*form, cyrillic);
+    }
+    TimportfileForm *w = window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->slist[0], "Èìÿ\tÄëèíà");
+    const int index = w->encodingCombo->findText(QStringLiteral("Windows-1251 (Cyrillic)"));
+    ASSERT_GE(index, 0);
+    w->encodingCombo->setCurrentIndex(index);
+    emit w->encodingCombo->activated(index);
+    EXPECT_EQ(w->slist[0], "Имя\tДлина");
+    EXPECT_EQ(w->encodingNote->text().toStdString(), "Read as Windows-1251 (Cyrillic).");
+    w->okButton->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(form->sheet.cell(namecol, 2), "Имя");
+    EXPECT_EQ(form->sheet.cell(4, 2), "Длина");
+
+    // Under a Russian user's locale the same file is read in Windows-1251
+    // at once.
+    {
+        Testlocale guard("ru_RU.UTF-8");
+        readtextfile(*form, cyrillic);
+    }
+    w = window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->encodingCombo->currentText().toStdString(), "Windows-1251 (Cyrillic)");
+    EXPECT_EQ(w->slist[0], "Имя\tДлина");
+    keepscreenshot(*w, "importfile_encoding.png");
+    w->close();
 }
 
 } // namespace

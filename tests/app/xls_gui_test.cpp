@@ -369,7 +369,7 @@ TEST_F(XlsFileTest, ExportsOfAnOpenedFileComeBackWithTheProposedChoices) {
     saveas(path("iris"), "Text (*.txt)");
     std::string text;
     ASSERT_TRUE(readwholefile(path("iris.txt"), text));
-    EXPECT_EQ(text, "\t\t\t-\t-\tGroup\r\n"
+    EXPECT_EQ(text, "\xEF\xBB\xBF\t\t\t-\t-\tGroup\r\n"
                     "\t\t\tLength\tWidth\tSpecies\r\n"
                     "Red\tSquare\t0042\t5.1\t3.5\tsetosa\r\n"
                     "Blue\tDot\t1e3\t4.9\t3\tsetosa\r\n"

@@ -3,6 +3,8 @@
 // expected as the C1 control of the same value.
 #include "platform/codepage.h"
 
+#include "support/testlocale.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -85,8 +87,12 @@ const Codecase decodecases[] = {
     {"BomThenBom", bom + bom + "x", "\uFEFFx"},
     {"BomWithStrayByteKeepsIt", bom + "a\xE9" "b", "aéb"},
     {"BomWithTruncatedTail", bom + "\xC3\xA9\xE2\x82", "éâ‚"},
-    // One 1252 byte anywhere makes the whole file 1252.
-    {"MixedFallsBackWhole", "\xC3\xA9 \xE9", "Ã© é"},
+    // A file that is UTF-8 but for a byte is read sequence by sequence, as
+    // behind a mark; before, that one byte made the whole file 1252 ("Ã© é").
+    {"MostlyUtf8ReadSequenceBySequence", "\xC3\xA9 \xE9", "é é"},
+    // UTF-16 by its mark, in either order.
+    {"Utf16LeBom", "\xFF\xFE\xC4\x00r\x00m\x00"s, "Ärm"},
+    {"Utf16BeBom", "\xFE\xFF\x00\xC4\x00r\x00m"s, "Ärm"},
     {"OverlongTwoByte", "\xC0\xAF", "À¯"},
     {"OverlongThreeByte", "\xE0\x80\xAF", "à€¯"},
     {"OverlongFourByte", "\xF0\x8F\xBF\xBF", "ð\u008F¿¿"},
@@ -193,7 +199,7 @@ TEST(Codepage, ArbitraryBytesAreHandled) {
     std::uniform_int_distribution<int> lengthdist(0, 12);
     // Mostly bytes that take part in multibyte sequences, to reach the edges.
     const unsigned char pool[] = {'a', 0x00, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2,
-                                  0xDF, 0xE0, 0xED, 0xEE, 0xEF, 0xBB, 0xF0, 0xF4, 0xF5, 0xFF};
+                                  0xDF, 0xE0, 0xED, 0xEE, 0xEF, 0xBB, 0xF0, 0xF4, 0xF5, 0xFE, 0xFF};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof pool - 1);
     for (int trial = 0; trial < 50000; ++trial) {
         std::string bytes;
@@ -206,7 +212,8 @@ TEST(Codepage, ArbitraryBytesAreHandled) {
         ASSERT_TRUE(wellformedutf8(text));
         const std::string written = encodefiletext(text);
         ASSERT_EQ(decodefiletext(written), text);
-        if (!bytes.starts_with(bom) && !wellformedutf8(bytes)) {
+        if (!bytes.starts_with(bom) && !bytes.starts_with("\xFF\xFE") && !bytes.starts_with("\xFE\xFF") &&
+            detecttextencoding(bytes, Tencoding::windows1252).encoding == Tencoding::windows1252) {
             ASSERT_EQ(written, bytes);
         }
     }
@@ -236,6 +243,158 @@ TEST(Decodefiletext, LargeTextIsJudgedWholeAcrossItsParts) {
             // read through the code page, each high byte becoming a character.
             EXPECT_EQ(text.size() == bytes.size() && text == bytes, whole);
             bytes.replace(at, piece.size(), kept);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- files from elsewhere
+
+// The byte fixtures of other encodings were made with Python 3's codecs
+// ('cp1251', 'cp932', 'utf-16-le', 'utf-16-be'), e.g.
+// "Имя".encode("cp1251") == b"\xC8\xEC\xFF".
+struct Importcase {
+    const char *name;
+    std::string bytes;
+    Tencoding eightbit; // the locale's code page
+    Tencoding encoding; // found
+    bool bom;
+    std::string text;
+    std::size_t strays, unreadable;
+};
+
+void PrintTo(const Importcase &c, std::ostream *os) { *os << c.name; }
+
+class Importencoding : public ::testing::TestWithParam<Importcase> {};
+
+TEST_P(Importencoding, IsFoundAndReadWithWhatDidNotFitCounted) {
+    const Importcase &c = GetParam();
+    if (!encodingavailable(c.encoding))
+        GTEST_SKIP() << encodingname(c.encoding) << " cannot be read on this system";
+    Ttextreading reading = detecttextencoding(c.bytes, c.eightbit);
+    EXPECT_EQ(reading.encoding, c.encoding);
+    EXPECT_EQ(reading.bom, c.bom);
+    const std::string text = decodetext(c.bytes, reading);
+    EXPECT_EQ(text, c.text);
+    EXPECT_TRUE(wellformedutf8(text));
+    EXPECT_EQ(reading.bom, c.bom);
+    EXPECT_EQ(reading.strays, c.strays);
+    EXPECT_EQ(reading.unreadable, c.unreadable);
+}
+
+using E = Tencoding;
+
+const Importcase importcases[] = {
+    // A UTF-8 table with a line appended from a Latin-1 source: every name
+    // right, the one byte counted. Before, the whole file was read as
+    // Windows-1252 ("Ã„sche") and nothing was said.
+    {"Utf8WithOneLatin1Byte", "Art\tOrt\r\n\xC3\x84sche\tK\xC3\xB6ln\r\nForelle\tM\xFCnchen\r\n", E::windows1252,
+     E::utf8, false, "Art\tOrt\r\nÄsche\tKöln\r\nForelle\tMünchen\r\n", 1, 0},
+    {"Utf8WithStrayBytesUnderCyrillicLocale", "\xC3\x84sche \xC3\xB6l \xC8\xEC", E::windows1251, E::utf8, false,
+     "Äsche öl Им", 2, 0},
+    {"Utf8WithMark", bom + "\xC2\xB0" "C\r\n", E::windows1251, E::utf8, true, "°C\r\n", 0, 0},
+    {"Latin1File", "K\xF6ln\r\nM\xFCnchen\r\n", E::windows1252, E::windows1252, false, "Köln\r\nMünchen\r\n", 0, 0},
+    {"Utf16LeWithMark", "\xFF\xFE" "A\0\xB0\0\r\0\n\0"s, E::windows1252, E::utf16le, true, "A°\r\n", 0, 0},
+    {"Utf16BeWithMark", "\xFE\xFF\0A\0\xB0\0\r\0\n"s, E::windows1252, E::utf16be, true, "A°\r\n", 0, 0},
+    {"Utf16LeCyrillicWithMark", "\xFF\xFE\x18\x04\x3C\x04\x4F\x04"s, E::windows1252, E::utf16le, true, "Имя", 0,
+     0},
+    {"Utf16LeWithoutMarkByItsNuls", "N\0a\0m\0e\0\t\0\xE9\0\r\0\n\0"s, E::windows1252, E::utf16le, false,
+     "Name\té\r\n", 0, 0},
+    {"Utf16BeWithoutMarkByItsNuls", "\0N\0a\0m\0e\0\t\0\xE9\0\r\0\n"s, E::windows1252, E::utf16be, false,
+     "Name\té\r\n", 0, 0},
+    {"Utf16SurrogatePair", "\xFF\xFE\x3D\xD8\x00\xDE"s, E::windows1252, E::utf16le, true, "\U0001F600", 0, 0},
+    {"Utf16OddLastByte", "\xFF\xFE" "A\0B"s, E::windows1252, E::utf16le, true, "A\uFFFD", 0, 1},
+    {"Utf16LoneHighSurrogate", "\xFF\xFE\x3D\xD8" "A\0"s, E::windows1252, E::utf16le, true, "\uFFFDA", 0, 2},
+    {"Utf16LoneLowSurrogateAtEnd", "\xFE\xFF\0A\xDE\x00"s, E::windows1252, E::utf16be, true, "A\uFFFD", 0, 2},
+    {"Utf16MarkOnly", "\xFF\xFE", E::windows1252, E::utf16le, true, "", 0, 0},
+    // NULs on both sides are no UTF-16: read as they are.
+    {"NulsOnly", "\0\0\0\0\0\0"s, E::windows1252, E::utf8, false, "\0\0\0\0\0\0"s, 0, 0},
+    {"Windows1251File", "\xC8\xEC\xFF\x09\xC4\xEB\xE8\xED\xE0\r\n", E::windows1251, E::windows1251, false,
+     "Имя\tДлина\r\n", 0, 0},
+    {"Windows1251UndefinedByte", "\xC8\xEC\x98", E::windows1251, E::windows1251, false, "Им\uFFFD", 0, 1},
+    {"ShiftJisFile", "\x93\xFA\x96\x7B\x8C\xEA\x09\xB6\xC5\r\n", E::shiftjis, E::shiftjis, false, "日本語\tｶﾅ\r\n",
+     0, 0},
+    {"ShiftJisCutInACharacter", "\x8B\x9B\x8B", E::shiftjis, E::shiftjis, false, "魚\uFFFD", 0, 1},
+    {"Empty", "", E::windows1251, E::utf8, false, "", 0, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Importencoding, ::testing::ValuesIn(importcases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The code page of a locale by its language, as Windows gives each
+// language its own.
+TEST(Importencoding, TheLocalesCodePageByItsLanguage) {
+    const struct {
+        const char *locale;
+        Tencoding page;
+    } cases[] = {
+        {"C", E::windows1252},           {"POSIX", E::windows1252},       {"", E::windows1252},
+        {"de_DE.UTF-8", E::windows1252}, {"fr_FR.UTF-8", E::windows1252}, {"en_US", E::windows1252},
+        {"ru_RU.UTF-8", E::windows1251}, {"uk_UA.UTF-8", E::windows1251}, {"pl_PL.UTF-8", E::windows1250},
+        {"sr_RS.UTF-8", E::windows1251}, {"sr_RS@latin", E::windows1250}, {"el_GR.UTF-8", E::windows1253},
+        {"ja_JP.UTF-8", E::shiftjis},    {"zh_CN.UTF-8", E::gbk},         {"zh_TW.UTF-8", E::big5},
+        {"ko_KR.UTF-8", E::uhc},         {"tr_TR.UTF-8", E::windows1254},
+    };
+    for (const auto &c : cases) {
+        const Tencoding expected = encodingavailable(c.page) ? c.page : E::windows1252;
+        EXPECT_EQ(eightbitforlocale(c.locale), expected) << c.locale;
+    }
+    // Each encoding the import offers has a name of its own.
+    const std::vector<Tencoding> offered = textencodings();
+    ASSERT_GE(offered.size(), 4u);
+    EXPECT_EQ(offered[0], E::utf8);
+    for (std::size_t i = 0; i < offered.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_STRNE(encodingname(offered[i]), encodingname(offered[j]));
+}
+
+// A Russian user's 8-bit file, under the user's own locale: read in
+// Windows-1251, not as Windows-1252 mojibake ("Èìÿ").
+TEST(Importencoding, AnEightBitFileIsReadInTheUsersCodePage) {
+    Testlocale guard("ru_RU.UTF-8");
+    ASSERT_TRUE(guard.set());
+    ASSERT_TRUE(encodingavailable(E::windows1251));
+    EXPECT_EQ(localeeightbit(), E::windows1251);
+    const std::string bytes = "\xC8\xEC\xFF\r\n";
+    Ttextreading reading = detecttextencoding(bytes, localeeightbit());
+    EXPECT_EQ(decodetext(bytes, reading), "Имя\r\n");
+    EXPECT_EQ(readingnote(reading), "Read as Windows-1251 (Cyrillic).");
+}
+
+TEST(Importencoding, TheNoteSaysWhatWasReadAndWhatDidNotFit) {
+    Ttextreading r;
+    EXPECT_EQ(readingnote(r), "Read as UTF-8.");
+    r.strays = 1;
+    EXPECT_EQ(readingnote(r), "Read as UTF-8. 1 byte was not UTF-8, read as Windows-1252 (Western).");
+    r.strays = 3;
+    r.bom = true;
+    EXPECT_EQ(readingnote(r),
+              "Read as UTF-8, as its byte-order mark says. 3 bytes were not UTF-8, read as Windows-1252 (Western).");
+    r = {};
+    r.encoding = E::utf16le;
+    r.unreadable = 1;
+    EXPECT_EQ(readingnote(r), "Read as UTF-16 LE. 1 byte is not UTF-16 LE, shown as \uFFFD.");
+}
+
+// Any bytes in any encoding the import offers: the reading ends, gives
+// well-formed UTF-8, and counts no more bytes than there are; a byte-order
+// mark chosen as text is kept as text.
+TEST(Importencoding, AnyBytesInAnyEncodingAreRead) {
+    std::mt19937 gen(20261217);
+    std::uniform_int_distribution<int> lengthdist(0, 16);
+    std::uniform_int_distribution<int> byte(0, 255);
+    const std::vector<Tencoding> offered = textencodings();
+    for (int trial = 0; trial < 4000; ++trial) {
+        std::string bytes;
+        const int len = lengthdist(gen);
+        for (int i = 0; i < len; ++i)
+            bytes += static_cast<char>(trial % 3 == 0 ? (i % 2 ? 0 : byte(gen)) : byte(gen));
+        for (const Tencoding e : offered) {
+            Ttextreading reading;
+            reading.encoding = e;
+            reading.eightbit = offered[static_cast<std::size_t>(trial) % offered.size()];
+            const std::string text = decodetext(bytes, reading);
+            ASSERT_TRUE(wellformedutf8(text)) << encodingname(e);
+            ASSERT_LE(reading.strays + reading.unreadable, bytes.size()) << encodingname(e);
         }
     }
 }

@@ -239,6 +239,58 @@ TEST_F(FileSaverTest, AWriteCutShortByTheSystemNamesTheSystemsReason) {
     EXPECT_EQ(files(), 0u) << "no temporary file is left behind";
 }
 
+// A file whose name is as long as the folder takes (255 bytes; a German or
+// French name reaches it at half the characters) is created, then saved
+// over, whole and in pieces, as Save does after Save as; no temporary file
+// is left. Before, the temporary name made from the file's name did not
+// fit, and every save after the first failed with "Unknown error". A name
+// longer than the folder takes is refused before anything is written, with
+// a message that says so.
+TEST_F(FileSaverTest, AFileOfTheLongestNameTheFolderTakesIsSavedOver) {
+    std::string accented;
+    while (accented.size() < 250)
+        accented += "\xC3\xA9"; // é
+    const std::string names[] = {std::string(246, 'a') + ".dat", std::string(251, 'b') + ".dat",
+                                 accented + "a.dat"};
+    for (const std::string &name : names) {
+        SCOPED_TRACE(std::to_string(name.size()) + " bytes");
+        const std::string target = (dir / name).string();
+        std::string error;
+        ASSERT_TRUE(savewholefile(target, "first", error)) << error;
+        ASSERT_TRUE(savewholefile(target, "second", error)) << error;
+        EXPECT_EQ(readall(target), "second");
+        Tfilesaver saver(target);
+        EXPECT_TRUE(saver.write("thi") && saver.write("rd") && saver.commit()) << saver.error();
+        EXPECT_EQ(readall(target), "third");
+        EXPECT_EQ(files(), 1u) << "no temporary file is left behind";
+        std::filesystem::remove(target);
+    }
+    const std::string toolong = path((std::string(252, 'c') + ".dat").c_str());
+    std::string error;
+    EXPECT_FALSE(savewholefile(toolong, "x", error));
+    EXPECT_EQ(error, "Cannot create file \"" + toolong +
+                         "\". The name is too long: it has 256 bytes, and this folder takes names of at most 255 bytes.");
+    EXPECT_EQ(files(), 0u);
+}
+
+// A save keeps the permissions of the file it replaces, and one the user
+// may not write (nor a folder by the name) is not replaced, with the
+// system's reason.
+TEST_F(FileSaverTest, ASaveKeepsTheOldFilesPermissions) {
+    const std::string target = path("kept.dat");
+    std::ofstream(target, std::ios::binary) << "old";
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    std::string error;
+    ASSERT_TRUE(savewholefile(target, "new", error)) << error;
+    struct stat st {};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    std::filesystem::create_directory(dir / "folder.dat");
+    EXPECT_FALSE(savewholefile(path("folder.dat"), "x", error));
+    EXPECT_EQ(error, "Cannot create file \"" + path("folder.dat") + "\". " + std::strerror(EISDIR));
+    EXPECT_EQ(files(), 2u);
+}
+
 // A save through a symbolic link (and a chain of two) replaces the file the
 // link leads to, in that file's folder, and the link stays a link: the folder
 // synced is the one the rename happened in, not the link's.

@@ -782,6 +782,22 @@ TEST_F(ScriptWindowTest, OpenAndSaveInTheProgramsEncoding) {
     EXPECT_EQ(w->TMSFMXMemo1->toPlainText(), "kept");
 }
 
+// A script whose name is as long as the folder takes (255 bytes) is saved,
+// then saved over; before, the second save failed with "Unknown error".
+TEST_F(ScriptWindowTest, AScriptOfTheLongestNameIsSavedOver) {
+    TscriptForm *w = open();
+    ASSERT_NE(w, nullptr);
+    Tfiledialogrecorder files;
+    const std::string name = path((std::string(251, 's') + ".pas").c_str());
+    for (const char *text : {"x := 1;", "x := 2;"}) {
+        w->TMSFMXMemo1->setPlainText(QString::fromUtf8(text));
+        files.queue(Tfilechoice{name, 1});
+        w->saveSpeedButton->click();
+        EXPECT_EQ(readbytes(name), std::string(text) + "\r\n");
+    }
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
 // What the user typed is never dropped without a question: Open replaces an
 // edited script (which the editor's Undo cannot bring back) and quitting
 // ends it only after Yes; No and Cancel keep it. A script as opened or saved

@@ -226,8 +226,9 @@ TEST(TextRecordsTest, RsWriteCsvWithLineBreaksInATextComesBackAsWritten) {
     }
 }
 
-// The malformed texts (tests/sheet/data/make_text_corpora.py) and the seeds
-// of the import's fuzz target, under every separator: the size counted
+// The malformed texts (tests/sheet/data/make_text_corpora.py: broken
+// encodings among them) and the seeds of the import's fuzz target, under
+// every separator: the size counted
 // before the import is the sheet it makes, and a quote that never closes
 // costs no more than a pass (the first line's quote of unclosed_first.csv
 // leaves every line a row of its own).
@@ -245,7 +246,16 @@ TEST(TextImportCorpus, MalformedTextsAndFuzzSeedsImportSafely) {
             std::ifstream in(p, std::ios::binary);
             std::ostringstream bytes;
             bytes << in.rdbuf();
-            const Tfields lines = splittextlines(decodefiletext(bytes.str()));
+            // Read as the import window reads it, and in every encoding it
+            // offers: each reading ends, what did not fit counted.
+            for (const Tencoding e : textencodings()) {
+                Ttextreading other;
+                other.encoding = e;
+                (void)decodetext(bytes.str(), other);
+                ASSERT_LE(other.strays + other.unreadable, bytes.str().size()) << encodingname(e);
+            }
+            Ttextreading reading = detecttextencoding(bytes.str(), Tencoding::windows1252);
+            const Tfields lines = splittextlines(decodetext(bytes.str(), reading));
             (void)shownseparator(p.filename().string(), lines);
             (void)textownlayout(lines);
             for (const Tseparator sep :
@@ -263,7 +273,29 @@ TEST(TextImportCorpus, MalformedTextsAndFuzzSeedsImportSafely) {
             }
         }
     }
-    EXPECT_GE(files, 14u);
+    EXPECT_GE(files, 25u);
+}
+
+// The text export's file is UTF-8 with a byte-order mark, for a sheet of
+// ASCII as for one of "°" and "µ" (which fit Windows-1252) or Cyrillic, and
+// the import reads it back as the program's own layout.
+TEST(TextExportFile, IsUtf8WithItsMarkWhateverTheSheetHolds) {
+    for (const char *name : {"Length", "T \xC2\xB0" "C \xC2\xB5m", "\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xB0"}) {
+        SCOPED_TRACE(name);
+        Tsheet sheet;
+        initializesheet(sheet);
+        sheet.setcell(4, colnamerow, name);
+        sheet.setcell(4, 3, "1");
+        const std::string bytes = textexportfile(sheet);
+        EXPECT_EQ(bytes, "\xEF\xBB\xBF" + sheettotext(sheet));
+        Ttextreading reading = detecttextencoding(bytes, Tencoding::windows1251);
+        EXPECT_EQ(reading.encoding, Tencoding::utf8);
+        const Tfields lines = splittextlines(decodetext(bytes, reading));
+        EXPECT_TRUE(reading.bom);
+        EXPECT_TRUE(textownlayout(lines));
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[1], std::string("\t\t\t") + name);
+    }
 }
 
 TEST(TextLinesTest, EveryLineBreakConventionAndNoPhantomLastLine) {

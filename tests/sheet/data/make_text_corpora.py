@@ -44,9 +44,26 @@ put(m, "one_long_line.txt", ('"x",' * 25000).encode())
 put(m, "binary.csv", bytes(rng.randrange(256) for _ in range(20000)))
 put(m, "separators_only.txt", lines(*[",;\t " * 100] * 100))
 put(m, "empty.csv", b"")
+# Encodings broken in every way the reading must survive: UTF-16 of an odd
+# length and with halves of surrogate pairs, UTF-8 cut inside characters,
+# stray bytes among UTF-8, and NULs on one side only without a mark.
+put(m, "utf16_odd_length.txt", b"\xff\xfe" + "a\tb\r\n".encode("utf-16-le") * 2000 + b"x")
+put(m, "utf16_lone_surrogates.txt", b"\xfe\xff" + b"\xd8\x00\x00a\xdc\x00\x00\t" * 3000 + b"\xd8")
+put(m, "utf8_truncated.txt", b"a,\xe2\x82\r\n\xf0\x9f\x98,\xc3\r\n" * 2000 + b"\xf0\x9f")
+put(m, "utf8_strays.txt", ("\u00c4sche\tK\u00f6ln\r\n".encode() + b"M\xfcnchen\t\xff\r\n") * 2000)
+put(m, "utf16_by_nuls.txt", "a\tb\r\n\u0000".encode("utf-16-le") * 3000)
 
 s = folder("fuzz/corpus/fuzz_importtext")
 put(s, "r_write_csv.csv", lines('"","x","note"', '"1",1.5,"two', 'lines"', '"2",3,"a ""q"""', end="\n"))
 put(s, "r_write_csv2.csv", lines('"";"x";"note"', '"1";1,5;"a;b"', '"2";3;"c', 'd"', end="\n"))
 put(s, "own_export.txt", lines("\t\t\t-\tGroup", "\t\t\tLen\tSp", "Red\tDot\ta\t1.5\tx", 'Black\tStar\tb\t2\t"p\nq"'))
 put(s, "whitespace.txt", lines('a "b c" d', '  1   "2', '3"  4'))
+# A table of each encoding the import finds: UTF-16 with either mark and
+# without one, Windows-1251 and Shift_JIS, and UTF-8 with one Latin-1 byte.
+table = "Name\tL\u00e4nge \u00b5m\r\nA\t1.5\r\n"
+put(s, "utf16le_bom.txt", b"\xff\xfe" + table.encode("utf-16-le"))
+put(s, "utf16be_bom.txt", b"\xfe\xff" + table.encode("utf-16-be"))
+put(s, "utf16le_nomark.txt", table.encode("utf-16-le"))
+put(s, "cp1251.txt", "\u0418\u043c\u044f\t\u0414\u043b\u0438\u043d\u0430\r\nx\t1\r\n".encode("cp1251"))
+put(s, "shift_jis.txt", "\u65e5\u672c\u8a9e\t\uff76\uff85\r\nx\t1\r\n".encode("cp932"))
+put(s, "utf8_one_latin1.txt", table.encode() + b"M\xfcnchen\t2\r\n")
