@@ -186,8 +186,6 @@ std::string floattostrpoint(double x) {
 // Fixed notation rounded half away from zero; a value that rounds to zero
 // loses its minus sign so that a column of small negative numbers shown with
 // two decimals does not read "-0.00".
-std::string floattostrfixed(double x, int decimals) { return floattostrfixed(x, decimals, decimalseparator()); }
-
 std::string floattostrfixed(double x, int decimals, char separator) {
     if (std::isnan(x))
         return "NAN";
@@ -223,6 +221,8 @@ std::string floattostrfixed(double x, int decimals, char separator) {
     }
     return out;
 }
+
+std::string floattostrfixed(double x, int decimals) { return floattostrfixed(x, decimals, decimalseparator()); }
 
 // Strict number syntax checked by hand first (from_chars alone would take
 // "inf", "nan" and a prefix such as the "1" of "1x"); the digits themselves are
