@@ -15,6 +15,7 @@
 #include "graph/graphformat.h"
 #include "graph/graphscale.h"
 #include "graph/graphtexts.h"
+#include "platform/numformat.h"
 
 namespace {
 
@@ -51,13 +52,17 @@ std::string fixeddigits(double v, int decimals) {
 
 // Fixed-point label: the value rounded to 7 significant digits, shown with
 // `decimals` decimals; values of 8 or more integer digits in exponent form.
+// The rounded text is read back by the program's own parser: the C library's
+// would stop at the point of "7.5" where the locale's mark is a comma.
 std::string fixedlabel(double v, int decimals) {
     if (!std::isfinite(v))
         return "0";
     decimals = std::clamp(decimals, 0, 18);
     if (std::fabs(v) >= 9999999.5)
         return gformat(v, 7);
-    return fixeddigits(std::strtod(gformat(v, 7).c_str(), nullptr), decimals);
+    double rounded = v;
+    trystrtofloat(gformat(v, 7), rounded);
+    return fixeddigits(rounded, decimals);
 }
 
 // Exponent form with decimals + 1 significant digits and at least two

@@ -32,6 +32,7 @@
 #include "graph/graphscale.h"
 #include "graph/graphtexts.h"
 #include "platform/dialogs.h"
+#include "platform/widgets.h"
 #include "platform/fileio.h"
 #include "platform/numformat.h"
 
@@ -229,11 +230,7 @@ TgraphprefForm::TgraphprefForm(grcontext &grc, QWidget *owner) : Tform(owner, Cl
     FontSizePicker1 = new QComboBox;
     for (int s : fontsizes)
         FontSizePicker1->addItem(QString::number(s), static_cast<double>(s));
-    symbolsizeSpin = new QDoubleSpinBox;
-    symbolsizeSpin->setDecimals(1);
-    symbolsizeSpin->setRange(0, 15);
-    symbolsizeSpin->setSingleStep(0.5);
-    symbolsizeSpin->setValue(3.0);
+    symbolsizeSpin = numberspin("symbolsizeSpin", 0, 15, 0.5, 1, 3.0);
     rotationSpin = new QSpinBox;
     rotationSpin->setRange(0, 90);
     rotationSpin->setValue(90);
@@ -247,7 +244,6 @@ TgraphprefForm::TgraphprefForm(grcontext &grc, QWidget *owner) : Tform(owner, Cl
     name(pointCheck, "pointCheck");
     name(FontNamePicker1, "FontNamePicker1");
     name(FontSizePicker1, "FontSizePicker1");
-    name(symbolsizeSpin, "symbolsizeSpin");
     name(rotationSpin, "rotationSpin");
     name(ellipseSpin, "ellipseSpin");
     auto *appearance = new QGridLayout;
@@ -586,10 +582,7 @@ bool TgraphprefForm::editnumber(const QLineEdit *edit, double &value) {
     const char first = text.front(), last = text.back();
     if (first == '.' || first == ',' || last == '.' || last == ',')
         return false;
-    // Only the locale's decimal separator makes a number here.
-    const char other = decimalseparator() == '.' ? ',' : '.';
-    if (text.find(other) != std::string::npos)
-        return false;
+    // Either decimal mark, as the sheet's cells take it.
     return trystrtofloat(text, value);
 }
 

@@ -29,8 +29,7 @@ TlandlinregForm::TlandlinregForm(QWidget *owner)
     QVBoxLayout *grid = gridoptions({vectorCheck, splineCheck, jacobiCheck, linkCheck, gridlinesSpin}, this,
                                     [this] { columnsplot2(); });
     indvarLabel = named(new QLabel, "indvarLabel");
-    scoreSpin = named(new QDoubleSpinBox, "scoreSpin");
-    scoreSpin->setDecimals(3);
+    scoreSpin = numberspin("scoreSpin", 0, 99.99, 1, 3, 0); // the range follows each run
     graphsetButton2 = button("graphsetButton2", "Graph settings");
     auto *deformpanel = new QWidget;
     QVBoxLayout *options = controlpanel({grid, indvarLabel, scoreSpin, graphsetButton2});

@@ -283,11 +283,7 @@ Tlandview3d::Tlandview3d(QWidget *parent) : QWidget(parent), scene_(std::make_un
     panel->addLayout(windowcontrols_);
 
     scoreLabel = named(new QLabel(qs("Score")), "scoreLabel");
-    scoreSpin = named(new QDoubleSpinBox, "scoreSpin");
-    scoreSpin->setRange(-10, 10);
-    scoreSpin->setDecimals(1);
-    scoreSpin->setSingleStep(0.1);
-    scoreSpin->setValue(0.1);
+    scoreSpin = numberspin("scoreSpin", -10, 10, 0.1, 1, 0.1);
     scoreLabel->setBuddy(scoreSpin);
     panel->addWidget(scoreLabel);
     panel->addWidget(scoreSpin);

@@ -24,11 +24,7 @@ Tlanddiagramframe::Tlanddiagramframe(QWidget *owner, const Tshapespec &spec)
                                     [this] { columnsplot2(); });
     compoCombo = named(new QComboBox, "compoCombo");
     eigenvalCheck = check("eigenvalCheck", "Eigenvalue scale");
-    scoreSpin = named(new QDoubleSpinBox, "scoreSpin");
-    scoreSpin->setRange(-10, 10);
-    scoreSpin->setSingleStep(0.1);
-    scoreSpin->setDecimals(1);
-    scoreSpin->setValue(0.1);
+    scoreSpin = numberspin("scoreSpin", -10, 10, 0.1, 1, 0.1);
     graphsetButton2 = button("graphsetButton2", "Graph settings");
     auto *panel = new QWidget;
     QVBoxLayout *options = controlpanel(
@@ -125,11 +121,7 @@ std::vector<QObject *> Tlandviewframe::unheard() const { return {view->scoreSpin
 Toutlineframe::Toutlineframe(QWidget *owner, const Tshapespec &spec, const char *settingsname)
     : Tshapeframe(owner, spec), plot2(this, "PaintBox2", spec.plotwidth, spec.plotheight) {
     shapeCombo = named(new QComboBox, "shapeCombo");
-    scoreSpin = named(new QDoubleSpinBox, "scoreSpin");
-    scoreSpin->setRange(-10, 10);
-    scoreSpin->setSingleStep(0.01);
-    scoreSpin->setDecimals(2);
-    scoreSpin->setValue(0.1);
+    scoreSpin = numberspin("scoreSpin", -10, 10, 0.01, 2, 0.1);
     // The outline follows the score while it is typed.
     scoreSpin->setKeyboardTracking(true);
     eigenvalCheck = check("eigenvalCheck", "Eigenvalue scale");

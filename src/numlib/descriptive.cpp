@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 #include <type_traits>
 #include <utility>
@@ -252,11 +252,14 @@ void rankvec(int n, TarrayE &w, double &s) {
 double signif12(double v) {
     if (v == 0.0 || !std::isfinite(v))
         return v;
-    // %.11e prints 12 significant digits, correctly rounded; strtod reads
-    // back the double nearest to them.
+    // 12 significant digits, correctly rounded, and the double nearest to
+    // them; to_chars and from_chars, unlike printf and strtod, ignore the
+    // C library's locale (a comma there would stop the reading at "1").
     char text[32];
-    std::snprintf(text, sizeof text, "%.11e", v);
-    return std::strtod(text, nullptr);
+    const auto written = std::to_chars(text, text + sizeof text, v, std::chars_format::scientific, 11);
+    double back = v;
+    std::from_chars(text, written.ptr, back, std::chars_format::scientific);
+    return back;
 }
 
 void rankderived(int n, TarrayE &w, double &s) {

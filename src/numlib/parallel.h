@@ -43,9 +43,11 @@ inline int threadsfor(double work, double perthread = 1.0e5) {
 inline int othersrunningnow(int own) {
     int running = 0;
     if (std::FILE *f = std::fopen("/proc/loadavg", "r")) {
-        double l1 = 0, l5 = 0, l15 = 0;
+        // The three load averages are passed over as words: read as numbers
+        // they would follow the C library's locale, whose decimal comma
+        // stops at the point of "0.52" and leaves the count unread.
         int total = 0;
-        if (std::fscanf(f, "%lf %lf %lf %d/%d", &l1, &l5, &l15, &running, &total) != 5)
+        if (std::fscanf(f, "%*s %*s %*s %d/%d", &running, &total) != 2)
             running = 0;
         std::fclose(f);
     }

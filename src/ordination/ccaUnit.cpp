@@ -43,11 +43,7 @@ std::string axisname(int k) { return "Axis " + std::to_string(k); }
 } // namespace
 
 TccaForm::TccaForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 410, 374) {
-    triplotSpin = named(new QDoubleSpinBox, "triplotSpin");
-    triplotSpin->setRange(0.5, 9.5);
-    triplotSpin->setSingleStep(0.5);
-    triplotSpin->setDecimals(1);
-    triplotSpin->setValue(1.0);
+    triplotSpin = numberspin("triplotSpin", 0.5, 9.5, 0.5, 1, 1.0);
     // The scaling also changes the score table.
     QWidget *scatter = scoreplotpage(
         plot1,

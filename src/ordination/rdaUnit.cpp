@@ -36,12 +36,7 @@ constexpr TAlphaColor greencolour = 0xFF008000u;
 Tresultgrid *grid(const char *name) { return named(new Tresultgrid, name); }
 
 QDoubleSpinBox *ampspin(const char *name) {
-    auto *s = named(new QDoubleSpinBox, name);
-    s->setRange(0.5, 10.0);
-    s->setSingleStep(0.5);
-    s->setDecimals(1);
-    s->setValue(1.0);
-    return s;
+    return numberspin(name, 0.5, 10.0, 0.5, 1, 1.0);
 }
 
 // The site symbols come first; the responses and arrows are the window's own.

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/numformat.h"
+
 #if defined(__linux__)
 #include <sched.h>
 #endif
@@ -53,9 +55,8 @@ int quotacores(const std::string &quotaperiod) {
     double period = 0;
     if (!(in >> quota >> period) || !(period > 0) || quota == "max")
         return 0;
-    char *end = nullptr;
-    const double q = std::strtod(quota.c_str(), &end);
-    if (end == quota.c_str() || *end != '\0' || !(q > 0))
+    double q = 0;
+    if (!trystrtofloat(quota, q) || !(q > 0))
         return 0;
     const double cores = std::ceil(q / period);
     return cores >= 1 && cores < 1e6 ? static_cast<int>(cores) : 0;

@@ -175,10 +175,18 @@ std::string floattostrg(double x, int digits, int minexpdigits) {
 
 std::string floattostr(double x) { return floattostrg(x, 15); }
 
+std::string floattostrpoint(double x) {
+    if (!std::isfinite(x) || x == 0)
+        return floattostrg(x, 15);
+    std::string out;
+    appendgeneral(out, x, 15, '.', -4);
+    return out;
+}
+
 // Fixed notation rounded half away from zero; a value that rounds to zero
 // loses its minus sign so that a column of small negative numbers shown with
 // two decimals does not read "-0.00".
-std::string floattostrfixed(double x, int decimals) {
+std::string floattostrfixed(double x, int decimals, char separator) {
     if (std::isnan(x))
         return "NAN";
     if (std::isinf(x))
@@ -208,11 +216,13 @@ std::string floattostrfixed(double x, int decimals) {
         out += '-';
     out.append(head, 0, head.size() - d);
     if (d > 0) {
-        out += decimalseparator();
+        out += separator;
         out.append(head, head.size() - d);
     }
     return out;
 }
+
+std::string floattostrfixed(double x, int decimals) { return floattostrfixed(x, decimals, decimalseparator()); }
 
 // Strict number syntax checked by hand first (from_chars alone would take
 // "inf", "nan" and a prefix such as the "1" of "1x"); the digits themselves are

@@ -39,6 +39,14 @@ void appendgeneral(std::string &out, double x, int digits, char separator, int m
 
 // Fixed notation with the given number of decimals and the locale's separator.
 std::string floattostrfixed(double x, int decimals);
+// The same with a given separator: the files whose format defines the
+// decimal point (the RASC depth fields) write '.' whatever the locale.
+std::string floattostrfixed(double x, int decimals, char separator);
+
+// floattostr's 15 significant digits with a point whatever the locale, for
+// the files whose format defines the decimal mark (TPS, NTSYS, the native
+// file's keyword lines): "2.25", "1E-5", "NAN".
+std::string floattostrpoint(double x);
 
 // Strict parse of a whole text: optional sign, digits with at most one decimal
 // separator (either '.' or ',' is accepted, whatever the locale), optional

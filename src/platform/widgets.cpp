@@ -13,6 +13,8 @@
 #include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
+#include "platform/numberfield.h"
+
 QComboBox *combo(const char *name, std::initializer_list<const char *> items) {
     auto *c = named(new QComboBox, name);
     for (const char *i : items)
@@ -33,6 +35,16 @@ QPushButton *button(const char *name, const char *caption) {
 }
 
 QLineEdit *edit(const char *name, const char *text) { return named(new QLineEdit(qs(text)), name); }
+
+QDoubleSpinBox *numberspin(const char *name, double lo, double hi, double step, int decimals, double value) {
+    auto *s = named(new Tnumberspin, name);
+    // The decimals first: the range and the value are rounded to them.
+    s->setDecimals(decimals);
+    s->setRange(lo, hi);
+    s->setSingleStep(step);
+    s->setValue(value);
+    return s;
+}
 
 int editwidthfor(const QLineEdit &e, const char *widest) {
     // As QLineEdit sizes its hint: the text, its margins and the cursor's

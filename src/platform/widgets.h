@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QGroupBox;
 class QHBoxLayout;
 class QLayout;
@@ -42,6 +43,10 @@ QLineEdit *edit(const char *name, const char *text);
 // least, so that a row short of room never cuts the number typed in it.
 int editwidthfor(const QLineEdit &e, const char *widest);
 void keepwidthfor(QLineEdit *e, const char *widest);
+// A number field with decimals (platform/numberfield.h): it takes "4.5" and
+// "4,5" alike and shows its value with the program's decimal separator. Every
+// spin box of the program that holds a fraction is one of these.
+QDoubleSpinBox *numberspin(const char *name, double lo, double hi, double step, int decimals, double value);
 // A group box with a vertical layout, for radio buttons.
 QGroupBox *radiogroup(QWidget *parent, const char *name, const char *caption);
 // A radio button added to the layout of its group box.

@@ -27,11 +27,7 @@ constexpr TAlphaColor labelblue = 0xFF0000FFu;
 } // namespace
 
 QDoubleSpinBox *bubblesizecontrol() {
-    auto *b = named(new QDoubleSpinBox, "bubbleComboTrackBar");
-    b->setRange(0, 100);
-    b->setDecimals(3);
-    b->setValue(0);
-    return b;
+    return numberspin("bubbleComboTrackBar", 0, 100, 1, 3, 0);
 }
 
 double defaultbubblesize(double zmax, double extent) {

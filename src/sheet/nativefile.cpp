@@ -829,30 +829,37 @@ void appendcell(std::string &out, const std::string &s, int col, int row, bool &
 }
 
 // A text value of a keyword line: plain when it reads back unchanged as a plain
-// token, else quoted. Line breaks cannot stand in a keyword line.
+// token, else quoted. Line breaks cannot stand in a keyword line. The reader
+// turns the decimal mark of a plain token into its own locale's, so a text
+// holding either mark is quoted, and a number typed into an edit (a panel's
+// width, its X start) goes out plain with a point, whatever mark it was typed
+// with: the file reads the same in every locale and the edit gets the
+// reader's mark.
 void appendtextvalue(std::string &out, std::string_view s, bool alwaysquote) {
     std::string t(s);
     std::replace_if(t.begin(), t.end(), islinebreak, ' ');
-    const char other = decimalseparator() == ',' ? '.' : ',';
-    const bool plain = !alwaysquote && !t.empty() && t[0] != '>' &&
-                       t.find_first_of(std::string(" \"") + other) == std::string::npos;
-    if (plain)
+    double v;
+    if (!alwaysquote && trystrtofloat(t, v)) {
+        std::replace(t.begin(), t.end(), ',', '.');
         out += t;
-    else
+    } else if (!alwaysquote && !t.empty() && t[0] != '>' && t.find_first_of(" \".,") == std::string::npos) {
+        out += t;
+    } else {
         appendquoted(out, t);
+    }
     out.push_back(' ');
 }
 
-// A numeric value held as text: rewritten in the general format with the
-// locale's separator (truncated when `integer`); a text that is no number goes
-// out as a quoted text so the line still reads.
+// A numeric value held as text: rewritten in the general format with a point
+// (truncated when `integer`), which the reader turns into its locale's mark;
+// a text that is no number goes out as a quoted text so the line still reads.
 void appendnumbervalue(std::string &out, const std::string &s, bool integer) {
     double v;
     if (trystrtofloat(s, v) && std::isfinite(v) && std::fabs(v) < 1e15) {
         if (integer)
             out += std::to_string(static_cast<long long>(std::trunc(v)));
         else
-            out += floattostr(v);
+            out += floattostrpoint(v);
         out.push_back(' ');
     } else {
         appendtextvalue(out, s, true);

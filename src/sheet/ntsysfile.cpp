@@ -214,7 +214,6 @@ int readntsysfile(const std::string &text, Tsheet &sheet, std::string &message) 
 }
 
 std::string ntsystext(const Tmyarray &data) {
-    const auto number = [](double x) { return replacechar(floattostr(x), ',', '.'); };
     // The missing-value code: -9999, or the next lower integer that no cell
     // is written as, so that no true value reads back as missing. Only a cell
     // below -9998 can be written as such a code.
@@ -226,7 +225,7 @@ std::string ntsystext(const Tmyarray &data) {
             if (x == MISSING)
                 missing = true;
             else if (x < -9998.0)
-                texts.insert(number(x));
+                texts.insert(floattostrpoint(x));
         }
     int code = -9999;
     while (texts.count(std::to_string(code)) != 0)
@@ -240,7 +239,7 @@ std::string ntsystext(const Tmyarray &data) {
     for (int i = 1; i <= data.numrows; ++i) {
         out += label(data.rownames[static_cast<std::size_t>(i - 1)]) + " ";
         for (int j = 1; j <= data.numcolumns; ++j)
-            out += (data.arr[i][j] == MISSING ? codetext : number(data.arr[i][j])) + " ";
+            out += (data.arr[i][j] == MISSING ? codetext : floattostrpoint(data.arr[i][j])) + " ";
         out += "\r\n";
     }
     return out;

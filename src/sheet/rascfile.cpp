@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <unordered_map>
 #include <vector>
 
@@ -238,11 +237,13 @@ int readrascfile(const std::string &sequence, const std::string &depthtext, cons
 
 namespace {
 
-// A depth in its 7-character field: two decimals, a point, zeros in front.
+// A depth in its 7-character field: two decimals, a point whatever the
+// locale (the fields stand between commas), zeros in front.
 std::string depthtext(double depth) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%07.2f", depth);
-    return buf;
+    std::string s = floattostrfixed(depth, 2, '.');
+    if (s.size() < 7)
+        s.insert(0, 7 - s.size(), '0');
+    return s;
 }
 
 std::string eventfield(long long e) {

@@ -366,7 +366,8 @@ bool tpstext(const Tmyarray &data, std::string &out, std::string &message, std::
     for (int i = 1; i <= data.numrows; ++i) {
         out += "LM=" + std::to_string(p) + "\r\n";
         for (int j = 0; j < p; ++j)
-            out += floattostr(data.arr[i][first + 2 * j]) + " " + floattostr(data.arr[i][first + 2 * j + 1]) + "\r\n";
+            out += floattostrpoint(data.arr[i][first + 2 * j]) + " " + floattostrpoint(data.arr[i][first + 2 * j + 1]) +
+                   "\r\n";
         out += "ID=" + data.rownames[static_cast<std::size_t>(i - 1)] + "\r\n";
     }
     return true;

@@ -30,11 +30,7 @@ constexpr TAlphaColor greencolour = 0xFF008000u;
 std::string general(double x, int P) { return std::isfinite(x) ? floattostrg(x, P) : std::string("NA"); }
 
 QDoubleSpinBox *spin(const char *name, double value) {
-    auto *s = named(new QDoubleSpinBox, name);
-    s->setDecimals(3);
-    s->setRange(0, 9);
-    s->setValue(value);
-    return s;
+    return numberspin(name, 0, 9, 1, 3, value);
 }
 
 // The edit's text as a whole number, -1 when it is not one.

@@ -35,12 +35,7 @@ std::string general(double x) { return std::isfinite(x) ? floattostrg(x, 5) : st
 double decibel(double gain) { return 20 * std::log10(gain); }
 
 QDoubleSpinBox *freqspin(const char *name, double lo, double hi, double value) {
-    auto *s = named(new QDoubleSpinBox, name);
-    s->setDecimals(3);
-    s->setRange(lo, hi);
-    s->setSingleStep(0.002);
-    s->setValue(value);
-    return s;
+    return numberspin(name, lo, hi, 0.002, 3, value);
 }
 
 } // namespace

@@ -28,11 +28,7 @@ TsmoothForm::TsmoothForm(QWidget *owner)
     avnSpin = named(new QSpinBox, "avnSpin");
     avnSpin->setRange(3, 3);
     avnSpin->setSingleStep(2);
-    alphaSpin = named(new QDoubleSpinBox, "alphaSpin");
-    alphaSpin->setRange(0, 0.99);
-    alphaSpin->setSingleStep(0.01);
-    alphaSpin->setDecimals(2);
-    alphaSpin->setValue(0.5);
+    alphaSpin = numberspin("alphaSpin", 0, 0.99, 0.01, 2, 0.5);
     lambdaEdit = edit("lambdaEdit", "1");
     origCheck = check("origCheck", "Plot original values");
     flipCheck = check("flipCheck", "Flip axes");

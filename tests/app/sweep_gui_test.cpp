@@ -3,12 +3,14 @@
 // infinity, every result grid, report and graph of a window that shows
 // results visible inside it, every number of a result grid shown whole (not
 // cut off with an ellipsis), and every column name a report shows written
-// out whole, markup characters and all. New windows join the sweep by being
-// in the menu.
+// out whole, markup characters and all, and every number field with decimals
+// the program's own (which takes either decimal mark). New windows join the
+// sweep by being in the menu.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -19,6 +21,7 @@
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "platform/form.h"
+#include "platform/numberfield.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
 #include "support/menusweep.h"
@@ -95,6 +98,9 @@ TEST_P(SweepTest, EveryEnabledCommandGivesAResultOrAMessage) {
         for (const QPointer<Tform> &f : made) {
             if (!f)
                 continue;
+            for (const QDoubleSpinBox *s : f->findChildren<QDoubleSpinBox *>())
+                EXPECT_NE(dynamic_cast<const Tnumberspin *>(s), nullptr)
+                    << f->objectName().toStdString() << " " << s->objectName().toStdString();
             // A window the command made: shown with its results, or hidden
             // after a refusal that said why.
             if (f->isVisible()) {

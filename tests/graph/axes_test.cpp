@@ -9,10 +9,12 @@
 #include <map>
 
 #include "graph/graphaxes.h"
+#include "graph/graphsymbols.h"
 #include "graph/graphtexts.h"
 #include "graph/textmeasure.h"
 #include "graphtestutil.h"
 #include "passparts.h"
+#include "support/testlocale.h"
 
 namespace {
 
@@ -72,18 +74,25 @@ struct Tickcase {
 
 class Ticklabels : public ::testing::TestWithParam<Tickcase> {};
 
+// The labels are the same in a locale whose decimal mark is a comma: the
+// pass writes its numbers with a point, and a label's value must not lose
+// its fraction on the way (7.5 read back as 7 by the C library there).
 TEST_P(Ticklabels, PositionsAndTexts) {
     const Tickcase &c = GetParam();
-    Tfixedtextmeasure fixed;
-    Ttextmeasurescope scope(fixed);
-    Tgraphfixture f(520, 340, c.xs, c.xe, c.ys, c.ye);
-    f.grc->mintick = c.mintick;
-    f.grc->mintick2 = c.mintick2;
-    if (c.options)
-        c.options(*f.grc);
-    const Tpassparts r = renderparts(f);
-    EXPECT_EQ(xticklabels(r.svgafter), c.x);
-    EXPECT_EQ(yticklabels(r.svgafter), c.y);
+    for (const char *locale : testlocales) {
+        SCOPED_TRACE(locale);
+        const Testlocale guard(locale);
+        Tfixedtextmeasure fixed;
+        Ttextmeasurescope scope(fixed);
+        Tgraphfixture f(520, 340, c.xs, c.xe, c.ys, c.ye);
+        f.grc->mintick = c.mintick;
+        f.grc->mintick2 = c.mintick2;
+        if (c.options)
+            c.options(*f.grc);
+        const Tpassparts r = renderparts(f);
+        EXPECT_EQ(xticklabels(r.svgafter), c.x);
+        EXPECT_EQ(yticklabels(r.svgafter), c.y);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -163,6 +172,11 @@ INSTANTIATE_TEST_SUITE_P(
         Tickcase{"across_zero_nines", -5, 9, -4, 3.1, 11, 11, nullptr,
                  {"-4.5", "-3.0", "-1.5", "0.0", "1.5", "3.0", "4.5", "6.0", "7.5", "9.0"},
                  {"-3.75", "-3.00", "-2.25", "-1.50", "-0.75", "0.00", "0.75", "1.50", "2.25", "3.00"}},
+        // Fractional steps: 0..67.5 in steps of 7.5 and 0..0.25 in steps
+        // of 0.05 (by hand).
+        Tickcase{"seven_and_a_half", 0, 67.5, 0, 0.25, 10, 6, nullptr,
+                 {"0.0", "7.5", "15.0", "22.5", "30.0", "37.5", "45.0", "52.5", "60.0", "67.5"},
+                 {"0.00", "0.05", "0.10", "0.15", "0.20", "0.25"}},
         // Steps of 1.5E-6: one decimal in exponent form.
         Tickcase{"exponent", 0, 1, 0, 5.5e-6, 1, 6, nullptr, {}, {"0.0E00", "1.5E-06", "3.0E-06", "4.5E-06"}}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -303,6 +317,45 @@ TEST(Axes, TicksAndLabelsInThePdf) {
                       std::abs(std::stod(l.a.at("y2")) - std::stod(l.a.at("y1"))),
                   5);
 }
+
+// A point at 2.5 stands at the ticks labelled "2.5" of both axes, in the
+// SVG and the PDF, in the C locale as in a comma locale.
+class Axesinlocale : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(Axesinlocale, APointStandsAtTheTicksOfItsValue) {
+    const Testlocale guard(GetParam());
+    Tfixedtextmeasure fixed;
+    Ttextmeasurescope scope(fixed);
+    Tgraphfixture f(520, 340, 0, 5, 0, 5);
+    f.grc->mintick = 11;
+    f.grc->mintick2 = 11;
+    addcircle(*f.grc, 2.5, 2.5, 1, 0xFF000000u);
+    const Tpassparts r = renderparts(f);
+    EXPECT_EQ(xticklabels(r.svgafter),
+              (Strings{"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0", "3.5", "4.0", "4.5", "5.0"}));
+    const std::vector<Svgelement> circles = elements(r.svg, "circle");
+    ASSERT_EQ(circles.size(), 1u);
+    // The horizontal label is centred on its tick's column; the vertical
+    // one stands 4 pixels below its tick's row (y = H - dy - 66).
+    Strings columns, rows;
+    for (const Svgelement &t : elements(r.svgafter, "text")) {
+        if (t.content != "2.5")
+            continue;
+        if (t.a.at("y") == "286")
+            columns.push_back(t.a.at("x"));
+        if (t.a.at("x") == "52")
+            rows.push_back(t.a.at("y"));
+    }
+    EXPECT_EQ(columns, Strings{circles[0].a.at("cx")});
+    double cy = 0, labely = 0;
+    ASSERT_TRUE(trystrtofloat(circles[0].a.at("cy"), cy));
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_TRUE(trystrtofloat(rows[0], labely));
+    EXPECT_EQ(labely, cy + 4);
+    EXPECT_EQ(countof(r.pdfafter, " Td (2.5)Tj ET "), 2) << r.pdfafter;
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, Axesinlocale, ::testing::ValuesIn(testlocales), testlocalename);
 
 TEST(Axes, LinesWithoutFrameAndTheMissingHorizontalAxis) {
     Tfixedtextmeasure fixed;

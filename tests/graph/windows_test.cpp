@@ -37,9 +37,12 @@
 #include "graph/graphtestutil.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
+#include "platform/numberfield.h"
 #include "support/framedsymbols.h"
 #include "support/mainformfixture.h"
 #include "support/separator.h"
+#include "support/testguilocale.h"
+#include "support/typekeys.h"
 
 namespace {
 
@@ -385,6 +388,41 @@ TEST_F(GraphWindow, InitLoadsTheSettingsWithoutFiringAHandler) {
     EXPECT_EQ(g.discretecolorscheme, 1);
 }
 
+// Graph settings' Symbol size typed with either decimal mark, in a comma
+// locale as in C, is the size typed (the toolkit's own box kept 4,0 of a
+// "4.5" typed under de_DE); every number field of the window is the
+// program's.
+class GraphWindowInLocale : public GraphWindow, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(GraphWindowInLocale, SymbolSizeTakesEitherDecimalMark) {
+    const Testguilocale guard(GetParam());
+    selectcells(4, firstdatarow, 5, firstdatarow + 4);
+    TgraphForm *w = opengraph();
+    ASSERT_NE(w, nullptr);
+    w->graphsetButtonClick();
+    grcontext &g = *w->grc;
+    TgraphprefForm &p = *prefwindow(g);
+    for (const char *typed : {"4.5", "4,5"}) {
+        SCOPED_TRACE(typed);
+        p.symbolsizeSpin->setValue(3);
+        typeinto(*p.symbolsizeSpin, typed);
+        EXPECT_EQ(p.symbolsizeSpin->value(), 4.5);
+        EXPECT_EQ(g.symbolsize, 2.25);
+        EXPECT_EQ(p.symbolsizeSpin->text().toStdString(), std::string("4") + decimalseparator() + "5");
+    }
+    for (QDoubleSpinBox *s : p.findChildren<QDoubleSpinBox *>())
+        EXPECT_NE(dynamic_cast<Tnumberspin *>(s), nullptr) << s->objectName().toStdString();
+    // The viewport's edits take either mark too.
+    for (const char *typed : {"0.5", "0,5"}) {
+        SCOPED_TRACE(typed);
+        p.xstartEdit->setText(QString::fromLatin1(typed));
+        EXPECT_EQ(g.xscalestart, 0.5);
+        p.xstartEdit->setText(QStringLiteral("0"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, GraphWindowInLocale, ::testing::ValuesIn(testlocales), testlocalename);
+
 TEST_F(GraphWindow, EveryPreferenceWritesTheContextAndRendersAgain) {
     selectcells(4, firstdatarow, 5, firstdatarow + 4);
     TgraphForm *w = opengraph();
@@ -448,7 +486,7 @@ TEST_F(GraphWindow, NumberEditsIgnoreTextThatIsNoCompleteNumber) {
                           {p.ystartEdit, &g.yscalestart}, {p.yendEdit, &g.yscaleend},
                           {p.colorminEdit, &g.colorscalemin}, {p.colormaxEdit, &g.colorscalemax}};
     for (const Case &c : cases) {
-        for (const char *ignored : {"1.", ".5", "1,5", "-", "abc", ""}) {
+        for (const char *ignored : {"1.", ".5", "1,", ",5", "-", "abc", ""}) {
             const double before = *c.field;
             EXPECT_FALSE(rerenders(*w, [&] { c.edit->setText(QString::fromLatin1(ignored)); }))
                 << c.edit->objectName().toStdString() << " '" << ignored << "'";
@@ -462,11 +500,14 @@ TEST_F(GraphWindow, NumberEditsIgnoreTextThatIsNoCompleteNumber) {
     EXPECT_EQ(p.yendEdit->text(), "31.5");
     EXPECT_EQ(g.scalex, g.width / (31.5 - 2.5));
 
-    Separator comma(',');
-    p.colorminEdit->setText(QStringLiteral("0,5"));
-    EXPECT_EQ(g.colorscalemin, 0.5);
-    p.colorminEdit->setText(QStringLiteral("0.25"));
-    EXPECT_EQ(g.colorscalemin, 0.5);
+    // Either decimal mark, as the sheet's cells take it.
+    for (const char sep : {'.', ','}) {
+        Separator mark(sep);
+        p.colorminEdit->setText(QStringLiteral("0,5"));
+        EXPECT_EQ(g.colorscalemin, 0.5);
+        p.colorminEdit->setText(QStringLiteral("0.25"));
+        EXPECT_EQ(g.colorscalemin, 0.25);
+    }
 }
 
 TEST_F(GraphWindow, EqualAxesWidenOneAxisAboutItsCentre) {

@@ -10,6 +10,7 @@
 
 #include "numlib/parallel.h"
 #include "platform/inparts.h"
+#include "support/testlocale.h"
 
 #if defined(__linux__)
 #include <sched.h>
@@ -38,6 +39,19 @@ TEST(Cores, QuotaTextsGiveTheCoresTheyGrantRoundedUp) {
     for (const Case &c : cases)
         EXPECT_EQ(quotacores(c.text), c.cores) << '"' << c.text << '"';
 }
+
+#if defined(__linux__)
+// The kernel's count of running tasks is read in every locale: it follows
+// the load averages, whose points a comma locale's number reading stops at.
+TEST(Cores, OtherProcessesRunningAreCountedInEveryLocale) {
+    for (const char *locale : testlocales) {
+        SCOPED_TRACE(locale);
+        const Testlocale guard(locale);
+        EXPECT_GE(othersrunningnow(1), 0);
+        EXPECT_EQ(quotacores("150000 100000"), 2);
+    }
+}
+#endif
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/separator.h"
+#include "support/testlocale.h"
 
 #include <cmath>
 #include <limits>
@@ -54,6 +55,26 @@ TEST(Floattostr, GeneralFormatWithFifteenDigitsInBothLocales) {
             Separator s(',');
             EXPECT_EQ(floattostr(c.x), c.comma);
         }
+    }
+}
+
+// The files whose format defines the decimal point get the general format
+// with a point whatever the program's separator and the C library's locale,
+// and the RASC depth fields a fixed one.
+TEST(Floattostrpoint, PointInEveryLocale) {
+    for (const char *locale : testlocales) {
+        SCOPED_TRACE(locale);
+        const Testlocale guard(locale);
+        for (const auto &c : formatcases) {
+            SCOPED_TRACE(c.dot);
+            EXPECT_EQ(floattostrpoint(c.x), c.dot);
+        }
+        EXPECT_EQ(floattostrpoint(std::numeric_limits<double>::quiet_NaN()), "NAN");
+        EXPECT_EQ(floattostrpoint(-std::numeric_limits<double>::infinity()), "-INF");
+        EXPECT_EQ(floattostrfixed(12.5, 2, '.'), "12.50");
+        EXPECT_EQ(floattostrfixed(-0.125, 2, '.'), "-0.13");
+        EXPECT_EQ(floattostrfixed(7, 0, '.'), "7");
+        EXPECT_EQ(floattostrfixed(12.5, 2, ','), "12,50");
     }
 }
 

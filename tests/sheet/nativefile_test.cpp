@@ -35,6 +35,7 @@
 #include "platform/colornames.h"
 #include "platform/threadstart.h"
 #include "support/separator.h"
+#include "support/testlocale.h"
 
 namespace {
 
@@ -316,8 +317,8 @@ TEST(NativeWrite, LinesCellsAndKeywordsAsLaidOut) {
         "Black\tDot\t2\t\tx\t",
         "<image 3>c:\\a b.png",
         "<decimals>2",
-        "<stratchart 400 0,5 12,25 -1 \"Big \"\"Font\"\"\" 9 10 >",
-        "<stratpanel 100 \"T\" 0 0 0 2 0 -1 0,5  >",
+        "<stratchart 400 0.5 12.25 -1 \"Big \"\"Font\"\"\" 9 10 >",
+        "<stratpanel 100 \"T\" 0 0 0 2 0 -1 0.5  >",
         "<polygon 1 2 3 >",
         "<polygon >",
         "<colwidths 80 120 >",
@@ -496,23 +497,49 @@ TEST(NativeWrite, LayoutTellsWhetherTheTextIsAllAscii) {
     }
 }
 
-TEST(NativeWrite, NumbersFollowTheLocaleAndReadInEither) {
+// The keyword lines' numbers have a point whatever the locale, so the file
+// is the same in every locale; the reader gives them its locale's mark. A
+// text holding either mark is quoted, so that no reader changes it.
+class NativeInLocale : public testing::TestWithParam<const char *> {};
+
+TEST_P(NativeInLocale, KeywordNumbersHaveAPointAndReadInEitherLocale) {
     Tdocument d = freshdoc();
     d.sheet.setcell(4, 3, "1");
     d.chart.bottomlevel = "2.5";
     d.chart.fontsize = "8,5";
-    d.chart.panels = {Tstratpanelstate{}};
-    std::string comma;
+    d.chart.fontname = "Font 1.5";
+    Tstratpanelstate p;
+    p.width = "120";
+    p.title = "a,b";
+    p.xstart = "0,25";
+    p.xend = "x.y";
+    d.chart.panels = {p};
+    std::string written;
     {
-        const Separator sep(',');
-        comma = writezorvtext(d);
-        EXPECT_NE(comma.find("<stratchart \"\" 2,5 \"\" 0 \"\" 8,5 \"\" >"), std::string::npos) << comma;
+        const Testlocale guard(GetParam());
+        written = writezorvtext(d);
     }
-    const Separator sep('.');
-    const Tdocument back = readback(comma);
-    EXPECT_EQ(back.chart.bottomlevel, "2.5");
-    EXPECT_EQ(back.chart.fontsize, "8.5");
+    EXPECT_NE(written.find("<stratchart \"\" 2.5 \"\" 0 \"Font 1.5\" 8.5 \"\" >\r\n"
+                           "<stratpanel 120 \"a,b\" 0 0 0 0 0 0 0.25 \"x.y\"  >\r\n"),
+              std::string::npos)
+        << written;
+    for (const char *locale : testlocales) {
+        SCOPED_TRACE(locale);
+        const Testlocale guard(locale);
+        const char m = decimalseparator();
+        const Tdocument back = readback(written);
+        EXPECT_EQ(back.chart.bottomlevel, std::string("2") + m + "5");
+        EXPECT_EQ(back.chart.fontsize, std::string("8") + m + "5");
+        EXPECT_EQ(back.chart.fontname, "Font 1.5");
+        ASSERT_EQ(back.chart.panels.size(), 1u);
+        EXPECT_EQ(back.chart.panels[0].width, "120");
+        EXPECT_EQ(back.chart.panels[0].title, "a,b");
+        EXPECT_EQ(back.chart.panels[0].xstart, std::string("0") + m + "25");
+        EXPECT_EQ(back.chart.panels[0].xend, "x.y");
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, NativeInLocale, testing::ValuesIn(testlocales), testlocalename);
 
 // ---- reading rules ----
 

@@ -6,6 +6,7 @@
 #include "sheet/ntsysfile.h"
 #include "sheet/sheetdisplay.h"
 #include "support/separator.h"
+#include "support/testlocale.h"
 
 namespace {
 
@@ -151,6 +152,28 @@ TEST(NtsysWrite, HeaderLabelsAndValues) {
     ASSERT_TRUE(getarray(s, data, false));
     EXPECT_EQ(ntsystext(*data), "1 2B 2L 1 -9999\r\nfirst_col b \r\nrow_one 1.5 -9999 \r\n_ -2 3E20 \r\n");
 }
+
+// The values have a point in every locale, whichever mark the cells were
+// typed with.
+class NtsysInLocale : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(NtsysInLocale, ValuesWithAPoint) {
+    const Testlocale guard(GetParam());
+    Tsheet s;
+    initializesheet(s);
+    const std::vector<std::string> cells{"1,5", "2.25", "-1E-7", "1234567.125"};
+    for (int c = 0; c < 4; ++c) {
+        s.setcell(4 + c, colnamerow, "c" + std::to_string(c));
+        s.setcell(4 + c, 3, cells[static_cast<std::size_t>(c)]);
+    }
+    s.setcell(namecol, 3, "r");
+    s.selectcells({4, 3, 7, 3});
+    TmyarrayP data;
+    ASSERT_TRUE(getarray(s, data, false));
+    EXPECT_EQ(ntsystext(*data), "1 1B 4L 0\r\nc0 c1 c2 c3 \r\nr 1.5 2.25 -1E-7 1234567.125 \r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, NtsysInLocale, ::testing::ValuesIn(testlocales), testlocalename);
 
 // The missing-value code is one no cell holds: cells of -9999 and -9998 stay
 // numbers after a round trip, the missing cell stays missing.

@@ -8,6 +8,7 @@
 #include "sheet/rascfile.h"
 #include "sheet/sheetdisplay.h"
 #include "support/separator.h"
+#include "support/testlocale.h"
 
 namespace {
 
@@ -56,6 +57,32 @@ TEST(RascWrite, SharedLevelIsNegatedAndDepthsAreFixedFields) {
     EXPECT_EQ(f.sequence, "Well 1\r\n   1  -2   3-999\r\nLAST\r\n");
     EXPECT_EQ(f.depths, "DECIMAL DEPTH FILE\r\nWell 1\r\nM000.000000.0\r\nAUTHOR none\r\n0010.00,0020.00\r\nLAST\r\n");
 }
+
+// The depth fields stand between commas and hold a point in every locale,
+// whichever mark the cells were typed with; read back, the sheet shows the
+// depths with the locale's mark.
+class RascInLocale : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(RascInLocale, DepthsWithAPointAndBackWithTheLocalesMark) {
+    const Testlocale guard(GetParam());
+    const Tsheet s = wellsheet({{"12.5", "15,25", "0"}, {"3", "0,25", "9999.99"}});
+    const Trascfiles f = write(s);
+    EXPECT_EQ(f.depths, "DECIMAL DEPTH FILE\r\n"
+                        "Well 1\r\nM000.000000.0\r\nAUTHOR none\r\n0012.50,0015.25\r\n"
+                        "Well 2\r\nM000.000000.0\r\nAUTHOR none\r\n0000.25,0003.00,9999.99\r\n"
+                        "LAST\r\n");
+    EXPECT_EQ(f.sequence, "Well 1\r\n   1   2-999\r\nWell 2\r\n   2   1   3-999\r\nLAST\r\n");
+    const Tread r = readrasc(f);
+    ASSERT_EQ(r.rc, 0) << r.message;
+    const char m = decimalseparator();
+    const std::vector<std::vector<std::string>> shown{{std::string("12") + m + "5", std::string("15") + m + "25", "0"},
+                                                      {"3", std::string("0") + m + "25", std::string("9999") + m + "99"}};
+    for (std::size_t w = 0; w < shown.size(); ++w)
+        for (std::size_t e = 0; e < shown[w].size(); ++e)
+            EXPECT_EQ(r.sheet.cell(static_cast<int>(e) + 4, static_cast<int>(w) + 3), shown[w][e]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, RascInLocale, ::testing::ValuesIn(testlocales), testlocalename);
 
 TEST(RascWrite, TwentyFiveEventsTakeTwoLines) {
     std::vector<std::string> row;

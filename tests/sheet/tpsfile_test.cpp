@@ -5,6 +5,7 @@
 #include "sheet/sheetdisplay.h"
 #include "sheet/tpsfile.h"
 #include "support/separator.h"
+#include "support/testlocale.h"
 
 namespace {
 
@@ -272,6 +273,42 @@ TEST(TpsWrite, WrittenFileReadsBackInEitherLocale) {
         }
     }
 }
+
+// The file's coordinates have a point in every locale (R's scan() and the
+// other morphometrics programs read no comma there), whichever mark the
+// cells were typed with; read back, the sheet shows them with the locale's.
+class TpsInLocale : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(TpsInLocale, CoordinatesWithAPointAndBackWithTheLocalesMark) {
+    const Testlocale guard(GetParam());
+    Tsheet s;
+    initializesheet(s);
+    const std::vector<std::string> names{"X1", "Y1", "X2", "Y2"};
+    const std::vector<std::vector<std::string>> cells{{"1,5", "2.25", "-0.5", "3"}, {"1E-5", "1234567.125", "0", "7,75"}};
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        s.setcell(static_cast<int>(c) + 4, colnamerow, names[c]);
+        for (std::size_t r = 0; r < cells.size(); ++r)
+            s.setcell(static_cast<int>(c) + 4, static_cast<int>(r) + 3, cells[r][c]);
+    }
+    s.setcell(namecol, 3, "a");
+    s.setcell(namecol, 4, "b");
+    s.selectcells({4, 3, 7, 4});
+    TmyarrayP data;
+    ASSERT_TRUE(getarray(s, data, false));
+    std::string out, message, note;
+    ASSERT_TRUE(tpstext(*data, out, message, note)) << message;
+    EXPECT_EQ(out, "LM=2\r\n1.5 2.25\r\n-0.5 3\r\nID=a\r\nLM=2\r\n1E-5 1234567.125\r\n0 7.75\r\nID=b\r\n");
+    const Tread r = readtps(out);
+    ASSERT_EQ(r.rc, 0) << r.message;
+    const char m = decimalseparator();
+    const std::vector<std::vector<std::string>> shown{{withsep("1.5", m), withsep("2.25", m), withsep("-0.5", m), "3"},
+                                                      {"1E-5", withsep("1234567.125", m), "0", withsep("7.75", m)}};
+    for (std::size_t row = 0; row < shown.size(); ++row)
+        for (std::size_t c = 0; c < names.size(); ++c)
+            EXPECT_EQ(r.sheet.cell(static_cast<int>(c) + 4, static_cast<int>(row) + 3), shown[row][c]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, TpsInLocale, ::testing::ValuesIn(testlocales), testlocalename);
 
 TEST(TpsWrite, MissingValuesAreRefusedNamingTheRow) {
     Tsheet s = numbersheet(2, 2);
