@@ -40,8 +40,14 @@ void setupapplication(QApplication &app) {
     font.setPointSize(9);
     app.setFont(font);
 
-    const QString point = QLocale().decimalPoint();
+    const QLocale locale;
+    const QString point = locale.decimalPoint();
     setdecimalseparator(point == QStringLiteral(",") ? ',' : '.');
+    // The thousands separator makes "2.000" under de_DE a number that reads
+    // two ways (numformat.h); the C locale groups no thousands, though the
+    // toolkit gives it a comma.
+    const QString group = locale.groupSeparator();
+    setgroupseparator(locale.language() != QLocale::C && group.size() == 1 ? group.at(0).toLatin1() : '\0');
 
     static Tqtdialogs qtdialogs;
     setdialogs(&qtdialogs);
