@@ -76,12 +76,23 @@ Texportkind exportkind(const Tcelltexts &cells, std::size_t i, double &v) {
     return Texportkind::text;
 }
 
-void appendexportnumber(std::string &out, const Tcelltexts &cells, std::size_t i) {
+bool appendexportcell(std::string &out, const Tcelltexts &cells, std::size_t i) {
+    if (i >= cells.size() || cells.isempty(i))
+        return true;
     if (cells.isnumber(i)) {
         char buf[40];
-        const int n = numbertext(cells.number(i), '.', buf);
-        appendpointform(out, std::string_view(buf, static_cast<std::size_t>(n)));
-    } else {
-        appendpointform(out, exporttrimmed(cells.text(i)));
+        const std::string_view t(buf, static_cast<std::size_t>(numbertext(cells.number(i), '.', buf)));
+        if (t.size() > 16 && iscode(t))
+            return false;
+        appendpointform(out, t);
+        return true;
     }
+    const std::string_view t = exporttrimmed(cells.text(i));
+    if (t.empty() || t == "?")
+        return true;
+    double v;
+    if (!trystrtouserfloat(t, v) || iscode(t))
+        return false;
+    appendpointform(out, t);
+    return true;
 }

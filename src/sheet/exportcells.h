@@ -24,12 +24,14 @@ enum class Texportkind { text, number, missing };
 // The kind of data cell i of a numeric column, v its number when it is one.
 Texportkind exportkind(const Tcelltexts &cells, std::size_t i, double &v);
 
-// Appends a number cell's text in the text export's one form: a point as
-// the decimal mark, as R's read.delim and write.csv, data.table's fread and
-// spreadsheets in English read and write it, whatever the locale; the
-// digits as typed (a cell held as a number: the shortest digits that give
-// its double back). A number laid out as a thousands-grouped whole number
-// ("2.125": one to three digits, the point, three digits) gets a fourth
-// decimal ("2.1250"), so that no reader, ours under de_DE included, takes
-// its point for a thousands separator.
-void appendexportnumber(std::string &out, const Tcelltexts &cells, std::size_t i);
+// Appends data cell i of a numeric column as the text export writes it and
+// returns true: a number in the one form, a missing cell as nothing; false,
+// appending nothing, for a text, which the caller writes as it stands. The
+// one form: a point as the decimal mark, as R's read.delim and write.csv,
+// data.table's fread and spreadsheets in English read and write it,
+// whatever the locale; the digits as typed (a cell held as a number: the
+// shortest digits that give its double back). A number laid out as a
+// thousands-grouped whole number ("2.125": one to three digits, the point,
+// three digits) gets a fourth decimal ("2.1250"), so that no reader, ours
+// under de_DE included, takes its point for a thousands separator.
+bool appendexportcell(std::string &out, const Tcelltexts &cells, std::size_t i);

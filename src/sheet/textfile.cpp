@@ -558,16 +558,8 @@ std::string sheettotext(const Tsheet &sheet) {
             // data, when the sheet was read from one.
             if (i >= texts.size() || (c == colorcol && r == typerow))
                 continue;
-            if (r >= firstdatarow && numeric[static_cast<std::size_t>(c)]) {
-                double v;
-                const Texportkind kind = exportkind(texts, i, v);
-                if (kind == Texportkind::missing)
-                    continue;
-                if (kind == Texportkind::number) {
-                    appendexportnumber(line, texts, i);
-                    continue;
-                }
-            }
+            if (r >= firstdatarow && numeric[static_cast<std::size_t>(c)] && appendexportcell(line, texts, i))
+                continue;
             // A text that starts with a quote or holds a TAB or a line
             // break is written in quotes, as the import reads such a field,
             // so that it comes back as it is.

@@ -22,8 +22,6 @@
 #include "platform/numformat.h"
 #include "support/separator.h"
 #include "support/testlocale.h"
-#include "platform/dialogs.h"
-#include "sheet/extraction.h"
 #include "namedsheets.h"
 
 namespace {
