@@ -337,8 +337,11 @@ std::string cellrefusal(const std::string &cell, const std::string &rowname, con
     const auto first = cell.find_first_not_of(" \t");
     const std::string shown = first == std::string::npos ? std::string() : cell.substr(first, cell.find_last_not_of(" \t") - first + 1);
     const std::string where = " in row " + rowname + " column " + colname;
-    if (isambiguousnumber(shown))
-        return "Ambiguous value \"" + shown + "\"" + where + ": " + ambiguousreadings(shown);
+    // Read as the cell is read: without any control characters around it.
+    std::string read = cell;
+    normalisecell(read);
+    if (isambiguousnumber(read))
+        return "Ambiguous value \"" + shown + "\"" + where + ": " + ambiguousreadings(read);
     return "Invalid value \"" + shown + "\"" + where;
 }
 
