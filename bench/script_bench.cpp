@@ -232,7 +232,7 @@ class Tsheethost : public Tscripthost {
     void tablesize(int, int) override {}
     void tableout(int, int, const std::string &) override {}
     bool readselection(TmyarrayP &) override { return false; }
-    std::vector<std::string> columntexts(int) override { return {}; }
+    bool readcolumn(int, std::vector<double> &) override { return true; }
     std::string writecell(int gridcol, int gridrow, const std::string &text) override {
         return writer.write(sheet, gridcol, gridrow, text);
     }

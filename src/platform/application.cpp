@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QLocale>
 
+#include <clocale>
+#include <cstring>
 #include <new>
 
 #include "platform/dialogs.h"
@@ -40,8 +42,23 @@ void setupapplication(QApplication &app) {
     font.setPointSize(9);
     app.setFont(font);
 
-    const QString point = QLocale().decimalPoint();
+    const QLocale locale;
+    const QString point = locale.decimalPoint();
     setdecimalseparator(point == QStringLiteral(",") ? ',' : '.');
+    // The thousands separator makes "2.000" under de_DE a number that reads
+    // two ways (numformat.h). It is the C library's, which the toolkit has
+    // set from LC_NUMERIC (the C locale groups nothing, where the toolkit's
+    // C locale has a comma); where the system lacks that locale, the
+    // toolkit's own for a comma locale.
+    const std::lconv *conv = std::localeconv();
+    const char *mark = conv ? conv->thousands_sep : nullptr;
+    char group = mark && mark[0] != '\0' && mark[1] == '\0' ? mark[0] : '\0';
+    const char *numeric = std::setlocale(LC_NUMERIC, nullptr);
+    if (point == QStringLiteral(",") && (!numeric || std::strcmp(numeric, "C") == 0 || std::strcmp(numeric, "POSIX") == 0)) {
+        const QString own = locale.groupSeparator();
+        group = own.size() == 1 ? own.at(0).toLatin1() : '\0';
+    }
+    setgroupseparator(group);
 
     static Tqtdialogs qtdialogs;
     setdialogs(&qtdialogs);

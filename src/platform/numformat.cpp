@@ -18,6 +18,7 @@
 namespace {
 
 std::atomic<char> separator{'.'};
+std::atomic<char> groupmark{0};
 
 bool isdecimaldigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -122,6 +123,47 @@ void decimaldigits(double x, int digits, std::string &mantissa, int &exponent) {
 char decimalseparator() { return separator.load(std::memory_order_relaxed); }
 
 void setdecimalseparator(char sep) { separator.store(sep == ',' ? ',' : '.', std::memory_order_relaxed); }
+
+char groupseparator() { return groupmark.load(std::memory_order_relaxed); }
+
+void setgroupseparator(char sep) {
+    groupmark.store((sep == '.' || sep == ',') && sep != decimalseparator() ? sep : '\0', std::memory_order_relaxed);
+}
+
+bool isambiguousnumber(std::string_view s) {
+    const char group = groupseparator();
+    return group != '\0' && isgroupedform(s, group);
+}
+
+bool isgroupedform(std::string_view s, char group) {
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    const std::size_t intstart = i;
+    while (i < s.size() && isdecimaldigit(s[i]))
+        ++i;
+    const std::size_t intdigits = i - intstart;
+    if (intdigits < 1 || intdigits > 3 || s[intstart] == '0' || i == s.size() || s[i] != group)
+        return false;
+    ++i;
+    return s.size() - i == 3 && std::all_of(s.begin() + static_cast<std::ptrdiff_t>(i), s.end(), isdecimaldigit);
+}
+
+bool trystrtouserfloat(std::string_view s, double &v) { return !isambiguousnumber(s) && trystrtofloat(s, v); }
+
+std::string ambiguousreadings(std::string_view s) {
+    const char group = groupseparator();
+    std::string whole;
+    for (const char c : s)
+        if (c != group)
+            whole += c;
+    double grouped = 0, decimal = 0;
+    trystrtofloat(whole, grouped);
+    trystrtofloat(s, decimal);
+    const std::string mark(1, group);
+    return "it reads " + floattostr(grouped) + " where \"" + mark + "\" separates thousands and " +
+           floattostr(decimal) + " where \"" + mark + "\" is the decimal separator";
+}
 
 void appendgeneral(std::string &out, double x, int digits, char separator, int minfixedexponent, int minexpdigits) {
     digits = std::clamp(digits, 1, 17);

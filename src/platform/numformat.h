@@ -14,6 +14,14 @@
 char decimalseparator();
 void setdecimalseparator(char sep);
 
+// The locale's thousands separator when it is the other of the two marks
+// ('.' under de_DE, ',' under en_US or ja_JP), else 0: none in the C
+// locale, and a blank (fr_FR, ru_RU) is no mark a number is read with.
+// setgroupseparator keeps only '.' or ',' differing from the decimal
+// separator, and 0 otherwise.
+char groupseparator();
+void setgroupseparator(char sep);
+
 // General format with up to 15 significant digits and the locale's separator,
 // as the program writes numbers into the sheet: "3", "2.5", "0.0001", "1E-5",
 // "1.23456789012346E20", "-0.5". No thousands separators; NaN and infinities are
@@ -54,6 +62,30 @@ std::string floattostrpoint(double x);
 // no hexadecimal, no "inf" or "nan". Returns false and leaves v unchanged when
 // the text is not such a number or overflows a double.
 bool trystrtofloat(std::string_view s, double &v);
+
+// Whether a text that trystrtofloat reads is a different number where the
+// user's locale groups thousands with its mark: "2.000" and "-12.500" where
+// '.' groups thousands (2 or 2000?), "1,250" where ',' does. Such a text is
+// an optional sign, one to three digits not starting with 0, the group
+// separator and exactly three digits; nothing else that trystrtofloat reads
+// can be a number grouped by thousands ("0.500", "2.5", "1234.567", "2.000E3"
+// cannot). Never true where the locale has no such mark (groupseparator 0).
+bool isambiguousnumber(std::string_view s);
+
+// The layout isambiguousnumber looks for, with `mark` in the place of the
+// locale's thousands separator: sign, one to three digits not starting with
+// 0, the mark, exactly three digits.
+bool isgroupedform(std::string_view s, char mark);
+
+// A number the user typed, pasted or brought in a file, as the sheet reads
+// its cells: trystrtofloat, except that an ambiguous number (above) is no
+// number, neither read one way nor the other without a word.
+bool trystrtouserfloat(std::string_view s, double &v);
+
+// The two readings of an ambiguous number, for the message that refuses
+// it: "it reads 2000 where \".\" separates thousands and 2 where \".\" is the
+// decimal separator" (the numbers in the general format).
+std::string ambiguousreadings(std::string_view s);
 
 // Strict parse of a decimal integer (optional sign, digits, fits in 32 bits).
 bool trystrtoint(std::string_view s, int &v);

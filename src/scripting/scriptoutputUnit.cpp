@@ -531,17 +531,14 @@ class Tguiscripthost : public Tscripthost {
         });
         return ok;
     }
-    std::vector<std::string> columntexts(int gridcol) override {
-        std::vector<std::string> texts;
+    bool readcolumn(int gridcol, std::vector<double> &values) override {
+        bool ok = true;
         handoff([&] {
             const Tsheetservice *s = sheetservice();
-            const Tsheet *sheet = s ? s->activesheet() : nullptr;
-            if (!sheet || gridcol < 0 || gridcol >= sheet->colcount())
-                return;
-            for (int r = firstdatarow; r < sheet->rowcount(); ++r)
-                texts.push_back(sheet->cell(gridcol, r));
+            if (const Tsheet *sheet = s ? s->activesheet() : nullptr)
+                ok = getcolumnnumbers(*sheet, gridcol, values);
         });
-        return texts;
+        return ok;
     }
     // A cell inside the sheet as last seen waits with the others; one beyond
     // it may grow the sheet or fail, so it crosses at once, after them, and

@@ -330,29 +330,24 @@ void spreadsheetcolumnlabels(Tscripthost &host, Tscriptargs &a) {
                     : Tscriptvalue::fromint(0));
 }
 
+// The column's cells are read as spreadsheet_array and every analysis read
+// them: a text that is no number ("NA", "<0,5", "2.000" that reads two
+// ways) is refused with the sheet's message and the routine gives 0, as
+// spreadsheet_array does without a usable selection, rather than the
+// missing value that mean() would pass over without a word. Empty cells
+// and "?" are the missing value.
 void spreadsheetcolumn(Tscripthost &host, Tscriptargs &a) {
     const int64_t k = a.asinteger(0);
     cellindexcheck(k);
-    std::vector<std::string> texts;
-    if (k <= INT32_MAX - namecol)
-        texts = host.columntexts(int(k) + namecol);
-    size_t n = texts.size();
-    while (n > 0 && texts[n - 1].empty())
-        --n;
-    if (n == 0) {
+    std::vector<double> values;
+    if (k > INT32_MAX - namecol || !host.readcolumn(int(k) + namecol, values) || values.empty()) {
         a.setresult(Tscriptvalue::fromint(0));
         return;
     }
-    Tscriptvalue v = Tscriptvalue::makearray(int64_t(n), 0);
+    Tscriptvalue v = Tscriptvalue::makearray(int64_t(values.size()), 0);
     Tscriptarray &arr = v.mutablearray();
-    for (size_t i = 0; i < n; ++i) {
-        std::string s = texts[i];
-        changecommas(s);
-        double x = MISSING;
-        if (s.empty() || s == "?" || !trystrtofloat(s, x))
-            x = MISSING;
-        arr.items[i] = Tscriptvalue::fromreal(x);
-    }
+    for (size_t i = 0; i < values.size(); ++i)
+        arr.items[i] = Tscriptvalue::fromreal(values[i]);
     a.setresult(std::move(v));
 }
 

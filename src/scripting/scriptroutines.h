@@ -62,9 +62,11 @@ class Tscripthost {
     // The data sheet's selection, empty ones not accepted; false when there
     // is none usable, after the sheet has shown its message.
     virtual bool readselection(TmyarrayP &arr) = 0;
-    // The texts of a grid column from the first data row to the grid's last
-    // row; empty for a column beyond the sheet.
-    virtual std::vector<std::string> columntexts(int gridcol) = 0;
+    // The numbers of a grid column from the first data row down to its last
+    // non-empty cell, read as the selections read them (getcolumnnumbers);
+    // empty for a column without data or beyond the sheet. False when a cell
+    // is no number, after the sheet has shown its message.
+    virtual bool readcolumn(int gridcol, std::vector<double> &values) = 0;
     // Writes the text into grid cell (gridcol, gridrow), growing the sheet
     // when the cell lies beyond it, and marks the sheet changed. The
     // failure's message, empty on success. A host may hold writes and apply

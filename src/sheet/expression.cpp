@@ -557,7 +557,8 @@ double neighbourvalue(const Tcolumns &cols, int index, int row) {
 }
 
 // A cell read by "%NAME": "?" or empty is missing; anything else must be a
-// number, written with either decimal separator.
+// number, written with either decimal separator, and not one that reads two
+// ways ("2.000" where '.' groups thousands).
 bool cellnumber(const std::string &text, double &value) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string::npos) {
@@ -570,7 +571,7 @@ bool cellnumber(const std::string &text, double &value) {
         value = MISSING;
         return true;
     }
-    return trystrtofloat(t, value);
+    return trystrtouserfloat(t, value);
 }
 
 std::string rowlabel(const Tsheet &sheet, int row) {

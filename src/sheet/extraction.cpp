@@ -166,17 +166,13 @@ void normalisecell(std::string &s) {
     for (char &c : s)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
+    // A number that reads two ways keeps its mark, for the reading that
+    // follows to refuse it: "2.000" turned into "2,000" would read as 2.
+    if (isambiguousnumber(s))
+        return;
     const char sep = decimalseparator();
     const char other = sep == ',' ? '.' : ',';
     std::replace(s.begin(), s.end(), other, sep);
-}
-
-// The cell is quoted as the user typed it (without its surrounding blanks),
-// not as normalised for reading: "xyz" is no "XYZ" to find in the sheet.
-std::string invalidvalue(const std::string &cell, const std::string &rowname, const std::string &colname) {
-    const auto first = cell.find_first_not_of(" \t");
-    const std::string shown = first == std::string::npos ? std::string() : cell.substr(first, cell.find_last_not_of(" \t") - first + 1);
-    return "Invalid value \"" + shown + "\" in row " + rowname + " column " + colname;
 }
 
 // A cell text as a number: MISSING for "?" and empty texts, false for a text
@@ -187,7 +183,7 @@ bool cellvalue(const std::string &raw, std::string &text, double &v, bool &lette
     // parse takes either separator and either exponent letter, and rejects
     // the blanks, letters and "?" that changecommas deals with. This skips a
     // copy and four passes over most cells of a large selection.
-    if (trystrtofloat(raw, v))
+    if (trystrtouserfloat(raw, v))
         return true;
     text = raw;
     normalisecell(text);
@@ -199,7 +195,7 @@ bool cellvalue(const std::string &raw, std::string &text, double &v, bool &lette
         v = MISSING;
         return true;
     }
-    return trystrtofloat(text, v);
+    return trystrtouserfloat(text, v);
 }
 
 // cellvalue for cell i of a column's cells: a number cell gives its double
@@ -257,7 +253,7 @@ bool readnumbers(const Tsheet &sheet, Tcolumn &col, bool silent, bool &letters) 
     for (int b = 1; b <= blocks; ++b) {
         if (const int k = badrow[static_cast<std::size_t>(b - 1)]) {
             const int r = col.firstrow + k - 1;
-            dialogs().error(invalidvalue(sheet.cell(col.colnum, r), sheet.cell(namecol, r), col.name));
+            dialogs().error(cellrefusal(sheet.cell(col.colnum, r), sheet.cell(namecol, r), col.name));
             return false;
         }
         col.n += valid[static_cast<std::size_t>(b - 1)];
@@ -333,6 +329,52 @@ void changecommas(std::string &s) {
     // Nucleotide sequences pasted as one letter per cell read as numbers.
     if (const char *code = nucleotidecode(s))
         s = code;
+}
+
+// The cell is quoted as the user typed it (without its surrounding blanks),
+// not as normalised for reading: "xyz" is no "XYZ" to find in the sheet.
+std::string cellrefusal(const std::string &cell, const std::string &rowname, const std::string &colname) {
+    const auto first = cell.find_first_not_of(" \t");
+    const std::string shown = first == std::string::npos ? std::string() : cell.substr(first, cell.find_last_not_of(" \t") - first + 1);
+    const std::string where = " in row " + rowname + " column " + colname;
+    // Read as the cell is read: without any control characters around it.
+    std::string read = cell;
+    normalisecell(read);
+    if (isambiguousnumber(read))
+        return "Ambiguous value \"" + shown + "\"" + where + ": " + ambiguousreadings(read);
+    return "Invalid value \"" + shown + "\"" + where;
+}
+
+bool readcellnumber(const std::string &raw, double &v) {
+    std::string text;
+    bool letter = false;
+    return cellvalue(raw, text, v, letter);
+}
+
+bool getcolumnnumbers(const Tsheet &sheet, int col, std::vector<double> &values) {
+    values.clear();
+    if (col < 0 || col >= sheet.colcount())
+        return true;
+    const Tcelltexts &cells = sheet.columncells(col);
+    std::size_t n = std::min(cells.size(), static_cast<std::size_t>(sheet.rowcount()));
+    while (n > static_cast<std::size_t>(firstdatarow) && cells.isempty(n - 1))
+        --n;
+    if (n <= static_cast<std::size_t>(firstdatarow))
+        return true;
+    std::vector<double> read(n - static_cast<std::size_t>(firstdatarow));
+    std::string text;
+    bool letter = false;
+    for (std::size_t i = firstdatarow; i < n; ++i) {
+        double v = MISSING;
+        if (!cellvalueat(cells, i, text, v, letter)) {
+            const int r = static_cast<int>(i);
+            dialogs().error(cellrefusal(sheet.cell(col, r), sheet.cell(namecol, r), sheet.cell(col, colnamerow)));
+            return false;
+        }
+        read[i - static_cast<std::size_t>(firstdatarow)] = v;
+    }
+    values = std::move(read);
+    return true;
 }
 
 std::string lettersreadnote(const Tstrings &columns) {
@@ -455,7 +497,7 @@ bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty, Tarrayparts
         for (int b = 1; b <= blocks; ++b) {
             if (const int i = badrow[at(b, j)]) {
                 const int c = a->datacolnums[j], r = a->firstrow + i - 1;
-                dialogs().error(invalidvalue(sheet.cell(c, r), sheet.cell(namecol, r), sheet.cell(c, colnamerow)));
+                dialogs().error(cellrefusal(sheet.cell(c, r), sheet.cell(namecol, r), sheet.cell(c, colnamerow)));
                 return false;
             }
             numbers = numbers || anynumber[at(b, j)] != 0;

@@ -113,6 +113,26 @@ std::string validsymbol(const std::string &s);
 // windows to say so.
 void changecommas(std::string &s);
 
+// A cell's text as every reading of the sheet's numbers takes it (the
+// selections, the script, the expression evaluator): normalised as by
+// changecommas, "?" and an empty text the missing value (MISSING); false for
+// a text that is no number, among them one that reads as two numbers
+// (isambiguousnumber: "2.000" where '.' groups thousands).
+bool readcellnumber(const std::string &raw, double &v);
+
+// The message that refuses a cell's text: 'Invalid value "x" in row R column
+// C', or for a number that reads two ways 'Ambiguous value "2.000" in row R
+// column C: it reads 2000 where "." separates thousands and 2 where "." is
+// the decimal separator'. The names are the row's and the column's.
+std::string cellrefusal(const std::string &cell, const std::string &rowname, const std::string &colname);
+
+// The numbers of grid column `col` from the first data row down to its last
+// non-empty cell, read as the selections read them (empty cells and "?" the
+// missing value); `values` empty for a column without data or beyond the
+// sheet. False, after the selections' message for the topmost text that is
+// no number (cellrefusal), with `values` empty.
+bool getcolumnnumbers(const Tsheet &sheet, int col, std::vector<double> &values);
+
 // What a window says of the columns in which nucleotide letters were read as
 // numbers: "the letters A, C, G, T, U in column X were read as 1–4", with
 // the codes; empty for none.

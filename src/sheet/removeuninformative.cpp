@@ -48,7 +48,7 @@ class Tlinetest {
             return;
         ++present_;
         double v = 0;
-        if (trystrtofloat(t, v) || (lettercodes_ && nucleotide(t, v))) {
+        if (trystrtouserfloat(t, v) || (lettercodes_ && nucleotide(t, v))) {
             if (v != 0)
                 ++nonzero_;
             seenumber(v);

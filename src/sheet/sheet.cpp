@@ -860,6 +860,10 @@ bool isnumbertext(std::string_view text, double &v, char &separator) {
         return false;
     if (shortfixedvalue(text, v, separator))
         return true;
+    // A number that reads two ways is held as the text it is, for every
+    // reading of it to refuse.
+    if (isambiguousnumber(text))
+        return false;
     char buf[32];
     char sep = '.';
     for (std::size_t i = 0; i < n; ++i) {

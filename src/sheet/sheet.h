@@ -108,6 +108,8 @@ int numbertext(double v, char separator, char *buf);
 // True when `text` is exactly numbertext of the number it reads as, with "."
 // or (when the locale's separator is ",") ","; v and separator are then set.
 // Such a text is held as its double: the strict reading of the text gives v.
+// A number the locale's thousands separator makes ambiguous ("2.125" under
+// de_DE, isambiguousnumber) is held as a text.
 bool isnumbertext(std::string_view text, double &v, char &separator);
 
 // One column's cell texts. A cell is empty, a number (a text that is exactly

@@ -74,6 +74,10 @@ std::string displaytext(const Tsheet &sheet, int col, int row, int decimals) {
     const std::string &type = sheet.cell(col, typerow);
     if (type == "Group" || type == "String")
         return text;
+    // A number that reads two ways ("2.000" under de_DE) is shown as typed,
+    // not rounded as one of its readings.
+    if (isambiguousnumber(text))
+        return text;
     std::string copy = text;
     const char sep = decimalseparator();
     std::replace(copy.begin(), copy.end(), sep == ',' ? '.' : ',', sep);
@@ -134,7 +138,7 @@ std::string typeiconname(const std::string &type) {
 
 int binaryvalue(const std::string &text) {
     double v;
-    if (!trystrtofloat(text, v) || v == MISSING)
+    if (!trystrtouserfloat(text, v) || v == MISSING)
         return -1;
     return v != 0 ? 1 : 0;
 }

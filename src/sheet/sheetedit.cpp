@@ -17,7 +17,7 @@ int comparecells(const std::string &a, const std::string &b) {
     changecommas(na);
     changecommas(nb);
     double x, y;
-    if (trystrtofloat(na, x) && trystrtofloat(nb, y))
+    if (trystrtouserfloat(na, x) && trystrtouserfloat(nb, y))
         return x < y ? -1 : x == y ? 0 : 1;
     const int c = a.compare(b);
     return c < 0 ? -1 : c == 0 ? 0 : 1;
@@ -67,7 +67,7 @@ std::vector<int> sortorder(const Tsheet &sheet, int keycol, bool ascending) {
             key.text = sheet.cell(keycol, first + k);
             norm = key.text;
             changecommas(norm);
-            key.isnumber = trystrtofloat(norm, key.value);
+            key.isnumber = trystrtouserfloat(norm, key.value);
         }
     });
     std::vector<int> order(static_cast<std::size_t>(n));

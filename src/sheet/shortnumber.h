@@ -57,7 +57,9 @@ inline const char *appenddigits(const char *q, const char *e, uint64_t &m) {
 // leading zero but a lone one, then optionally the separator ("." or, when it
 // is the locale's, ",") and digits not ending in zero; at most 15
 // significant digits and at most three zeros between "0," and the first
-// significant one. Returns the place where that layout ends (the caller
+// significant one; not a number that the locale's thousands separator makes
+// ambiguous ("2.125" under de_DE, isambiguousnumber), which the caller takes
+// as a text. Returns the place where that layout ends (the caller
 // decides whether what follows ends the text) with v and separator set, or
 // nullptr when the text from p on breaks the layout before it ends.
 //
@@ -105,6 +107,10 @@ inline const char *shortfixedprefix(const char *p, const char *e, double &v, cha
         if (digits > 15)
             return nullptr;
         f = static_cast<int>(q - fracstart);
+        // "2.125" where '.' groups thousands reads two ways: no number here
+        // (isambiguousnumber), whatever follows it.
+        if (sep == groupseparator() && f == 3 && intdigits <= 3 && *intstart != '0')
+            return nullptr;
     }
     // m is below 10^15 here: converted as a signed number, one instruction.
     const auto exact = static_cast<double>(static_cast<int64_t>(m));

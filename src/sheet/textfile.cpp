@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sheet/exportcells.h"
 #include "sheet/formathelpers.h"
 #include "sheet/nativefile.h"
 #include "sheet/sheetdisplay.h"
@@ -541,6 +542,12 @@ std::string sheettotext(const Tsheet &sheet) {
     int lastrow = 0, lastcol = 0;
     exportbounds(sheet, lastrow, lastcol);
     const int cols = lastcol + 1;
+    // The data columns whose numbers go out in the one form (exportcells.h).
+    std::vector<char> numeric(static_cast<std::size_t>(cols), 0);
+    for (int c = firstdatacol; c < cols; ++c) {
+        const std::string type = sheet.cell(c, typerow);
+        numeric[static_cast<std::size_t>(c)] = type != "String" && type != "Group";
+    }
     std::string out;
     Trowblocks(typerow, lastrow + 1, cols).appendto(out, [&](std::string &line, int r) {
         for (int c = colorcol; c < cols; ++c) {
@@ -551,6 +558,8 @@ std::string sheettotext(const Tsheet &sheet) {
             // The corner cell holds the native file's mark, no cell of the
             // data, when the sheet was read from one.
             if (i >= texts.size() || (c == colorcol && r == typerow))
+                continue;
+            if (r >= firstdatarow && numeric[static_cast<std::size_t>(c)] && appendexportcell(line, texts, i))
                 continue;
             // A text that starts with a quote or holds a TAB or a line
             // break is written in quotes, as the import reads such a field,

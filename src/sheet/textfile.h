@@ -97,7 +97,12 @@ long long importcellcount(const std::vector<std::string> &lines, int firstcol, i
 // there as it is stored, so importing the text with colours, symbols, names
 // and types in it, separated by TABs, gives the sheet back (cells that end
 // in blanks or TABs excepted): a text that starts with a quote or holds a
-// TAB or a line break is written in quotes, as CSV files write it.
+// TAB or a line break is written in quotes, as CSV files write it. The
+// numbers of the data columns but String and Group ones are the exception:
+// every one is written in one form, a point as its decimal mark whatever
+// mark it was typed with and whatever the locale, and a missing one as an
+// empty field (exportcells.h), so that R and data.table read each numeric
+// column as numbers; they come back as the same numbers.
 std::string sheettotext(const Tsheet &sheet);
 
 // The text export's file: sheettotext in UTF-8 with a byte-order mark,

@@ -13,6 +13,7 @@
 #include "platform/colornames.h"
 #include "platform/numformat.h"
 #include "platform/readfile.h"
+#include "sheet/exportcells.h"
 #include "sheet/extraction.h"
 #include "sheet/formathelpers.h"
 #include "sheet/xlscheck.h"
@@ -139,14 +140,12 @@ std::u16string utf16(std::string_view s) {
     return out;
 }
 
-// The part of the sheet the export writes, and how each cell goes: a cell
-// is written as a number when the reader gives its text back as it is (a
-// number is read in the general format with 15 digits and the locale's
-// separator), and as text otherwise, so that "0001", "007", "1e3", "1,5"
-// where the separator is "." and a 20-digit ID stay the texts they are. The
-// row and column names and the data cells of String and Group columns are
-// texts whatever they hold: a row named "0042" is a name, not a number, in
-// the spreadsheet too.
+// The part of the sheet the export writes, and how each cell goes: a data
+// cell of a numeric column as exportcells.h says (a number whatever mark it
+// was typed with, a code such as "0001" or a 20-digit ID as its text, a
+// missing one not at all). The row and column names and the data cells of
+// String and Group columns are texts whatever they hold, so a row named
+// "0042" is a name, not a number, in the spreadsheet too.
 class Txlsarea {
   public:
     explicit Txlsarea(const Tsheet &sheet) : sheet_(sheet) {
@@ -170,11 +169,20 @@ class Txlsarea {
     std::string text(int c, int r) const {
         return c == 0 && r == 0 ? std::string() : sheet_.cell(colorcol + c, typerow + r);
     }
-    bool number(int c, int r, const std::string &text, double &v) const {
-        const int row = typerow + r;
-        if (text.empty() || row == colnamerow || (row >= firstdatarow && textcolumn_[static_cast<std::size_t>(c)]))
-            return false;
-        return trystrtofloat(text, v) && floattostr(v) == text;
+    // How cell (c, r) goes: v its number when it is one. An attribute cell
+    // that is a number as the program writes one (a colour or type cell
+    // holding "1") stays a number.
+    Texportkind kind(int c, int r, double &v) const {
+        const int col = colorcol + c, row = typerow + r;
+        const bool textcolumn = textcolumn_[static_cast<std::size_t>(c)];
+        if (row >= firstdatarow && col >= firstdatacol && !textcolumn)
+            return exportkind(sheet_.columncells(col), static_cast<std::size_t>(row), v);
+        const std::string t = text(c, r);
+        if (t.empty())
+            return Texportkind::missing;
+        if (row == colnamerow || (row >= firstdatarow && textcolumn))
+            return Texportkind::text;
+        return trystrtofloat(t, v) && floattostr(v) == t ? Texportkind::number : Texportkind::text;
     }
 
     int rows = 0, cols = 0;
@@ -297,13 +305,13 @@ std::string worksheet(const Txlsarea &area, const std::vector<std::uint32_t> &ss
     std::size_t next = 0;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
-            const std::string &text = area.text(c, r);
-            if (text.empty())
+            double v = 0;
+            const Texportkind kind = area.kind(c, r, v);
+            if (kind == Texportkind::missing)
                 continue;
             p.clear();
             put16(p, static_cast<unsigned>(r)), put16(p, static_cast<unsigned>(c)), put16(p, 15);
-            double v = 0;
-            if (area.number(c, r, text, v)) {
+            if (kind == Texportkind::number) {
                 putdouble(p, v);
                 record(w, 0x0203, p); // NUMBER
             } else {
@@ -619,10 +627,9 @@ std::string writexlsbytes(const Tsheet &sheet, Txlscut *cut) {
     std::vector<std::u16string> strings;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
-            const std::string &text = area.text(c, r);
             double v = 0;
-            if (!text.empty() && !area.number(c, r, text, v)) {
-                std::u16string s = utf16(text);
+            if (area.kind(c, r, v) == Texportkind::text) {
+                std::u16string s = utf16(area.text(c, r));
                 if (s.size() > xlsmaxtext) {
                     // Not between the halves of a surrogate pair.
                     const bool pair = s[xlsmaxtext - 1] >= 0xD800 && s[xlsmaxtext - 1] < 0xDC00;

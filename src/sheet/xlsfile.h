@@ -11,12 +11,13 @@
 // the types and names above the data rows, and it reaches as far as the data
 // do (exportbounds), not into the empty rows and columns that pad the sheet.
 // Reading that file back with the full layout (first column 1, first row 1)
-// gives the sheet again: a data cell whose text the general format gives
-// back (15 digits, the locale's separator) is written as a number, every
-// other cell as Unicode text: the names, the cells of String and Group
-// columns, and texts such as "0001", "1e3" or a 20-digit ID. A1 is left
-// empty: the corner cell holds no data, only the native file's mark after a
-// native file was read.
+// gives the sheet again, its numbers in the general format with the
+// locale's separator: a data cell the sheet reads as a number is written as
+// a number whatever mark it was typed with, a missing one ("?") as no cell,
+// every other cell as Unicode text: the names, the cells of String and
+// Group columns, and codes such as "0001" or a 20-digit ID (exportcells.h).
+// A1 is left empty: the corner cell holds no data, only the native file's
+// mark after a native file was read.
 #pragma once
 
 #include <cstddef>

@@ -288,7 +288,7 @@ std::string chartfixed(double x, int decimals) {
 bool readchartnumber(const std::string &text, double &v) {
     std::string s = text;
     changecommas(s);
-    return trystrtofloat(s, v);
+    return trystrtouserfloat(s, v);
 }
 
 // ---- the level scale ----

@@ -273,6 +273,48 @@ TEST(Decimalseparator, DefaultsToPointAndKeepsOnlyTheTwoSeparators) {
     EXPECT_EQ(decimalseparator(), '.');
 }
 
+// The thousands separator is taken from the locale where it is the other
+// of the two marks: "." under de_DE, "," under en_US (and ja_JP), none in
+// the C locale, which groups nothing, nor under fr_FR, whose blank is no
+// mark a number is read with. A number reads two ways only where it can be
+// a thousands-grouped whole number: one to three digits not starting with
+// 0, the mark, three digits.
+TEST(Groupseparator, FromTheLocaleAndWhatReadsTwoWaysWithIt) {
+    const struct {
+        const char *locale;
+        char group;
+    } locales[] = {{"C", '\0'}, {"de_DE.UTF-8", '.'}, {"fr_FR.UTF-8", '\0'}};
+    for (const auto &l : locales) {
+        Testlocale t(l.locale);
+        EXPECT_EQ(groupseparator(), l.group) << l.locale;
+    }
+    EXPECT_EQ(groupseparator(), '\0');
+    {
+        Separator s(',');
+        setgroupseparator(',');
+        EXPECT_EQ(groupseparator(), '\0') << "never the decimal separator";
+    }
+    const struct {
+        const char *text;
+        char group;
+        bool ambiguous;
+    } cases[] = {
+        {"2.000", '.', true},    {"-12.500", '.', true},  {"+999.999", '.', true}, {"100.000", '.', true},
+        {"2,000", ',', true},    {"1,250", ',', true},    {"2.000", ',', false},   {"2,000", '.', false},
+        {"0.500", '.', false},   {"2.5", '.', false},     {"2.0000", '.', false},  {"1234.567", '.', false},
+        {"2.000E3", '.', false}, {"1.234.567", '.', false}, {".500", '.', false},  {"2.000", '\0', false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " with '" + c.group + "'");
+        Separator s(c.group == '.' ? ',' : '.');
+        setgroupseparator(c.group);
+        EXPECT_EQ(isambiguousnumber(c.text), c.ambiguous);
+        double v = -1;
+        EXPECT_EQ(trystrtouserfloat(c.text, v), !c.ambiguous && trystrtofloat(c.text, v));
+        setgroupseparator('\0');
+    }
+}
+
 struct Fitcase {
     char locale;
     const char *text;

@@ -365,14 +365,10 @@ class Tplainhost : public Tquietscripthost {
         onui([&] { ok = sheetservice()->getarray(arr, false); });
         return ok;
     }
-    std::vector<std::string> columntexts(int gridcol) override {
-        std::vector<std::string> texts;
-        onui([&] {
-            const Tsheet &sheet = *sheetservice()->activesheet();
-            for (int r = firstdatarow; gridcol < sheet.colcount() && r < sheet.rowcount(); ++r)
-                texts.push_back(sheet.cell(gridcol, r));
-        });
-        return texts;
+    bool readcolumn(int gridcol, std::vector<double> &values) override {
+        bool ok = true;
+        onui([&] { ok = getcolumnnumbers(*sheetservice()->activesheet(), gridcol, values); });
+        return ok;
     }
     std::string writecell(int gridcol, int gridrow, const std::string &text) override {
         std::string error;
@@ -422,7 +418,7 @@ TEST_F(ScriptOutputWindowTest, BatchedCellWritesLeaveWhatWaitingForEachWriteLeav
          "  if i mod 37 = 0 then begin c := spreadsheet_column(1); textout(Length(c)); textout(c[i]) end\n"
          "end;\n"
          "spreadsheet_set(1, 1, 'x'); spreadsheet_set(1, 1, '5'); spreadsheet_set(0, 1, 'First');\n"
-         "spreadsheet_set(3, 0, 'third'); spreadsheet_set(2, 40, 'far');\n"
+         "spreadsheet_set(3, 0, 'third'); spreadsheet_set(2, 40, '7,5');\n"
          "a := spreadsheet_array; textout(a); c := spreadsheet_columnlabels; textout(c[1]);\n"
          "textout(spreadsheet_column(40)); spreadsheet_set(200, 1, 'last')",
          0, ""},

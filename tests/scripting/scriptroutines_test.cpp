@@ -8,6 +8,7 @@
 #include "sheet/rearrange.h"
 #include "sheet/sheetdisplay.h"
 #include "sheet/sheetedit.h"
+#include "support/testlocale.h"
 
 #include <gtest/gtest.h>
 
@@ -111,12 +112,8 @@ class Trecordinghost : public Tscripthost {
         ++selectionreads;
         return getarray(sheet, arr, false);
     }
-    std::vector<std::string> columntexts(int gridcol) override {
-        std::vector<std::string> v;
-        if (gridcol < sheet.colcount())
-            for (int r = firstdatarow; r < sheet.rowcount(); ++r)
-                v.push_back(sheet.cell(gridcol, r));
-        return v;
+    bool readcolumn(int gridcol, std::vector<double> &values) override {
+        return getcolumnnumbers(sheet, gridcol, values);
     }
     std::string writecell(int gridcol, int gridrow, const std::string &t) override {
         return writer.write(sheet, gridcol, gridrow, t);
@@ -494,13 +491,13 @@ TEST_F(ScriptSheetTest, NothingSelectedGivesTheMessageAndZeroEachTime) {
 
 TEST_F(ScriptSheetTest, AColumnDownToItsLastFilledCell) {
     put(4, 3, {"1", "2,5", "?", "", "5"});
-    put(5, 3, {"x", "7"});
+    put(5, 3, {"", " 7 ", "  "});
     const struct {
         const char *source;
         std::vector<std::string> text;
     } cases[] = {
         {"textout(spreadsheet_column(1))", {"1", "2.5", M, M, "5"}},
-        {"textout(spreadsheet_column(2))", {M, "7"}},
+        {"textout(spreadsheet_column(2))", {M, "7", M}},
         {"textout(spreadsheet_column(3))", {"0"}},
         {"textout(spreadsheet_column(400))", {"0"}},
         {"textout(nrows(spreadsheet_column(0)))", {"99"}},   // the names of grid rows 3 to 101
@@ -511,6 +508,62 @@ TEST_F(ScriptSheetTest, AColumnDownToItsLastFilledCell) {
         EXPECT_EQ(host.text, c.text) << c.source;
     }
     EXPECT_EQ(host.selectionreads, 0);
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+// A cell that is no number is refused as spreadsheet_array and every
+// analysis refuse it, with the same message, rather than taken as the
+// missing value that mean() passes over: the routine gives 0 and the run
+// goes on. Empty cells and "?" stay the missing value.
+TEST_F(ScriptSheetTest, AColumnWithATextThatIsNoNumberIsRefusedAsTheSelectionIs) {
+    host.sheet.setcell(4, colnamerow, "conc");
+    put(namecol, 3, {"s1", "s2", "s3"});
+    for (const char *bad : {"NA", "<0,5", "1.234,5"}) {
+        SCOPED_TRACE(bad);
+        put(4, 3, {"1", "", bad});
+        const std::string message = std::string("Invalid value \"") + bad + "\" in row s3 column conc";
+        host.text.clear();
+        dialogs.clear();
+        runok("x := spreadsheet_column(1); textout(x)");
+        EXPECT_EQ(host.text, std::vector<std::string>{"0"});
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_EQ(dialogs.shown()[0].text, message);
+
+        host.sheet.selectcells({4, 3, 4, 5});
+        dialogs.clear();
+        runok("textout(spreadsheet_array)");
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_EQ(dialogs.shown()[0].text, message) << "the message spreadsheet_array gives";
+    }
+}
+
+// Under de_DE, where "." groups thousands, "2.000" is 2000 to the user and
+// 2 to a point: spreadsheet_column neither takes it as 2 without a word nor
+// as missing, but refuses it with the message that names both readings;
+// "2.5", "2,5" and "2,000" read as they did. In the C locale "2.000" is 2.
+TEST_F(ScriptSheetTest, AColumnWithANumberThatReadsTwoWaysIsRefusedUnderAGroupingLocale) {
+    host.sheet.setcell(4, colnamerow, "Mass");
+    put(namecol, 3, {"a", "b", "c", "d"});
+    put(4, 3, {"2.5", "2,5", "2,000", "2.000"});
+    {
+        Testlocale german("de_DE.UTF-8");
+        runok("textout(spreadsheet_column(1))");
+        EXPECT_EQ(host.text, std::vector<std::string>{"0"});
+        EXPECT_EQ(dialogs.errors(), std::vector<std::string>{
+                                        "Ambiguous value \"2.000\" in row d column Mass: it reads 2000 where \".\" "
+                                        "separates thousands and 2 where \".\" is the decimal separator"});
+        host.text.clear();
+        dialogs.clear();
+        host.sheet.setcell(4, 6, "2.0001");
+        runok("textout(spreadsheet_column(1))");
+        EXPECT_EQ(host.text, (std::vector<std::string>{"2,5", "2,5", "2", "2,0001"}));
+        host.sheet.setcell(4, 6, "2.000");
+    }
+    host.text.clear();
+    Testlocale c("C");
+    runok("textout(spreadsheet_column(1))");
+    EXPECT_EQ(host.text, (std::vector<std::string>{"2.5", "2.5", "2", "2"}));
+    EXPECT_TRUE(dialogs.errors().empty());
 }
 
 TEST_F(ScriptSheetTest, CellsWrittenAsOneUndoStep) {

@@ -656,12 +656,16 @@ TEST(CellStoreFiles, ATallMixedSheetComesBackByteForByteAsNativeAndAsText) {
         EXPECT_NE(file.find(line), std::string::npos);
 
         // As text, each cell as it stands but the one holding a TAB, which
-        // is written in quotes so that the import reads it back whole.
+        // is written in quotes so that the import reads it back whole, and
+        // the data's numbers, written with a point whatever mark they were
+        // typed with ("0,5"), and missing ones ("?") as empty fields.
         const std::string text = sheettotext(d.sheet);
         std::string expect;
         for (int r = typerow; r < d.sheet.rowcount(); ++r) {
             for (int c = colorcol; c < d.sheet.colcount(); ++c) {
-                const std::string cell = d.sheet.cell(c, r);
+                std::string cell = d.sheet.cell(c, r);
+                if (r >= firstdatarow && c >= firstdatacol)
+                    cell = cell == "?" ? "" : cell == "0,5" ? "0.5" : cell;
                 expect += (c > colorcol ? "\t" : "") +
                           (cell.find('\t') != std::string::npos ? "\"" + cell + "\"" : cell);
             }

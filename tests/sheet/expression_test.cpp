@@ -15,6 +15,7 @@
 #include "sheet/sheetdisplay.h"
 #include "support/near.h"
 #include "support/separator.h"
+#include "support/testlocale.h"
 
 namespace {
 
@@ -350,6 +351,30 @@ TEST_F(ExpressionSheet, PercentNameReadsTheRowOfTheCurrentCell) {
     // Either decimal separator is read.
     sheet.setcell(5, 13, "2,5");
     EXPECT_EQ(column(run("%DEPTH", 4, 13, 4, 13), 4), (Tstrs{"2.5"}));
+}
+
+// "%NAME" reads a cell as every reading of the sheet does: under de_DE,
+// where "." groups thousands, "2.000" (2000 or 2?) is refused as a text
+// that is no number, not read as 2; "2.5" and "2,5" read as ever, and in
+// the C locale "2.000" is 2.
+TEST_F(ExpressionSheet, PercentNameRefusesANumberThatReadsTwoWays) {
+    sheet.setcell(5, colnamerow, "mass");
+    put(5, 3, {"2.5", "2,5", "2.000"});
+    put(4, 3, {"1", "1", "1"});
+    for (const char *name : testlocales) {
+        SCOPED_TRACE(name);
+        Testlocale locale(name);
+        const char comma = decimalseparator();
+        EXPECT_EQ(column(run("%mass+x", 4, 3, 4, 4), 4), (Tstrs{std::string("3") + comma + "5", std::string("3") + comma + "5"}));
+        const Texpressionrun third = run("%mass+x", 4, 3, 4, 5);
+        if (groupseparator() == '.') {
+            EXPECT_FALSE(third.ok);
+            EXPECT_EQ(third.message, "Math error (row 3) - aborting");
+        } else {
+            ASSERT_TRUE(third.ok) << third.message;
+            EXPECT_EQ(column(third, 4).back(), "3");
+        }
+    }
 }
 
 TEST_F(ExpressionSheet, AMathErrorAnywhereWritesNothing) {

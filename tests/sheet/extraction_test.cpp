@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/separator.h"
+#include "support/testlocale.h"
 
 #include <climits>
 #include <cmath>
@@ -913,7 +914,7 @@ Tcolumns twocolumns(const std::vector<double> &x, const std::vector<double> &y) 
     return c;
 }
 
-} // namespace
+
 
 // The x range of value pairs is that of the values, whatever their size
 // (the missing-value code 2147483647 is no bound), and x values are equal
@@ -943,3 +944,78 @@ TEST(Xypairs, RangeOfAnySizeAndIdenticalXRefused) {
         EXPECT_EQ(rec.lasttext(), "All x values are identical");
     }
 }
+
+// ---- numbers that read two ways ----
+
+// Where the user's locale groups thousands with a point (de_DE), "2.000" is
+// 2000 to the user and 2 to a point: every reading of the sheet (the
+// selections every analysis takes, one column for the script, the reading
+// of one cell) refuses it with a message that names both readings, rather
+// than taking one of them without a word. A text that cannot be a grouped
+// number ("0.500", "2.5", "1234.567", "2.000E3") reads as before, and in
+// the C locale, which groups nothing, every text reads as before, either
+// mark taken as the decimal one.
+class Ambiguousnumbers : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(Ambiguousnumbers, AreRefusedWithBothReadingsWhereThePointGroupsThousands) {
+    Testlocale locale(GetParam());
+    const bool grouping = std::string(GetParam()) != "C";
+    const struct {
+        const char *text;
+        double value;            // as the C locale reads it; NAN: no number anywhere
+        const char *readings;    // the two readings under de_DE; nullptr: not ambiguous
+    } cases[] = {
+        {"2.000", 2, "2000 where \".\" separates thousands and 2"},
+        {"-12.500", -12.5, "-12500 where \".\" separates thousands and -12,5"},
+        {"2.125", 2.125, "2125 where \".\" separates thousands and 2,125"},
+        {" 999.999 ", 999.999, "999999 where \".\" separates thousands and 999,999"},
+        {"2.5", 2.5, nullptr},
+        {"2,5", 2.5, nullptr},
+        {"2,000", 2, nullptr},
+        {"0.500", 0.5, nullptr},
+        {"1234.567", 1234.567, nullptr},
+        {"2.000E3", 2000, nullptr},
+        {"2.0001", 2.0001, nullptr},
+        {"1.234,5", NAN, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        Testsheet t({{"-", "Mass", {"1", c.text}}});
+        t.rowname(2, "Tree 7");
+        const bool refused = std::isnan(c.value) || (grouping && c.readings);
+        std::string trimmed = c.text;
+        trimmed.erase(0, trimmed.find_first_not_of(' '));
+        trimmed.erase(trimmed.find_last_not_of(' ') + 1);
+        const std::string message =
+            !std::isnan(c.value) && grouping && c.readings
+                ? "Ambiguous value \"" + trimmed + "\" in row Tree 7 column Mass: it reads " + c.readings +
+                      " where \".\" is the decimal separator"
+                : "Invalid value \"" + trimmed + "\" in row Tree 7 column Mass";
+        Tdialogrecorder rec;
+        TmyarrayP a;
+        TcolumnsP cols;
+        std::vector<double> column;
+        double v = 0;
+        if (refused) {
+            EXPECT_FALSE(getarray(t.sheet, a, false));
+            EXPECT_FALSE(getcolumns(t.sheet, cols, false));
+            EXPECT_FALSE(getcolumnnumbers(t.sheet, gcol(0), column));
+            EXPECT_FALSE(readcellnumber(c.text, v));
+            EXPECT_EQ(rec.errors(), std::vector<std::string>(3, message));
+        } else {
+            ASSERT_TRUE(getarray(t.sheet, a, false));
+            EXPECT_EQ(matrixcolumn(*a, 1), (std::vector<double>{1, c.value}));
+            ASSERT_TRUE(getcolumns(t.sheet, cols, false));
+            EXPECT_EQ(values(*cols->columnlist[0]), (std::vector<double>{1, c.value}));
+            ASSERT_TRUE(getcolumnnumbers(t.sheet, gcol(0), column));
+            EXPECT_EQ(column, (std::vector<double>{1, c.value}));
+            ASSERT_TRUE(readcellnumber(c.text, v));
+            EXPECT_EQ(v, c.value);
+            EXPECT_TRUE(rec.errors().empty());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, Ambiguousnumbers, ::testing::ValuesIn(testlocales), testlocalename);
+
+} // namespace

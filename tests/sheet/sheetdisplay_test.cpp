@@ -4,6 +4,8 @@
 #include "sheet/sheetdisplay.h"
 #include "platform/numformat.h"
 #include "support/separator.h"
+#include "support/testlocale.h"
+#include "sheet/sheetedit.h"
 
 namespace {
 
@@ -88,6 +90,28 @@ INSTANTIATE_TEST_SUITE_P(
                       Decimalcase{'.', "-", "", 2, ""}, Decimalcase{'.', "String", "3.14159", 2, "3.14159"},
                       Decimalcase{'.', "Group", "3.14159", 2, "3.14159"},
                       Decimalcase{'.', "-", "3.14159", -1, "3.14159"}));
+
+// Under de_DE, where "." groups thousands, "2.000" is not rounded to
+// "2,00" as one of its readings, nor drawn as a binary square, nor sorted
+// as the number 2: the sheet shows it as typed and sorts it as a text,
+// while "2.5" and "2,5" are numbers as ever. In the C locale "2.000" is 2.
+TEST(AmbiguousNumbers, AreShownAsTypedAndSortedAsTexts) {
+    for (const char *name : testlocales) {
+        SCOPED_TRACE(name);
+        Testlocale locale(name);
+        const bool grouping = groupseparator() == '.';
+        Tsheet s = emptysheet();
+        s.setcell(5, 4, "2.000");
+        s.setcell(5, 5, "2.5");
+        EXPECT_EQ(displaytext(s, 5, 4, 2), grouping ? "2.000" : "2.00");
+        EXPECT_EQ(displaytext(s, 5, 5, 2), grouping ? "2,50" : "2.50");
+        EXPECT_EQ(binaryvalue("2.000"), grouping ? -1 : 1);
+        EXPECT_EQ(binaryvalue("2,5"), 1);
+        // As numbers 2 < 10; as texts "10" < "2.000".
+        EXPECT_EQ(comparecells("2.000", "10"), grouping ? 1 : -1);
+        EXPECT_EQ(comparecells("2,5", "10"), -1);
+    }
+}
 
 TEST(DisplayDecimals, AttributeCellsAreNeverRounded) {
     Tsheet s = emptysheet();

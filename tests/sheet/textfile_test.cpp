@@ -10,11 +10,15 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/dialogs.h"
+#include "platform/numformat.h"
 
+#include "sheet/extraction.h"
 #include "sheet/sheetcommands.h"
 #include "sheet/sheetdisplay.h"
 #include "sheet/textfile.h"
 #include "namedsheets.h"
+#include "support/testlocale.h"
 
 namespace {
 
@@ -469,6 +473,110 @@ TEST(SheetTextTest, ImportingTheExportGivesTheSheetBack) {
     for (int r = 1; r < sheet.rowcount(); ++r)
         for (int c = 1; c < sheet.colcount(); ++c)
             ASSERT_EQ(back.cell(c, r), sheet.cell(c, r)) << "cell (" << c << ", " << r << ")";
+}
+
+// Every number of the text export is in one form, a point as its decimal
+// mark, whatever mark it was typed with and whatever the locale, and a
+// missing one is an empty field: a column holding "1.5" typed from a file
+// and "2,5" typed by a German user is read by R as numbers. Checked once
+// with R 4.2.2 on the export of this sheet under de_DE:
+//   sapply(read.delim("mixed.txt", skip = 1)[-(1:3)], is.numeric)
+// gives TRUE for Mass and FALSE for Site; data.table's
+// fread("mixed.txt", skip = 1, header = TRUE) reads Mass as numbers too
+// once the 20-digit code, which it keeps as text, is left out. A
+// number laid out as a thousands-grouped one ("2,125" typed under de_DE)
+// gets a fourth decimal, so that our own import under de_DE does not take
+// "2.125" for 2125 or refuse it; codes ("0001", a 20-digit ID) and the
+// cells of String and Group columns stay as they are. Imported again,
+// under either locale, the file gives the same numbers.
+class SheetTextNumbers : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(SheetTextNumbers, AreWrittenInOneFormAndReadBackAsTheSameNumbers) {
+    Testlocale locale(GetParam());
+    const char comma = decimalseparator();
+    const auto typed = [comma](std::string t) {
+        std::replace(t.begin(), t.end(), '.', comma);
+        return t;
+    };
+    const struct {
+        std::string mass, site; // a "-" column and a String column
+        const char *written;    // the Mass field in the file
+    } rows[] = {
+        {"1.5", "2,5", "1.5"},
+        {"2,5", "a", "2.5"},
+        {typed("2.125"), "1.5", "2.1250"},
+        {"1e-05", "b", "1e-05"},
+        {" 7,4 ", "c", "7.4"},
+        {"?", "d", ""},
+        {"", "e", ""},
+        {"-12,25", "f", "-12.25"},
+        {"0001", "g", "0001"},
+        {"2.50", "h", "2.50"},
+        {"12345678901234567890", "i", "12345678901234567890"},
+    };
+    Tsheet sheet;
+    initializesheet(sheet);
+    sheet.setcell(firstdatacol, colnamerow, "Mass");
+    sheet.setcell(firstdatacol + 1, typerow, "String");
+    sheet.setcell(firstdatacol + 1, colnamerow, "Site");
+    int r = firstdatarow;
+    for (const auto &row : rows) {
+        sheet.setcell(firstdatacol, r, row.mass);
+        sheet.setcell(firstdatacol + 1, r++, row.site);
+    }
+    const std::vector<std::string> lines = splittextlines(sheettotext(sheet));
+    ASSERT_EQ(lines.size(), 2 + std::size(rows));
+    for (std::size_t k = 0; k < std::size(rows); ++k) {
+        const Tfields fields = splitimportline(lines[2 + k], Tseparator::tab);
+        ASSERT_GE(fields.size(), 4u);
+        EXPECT_EQ(fields[3], rows[k].written) << rows[k].mass;
+        EXPECT_EQ(fields.size() > 4 ? fields[4] : "", rows[k].site);
+    }
+
+    sheet.selectcolumns({firstdatacol});
+    TcolumnsP want;
+    ASSERT_TRUE(getcolumns(sheet, want, false));
+    for (const char *other : testlocales) {
+        SCOPED_TRACE(other);
+        Testlocale reader(other);
+        Tsheet back;
+        initializesheet(back);
+        importtextlines(back, lines, colorcol, typerow, Tseparator::tab);
+        back.selectcolumns({firstdatacol});
+        TcolumnsP got;
+        ASSERT_TRUE(getcolumns(back, got, false));
+        ASSERT_EQ(got->columnlist[0]->nall, want->columnlist[0]->nall);
+        for (int k = 1; k <= want->columnlist[0]->nall; ++k)
+            EXPECT_EQ(got->columnlist[0]->vec[k], want->columnlist[0]->vec[k]) << "row " << k;
+        for (int k = 0; k < static_cast<int>(std::size(rows)); ++k)
+            EXPECT_EQ(back.cell(firstdatacol + 1, firstdatarow + k), rows[k].site);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, SheetTextNumbers, ::testing::ValuesIn(testlocales), testlocalename);
+
+// A file's "2.000" (a German thousands-grouped 2000) is laid into the sheet
+// as it stands; under de_DE the analyses then refuse it, naming both of its
+// readings, rather than take it as 2, and in the C locale it is 2.
+TEST_P(SheetTextNumbers, AnImportedNumberThatReadsTwoWaysIsNotTakenAsOneOfThem) {
+    Testlocale locale(GetParam());
+    Tsheet sheet;
+    initializesheet(sheet);
+    importtextlines(sheet, {"Sample\tMass", "s1\t1,5", "s2\t2.000"}, namecol, colnamerow, Tseparator::tab);
+    EXPECT_EQ(sheet.cell(firstdatacol, firstdatarow + 1), "2.000");
+    sheet.selectcolumns({firstdatacol});
+    Tdialogrecorder rec;
+    TmyarrayP a;
+    if (std::string(GetParam()) == "C") {
+        ASSERT_TRUE(getarray(sheet, a, false));
+        EXPECT_EQ(a->arr[2][1], 2.0);
+        EXPECT_TRUE(rec.errors().empty());
+    } else {
+        EXPECT_FALSE(getarray(sheet, a, false));
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{"Ambiguous value \"2.000\" in row s2 column Mass: it reads "
+                                                         "2000 where \".\" separates thousands and 2 where \".\" is "
+                                                         "the decimal separator"});
+    }
 }
 
 // Texts with line breaks, TABs and quotes, and names with them, come back

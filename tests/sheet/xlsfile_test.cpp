@@ -21,6 +21,7 @@
 #include "sheet/xlsfile.h"
 #include "platform/numformat.h"
 #include "support/separator.h"
+#include "support/testlocale.h"
 #include "namedsheets.h"
 
 namespace {
@@ -283,9 +284,21 @@ TEST_P(XlsRoundTrip, ExportThenFullLayoutImportGivesEveryCellBack) {
         ASSERT_EQ(readxlspath(file.path(), back, colorcol, typerow, msg), 0) << msg;
         ASSERT_EQ(back.rowcount(), std::max(rows, emptysheetrows));
         ASSERT_EQ(back.colcount(), std::max(cols, emptysheetcols));
+        // Every cell comes back as it was, but a number typed with the
+        // other mark ("1,5" where the separator is "."), which goes out as
+        // the number it is and comes back as the program writes it.
         for (int c = 1; c < original.colcount(); ++c)
-            for (int r = 1; r < original.rowcount(); ++r)
-                ASSERT_EQ(back.cell(c, r), original.cell(c, r)) << "grid cell " << c << ", " << r;
+            for (int r = 1; r < original.rowcount(); ++r) {
+                const std::string was = original.cell(c, r), is = back.cell(c, r);
+                double a = 0, b = 0;
+                if (r >= firstdatarow && c >= firstdatacol && was != is && trystrtofloat(was, a)) {
+                    ASSERT_TRUE(trystrtofloat(is, b)) << is;
+                    ASSERT_EQ(b, a) << "grid cell " << c << ", " << r;
+                    ASSERT_EQ(is, floattostr(a));
+                } else {
+                    ASSERT_EQ(is, was) << "grid cell " << c << ", " << r;
+                }
+            }
     }
 }
 
@@ -325,11 +338,13 @@ TEST(XlsRead, TheExportsOwnLayoutIsRecognised) {
     }
 }
 
-// A text that reads as a number is written as text, so it comes back as it
-// was: site codes "0001", a 20-digit ID, "1e3", "007", the 17 digits of
-// 0.1 + 0.2 and "1,5" where the separator is "."; so is every cell of a
-// String or Group column and every row and column name. Numbers the general
-// format gives back stay numbers for the spreadsheet program.
+// A code that reads as a number is written as text, so it comes back as it
+// was: site codes "0001", "007", a 20-digit ID and the 17 digits of
+// 0.1 + 0.2; so is every cell of a String or Group column and every row and
+// column name. Every other data cell that reads as a number is a number for
+// the spreadsheet program, whatever its form ("1e3", "+5", "5.0", "-0" and
+// "1,5" where the separator is "."), and comes back as the program writes
+// that number.
 class XlsTexts : public ::testing::TestWithParam<char> {};
 
 TEST_P(XlsTexts, TextsThatReadAsNumbersStayTexts) {
@@ -349,10 +364,10 @@ TEST_P(XlsTexts, TextsThatReadAsNumbersStayTexts) {
         {namecol, 3, "0042", false}, {namecol, 4, "1e3", false}, {namecol, 5, "17", false},
         {4, colnamerow, "007", false}, {5, colnamerow, "2020", false}, {6, colnamerow, "site", false},
         {7, colnamerow, "ID", false},
-        {4, 3, "0001", false}, {4, 4, local("2.5"), true}, {4, 5, "1e3", false}, {4, 6, "007", false},
-        {4, 7, other, false}, {4, 8, "-0", false}, {4, 9, "1E20", true}, {4, 10, "100000", true},
+        {4, 3, "0001", false}, {4, 4, local("2.5"), true}, {4, 5, "1e3", true}, {4, 6, "007", false},
+        {4, 7, other, true}, {4, 8, "-0", true}, {4, 9, "1E20", true}, {4, 10, "100000", true},
         {4, 11, local("0.30000000000000004"), false}, {4, 12, local("1.23456789012346E19"), true},
-        {4, 13, "+5", false}, {4, 14, local("5.0"), false}, {4, 15, "-17", true},
+        {4, 13, "+5", true}, {4, 14, local("5.0"), true}, {4, 15, "-17", true},
         {5, typerow, "String", false}, {5, 3, "12", false}, {5, 4, local("0.5"), false},
         {6, typerow, "Group", false}, {6, 3, "1", false}, {6, 4, "2", false},
         {7, 3, "12345678901234567890", false}, {7, 4, "00123", false}, {7, 5, local("3.25"), true},
@@ -374,7 +389,10 @@ TEST_P(XlsTexts, TextsThatReadAsNumbersStayTexts) {
                                         static_cast<unsigned short>(c.col - colorcol), &v),
                   FREEXL_OK);
         if (c.number) {
-            EXPECT_EQ(v.type, FREEXL_CELL_DOUBLE);
+            double want = 0;
+            ASSERT_TRUE(trystrtofloat(c.text, want));
+            EXPECT_TRUE(v.type == FREEXL_CELL_DOUBLE || v.type == FREEXL_CELL_INT);
+            EXPECT_EQ(v.type == FREEXL_CELL_INT ? v.value.int_value : v.value.double_value, want);
         } else {
             ASSERT_EQ(v.type, FREEXL_CELL_SST_TEXT);
             EXPECT_EQ(std::string(v.value.text_value), c.text);
@@ -385,11 +403,87 @@ TEST_P(XlsTexts, TextsThatReadAsNumbersStayTexts) {
     Tsheet back = emptied();
     std::string msg;
     ASSERT_EQ(readxlspath(file.path(), back, colorcol, typerow, msg), 0) << msg;
-    for (const Tcell &c : cells)
-        EXPECT_EQ(back.cell(c.col, c.row), c.text);
+    for (const Tcell &c : cells) {
+        double v = 0;
+        EXPECT_EQ(back.cell(c.col, c.row), c.number && trystrtofloat(c.text, v) ? floattostr(v) : c.text);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSeparators, XlsTexts, ::testing::Values('.', ','));
+
+// The export writes what the sheet computes with: every data cell the
+// sheet reads as a number is a NUMBER record, whatever mark it was typed
+// with ("2,50" and "7,4" under C, "2.50" and "1e-05" anywhere), so that a
+// spreadsheet sums it and R's readxl reads its column as numbers; a missing
+// cell is no cell at all. Codes stay texts: a leading zero ("0001", "-02.5")
+// or more than 15 significant digits. "2.000", which reads two ways under
+// de_DE, is no number of the sheet there and stays its text; in the C
+// locale it is 2. Checked by the records libfreexl finds and by our own
+// reader, which lays the numbers into the sheet as the program writes them.
+class XlsNumbers : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(XlsNumbers, EveryCellTheSheetReadsAsANumberIsANumberCell) {
+    Testlocale locale(GetParam());
+    const bool grouping = std::string(GetParam()) != "C";
+    const char comma = decimalseparator();
+    const auto typed = [comma](std::string t) {
+        std::replace(t.begin(), t.end(), '.', comma);
+        return t;
+    };
+    const double none = NAN; // a text cell
+    const struct {
+        std::string text;
+        double value; // the NUMBER record's value; NAN: a text; MISSING: no cell
+    } cells[] = {
+        {"2,50", 2.5},     {"3,0", 3},          {"7,4", 7.4},      {"1e-05", 1e-05},
+        {"2.50", 2.5},     {" 7,4 ", 7.4},      {"?", MISSING},    {typed("3.25"), 3.25},
+        {"-0,125", -0.125}, {"1.5E3", 1500},    {"0001", none},    {"-02.5", none},
+        {"12345678901234567890", none},         {"1234567890123456", none},
+        {"2.000", grouping ? none : 2.0},       {"abc", none},
+    };
+    Tsheet s = emptied();
+    s.setcell(firstdatacol, colnamerow, "Mass");
+    for (std::size_t k = 0; k < std::size(cells); ++k) {
+        s.setcell(namecol, firstdatarow + static_cast<int>(k), "r" + std::to_string(k));
+        s.setcell(firstdatacol, firstdatarow + static_cast<int>(k), cells[k].text);
+    }
+    Tempfile file("numbers.xls");
+    file.write(writexlsbytes(s));
+
+    const void *h = nullptr;
+    ASSERT_EQ(freexl_open(file.path().c_str(), &h), FREEXL_OK);
+    ASSERT_EQ(freexl_select_active_worksheet(h, 0), FREEXL_OK);
+    for (std::size_t k = 0; k < std::size(cells); ++k) {
+        SCOPED_TRACE(cells[k].text);
+        FreeXL_CellValue v;
+        ASSERT_EQ(freexl_get_cell_value(h, static_cast<unsigned>(firstdatarow - typerow + k),
+                                        static_cast<unsigned short>(firstdatacol - colorcol), &v),
+                  FREEXL_OK);
+        if (cells[k].value == MISSING) {
+            EXPECT_EQ(v.type, FREEXL_CELL_NULL);
+        } else if (std::isnan(cells[k].value)) {
+            ASSERT_EQ(v.type, FREEXL_CELL_SST_TEXT);
+            EXPECT_EQ(std::string(v.value.text_value), cells[k].text);
+        } else {
+            ASSERT_TRUE(v.type == FREEXL_CELL_DOUBLE || v.type == FREEXL_CELL_INT) << v.type;
+            EXPECT_EQ(v.type == FREEXL_CELL_INT ? v.value.int_value : v.value.double_value, cells[k].value);
+        }
+    }
+    freexl_close(h);
+
+    // Our reader: the numbers come back as the program writes them, the
+    // texts as they were, a missing cell empty.
+    Tsheet back = emptied();
+    std::string msg;
+    ASSERT_EQ(readxlspath(file.path(), back, colorcol, typerow, msg), 0) << msg;
+    for (std::size_t k = 0; k < std::size(cells); ++k) {
+        const std::string is = back.cell(firstdatacol, firstdatarow + static_cast<int>(k));
+        const double v = cells[k].value;
+        EXPECT_EQ(is, v == MISSING ? "" : std::isnan(v) ? cells[k].text : floattostr(v)) << cells[k].text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, XlsNumbers, ::testing::ValuesIn(testlocales), testlocalename);
 
 // The export holds the data area: a sheet padded out to the emptied
 // sheet's 102 rows and 30 columns (as one opened from a file is) is written

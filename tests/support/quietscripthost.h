@@ -29,6 +29,6 @@ class Tquietscripthost : public Tscripthost {
     void tablesize(int, int) override {}
     void tableout(int, int, const std::string &) override {}
     bool readselection(TmyarrayP &) override { return false; }
-    std::vector<std::string> columntexts(int) override { return {}; }
+    bool readcolumn(int, std::vector<double> &) override { return true; }
     std::string writecell(int, int, const std::string &) override { return {}; }
 };

@@ -1,7 +1,7 @@
 // Runs a test scope in a user's locale: the C library's (LC_ALL, which is
 // what strtod, printf and their kin follow, and what the toolkit sets from
-// the environment at start-up) and the program's decimal separator taken from
-// it, as the application does. The previous locale and separator come back at
+// the environment at start-up) and the program's decimal and thousands
+// separators taken from it, as the application does. The previous locale and separator come back at
 // the end of the scope.
 //
 // Tests that turn numbers into text or back run over `testlocales`: the C
@@ -21,17 +21,22 @@ inline constexpr const char *testlocales[] = {"C", "de_DE.UTF-8"};
 
 class Testlocale {
   public:
-    explicit Testlocale(const char *name) : oldseparator_(decimalseparator()) {
+    explicit Testlocale(const char *name) : oldseparator_(decimalseparator()), oldgroup_(groupseparator()) {
         if (const char *old = std::setlocale(LC_ALL, nullptr))
             oldlocale_ = old;
         set_ = std::setlocale(LC_ALL, name) != nullptr;
         EXPECT_TRUE(set_) << "the locale " << name << " is not installed (localedef -i de_DE -f UTF-8 de_DE.UTF-8)";
         const char *point = std::localeconv()->decimal_point;
         setdecimalseparator(point && point[0] == ',' ? ',' : '.');
+        // A thousands separator of more than one byte (fr_FR's narrow
+        // no-break space) is a blank, no mark.
+        const char *group = std::localeconv()->thousands_sep;
+        setgroupseparator(group && group[0] != '\0' && group[1] == '\0' ? group[0] : '\0');
     }
     ~Testlocale() {
         std::setlocale(LC_ALL, oldlocale_.c_str());
         setdecimalseparator(oldseparator_);
+        setgroupseparator(oldgroup_);
     }
     Testlocale(const Testlocale &) = delete;
     Testlocale &operator=(const Testlocale &) = delete;
@@ -41,6 +46,7 @@ class Testlocale {
   private:
     std::string oldlocale_ = "C";
     char oldseparator_;
+    char oldgroup_;
     bool set_ = false;
 };
 
