@@ -194,6 +194,7 @@ std::string towinansi(std::string_view s) {
     return out;
 }
 
+Tpdffonts::Tpdffonts() = default;
 Tpdffonts::Tpdffonts(std::unique_ptr<Tglyphsource> source) : source_(std::move(source)) {}
 Tpdffonts::Tpdffonts(Tpdffonts &&) noexcept = default;
 Tpdffonts &Tpdffonts::operator=(Tpdffonts &&) noexcept = default;

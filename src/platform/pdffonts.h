@@ -71,7 +71,8 @@ struct Tpdfshow {
 class Tpdffonts {
   public:
     // Without a source, every character outside Windows-1252 is missing.
-    explicit Tpdffonts(std::unique_ptr<Tglyphsource> source = nullptr);
+    Tpdffonts();
+    explicit Tpdffonts(std::unique_ptr<Tglyphsource> source);
     Tpdffonts(Tpdffonts &&) noexcept;
     Tpdffonts &operator=(Tpdffonts &&) noexcept;
     ~Tpdffonts();
