@@ -18,6 +18,7 @@
 #include "graphtestutil.h"
 #include "platform/dialogs.h"
 #include "support/separator.h"
+#include "support/testlocale.h"
 
 namespace {
 
@@ -363,7 +364,7 @@ TEST_F(Exporttest, CommaLocaleWritesTheSameFilesAndIsKept) {
     Tfixedtextmeasure fixed;
     Ttextmeasurescope scope(fixed);
     Tgraphfixture f(520, 340, 0, 3, 0, 3);
-    f.grc->title = "Title";
+    f.grc->title = "Title – Τίτλος"; // the Greek in embedded glyphs
     addcircle(*f.grc, 1.25, 1.75, 2, 0xFF336699);
     addtriangle(*f.grc, 2.5, 0.5, 2, 0xFF993366);
     Tdialogrecorder rec;
@@ -375,7 +376,20 @@ TEST_F(Exporttest, CommaLocaleWritesTheSameFilesAndIsKept) {
         ASSERT_TRUE(exportgraph(*f.grc, path("comma.pdf"), Texportkind::pdf));
         EXPECT_EQ(decimalseparator(), ',');
     }
+    {
+        Testlocale german("de_DE.UTF-8");
+        ASSERT_TRUE(exportgraph(*f.grc, path("german.pdf"), Texportkind::pdf));
+    }
     EXPECT_TRUE(rec.errors().empty());
+    // The embedded glyphs come out the same in the user's locale (the
+    // axes' tick labels are the axes' own).
+    const auto fonts = [](const std::string &pdf) {
+        const std::size_t from = pdf.find("7 0 obj\r\n<< /Type /Font /Subtype /Type3");
+        return from == std::string::npos ? std::string() : pdf.substr(from, pdf.find("xref\r\n") - from);
+    };
+    const std::string pointfonts = fonts(readfile(QString::fromStdString(path("point.pdf"))));
+    EXPECT_FALSE(pointfonts.empty());
+    EXPECT_EQ(pointfonts, fonts(readfile(QString::fromStdString(path("german.pdf")))));
     const std::string svg = readfile(QString::fromStdString(path("point.svg")));
     EXPECT_NE(svg.find("cx=\"226.666666666667\""), std::string::npos); // 60 + 1.25 * 400/3
     EXPECT_EQ(svg, readfile(QString::fromStdString(path("comma.svg"))));
