@@ -203,7 +203,10 @@ Tpdffonts::~Tpdffonts() = default;
 Tpdffonts::Tcode Tpdffonts::codeof(char32_t c) {
     if (const auto it = codes_.find(c); it != codes_.end())
         return it->second;
-    Tglyph g = source_ ? source_->glyph(c) : Tglyph{};
+    // A control character (a tab, a line break) draws nothing, as in
+    // Helvetica, and is no letter missing.
+    const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
+    Tglyph g = control ? Tglyph{true, 0, {}} : source_ ? source_->glyph(c) : Tglyph{};
     if (!g.carried) {
         missing_ += c;
         if (!source_)

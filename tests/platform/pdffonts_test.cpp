@@ -137,6 +137,10 @@ TEST(Pdffonts, LettersNoFontHasAreDrawnAndNamed) {
               "The PDF file was saved, but no font installed on this computer has these letters, which it shows "
               "as empty boxes: \xE9\x95\xB7 \xE3\x81\x95");
     EXPECT_EQ(missinglettersmessage(U""), "");
+    // A control character draws nothing and is no missing letter.
+    EXPECT_EQ(fonts.show("\xE9\x95\xB7\t", "11").shows, "<0004>Tj");
+    EXPECT_EQ(fonts.missing(), std::u32string(U"\u9577\u3055"));
+    EXPECT_NE(fonts.objects(7)[6].find("stream\r\n0 0 0 0 0 0 d1\r\n"), std::string::npos);
     // Without a glyph source every letter outside the code page is missing.
     Tpdffonts none;
     EXPECT_EQ(none.show("\xCE\xB1\xCE\xB2", "11").shows, "<0001>Tj");
