@@ -76,7 +76,7 @@ void TexpressionForm::execute(TmainForm &target) {
     colListBox->clear();
     const Tsheet &sheet = target.sheet;
     for (int c = firstdatacol; c < sheet.colcount(); ++c)
-        colListBox->addItem(QString::fromUtf8("%" + sheet.cell(c, colnamerow)));
+        colListBox->addItem(QString::fromStdString(exprcolumnreference(sheet.cell(c, colnamerow))));
     show();
     raise();
     activateWindow();

@@ -22,8 +22,9 @@ class TexpressionForm : public Tform {
   public:
     explicit TexpressionForm(QWidget *owner = nullptr);
 
-    // Lists the data columns of `target`'s sheet as "%name" and shows the
-    // window; Compute works on that sheet.
+    // Lists the data columns of `target`'s sheet as the expression names
+    // them ("%name", quoted where the name needs it) and shows the window;
+    // Compute works on that sheet.
     void execute(TmainForm &target);
 
     QListWidget *colListBox = nullptr;

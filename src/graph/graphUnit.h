@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "numlib/arrays.h"
+#include "platform/pdffonts.h"
 
 class QObject;
 
@@ -219,6 +220,11 @@ struct Tpdfstate {
     bool hasimage = false;
     std::vector<long long> positions; // byte position of object k at index k
     long long xrefposition = 0;
+    // The fonts of the page's texts; the embedded ones are written after the
+    // content, their resource entries inserted where fontentries points (in
+    // the font resources of object 4).
+    Tpdffonts fonts;
+    std::size_t fontentries = 0;
 };
 
 struct grcontext {

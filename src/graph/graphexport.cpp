@@ -7,71 +7,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "graph/glyphoutlines.h"
 #include "graph/graphrender.h"
 #include "platform/dialogs.h"
 
 namespace {
-
-// Decodes one UTF-8 sequence at pos; returns its length (at least 1) and the
-// code point, U+FFFD for a byte that does not start a well-formed sequence.
-std::size_t nextcodepoint(std::string_view s, std::size_t pos, char32_t &cp) {
-    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char b0 = b(pos);
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    }
-    std::size_t len = 0;
-    char32_t c = 0;
-    char32_t min = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2;
-        c = b0 & 0x1F;
-        min = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3;
-        c = b0 & 0x0F;
-        min = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4;
-        c = b0 & 0x07;
-        min = 0x10000;
-    }
-    if (len == 0 || s.size() - pos < len) {
-        cp = 0xFFFD;
-        return 1;
-    }
-    for (std::size_t i = 1; i < len; ++i) {
-        const unsigned char bi = b(pos + i);
-        if ((bi & 0xC0) != 0x80) {
-            cp = 0xFFFD;
-            return 1;
-        }
-        c = (c << 6) | (bi & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        cp = 0xFFFD;
-        return 1;
-    }
-    cp = c;
-    return len;
-}
-
-// Windows-1252 bytes 0x80..0x9F; 0 where the code page has no character.
-constexpr char32_t cp1252high[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-int winansibyte(char32_t cp) {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
-        return static_cast<int>(cp);
-    for (int i = 0; i < 32; ++i)
-        if (cp1252high[i] != 0 && cp1252high[i] == cp)
-            return 0x80 + i;
-    return -1;
-}
 
 Tmatriximagesource &imagesource() {
     static Tmatriximagesource source;
@@ -146,27 +86,17 @@ void pdfwriteln(std::string &file, std::string_view s, long long &offset) {
     offset += static_cast<long long>(s.size()) + 2;
 }
 
-std::string towinansi(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        char32_t cp = 0;
-        i += nextcodepoint(s, i, cp);
-        const int b = winansibyte(cp);
-        out += b < 0 ? '?' : static_cast<char>(b);
-    }
-    return out;
+Tpdfshow pdfshow(grcontext &grc, std::string_view text, double size) {
+    Tline sizetext;
+    sizetext << size;
+    return grc.pdfstate.fonts.show(text, sizetext.str());
 }
 
 void pdftext(grcontext &grc, std::string_view text, double x, double y, TAlphaColor colour, double size) {
-    std::string escaped;
-    for (char c : towinansi(text)) {
-        if (c == '\\' || c == '(' || c == ')')
-            escaped += '\\';
-        escaped += c;
-    }
+    const Tpdfshow show = pdfshow(grc, text, size);
     Tline l;
-    l << pdfcolor(colour) << " rg BT /F1 " << size << " Tf " << x << " " << y << " Td (" << escaped << ")Tj ET ";
+    l << pdfcolor(colour) << " rg BT " << show.font << " " << size << " Tf " << x << " " << y << " Td " << show.shows
+      << " ET ";
     pdfappend(grc, l.str());
 }
 
@@ -335,7 +265,11 @@ void pdfdocumenthead(grcontext &grc, int W, int H, const QImage *image, bool int
                st.offset);
     pdfwriteln(f, "endobj", st.offset);
     st.positions[4] = st.offset;
-    pdfwriteln(f, "4 0 obj<</Font <</F1 5 0 R>> /ExtGState << /GS1 <</ca 0.25>> >>", st.offset);
+    // The entries of the embedded fonts, known at the end, go after F1's.
+    constexpr std::string_view fontresources = "4 0 obj<</Font <</F1 5 0 R";
+    st.fontentries = f.size() + fontresources.size();
+    st.fonts = Tpdffonts(installedglyphs());
+    pdfwriteln(f, std::string(fontresources) + ">> /ExtGState << /GS1 <</ca 0.25>> >>", st.offset);
     if (st.hasimage)
         pdfwriteln(f, "/ProcSet [/PDF /ImageB] /XObject << /Im1 6 0 R >>", st.offset);
     pdfwriteln(f, ">>", st.offset);
@@ -356,18 +290,38 @@ void pdfdocumentend(grcontext &grc) {
     Tpdfstate &st = grc.pdfstate;
     std::string &f = grc.pdffile;
     const int n = st.hasimage ? 7 : 6;
+    const int fontobjects = st.fonts.objectcount();
+    if (fontobjects > 0) {
+        // The embedded fonts follow the content: their entries go into the
+        // font resources, and every object after those moves along.
+        const std::string entries = st.fonts.resourceentries(n + 1);
+        f.insert(st.fontentries, entries);
+        for (int k = 5; k <= n; ++k)
+            st.positions[static_cast<std::size_t>(k)] += static_cast<long long>(entries.size());
+        st.offset += static_cast<long long>(entries.size());
+    }
     pdfwriteln(f, "<< /Length " + std::to_string(st.contentlength) + ">>", st.offset);
     pdfwriteln(f, "stream", st.offset);
     pdfwriteln(f, st.content, st.offset);
     pdfwriteln(f, "endstream", st.offset);
     pdfwriteln(f, "endobj", st.offset);
+    const int last = n + fontobjects;
+    st.positions.resize(static_cast<std::size_t>(last + 1), 0);
+    if (fontobjects > 0) {
+        int k = n + 1;
+        for (const std::string &object : st.fonts.objects(n + 1)) {
+            st.positions[static_cast<std::size_t>(k++)] = st.offset;
+            f += object;
+            st.offset += static_cast<long long>(object.size());
+        }
+    }
     st.xrefposition = st.offset;
     pdfwriteln(f, "xref", st.offset);
-    pdfwriteln(f, "0 " + std::to_string(n + 1), st.offset);
+    pdfwriteln(f, "0 " + std::to_string(last + 1), st.offset);
     pdfwriteln(f, "0000000000 65535 f", st.offset);
-    for (int k = 1; k <= n; ++k)
+    for (int k = 1; k <= last; ++k)
         pdfwriteln(f, padded10(st.positions[static_cast<std::size_t>(k)]) + " 00000 n", st.offset);
-    pdfwriteln(f, "trailer <</Size " + std::to_string(n + 1) + "/Root 1 0 R>>", st.offset);
+    pdfwriteln(f, "trailer <</Size " + std::to_string(last + 1) + "/Root 1 0 R>>", st.offset);
     pdfwriteln(f, "startxref", st.offset);
     pdfwriteln(f, std::to_string(st.xrefposition), st.offset);
     pdfwriteln(f, "%%EOF", st.offset);
@@ -423,6 +377,9 @@ bool exportgraph(grcontext &grc, const std::string &path, Texportkind kind) {
     grc.pdf = false;
     std::string bytes;
     bytes.swap(out);
+    // The fonts are the pass's: only the letters they could not draw stay.
+    const std::u32string missing = kind == Texportkind::pdf ? grc.pdfstate.fonts.missing() : std::u32string();
+    grc.pdfstate.fonts = Tpdffonts();
     if (bytes.empty()) {
         dialogs().error("The graph could not be rendered and was not saved");
         return false;
@@ -434,5 +391,7 @@ bool exportgraph(grcontext &grc, const std::string &path, Texportkind kind) {
         dialogs().error("Cannot write \"" + path + "\": " + file.errorString().toStdString());
         return false;
     }
+    if (!missing.empty())
+        dialogs().message(missinglettersmessage(missing));
     return true;
 }

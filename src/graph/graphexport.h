@@ -17,6 +17,7 @@
 
 #include "graph/graphUnit.h"
 #include "graph/graphformat.h"
+#include "platform/pdffonts.h"
 
 // Builds one element or operator text: strings as they are, numbers in the
 // number format of the files.
@@ -65,13 +66,14 @@ void pdfappend(grcontext &grc, std::string_view s);
 // Writes s and CR LF to the PDF file and adds its length in bytes plus 2 to
 // offset.
 void pdfwriteln(std::string &file, std::string_view s, long long &offset);
-// Appends the operators of a one-line text at (x, y) in PDF coordinates in
-// font F1 (Helvetica, WinAnsiEncoding). The text is converted from UTF-8 to
-// Windows-1252 ("?" for a character the code page lacks); backslashes and
-// parentheses are escaped.
+// Appends the operators of a one-line text at (x, y) in PDF coordinates:
+// in font F1 (Helvetica, WinAnsiEncoding) as Windows-1252 bytes with
+// backslashes and parentheses escaped when every character has such a byte,
+// otherwise in the fonts the file embeds (platform/pdffonts.h).
 void pdftext(grcontext &grc, std::string_view text, double x, double y, TAlphaColor colour, double size);
-// The UTF-8 text as Windows-1252 bytes, "?" for characters it lacks.
-std::string towinansi(std::string_view utf8);
+// The operators that select the font at `size` and show the text, for a
+// caller that positions it between the two: "/F1 11 Tf" and "(abc)Tj".
+Tpdfshow pdfshow(grcontext &grc, std::string_view text, double size);
 
 // Operators of an axis-parallel ellipse of centre (cx, cy) and radii rx, ry
 // in PDF coordinates, as four cubic curves (k = 0.551784). The colours are
@@ -113,4 +115,6 @@ enum class Texportkind { svg, pdf };
 // error dialog and without touching the file, a graph below 120 x 140 pixels
 // or with an empty viewport; reports a file that cannot be written. The file
 // appears only complete: it is written to a temporary file renamed at the end.
+// A PDF file that holds letters no installed font has is saved with them as
+// boxes, and a message names them.
 bool exportgraph(grcontext &grc, const std::string &path, Texportkind kind);

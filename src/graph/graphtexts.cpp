@@ -77,17 +77,6 @@ void svgellipse(grcontext &grc, double cx, double cy, double rx, double ry, doub
     svgwriteln(grc, "/>");
 }
 
-// A PDF string: Windows-1252 bytes with backslashes and parentheses escaped.
-std::string pdfstring(const std::string &text) {
-    std::string s;
-    for (char c : towinansi(text)) {
-        if (c == '\\' || c == '(' || c == ')')
-            s += '\\';
-        s += c;
-    }
-    return s;
-}
-
 // The first n characters (code points) of a UTF-8 text.
 std::string firstchars(const std::string &text, int n) {
     std::size_t i = 0;
@@ -408,10 +397,11 @@ void paintrotatedtext(grcontext &grc, Tcanvas &canvas, double x, double y, doubl
             c = 0;
         if (std::fabs(s) < 1e-8)
             s = 0;
+        const Tpdfshow show = pdfshow(grc, text, grc.fontsize);
         Tline l;
-        l << pdfcolor(colour) << " rg BT /F1 " << static_cast<double>(grc.fontsize) << " Tf " << c << " " << s << " "
-          << -s << " " << c << " " << x + 10 << " " << pageheight(grc) - y << " Tm 0 0 Td (" << pdfstring(text)
-          << ")Tj ET ";
+        l << pdfcolor(colour) << " rg BT " << show.font << " " << static_cast<double>(grc.fontsize) << " Tf " << c
+          << " " << s << " " << -s << " " << c << " " << x + 10 << " " << pageheight(grc) - y << " Tm 0 0 Td "
+          << show.shows << " ET ";
         pdfappend(grc, l.str());
     }
 }

@@ -10,21 +10,18 @@
 
 #include "numlib/descriptive.h"
 #include "numlib/random.h"
+#include "platform/casefold.h"
+#include "platform/nameletters.h"
 #include "platform/numformat.h"
 #include "platform/rtlrandom.h"
 
 namespace {
 
 bool isdigitc(char c) { return c >= '0' && c <= '9'; }
+// A character of a column name written bare after "%".
+bool isnamecharacter(char32_t c) { return isnameletter(c) || c == '_' || c == '%'; }
 bool isletterc(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 char upperc(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string uppercase(const std::string &s) {
-    std::string u = s;
-    for (char &c : u)
-        c = upperc(c);
-    return u;
-}
 
 const char *const functionnames[] = {"ABS", "ATAN", "ASIN", "COS", "EXP", "LN", "ROUND", "SIN", "SQRT", "SQR", "TRUNC"};
 
@@ -33,6 +30,24 @@ const char *const functionnames[] = {"ABS", "ATAN", "ASIN", "COS", "EXP", "LN", 
 double roundhalfeven(double a) { return std::nearbyint(a); }
 
 } // namespace
+
+std::string exprcolumnreference(const std::string &name) {
+    bool bare = !name.empty();
+    for (std::size_t i = 0; i < name.size() && bare;) {
+        char32_t c = 0;
+        i += nextcodepoint(name, i, c);
+        bare = isnamecharacter(c);
+    }
+    if (bare)
+        return "%" + name;
+    std::string quoted = "%\"";
+    for (char c : name) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
 
 std::string exprsyntaxmessage(int code) {
     static const char *const texts[] = {"",
@@ -158,7 +173,50 @@ void Texprparser::NextToken() {
         CurrToken.Value = value;
         return;
     }
-    if (isletterc(ch) || ch == '%') {
+    if (ch == '%') {
+        // A column by name: "%" and the name bare, or in double quotes with
+        // a quote inside doubled.
+        int p = Position + 1;
+        std::string name;
+        if (at(p) == '"') {
+            bool closed = false;
+            for (++p; p <= len && !closed;) {
+                if (at(p) != '"')
+                    name += at(p++);
+                else if (at(p + 1) == '"') {
+                    name += '"';
+                    p += 2;
+                } else {
+                    ++p;
+                    closed = true;
+                }
+            }
+            if (!closed) {
+                TokenType = TokenTypes::Bad;
+                return;
+            }
+        } else {
+            std::size_t q = static_cast<std::size_t>(p - 1);
+            while (q < FInput.size()) {
+                char32_t c = 0;
+                const std::size_t n = nextcodepoint(FInput, q, c);
+                if (!isnamecharacter(c))
+                    break;
+                q += n;
+            }
+            name = FInput.substr(static_cast<std::size_t>(p - 1), q - static_cast<std::size_t>(p - 1));
+            p = static_cast<int>(q) + 1;
+        }
+        double value = 0;
+        bool found = false;
+        MathParserGetVar("%" + name, value, found);
+        TokenType = TokenTypes::Num;
+        CurrToken.Value = value;
+        TokenLen = p - start;
+        Position = p;
+        return;
+    }
+    if (isletterc(ch)) {
         int p = Position;
         std::string word;
         while (p <= len && (isletterc(at(p)) || isdigitc(at(p)) || at(p) == '_'))
@@ -574,6 +632,26 @@ bool cellnumber(const std::string &text, double &value) {
     return trystrtouserfloat(t, value);
 }
 
+// The expression with every "," read as ".", but for those inside a quoted
+// column name, which are the name's own.
+std::string decimalpoints(const std::string &expression) {
+    std::string input = expression;
+    bool quoted = false;
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        if (quoted) {
+            // A doubled quote stays inside the name.
+            if (input[i] == '"' && !(i + 1 < input.size() && input[i + 1] == '"'))
+                quoted = false;
+            else if (input[i] == '"')
+                ++i;
+        } else if (input[i] == '"' && i > 0 && input[i - 1] == '%')
+            quoted = true;
+        else if (input[i] == ',')
+            input[i] = '.';
+    }
+    return input;
+}
+
 std::string rowlabel(const Tsheet &sheet, int row) {
     const std::string &name = row < sheet.rowcount() ? sheet.cell(namecol, row) : std::string();
     return name.empty() ? std::to_string(row - firstdatarow + 1) : name;
@@ -583,18 +661,15 @@ std::string rowlabel(const Tsheet &sheet, int row) {
 
 Texpressionrun evaluateexpression(const Tsheet &sheet, Tcolumns &cols, const std::string &expression) {
     Texpressionrun run;
-    std::string input = expression;
-    for (char &c : input)
-        if (c == ',')
-            c = '.';
+    const std::string input = decimalpoints(expression);
 
-    // The data columns by upper-cased name; the first of equal names wins.
-    std::map<std::string, int> bynames;
+    // The data columns by case-folded name; the first of equal names wins.
+    std::map<std::u32string, int> bynames;
     for (int c = firstdatacol; c < sheet.colcount(); ++c)
-        bynames.emplace(uppercase(sheet.cell(c, colnamerow)), c);
+        bynames.emplace(foldcase(sheet.cell(c, colnamerow)), c);
     int currentrow = 0;
-    const Tcolumnlookup lookup = [&](const std::string &upname, double &value) {
-        const auto it = bynames.find(upname);
+    const Tcolumnlookup lookup = [&](const std::string &name, double &value) {
+        const auto it = bynames.find(foldcase(name));
         if (it == bynames.end() || currentrow >= sheet.rowcount()) {
             value = 0;
             return true;

@@ -6,7 +6,12 @@
 // Language. Numbers ("1", ".5", "2E+3"; "." as decimal separator, the caller
 // turns "," into "."), the variables below, the operators + - * / ^ mod and
 // eleven functions written name(argument). Names are compared without regard
-// to letter case.
+// to letter case, in every script ("%länge" is the column "LÄNGE").
+//
+// Columns by name: "%" and the name, bare when it is a run of letters and
+// digits of any script, "_" and "%" ("%width", "%Länge", "%длина", "%長さ"),
+// otherwise in double quotes with a quote inside doubled ("%\"leaf width\"",
+// "%\"say \"\"hi\"\"\""); exprcolumnreference writes a name so.
 //
 // Parser. A table-driven shift-reduce (LR) parser with a stack of 15 states,
 // run afresh for every cell. Its tables fix the precedence, and some of it
@@ -59,9 +64,14 @@ struct Texprvalues {
     double mean = 0, stdev = 0, min = 0, max = 0, n = 0, sum = 0, integral = 0;
 };
 
-// "%NAME": the value of the column named NAME (upper-cased) for the current
-// cell. Returns false when the cell holds text that is no number.
-using Tcolumnlookup = std::function<bool(const std::string &upname, double &value)>;
+// "%NAME": the value of the column named NAME (as written; the lookup
+// compares without regard to case) for the current cell. Returns false when
+// the cell holds text that is no number.
+using Tcolumnlookup = std::function<bool(const std::string &name, double &value)>;
+
+// How an expression refers to the column `name`: "%" and the name, quoted
+// when it is not all letters, digits, "_" and "%".
+std::string exprcolumnreference(const std::string &name);
 
 // The outcome of one parse.
 struct Tparseresult {
@@ -126,7 +136,8 @@ struct Texpressionrun {
 
 // Evaluates `expression` for every non-missing cell of the numeric columns of
 // `cols` (as getcolumns extracted them from `sheet`, which is read for "%NAME"
-// and row names, never written). Each "," of the expression is read as ".".
+// and row names, never written). Each "," of the expression outside a quoted
+// column name is read as ".".
 //
 // For a cell at position k of its column (grid row = the column's first row
 // + k - 1): x its value; u and d the values above and below in the column (0

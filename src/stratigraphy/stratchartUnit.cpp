@@ -29,6 +29,7 @@
 #include <utility>
 #include <string>
 
+#include "graph/glyphoutlines.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "stratigraphy/stratchartexport.h"
@@ -1116,7 +1117,8 @@ void TstratchartForm::expImageButtonClick() {
 bool TstratchartForm::exportchart(const std::string &path, int format) {
     if (format <= 1) {
         Timagechartcanvas canvas(bitmap);
-        Tchartwriter writer(format == 0 ? Tchartformat::svg : Tchartformat::pdf, canvas);
+        Tchartwriter writer(format == 0 ? Tchartformat::svg : Tchartformat::pdf, canvas,
+                            format == 0 ? nullptr : installedglyphs());
         Tteecanvas both(canvas, writer);
         const std::vector<std::string> messages =
             ::redrawchart(setup, ticks, columns.get(), both, false, &orders_);
@@ -1128,6 +1130,8 @@ bool TstratchartForm::exportchart(const std::string &path, int format) {
             dialogs().error(error);
             return false;
         }
+        if (!writer.missingletters().empty())
+            dialogs().message(missinglettersmessage(writer.missingletters()));
         return true;
     }
     const std::string failed = "Could not save the chart as " + ss(ComboBox1->itemText(format)) + " to " + path;

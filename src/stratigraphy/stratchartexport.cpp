@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "platform/numformat.h"
 
@@ -110,18 +111,6 @@ std::string chartxrefoffset(std::size_t v) {
 
 unsigned chartalpha(TAlphaColor c) { return c >> 24; }
 
-// The Windows-1252 byte of a code point from 0x80 to 0x9F's special range.
-int cp1252byte(char32_t u) {
-    static const char32_t specials[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                          0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-    for (int i = 0; i < 32; ++i)
-        if (specials[i] == u && u != 0)
-            return 0x80 + i;
-    return -1;
-}
-
 std::string svgnumber(double x) {
     std::string out;
     appendchartnumber(out, x);
@@ -152,41 +141,10 @@ std::string svgescape(const std::string &s) {
     return out;
 }
 
-std::string pdfstring(const std::string &s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        char32_t u = b;
-        std::size_t len = 1;
-        if (b >= 0xF0 && i + 3 < s.size() + 0)
-            u = (b & 0x07u) << 18 | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 12 |
-                (static_cast<unsigned char>(s[i + 2]) & 0x3Fu) << 6 | (static_cast<unsigned char>(s[i + 3]) & 0x3Fu),
-            len = 4;
-        else if (b >= 0xE0 && i + 2 < s.size())
-            u = (b & 0x0Fu) << 12 | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6 |
-                (static_cast<unsigned char>(s[i + 2]) & 0x3Fu),
-            len = 3;
-        else if (b >= 0xC0 && i + 1 < s.size())
-            u = (b & 0x1Fu) << 6 | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu), len = 2;
-        else if (b >= 0x80)
-            u = U'?'; // a stray byte
-        i += len;
-        if (u == U'\\' || u == U'(' || u == U')') {
-            out += '\\';
-            out += static_cast<char>(u);
-        } else if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-            out += static_cast<char>(u);
-        else if (const int c = cp1252byte(u); c >= 0)
-            out += static_cast<char>(c);
-        else
-            out += '?';
-    }
-    return out;
-}
-
 } // namespace
 
-Tchartwriter::Tchartwriter(Tchartformat format, const Tchartcanvas &measure) : format_(format), measure_(measure) {}
+Tchartwriter::Tchartwriter(Tchartformat format, const Tchartcanvas &measure, std::unique_ptr<Tglyphsource> glyphs)
+    : format_(format), measure_(measure), fonts_(std::move(glyphs)) {}
 
 void Tchartwriter::svgline(const std::string &s) {
     out_ += s;
@@ -236,7 +194,8 @@ void Tchartwriter::end() {
                   std::to_string(height_) + "] /Contents 6 0 R>>");
     put(head, "endobj");
     offsets[4] = head.size();
-    put(head, "4 0 obj<</Font <</F1 5 0 R>> /ExtGState << /GS1 <</ca 0.25>> >>");
+    // The embedded fonts, if any, follow the content stream (object 6).
+    put(head, "4 0 obj<</Font <</F1 5 0 R" + fonts_.resourceentries(7) + ">> /ExtGState << /GS1 <</ca 0.25>> >>");
     put(head, ">>");
     put(head, "endobj");
     offsets[5] = head.size();
@@ -247,13 +206,19 @@ void Tchartwriter::end() {
     put(head, "<< /Length " + std::to_string(pdfs_.size()) + ">>");
     put(head, "stream");
     std::string tail = "\r\nendstream\r\nendobj\r\n";
+    std::vector<std::size_t> positions(offsets, offsets + 7);
+    for (const std::string &object : fonts_.objects(7)) {
+        positions.push_back(head.size() + pdfs_.size() + tail.size());
+        tail += object;
+    }
     const std::size_t xref = head.size() + pdfs_.size() + tail.size();
+    const std::string count = std::to_string(positions.size());
     put(tail, "xref");
-    put(tail, "0 7");
+    put(tail, "0 " + count);
     put(tail, "0000000000 65535 f");
-    for (int i = 1; i <= 6; ++i)
-        put(tail, chartxrefoffset(offsets[i]) + " 00000 n");
-    put(tail, "trailer <</Size 7/Root 1 0 R>>");
+    for (std::size_t i = 1; i < positions.size(); ++i)
+        put(tail, chartxrefoffset(positions[i]) + " 00000 n");
+    put(tail, "trailer <</Size " + count + "/Root 1 0 R>>");
     put(tail, "startxref");
     put(tail, std::to_string(xref));
     put(tail, "%%EOF");
@@ -424,8 +389,10 @@ void Tchartwriter::text(const Tcharttext &t) {
     const double x = t.horizontal == Tchartalign::center ? t.x - w / 2 : t.horizontal == Tchartalign::right ? t.x - w : t.x;
     // Level labels sit 3 pixels below their tick in PDF, 4 in SVG.
     const double y = t.vcentre ? pdfy(t.y - 1) : pdfy(t.y);
-    pdfstream("0 0 0 rg BT /F1 " + std::to_string(fontsize_) + " Tf " + svgnumber(x) + " " + svgnumber(y) + " Td (" +
-              pdfstring(t.text) + ")Tj ET ");
+    const std::string size = std::to_string(fontsize_);
+    const Tpdfshow show = fonts_.show(t.text, size);
+    pdfstream("0 0 0 rg BT " + show.font + " " + size + " Tf " + svgnumber(x) + " " + svgnumber(y) + " Td " +
+              show.shows + " ET ");
 }
 
 void Tchartwriter::rotatedtext(const std::string &s, double x, double y, double angle) {
@@ -441,7 +408,9 @@ void Tchartwriter::rotatedtext(const std::string &s, double x, double y, double 
         c = 0;
     if (std::fabs(sn) < 1e-8)
         sn = 0;
-    pdfstream(pdfcolor(fill_) + " rg BT /F1 " + std::to_string(fontsize_) + " Tf " + svgnumber(c) + " " +
-              svgnumber(sn) + " " + svgnumber(-sn) + " " + svgnumber(c) + " " + svgnumber(x + 10) + " " +
-              svgnumber(pdfy(y)) + " Tm 0 0 Td (" + pdfstring(s) + ")Tj ET ");
+    const std::string size = std::to_string(fontsize_);
+    const Tpdfshow show = fonts_.show(s, size);
+    pdfstream(pdfcolor(fill_) + " rg BT " + show.font + " " + size + " Tf " + svgnumber(c) + " " + svgnumber(sn) +
+              " " + svgnumber(-sn) + " " + svgnumber(c) + " " + svgnumber(x + 10) + " " + svgnumber(pdfy(y)) +
+              " Tm 0 0 Td " + show.shows + " ET ");
 }

@@ -10,23 +10,30 @@
 // Stacked band, a 50 % rectangle a Bar, an opaque one a Zone or Spindle bar.
 //
 // SVG texts are escaped and the file is UTF-8 (ASCII files are the same
-// either way). PDF texts are Windows-1252 under /WinAnsiEncoding ("?" for
-// other characters) with "\", "(" and ")" escaped; /Length and the xref
+// either way). PDF texts are Windows-1252 under /WinAnsiEncoding with "\",
+// "(" and ")" escaped where every character has such a byte, and otherwise
+// drawn in fonts the file embeds (platform/pdffonts.h); /Length and the xref
 // count bytes.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "platform/pdffonts.h"
 #include "stratigraphy/stratchart.h"
 
 enum class Tchartformat { svg, pdf };
 
 class Tchartwriter : public Tchartcanvas {
   public:
-    // measure: the bitmap canvas whose font places the PDF texts.
-    Tchartwriter(Tchartformat format, const Tchartcanvas &measure);
+    // measure: the bitmap canvas whose font places the PDF texts; glyphs:
+    // the outlines of the PDF's texts outside Windows-1252 (without them such
+    // letters are missing).
+    Tchartwriter(Tchartformat format, const Tchartcanvas &measure, std::unique_ptr<Tglyphsource> glyphs = nullptr);
     // The whole document, after end().
     const std::string &document() const { return out_; }
+    // The letters of the PDF's texts no installed font has.
+    const std::u32string &missingletters() const { return fonts_.missing(); }
 
     void begin(int width, int height, const std::string &fontname, double fontsize) override;
     void end() override;
@@ -58,6 +65,7 @@ class Tchartwriter : public Tchartcanvas {
     int fontsize_ = 9;
     TAlphaColor stroke_ = 0xFF000000u, fill_ = 0xFF000000u;
     double thickness_ = 1;
+    Tpdffonts fonts_;
 };
 
 // Draws every call on two canvases; measures with the first.

@@ -20,6 +20,7 @@
 #include "app/windowregistry.h"
 #include "platform/dialogs.h"
 #include "support/mainformfixture.h"
+#include "support/testlocale.h"
 
 namespace {
 
@@ -167,6 +168,54 @@ TEST_F(TransformWindowsTest, ArrowKeysWalkTheHistory) {
     key(w->Edit1, Qt::Key_Down);
     EXPECT_EQ(w->Edit1->text(), "");
     EXPECT_TRUE(rec.shown().empty());
+}
+
+// Every column the Columns list offers is read by the evaluator: names with
+// accents, Cyrillic or Japanese letters bare, names with a blank or a quote
+// in quotes, clicked into the expression under either decimal separator.
+TEST_F(TransformWindowsTest, ExpressionReadsEveryColumnItsListOffers) {
+    const struct {
+        const char *name;
+        const char *item;
+    } columns[] = {
+        {"Länge", "%Länge"},
+        {"длина", "%длина"},
+        {"長さ", "%長さ"},
+        {"leaf width", "%\"leaf width\""},
+        {"say \"hi\"", "%\"say \"\"hi\"\"\""},
+    };
+    put(4, 3, {"1", "2"});
+    int col = 5;
+    for (const auto &c : columns) {
+        Ttestdraft d(*form);
+        d->setcell(col, colnamerow, c.name);
+        d->setcell(col, 3, "0.25");
+        d->setcell(col, 4, "0,5");
+        ++col;
+    }
+    for (const char *locale : testlocales) {
+        Testlocale guard(locale);
+        const std::string mark(1, decimalseparator());
+        selectcells(4, 3, 4, 4);
+        trigger("MenuItemExpr");
+        TexpressionForm *w = expressionwindow();
+        ASSERT_NE(w, nullptr);
+        for (std::size_t k = 0; k < std::size(columns); ++k) {
+            SCOPED_TRACE(std::string(locale) + " " + columns[k].name);
+            QListWidgetItem *item = w->colListBox->item(static_cast<int>(k) + 1);
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->text().toStdString(), columns[k].item);
+            Tdialogrecorder rec;
+            w->Edit1->clear();
+            emit w->colListBox->itemClicked(item);
+            w->Edit1->insert("*2,5+x");
+            w->computeButton->click();
+            EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+            EXPECT_EQ(texts(4, 3, 4), (Tstrs{"1" + mark + "625", "3" + mark + "25"}));
+            form->undo();
+            EXPECT_EQ(texts(4, 3, 4), (Tstrs{"1", "2"}));
+        }
+    }
 }
 
 // ---- Regular interpolation --------------------------------------------------

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFontDatabase>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -12,10 +13,12 @@
 #include "graph/graphformat.h"
 #include "graph/graphrender.h"
 #include "graph/graphsymbols.h"
+#include "graph/graphtexts.h"
 #include "graph/textmeasure.h"
 #include "graphtestutil.h"
 #include "platform/dialogs.h"
 #include "support/separator.h"
+#include "support/testlocale.h"
 
 namespace {
 
@@ -116,7 +119,7 @@ TEST(Pdfellipse, MapsDataUnitsOntoThePage) {
 // Checks what a PDF reader relies on, independently of our writer: every
 // cross-reference entry points at its "k 0 obj", startxref at "xref", the
 // stream length counts the stream's bytes, and all lines end with CR LF.
-void checkpdfstructure(const std::string &pdf, int objects) {
+void checkpdfstructure(const std::string &pdf, int objects, int contentobject = 0) {
     ASSERT_EQ(pdf.rfind("%PDF-1.4\r\n", 0), 0u);
     EXPECT_EQ(pdf.find("1 0 obj"), 10u);
     for (std::size_t i = 0; i < pdf.size(); ++i) {
@@ -141,7 +144,7 @@ void checkpdfstructure(const std::string &pdf, int objects) {
         EXPECT_EQ(pdf.compare(static_cast<std::size_t>(at), head.size(), head), 0) << "object " << k;
     }
     // The page content stream: its declared length ends right before CR LF endstream.
-    const std::string content = std::to_string(objects) + " 0 obj\r\n<< /Length ";
+    const std::string content = std::to_string(contentobject > 0 ? contentobject : objects) + " 0 obj\r\n<< /Length ";
     const std::size_t c = pdf.find(content);
     ASSERT_NE(c, std::string::npos);
     const long long length = std::atoll(pdf.c_str() + c + content.size());
@@ -153,16 +156,63 @@ TEST(Pdfdocument, OffsetsAreBytesWithNonAsciiTitle) {
     Tfixedtextmeasure fixed;
     Ttextmeasurescope scope(fixed);
     Tgraphfixture f(520, 340);
-    f.grc->title = "Länge in µm² (°C) – αβ";
+    f.grc->title = "Länge in µm² (°C) – x";
     adddot(*f.grc, 0.5, 0.5, 2, claBlack);
     f.grc->pdf = true;
     drawgraph(*f.grc);
     const std::string pdf = f.grc->pdffile;
     checkpdfstructure(pdf, 6);
     EXPECT_NE(pdf.find("/Encoding /WinAnsiEncoding"), std::string::npos);
-    // Windows-1252 bytes; the en dash is 0x96, Greek letters have no byte.
-    EXPECT_NE(pdf.find(std::string("(L\xE4nge in \xB5m\xB2 \\(\xB0" "C\\) \x96 ?\?)Tj")), std::string::npos);
+    // Windows-1252 bytes in Helvetica; the en dash is 0x96.
+    // 21 characters of 5.5 units centred on 260.
+    EXPECT_NE(pdf.find(std::string("/F1 11 Tf 202.25 295 Td (L\xE4nge in \xB5m\xB2 \\(\xB0" "C\\) \x96 x)Tj")),
+              std::string::npos);
+    EXPECT_NE(pdf.find("4 0 obj<</Font <</F1 5 0 R>> /ExtGState"), std::string::npos);
+    EXPECT_EQ(pdf.find("/Type3"), std::string::npos);
     EXPECT_EQ(pdf.find("/XObject"), std::string::npos);
+}
+
+// Texts outside Windows-1252 are shown in the Type 3 fonts the file embeds,
+// which follow the page content; the objects after the font resources move
+// along by the entries inserted there.
+TEST(Pdfdocument, GreekAndCyrillicTextsUseEmbeddedFonts) {
+    Tfixedtextmeasure fixed;
+    Ttextmeasurescope scope(fixed);
+    for (const bool image : {false, true}) {
+        SCOPED_TRACE(image);
+        if (image)
+            setmatriximagesource([](const grcontext &, const grobject &) {
+                QImage im(2, 2, QImage::Format_RGB32);
+                im.fill(qRgb(10, 200, 30));
+                return im;
+            });
+        Tgraphfixture f(520, 340);
+        if (image) {
+            grobject m;
+            m.otyp = otype::Matrix;
+            m.x2 = 1;
+            m.y2 = 1;
+            f.grc->grobjects.push_back(m);
+        }
+        f.grc->title = "Länge – αβ";
+        f.grc->xlabeltext = "длина";
+        f.grc->pdf = true;
+        drawgraph(*f.grc);
+        setmatriximagesource(nullptr);
+        const std::string pdf = f.grc->pdffile;
+        const int n = image ? 7 : 6;
+        // "длина" (the axis's, drawn first) and "Länge – αβ": 5 and 10
+        // characters, a blank twice.
+        const int glyphs = 5 + 9;
+        checkpdfstructure(pdf, n + 2 + glyphs, n);
+        const std::string resources = "4 0 obj<</Font <</F1 5 0 R /F2 " + std::to_string(n + 1) + " 0 R>> /ExtGState";
+        EXPECT_NE(pdf.find(resources), std::string::npos);
+        // Centred on 260 at 5.5 units a character, as the Latin texts are.
+        EXPECT_NE(pdf.find("BT /F2 11 Tf 246.25 35 Td <0001020304>Tj ET"), std::string::npos);
+        EXPECT_NE(pdf.find("BT /F2 11 Tf 232.5 295 Td <05060708090A0B0A0C0D>Tj ET"), std::string::npos);
+        EXPECT_NE(pdf.find("/Subtype /Type3"), std::string::npos);
+        EXPECT_EQ(pdf.find('?'), std::string::npos) << "no letter turned into a question mark";
+    }
 }
 
 TEST(Pdfdocument, MatrixImageObjectIsCroppedToTheViewport) {
@@ -314,7 +364,7 @@ TEST_F(Exporttest, CommaLocaleWritesTheSameFilesAndIsKept) {
     Tfixedtextmeasure fixed;
     Ttextmeasurescope scope(fixed);
     Tgraphfixture f(520, 340, 0, 3, 0, 3);
-    f.grc->title = "Title";
+    f.grc->title = "Title – Τίτλος"; // the Greek in embedded glyphs
     addcircle(*f.grc, 1.25, 1.75, 2, 0xFF336699);
     addtriangle(*f.grc, 2.5, 0.5, 2, 0xFF993366);
     Tdialogrecorder rec;
@@ -326,7 +376,20 @@ TEST_F(Exporttest, CommaLocaleWritesTheSameFilesAndIsKept) {
         ASSERT_TRUE(exportgraph(*f.grc, path("comma.pdf"), Texportkind::pdf));
         EXPECT_EQ(decimalseparator(), ',');
     }
+    {
+        Testlocale german("de_DE.UTF-8");
+        ASSERT_TRUE(exportgraph(*f.grc, path("german.pdf"), Texportkind::pdf));
+    }
     EXPECT_TRUE(rec.errors().empty());
+    // The embedded glyphs come out the same in the user's locale (the
+    // axes' tick labels are the axes' own).
+    const auto fonts = [](const std::string &pdf) {
+        const std::size_t from = pdf.find("7 0 obj\r\n<< /Type /Font /Subtype /Type3");
+        return from == std::string::npos ? std::string() : pdf.substr(from, pdf.find("xref\r\n") - from);
+    };
+    const std::string pointfonts = fonts(readfile(QString::fromStdString(path("point.pdf"))));
+    EXPECT_FALSE(pointfonts.empty());
+    EXPECT_EQ(pointfonts, fonts(readfile(QString::fromStdString(path("german.pdf")))));
     const std::string svg = readfile(QString::fromStdString(path("point.svg")));
     EXPECT_NE(svg.find("cx=\"226.666666666667\""), std::string::npos); // 60 + 1.25 * 400/3
     EXPECT_EQ(svg, readfile(QString::fromStdString(path("comma.svg"))));
@@ -362,6 +425,65 @@ TEST_F(Exporttest, PdfPassesQpdfCheck) {
     const Ttoolresult r = runtool("qpdf", {QStringLiteral("--check"), QString::fromStdString(p)});
     EXPECT_EQ(r.exitcode, 0) << r.output;
     EXPECT_NE(r.output.find("No syntax or stream encoding errors"), std::string::npos) << r.output;
+}
+
+// The text pdftotext extracts from a PDF file, as UTF-8.
+std::string extractedtext(const std::string &path) {
+    const Ttoolresult r = runtool("pdftotext", {QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                                QString::fromStdString(path), QStringLiteral("-")});
+    EXPECT_EQ(r.exitcode, 0) << r.output;
+    return r.output;
+}
+
+// A graph labelled in Cyrillic and Greek, the axis title turned upright
+// among them: the PDF draws every letter and gives them back as text.
+TEST_F(Exporttest, PdfTextOfEveryScriptIsDrawnAndExtracted) {
+    REQUIRE_TOOL("qpdf");
+    REQUIRE_TOOL("pdftotext");
+    Tgraphfixture f(520, 340);
+    f.grc->title = "Длина листа";
+    f.grc->xlabeltext = "δέλτα (µm)";
+    f.grc->ylabeltext = "Ширина";
+    addtext(*f.grc, 0.3, 0.5, 2, claBlack, "Ωμέγα", true);
+    addtext(*f.grc, 0.3, 0.2, 2, claBlack, "Latin", true);
+    Tdialogrecorder rec;
+    const std::string p = path("scripts.pdf");
+    ASSERT_TRUE(exportgraph(*f.grc, p, Texportkind::pdf));
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    const Ttoolresult check = runtool("qpdf", {QStringLiteral("--check"), QString::fromStdString(p)});
+    EXPECT_EQ(check.exitcode, 0) << check.output;
+    EXPECT_NE(check.output.find("No syntax or stream encoding errors"), std::string::npos) << check.output;
+    const std::string text = extractedtext(p);
+    for (const char *label : {"Длина листа", "δέλτα (µm)", "Ширина", "Ωμέγα", "Latin"})
+        EXPECT_NE(text.find(label), std::string::npos) << label << " not in:\n" << text;
+    EXPECT_EQ(readfile(QString::fromStdString(p)).find('?'), std::string::npos);
+}
+
+// A letter no installed font has is drawn as a box, keeps its place in the
+// extracted text, and the export names it. U+0378 is assigned to no
+// character, so no font has it anywhere; the Japanese letters have none on
+// a machine without a Japanese font.
+TEST_F(Exporttest, LettersNoFontHasAreNamedNotWrittenAsQuestionMarks) {
+    const bool japanese = !QFontDatabase::families(QFontDatabase::Japanese).isEmpty();
+    Tgraphfixture f(520, 340);
+    f.grc->title = "Blatt \u0378 長さ";
+    Tdialogrecorder rec;
+    const std::string p = path("missing.pdf");
+    ASSERT_TRUE(exportgraph(*f.grc, p, Texportkind::pdf));
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.shown()[0].kind, Trecordingdialogs::Kind::message);
+    EXPECT_EQ(rec.shown()[0].text,
+              "The PDF file was saved, but no font installed on this computer has these letters, which it shows as "
+              "empty boxes: \u0378" + std::string(japanese ? "" : " 長 さ"));
+    EXPECT_EQ(readfile(QString::fromStdString(p)).find('?'), std::string::npos);
+    if (havetool("qpdf")) {
+        const Ttoolresult check = runtool("qpdf", {QStringLiteral("--check"), QString::fromStdString(p)});
+        EXPECT_EQ(check.exitcode, 0) << check.output;
+    }
+    if (havetool("pdftotext")) {
+        const std::string text = extractedtext(p);
+        EXPECT_NE(text.find("Blatt \u0378 長さ"), std::string::npos) << text;
+    }
 }
 
 TEST_F(Exporttest, PdfWithImageObjectPassesQpdfCheck) {

@@ -225,6 +225,25 @@ TEST_F(ScriptOutputWindowTest, SetaxesHoldsUntilTheRedraw) {
     EXPECT_FALSE(g.xscalestart == -1 && g.xscaleend == 1);
 }
 
+// The script's graph goes through the graphs' PDF writer: its Cyrillic and
+// Greek texts are drawn and extracted as text.
+TEST_F(ScriptOutputWindowTest, SavegraphicPdfKeepsTextsOfEveryScript) {
+    ASSERT_EQ(run(fivepoints + "cleargraphic; drawpoints(x, y, red); drawtext(2, 3, 'Длина αβ', black); redraw;\n"
+                               "savegraphic('" + path("g.pdf") + "')"),
+              "");
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    const std::string bytes = readbytes(path("g.pdf"));
+    EXPECT_NE(bytes.find("/Subtype /Type3"), std::string::npos);
+    EXPECT_EQ(bytes.find('?'), std::string::npos);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {"-enc", "UTF-8", QString::fromStdString(path("g.pdf")), "-"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const std::string text = p.readAllStandardOutput().toStdString();
+    EXPECT_NE(text.find("Длина αβ"), std::string::npos) << text;
+}
+
 TEST_F(ScriptOutputWindowTest, SavegraphicByExtension) {
     ASSERT_EQ(run(fivepoints + "cleargraphic; drawpoints(x, y, red); drawline(1, 1, 5, 5, blue); redraw;\n"
                                "savegraphic('" + path("g.svg") + "');\nsavegraphic('" + path("g.pdf") +

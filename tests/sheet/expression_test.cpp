@@ -377,6 +377,66 @@ TEST_F(ExpressionSheet, PercentNameRefusesANumberThatReadsTwoWays) {
     }
 }
 
+// Column names of any script, with blanks, commas or quotes: the form the
+// Columns list offers is the one the evaluator reads, under either decimal
+// separator, and a name is found whatever the case of its letters.
+struct Tnamecase {
+    const char *name;
+    const char *reference; // as the Columns list writes it
+    const char *typed;     // another way a user may write it
+};
+
+const Tnamecase namecases[] = {
+    {"Länge", "%Länge", "%LÄNGE"},
+    {"длина", "%длина", "%ДЛИНА"},
+    {"長さ", "%長さ", "%\"長さ\""},
+    {"µm_2", "%µm_2", "%ΜM_2"}, // the micro sign folds as the Greek mu
+    {"leaf width", "%\"leaf width\"", "%\"LEAF WIDTH\""},
+    {"say \"hi\"", "%\"say \"\"hi\"\"\"", "%\"Say \"\"Hi\"\"\""},
+    {"a,b", "%\"a,b\"", "%\"A,B\""}, // the comma is the name's, not a decimal mark
+    {"T°C", "%\"T°C\"", "%\"t°c\""},
+    {"x-y", "%\"x-y\"", "%\"X-Y\""},
+};
+
+class ExpressionNames : public ExpressionSheet, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(ExpressionNames, EveryColumnNameTheListOffersIsRead) {
+    Testlocale guard(GetParam());
+    const char mark = decimalseparator();
+    const auto local = [mark](std::string t) {
+        for (char &c : t)
+            if (c == '.')
+                c = mark;
+        return t;
+    };
+    put(4, 3, {"1", "2"});
+    int col = 5;
+    for (const Tnamecase &c : namecases) {
+        sheet.setcell(col, colnamerow, c.name);
+        put(col, 3, {"0.25", "0,5"});
+        ++col;
+    }
+    for (const Tnamecase &c : namecases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(exprcolumnreference(c.name), c.reference);
+        const std::pair<std::string, Tstrs> runs[] = {
+            {std::string(c.reference) + "+x", {local("1.25"), local("2.5")}},
+            {std::string(c.typed) + "*2,5+x", {local("1.625"), local("3.25")}},
+        };
+        for (const auto &[e, want] : runs) {
+            const Texpressionrun res = run(e.c_str(), 4, 3, 4, 4);
+            ASSERT_TRUE(res.ok) << e << ": " << res.message;
+            EXPECT_EQ(column(res, 4), want) << e;
+        }
+    }
+    // A quote left open is no name.
+    const Texpressionrun open = run("%\"leaf width+x", 4, 3, 4, 4);
+    EXPECT_FALSE(open.ok);
+    EXPECT_EQ(open.message, "Expected expression - aborting");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, ExpressionNames, ::testing::ValuesIn(testlocales), testlocalename);
+
 TEST_F(ExpressionSheet, AMathErrorAnywhereWritesNothing) {
     sheet.setrowcount(130);
     for (int k = 1; k <= 120; ++k)

@@ -30,6 +30,7 @@
 #include "app/windowregistry.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
+#include "platform/pdffonts.h"
 #include "sheet/nativefile.h"
 #include "stratigraphy/stratchartUnit.h"
 #include "support/filefixture.h"
@@ -734,6 +735,38 @@ TEST_F(StratchartWindowTest, AFailedExportKeepsTheOldFile) {
     rec.clear();
     EXPECT_FALSE(w->exportchart(path("no/such/chart.png"), 5));
     EXPECT_EQ(rec.errors().size(), 1u);
+}
+
+// Panel titles in Cyrillic and Greek are drawn in the PDF and extracted as
+// text; a letter no font has is named rather than written as "?".
+TEST_F(StratchartWindowTest, PdfTitlesOfEveryScript) {
+    TstratchartForm *w = run();
+    ASSERT_NE(w, nullptr);
+    const char *titles[] = {"Глубина", "Δείγμα \u0378"};
+    for (int i = 0; i < 2; ++i) {
+        w->addgraphButton->click();
+        typein(w->graphs[static_cast<std::size_t>(i)]->titleEdit, titles[i]);
+    }
+    const std::string pdf = path("scripts.pdf");
+    rec.clear();
+    ASSERT_TRUE(w->exportchart(pdf, 1));
+    // U+0378 is assigned to no character: no font has it.
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.shown()[0].text, missinglettersmessage(U"\u0378"));
+    const std::string bytes = readbytes(pdf);
+    EXPECT_EQ(bytes.find('?'), std::string::npos);
+    EXPECT_NE(bytes.find("/Subtype /Type3"), std::string::npos);
+    if (!QStandardPaths::findExecutable("pdftotext").isEmpty()) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {"-enc", "UTF-8", QString::fromStdString(pdf), "-"});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const std::string text = p.readAllStandardOutput().toStdString();
+        EXPECT_NE(text.find("Глубина"), std::string::npos) << text;
+        EXPECT_NE(text.find("Δείγμα \u0378"), std::string::npos) << text;
+    }
+    if (!QStandardPaths::findExecutable("qpdf").isEmpty()) {
+        EXPECT_EQ(QProcess::execute(QStringLiteral("qpdf"), {"--check", QString::fromStdString(pdf)}), 0);
+    }
 }
 
 // The PDF drawn by poppler at 72 dpi (one pixel a unit) against the bitmap,
