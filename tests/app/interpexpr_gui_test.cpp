@@ -331,6 +331,36 @@ TEST_F(TransformWindowsTest, InterpolationAppliesBySpacingAndByCount) {
     }
 }
 
+// The interpolation rewrites its columns whole: a letter among them, read
+// as a number for the series, would be lost, so Apply writes nothing, says
+// which cell holds text, and keeps the window.
+TEST_F(TransformWindowsTest, InterpolationWritesNoNumberOverLetters) {
+    Tdialogrecorder rec;
+    put(4, 3, {"0", "1", "3", "6"});
+    put(5, 3, {"0", "C", "30", "60"});
+    selectcells(4, 3, 5, 6);
+    marksaved(*form);
+    trigger("MenuItemReginter");
+    QPointer<TreginterpolForm> w = interpolationwindow();
+    ASSERT_TRUE(w);
+    const std::size_t before = snapshots();
+    const std::size_t shown = rec.shown().size();
+    w->nEdit->setText("7");
+    w->findChild<QPushButton *>("nButton")->click();
+    QApplication::processEvents();
+    ASSERT_EQ(rec.shown().size(), shown + 1);
+    EXPECT_EQ(rec.lasttext(), "Nothing was written: the cell \"C\" in row " + form->sheet.cell(namecol, 4) +
+                                  " column " + form->sheet.cell(5, colnamerow) +
+                                  " holds text, which a command never replaces by a number (a single letter A, C, "
+                                  "G, T or U is read as a number only as the input of an analysis). Leave the text "
+                                  "cells out of the selection.");
+    EXPECT_EQ(texts(5, 3, 7), (Tstrs{"0", "C", "30", "60", ""}));
+    EXPECT_EQ(texts(4, 3, 7), (Tstrs{"0", "1", "3", "6", ""}));
+    EXPECT_FALSE(form->dirty());
+    EXPECT_EQ(snapshots(), before);
+    EXPECT_TRUE(w && w->isVisible());
+}
+
 TEST_F(TransformWindowsTest, ALongSeriesOffersItsCountAsAWholeNumber) {
     Tdialogrecorder rec;
     const int M = 12345;
