@@ -72,14 +72,26 @@ TexpressionForm::TexpressionForm(QWidget *owner) : Tform(owner, Closing::hide) {
 }
 
 void TexpressionForm::execute(TmainForm &target) {
+    if (target_ != &target) {
+        if (target_)
+            disconnect(target_, &TmainForm::documentshown, this, nullptr);
+        connect(&target, &TmainForm::documentshown, this, [this] { listcolumns(); });
+    }
     target_ = &target;
-    colListBox->clear();
-    const Tsheet &sheet = target.sheet;
-    for (int c = firstdatacol; c < sheet.colcount(); ++c)
-        colListBox->addItem(QString::fromStdString(exprcolumnreference(sheet.cell(c, colnamerow))));
+    document_ = target.live().document();
+    listcolumns();
     show();
     raise();
     activateWindow();
+}
+
+void TexpressionForm::listcolumns() {
+    colListBox->clear();
+    if (!target_)
+        return;
+    const Tsheet &sheet = target_->sheet;
+    for (int c = firstdatacol; c < sheet.colcount(); ++c)
+        colListBox->addItem(QString::fromStdString(exprcolumnreference(sheet.cell(c, colnamerow))));
 }
 
 void TexpressionForm::listclick(QListWidgetItem *item, bool beforeblank) {
@@ -96,6 +108,17 @@ void TexpressionForm::computeButtonClick() {
     TmainForm *form = target_.data();
     if (!form)
         return;
+    // The expression was typed while another document was in place: its
+    // column names and the cells meant were that document's.
+    if (form->live().document() != document_) {
+        const Tsheetread before{document_, -1};
+        document_ = form->live().document();
+        listcolumns();
+        dialogs().error(form->changedsinceread(before, "The column list shows this document's columns now: "
+                                                             "select the cells and press Compute again to compute "
+                                                             "in it."));
+        return;
+    }
     // Nothing is read for every row but the numbers: the expression reads
     // no row's name, symbol, colour or group.
     TcolumnsP cols;
@@ -114,8 +137,8 @@ void TexpressionForm::computeButtonClick() {
     // Every result is known before the first cell changes, so an error
     // anywhere leaves the sheet and its history as they were. A selection of
     // text columns only has nothing to compute and changes nothing.
-    if (!run.columns.empty())
-        form->changeinplace(valueschange(std::move(run.columns)), true);
+    if (!run.columns.empty() && !form->changeinplace(valueschange(std::move(run.columns)), true))
+        return;
     history.push_back(expression);
     historypos = static_cast<int>(history.size()) - 1;
 }

@@ -24,7 +24,11 @@ class TexpressionForm : public Tform {
 
     // Lists the data columns of `target`'s sheet as the expression names
     // them ("%name", quoted where the name needs it) and shows the window;
-    // Compute works on that sheet.
+    // Compute works on that sheet. The window belongs to the document in
+    // place then: when another comes in, the list shows its columns, and the
+    // first Compute after it writes nothing and says why, so that no
+    // expression typed for one document is computed into another's cells
+    // without the user's word.
     void execute(TmainForm &target);
 
     QListWidget *colListBox = nullptr;
@@ -50,5 +54,9 @@ class TexpressionForm : public Tform {
 
   private:
     void listclick(QListWidgetItem *item, bool beforeblank);
+    // The data columns of the target's sheet as "%name".
+    void listcolumns();
     QPointer<TmainForm> target_;
+    // The document the window was opened on or last computed in.
+    int document_ = -1;
 };

@@ -315,11 +315,23 @@ void TmainForm::endcounting() {
 }
 
 void TmainForm::closeEvent(QCloseEvent *e) {
-    // A running script may still write to the sheet: it ends first, so the
-    // question below covers everything it wrote.
+    // A running script is asked about before anything is touched: No (or
+    // Cancel) leaves it running and the program as it was. Yes stops it, and
+    // what it wrote goes with the other unsaved changes the question names.
     auto *script = qobject_cast<TscriptForm *>(startupwindow(Tstartupwindow::script));
-    if (script)
+    if (script && script->running()) {
+        if (dialogs().confirm("A script is running. Quitting stops it, and the changes not saved are lost. Do you "
+                              "really want to quit?",
+                              false) != Tanswer::yes ||
+            !script->maydiscard("The script has been changed. Do you really want to quit?")) {
+            e->ignore();
+            return;
+        }
         script->stopandwait();
+        e->accept();
+        emit closed();
+        return;
+    }
     // Counts the counter has not yet written are changes to the sheet too:
     // written now, they are asked about with the rest.
     writecounts();

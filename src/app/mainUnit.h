@@ -299,6 +299,10 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     void closed();
     // A script run began (true) or ended holding the sheet.
     void sheetholdchanged(bool held);
+    // Another document is in place (File > New, Open, an import, Undo or
+    // Redo across documents) and shown: windows that list what they read
+    // of the document before show this one's.
+    void documentshown();
 
   protected:
     void closeEvent(QCloseEvent *e) override;

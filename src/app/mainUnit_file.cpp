@@ -639,6 +639,7 @@ void TmainForm::showdocument(const Tprepareddocument &p, bool fresh) {
         if (p.chart)
             if (auto *chart = chartwindow())
                 chart->showsetup();
+        emit documentshown();
     };
     try {
         refresh();

@@ -47,6 +47,12 @@ Tchanged TmainForm::commitdraft(Tlivesheet::Tdraft &draft, bool bound) {
 }
 
 Tchanged TmainForm::changeinplace(std::unique_ptr<Tinplacechange> change, bool bound) {
+    // A write of numbers over the user's text is refused before anything
+    // is made, whichever command computed it.
+    if (const std::string why = change->refusal(sheet); !why.empty()) {
+        dialogs().error(why);
+        return {Tchanged::unchanged};
+    }
     Tlivesheet::Tdraft draft = live_.draft(std::move(change));
     return commitdraft(draft, bound);
 }

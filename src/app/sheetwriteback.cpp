@@ -56,6 +56,13 @@ bool TmainForm::writecells(const Tsheetwrite &w) {
         dialogs().error("The selected columns are no longer in the sheet");
         return false;
     }
+    Ttextcells texts;
+    for (const Tcellvalue &c : w.cells)
+        texts.check(sheet, c.col, c.row);
+    if (texts.any()) {
+        dialogs().error(texts.refusal(sheet));
+        return false;
+    }
     if (!writefinite(w)) {
         dialogs().error("The results are too large to be written");
         return false;

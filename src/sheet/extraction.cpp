@@ -377,6 +377,41 @@ bool getcolumnnumbers(const Tsheet &sheet, int col, std::vector<double> &values)
     return true;
 }
 
+void Ttextcells::check(const Tsheet &sheet, int col, int row) {
+    const Tcelltexts &cells = sheet.columncells(col);
+    const auto i = static_cast<std::size_t>(row);
+    if (i >= cells.size() || cells.isempty(i) || cells.isnumber(i))
+        return;
+    std::string text;
+    double v = 0;
+    bool letter = false;
+    if (cellvalue(cells.text(i), text, v, letter) && !letter)
+        return;
+    if (count_++ == 0) {
+        col_ = col;
+        row_ = row;
+    }
+}
+
+std::string Ttextcells::refusal(const Tsheet &sheet) const {
+    if (count_ == 0)
+        return {};
+    std::string text = sheet.cell(col_, row_);
+    const auto first = text.find_first_not_of(" \t");
+    text = first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    std::string normal = text;
+    normalisecell(normal);
+    const std::string where = "\"" + text + "\" in row " + sheet.cell(namecol, row_) + " column " +
+                              sheet.cell(col_, colnamerow);
+    std::string why = count_ == 1 ? "Nothing was written: the cell " + where + " holds text"
+                                  : "Nothing was written: the cell " + where + " and " + std::to_string(count_ - 1) +
+                                        (count_ == 2 ? " other cell hold text" : " other cells hold text");
+    why += ", which a command never replaces by a number";
+    if (nucleotidecode(normal))
+        why += " (a single letter A, C, G, T or U is read as a number only as the input of an analysis)";
+    return why + ". Leave the text cells out of the selection.";
+}
+
 std::string lettersreadnote(const Tstrings &columns) {
     if (columns.empty())
         return {};

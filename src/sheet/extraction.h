@@ -138,6 +138,28 @@ bool getcolumnnumbers(const Tsheet &sheet, int col, std::vector<double> &values)
 // the codes; empty for none.
 std::string lettersreadnote(const Tstrings &columns);
 
+// The cells of text among those a command writes numbers into. A command
+// that writes its results back into the cells it read (the Transform menu's
+// commands, Evaluate expression, the transform windows) never replaces a
+// text: not a label, and not one of the letters A, C, G, T, U either, which
+// a selection reads as 1 to 4 for the analyses and plots only. Such a write
+// is refused whole, naming the first text cell met, so that the user's text
+// is never lost to a number. Empty cells, "?" and numbers (in either
+// separator, blanks around them) may be written.
+class Ttextcells {
+  public:
+    // Notes cell (col, row) when it holds text.
+    void check(const Tsheet &sheet, int col, int row);
+    bool any() const { return count_ > 0; }
+    // "Nothing was written: ..." naming the first text cell (its text, row
+    // and column) and how many more there are; empty when there is none.
+    std::string refusal(const Tsheet &sheet) const;
+
+  private:
+    long count_ = 0;
+    int col_ = 0, row_ = 0;
+};
+
 // Bounding box of the selected non-empty data cells and the number of data
 // columns holding at least one. With none: 0, toprow = leftcol = 2147483647,
 // botrow = rightcol = -2147483647.

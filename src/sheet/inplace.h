@@ -26,6 +26,10 @@ class Tinplacechange {
     // The sheet's size once the change is made (the undo limit looks at it).
     virtual int rowsafter(const Tsheet &sheet) const { return sheet.rowcount(); }
     virtual int colsafter(const Tsheet &sheet) const { return sheet.colcount(); }
+    // Why the change may not be made on `sheet` as it is now (a write of
+    // numbers over cells of text, see Ttextcells); empty when it may. The
+    // command's owner asks before it commits, and says why.
+    virtual std::string refusal(const Tsheet &) const { return {}; }
     // Takes what apply() needs on `sheet`. May throw; the sheet then reads
     // as it did (a copy may have taken a shared column's place).
     virtual void prepare(Tsheet &sheet) = 0;

@@ -8,6 +8,7 @@
 
 #include "numlib/arrays.h"
 #include "platform/numformat.h"
+#include "sheet/extraction.h"
 
 namespace {
 
@@ -327,6 +328,16 @@ bool applyinterpolation(Tsheet &sheet, const Tinterpseries &s, const Tinterprequ
             message = "The selected columns are no longer in the sheet";
             return false;
         }
+    // The selected columns are rewritten whole: a text among their cells
+    // (a nucleotide letter read as a number for the series) would be lost.
+    Ttextcells texts;
+    for (int c = 1; c <= s.N; ++c)
+        for (int i = 0; i < s.rows && s.firstrow + i < sheet.rowcount(); ++i)
+            texts.check(sheet, s.datacolnums[c], s.firstrow + i);
+    if (texts.any()) {
+        message = texts.refusal(sheet);
+        return false;
+    }
     TarrayDD out;
     if (!resample(s, req, out, message))
         return false;

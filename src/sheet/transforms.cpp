@@ -506,6 +506,17 @@ class Ttransformwrite final : public Tinplacechange {
   public:
     Ttransformwrite(const Tmyarray &a, Ttransformed t) : a_(a), t_(std::move(t)) {}
 
+    std::string refusal(const Tsheet &sheet) const override {
+        if (!t_.error.empty())
+            return {};
+        Ttextcells texts;
+        for (int j = t_.firstcol; j <= t_.lastcol; ++j)
+            for (int i = 1; i <= a_.numrows; ++i)
+                if (isknown(t_.values[i][j]) || t_.missingasquery)
+                    texts.check(sheet, a_.datacolnums[j], a_.firstrow + i - 1);
+        return texts.refusal(sheet);
+    }
+
     void prepare(Tsheet &sheet) override {
         if (!t_.error.empty() || t_.lastcol < t_.firstcol)
             return;
@@ -560,6 +571,15 @@ class Ttransformwrite final : public Tinplacechange {
 class Tvalueswrite final : public Tinplacechange {
   public:
     explicit Tvalueswrite(std::vector<Tvaluecolumn> columns) : columns_(std::move(columns)) {}
+
+    std::string refusal(const Tsheet &sheet) const override {
+        Ttextcells texts;
+        for (const Tvaluecolumn &c : columns_)
+            for (std::size_t i = 0; i < c.values.size(); ++i)
+                if (!std::isnan(c.values[i]))
+                    texts.check(sheet, c.col, c.firstrow + static_cast<int>(i));
+        return texts.refusal(sheet);
+    }
 
     void prepare(Tsheet &sheet) override {
         const std::size_t n = columns_.size();

@@ -931,8 +931,13 @@ void TstratchartForm::depthCheckChange() {
 
 void TstratchartForm::addgraphButtonClick() {
     syncstrips();
-    if (!columns)
+    // The columns of the document before went with it (File > Open, New):
+    // a panel has nothing to draw until the chart reads this one's.
+    if (!columns) {
+        dialogs().error("No columns for a new panel: the chart has not read the document open now. Select its "
+                        "columns and choose Stratigraphy > Stratigraphic chart again.");
         return;
+    }
     if (!roomfornewpanel(setup)) {
         dialogs().error("No room for another panel: the chart would pass " + std::to_string(maxchartpixels) +
                         " pixels or its bitmap " + std::to_string(maxbitmappixels) + " pixels");

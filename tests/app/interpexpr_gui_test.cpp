@@ -110,6 +110,123 @@ TEST_F(TransformWindowsTest, ExpressionComputesTheSelectionAsOneUndoStep) {
     EXPECT_EQ(expressionwindow(), w) << "closing only hides it";
 }
 
+// The letters A, C, G, T, U read as 1 to 4 for analyses, but a computed
+// value never replaces them, as it replaces no other text: the identity over
+// a column of letters, and a doubling over a transposed sheet whose group
+// labels became data cells, write nothing and name the first text cell.
+TEST_F(TransformWindowsTest, ExpressionWritesNoNumberOverText) {
+    struct Tcase {
+        const char *name;
+        bool transposed;
+        const char *expression;
+        const char *first;
+        int others;
+    };
+    for (const Tcase &c : {Tcase{"identity over letters", false, "x", "A", 3},
+                           Tcase{"doubling over transposed labels", true, "x*2", "a", 1}}) {
+        SCOPED_TRACE(c.name);
+        Tdialogrecorder rec;
+        draftof(*form)->clearcells(firstdatacol, firstdatarow);
+        if (c.transposed) {
+            draftof(*form)->setcell(4, typerow, "Group");
+            put(4, 3, {"a", "g"});
+            put(5, 3, {"1", "2"});
+            trigger("MenuItemTranspose");
+            ASSERT_EQ(texts(4, 3, 4), (Tstrs{"a", "1"}));
+            selectcells(4, 3, 5, 4);
+        } else {
+            put(4, 3, {"A", "C", "G", "T", "2.5"});
+            selectcells(4, 3, 4, 7);
+        }
+        marksaved(*form);
+        const Tsheet::Cells start = form->sheet.snapshot();
+        const std::size_t before = snapshots();
+        trigger("MenuItemExpr");
+        TexpressionForm *w = expressionwindow();
+        ASSERT_NE(w, nullptr);
+        const std::size_t expressions = w->history.size();
+        w->Edit1->setText(c.expression);
+        const std::size_t shown = rec.shown().size();
+        w->computeButton->click();
+        ASSERT_EQ(rec.shown().size(), shown + 1);
+        const std::string others = c.others == 1 ? " and 1 other cell hold text"
+                                                 : " and " + std::to_string(c.others) + " other cells hold text";
+        EXPECT_EQ(rec.lasttext(), std::string("Nothing was written: the cell \"") + c.first + "\" in row " +
+                                      form->sheet.cell(namecol, 3) + " column " + form->sheet.cell(4, colnamerow) +
+                                      others +
+                                      ", which a command never replaces by a number (a single letter A, C, G, T or "
+                                      "U is read as a number only as the input of an analysis). Leave the text "
+                                      "cells out of the selection.");
+        const Tsheet::Cells now = form->sheet.snapshot();
+        for (std::size_t k = 0; k < now.columns.size(); ++k)
+            EXPECT_EQ(now.columns[k]->texts, start.columns[k]->texts) << "column " << k;
+        EXPECT_FALSE(form->dirty());
+        EXPECT_EQ(snapshots(), before);
+        EXPECT_EQ(w->history.size(), expressions) << "an expression that wrote nothing joins no history";
+        w->closeButton->click();
+    }
+}
+
+// The window belongs to the document it was opened on: after File > New
+// (and after Undo back across it) its list shows the columns of the
+// document in place, and the first Compute after the change writes nothing
+// into the other document and says why; the next one computes in it.
+TEST_F(TransformWindowsTest, ExpressionFollowsTheDocumentInPlace) {
+    Tdialogrecorder rec;
+    draftof(*form)->setcell(4, colnamerow, "height");
+    put(4, 3, {"1", "2"});
+    marksaved(*form);
+    selectcells(4, 3, 4, 4);
+    trigger("MenuItemExpr");
+    TexpressionForm *w = expressionwindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->colListBox->item(0)->text(), "%height");
+    w->Edit1->setText("x*2");
+    const auto listed = [&] {
+        std::vector<std::string> names;
+        for (int k = 0; k < w->colListBox->count(); ++k)
+            names.push_back(w->colListBox->item(k)->text().toStdString());
+        return names;
+    };
+    const auto columns = [&] {
+        std::vector<std::string> names;
+        for (int c = firstdatacol; c < form->sheet.colcount(); ++c)
+            names.push_back("%" + form->sheet.cell(c, colnamerow));
+        return names;
+    };
+
+    trigger("MenuNew");
+    ASSERT_NE(form->sheet.cell(4, colnamerow), "height");
+    EXPECT_EQ(listed(), columns()) << "the list shows the new document's columns";
+    Ttestdraft(*form)->setcell(4, 3, "5");
+    marksaved(*form);
+    selectcells(4, 3, 4, 3);
+    const std::size_t before = snapshots();
+    const std::size_t shown = rec.shown().size();
+    w->computeButton->click();
+    ASSERT_EQ(rec.shown().size(), shown + 1);
+    EXPECT_EQ(rec.lasttext(), "The sheet changed since this window read it: another document is open now, so "
+                              "nothing was written. The column list shows this document's columns now: select the "
+                              "cells and press Compute again to compute in it.");
+    EXPECT_EQ(form->sheet.cell(4, 3), "5");
+    EXPECT_FALSE(form->dirty());
+    EXPECT_EQ(snapshots(), before);
+    w->computeButton->click();
+    EXPECT_EQ(rec.shown().size(), shown + 1) << rec.lasttext();
+    EXPECT_EQ(form->sheet.cell(4, 3), "10") << "the second Compute computes in the document in place";
+
+    // Back across New: the first document, and its columns in the list.
+    form->undo();
+    form->undo();
+    form->undo();
+    ASSERT_EQ(form->sheet.cell(4, colnamerow), "height");
+    EXPECT_EQ(listed(), columns());
+    EXPECT_EQ(texts(4, 3, 4), (Tstrs{"1", "2"}));
+    w->computeButton->click();
+    EXPECT_EQ(rec.shown().size(), shown + 2);
+    EXPECT_EQ(texts(4, 3, 4), (Tstrs{"1", "2"})) << "nothing computed into the document come back";
+}
+
 TEST_F(TransformWindowsTest, AnErrorAtCell100LeavesSheetAndHistoriesUntouched) {
     draftof(*form)->setrowcount(130);
     for (int k = 1; k <= 120; ++k)
@@ -261,6 +378,36 @@ TEST_F(TransformWindowsTest, InterpolationAppliesBySpacingAndByCount) {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(w) << "Apply closes and frees the window";
     }
+}
+
+// The interpolation rewrites its columns whole: a letter among them, read
+// as a number for the series, would be lost, so Apply writes nothing, says
+// which cell holds text, and keeps the window.
+TEST_F(TransformWindowsTest, InterpolationWritesNoNumberOverLetters) {
+    Tdialogrecorder rec;
+    put(4, 3, {"0", "1", "3", "6"});
+    put(5, 3, {"0", "C", "30", "60"});
+    selectcells(4, 3, 5, 6);
+    marksaved(*form);
+    trigger("MenuItemReginter");
+    QPointer<TreginterpolForm> w = interpolationwindow();
+    ASSERT_TRUE(w);
+    const std::size_t before = snapshots();
+    const std::size_t shown = rec.shown().size();
+    w->nEdit->setText("7");
+    w->findChild<QPushButton *>("nButton")->click();
+    QApplication::processEvents();
+    ASSERT_EQ(rec.shown().size(), shown + 1);
+    EXPECT_EQ(rec.lasttext(), "Nothing was written: the cell \"C\" in row " + form->sheet.cell(namecol, 4) +
+                                  " column " + form->sheet.cell(5, colnamerow) +
+                                  " holds text, which a command never replaces by a number (a single letter A, C, "
+                                  "G, T or U is read as a number only as the input of an analysis). Leave the text "
+                                  "cells out of the selection.");
+    EXPECT_EQ(texts(5, 3, 7), (Tstrs{"0", "C", "30", "60", ""}));
+    EXPECT_EQ(texts(4, 3, 7), (Tstrs{"0", "1", "3", "6", ""}));
+    EXPECT_FALSE(form->dirty());
+    EXPECT_EQ(snapshots(), before);
+    EXPECT_TRUE(w && w->isVisible());
 }
 
 TEST_F(TransformWindowsTest, ALongSeriesOffersItsCountAsAWholeNumber) {

@@ -138,6 +138,71 @@ TEST_P(CommandCase, ChangesTheSheetAsOneUndoStep) {
 INSTANTIATE_TEST_SUITE_P(Menu, CommandCase, ::testing::ValuesIn(commands),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// ---- Text is never replaced by a number ------------------------------------
+
+// A cell of one of the letters A, C, G, T, U reads as 1 to 4 for analyses,
+// but a command that writes its results back into the cells it read refuses
+// to write over it, as over any text, naming the first such cell: the
+// letters stay, the numbers too, nothing is marked changed and the history
+// keeps no step. Before, each of these wrote numbers over the letters.
+struct Tlettercase {
+    const char *name;
+    const char *item;
+    Trows in;
+    const char *first; // the text cell named, in the first data column
+    int firstrow;      // its data row, from 1
+    int others;        // text cells besides it
+};
+
+const Tlettercase lettercases[] = {
+    {"Log", "MenuItemLogtrans", {{"A"}, {"C"}, {"G"}, {"T"}, {"2.5"}}, "A", 1, 3},
+    {"SubtractMean", "MenuItemSubtractmean", {{"A"}, {"C"}, {"G"}, {"T"}, {"2.5"}}, "A", 1, 3},
+    {"RemoveTrend", "MenuItemRemovetrend", {{"A"}, {"C"}, {"G"}, {"T"}, {"2.5"}}, "A", 1, 3},
+    {"Ranks", "MenuItemRank", {{"A"}, {"C"}, {"G"}, {"T"}, {"2.5"}}, "A", 1, 3},
+    {"RowPercentage", "MenuItemRowperc", {{"A"}, {"C"}, {"G"}, {"T"}, {"2.5"}}, "A", 1, 3},
+    {"RowNormalize", "MenuItemRownormalize", {{"A"}, {"c"}, {" g "}, {"u"}, {"2.5"}}, "A", 1, 3},
+    {"Bookstein", "MenuItemBookstein", {{"0", "0", "2", "0", "1", "1"}, {"0", "0", "2", "0", "1", "T"}}, nullptr, 2, 0},
+};
+
+std::string textrefusal(const std::string &text, const std::string &row, const std::string &col, int others) {
+    return "Nothing was written: the cell \"" + text + "\" in row " + row + " column " + col +
+           (others == 0   ? " holds text"
+            : others == 1 ? " and 1 other cell hold text"
+                          : " and " + std::to_string(others) + " other cells hold text") +
+           ", which a command never replaces by a number (a single letter A, C, G, T or U is read as a number "
+           "only as the input of an analysis). Leave the text cells out of the selection.";
+}
+
+class LetterCase : public TransformGuiTest, public ::testing::WithParamInterface<Tlettercase> {};
+
+TEST_P(LetterCase, LettersAreNotOverwrittenWithNumbers) {
+    const Tlettercase &c = GetParam();
+    start(c.in);
+    Tdialogrecorder rec;
+    trigger(c.item);
+    const int row = firstdatarow + c.firstrow - 1;
+    // Bookstein's text is in its sixth column.
+    const int col = c.first ? firstdatacol : firstdatacol + 5;
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{textrefusal(c.first ? c.first : "T",
+                                                                 form->sheet.cell(namecol, row),
+                                                                 form->sheet.cell(col, colnamerow), c.others)});
+    EXPECT_EQ(data(static_cast<int>(c.in.size()), static_cast<int>(c.in[0].size())), c.in);
+    expectnothingdone();
+    // The same column without its letters is written as before, one step.
+    if (c.first) {
+        start({{"1"}, {"3"}, {"4"}, {"2"}, {"2.5"}});
+        trigger(c.item);
+        EXPECT_TRUE(rec.errors().size() == 1) << rec.lasttext();
+        EXPECT_NE(form->sheet.cell(firstdatacol, firstdatarow + 4), "2.5");
+        expectoneundostep();
+        form->redo();
+        EXPECT_FALSE(unchanged()) << "Redo writes the results again";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, LetterCase, ::testing::ValuesIn(lettercases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // ---- Answers and selections that leave the sheet alone ----------------------
 
 TEST_F(TransformGuiTest, GroupSizesThatFitNoGroupChangeNothing) {

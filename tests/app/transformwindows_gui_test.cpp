@@ -173,6 +173,26 @@ TEST_F(TransformWindows, BoxcoxEstimatesChangesLambdaWritesLogarithmsAndUndoes) 
     EXPECT_EQ(column(0, 10), x);
 }
 
+// The letters A, C, G, T, U read as 1 to 4 for the estimate, but the
+// transform never writes numbers over them: nothing is written, the window
+// stays for another selection, and the message names the first letter.
+TEST_F(TransformWindows, BoxcoxWritesNoNumberOverLetters) {
+    const Strings x{"A", "C", "G", "T", "2.5"};
+    lay(Cols{x});
+    Tdialogrecorder rec;
+    TboxcoxForm *w = run<TboxcoxForm>("MenuItemBoxcox");
+    ASSERT_NE(w, nullptr);
+    w->computeButton->click();
+    QApplication::processEvents();
+    EXPECT_EQ(rec.errors(), (Strings{"Nothing was written: the cell \"A\" in row S1 column A and 3 other cells hold "
+                                     "text, which a command never replaces by a number (a single letter A, C, G, T or "
+                                     "U is read as a number only as the input of an analysis). Leave the text cells "
+                                     "out of the selection."}));
+    EXPECT_EQ(column(0, 5), x);
+    EXPECT_FALSE(form->dirty());
+    EXPECT_EQ(findwindow<TboxcoxForm>(), w);
+}
+
 // A typed exponent can carry a value past the largest double; the sheet
 // then keeps its values, takes no undo step and stays unchanged, and the
 // window stays open for another exponent.

@@ -282,23 +282,43 @@ TEST_F(ScriptWindowTest, StopEndsTheRunWithinHalfASecond) {
     }
 }
 
-// Quitting during a run: the script is stopped first, then the question
-// about unsaved data is asked as usual.
-TEST_F(ScriptWindowTest, QuittingDuringARunStopsItThenAsks) {
+// Quitting during a run asks first and touches nothing before the answer:
+// No and Cancel leave the script running to its end, every one of its
+// writes made, and the program as it was; Yes stops it and quits. Before,
+// the script was stopped before the question, whatever the answer.
+TEST_F(ScriptWindowTest, QuittingDuringARunAsksFirstAndNoLeavesItRunning) {
     TscriptForm *w = open();
     ASSERT_NE(w, nullptr);
-    form->live().markchanged();
+    const std::string question =
+        "A script is running. Quitting stops it, and the changes not saved are lost. Do you really want to quit?";
+    for (const Tanswer answer : {Tanswer::no, Tanswer::cancel}) {
+        SCOPED_TRACE(answer == Tanswer::no ? "No" : "Cancel");
+        rec.clear();
+        draftof(*form)->clearcells(firstdatacol, firstdatarow);
+        form->live().markchanged();
+        start(*w, "for i := 1 to 40 do\nbegin\n  spreadsheet_set(i, 1, i);\n  sleep(15);\nend;");
+        rec.queueconfirm(answer);
+        EXPECT_FALSE(form->close()) << "the user did not answer Yes";
+        EXPECT_TRUE(w->running()) << "the script goes on";
+        ASSERT_TRUE(waitfor(*w));
+        for (int i = 1; i <= 40; ++i)
+            ASSERT_EQ(form->sheet.cell(firstdatacol, firstdatarow + i - 1), std::to_string(i)) << "write " << i;
+        const auto shown = rec.shown();
+        ASSERT_EQ(shown.size(), 1u) << rec.lasttext();
+        EXPECT_EQ(shown[0].kind, Trecordingdialogs::Kind::confirm);
+        EXPECT_EQ(shown[0].text, question);
+        EXPECT_TRUE(form->dirty());
+        EXPECT_TRUE(w->runSpeedButton->isEnabled());
+    }
+    rec.clear();
     start(*w, "while true do ;");
-    rec.queueconfirm(Tanswer::no);
-    EXPECT_FALSE(form->close()) << "the user answered No";
+    rec.queueconfirm(Tanswer::yes);
+    EXPECT_TRUE(form->close());
     EXPECT_FALSE(w->running());
     const auto shown = rec.shown();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].kind, Trecordingdialogs::Kind::message);
-    EXPECT_EQ(shown[0].text, "Script stopped; Line 1");
-    EXPECT_EQ(shown[1].kind, Trecordingdialogs::Kind::confirm);
-    EXPECT_EQ(shown[1].text, "There are unsaved changes. Do you really want to quit?");
-    EXPECT_TRUE(w->runSpeedButton->isEnabled());
+    EXPECT_EQ(shown[0].text, question);
+    EXPECT_EQ(shown[1].text, "Script stopped; Line 1");
 }
 
 // While a run writes into the sheet, the main window's commands that change

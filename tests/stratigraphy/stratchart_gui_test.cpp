@@ -162,6 +162,26 @@ TEST_F(StratchartWindowTest, FromTheMenuPanelsLevelsAndCopy) {
     EXPECT_EQ(w->graphs.size(), 2u);
 }
 
+// After File > New the chart holds no columns of the document in place:
+// Add panel adds nothing and says why, instead of doing nothing silently.
+TEST_F(StratchartWindowTest, AddPanelAfterNewSaysWhyItCannotAdd) {
+    TstratchartForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->addgraphButton->click();
+    ASSERT_EQ(w->graphs.size(), 1u);
+    marksaved(*form);
+    auto *action = form->findChild<QAction *>(QStringLiteral("MenuNew"));
+    ASSERT_TRUE(action && action->isEnabled());
+    action->trigger();
+    rec.clear();
+    const std::size_t panels = w->graphs.size();
+    w->addgraphButton->click();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"No columns for a new panel: the chart has not read the "
+                                                     "document open now. Select its columns and choose Stratigraphy "
+                                                     "> Stratigraphic chart again."});
+    EXPECT_EQ(w->graphs.size(), panels);
+}
+
 TEST_F(StratchartWindowTest, RefusedSizesAndTextsKeepTheOldValues) {
     TstratchartForm *w = run();
     ASSERT_NE(w, nullptr);
