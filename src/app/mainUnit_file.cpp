@@ -49,8 +49,7 @@ TstratchartForm *chartwindow() { return qobject_cast<TstratchartForm *>(startupw
 
 std::string folderof(const std::string &path) { return QFileInfo(q(path)).absolutePath().toStdString(); }
 
-// The document the window holds now: what a reader starts from (so that state
-// a file does not mention stays as it is) and what the native writer writes.
+// The document the window holds now: what the native writer writes.
 Tdocument currentdocument(const TmainForm &form) {
     Tdocument doc;
     doc.sheet = form.sheet;
@@ -414,14 +413,12 @@ bool openexchangefile(TmainForm &form, const std::string &path, const std::strin
     return true;
 }
 
-// The document a file is read into: the sheet emptied, and no chart set-up
-// unless the file brings one.
+// The document a file is read into: the sheet emptied, and nothing else
+// (no images, decimals, chart set-up or links) but what the file brings.
 Tdocument opendocument(TmainForm &form) {
-    Tdocument doc = currentdocument(form);
+    Tdocument doc;
+    doc.sheet = form.sheet;
     initializesheet(doc.sheet);
-    doc.chart = {};
-    // The file's links or none.
-    doc.landmarkpolygons.clear();
     return doc;
 }
 
@@ -508,16 +505,15 @@ void TmainForm::preparedocument(const Tincomingdocument &next, Tsheet &aside, Tp
     p.caption = captionof(next.pathname);
     p.name = p.caption.toStdString();
     p.decimals = next.decimals;
-    if (next.symbitmapnames) {
-        p.images = true;
-        p.symbitmaps = symbitmaps;
-        p.symbitmapnames = symbitmapnames;
-        for (std::size_t i = 1; i <= 8; ++i)
-            if ((*next.symbitmapnames)[i] != p.symbitmapnames[i]) {
-                p.symbitmaps[i] = symbolimage((*next.symbitmapnames)[i]);
-                p.symbitmapnames[i] = p.symbitmaps[i].isNull() ? std::string() : (*next.symbitmapnames)[i];
-            }
-    }
+    // The document's own images, or none: an image loaded from the same file
+    // is shared rather than read again.
+    p.symbitmaps = symbitmaps;
+    p.symbitmapnames = symbitmapnames;
+    for (std::size_t i = 1; i <= 8; ++i)
+        if (next.symbitmapnames[i] != p.symbitmapnames[i]) {
+            p.symbitmaps[i] = symbolimage(next.symbitmapnames[i]);
+            p.symbitmapnames[i] = p.symbitmaps[i].isNull() ? std::string() : next.symbitmapnames[i];
+        }
     p.landmarkpolygons = next.landmarkpolygons;
     // The document's own chart set-up, or none: a chart never outlives its
     // document, so that Save cannot write one file's chart into another.
@@ -542,10 +538,8 @@ void TmainForm::preparedocument(const Tincomingdocument &next, Tsheet &aside, Tp
 void TmainForm::takeparts(Tprepareddocument &p) noexcept {
     if (p.opendir)
         opendir.swap(*p.opendir);
-    if (p.images) {
-        symbitmaps.swap(p.symbitmaps);
-        symbitmapnames.swap(p.symbitmapnames);
-    }
+    symbitmaps.swap(p.symbitmaps);
+    symbitmapnames.swap(p.symbitmapnames);
     landmarkpolygons.swap(p.landmarkpolygons);
     if (p.dictionary) {
         dictionarycode.swap(p.codes);
@@ -617,11 +611,10 @@ void TmainForm::showdocument(const Tprepareddocument &p, bool fresh) {
             rowAttribCheck->setChecked(false);
             colAttribCheck->setChecked(false);
         });
-    if (p.decimals)
-        twice([&] {
-            const QSignalBlocker b(decimalCombo);
-            decimalCombo->setCurrentIndex(std::clamp(*p.decimals + 1, 0, decimalCombo->count() - 1));
-        });
+    twice([&] {
+        const QSignalBlocker b(decimalCombo);
+        decimalCombo->setCurrentIndex(std::clamp(p.decimals + 1, 0, decimalCombo->count() - 1));
+    });
     twice([&] { decimalComboChange(); });
 
     // Then the rest, which leaves nothing untrue when it fails: the view

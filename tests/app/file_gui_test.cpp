@@ -1037,3 +1037,64 @@ TEST_F(FileMenuTest, LandmarkLinksStayWithTheirDocument) {
         EXPECT_EQ(form->landmarklinks(), (std::vector<std::vector<int>>{{1, 2}})) << "Undo brings a's back";
     }
 }
+
+// The symbol images and the decimals shown belong to the document that has
+// them, as its links do: a new sheet, a file without them and a text import
+// start without either, count as saved or not by their own file alone, and a
+// Save writes neither into another document's file. Undo back brings them.
+TEST_F(FileMenuTest, SymbolImagesAndDecimalsStayWithTheirDocument) {
+    writebytes(path("a.dat"), ":\t\t\t-\t\r\n\t\t\tA\t\r\n\t\t\t1\t\r\n");
+    writebytes(path("b.dat"), ":\t\t\t-\t\r\n\t\t\tB\t\r\n\t\t\t2\t\r\n");
+    writebytes(path("c.txt"), "Name\tX\nA\t1\n");
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString(path("symbol.png"))));
+    const struct {
+        const char *road;
+        std::function<void()> go;
+        bool saved; // what the document that came in counts as
+    } roads[] = {
+        {"File > New", [&] { form->MenuNewClick(); }, true},
+        {"File > Open of a file without images or decimals", [&] { ASSERT_TRUE(form->openfile(path("b.dat"))); },
+         true},
+        {"the text import",
+         [&] {
+             EXPECT_FALSE(form->openfile(path("c.txt")));
+             for (QWidget *w : QApplication::topLevelWidgets())
+                 if (auto *import = qobject_cast<TimportfileForm *>(w))
+                     import->okButtonClick();
+         },
+         false},
+    };
+    for (const auto &r : roads) {
+        SCOPED_TRACE(r.road);
+        Tdialogrecorder rec;
+        rec.queueconfirm(Tanswer::yes);
+        ASSERT_TRUE(form->openfile(path("a.dat")));
+        // As the row colours window loads an image and the tool bar's
+        // selector chooses decimals: changes of the document.
+        ASSERT_TRUE(form->changedocumentpart([&] { return form->loadsymbitmap(3, path("symbol.png")); }));
+        form->decimalCombo->setCurrentIndex(3);
+        ASSERT_TRUE(form->dirty());
+        form->MenuSaveClick();
+        const std::string a = readbytes(path("a.dat"));
+        ASSERT_NE(a.find("<image 3>"), std::string::npos) << a;
+        ASSERT_NE(a.find("<decimals>2"), std::string::npos) << a;
+        r.go();
+        EXPECT_TRUE(form->symbitmapnames[3].empty());
+        EXPECT_TRUE(form->symbitmaps[3].isNull());
+        EXPECT_EQ(form->decimalCombo->currentIndex(), 0);
+        EXPECT_EQ(form->dirty(), !r.saved);
+        Tfiledialogrecorder files;
+        files.queue(Tfilechoice{path("out.dat"), 1});
+        form->MenuSaveAsClick();
+        const std::string out = readbytes(path("out.dat"));
+        EXPECT_EQ(out.find("<image"), std::string::npos) << out;
+        EXPECT_EQ(out.find("<decimals>"), std::string::npos) << out;
+        form->undo();
+        EXPECT_EQ(form->symbitmapnames[3], path("symbol.png")) << "Undo brings a's back";
+        EXPECT_FALSE(form->symbitmaps[3].isNull());
+        EXPECT_EQ(form->decimalCombo->currentIndex(), 3);
+        EXPECT_FALSE(form->dirty()) << "a as its file holds it";
+    }
+}
