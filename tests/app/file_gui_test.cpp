@@ -1098,3 +1098,39 @@ TEST_F(FileMenuTest, SymbolImagesAndDecimalsStayWithTheirDocument) {
         EXPECT_FALSE(form->dirty()) << "a as its file holds it";
     }
 }
+
+// A column width the user drags is part of the document its file keeps: it
+// counts as unsaved (New asks), an Insert of columns and its Undo move the
+// widths with their columns, and Save writes the widths the columns have.
+TEST_F(FileMenuTest, ADraggedColumnWidthIsSavedAndMovesWithItsColumnThroughUndo) {
+    writebytes(path("a.dat"), ":\t\t\t-\t-\t-\t\r\n\t\t\tA\tB\tC\t\r\n\t\t\t1\t2\t3\t\r\n");
+    ASSERT_TRUE(form->openfile(path("a.dat")));
+    ASSERT_FALSE(form->dirty());
+    form->MainGrid->setColumnWidth(4 - 1, 150); // the grid's column of sheet column 4
+    EXPECT_EQ(form->sheet.colwidth(4), 150);
+    EXPECT_TRUE(form->dirty());
+    Tdialogrecorder rec;
+    rec.queueconfirm(Tanswer::no);
+    form->MenuNewClick();
+    ASSERT_EQ(rec.shown().size(), 1u) << "New asks about the width";
+    ASSERT_EQ(form->sheet.colwidth(4), 150);
+
+    form->sheetview().selectcells({4, 3, 4, 3});
+    rec.queueinput("2");
+    form->MenuItemInsertcolsClick();
+    ASSERT_EQ(form->sheet.cell(6, colnamerow), "A");
+    EXPECT_EQ(form->sheet.colwidth(6), 150) << "the width goes with its column";
+    form->undo();
+    ASSERT_EQ(form->sheet.cell(4, colnamerow), "A");
+    EXPECT_EQ(form->sheet.colwidth(4), 150);
+    EXPECT_EQ(form->sheet.colwidth(5), 80);
+    EXPECT_EQ(form->MainGrid->columnWidth(4 - 1), 150);
+    EXPECT_EQ(form->MainGrid->columnWidth(5 - 1), 80);
+    form->MenuSaveClick();
+    EXPECT_FALSE(form->dirty());
+    const std::string saved = readbytes(path("a.dat"));
+    EXPECT_NE(saved.find("<colwidths 150 80 80 >"), std::string::npos) << saved;
+    form->redo();
+    EXPECT_EQ(form->sheet.colwidth(6), 150);
+    EXPECT_EQ(form->sheet.colwidth(4), 80);
+}
