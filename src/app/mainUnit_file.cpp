@@ -253,21 +253,23 @@ struct Tsavetype {
     int (*writer)(TmainForm &, const std::string &);
     // An export: the file holds only part of the sheet (not every cell, or
     // not every setting the native file keeps), so writing it leaves the
-    // changes unsaved and the sheet's own file as it was.
+    // changes unsaved and the sheet's own file as it was, and says which of
+    // the document's other parts it left out, calling the file by `name`.
     bool partial = false;
+    const char *name = "";
 };
 
 const std::vector<Tsavetype> &savetypes() {
     static const std::vector<Tsavetype> types{
         {{"ZORV (*.dat)", "*.dat"}, ".dat", writeZorv},
-        {{"Text (*.txt)", "*.txt"}, ".txt", writeText, true},
-        {{"Excel (*.xls)", "*.xls"}, ".xls", writeExcel, true},
-        {{"Nexus (*.nex)", "*.nex"}, ".nex", writeNexus, true},
-        {{"TPS (*.tps)", "*.tps"}, ".tps", writeTPS, true},
-        {{"NTSYS (*.nts)", "*.nts"}, ".nts", writeNTSYS, true},
-        {{"FASTA (*.fas)", "*.fas"}, ".fas", writeFASTA, true},
-        {{"Rich text (*.rtf)", "*.rtf"}, ".rtf", writeRTF, true},
-        {{"RASC (*.dic)", "*.dic"}, "", writeRASC, true},
+        {{"Text (*.txt)", "*.txt"}, ".txt", writeText, true, "text"},
+        {{"Excel (*.xls)", "*.xls"}, ".xls", writeExcel, true, "Excel"},
+        {{"Nexus (*.nex)", "*.nex"}, ".nex", writeNexus, true, "Nexus"},
+        {{"TPS (*.tps)", "*.tps"}, ".tps", writeTPS, true, "TPS"},
+        {{"NTSYS (*.nts)", "*.nts"}, ".nts", writeNTSYS, true, "NTSYS"},
+        {{"FASTA (*.fas)", "*.fas"}, ".fas", writeFASTA, true, "FASTA"},
+        {{"Rich text (*.rtf)", "*.rtf"}, ".rtf", writeRTF, true, "rich text"},
+        {{"RASC (*.dic)", "*.dic"}, "", writeRASC, true, "RASC"},
     };
     return types;
 }
@@ -788,8 +790,11 @@ void TmainForm::MenuSaveAsClick() {
     savedir = folderof(name);
     // Save writes the native format to the sheet's file, so an export must
     // not become that file: Save would overwrite it in the wrong format.
-    if (type.partial)
+    if (type.partial) {
+        if (const std::string note = exportleavesout(currentdocument(*this), type.name); !note.empty())
+            dialogs().message(note);
         return;
+    }
     live_.marksaved(name);
     updatecaption();
 }
