@@ -159,6 +159,11 @@ int readexcel(std::string_view bytes, Tsheet &sheet, std::string &message) {
     settings->proposelayout(ownlayout);
     if (!settings->showmodal())
         return readcancelled;
+    // The emptied sheet's rows shrink to the attribute rows and one data
+    // row, and the worksheet's grow it: the sheet has the rows the workbook
+    // has, as the text import makes them, not the empty ones the emptied
+    // sheet pads with (an export of 8 rows came back as 99).
+    sheet.setrowcount(firstdatarow + 1);
     if (readxlsbytes(bytes, sheet, settings->gridstartcolumn(), settings->gridstartrow(), reason) != 0) {
         message = "Could not read Excel file: " + reason;
         return 1;
