@@ -1103,9 +1103,27 @@ TEST_F(FileMenuTest, SymbolImagesAndDecimalsStayWithTheirDocument) {
 // counts as unsaved (New asks), an Insert of columns and its Undo move the
 // widths with their columns, and Save writes the widths the columns have.
 TEST_F(FileMenuTest, ADraggedColumnWidthIsSavedAndMovesWithItsColumnThroughUndo) {
+    // The widths a file brings, a hidden column's too, are the file's: shown,
+    // they leave it saved.
+    form->resize(900, 600);
+    form->show();
+    writebytes(path("w.dat"), ":\t\t\t-\t-\t\r\n\t\t\tA\tB\t\r\n\t\t\t1\t2\t\r\n<colwidths 120 0 >\r\n");
+    ASSERT_TRUE(form->openfile(path("w.dat")));
+    QApplication::processEvents();
+    EXPECT_EQ(form->sheet.colwidth(4), 120);
+    EXPECT_EQ(form->sheet.colwidth(5), 0);
+    EXPECT_TRUE(form->MainGrid->isColumnHidden(5 - 1));
+    EXPECT_FALSE(form->dirty());
     writebytes(path("a.dat"), ":\t\t\t-\t-\t-\t\r\n\t\t\tA\tB\tC\t\r\n\t\t\t1\t2\t3\t\r\n");
     ASSERT_TRUE(form->openfile(path("a.dat")));
     ASSERT_FALSE(form->dirty());
+    // While a script run holds the document the header goes back.
+    form->beginrun();
+    form->MainGrid->setColumnWidth(4 - 1, 150);
+    EXPECT_EQ(form->sheet.colwidth(4), 80);
+    EXPECT_EQ(form->MainGrid->columnWidth(4 - 1), 80);
+    EXPECT_EQ(form->endrun(), nullptr);
+    EXPECT_FALSE(form->dirty());
     form->MainGrid->setColumnWidth(4 - 1, 150); // the grid's column of sheet column 4
     EXPECT_EQ(form->sheet.colwidth(4), 150);
     EXPECT_TRUE(form->dirty());
