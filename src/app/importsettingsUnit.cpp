@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <vector>
+
 #include "sheet/sheet.h"
 
 TimportsettingsForm::TimportsettingsForm() : Tform(nullptr, Closing::hide), layout_(this) {
@@ -39,6 +41,11 @@ TimportsettingsForm::TimportsettingsForm() : Tform(nullptr, Closing::hide), layo
 
 bool TimportsettingsForm::showmodal() {
     accepted_ = false;
+    // Cancel leaves every choice as the dialog showed it.
+    std::vector<QRadioButton *> shown;
+    for (QRadioButton *b : findChildren<QRadioButton *>())
+        if (b->isChecked())
+            shown.push_back(b);
     QEventLoop loop;
     loop_ = &loop;
     show();
@@ -47,6 +54,9 @@ bool TimportsettingsForm::showmodal() {
     if (isVisible())
         loop.exec();
     loop_ = nullptr;
+    if (!accepted_)
+        for (QRadioButton *b : shown)
+            b->setChecked(true);
     layout_.settle();
     return accepted_;
 }

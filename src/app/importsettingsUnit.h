@@ -16,7 +16,7 @@ class TimportsettingsForm : public Tform {
     TimportsettingsForm();
 
     // Shows the dialog modally; true when the user pressed OK. Closing it any
-    // other way counts as Cancel.
+    // other way counts as Cancel, which leaves every choice as it was shown.
     bool showmodal();
 
     // Before showmodal: a workbook laid out as the program's own export

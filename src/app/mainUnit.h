@@ -32,15 +32,19 @@ class Tsheetgrid;
 struct Tpreparedchart;
 
 // A document built aside to take the place of the window's (a file opened, a
-// text imported). What is unset stays as the window has it.
+// text imported). Its parts come whole: none is carried over from the
+// document it replaces (the folder of Open and a dictionary left unset stay
+// as the window has them: they are the window's, not the document's).
 struct Tincomingdocument {
     Tsheet sheet;         // as read, fixed up
     std::string pathname; // the file Save writes to; "Untitled" or "" for none
     std::optional<std::string> opendir;
     bool dirty = false; // unsaved once taken
-    // What a native file brings besides its cells.
-    std::optional<int> decimals;
-    std::optional<std::array<std::string, 9>> symbitmapnames;
+    // The decimals shown (-1: as typed) and the image symbols' file paths of
+    // a native file; none for any other, so that one document's images or
+    // decimals are never shown with, or saved into, another.
+    int decimals = -1;
+    std::array<std::string, 9> symbitmapnames;
     // The landmark links of a native file; none otherwise, so that no Save
     // writes one document's links into another's file.
     std::vector<std::vector<int>> landmarkpolygons;
@@ -320,13 +324,13 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     // What the window holds of the document besides the sheet.
     Tdocumentextras currentextras() const;
     // The parts of a document besides the sheet, prepared to be taken by
-    // steps that cannot fail; what is unset stays as the window has it.
+    // steps that cannot fail; the folder and a dictionary left unset stay
+    // as the window has them.
     struct Tprepareddocument {
         QString caption;
         std::string name; // the caption's text, for a message
 
-        std::optional<int> decimals;
-        bool images = false;
+        int decimals = -1;
         std::array<QImage, 9> symbitmaps;
         std::array<std::string, 9> symbitmapnames;
         std::vector<std::vector<int>> landmarkpolygons;

@@ -49,8 +49,7 @@ TstratchartForm *chartwindow() { return qobject_cast<TstratchartForm *>(startupw
 
 std::string folderof(const std::string &path) { return QFileInfo(q(path)).absolutePath().toStdString(); }
 
-// The document the window holds now: what a reader starts from (so that state
-// a file does not mention stays as it is) and what the native writer writes.
+// The document the window holds now: what the native writer writes.
 Tdocument currentdocument(const TmainForm &form) {
     Tdocument doc;
     doc.sheet = form.sheet;
@@ -160,6 +159,11 @@ int readexcel(std::string_view bytes, Tsheet &sheet, std::string &message) {
     settings->proposelayout(ownlayout);
     if (!settings->showmodal())
         return readcancelled;
+    // The emptied sheet's rows shrink to the attribute rows and one data
+    // row, and the worksheet's grow it: the sheet has the rows the workbook
+    // has, as the text import makes them, not the empty ones the emptied
+    // sheet pads with (an export of 8 rows came back as 99).
+    sheet.setrowcount(firstdatarow + 1);
     if (readxlsbytes(bytes, sheet, settings->gridstartcolumn(), settings->gridstartrow(), reason) != 0) {
         message = "Could not read Excel file: " + reason;
         return 1;
@@ -254,21 +258,23 @@ struct Tsavetype {
     int (*writer)(TmainForm &, const std::string &);
     // An export: the file holds only part of the sheet (not every cell, or
     // not every setting the native file keeps), so writing it leaves the
-    // changes unsaved and the sheet's own file as it was.
+    // changes unsaved and the sheet's own file as it was, and says which of
+    // the document's other parts it left out, calling the file by `name`.
     bool partial = false;
+    const char *name = "";
 };
 
 const std::vector<Tsavetype> &savetypes() {
     static const std::vector<Tsavetype> types{
         {{"ZORV (*.dat)", "*.dat"}, ".dat", writeZorv},
-        {{"Text (*.txt)", "*.txt"}, ".txt", writeText, true},
-        {{"Excel (*.xls)", "*.xls"}, ".xls", writeExcel, true},
-        {{"Nexus (*.nex)", "*.nex"}, ".nex", writeNexus, true},
-        {{"TPS (*.tps)", "*.tps"}, ".tps", writeTPS, true},
-        {{"NTSYS (*.nts)", "*.nts"}, ".nts", writeNTSYS, true},
-        {{"FASTA (*.fas)", "*.fas"}, ".fas", writeFASTA, true},
-        {{"Rich text (*.rtf)", "*.rtf"}, ".rtf", writeRTF, true},
-        {{"RASC (*.dic)", "*.dic"}, "", writeRASC, true},
+        {{"Text (*.txt)", "*.txt"}, ".txt", writeText, true, "text"},
+        {{"Excel (*.xls)", "*.xls"}, ".xls", writeExcel, true, "Excel"},
+        {{"Nexus (*.nex)", "*.nex"}, ".nex", writeNexus, true, "Nexus"},
+        {{"TPS (*.tps)", "*.tps"}, ".tps", writeTPS, true, "TPS"},
+        {{"NTSYS (*.nts)", "*.nts"}, ".nts", writeNTSYS, true, "NTSYS"},
+        {{"FASTA (*.fas)", "*.fas"}, ".fas", writeFASTA, true, "FASTA"},
+        {{"Rich text (*.rtf)", "*.rtf"}, ".rtf", writeRTF, true, "rich text"},
+        {{"RASC (*.dic)", "*.dic"}, "", writeRASC, true, "RASC"},
     };
     return types;
 }
@@ -414,14 +420,12 @@ bool openexchangefile(TmainForm &form, const std::string &path, const std::strin
     return true;
 }
 
-// The document a file is read into: the sheet emptied, and no chart set-up
-// unless the file brings one.
+// The document a file is read into: the sheet emptied, and nothing else
+// (no images, decimals, chart set-up or links) but what the file brings.
 Tdocument opendocument(TmainForm &form) {
-    Tdocument doc = currentdocument(form);
+    Tdocument doc;
+    doc.sheet = form.sheet;
     initializesheet(doc.sheet);
-    doc.chart = {};
-    // The file's links or none.
-    doc.landmarkpolygons.clear();
     return doc;
 }
 
@@ -508,16 +512,15 @@ void TmainForm::preparedocument(const Tincomingdocument &next, Tsheet &aside, Tp
     p.caption = captionof(next.pathname);
     p.name = p.caption.toStdString();
     p.decimals = next.decimals;
-    if (next.symbitmapnames) {
-        p.images = true;
-        p.symbitmaps = symbitmaps;
-        p.symbitmapnames = symbitmapnames;
-        for (std::size_t i = 1; i <= 8; ++i)
-            if ((*next.symbitmapnames)[i] != p.symbitmapnames[i]) {
-                p.symbitmaps[i] = symbolimage((*next.symbitmapnames)[i]);
-                p.symbitmapnames[i] = p.symbitmaps[i].isNull() ? std::string() : (*next.symbitmapnames)[i];
-            }
-    }
+    // The document's own images, or none: an image loaded from the same file
+    // is shared rather than read again.
+    p.symbitmaps = symbitmaps;
+    p.symbitmapnames = symbitmapnames;
+    for (std::size_t i = 1; i <= 8; ++i)
+        if (next.symbitmapnames[i] != p.symbitmapnames[i]) {
+            p.symbitmaps[i] = symbolimage(next.symbitmapnames[i]);
+            p.symbitmapnames[i] = p.symbitmaps[i].isNull() ? std::string() : next.symbitmapnames[i];
+        }
     p.landmarkpolygons = next.landmarkpolygons;
     // The document's own chart set-up, or none: a chart never outlives its
     // document, so that Save cannot write one file's chart into another.
@@ -542,10 +545,8 @@ void TmainForm::preparedocument(const Tincomingdocument &next, Tsheet &aside, Tp
 void TmainForm::takeparts(Tprepareddocument &p) noexcept {
     if (p.opendir)
         opendir.swap(*p.opendir);
-    if (p.images) {
-        symbitmaps.swap(p.symbitmaps);
-        symbitmapnames.swap(p.symbitmapnames);
-    }
+    symbitmaps.swap(p.symbitmaps);
+    symbitmapnames.swap(p.symbitmapnames);
     landmarkpolygons.swap(p.landmarkpolygons);
     if (p.dictionary) {
         dictionarycode.swap(p.codes);
@@ -617,11 +618,10 @@ void TmainForm::showdocument(const Tprepareddocument &p, bool fresh) {
             rowAttribCheck->setChecked(false);
             colAttribCheck->setChecked(false);
         });
-    if (p.decimals)
-        twice([&] {
-            const QSignalBlocker b(decimalCombo);
-            decimalCombo->setCurrentIndex(std::clamp(*p.decimals + 1, 0, decimalCombo->count() - 1));
-        });
+    twice([&] {
+        const QSignalBlocker b(decimalCombo);
+        decimalCombo->setCurrentIndex(std::clamp(p.decimals + 1, 0, decimalCombo->count() - 1));
+    });
     twice([&] { decimalComboChange(); });
 
     // Then the rest, which leaves nothing untrue when it fails: the view
@@ -796,8 +796,11 @@ void TmainForm::MenuSaveAsClick() {
     savedir = folderof(name);
     // Save writes the native format to the sheet's file, so an export must
     // not become that file: Save would overwrite it in the wrong format.
-    if (type.partial)
+    if (type.partial) {
+        if (const std::string note = exportleavesout(currentdocument(*this), type.name); !note.empty())
+            dialogs().message(note);
         return;
+    }
     live_.marksaved(name);
     updatecaption();
 }

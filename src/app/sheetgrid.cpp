@@ -438,9 +438,13 @@ Tsheetgrid::Tsheetgrid(Tlivesheet &live, const std::array<QImage, 9> &images, QW
     });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &Tsheetgrid::selectionfromview,
             Qt::UniqueConnection);
+    // A data column's width is the document's: while a script run holds it,
+    // the header goes back to the width the sheet has.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
-        if (!syncing_)
-            live_.view().setcolwidth(section + 1, size);
+        if (syncing_ || live_.setcolwidth(section + 1, size) == Tlivesheet::Trefusal::none)
+            return;
+        const Tscopedvalue syncing(syncing_, true);
+        setColumnWidth(section, sheet_.colwidth(section + 1));
     });
     applygeometry();
 }

@@ -35,6 +35,32 @@ void layheights(Tsheet &s, const std::vector<int> &heights) {
     }
 }
 
+// The widths of the data columns, which the native file keeps and a command
+// that inserts or removes columns moves with them; the attribute columns'
+// are the view's, as the attribute rows' heights.
+std::vector<int> datawidths(const Tsheet &s) {
+    std::vector<int> w;
+    for (int c = firstdatacol; c < s.colcount(); ++c)
+        w.push_back(s.colwidth(c));
+    return w;
+}
+
+bool samewidths(const Tsheet &a, const Tsheet &b) {
+    if (a.colcount() != b.colcount())
+        return false;
+    for (int c = firstdatacol; c < a.colcount(); ++c)
+        if (a.colwidth(c) != b.colwidth(c))
+            return false;
+    return true;
+}
+
+void laywidths(Tsheet &s, const std::vector<int> &widths) {
+    for (int c = firstdatacol; c < s.colcount(); ++c) {
+        const std::size_t k = at(c - firstdatacol);
+        s.setcolwidth(c, k < widths.size() ? widths[k] : Tsheet::defaultcolwidth);
+    }
+}
+
 } // namespace
 
 Tlivesheet::Tdraft::Tdraft(const Tlivesheet &owner) : owner_(&owner), version_(owner.version_), work_(owner.sheet_) {
@@ -99,10 +125,25 @@ Tlivesheet::Trefusal Tlivesheet::commit(Tdraft &draft, bool bound, const Tundovi
     step.state.file = file_;
     if (step.fits && !sameheights(sheet_, draft.work_))
         step.state.rowheights = dataheights(sheet_);
+    if (step.fits && !samewidths(sheet_, draft.work_))
+        step.state.colwidths = datawidths(sheet_);
     // Nothing from here on can fail.
     apply(draft, ++lastserial_);
     pushed(pushprepared(states_, undopt_, std::move(step)));
     return Trefusal::none;
+}
+
+Tlivesheet::Trefusal Tlivesheet::setcolwidth(int col, int w) {
+    if (col < firstdatacol) {
+        sheet_.setcolwidth(col, w);
+        return Trefusal::none;
+    }
+    return changeaside([&] {
+        if (col >= sheet_.colcount() || sheet_.colwidth(col) == w)
+            return false;
+        sheet_.setcolwidth(col, w);
+        return true;
+    });
 }
 
 bool Tlivesheet::commitinplace(Tdraft &draft) {
@@ -173,6 +214,9 @@ Tlivesheet::Tprepared Tlivesheet::preparereplace(const Tsheet &next, std::string
     p.saved = saved;
     p.step = preparesnapshot(states_, undopt_, next, false, view);
     p.step.state.file = p.file;
+    // The widths of the document left go back with it on Undo.
+    if (p.step.fits && !samewidths(sheet_, next))
+        p.step.state.colwidths = datawidths(sheet_);
     return p;
 }
 
@@ -221,11 +265,17 @@ Tlivesheet::Trefusal Tlivesheet::prepareredo(Tdraft &draft, int &target) const {
 
 void Tlivesheet::prepareheights(Tdraft &draft, int step) const {
     const std::vector<int> &heights = states_[at(step)].rowheights;
-    if (heights.empty())
-        return;
-    draft.heights_ = dataheights(sheet_);
-    layheights(draft.work_, heights);
-    draft.heightstep_ = step;
+    const std::vector<int> &widths = states_[at(step)].colwidths;
+    if (!heights.empty()) {
+        draft.heights_ = dataheights(sheet_);
+        layheights(draft.work_, heights);
+        draft.heightstep_ = step;
+    }
+    if (!widths.empty()) {
+        draft.widths_ = datawidths(sheet_);
+        laywidths(draft.work_, widths);
+        draft.heightstep_ = step;
+    }
 }
 
 const undostateT *Tlivesheet::stepto(Tdraft &draft, int target, Tdocumentextras &leaving) noexcept {
@@ -235,9 +285,15 @@ const undostateT *Tlivesheet::stepto(Tdraft &draft, int target, Tdocumentextras 
     const undostateT &state = states_[at(target)];
     if (state.file != file_)
         file_->extras = std::move(leaving);
-    // The step keeps the heights it took the rows from, for the way back.
-    if (draft.heightstep_ >= 0 && draft.heightstep_ < static_cast<int>(states_.size()))
-        states_[at(draft.heightstep_)].rowheights.swap(draft.heights_);
+    // The step keeps the heights and widths it took the rows and columns
+    // from, for the way back (none where it moved none).
+    if (draft.heightstep_ >= 0 && draft.heightstep_ < static_cast<int>(states_.size())) {
+        undostateT &moved = states_[at(draft.heightstep_)];
+        if (!moved.rowheights.empty())
+            moved.rowheights.swap(draft.heights_);
+        if (!moved.colwidths.empty())
+            moved.colwidths.swap(draft.widths_);
+    }
     apply(draft, state.serial);
     undopt_ = target;
     file_ = state.file;
@@ -275,6 +331,8 @@ Tlivesheet::Tholdend Tlivesheet::release(const Thold &hold, bool keep, const Tun
                 step.state.file = file_;
                 if (step.fits && !sameheights(holdbase_, sheet_))
                     step.state.rowheights = dataheights(holdbase_);
+                if (step.fits && !samewidths(holdbase_, sheet_))
+                    step.state.colwidths = datawidths(holdbase_);
                 pushed(pushprepared(states_, undopt_, std::move(step)));
                 kept = true;
             } catch (...) {

@@ -20,12 +20,16 @@
 // state the file holds counts as saved.
 //
 // What the grid keeps about its own look (the selection, the focused cell,
-// column widths, row heights, fixed rows and columns) is no data: it changes
-// through the narrow Tview, which reaches nothing else, takes no undo step
-// and changes no saved state. Only a command that moves rows (Sort, Insert,
-// Delete) moves the data rows' heights with them; its step keeps the
-// heights from just before it, so Undo puts each height back on the row it
-// was on, and Redo where the command put it.
+// row heights, the attribute columns' widths, fixed rows and columns) is no
+// data: it changes through the narrow Tview, which reaches nothing else,
+// takes no undo step and changes no saved state. Only a command that moves
+// rows (Sort, Insert, Delete) moves the data rows' heights with them; its
+// step keeps the heights from just before it, so Undo puts each height back
+// on the row it was on, and Redo where the command put it. The data columns'
+// widths are part of the document (its file keeps them): the user's change
+// of one counts as unsaved (setcolwidth), and a command that inserts or
+// removes columns moves them with their columns, back and forth with Undo
+// and Redo as the heights.
 //
 // A draft is taken on the sheet as it is and committed before anything else
 // changes it: a draft older than the sheet (another commit came between) is
@@ -88,10 +92,12 @@ class Tlivesheet {
         // A write computed from an earlier read: where that read was.
         bool fromread_ = false;
         Tsheetread read_;
-        // Undo or Redo of a step that moved rows: the step (heightstep_)
-        // and the data rows' heights now, which it keeps for the way back.
+        // Undo or Redo of a step that moved rows or columns: the step
+        // (heightstep_) and the data rows' heights and data columns' widths
+        // now, which it keeps for the way back.
         int heightstep_ = -1;
         std::vector<int> heights_;
+        std::vector<int> widths_;
     };
 
     // The hold of a script run; only its holder has one.
@@ -162,6 +168,11 @@ class Tlivesheet {
             markchanged();
         return Trefusal::none;
     }
+    // The user set the width of column `col` (a header dragged). A data
+    // column's width is a part of the document, changed as changeaside
+    // changes one: unsaved until the next save, refused (held) while a
+    // script run holds the document. An attribute column's is the view's.
+    Trefusal setcolwidth(int col, int w);
 
     // ---- drafts and commits ----
     Tdraft draft() const { return Tdraft(*this); }
@@ -243,7 +254,12 @@ class Tlivesheet {
         void setfocus(int col, int row) { s().setfocus(col, row); }
         // Everything from (1, 1) to the last cell, the focus on (1, 1).
         void selectall();
-        void setcolwidth(int col, int w) { s().setcolwidth(col, w); }
+        // The attribute columns only (shown or hidden by the view's own
+        // switch); a data column's width is the document's (setcolwidth).
+        void setcolwidth(int col, int w) {
+            if (col < firstdatacol)
+                s().setcolwidth(col, w);
+        }
         void setrowheight(int row, int h) { s().setrowheight(row, h); }
         void setfixedrows(int n) { s().setfixedrows(n); }
         void setfixedcols(int n) { s().setfixedcols(n); }
@@ -264,8 +280,9 @@ class Tlivesheet {
 
   private:
     Trefusal mayapply(const Tdraft &draft, const Thold *by) const;
-    // Undo or Redo of the step `step`: when it moved rows, lays the heights
-    // it keeps into the draft's work, and the heights now into the draft.
+    // Undo or Redo of the step `step`: when it moved rows or columns, lays
+    // the heights and widths it keeps into the draft's work, and those now
+    // into the draft.
     void prepareheights(Tdraft &draft, int step) const;
     // commit() of a draft carrying a change in place: true when made on the
     // sheet itself; false when the draft's work now holds it instead (a

@@ -1442,13 +1442,25 @@ void setzorvreadsizes(std::size_t block, std::size_t thread) {
 
 namespace {
 
+// Whether the keyword lines hold an image symbol's path (one that fits a
+// line), and the widths of the data columns to `maxcol` (one differs from
+// the default).
+bool writesimage(const std::string &path) { return !path.empty() && path.find_first_of("\r\n") == std::string::npos; }
+
+bool writeswidths(const Tsheet &sheet, int maxcol) {
+    for (int c = firstdatacol; c <= maxcol; ++c)
+        if (sheet.colwidth(c) != Tsheet::defaultcolwidth)
+            return true;
+    return false;
+}
+
 // The keyword lines that follow the sheet lines.
 std::string zorvkeywords(const Tdocument &doc, int maxcol) {
     const Tsheet &sheet = doc.sheet;
     std::string out;
     for (std::size_t i = 1; i <= 8; ++i) {
         const std::string &path = doc.symbitmapnames[i];
-        if (path.empty() || path.find_first_of("\r\n") != std::string::npos)
+        if (!writesimage(path))
             continue;
         out += "<image " + std::to_string(i) + ">" + path + "\r\n";
     }
@@ -1496,10 +1508,7 @@ std::string zorvkeywords(const Tdocument &doc, int maxcol) {
         out += ">\r\n";
     }
 
-    bool widths = false;
-    for (int c = firstdatacol; c <= maxcol && !widths; ++c)
-        widths = sheet.colwidth(c) != Tsheet::defaultcolwidth;
-    if (widths) {
+    if (writeswidths(sheet, maxcol)) {
         out += "<colwidths ";
         for (int c = firstdatacol; c <= maxcol; ++c)
             appendint(out, sheet.colwidth(c));
@@ -1540,6 +1549,36 @@ struct Tzorvrows {
 };
 
 } // namespace
+
+std::vector<std::string> nativeonlyparts(const Tdocument &doc) {
+    std::vector<std::string> parts;
+    if (std::any_of(doc.symbitmapnames.begin() + 1, doc.symbitmapnames.end(), writesimage))
+        parts.emplace_back("the symbol images");
+    if (doc.decimals >= 0 && doc.decimals <= 4)
+        parts.emplace_back("the decimals shown");
+    if (!doc.chart.panels.empty())
+        parts.emplace_back("the chart set-up");
+    if (!doc.landmarkpolygons.empty())
+        parts.emplace_back("the landmark links");
+    int maxrow = 0, maxcol = 0;
+    keptbounds(doc.sheet, maxrow, maxcol);
+    if (writeswidths(doc.sheet, maxcol))
+        parts.emplace_back("the column widths");
+    return parts;
+}
+
+std::string exportleavesout(const Tdocument &doc, const std::string &format) {
+    const std::vector<std::string> parts = nativeonlyparts(doc);
+    if (parts.empty())
+        return {};
+    std::string out = "The " + format + " file does not keep ";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            out += i + 1 == parts.size() ? " or " : ", ";
+        out += parts[i];
+    }
+    return out + ": only a ZORV file (.dat) keeps them.";
+}
 
 Tzorvlayout zorvlayout(const Tdocument &doc) {
     Tzorvlayout layout;

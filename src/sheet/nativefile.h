@@ -36,6 +36,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sheet/document.h"
 
@@ -96,6 +97,19 @@ void setzorvfillbatch(std::size_t columns, std::size_t bytes);
 
 // The warning for a file cut short in data row `row`.
 std::string zorvcutmessage(int row);
+
+// The parts of `doc` besides its cells that the native file keeps and no
+// export does, those the document has (as the native writer writes them),
+// by name in the order of the file's keyword lines: "the symbol images",
+// "the decimals shown", "the chart set-up", "the landmark links", "the
+// column widths".
+std::vector<std::string> nativeonlyparts(const Tdocument &doc);
+
+// What an export into a `format` file ("Excel", "text", ...) says after it
+// was written: "The Excel file does not keep the decimals shown or the
+// column widths: only a ZORV file (.dat) keeps them."; empty when the
+// document has none of those parts.
+std::string exportleavesout(const Tdocument &doc, const std::string &format);
 
 // What the writer finds out about a document before writing it: the part
 // of the sheet that holds the user's cells and named rows and columns

@@ -69,6 +69,10 @@ struct undostateT {
     // back or forth too. Empty when the step left every height where it was:
     // its Undo and Redo then keep the heights as they are.
     std::vector<int> rowheights;
+    // The same for the widths of the data columns (from firstdatacol), which
+    // the native file keeps: a command that inserts or removes columns moves
+    // them with their columns, and its Undo and Redo move them back or forth.
+    std::vector<int> colwidths;
 };
 
 // What a state remembers of the window around the sheet: where it was

@@ -1037,3 +1037,118 @@ TEST_F(FileMenuTest, LandmarkLinksStayWithTheirDocument) {
         EXPECT_EQ(form->landmarklinks(), (std::vector<std::vector<int>>{{1, 2}})) << "Undo brings a's back";
     }
 }
+
+// The symbol images and the decimals shown belong to the document that has
+// them, as its links do: a new sheet, a file without them and a text import
+// start without either, count as saved or not by their own file alone, and a
+// Save writes neither into another document's file. Undo back brings them.
+TEST_F(FileMenuTest, SymbolImagesAndDecimalsStayWithTheirDocument) {
+    writebytes(path("a.dat"), ":\t\t\t-\t\r\n\t\t\tA\t\r\n\t\t\t1\t\r\n");
+    writebytes(path("b.dat"), ":\t\t\t-\t\r\n\t\t\tB\t\r\n\t\t\t2\t\r\n");
+    writebytes(path("c.txt"), "Name\tX\nA\t1\n");
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString(path("symbol.png"))));
+    const struct {
+        const char *road;
+        std::function<void()> go;
+        bool saved; // what the document that came in counts as
+    } roads[] = {
+        {"File > New", [&] { form->MenuNewClick(); }, true},
+        {"File > Open of a file without images or decimals", [&] { ASSERT_TRUE(form->openfile(path("b.dat"))); },
+         true},
+        {"the text import",
+         [&] {
+             EXPECT_FALSE(form->openfile(path("c.txt")));
+             for (QWidget *w : QApplication::topLevelWidgets())
+                 if (auto *import = qobject_cast<TimportfileForm *>(w))
+                     import->okButtonClick();
+         },
+         false},
+    };
+    for (const auto &r : roads) {
+        SCOPED_TRACE(r.road);
+        Tdialogrecorder rec;
+        rec.queueconfirm(Tanswer::yes);
+        ASSERT_TRUE(form->openfile(path("a.dat")));
+        // As the row colours window loads an image and the tool bar's
+        // selector chooses decimals: changes of the document.
+        ASSERT_TRUE(form->changedocumentpart([&] { return form->loadsymbitmap(3, path("symbol.png")); }));
+        form->decimalCombo->setCurrentIndex(3);
+        ASSERT_TRUE(form->dirty());
+        form->MenuSaveClick();
+        const std::string a = readbytes(path("a.dat"));
+        ASSERT_NE(a.find("<image 3>"), std::string::npos) << a;
+        ASSERT_NE(a.find("<decimals>2"), std::string::npos) << a;
+        r.go();
+        EXPECT_TRUE(form->symbitmapnames[3].empty());
+        EXPECT_TRUE(form->symbitmaps[3].isNull());
+        EXPECT_EQ(form->decimalCombo->currentIndex(), 0);
+        EXPECT_EQ(form->dirty(), !r.saved);
+        Tfiledialogrecorder files;
+        files.queue(Tfilechoice{path("out.dat"), 1});
+        form->MenuSaveAsClick();
+        const std::string out = readbytes(path("out.dat"));
+        EXPECT_EQ(out.find("<image"), std::string::npos) << out;
+        EXPECT_EQ(out.find("<decimals>"), std::string::npos) << out;
+        form->undo();
+        EXPECT_EQ(form->symbitmapnames[3], path("symbol.png")) << "Undo brings a's back";
+        EXPECT_FALSE(form->symbitmaps[3].isNull());
+        EXPECT_EQ(form->decimalCombo->currentIndex(), 3);
+        EXPECT_FALSE(form->dirty()) << "a as its file holds it";
+    }
+}
+
+// A column width the user drags is part of the document its file keeps: it
+// counts as unsaved (New asks), an Insert of columns and its Undo move the
+// widths with their columns, and Save writes the widths the columns have.
+TEST_F(FileMenuTest, ADraggedColumnWidthIsSavedAndMovesWithItsColumnThroughUndo) {
+    // The widths a file brings, a hidden column's too, are the file's: shown,
+    // they leave it saved.
+    form->resize(900, 600);
+    form->show();
+    writebytes(path("w.dat"), ":\t\t\t-\t-\t\r\n\t\t\tA\tB\t\r\n\t\t\t1\t2\t\r\n<colwidths 120 0 >\r\n");
+    ASSERT_TRUE(form->openfile(path("w.dat")));
+    QApplication::processEvents();
+    EXPECT_EQ(form->sheet.colwidth(4), 120);
+    EXPECT_EQ(form->sheet.colwidth(5), 0);
+    EXPECT_TRUE(form->MainGrid->isColumnHidden(5 - 1));
+    EXPECT_FALSE(form->dirty());
+    writebytes(path("a.dat"), ":\t\t\t-\t-\t-\t\r\n\t\t\tA\tB\tC\t\r\n\t\t\t1\t2\t3\t\r\n");
+    ASSERT_TRUE(form->openfile(path("a.dat")));
+    ASSERT_FALSE(form->dirty());
+    // While a script run holds the document the header goes back.
+    form->beginrun();
+    form->MainGrid->setColumnWidth(4 - 1, 150);
+    EXPECT_EQ(form->sheet.colwidth(4), 80);
+    EXPECT_EQ(form->MainGrid->columnWidth(4 - 1), 80);
+    EXPECT_EQ(form->endrun(), nullptr);
+    EXPECT_FALSE(form->dirty());
+    form->MainGrid->setColumnWidth(4 - 1, 150); // the grid's column of sheet column 4
+    EXPECT_EQ(form->sheet.colwidth(4), 150);
+    EXPECT_TRUE(form->dirty());
+    Tdialogrecorder rec;
+    rec.queueconfirm(Tanswer::no);
+    form->MenuNewClick();
+    ASSERT_EQ(rec.shown().size(), 1u) << "New asks about the width";
+    ASSERT_EQ(form->sheet.colwidth(4), 150);
+
+    form->sheetview().selectcells({4, 3, 4, 3});
+    rec.queueinput("2");
+    form->MenuItemInsertcolsClick();
+    ASSERT_EQ(form->sheet.cell(6, colnamerow), "A");
+    EXPECT_EQ(form->sheet.colwidth(6), 150) << "the width goes with its column";
+    form->undo();
+    ASSERT_EQ(form->sheet.cell(4, colnamerow), "A");
+    EXPECT_EQ(form->sheet.colwidth(4), 150);
+    EXPECT_EQ(form->sheet.colwidth(5), 80);
+    EXPECT_EQ(form->MainGrid->columnWidth(4 - 1), 150);
+    EXPECT_EQ(form->MainGrid->columnWidth(5 - 1), 80);
+    form->MenuSaveClick();
+    EXPECT_FALSE(form->dirty());
+    const std::string saved = readbytes(path("a.dat"));
+    EXPECT_NE(saved.find("<colwidths 150 80 80 >"), std::string::npos) << saved;
+    form->redo();
+    EXPECT_EQ(form->sheet.colwidth(6), 150);
+    EXPECT_EQ(form->sheet.colwidth(4), 80);
+}

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -19,6 +21,7 @@
 #include "app/importfileUnit.h"
 #include "app/importsettingsUnit.h"
 #include "app/mainUnit.h"
+#include "app/sheetgrid.h"
 #include "app/windowregistry.h"
 #include "sheet/filedispatch.h"
 #include "sheet/sheetdisplay.h"
@@ -141,7 +144,9 @@ TEST_F(XlsFileTest, OpenWithTheFullLayoutThenSaveAsExcelAndRichText) {
 
     // Save as Excel: written, while the sheet stays untitled and unsaved, as
     // an export holds only part of what the native file keeps.
-    type(6, 5, "new");
+    // The sheet holds the workbook's rows (3 and 4 for data): typed into one.
+    ASSERT_EQ(form->sheet.rowcount(), 5);
+    type(7, 4, "new");
     ASSERT_TRUE(form->dirty());
     saveas(path("out.dat"), "Excel (*.xls)");
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
@@ -204,10 +209,12 @@ TEST_F(XlsFileTest, TheOwnExportComesBackWholeWithTheProposedChoices) {
     ASSERT_TRUE(form->openfile(path("own.xls"))) << rec.lasttext();
     EXPECT_TRUE(settings->rowcolorRadio->isChecked());
     EXPECT_TRUE(settings->columntypeRadio->isChecked());
-    ASSERT_EQ(form->sheet.rowcount(), saved.rowcount());
+    // The rows the workbook holds, down to the last data row (6), not the
+    // emptied sheet's padding.
+    ASSERT_EQ(form->sheet.rowcount(), 7);
     ASSERT_EQ(form->sheet.colcount(), saved.colcount());
     for (int c = 1; c < saved.colcount(); ++c)
-        for (int r = 1; r < saved.rowcount(); ++r)
+        for (int r = 1; r < form->sheet.rowcount(); ++r)
             ASSERT_EQ(form->sheet.cell(c, r), saved.cell(c, r)) << c << ", " << r;
 
     answer(nullptr);
@@ -339,10 +346,9 @@ TEST_F(XlsFileTest, ExportsOfAnOpenedFileComeBackWithTheProposedChoices) {
     const Tsheet opened = form->sheet;
     ASSERT_GT(opened.rowcount(), 6) << "padded with empty rows";
     ASSERT_GT(opened.colcount(), 7) << "padded with empty columns";
-    // Each import makes its own number of empty rows after the data (the
-    // text import a row per line, the Excel import the emptied sheet's at
-    // least): the cells down to the last data row are the sheet's, and every
-    // data cell after them is empty. The corner cell holds the native file's
+    // Each import makes the rows the file holds (a row per line, per
+    // worksheet row): the cells down to the last data row are the sheet's,
+    // and every data cell after them is empty. The corner cell holds the native file's
     // mark, no cell of the data.
     ASSERT_EQ(opened.cell(colorcol, typerow), ":");
     const auto samesheet = [&opened](const Tsheet &s) {
@@ -622,3 +628,122 @@ TEST_F(XlsFileTest, AFailedWriteKeepsTheOldFileAndTheTitle) {
 }
 
 } // namespace
+
+// Cancel leaves every choice as the dialog showed it: the user's own, and
+// the layout proposed for the program's own export, which the next workbook
+// of another layout still exchanges for the user's choice.
+TEST_F(XlsFileTest, CancelLeavesEveryChoiceAsItWas) {
+    Tdialogrecorder rec;
+    answer([](TimportsettingsForm &s) { s.rowsymRadio->setChecked(true); });
+    ASSERT_TRUE(form->openfile(fixture("mixed.xls"))) << rec.lasttext();
+    ASSERT_TRUE(settings->rowsymRadio->isChecked());
+    ASSERT_TRUE(settings->columnnameRadio->isChecked());
+
+    answer(
+        [](TimportsettingsForm &s) {
+            s.norowRadio->setChecked(true);
+            s.columntypeRadio->setChecked(true);
+        },
+        false);
+    EXPECT_FALSE(form->openfile(fixture("mixed.xls")));
+    EXPECT_TRUE(settings->rowsymRadio->isChecked());
+    EXPECT_TRUE(settings->columnnameRadio->isChecked());
+
+    // The own export: the proposal is shown, changed and cancelled.
+    draftof(*form)->setcell(4, 3, "1");
+    saveas(path("own"), "Excel (*.xls)");
+    answer(
+        [](TimportsettingsForm &s) {
+            s.nocolumnRadio->setChecked(true);
+            s.rownameRadio->setChecked(true);
+        },
+        false);
+    EXPECT_FALSE(form->openfile(path("own.xls")));
+    EXPECT_TRUE(settings->rowcolorRadio->isChecked());
+    EXPECT_TRUE(settings->columntypeRadio->isChecked());
+    answer(nullptr);
+    ASSERT_TRUE(form->openfile(fixture("mixed.xls"))) << rec.lasttext();
+    EXPECT_TRUE(settings->rowsymRadio->isChecked()) << "the user's own choice again";
+    EXPECT_TRUE(settings->columnnameRadio->isChecked());
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+}
+
+// A sheet of 8 data rows comes back through the program's own imports with
+// 8 data rows, from the .xls export as from the text export: not with the
+// empty rows an emptied sheet pads with.
+TEST_F(XlsFileTest, EightRowsExportedComeBackAsEightRows) {
+    Tdialogrecorder rec;
+    draftof(*form)->setcell(4, colnamerow, "x");
+    for (int k = 0; k < 8; ++k)
+        draftof(*form)->setcell(4, firstdatarow + k, std::to_string(k + 1));
+    saveas(path("eight"), "Excel (*.xls)");
+    answer(nullptr);
+    ASSERT_TRUE(form->openfile(path("eight.xls"))) << rec.lasttext();
+    EXPECT_EQ(form->sheet.rowcount(), firstdatarow + 8);
+    EXPECT_EQ(form->sheet.cell(4, firstdatarow + 7), "8");
+    EXPECT_EQ(form->sheet.cell(namecol, firstdatarow + 7), "8");
+
+    saveas(path("eight"), "Text (*.txt)");
+    EXPECT_FALSE(form->openfile(path("eight.txt")));
+    auto *import = form->findChild<TimportfileForm *>();
+    ASSERT_NE(import, nullptr);
+    import->okButton->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(form->sheet.rowcount(), firstdatarow + 8);
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+}
+
+// Save as Text or Excel writes the cells: the parts of the document only the
+// native file keeps are named in one sentence after the save, only those the
+// document has; a document without them hears nothing.
+TEST_F(XlsFileTest, ExportsSayWhichPartsOfTheDocumentTheyLeaveOut) {
+    Tdialogrecorder rec;
+    draftof(*form)->setcell(4, 3, "1.5");
+    draftof(*form)->setcell(5, 3, "2");
+    saveas(path("plain"), "Excel (*.xls)");
+    saveas(path("plain"), "Text (*.txt)");
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+
+    form->decimalCombo->setCurrentIndex(2); // 1 decimal
+    form->MainGrid->setColumnWidth(5 - 1, 140);
+    ASSERT_TRUE(form->setlandmarklinks({{1, 2}}));
+    saveas(path("parts"), "Excel (*.xls)");
+    ASSERT_TRUE(exists(path("parts.xls")));
+    saveas(path("parts"), "Text (*.txt)");
+    ASSERT_TRUE(exists(path("parts.txt")));
+    std::vector<std::string> messages;
+    for (const auto &shown : rec.shown())
+        if (shown.kind == Trecordingdialogs::Kind::message)
+            messages.push_back(shown.text);
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{"The Excel file does not keep the decimals shown, the landmark links or the "
+                                        "column widths: only a ZORV file (.dat) keeps them.",
+                                        "The text file does not keep the decimals shown, the landmark links or the "
+                                        "column widths: only a ZORV file (.dat) keeps them."}));
+    EXPECT_TRUE(rec.errors().empty());
+    EXPECT_TRUE(form->dirty()) << "an export saves nothing of the document";
+}
+
+// The Excel import, as every document that comes in, brings its own symbol
+// images and decimals: none, so that the next Save writes none of the
+// document before into the workbook's native file.
+TEST_F(XlsFileTest, TheImportCarriesNoImagesOrDecimalsOver) {
+    Tdialogrecorder rec;
+    draftof(*form)->setcell(4, 3, "1");
+    saveas(path("book"), "Excel (*.xls)");
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(QString::fromStdString(path("symbol.png"))));
+    ASSERT_TRUE(form->changedocumentpart([&] { return form->loadsymbitmap(5, path("symbol.png")); }));
+    form->decimalCombo->setCurrentIndex(4);
+    marksaved(*form);
+    answer(nullptr);
+    ASSERT_TRUE(form->openfile(path("book.xls"))) << rec.lasttext();
+    EXPECT_TRUE(form->symbitmapnames[5].empty());
+    EXPECT_EQ(form->decimalCombo->currentIndex(), 0);
+    saveas(path("book"), "ZORV (*.dat)");
+    std::string saved;
+    ASSERT_TRUE(readwholefile(path("book.dat"), saved));
+    EXPECT_EQ(saved.find("<image"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("<decimals>"), std::string::npos) << saved;
+}

@@ -326,6 +326,60 @@ TEST(NativeWrite, LinesCellsAndKeywordsAsLaidOut) {
     EXPECT_EQ(writezorvtext(d), expected);
 }
 
+// An export names the parts of the document only the native file keeps,
+// each exactly when the native writer would write its line: a width beyond
+// the last kept column, a chart without panels and an image path that
+// cannot stand on a keyword line are not written, so not named either.
+TEST(NativeWrite, AnExportNamesThePartsOnlyTheNativeFileKeeps) {
+    struct Tcase {
+        const char *name;
+        std::function<void(Tdocument &)> set;
+        const char *note; // what the Excel export says; "" for nothing
+    };
+    const std::vector<Tcase> cases = {
+        {"nothing besides the cells", [](Tdocument &) {}, ""},
+        {"an image", [](Tdocument &d) { d.symbitmapnames[8] = "/tmp/s.png"; },
+         "The Excel file does not keep the symbol images: only a ZORV file (.dat) keeps them."},
+        {"an image path with a line break", [](Tdocument &d) { d.symbitmapnames[2] = "a\nb.png"; }, ""},
+        {"decimals", [](Tdocument &d) { d.decimals = 0; },
+         "The Excel file does not keep the decimals shown: only a ZORV file (.dat) keeps them."},
+        {"a chart set-up", [](Tdocument &d) { d.chart.panels.resize(1); },
+         "The Excel file does not keep the chart set-up: only a ZORV file (.dat) keeps them."},
+        {"a chart without panels", [](Tdocument &d) { d.chart.present = true; }, ""},
+        {"links", [](Tdocument &d) { d.landmarkpolygons = {{1, 2}}; },
+         "The Excel file does not keep the landmark links: only a ZORV file (.dat) keeps them."},
+        {"a width", [](Tdocument &d) { d.sheet.setcolwidth(5, 0); },
+         "The Excel file does not keep the column widths: only a ZORV file (.dat) keeps them."},
+        {"a width beyond the last kept column", [](Tdocument &d) { d.sheet.setcolwidth(9, 120); }, ""},
+        {"two parts", [](Tdocument &d) {
+             d.decimals = 4;
+             d.sheet.setcolwidth(4, 120);
+         },
+         "The Excel file does not keep the decimals shown or the column widths: only a ZORV file (.dat) keeps them."},
+        {"every part",
+         [](Tdocument &d) {
+             d.symbitmapnames[1] = "i.png";
+             d.decimals = 2;
+             d.chart.panels.resize(2);
+             d.landmarkpolygons = {{}};
+             d.sheet.setcolwidth(4, 120);
+         },
+         "The Excel file does not keep the symbol images, the decimals shown, the chart set-up, the landmark links "
+         "or the column widths: only a ZORV file (.dat) keeps them."},
+    };
+    for (const Tcase &c : cases) {
+        Tdocument d = freshdoc();
+        d.sheet.setcell(4, 3, "1");
+        d.sheet.setcell(5, 4, "x");
+        c.set(d);
+        EXPECT_EQ(exportleavesout(d, "Excel"), c.note) << c.name;
+        // The note's parts are the keyword lines the native file gets.
+        const std::string file = writezorvtext(d);
+        const bool keywords = file.find("\r\n<") != std::string::npos;
+        EXPECT_EQ(keywords, *c.note != '\0') << c.name << ": " << file;
+    }
+}
+
 TEST(NativeWrite, EmptySheetStillStartsWithTheMark) {
     Tdocument d = freshdoc();
     d.sheet.setcolwidth(6, 10); // not written: no data column

@@ -564,6 +564,120 @@ TEST(LiveSheetSteps, UndoAndRedoMoveRowHeightsBackWithTheRows) {
     }
 }
 
+// The data columns' widths are the document's: a width the user sets counts
+// as unsaved and is refused while a run holds the document, and a command
+// that inserts or removes columns moves the widths with their columns, so
+// that its Undo puts each width back on the column it was on (a width set
+// after the step before included) and its Redo where the command put it;
+// a step across documents brings each document's widths back with it. A
+// step that moved no column keeps the widths as they are, a width set after
+// it too. The attribute columns' widths stay the view's: no step takes them
+// back, and setting them leaves the document saved.
+TEST(LiveSheetSteps, UndoAndRedoMoveColumnWidthsBackWithTheColumns) {
+    struct Tcase {
+        const char *name;
+        std::function<void(Tlivesheet &)> command;
+        std::vector<int> after; // widths of data columns 4..7 (and on) after the command
+        bool moves;             // whether it moved columns
+    };
+    const auto commit = [](Tlivesheet &live, const std::function<void(Tsheet &)> &change) {
+        Tlivesheet::Tdraft d = live.draft();
+        change(d.work());
+        ASSERT_EQ(live.commit(d, false, {}), Tlivesheet::Trefusal::none);
+    };
+    const std::vector<Tcase> cases = {
+        {"Insert two columns before the first",
+         [&](Tlivesheet &live) { commit(live, [](Tsheet &s) { s.insertcols(firstdatacol, 2); }); },
+         {80, 80, 150, 80, 80, 80},
+         true},
+        {"Delete the first column",
+         [&](Tlivesheet &live) { commit(live, [](Tsheet &s) { s.deletecols(firstdatacol, 1); }); },
+         {80, 80, 80},
+         true},
+        {"Insert in a script run",
+         [](Tlivesheet &live) {
+             Tlivesheet::Thold hold = live.hold();
+             Tlivesheet::Tdraft d = live.draft();
+             d.work().insertcols(firstdatacol, 2);
+             ASSERT_EQ(live.commitrun(d, hold), Tlivesheet::Trefusal::none);
+             ASSERT_EQ(live.release(hold, true, {}), Tlivesheet::Tholdend::kept);
+         },
+         {80, 80, 150, 80, 80, 80},
+         true},
+        {"a cell written, no column moved",
+         [&](Tlivesheet &live) { commit(live, [](Tsheet &s) { s.setcell(firstdatacol + 1, 4, "x"); }); },
+         {150, 80, 80, 80},
+         false},
+        {"File > Open of another document",
+         [](Tlivesheet &live) {
+             Tsheet next;
+             initializesheet(next);
+             next.setcolcount(firstdatacol + 4);
+             next.setcolwidth(firstdatacol + 1, 33);
+             Tlivesheet::Tprepared p = live.preparereplace(next, "b.dat", true, {});
+             ASSERT_EQ(p.refusal(), Tlivesheet::Trefusal::none);
+             Tdocumentextras leaving;
+             live.replace(p, next, leaving);
+         },
+         {80, 33, 80, 80},
+         true},
+    };
+    const auto widths = [](const Tlivesheet &live) {
+        std::vector<int> w;
+        for (int c = firstdatacol; c < live.sheet().colcount(); ++c)
+            w.push_back(live.sheet().colwidth(c));
+        return w;
+    };
+    const auto step = [](Tlivesheet &live, bool back) {
+        Tlivesheet::Tdraft d = live.draft();
+        int target = -1;
+        ASSERT_EQ(back ? live.prepareundo(d, target) : live.prepareredo(d, target), Tlivesheet::Trefusal::none);
+        Tdocumentextras none;
+        ASSERT_NE(live.stepto(d, target, none), nullptr);
+    };
+    for (const Tcase &c : cases) {
+        Tlivesheet live;
+        commit(live, [](Tsheet &s) {
+            s.setcolcount(firstdatacol + 4);
+            s.setrowcount(firstdatarow + 2);
+            s.setcell(firstdatacol, firstdatarow, "first");
+        });
+        live.marksaved("a.dat");
+        // The view's own switch: no change of the document.
+        ASSERT_EQ(live.setcolwidth(namecol, 0), Tlivesheet::Trefusal::none);
+        EXPECT_EQ(live.sheet().colwidth(namecol), 0) << c.name;
+        EXPECT_FALSE(live.dirty()) << c.name;
+        // Set after the last step, as the user drags a column wider.
+        {
+            Tlivesheet::Thold hold = live.hold();
+            EXPECT_EQ(live.setcolwidth(firstdatacol, 150), Tlivesheet::Trefusal::held) << c.name;
+            EXPECT_EQ(live.release(hold, true, {}), Tlivesheet::Tholdend::unchanged);
+        }
+        EXPECT_EQ(live.sheet().colwidth(firstdatacol), 80) << c.name << ": refused while held";
+        EXPECT_FALSE(live.dirty()) << c.name;
+        ASSERT_EQ(live.setcolwidth(firstdatacol, 150), Tlivesheet::Trefusal::none);
+        EXPECT_TRUE(live.dirty()) << c.name << ": a dragged width is unsaved";
+        c.command(live);
+        EXPECT_EQ(widths(live), c.after) << c.name;
+        // Set after the command: the attribute columns shown; where no
+        // column moved, a data column made wider, which stays through Undo
+        // and Redo.
+        live.view().setcolwidth(colorcol, 100);
+        std::vector<int> after = c.after;
+        if (!c.moves) {
+            ASSERT_EQ(live.setcolwidth(firstdatacol + 3, 45), Tlivesheet::Trefusal::none);
+            after[3] = 45;
+        }
+        step(live, true);
+        EXPECT_EQ(live.sheet().cell(firstdatacol, firstdatarow), "first") << c.name;
+        EXPECT_EQ(widths(live), (std::vector<int>{150, 80, 80, c.moves ? 80 : 45})) << c.name << ": Undo";
+        EXPECT_EQ(live.sheet().colwidth(colorcol), 100) << c.name << ": Undo";
+        step(live, false);
+        EXPECT_EQ(widths(live), after) << c.name << ": Redo";
+        EXPECT_EQ(live.sheet().colwidth(colorcol), 100) << c.name << ": Redo";
+    }
+}
+
 // A write computed from a read of the sheet (a window that read at opening
 // and writes at its button) is put in place only while the sheet holds the
 // document and the content that were read: any commit between, of whatever
