@@ -668,12 +668,18 @@ Texpressionrun evaluateexpression(const Tsheet &sheet, Tcolumns &cols, const std
     for (int c = firstdatacol; c < sheet.colcount(); ++c)
         bynames.emplace(foldcase(sheet.cell(c, colnamerow)), c);
     int currentrow = 0;
+    // A name that matches no column (a misspelt "%Lenght") is refused: read
+    // as 0 it would write a plausible column of wrong numbers into the sheet.
+    std::string unknown;
     const Tcolumnlookup lookup = [&](const std::string &name, double &value) {
+        value = 0;
         const auto it = bynames.find(foldcase(name));
-        if (it == bynames.end() || currentrow >= sheet.rowcount()) {
-            value = 0;
-            return true;
+        if (it == bynames.end()) {
+            unknown = name;
+            return false;
         }
+        if (currentrow >= sheet.rowcount())
+            return true;
         return cellnumber(sheet.cell(it->second, currentrow), value);
     };
 
@@ -729,7 +735,8 @@ Texpressionrun evaluateexpression(const Tsheet &sheet, Tcolumns &cols, const std
                 return run;
             }
             if (res.matherror) {
-                run.message = "Math error (row " + rowlabel(sheet, row) + ") - aborting";
+                run.message = !unknown.empty() ? "No column is named \"" + unknown + "\" - aborting"
+                                               : "Math error (row " + rowlabel(sheet, row) + ") - aborting";
                 run.columns.clear();
                 return run;
             }

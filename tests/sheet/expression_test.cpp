@@ -337,8 +337,13 @@ TEST_F(ExpressionSheet, PercentNameReadsTheRowOfTheCurrentCell) {
     const Texpressionrun res = run("%Depth+x", 4, 12, 4, 14);
     ASSERT_TRUE(res.ok) << res.message;
     EXPECT_EQ(column(res, 4), (Tstrs{"121", "132", "143"}));
-    // A name that matches no column is 0.
-    EXPECT_EQ(column(run("%nosuch+x", 4, 12, 4, 14), 4), (Tstrs{"1", "2", "3"}));
+    // A name that matches no column (a misspelling) is refused, naming it as
+    // typed, and nothing is written: read as 0 it would give plausible
+    // wrong numbers.
+    const Texpressionrun misspelt = run("%Dpeth+x", 4, 12, 4, 14);
+    EXPECT_FALSE(misspelt.ok);
+    EXPECT_EQ(misspelt.message, "No column is named \"Dpeth\" - aborting");
+    EXPECT_TRUE(misspelt.columns.empty());
     // "?" and empty cells are missing; a text that is no number is a math error.
     sheet.setcell(5, 13, "?");
     sheet.setcell(5, 14, "");
