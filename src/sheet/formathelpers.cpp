@@ -52,7 +52,8 @@ void resizesheet(Tsheet &sheet, int rows, int cols, const std::string &newcolnam
 }
 
 std::string withlocaledecimal(std::string s) {
-    return decimalseparator() == ',' ? replacechar(std::move(s), '.', ',') : s;
+    double v = 0;
+    return decimalseparator() == ',' && trystrtofloat(s, v) ? replacechar(std::move(s), '.', ',') : s;
 }
 
 std::string replacechar(std::string s, char from, char to) {

@@ -25,7 +25,9 @@ void growsheet(Tsheet &sheet, int rows, int cols, const std::string &newcolname 
 void resizesheet(Tsheet &sheet, int rows, int cols, const std::string &newcolname = std::string());
 
 // A number as the file formats read it: "." turned into "," when the locale's
-// decimal separator is a comma (files are written with points).
+// decimal separator is a comma (files are written with points). A text that
+// is no number keeps its points: it is the file's text, not a number to
+// show in the locale's form.
 std::string withlocaledecimal(std::string s);
 
 // Every occurrence of `from` turned into `to`.

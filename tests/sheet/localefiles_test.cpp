@@ -111,6 +111,7 @@ template <class F> Treader sheetreader(F read) {
 Treading readnative(const std::string &bytes) {
     Treading r;
     Tdocument doc;
+    initializesheet(doc.sheet);
     r.rc = readzorvfile(decodefiletext(bytes), doc, r.message);
     r.sheet = std::move(doc.sheet);
     return r;
@@ -119,6 +120,7 @@ Treading readnative(const std::string &bytes) {
 Treading readoldnative(const std::string &bytes) {
     Treading r;
     Tdocument doc;
+    initializesheet(doc.sheet);
     r.rc = readoldzorvfile(decodefiletext(bytes), doc, r.message);
     r.sheet = std::move(doc.sheet);
     return r;
