@@ -262,17 +262,24 @@ TEST(TextImportCorpus, MalformedTextsAndFuzzSeedsImportSafely) {
             const Tfields lines = splittextlines(decodetext(bytes.str(), reading));
             (void)shownseparator(p.filename().string(), lines);
             (void)textownlayout(lines);
+            // Under de_DE the cells that read two ways are read with the
+            // file's own decimal mark, as the window finds it.
             for (const Tseparator sep :
                  {Tseparator::tab, Tseparator::whitespace, Tseparator::comma, Tseparator::semicolon}) {
                 const long long cells = importcellcount(lines, namecol, colnamerow, sep);
                 if (cells > 4000000)
                     continue;
-                Tsheet sheet;
-                initializesheet(sheet);
-                importtextlines(sheet, lines, namecol, colnamerow, sep);
-                ASSERT_EQ(cells, static_cast<long long>(sheet.rowcount()) * sheet.colcount());
-                if (p.filename() == "unclosed_first.csv") {
-                    EXPECT_EQ(sheet.rowcount(), static_cast<int>(lines.size()) + colnamerow);
+                for (const char *name : testlocales) {
+                    Testlocale locale(name);
+                    const Tmarkevidence evidence = importmarkevidence(lines, namecol, colnamerow, sep);
+                    (void)markreadingnote(evidence, "the file's");
+                    Tsheet sheet;
+                    initializesheet(sheet);
+                    importtextlines(sheet, lines, namecol, colnamerow, sep, nullptr, evidence.mark());
+                    ASSERT_EQ(cells, static_cast<long long>(sheet.rowcount()) * sheet.colcount());
+                    if (p.filename() == "unclosed_first.csv") {
+                        EXPECT_EQ(sheet.rowcount(), static_cast<int>(lines.size()) + colnamerow);
+                    }
                 }
             }
         }
