@@ -400,12 +400,14 @@ void TmainForm::pasteButtonClick() try {
     }
     const Tscopedvalue busy(pasting, true);
     bool toolarge = false;
+    std::string note;
     auto change = pastechange(sheet, col, row,
-                              std::string_view(text.constData(), static_cast<std::size_t>(text.size())), toolarge);
+                              std::string_view(text.constData(), static_cast<std::size_t>(text.size())), toolarge,
+                              &note);
     if (toolarge)
         dialogs().error(toolargetext());
-    else
-        changeinplace(std::move(change));
+    else if (changeinplace(std::move(change)) && !note.empty())
+        dialogs().message(note); // numbers that read two ways, read with the block's own mark
 } catch (const std::bad_alloc &) {
     outofmemory("to paste the clipboard's text");
 }
