@@ -79,9 +79,10 @@ class TimportfileForm : public Tform {
     void encodingchosen(int index);
 
     QPointer<TmainForm> target_;
-    // The target's cells when it was given the file: the question about
-    // unsaved changes that came before covered these, and no later ones.
-    Tsheet::Cells asked_;
+    // The target's document (its edits count) when it was given the file:
+    // the question about unsaved changes that came before covered it as it
+    // was then, and no later change of any part of it.
+    long asked_ = -1;
 };
 
 // Offers a file to the text import: the open import window, or a new one,

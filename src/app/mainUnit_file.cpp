@@ -719,8 +719,10 @@ bool TmainForm::openfile(const std::string &path) try {
     return false;
 }
 
+bool TmainForm::writepending() { return live_.pending().writeall(); }
+
 void TmainForm::MenuNewClick() {
-    writecounts();
+    writepending();
     if (dirty() &&
         dialogs().confirm("There are unsaved changes. Do you really want to delete all?", false) == Tanswer::no)
         return;
@@ -735,7 +737,7 @@ void TmainForm::MenuNewClick() {
 // Each question that would discard work has No, which keeps it, as the
 // answer Enter gives.
 bool TmainForm::mayreplacesheet() {
-    writecounts();
+    writepending();
     return !dirty() || dialogs().confirm("There are unsaved changes. Do you really want to open another file?",
                                          false) != Tanswer::no;
 }
@@ -751,6 +753,9 @@ void TmainForm::MenuOpenClick() {
 }
 
 void TmainForm::MenuSaveClick() {
+    // What the windows hold of the document goes into it first, so that the
+    // file gets it.
+    writepending();
     // The sheet's file, not the caption, decides: the caption only shows it.
     std::string path = pathname();
     if (path.empty() || path == "Untitled") {
@@ -762,6 +767,7 @@ void TmainForm::MenuSaveClick() {
 }
 
 void TmainForm::MenuSaveAsClick() {
+    writepending();
     Tfilerequest request;
     request.folder = savedir;
     request.filename = pathname();

@@ -320,7 +320,8 @@ TEST_F(SheetHold, WindowsWriteOnlyIntoTheDocumentAndContentTheyRead) {
          },
          [](S &) { findwindow<TrowcolsymForm>()->symGrid->item(0, 2)->setText(QStringLiteral("Square")); }},
         // The counts go into their row before a command that moves rows or
-        // replaces the sheet; after a change of the cells they are refused.
+        // replaces the sheet, and onto the sheet as it is after Undo; after a
+        // change of their own cells they are refused.
         {"Counter",
          [](S &t) {
              t.select(5, 3, 6, 3);
@@ -360,7 +361,8 @@ TEST_F(SheetHold, WindowsWriteOnlyIntoTheDocumentAndContentTheyRead) {
              t.menu("MenuItemProcrustes");
          },
          [](S &) { findwindow<TprocrustesForm>()->computeButton->click(); }},
-        // The links belong to the document, not to its cells.
+        // The links belong to the document, not to its cells: File > Open
+        // and New write them into it before it goes, so none is refused.
         {"Landmark links",
          [](S &t) {
              t.select(5, 3, 8, 8);
@@ -370,7 +372,7 @@ TEST_F(SheetHold, WindowsWriteOnlyIntoTheDocumentAndContentTheyRead) {
              w->addpointComboChange(w->cpanels[0], 1);
              w->addpointComboChange(w->cpanels[0], 2);
          },
-         [](S &) { findwindow<Tlandlink3dForm>()->close(); }, [](Tchange c) { return c == open || c == blank; }},
+         [](S &) { findwindow<Tlandlink3dForm>()->close(); }, [](Tchange) { return false; }},
         // Closed unedited it writes nothing anywhere, and says nothing.
         {"Landmark links, unedited",
          [](S &t) {
@@ -399,7 +401,6 @@ TEST_F(SheetHold, WindowsWriteOnlyIntoTheDocumentAndContentTheyRead) {
             std::size_t steps = 0;
             bool dirty = false;
             const auto keep = [&] {
-                // (The counter's counts, written before Undo, are what Undo takes back.)
                 if (w.refuses(c.change))
                     EXPECT_FALSE(form->live().read() == read) << "the change changed the sheet";
                 before = heldcells(form->sheet);
