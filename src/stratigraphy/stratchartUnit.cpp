@@ -348,7 +348,8 @@ void TstratchartForm::execute() {
         return;
     }
     // The panels index the selection's columns: another selection binds them
-    // to other columns, a change of the set-up.
+    // to other columns, a change of the set-up the document keeps, made only
+    // when the user says so. Otherwise the chart shows as it is.
     const auto names = [](const Tcolumns *c) {
         std::vector<std::string> out;
         if (c)
@@ -356,8 +357,16 @@ void TstratchartForm::execute() {
                 out.push_back(column->name);
         return out;
     };
-    if (!setup.panels.empty() && names(columns.get()) != names(taken.get()) && !changesetup([] { return true; }))
-        return;
+    if (!setup.panels.empty() && names(columns.get()) != names(taken.get())) {
+        if (dialogs().confirm(chartrebindquestion, false) != Tanswer::yes) {
+            show();
+            raise();
+            activateWindow();
+            return;
+        }
+        if (!changesetup([] { return true; }))
+            return;
+    }
     columns = std::move(taken);
     orders_.clear(); // the level orders belong to the columns they came from
     fillcolumncombos();
@@ -930,8 +939,12 @@ void TstratchartForm::depthCheckChange() {
 
 void TstratchartForm::addgraphButtonClick() {
     syncstrips();
-    if (!columns)
+    // Another document came in (File > Open, New) without a chart: the
+    // columns the window drew were the other document's.
+    if (!columns) {
+        dialogs().error(chartnocolumnsmessage);
         return;
+    }
     if (!roomfornewpanel(setup)) {
         dialogs().error("No room for another panel: the chart would pass " + std::to_string(maxchartpixels) +
                         " pixels or its bitmap " + std::to_string(maxbitmappixels) + " pixels");
