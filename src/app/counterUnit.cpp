@@ -193,6 +193,7 @@ void TcounterForm::changefonts() {
 void TcounterForm::plusbuttonclick(int k) {
     if (k < 1 || k > N)
         return;
+    readagain();
     Tcpanel *c = cpanels[static_cast<std::size_t>(k - 1)];
     if (c->count == INT32_MAX)
         return;
@@ -209,6 +210,7 @@ void TcounterForm::plusbuttonclick(int k) {
 void TcounterForm::minusbuttonclick(int k) {
     if (k < 1 || k > N)
         return;
+    readagain();
     Tcpanel *c = cpanels[static_cast<std::size_t>(k - 1)];
     if (c->count == 0 || c->count == INT32_MIN)
         return;
@@ -240,6 +242,31 @@ bool TcounterForm::haspending() const {
 bool TcounterForm::writepending() {
     writecounts();
     return !haspending();
+}
+
+void TcounterForm::readagain() {
+    if (!main_ || haspending() || !main_->live().samedocument(read_))
+        return;
+    const Tsheet &sheet = main_->sheet;
+    if (row >= sheet.rowcount() || sheet.cell(namecol, row) != rowname_)
+        return;
+    for (const Tcpanel *c : cpanels) {
+        const int col = colstart + c->index;
+        if (col >= sheet.colcount() || sheet.cell(col, colnamerow) != c->namelabel->text().toStdString())
+            return;
+    }
+    // The same row and columns: their cells as they are now (an Undo may
+    // have taken back counts written, or the user typed into one).
+    totalcount = 0;
+    for (Tcpanel *c : cpanels) {
+        c->celltext = sheet.cell(colstart + c->index, row);
+        c->count = c->startcount = counterstart(c->celltext);
+        c->edit->setText(QString::number(c->count));
+        totalcount += c->count;
+    }
+    read_ = main_->live().read();
+    showtotal();
+    updateprogress();
 }
 
 bool TcounterForm::stillcounted(const Tsheet &sheet) const {

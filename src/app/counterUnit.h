@@ -99,6 +99,10 @@ class TcounterForm : public Tform, public Tpendinginput {
     std::string rowname_;
     // Whether the counter's cells are still what it read, in the sheet now.
     bool stillcounted(const Tsheet &sheet) const;
+    // Before a count while none is pending: the counters start again from
+    // their cells as the sheet holds them now (an Undo of written counts, a
+    // typed value), as long as the row and columns are still the ones read.
+    void readagain();
     // Counts were just refused so: the window stays open to show them.
     bool refusedcounts_ = false;
     void showtotal();

@@ -753,21 +753,20 @@ void TmainForm::MenuOpenClick() {
 }
 
 void TmainForm::MenuSaveClick() {
-    // What the windows hold of the document goes into it first, so that the
-    // file gets it.
-    writepending();
     // The sheet's file, not the caption, decides: the caption only shows it.
     std::string path = pathname();
     if (path.empty() || path == "Untitled") {
         MenuSaveAsClick();
         return;
     }
+    // What the windows hold of the document goes into it first, so that the
+    // file gets it.
+    writepending();
     if (writeZorv(*this, path) == 0)
         live_.marksaved(std::move(path));
 }
 
 void TmainForm::MenuSaveAsClick() {
-    writepending();
     Tfilerequest request;
     request.folder = savedir;
     request.filename = pathname();
@@ -796,6 +795,10 @@ void TmainForm::MenuSaveAsClick() {
                               false) != Tanswer::yes)
             return;
     }
+    // What the windows hold of the document goes into it first (once the
+    // user has chosen, so that Cancel changes nothing), so that the file
+    // gets it.
+    writepending();
     if (type.writer(*this, name) != 0)
         return;
     savedir = folderof(name);

@@ -157,6 +157,25 @@ TEST_P(PendingInput, SaveWritesIt) {
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
+// Save as writes it once a file is chosen; cancelled, nothing changes.
+TEST_P(PendingInput, SaveAsWritesItOnceAFileIsChosen) {
+    Tpendinginput *w = make();
+    ASSERT_NE(w, nullptr);
+    Tfiledialogrecorder files;
+    files.queue(std::nullopt);
+    form->MenuSaveAsClick();
+    EXPECT_TRUE(w->haspending());
+    EXPECT_FALSE(holds(inplace()));
+    EXPECT_FALSE(form->dirty());
+    files.queue(Tfilechoice{path("c.dat"), 1});
+    form->MenuSaveAsClick();
+    EXPECT_TRUE(holds(fromfile(path("c.dat"))));
+    EXPECT_EQ(form->pathname(), path("c.dat"));
+    EXPECT_FALSE(form->dirty());
+    EXPECT_FALSE(w->haspending());
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
 // New and Open write it into its document first, which then counts unsaved,
 // so the question comes; answered No, the document holds it. Answered Yes to
 // New, the new document and its file never get it, and Undo brings the first
@@ -313,6 +332,28 @@ TEST_F(PendingInputTest, CountsSurviveAnyEditButOneOfTheirOwnCells) {
         deletewindows([](QWidget *x) { return dynamic_cast<TcounterForm *>(x) != nullptr; });
         marksaved(*form);
     }
+}
+
+// Counts written (by Save) and then taken back by Undo: the next count
+// starts again from the sheet's value, and lands.
+TEST_F(PendingInputTest, CountingAfterAnUndoStartsFromTheSheet) {
+    menu("MenuItemCounter");
+    TcounterForm *w = findwindow<TcounterForm>();
+    ASSERT_NE(w, nullptr);
+    w->plusbuttonclick(1);
+    form->MenuSaveClick();
+    ASSERT_EQ(form->sheet.cell(firstdatacol, firstdatarow), "3");
+    form->undo();
+    ASSERT_EQ(form->sheet.cell(firstdatacol, firstdatarow), "2");
+    w->plusbuttonclick(2); // 5 -> 6
+    w->plusbuttonclick(1); // 2 -> 3 again
+    EXPECT_EQ(w->cpanels[0]->edit->text(), "3");
+    EXPECT_EQ(w->Edit1->text(), "25"); // 3 + 6 + 7 + 9
+    w->close();
+    flush();
+    EXPECT_EQ(form->sheet.cell(firstdatacol, firstdatarow), "3");
+    EXPECT_EQ(form->sheet.cell(firstdatacol + 1, firstdatarow), "6");
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
 // The import window waits beside the main window: at Import it asks again
