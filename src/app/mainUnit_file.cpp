@@ -566,9 +566,12 @@ bool TmainForm::replacedocument(Tincomingdocument &next) {
         dialogs().error(sheetheldmessage);
         return false;
     }
-    // The counter counts into a row of the sheet being replaced and an open
-    // cell editor writes into it: both end before it goes. The counts were
-    // written and asked about by the command.
+    // What the windows hold of the outgoing document goes into it, to stay
+    // with it in the history: the commands wrote it and asked about it
+    // already, and a road that did not ask still loses nothing. The counter
+    // counts into a row of the sheet being replaced and an open cell editor
+    // writes into it: both end before it goes.
+    writepending();
     closecounter();
     MainGrid->closePersistentEditor(MainGrid->currentIndex());
 

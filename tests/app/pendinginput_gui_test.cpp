@@ -208,6 +208,24 @@ TEST_P(PendingInput, NewAndOpenAskAboutItAndTheNextDocumentNeverGetsIt) {
     ASSERT_EQ(rec.shown().size(), 1u) << rec.lasttext();
 }
 
+// A document that comes in by a road that asks nothing (a file opened as
+// the program starts) still finds the input written into the document
+// before it, which Undo brings back with it.
+TEST_P(PendingInput, ADocumentComingInWithoutAQuestionLeavesItWithItsDocument) {
+    ASSERT_NE(make(), nullptr);
+    writebytes(path("b.dat"), readbytes(path("a.dat")));
+    ASSERT_TRUE(form->openfile(path("b.dat")));
+    EXPECT_FALSE(holds(inplace()));
+    if (window_)
+        window_->close();
+    flush();
+    EXPECT_FALSE(holds(inplace()));
+    form->undo();
+    EXPECT_EQ(form->pathname(), path("a.dat"));
+    EXPECT_TRUE(holds(inplace()));
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
 // Quitting writes it first and asks; No keeps it in the document, and the
 // window stays open.
 TEST_P(PendingInput, QuitAnsweredNoKeepsIt) {
