@@ -35,13 +35,20 @@ const Tpendinginput *Tpendingregistry::firstpending() const {
 }
 
 bool Tpendingregistry::writeall() {
-    // A window writing may close, and so drop itself or another: each is
-    // asked only while it is still registered.
-    const std::vector<Tpendinginput *> asked = inputs_;
+    // A window writing may close, and so drop itself or another: the one
+    // that moved into its place is asked next. Nothing is copied, so that
+    // the commands that let a document go allocate nothing here.
     bool all = true;
-    for (Tpendinginput *input : asked)
-        if (std::find(inputs_.begin(), inputs_.end(), input) != inputs_.end() && input->haspending() &&
-            !input->writepending())
+    for (std::size_t i = 0; i < inputs_.size(); ++i) {
+        Tpendinginput *input = inputs_[i];
+        if (input->haspending() && !input->writepending())
             all = false;
+        if (i < inputs_.size() && inputs_[i] != input) {
+            // Something before it, or it, went: step back to what is at i now
+            // (or to it, moved one place down).
+            const auto at = std::find(inputs_.begin(), inputs_.end(), input);
+            i = at == inputs_.end() ? i - 1 : static_cast<std::size_t>(at - inputs_.begin());
+        }
+    }
     return all;
 }
