@@ -52,6 +52,7 @@ class TcounterForm : public Tform, public Tpendinginput {
     bool haspending() const override;
     bool writepending() override;
     std::string pendingname() const override { return "the counter"; }
+    void documentgone() override { close(); }
 
     // Builds one counter per selected data column of the one selected row and
     // shows the window. Run again while the window is open, it first writes

@@ -212,8 +212,8 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     // sheet they were counted in) as one undo step; true when there were
     // any.
     bool writecounts();
-    // Closes the counter window, if open: its row and columns belong to the
-    // sheet about to be replaced.
+    // Closes the counter window, if open: its row and columns are about to
+    // move.
     void closecounter();
     // Before a command that moves, inserts or removes rows or columns (or
     // brings back another state of the sheet): the counter counts into fixed

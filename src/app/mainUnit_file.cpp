@@ -568,11 +568,11 @@ bool TmainForm::replacedocument(Tincomingdocument &next) {
     }
     // What the windows hold of the outgoing document goes into it, to stay
     // with it in the history: the commands wrote it and asked about it
-    // already, and a road that did not ask still loses nothing. The counter
-    // counts into a row of the sheet being replaced and an open cell editor
-    // writes into it: both end before it goes.
+    // already, and a road that did not ask still loses nothing. Those
+    // windows (the counter counts into a row of the sheet being replaced)
+    // and an open cell editor, which writes into it, end before it goes.
     writepending();
-    closecounter();
+    live_.pending().documentgone();
     MainGrid->closePersistentEditor(MainGrid->currentIndex());
 
     // Everything that can fail, built while the window is untouched.

@@ -116,7 +116,7 @@ void TmainForm::stephistory(bool back) {
         dialogs().error(pendingstepmessage(open->pendingname(), back));
         return;
     }
-    closecounter();
+    live_.pending().documentgone();
     MainGrid->closePersistentEditor(MainGrid->currentIndex());
     const Tdocumentfile &coming = *live_.history()[static_cast<std::size_t>(target)].file;
     Tincomingdocument next;

@@ -53,6 +53,7 @@ class Tlandlink3dForm : public Tform, public Tpendinginput {
     bool haspending() const override;
     bool writepending() override { return writeback(); }
     std::string pendingname() const override { return "the landmark links editor"; }
+    void documentgone() override { close(); }
 
     // Counts the landmarks of the selection (dims coordinates each) and shows
     // the stored links; the window stays as it was when the selection is

@@ -34,15 +34,13 @@ const Tpendinginput *Tpendingregistry::firstpending() const {
     return nullptr;
 }
 
-bool Tpendingregistry::writeall() {
-    // A window writing may close, and so drop itself or another: the one
-    // that moved into its place is asked next. Nothing is copied, so that
-    // the commands that let a document go allocate nothing here.
-    bool all = true;
+// A window asked may close, and so drop itself or another: the one that
+// moved into its place is asked next. Nothing is copied, so that the
+// commands that let a document go allocate nothing here.
+template <class Ask> void Tpendingregistry::eachinput(Ask &&ask) {
     for (std::size_t i = 0; i < inputs_.size(); ++i) {
         Tpendinginput *input = inputs_[i];
-        if (input->haspending() && !input->writepending())
-            all = false;
+        ask(*input);
         if (i < inputs_.size() && inputs_[i] != input) {
             // Something before it, or it, went: step back to what is at i now
             // (or to it, moved one place down).
@@ -50,5 +48,17 @@ bool Tpendingregistry::writeall() {
             i = at == inputs_.end() ? i - 1 : static_cast<std::size_t>(at - inputs_.begin());
         }
     }
+}
+
+bool Tpendingregistry::writeall() {
+    bool all = true;
+    eachinput([&all](Tpendinginput &input) {
+        if (input.haspending() && !input.writepending())
+            all = false;
+    });
     return all;
+}
+
+void Tpendingregistry::documentgone() {
+    eachinput([](Tpendinginput &input) { input.documentgone(); });
 }

@@ -34,6 +34,10 @@ class Tpendinginput {
     virtual bool writepending() = 0;
     // The window's name in a message, as "the counter".
     virtual std::string pendingname() const = 0;
+    // Another document takes the place of the one the window read (its input
+    // was written before): the window closes, as what it shows belongs to
+    // the document that went.
+    virtual void documentgone() = 0;
 
   private:
     friend class Tpendingregistry;
@@ -56,7 +60,10 @@ class Tpendingregistry {
     // Every pending input written, in the order registered: false when any
     // stays pending. A window may register or drop inputs while it writes.
     bool writeall();
+    // Every registered window told that its document goes.
+    void documentgone();
 
   private:
+    template <class Ask> void eachinput(Ask &&ask);
     std::vector<Tpendinginput *> inputs_;
 };

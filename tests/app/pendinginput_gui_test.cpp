@@ -198,6 +198,8 @@ TEST_P(PendingInput, NewAndOpenAskAboutItAndTheNextDocumentNeverGetsIt) {
     rec.clear();
     rec.queueconfirm(Tanswer::yes);
     form->MenuNewClick();
+    flush();
+    EXPECT_FALSE(window_ && window_->isVisible()) << "it showed the document that went";
     EXPECT_FALSE(holds(inplace()));
     nameas(*form, path("new.dat"));
     form->MenuSaveClick();

@@ -362,7 +362,8 @@ TEST_F(SheetHold, WindowsWriteOnlyIntoTheDocumentAndContentTheyRead) {
          },
          [](S &) { findwindow<TprocrustesForm>()->computeButton->click(); }},
         // The links belong to the document, not to its cells: File > Open
-        // and New write them into it before it goes, so none is refused.
+        // and New write them into it before it goes, and close the editor,
+        // so none is refused.
         {"Landmark links",
          [](S &t) {
              t.select(5, 3, 8, 8);
@@ -372,14 +373,22 @@ TEST_F(SheetHold, WindowsWriteOnlyIntoTheDocumentAndContentTheyRead) {
              w->addpointComboChange(w->cpanels[0], 1);
              w->addpointComboChange(w->cpanels[0], 2);
          },
-         [](S &) { findwindow<Tlandlink3dForm>()->close(); }, [](Tchange) { return false; }},
+         [](S &) {
+             if (Tlandlink3dForm *w = findwindow<Tlandlink3dForm>())
+                 w->close();
+         },
+         [](Tchange) { return false; }},
         // Closed unedited it writes nothing anywhere, and says nothing.
         {"Landmark links, unedited",
          [](S &t) {
              t.select(5, 3, 8, 8);
              t.menu("MenuItemLandlink2D");
          },
-         [](S &) { findwindow<Tlandlink3dForm>()->close(); }, [](Tchange) { return false; }, false, true},
+         [](S &) {
+             if (Tlandlink3dForm *w = findwindow<Tlandlink3dForm>())
+                 w->close();
+         },
+         [](Tchange) { return false; }, false, true},
         {"Nominal to contingency",
          [](S &t) { t.select(6, 3, 7, 8); },
          [](S &t) { t.menu("MenuItemNomtoConting"); }, [](Tchange) { return true; }, true},

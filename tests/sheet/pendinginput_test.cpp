@@ -25,9 +25,11 @@ class Tinput : public Tpendinginput {
         return !refuse;
     }
     std::string pendingname() const override { return "input " + std::to_string(id_); }
+    void documentgone() override { gone = true; }
 
     bool pending = true;
     bool refuse = false;
+    bool gone = false;
     std::function<void()> onwrite;
 
   private:
@@ -87,6 +89,8 @@ TEST(PendingInputRegistry, ARefusalKeepsTheInputPendingAndIsSaid) {
     EXPECT_FALSE(registry.writeall());
     EXPECT_EQ(log, (std::vector<int>{0, 1}));
     EXPECT_EQ(registry.firstpending(), &a);
+    registry.documentgone();
+    EXPECT_TRUE(a.gone && b.gone && idle.gone);
 }
 
 TEST(PendingInputRegistry, EitherSideMayGoFirst) {
