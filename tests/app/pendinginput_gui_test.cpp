@@ -16,6 +16,8 @@
 #include <QPushButton>
 
 #include <functional>
+#include <optional>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@
 #include "sheet/nativefile.h"
 #include "sheet/sheetdisplay.h"
 #include "support/filefixture.h"
+#include "support/testlocale.h"
 
 namespace {
 
@@ -51,6 +54,9 @@ class PendingInputTest : public FileFixture {
     // One row of four counts, S1..S3 named, saved as a.dat; the first row's
     // four cells selected (two landmarks of two coordinates).
     void SetUp() override {
+        // The counts and the file's numbers go to text and back: in the C
+        // locale and a comma locale.
+        locale_.emplace(localename());
         FileFixture::SetUp();
         {
             Ttestdraft d = draftof(*form);
@@ -71,7 +77,9 @@ class PendingInputTest : public FileFixture {
     void TearDown() override {
         deletewindows([this](QWidget *w) { return dynamic_cast<Tform *>(w) && w != form.get(); });
         FileFixture::TearDown();
+        locale_.reset();
     }
+    virtual const char *localename() const { return "C"; }
 
   public:
     void selectrow() {
@@ -102,6 +110,9 @@ class PendingInputTest : public FileFixture {
     static void flush() { QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     Tdialogrecorder rec;
+
+  private:
+    std::optional<Testlocale> locale_;
 };
 
 const Twindowcase windowcases[] = {
@@ -128,11 +139,14 @@ const Twindowcase windowcases[] = {
      [](const Tdocument &d) { return d.landmarkpolygons == Links{{1, 2}}; }},
 };
 
-class PendingInput : public PendingInputTest, public ::testing::WithParamInterface<const Twindowcase *> {
+class PendingInput : public PendingInputTest,
+                     public ::testing::WithParamInterface<std::tuple<const Twindowcase *, const char *>> {
   protected:
+    const char *localename() const override { return std::get<1>(GetParam()); }
+    const Twindowcase &window() const { return *std::get<0>(GetParam()); }
     // The window with input made in it, still open.
     Tpendinginput *make() {
-        Tpendinginput *w = GetParam()->make(*this);
+        Tpendinginput *w = window().make(*this);
         EXPECT_NE(w, nullptr);
         if (w) {
             EXPECT_TRUE(w->haspending());
@@ -140,7 +154,7 @@ class PendingInput : public PendingInputTest, public ::testing::WithParamInterfa
         }
         return w;
     }
-    bool holds(const Tdocument &d) const { return GetParam()->holds(d); }
+    bool holds(const Tdocument &d) const { return window().holds(d); }
     // The window, while it exists.
     QPointer<QWidget> window_;
 };
@@ -297,24 +311,30 @@ TEST_P(PendingInput, AStepIntoAnotherDocumentWaitsForIt) {
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, PendingInput, ::testing::ValuesIn([] {
-                             std::vector<const Twindowcase *> cases;
-                             for (const Twindowcase &c : windowcases)
-                                 cases.push_back(&c);
-                             return cases;
-                         }()),
-                         [](const ::testing::TestParamInfo<const Twindowcase *> &info) {
-                             std::string name;
-                             for (const char *p = info.param->name; *p; ++p)
-                                 if (*p != ' ')
-                                     name += *p;
-                             return name;
-                         });
+const Twindowcase *windowcaseptrs[] = {&windowcases[0], &windowcases[1]};
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, PendingInput, ::testing::Combine(::testing::ValuesIn(windowcaseptrs), ::testing::ValuesIn(testlocales)),
+    [](const ::testing::TestParamInfo<std::tuple<const Twindowcase *, const char *>> &info) {
+        std::string name;
+        for (const char *p = std::get<0>(info.param)->name; *p; ++p)
+            if (*p != ' ')
+                name += *p;
+        return name + "_" + testlocalename({std::get<1>(info.param), 0});
+    });
+
+// The counter's own cases, in both locales.
+class PendingCounts : public PendingInputTest, public ::testing::WithParamInterface<const char *> {
+  protected:
+    const char *localename() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Locales, PendingCounts, ::testing::ValuesIn(testlocales), testlocalename);
 
 // The counts go onto the sheet as it is now, whatever changed elsewhere;
 // only a change of their own cells, or of the names that say which sample
 // and which columns they count, refuses them, with the message.
-TEST_F(PendingInputTest, CountsSurviveAnyEditButOneOfTheirOwnCells) {
+TEST_P(PendingCounts, SurviveAnyEditButOneOfTheirOwnCells) {
     const std::string refused = "The sheet changed since this window read it: its cells changed, so nothing was "
                                 "written. The counts stay shown in the window: select the row and choose Edit > "
                                 "Counter again to count into it as it is now.";
@@ -356,7 +376,7 @@ TEST_F(PendingInputTest, CountsSurviveAnyEditButOneOfTheirOwnCells) {
 
 // Counts written (by Save) and then taken back by Undo: the next count
 // starts again from the sheet's value, and lands.
-TEST_F(PendingInputTest, CountingAfterAnUndoStartsFromTheSheet) {
+TEST_P(PendingCounts, CountingAfterAnUndoStartsFromTheSheet) {
     menu("MenuItemCounter");
     TcounterForm *w = findwindow<TcounterForm>();
     ASSERT_NE(w, nullptr);
