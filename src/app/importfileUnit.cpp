@@ -108,7 +108,7 @@ bool TimportfileForm::execute(TmainForm &target, const std::string &fname) {
     // command that changes it.
     okButton->setEnabled(!target.sheetheld());
     connect(&target, &TmainForm::sheetholdchanged, this, &TimportfileForm::sheetholdchanged, Qt::UniqueConnection);
-    asked_ = target.sheet.snapshot();
+    asked_ = target.live().edits();
     filename = fname;
     const Ttextreading found = detecttextencoding(bytes, localeeightbit());
     {
@@ -207,13 +207,15 @@ void TimportfileForm::okButtonClick() {
                             " cells, more than " + std::to_string(maxsheetcells) + ".");
             return;
         }
-        // The window does not hold up the main window, so the sheet may have
-        // changed since the question before the open (cells typed, counts
-        // written, a command run): such changes are asked about now, or the
-        // import would drop them, with no way back when the imported table is
-        // too large to keep an undo history.
-        form->writecounts();
-        if (form->dirty() && !samecells(form->sheet.snapshot(), asked_) &&
+        // The window does not hold up the main window, so the document may
+        // have changed since the question before the open (cells typed, a
+        // chart panel added, links or symbol images changed, the decimals
+        // chosen, another document opened): such changes, and the input the
+        // windows still hold, are asked about now, or the import would drop
+        // them, with no way back when the imported table is too large to
+        // keep an undo history.
+        form->writepending();
+        if (form->dirty() && form->live().edits() != asked_ &&
             dialogs().confirm("There are unsaved changes. Do you really want to open another file?", false) ==
                 Tanswer::no)
             return;
@@ -234,14 +236,14 @@ void TimportfileForm::okButtonClick() {
         if (!form->replacedocument(next))
             return;
     }
-    asked_ = {};
+    asked_ = -1;
     close();
 }
 
 void TimportfileForm::sheetholdchanged(bool held) { okButton->setEnabled(!held); }
 
 void TimportfileForm::cancelButtonClick() {
-    asked_ = {};
+    asked_ = -1;
     close();
 }
 

@@ -89,9 +89,10 @@ class TimportfileForm : public Tform {
     // While the window proposes its choices for a file: the note waits
     // for the last of them.
     bool choosing_ = false;
-    // The target's cells when it was given the file: the question about
-    // unsaved changes that came before covered these, and no later ones.
-    Tsheet::Cells asked_;
+    // The target's document (its edits count) when it was given the file:
+    // the question about unsaved changes that came before covered it as it
+    // was then, and no later change of any part of it.
+    long asked_ = -1;
 };
 
 // Offers a file to the text import: the open import window, or a new one,

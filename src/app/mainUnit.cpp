@@ -332,9 +332,9 @@ void TmainForm::closeEvent(QCloseEvent *e) {
         emit closed();
         return;
     }
-    // Counts the counter has not yet written are changes to the sheet too:
-    // written now, they are asked about with the rest.
-    writecounts();
+    // Input the windows hold (counts, links) is a change of the document
+    // too: written now, it is asked about with the rest.
+    writepending();
     if (dirty() &&
         dialogs().confirm("There are unsaved changes. Do you really want to quit?", false) == Tanswer::no) {
         e->ignore();
