@@ -105,6 +105,8 @@ TcounterForm::TcounterForm(QWidget *owner) : Tform(owner), main_(qobject_cast<Tm
     bottom->addWidget(Edit1);
     layout->addLayout(bottom);
     connect(closeButton, &QPushButton::clicked, this, &TcounterForm::closeButtonClick);
+    if (main_)
+        main_->registerpending(*this);
 }
 
 void TcounterForm::execute() {
@@ -133,6 +135,7 @@ void TcounterForm::execute() {
     colstart = start;
     N = n;
     read_ = main_->live().read();
+    rowname_ = sheet.cell(namecol, row);
 
     const int m = std::min(N, panelsperline);
     resize(std::max(panelstepx * m + 140, 400), height());
@@ -147,7 +150,8 @@ void TcounterForm::execute() {
         const int col = colstart + i - 1;
         c->namelabel->setText(QString::fromStdString(col < sheet.colcount() ? sheet.cell(col, colnamerow) : ""));
         c->plusbutton->setText(QString::fromStdString(counterpluscaption(i)));
-        c->count = col < sheet.colcount() && row < sheet.rowcount() ? counterstart(sheet.cell(col, row)) : 0;
+        c->celltext = col < sheet.colcount() && row < sheet.rowcount() ? sheet.cell(col, row) : std::string();
+        c->count = counterstart(c->celltext);
         c->startcount = c->count;
         c->edit->setText(QString::number(c->count));
         totalcount += c->count;
@@ -189,6 +193,7 @@ void TcounterForm::changefonts() {
 void TcounterForm::plusbuttonclick(int k) {
     if (k < 1 || k > N)
         return;
+    readagain();
     Tcpanel *c = cpanels[static_cast<std::size_t>(k - 1)];
     if (c->count == INT32_MAX)
         return;
@@ -205,6 +210,7 @@ void TcounterForm::plusbuttonclick(int k) {
 void TcounterForm::minusbuttonclick(int k) {
     if (k < 1 || k > N)
         return;
+    readagain();
     Tcpanel *c = cpanels[static_cast<std::size_t>(k - 1)];
     if (c->count == 0 || c->count == INT32_MIN)
         return;
@@ -229,36 +235,92 @@ void TcounterForm::keyPressEvent(QKeyEvent *e) {
     Tform::keyPressEvent(e);
 }
 
+bool TcounterForm::haspending() const {
+    return std::any_of(cpanels.begin(), cpanels.end(), [](const Tcpanel *c) { return c->count != c->startcount; });
+}
+
+bool TcounterForm::writepending() {
+    writecounts();
+    return !haspending();
+}
+
+void TcounterForm::readagain() {
+    if (!main_ || haspending() || !main_->live().samedocument(read_))
+        return;
+    const Tsheet &sheet = main_->sheet;
+    if (row >= sheet.rowcount() || sheet.cell(namecol, row) != rowname_)
+        return;
+    for (const Tcpanel *c : cpanels) {
+        const int col = colstart + c->index;
+        if (col >= sheet.colcount() || sheet.cell(col, colnamerow) != c->namelabel->text().toStdString())
+            return;
+    }
+    // The same row and columns: their cells as they are now (an Undo may
+    // have taken back counts written, or the user typed into one).
+    totalcount = 0;
+    for (Tcpanel *c : cpanels) {
+        c->celltext = sheet.cell(colstart + c->index, row);
+        c->count = c->startcount = counterstart(c->celltext);
+        c->edit->setText(QString::number(c->count));
+        totalcount += c->count;
+    }
+    read_ = main_->live().read();
+    showtotal();
+    updateprogress();
+}
+
+bool TcounterForm::stillcounted(const Tsheet &sheet) const {
+    if (row >= sheet.rowcount() || sheet.cell(namecol, row) != rowname_)
+        return false;
+    return std::all_of(cpanels.begin(), cpanels.end(), [&](const Tcpanel *c) {
+        const int col = colstart + c->index;
+        return col < sheet.colcount() && sheet.cell(col, row) == c->celltext &&
+               sheet.cell(col, colnamerow) == c->namelabel->text().toStdString();
+    });
+}
+
 bool TcounterForm::writecounts() {
     if (!main_ || cpanels.empty())
         return false;
     // Nothing counted is nothing to write, however the sheet changed.
-    if (std::none_of(cpanels.begin(), cpanels.end(), [](const Tcpanel *c) { return c->count != c->startcount; }))
+    if (!haspending())
         return false;
     const std::string again = "The counts stay shown in the window: select the row and choose Edit > Counter again "
                               "to count into it as it is now.";
-    const Tchanged changed = main_->changesheet(read_, again, true, [&](Tsheet &work) {
-        bool any = false;
-        for (const Tcpanel *c : cpanels) {
-            const int col = colstart + c->index;
+    // The counts belong to the cells they started from: in another document,
+    // or where those cells (or the names that say which sample and which
+    // columns they are) changed, they would land on something else. Anything
+    // else may have changed meanwhile: the counts go onto the sheet as it is.
+    Tchanged changed;
+    if (main_->sheetheld()) {
+        dialogs().error(sheetheldmessage);
+        changed = {Tchanged::held};
+    } else if (!main_->live().samedocument(read_) || !stillcounted(main_->sheet)) {
+        dialogs().error(main_->changedsinceread(read_, again));
+        changed = {Tchanged::changed};
+    } else
+        changed = main_->changesheet(true, [&](Tsheet &work) {
+            bool any = false;
             // Untouched counters keep their cell's own text ("?", "2.7", a
-            // word), and a cell that has gone from the sheet meanwhile is
-            // skipped.
-            if (c->count == c->startcount || col >= work.colcount() || row >= work.rowcount())
-                continue;
-            work.setcell(col, row, std::to_string(c->count));
-            any = true;
-        }
-        return any;
-    });
+            // word).
+            for (const Tcpanel *c : cpanels)
+                if (c->count != c->startcount) {
+                    work.setcell(colstart + c->index, row, std::to_string(c->count));
+                    any = true;
+                }
+            return any;
+        });
     // Only counts now in the sheet count as written: after a failure, or
     // while a script run holds the sheet, they wait for the next write. Counts
-    // of a sheet that has changed since never land: they stay shown, no
-    // longer pending, so closing the window writes nothing.
+    // whose cells changed since never land: they stay shown, no longer
+    // pending, so closing the window writes nothing.
     if (changed.kind == Tchanged::held)
         return false;
-    for (Tcpanel *c : cpanels)
+    for (Tcpanel *c : cpanels) {
+        if (changed && c->count != c->startcount)
+            c->celltext = std::to_string(c->count);
         c->startcount = c->count;
+    }
     if (changed)
         read_ = main_->live().read();
     refusedcounts_ = changed.kind == Tchanged::changed;

@@ -8,9 +8,11 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/form.h"
+#include "sheet/pendinginput.h"
 #include "sheet/sheetread.h"
 
 class QCheckBox;
@@ -21,6 +23,7 @@ class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class TmainForm;
+class Tsheet;
 
 // One counter.
 class Tcpanel : public QFrame {
@@ -35,12 +38,21 @@ class Tcpanel : public QFrame {
     int32_t count = 0;
     int32_t index = 0;      // position from 0
     int32_t startcount = 0; // the count read from the sheet
+    std::string celltext;   // the cell's text as read (or last written)
 };
 
-class TcounterForm : public Tform {
+// The counts not yet written are input the main window's document owner
+// knows of (sheet/pendinginput.h): Save, New, Open, the text import and
+// quitting have them written first.
+class TcounterForm : public Tform, public Tpendinginput {
     Q_OBJECT
   public:
     explicit TcounterForm(QWidget *owner = nullptr);
+
+    bool haspending() const override;
+    bool writepending() override;
+    std::string pendingname() const override { return "the counter"; }
+    void documentgone() override { close(); }
 
     // Builds one counter per selected data column of the one selected row and
     // shows the window. Run again while the window is open, it first writes
@@ -68,10 +80,14 @@ class TcounterForm : public Tform {
     void changefonts();
     void closeButtonClick();
     // Writes the counts that changed into their cells, as one undo step;
-    // true when any was written. The counts go only into the sheet as the
-    // window read it (or last wrote it): when it changed since, nothing is
-    // written, the message says so, and the counts stay shown in the window
-    // but are no longer pending.
+    // true when any was written. The counts go into the sheet as it is now,
+    // whatever changed elsewhere in it (a note typed into another row, an
+    // Undo of another edit), but only into the document they were counted
+    // in and only while the counter's own cells, its row's name and its
+    // columns' names are as the window read them (or last wrote them):
+    // otherwise nothing is written, the message says so, and the counts stay
+    // shown in the window but are no longer pending. While a script run
+    // holds the sheet they stay pending.
     bool writecounts();
 
   protected:
@@ -79,8 +95,15 @@ class TcounterForm : public Tform {
     void closeEvent(QCloseEvent *e) override;
 
   private:
-    // Where the row was read (or last written by the window).
+    // Where the row was read (or last written by the window), and its name.
     Tsheetread read_;
+    std::string rowname_;
+    // Whether the counter's cells are still what it read, in the sheet now.
+    bool stillcounted(const Tsheet &sheet) const;
+    // Before a count while none is pending: the counters start again from
+    // their cells as the sheet holds them now (an Undo of written counts, a
+    // typed value), as long as the row and columns are still the ones read.
+    void readagain();
     // Counts were just refused so: the window stays open to show them.
     bool refusedcounts_ = false;
     void showtotal();

@@ -17,6 +17,7 @@
 #include "platform/codepage.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
+#include "platform/scopedvalue.h"
 #include "platform/widgets.h"
 #include "platform/windowhelpers.h"
 
@@ -62,6 +63,20 @@ TimportfileForm::TimportfileForm(QWidget *owner) : Tform(owner), layout_(this) {
     encodingrow->addWidget(encodingNote, 1);
     layout->addLayout(encodingrow);
     connect(encodingCombo, &QComboBox::activated, this, &TimportfileForm::encodingchosen);
+    markNote = new QLabel(this);
+    markNote->setObjectName(QStringLiteral("markNote"));
+    markNote->setWordWrap(true);
+    markNote->hide();
+    layout->addWidget(markNote);
+    // Which cells are data, and how a line splits into them, decide what
+    // the file's numbers say: the note follows every choice.
+    for (QRadioButton *b : {layout_.norowRadio, layout_.rownameRadio, layout_.rowsymRadio, layout_.rowcolorRadio,
+                            layout_.nocolumnRadio, layout_.columnnameRadio, layout_.columntypeRadio, tabRadio,
+                            whitespaceRadio, commaRadio, semicolonRadio})
+        connect(b, &QRadioButton::toggled, this, [this](bool on) {
+            if (on && !choosing_)
+                showmarknote();
+        });
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -93,16 +108,21 @@ bool TimportfileForm::execute(TmainForm &target, const std::string &fname) {
     // command that changes it.
     okButton->setEnabled(!target.sheetheld());
     connect(&target, &TmainForm::sheetholdchanged, this, &TimportfileForm::sheetholdchanged, Qt::UniqueConnection);
-    asked_ = target.sheet.snapshot();
+    asked_ = target.live().edits();
     filename = fname;
     const Ttextreading found = detecttextencoding(bytes, localeeightbit());
-    settext(std::move(bytes), found);
-    // The program's own text export comes back whole with what is proposed.
-    layout_.settle();
-    const bool own = textownlayout(slist);
-    layout_.propose(own);
-    if (own)
-        tabRadio->setChecked(true);
+    {
+        // The choices proposed for the file are made first, the note after.
+        const Tscopedvalue proposing(choosing_, true);
+        settext(std::move(bytes), found);
+        // The program's own text export comes back whole with what is proposed.
+        layout_.settle();
+        const bool own = textownlayout(slist);
+        layout_.propose(own);
+        if (own)
+            tabRadio->setChecked(true);
+    }
+    showmarknote();
     show();
     raise();
     activateWindow();
@@ -134,6 +154,13 @@ void TimportfileForm::settext(std::string &&bytes, Ttextreading in) {
     }
 }
 
+void TimportfileForm::showmarknote() {
+    const std::string note =
+        markreadingnote(importmarkevidence(slist, firstcolumn(), firstrow(), separator()), "the file's");
+    markNote->setText(qs(note.c_str()));
+    markNote->setVisible(!note.empty());
+}
+
 // Another encoding chosen: the file is read again and its lines replaced;
 // when it can no longer be read, the lines and the encoding stay as they were.
 void TimportfileForm::encodingchosen(int index) {
@@ -151,7 +178,11 @@ void TimportfileForm::encodingchosen(int index) {
     }
     Ttextreading in = reading;
     in.encoding = chosen;
-    settext(std::move(bytes), in);
+    {
+        const Tscopedvalue proposing(choosing_, true);
+        settext(std::move(bytes), in);
+    }
+    showmarknote();
 }
 
 int TimportfileForm::firstcolumn() const { return layout_.firstcolumn(); }
@@ -176,13 +207,15 @@ void TimportfileForm::okButtonClick() {
                             " cells, more than " + std::to_string(maxsheetcells) + ".");
             return;
         }
-        // The window does not hold up the main window, so the sheet may have
-        // changed since the question before the open (cells typed, counts
-        // written, a command run): such changes are asked about now, or the
-        // import would drop them, with no way back when the imported table is
-        // too large to keep an undo history.
-        form->writecounts();
-        if (form->dirty() && !samecells(form->sheet.snapshot(), asked_) &&
+        // The window does not hold up the main window, so the document may
+        // have changed since the question before the open (cells typed, a
+        // chart panel added, links or symbol images changed, the decimals
+        // chosen, another document opened): such changes, and the input the
+        // windows still hold, are asked about now, or the import would drop
+        // them, with no way back when the imported table is too large to
+        // keep an undo history.
+        form->writepending();
+        if (form->dirty() && form->live().edits() != asked_ &&
             dialogs().confirm("There are unsaved changes. Do you really want to open another file?", false) ==
                 Tanswer::no)
             return;
@@ -190,7 +223,10 @@ void TimportfileForm::okButtonClick() {
         // only now, so cancelling the window leaves the sheet as it was.
         Tincomingdocument next;
         initializesheet(next.sheet);
-        importtextlines(next.sheet, slist, firstcolumn(), firstrow(), separator(), &breaks);
+        // The numbers that read two ways in the user's locale are read with
+        // the decimal mark the file's other numbers write, as the note says.
+        const char readmark = importmarkevidence(slist, firstcolumn(), firstrow(), separator()).mark();
+        importtextlines(next.sheet, slist, firstcolumn(), firstrow(), separator(), &breaks, readmark);
         // The imported table belongs to no file: Save must ask for a name
         // rather than write it over the file the sheet held before. An import
         // is a change like any edit: it can be undone, and quitting asks
@@ -200,14 +236,14 @@ void TimportfileForm::okButtonClick() {
         if (!form->replacedocument(next))
             return;
     }
-    asked_ = {};
+    asked_ = -1;
     close();
 }
 
 void TimportfileForm::sheetholdchanged(bool held) { okButton->setEnabled(!held); }
 
 void TimportfileForm::cancelButtonClick() {
-    asked_ = {};
+    asked_ = -1;
     close();
 }
 

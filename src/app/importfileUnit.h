@@ -58,6 +58,10 @@ class TimportfileForm : public Tform {
     QRadioButton *semicolonRadio = nullptr;
     QComboBox *encodingCombo = nullptr;
     QLabel *encodingNote = nullptr;
+    // What the import makes of the numbers that read two ways in the
+    // user's locale, for the file, separator and layout chosen now
+    // (importmarkevidence): how many are read with the file's decimal mark.
+    QLabel *markNote = nullptr;
     QPushButton *okButton = nullptr;
     QPushButton *cancelButton = nullptr;
 
@@ -77,11 +81,18 @@ class TimportfileForm : public Tform {
     // they show.
     void settext(std::string &&bytes, Ttextreading in);
     void encodingchosen(int index);
+    // Shows in markNote what the import would read with the file's own
+    // decimal mark.
+    void showmarknote();
 
     QPointer<TmainForm> target_;
-    // The target's cells when it was given the file: the question about
-    // unsaved changes that came before covered these, and no later ones.
-    Tsheet::Cells asked_;
+    // While the window proposes its choices for a file: the note waits
+    // for the last of them.
+    bool choosing_ = false;
+    // The target's document (its edits count) when it was given the file:
+    // the question about unsaved changes that came before covered it as it
+    // was then, and no later change of any part of it.
+    long asked_ = -1;
 };
 
 // Offers a file to the text import: the open import window, or a new one,

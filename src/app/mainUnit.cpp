@@ -332,9 +332,9 @@ void TmainForm::closeEvent(QCloseEvent *e) {
         emit closed();
         return;
     }
-    // Counts the counter has not yet written are changes to the sheet too:
-    // written now, they are asked about with the rest.
-    writecounts();
+    // Input the windows hold (counts, links) is a change of the document
+    // too: written now, it is asked about with the rest.
+    writepending();
     if (dirty() &&
         dialogs().confirm("There are unsaved changes. Do you really want to quit?", false) == Tanswer::no) {
         e->ignore();
@@ -400,12 +400,14 @@ void TmainForm::pasteButtonClick() try {
     }
     const Tscopedvalue busy(pasting, true);
     bool toolarge = false;
+    std::string note;
     auto change = pastechange(sheet, col, row,
-                              std::string_view(text.constData(), static_cast<std::size_t>(text.size())), toolarge);
+                              std::string_view(text.constData(), static_cast<std::size_t>(text.size())), toolarge,
+                              &note);
     if (toolarge)
         dialogs().error(toolargetext());
-    else
-        changeinplace(std::move(change));
+    else if (changeinplace(std::move(change)) && !note.empty())
+        dialogs().message(note); // numbers that read two ways, read with the block's own mark
 } catch (const std::bad_alloc &) {
     outofmemory("to paste the clipboard's text");
 }

@@ -129,6 +129,13 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     // from a read at `read`, ending with `again`, what the user can do.
     std::string changedsinceread(const Tsheetread &read, const std::string &again) const;
     std::vector<Tdictionaryentry> dictionary() const override;
+    void registerpending(Tpendinginput &input) override { live_.pending().add(input); }
+    // Before the document is saved or let go (Save, Save as, New, Open, a
+    // file dropped, the text import, quitting): every window's input not yet
+    // in the document is written into it, so that the file gets it and the
+    // question about unsaved changes covers it. False when some stays
+    // pending (a script run holds the document): its window said so.
+    bool writepending();
     void freecolumns(TcolumnsP &columns) { ::freecolumns(columns); }
     void getgroups_ascolumns(const Tcolumns &srcols, TcolumnsP &destcols) { ::getgroups_ascolumns(srcols, destcols); }
     int boundselected(int &toprow, int &botrow, int &leftcol, int &rightcol) const;
@@ -202,16 +209,15 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     void MenuSaveClick();
     void MenuSaveAsClick();
     // False when the user declines to drop unsaved changes for another file.
-    // Counts the counter has not yet written are written into the sheet
-    // first, so they are among the changes asked about.
+    // The windows' input not yet in the document is written into it first
+    // (writepending), so it is among the changes asked about.
     bool mayreplacesheet();
     // The counter's counts not yet in the sheet are written into it (the
     // sheet they were counted in) as one undo step; true when there were
-    // any. Every command that replaces the sheet calls it before asking about
-    // unsaved changes.
+    // any.
     bool writecounts();
-    // Closes the counter window, if open: its row and columns belong to the
-    // sheet about to be replaced.
+    // Closes the counter window, if open: its row and columns are about to
+    // move.
     void closecounter();
     // Before a command that moves, inserts or removes rows or columns (or
     // brings back another state of the sheet): the counter counts into fixed
@@ -352,6 +358,11 @@ class TmainForm : public QMainWindow, public Tsheetservice {
     void buildmenu();
     void FormCreate();
 };
+
+// Undo (back) or Redo refused because `window` (as "the counter") holds
+// input not yet written into the document in place, which the step would
+// leave for another.
+std::string pendingstepmessage(const std::string &window, bool back);
 
 // The one main window; nullptr before the program has created it.
 extern TmainForm *mainForm;

@@ -567,10 +567,13 @@ bool TmainForm::replacedocument(Tincomingdocument &next) {
         dialogs().error(sheetheldmessage);
         return false;
     }
-    // The counter counts into a row of the sheet being replaced and an open
-    // cell editor writes into it: both end before it goes. The counts were
-    // written and asked about by the command.
-    closecounter();
+    // What the windows hold of the outgoing document goes into it, to stay
+    // with it in the history: the commands wrote it and asked about it
+    // already, and a road that did not ask still loses nothing. Those
+    // windows (the counter counts into a row of the sheet being replaced)
+    // and an open cell editor, which writes into it, end before it goes.
+    writepending();
+    live_.pending().documentgone();
     MainGrid->closePersistentEditor(MainGrid->currentIndex());
 
     // Everything that can fail, built while the window is untouched.
@@ -720,8 +723,10 @@ bool TmainForm::openfile(const std::string &path) try {
     return false;
 }
 
+bool TmainForm::writepending() { return live_.pending().writeall(); }
+
 void TmainForm::MenuNewClick() {
-    writecounts();
+    writepending();
     if (dirty() &&
         dialogs().confirm("There are unsaved changes. Do you really want to delete all?", false) == Tanswer::no)
         return;
@@ -736,7 +741,7 @@ void TmainForm::MenuNewClick() {
 // Each question that would discard work has No, which keeps it, as the
 // answer Enter gives.
 bool TmainForm::mayreplacesheet() {
-    writecounts();
+    writepending();
     return !dirty() || dialogs().confirm("There are unsaved changes. Do you really want to open another file?",
                                          false) != Tanswer::no;
 }
@@ -758,6 +763,9 @@ void TmainForm::MenuSaveClick() {
         MenuSaveAsClick();
         return;
     }
+    // What the windows hold of the document goes into it first, so that the
+    // file gets it.
+    writepending();
     if (writeZorv(*this, path) == 0)
         live_.marksaved(std::move(path));
 }
@@ -791,6 +799,10 @@ void TmainForm::MenuSaveAsClick() {
                               false) != Tanswer::yes)
             return;
     }
+    // What the windows hold of the document goes into it first (once the
+    // user has chosen, so that Cancel changes nothing), so that the file
+    // gets it.
+    writepending();
     if (type.writer(*this, name) != 0)
         return;
     savedir = folderof(name);

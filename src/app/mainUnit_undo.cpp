@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QToolButton>
 
+#include <cctype>
+
 #include "app/sheetgrid.h"
 #include "platform/colornames.h"
 #include "platform/dialogs.h"
@@ -31,6 +33,14 @@ std::string refusaltext(Tlivesheet::Trefusal why, bool back) {
 }
 
 } // namespace
+
+std::string pendingstepmessage(const std::string &window, bool back) {
+    std::string name = window;
+    if (!name.empty())
+        name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    return name + " holds input not yet written into this document: close it, which writes it, before " +
+           (back ? "Undo" : "Redo") + " brings back another document.";
+}
 
 Tundoview TmainForm::undoview() const {
     Tundoview v;
@@ -85,10 +95,11 @@ void TmainForm::undo() { stephistory(true); }
 void TmainForm::redo() { stephistory(false); }
 
 void TmainForm::stephistory(bool back) {
-    // The counter's pending counts are the newest change: written first, they
-    // are what this Undo takes back, and they never land in a row the
-    // restored sheet holds for another sample.
-    endcounting();
+    // Input the windows hold (the counter's counts, links being edited) is
+    // not written first: a write would be a new step, which would cut the
+    // redo branch. It stays pending in its window and is written later onto
+    // the content then in place, where its window checks that what it read
+    // is still there.
     Tlivesheet::Tdraft draft = live_.draft();
     int target = 0;
     const Tlivesheet::Trefusal why = back ? live_.prepareundo(draft, target) : live_.prepareredo(draft, target);
@@ -104,8 +115,14 @@ void TmainForm::stephistory(bool back) {
     }
     // A step into another document (across an open, New or import) brings
     // back all of it, as opening it did: its name, its saved state and its
-    // parts besides the sheet, kept with it when it was left.
-    closecounter();
+    // parts besides the sheet, kept with it when it was left. Input still
+    // pending in a window belongs to the document in place, which it could
+    // no longer reach: the step waits until the window has written it.
+    if (const Tpendinginput *open = live_.pending().firstpending()) {
+        dialogs().error(pendingstepmessage(open->pendingname(), back));
+        return;
+    }
+    live_.pending().documentgone();
     MainGrid->closePersistentEditor(MainGrid->currentIndex());
     const Tdocumentfile &coming = *live_.history()[static_cast<std::size_t>(target)].file;
     Tincomingdocument next;

@@ -64,8 +64,6 @@ Tlandlink3dForm::Tlandlink3dForm(QWidget *owner) : Tform(owner) {
     connect(helpButton, &QPushButton::clicked, this, &Tlandlink3dForm::helpButtonClick);
     resizecontent();
     resize(panelwidth + 50, 320);
-    if (owner)
-        owner->installEventFilter(this);
 }
 
 void Tlandlink3dForm::execute(int dims) {
@@ -84,7 +82,9 @@ void Tlandlink3dForm::execute(int dims) {
     d = dims;
     K = arr->numcolumns / d;
     clearpanels();
-    // The links belong to the document they were read from.
+    // The links belong to the document they were read from, whose owner
+    // has them written before that document is saved or let go.
+    sheet->registerpending(*this);
     readlinks_ = sheet->landmarklinks();
     fillpanels(readlinks_);
     editing_ = true;
@@ -193,10 +193,16 @@ void Tlandlink3dForm::closeEvent(QCloseEvent *e) {
     Tform::closeEvent(e);
 }
 
-bool Tlandlink3dForm::eventFilter(QObject *watched, QEvent *e) {
-    if (watched == parentWidget() && e->type() == QEvent::Close && editing_)
-        writeback();
-    return Tform::eventFilter(watched, e);
+bool Tlandlink3dForm::haspending() const {
+    if (!editing_)
+        return false;
+    // The panels show no line of fewer than two landmarks: without them the
+    // links are still as read.
+    std::vector<std::vector<int>> shown;
+    for (const std::vector<int> &link : readlinks_)
+        if (link.size() >= 2)
+            shown.push_back(link);
+    return links() != shown && links() != readlinks_;
 }
 
 void Tlandlink3dForm::resizecontent() {

@@ -6,10 +6,12 @@
 
 #include <QFrame>
 
+#include <string>
 #include <vector>
 
 #include "platform/form.h"
 #include "sheet/extraction.h"
+#include "sheet/pendinginput.h"
 
 class QComboBox;
 class QLabel;
@@ -40,10 +42,18 @@ class Tcpanel : public QFrame {
 
 } // namespace landlink
 
-class Tlandlink3dForm : public Tform {
+// Links edited and not yet handed back are input the document's owner knows
+// of (sheet/pendinginput.h): Save, New, Open, the text import and quitting
+// have them written into the document first.
+class Tlandlink3dForm : public Tform, public Tpendinginput {
     Q_OBJECT
   public:
     explicit Tlandlink3dForm(QWidget *owner = nullptr);
+
+    bool haspending() const override;
+    bool writepending() override { return writeback(); }
+    std::string pendingname() const override { return "the landmark links editor"; }
+    void documentgone() override { close(); }
 
     // Counts the landmarks of the selection (dims coordinates each) and shows
     // the stored links; the window stays as it was when the selection is
@@ -76,9 +86,6 @@ class Tlandlink3dForm : public Tform {
 
   protected:
     void closeEvent(QCloseEvent *e) override;
-    // The owner's closing (quitting the program) takes the panels' links
-    // first, so its question about unsaved changes knows of them.
-    bool eventFilter(QObject *watched, QEvent *e) override;
 
   private:
     void clearpanels();

@@ -60,6 +60,7 @@
 
 #include "sheet/document.h"
 #include "sheet/inplace.h"
+#include "sheet/pendinginput.h"
 #include "sheet/sheet.h"
 #include "sheet/sheetread.h"
 #include "sheet/undo.h"
@@ -154,7 +155,18 @@ class Tlivesheet {
     void marksaved(std::string path) noexcept;
     // A part of the document besides the sheet (the landmark links, the
     // symbol images) changed: unsaved until the next save.
-    void markchanged() noexcept { file_->changedaside = true; }
+    void markchanged() noexcept {
+        file_->changedaside = true;
+        ++asideedits_;
+    }
+    // Counts every change of the document in place, of any part of it, and
+    // every other document taking its place: a question about unsaved
+    // changes asked at one count covers what was there then, and no more.
+    long edits() const { return version_ + asideedits_; }
+    // The windows' input not yet in the document (sheet/pendinginput.h):
+    // written before the document is saved or let go.
+    Tpendingregistry &pending() { return pending_; }
+    const Tpendingregistry &pending() const { return pending_; }
     // A change of a part of the document besides the sheet that the data
     // file keeps (the chart set-up, the landmark links, the symbol images,
     // the decimals shown): `change` makes it and says whether anything
@@ -301,6 +313,7 @@ class Tlivesheet {
     long serial_ = 0;     // the content the sheet holds now
     long lastserial_ = 0; // the last serial given out
     long version_ = 0;    // counts every change of the sheet's content or structure
+    long asideedits_ = 0; // counts the changes of the document's other parts
     int lastdocument_ = 0;
     // A sheet beyond the undo limit cut the history: the cut is pending
     // until a state is pushed again, whose serial then marks the cut.
@@ -312,6 +325,8 @@ class Tlivesheet {
     long lasthold_ = 0;
     Tsheet holdbase_;
     long holdbaseserial_ = 0;
+    // Last, so that it goes first and lets go of the windows still in it.
+    Tpendingregistry pending_;
 };
 
 // The hold's refusal, shown by whoever asked for the commit.

@@ -9,6 +9,7 @@
 #include "sheet/rearrange.h"
 #include "sheet/rowblocks.h"
 #include "sheet/sheetcommands.h"
+#include "sheet/textfile.h"
 #include "platform/colornames.h"
 #include "platform/numformat.h"
 
@@ -298,11 +299,19 @@ void defaultcolumnattributes(Tsheet &sheet, int c) {
     sheet.setcellcolor(c, colnamerow, attributecolor);
 }
 
-// Puts the tab-separated fields of line `i` of a pasted text into `fill` as
-// the cells of row `at` (part `part` of the fill); returns how many there
-// were.
-std::size_t putline(Tcolumnfill &fill, int part, std::string_view text, const Tpastelines &lines, std::size_t i,
-                    std::size_t at) {
+// What a pasted block's own numbers say of its decimal mark (textfile.h):
+// the evidence of the cells it puts in data cells of columns the sheet does
+// not type String or Group, and where those cells are.
+struct Tpastereading {
+    Tmarkevidence evidence;
+    std::vector<char> numeric; // per pasted column: a data column whose cells are numbers
+    int firstline = 0;         // the first line that lands in a data row
+    char mark = '\0';          // evidence.mark()
+};
+
+// Calls field(j, f) for the tab-separated fields f of line `i`, j from 0.
+template <class Field> std::size_t eachpastefield(std::string_view text, const Tpastelines &lines, std::size_t i,
+                                                  Field field) {
     std::size_t p = lines.begin[i];
     const std::size_t e = lines.end[i];
     std::size_t j = 0;
@@ -310,19 +319,78 @@ std::size_t putline(Tcolumnfill &fill, int part, std::string_view text, const Tp
         std::size_t q = p;
         while (q < e && text[q] != '\t')
             ++q;
-        fill.put(part, j++, at, text.substr(p, q - p));
+        field(j++, text.substr(p, q - p));
         if (q >= e)
             return j;
         p = q + 1;
     }
 }
 
+Tpastereading pastereading(const Tsheet &sheet, int col, int row, std::string_view text, const Tpastelines &lines) {
+    Tpastereading reading;
+    const int n = static_cast<int>(lines.begin.size());
+    if (groupseparator() == '\0' || n == 0)
+        return reading;
+    reading.numeric.assign(lines.width, 0);
+    for (std::size_t j = 0; j < lines.width; ++j) {
+        const int c = col + static_cast<int>(j);
+        const std::string type = c < sheet.colcount() ? sheet.cell(c, typerow) : std::string();
+        reading.numeric[j] = c >= firstdatacol && type != "String" && type != "Group" ? 1 : 0;
+    }
+    reading.firstline = std::min(std::max(firstdatarow - row, 0), n);
+    const int m = n - reading.firstline;
+    std::vector<Tmarkevidence> found(static_cast<std::size_t>((m + pasteblock - 1) / pasteblock));
+    inblocks(m, [&](int lo, int hi) {
+        Tmarkevidence &e = found[static_cast<std::size_t>(lo / pasteblock)];
+        for (int i = lo; i < hi; ++i)
+            eachpastefield(text, lines, static_cast<std::size_t>(reading.firstline + i),
+                           [&](std::size_t j, std::string_view f) {
+                               if (reading.numeric[j])
+                                   e.see(f);
+                           });
+    });
+    for (const Tmarkevidence &e : found)
+        reading.evidence.add(e);
+    reading.mark = reading.evidence.mark();
+    return reading;
+}
+
+// Puts the tab-separated fields of line `i` of a pasted text into `fill` as
+// the cells of row `at` (part `part` of the fill); returns how many there
+// were. A data cell that reads two ways is read with the decimal mark the
+// block's other numbers write, when they write one (`reading`).
+std::size_t putline(Tcolumnfill &fill, int part, std::string_view text, const Tpastelines &lines, std::size_t i,
+                    std::size_t at, const Tpastereading &reading) {
+    const bool read = reading.mark != '\0' && i >= static_cast<std::size_t>(reading.firstline);
+    return eachpastefield(text, lines, i, [&](std::size_t j, std::string_view f) {
+        if (read && reading.numeric[j] && reading.evidence.ambiguous(f))
+            fill.put(part, j, at, decimalreading(f));
+        else
+            fill.put(part, j, at, f);
+    });
+}
+
+// pastetext with the block's reading made.
+int pasteread(Tsheet &sheet, int col, int row, std::string_view text, const Tpastelines &lines,
+              const Tpastereading &reading);
+
 } // namespace
 
-int pastetext(Tsheet &sheet, int col, int row, std::string_view text) {
+int pastetext(Tsheet &sheet, int col, int row, std::string_view text, std::string *note) {
     if (text.empty() || col < 0 || row < 0)
         return 0;
     const Tpastelines lines = findlines(text);
+    const Tpastereading reading = pastereading(sheet, col, row, text, lines);
+    const int written = pasteread(sheet, col, row, text, lines, reading);
+    if (note && written > 0)
+        *note = markreadingnote(reading.evidence, "the pasted block's");
+    return written;
+}
+
+namespace {
+
+int pasteread(Tsheet &sheet, int col, int row, std::string_view text, const Tpastelines &lines,
+              const Tpastereading &reading) {
     const int n = static_cast<int>(lines.begin.size());
     if (n == 0)
         return 0;
@@ -350,7 +418,7 @@ int pastetext(Tsheet &sheet, int col, int row, std::string_view text) {
         const int part = lo / pasteblock;
         for (int i = lo; i < hi; ++i) {
             const std::size_t j = putline(fill, part, text, lines, static_cast<std::size_t>(i),
-                                          static_cast<std::size_t>(row + i));
+                                          static_cast<std::size_t>(row + i), reading);
             cells += static_cast<long long>(j);
         }
         written[static_cast<std::size_t>(part)] = cells;
@@ -370,8 +438,6 @@ int pastetext(Tsheet &sheet, int col, int row, std::string_view text) {
     return static_cast<int>(total);
 }
 
-namespace {
-
 // A paste into data cells (right of the attribute columns, below the header
 // rows) of a sheet it need not grow, written where it lies: the pasted rows of
 // each column, the rows' attribute cells and the columns' header cells are
@@ -385,9 +451,12 @@ class Tpaste final : public Tinplacechange {
         const long long rows = std::max<long long>(sheet.rowcount(), static_cast<long long>(row) + n_);
         const long long cols = std::max<long long>(sheet.colcount(), static_cast<long long>(col) + lines_.width);
         toolarge_ = n_ > 0 && !withinbuildlimit(rows, cols);
+        if (!toolarge_ && !nothing())
+            reading_ = pastereading(sheet, col, row, text, lines_);
     }
 
     bool toolarge() const { return toolarge_; }
+    std::string note() const { return markreadingnote(reading_.evidence, "the pasted block's"); }
     bool nothing() const { return n_ == 0 || col_ < 0 || row_ < 0; }
     int rowsafter(const Tsheet &sheet) const override { return std::max(sheet.rowcount(), row_ + n_); }
     int colsafter(const Tsheet &sheet) const override { return std::max(sheet.colcount(), col_ + width_); }
@@ -397,7 +466,8 @@ class Tpaste final : public Tinplacechange {
     }
     void makeonwork(Tsheet &work) override {
         if (!inplace(work)) {
-            pastetext(work, col_, row_, text_);
+            if (!nothing())
+                pasteread(work, col_, row_, text_, lines_, reading_);
             return;
         }
         prepare(work);
@@ -420,7 +490,7 @@ class Tpaste final : public Tinplacechange {
         inblocks(n_, [&](int lo, int hi) {
             const int part = lo / pasteblock;
             for (int i = lo; i < hi; ++i)
-                putline(fill, part, text_, lines_, static_cast<std::size_t>(i), static_cast<std::size_t>(i));
+                putline(fill, part, text_, lines_, static_cast<std::size_t>(i), static_cast<std::size_t>(i), reading_);
         });
         fill.apply();
         // The rows' attributes, as defaultrowattributes gives them.
@@ -514,6 +584,7 @@ class Tpaste final : public Tinplacechange {
     Tpastelines lines_;
     int n_, width_;
     bool toolarge_ = false;
+    Tpastereading reading_;
     std::vector<Tcelltexts> blocks_, headers_;
     Tcelltexts attributes_[3];
     std::vector<TAlphaColor> rowcolors_;
@@ -522,11 +593,13 @@ class Tpaste final : public Tinplacechange {
 } // namespace
 
 std::unique_ptr<Tinplacechange> pastechange(const Tsheet &sheet, int col, int row, std::string_view text,
-                                            bool &toolarge) {
+                                            bool &toolarge, std::string *note) {
     auto change = std::make_unique<Tpaste>(sheet, col, row, text);
     toolarge = change->toolarge();
     if (toolarge)
         return nullptr;
+    if (note)
+        *note = change->note();
     return change;
 }
 

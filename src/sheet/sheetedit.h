@@ -44,14 +44,20 @@ std::unique_ptr<Tinplacechange> clearselectionchange(const Tsheet &sheet);
 // changed, when the grown sheet would pass what a command may build
 // (withinbuildlimit, rearrange.h): a long line pasted far down would
 // otherwise reserve gigabytes and make a sheet that no reader takes back.
-int pastetext(Tsheet &sheet, int col, int row, std::string_view text);
+// A pasted text is a block of text as a file is: its data cells that read
+// two ways in the user's locale ("3.215" under de_DE) are read with the
+// decimal mark the block's other numbers write, when they write one
+// (Tmarkevidence, textfile.h; String and Group columns excepted), and
+// `note` gets what is to be said of them (markreadingnote), empty when none.
+int pastetext(Tsheet &sheet, int col, int row, std::string_view text, std::string *note = nullptr);
 // The same as a change to be made in place (sheet/inplace.h), `text` kept
 // alive until it is committed: into data cells of a sheet it need not grow,
 // the pasted rows are written where they lie, with their attributes; any
 // other paste is pastetext on a work copy. Null, with `toolarge` set, when
-// pastetext would refuse the paste as too large.
+// pastetext would refuse the paste as too large. `note` as pastetext's,
+// for the sheet the change is made on.
 std::unique_ptr<Tinplacechange> pastechange(const Tsheet &sheet, int col, int row, std::string_view text,
-                                            bool &toolarge);
+                                            bool &toolarge, std::string *note = nullptr);
 
 // Single cells written one after another, as a script writes them. A cell
 // beyond the sheet grows it, within what a command may build (withinbuildlimit,

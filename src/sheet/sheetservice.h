@@ -13,6 +13,7 @@
 #include "sheet/cellwrite.h"
 #include "sheet/datumfile.h"
 #include "sheet/extraction.h"
+#include "sheet/pendinginput.h"
 
 class Tsheet;
 
@@ -109,6 +110,10 @@ class Tsheetservice {
         (void)readlinks, (void)read;
         return setlandmarklinks(links) ? Tlinkswrite::written : Tlinkswrite::held;
     }
+    // A window that holds input not yet written into the document (links
+    // being edited) registers it here, once: the document's owner has it
+    // written before the document is saved or let go (sheet/pendinginput.h).
+    virtual void registerpending(Tpendinginput &input) { (void)input; }
     // The taxon dictionary read with the last biostratigraphic datum file
     // (code and full name per entry); empty without one.
     virtual std::vector<Tdictionaryentry> dictionary() const { return {}; }

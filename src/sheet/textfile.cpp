@@ -9,6 +9,7 @@
 #include "sheet/rowblocks.h"
 #include "numlib/parallel.h"
 #include "platform/codepage.h"
+#include "platform/numformat.h"
 
 namespace {
 
@@ -436,6 +437,63 @@ std::size_t countfields(std::string_view line, Tseparator sep) {
 
 } // namespace
 
+namespace {
+
+// For each field of a record, whether the text's own type row (its first
+// record, when the import puts it in the type row) makes the field's column
+// a String or Group column, whose cells are texts.
+std::vector<char> typedtextfields(const std::vector<std::string> &records, int firstrow, Tseparator sep) {
+    std::vector<char> text;
+    if (firstrow != typerow || records.empty())
+        return text;
+    eachfield(records[0], sep, [&](std::string_view f) {
+        const std::size_t last = f.find_last_not_of(" \t");
+        const std::string_view t = f.substr(0, last == std::string_view::npos ? 0 : last + 1);
+        text.push_back(t == "String" || t == "Group" ? 1 : 0);
+    });
+    return text;
+}
+
+// The first field of a record that lands in a data column.
+std::size_t firstdatafield(int firstcol) {
+    return firstcol < firstdatacol ? static_cast<std::size_t>(firstdatacol - firstcol) : 0;
+}
+
+bool numericfield(const std::vector<char> &textfields, std::size_t f) {
+    return f >= textfields.size() || textfields[f] == 0;
+}
+
+} // namespace
+
+Tmarkevidence importmarkevidence(const std::vector<std::string> &text, int firstcol, int firstrow, Tseparator sep) {
+    Tmarkevidence all;
+    if (groupseparator() == '\0')
+        return all;
+    const std::optional<std::vector<std::string>> joined = joinedrecords(text, sep);
+    const std::vector<std::string> &lines = joined ? *joined : text;
+    const std::vector<char> textfields = typedtextfields(lines, firstrow, sep);
+    const std::size_t firstfield = firstdatafield(firstcol);
+    const int n = static_cast<int>(lines.size());
+    const int first = std::max(firstdatarow - firstrow, 0);
+    constexpr int blocklines = 8192;
+    const int parts = std::max(n - first + blocklines - 1, 0) / blocklines;
+    std::vector<Tmarkevidence> found(static_cast<std::size_t>(parts));
+    parallelrows(parts, threadsfor(200.0 * n), [&](int b) {
+        Tmarkevidence &e = found[static_cast<std::size_t>(b - 1)];
+        for (int k = first + (b - 1) * blocklines; k < std::min(n, first + b * blocklines); ++k) {
+            std::size_t f = 0;
+            eachfield(lines[static_cast<std::size_t>(k)], sep, [&](std::string_view t) {
+                if (f >= firstfield && numericfield(textfields, f))
+                    e.see(t);
+                ++f;
+            });
+        }
+    });
+    for (const Tmarkevidence &e : found)
+        all.add(e);
+    return all;
+}
+
 long long importcellcount(const std::vector<std::string> &text, int firstcol, int firstrow, Tseparator sep) {
     const std::optional<std::vector<std::string>> joined = joinedrecords(text, sep);
     const std::vector<std::string> &lines = joined ? *joined : text;
@@ -450,7 +508,7 @@ long long importcellcount(const std::vector<std::string> &text, int firstcol, in
 }
 
 void importtextlines(Tsheet &sheet, const std::vector<std::string> &text, int firstcol, int firstrow,
-                     Tseparator sep, const std::vector<Tlinebreak> *breaks) {
+                     Tseparator sep, const std::vector<Tlinebreak> *breaks, char readmark) {
     // A record whose quoted field runs over several lines is one row.
     const std::optional<std::vector<std::string>> joined = joinedrecords(text, sep, breaks);
     const std::vector<std::string> &lines = joined ? *joined : text;
@@ -520,13 +578,26 @@ void importtextlines(Tsheet &sheet, const std::vector<std::string> &text, int fi
     for (Tcelltexts &t : block)
         targets.push_back(&t);
     Tcolumnfill fill(std::move(targets), parts);
+    // The data cells that read two ways, read with the mark the file's
+    // other numbers write as their decimal mark.
+    const std::vector<char> textfields =
+        readmark != '\0' ? typedtextfields(lines, firstrow, sep) : std::vector<char>();
+    const std::size_t firstfield = firstdatafield(firstcol);
     parallelrows(parts, threads, [&](int b) {
         for (int k = (b - 1) * blocklines; k < std::min(n, b * blocklines); ++k) {
             const auto row = static_cast<std::size_t>(firstrow + k);
-            std::size_t j = static_cast<std::size_t>(firstcol - c0);
+            const std::size_t j0 = static_cast<std::size_t>(firstcol - c0);
+            std::size_t j = j0;
+            const bool datarow = readmark != '\0' && firstrow + k >= firstdatarow;
             eachfield(lines[static_cast<std::size_t>(k)], sep, [&](std::string_view text) {
                 const std::size_t last = text.find_last_not_of(" \t");
-                fill.put(b - 1, j++, row, text.substr(0, last == std::string_view::npos ? 0 : last + 1));
+                const std::string_view cell = text.substr(0, last == std::string_view::npos ? 0 : last + 1);
+                const std::size_t f = j - j0;
+                if (datarow && f >= firstfield && numericfield(textfields, f) &&
+                    isgroupedform(cell.substr(std::min(cell.find_first_not_of(" \t"), cell.size())), readmark))
+                    fill.put(b - 1, j++, row, decimalreading(cell));
+                else
+                    fill.put(b - 1, j++, row, cell);
             });
         }
     });
@@ -588,4 +659,70 @@ std::string textexportfile(const Tsheet &sheet) {
     std::string text = sheettotext(sheet);
     text.insert(0, utf8bom);
     return text;
+}
+
+namespace {
+
+std::string_view markfieldtrimmed(std::string_view t) {
+    const std::size_t first = t.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return t.substr(first, t.find_last_not_of(" \t") - first + 1);
+}
+
+} // namespace
+
+Tmarkevidence::Tmarkevidence() : group_(groupseparator()) {}
+
+void Tmarkevidence::see(std::string_view field) {
+    if (group_ == '\0')
+        return;
+    const std::string_view t = markfieldtrimmed(field);
+    const char other = group_ == '.' ? ',' : '.';
+    const bool withmark = t.find(group_) != std::string_view::npos;
+    if (!withmark && t.find(other) == std::string_view::npos)
+        return;
+    double v = 0;
+    if (!trystrtofloat(t, v))
+        return;
+    if (!withmark) {
+        ++other_;
+    } else if (isgroupedform(t, group_)) {
+        if (ambiguous_++ == 0)
+            example_ = t;
+    } else {
+        ++decimal_;
+    }
+}
+
+void Tmarkevidence::add(const Tmarkevidence &later) {
+    decimal_ += later.decimal_;
+    other_ += later.other_;
+    if (ambiguous_ == 0)
+        example_ = later.example_;
+    ambiguous_ += later.ambiguous_;
+}
+
+char Tmarkevidence::mark() const { return decimal_ > 0 && other_ == 0 && ambiguous_ > 0 ? group_ : '\0'; }
+
+bool Tmarkevidence::ambiguous(std::string_view field) const {
+    return group_ != '\0' && isgroupedform(markfieldtrimmed(field), group_);
+}
+
+std::string decimalreading(std::string_view field) {
+    std::string out(field);
+    const std::size_t last = out.find_last_not_of(" \t");
+    out.insert(last == std::string::npos ? out.size() : last + 1, 1, '0');
+    return out;
+}
+
+std::string markreadingnote(const Tmarkevidence &evidence, std::string_view whose) {
+    const char mark = evidence.mark();
+    if (mark == '\0')
+        return {};
+    const long long n = evidence.ambiguouscount();
+    const std::string example = "\"" + evidence.example() + "\"";
+    const std::string marktext = std::string("\"") + mark + "\"";
+    return (n == 1 ? "1 number, " + example + "," : std::to_string(n) + " numbers such as " + example) +
+           " read with " + marktext + " as the decimal mark, as " + std::string(whose) + " other numbers write it.";
 }

@@ -11,6 +11,67 @@
 #include "sheet/sheet.h"
 
 
+// The decimal mark a block of text shows by its own numbers (a file the text
+// import reads, a block pasted into the sheet), for its numbers that read two
+// ways where the user's locale groups thousands with '.' or ','
+// (isambiguousnumber, platform/numformat.h).
+//
+// A file written by R's write.csv holds "3.215" beside "1.25" and "0.5":
+// under de_DE, where '.' groups thousands, "3.215" alone reads 3215 as well
+// as 3.215, but the file's other numbers use the point as their decimal mark,
+// which no thousands grouping does ("1.25" cannot be grouped), so the file
+// means 3.215. The evidence is the block's, not a column's: a program writes
+// one decimal mark in a whole file, and a column of values that all have
+// three decimals (masses to the milligram) gives no evidence of its own. A
+// block whose numbers write the other mark anywhere ("2,5" beside "3.215",
+// as where files of two sources were joined) gives mixed evidence, one whose
+// every number with the mark reads two ways ("2.000", "3.215") gives none:
+// then the cells stay as they are, and every reading of the sheet refuses
+// them naming both readings. A cell is never read as thousands-grouped:
+// the sheet reads no grouped numbers anywhere ("1.234,5" is no number).
+class Tmarkevidence {
+  public:
+    // With the locale's thousands mark (groupseparator); a locale without
+    // one (C, fr_FR) sees nothing: no number reads two ways there.
+    Tmarkevidence();
+
+    // Counts one data field, the blanks and TABs around it ignored.
+    void see(std::string_view field);
+    // Adds the evidence of the block that follows this one.
+    void add(const Tmarkevidence &later);
+
+    // The mark to read as the decimal mark in the fields that read two ways:
+    // the locale's thousands mark when the block's other numbers write it
+    // as their decimal mark and none writes the other mark; else 0, and
+    // such fields stay as they are.
+    char mark() const;
+    // Whether a field is one that reads two ways (blanks around it ignored).
+    bool ambiguous(std::string_view field) const;
+    // How many fields read two ways, and the first of them as written.
+    long long ambiguouscount() const { return ambiguous_; }
+    const std::string &example() const { return example_; }
+
+  private:
+    char group_;
+    long long decimal_ = 0;   // numbers with the mark that cannot be grouped: "1.25", "0.5", "1234.567", "2.5e3"
+    long long other_ = 0;     // numbers with the other mark: "2,5"
+    long long ambiguous_ = 0; // numbers that read two ways: "3.215"
+    std::string example_;
+};
+
+// The text a field that reads two ways is stored as once read with its mark
+// as the decimal mark: its own digits and mark with a zero appended
+// ("3.215" -> "3.2150", " -12.500" -> " -12.5000"), which is no grouped
+// form, so that it reads as that number in every locale, the one it is
+// later opened in as well, and the native file keeps it as it is.
+std::string decimalreading(std::string_view field);
+
+// What the import window and the paste say of the fields read so: 'N numbers
+// such as "3.215" read with "." as the decimal mark, as the file's other
+// numbers write it.' (`whose`: "the file's", "the pasted block's"); empty
+// when none was.
+std::string markreadingnote(const Tmarkevidence &evidence, std::string_view whose);
+
 enum class Tseparator { tab, whitespace, comma, semicolon };
 
 // The lines of a decoded text. Lines end at CR LF, LF or CR; a line break at
@@ -78,9 +139,20 @@ std::vector<std::string> splitimportline(std::string_view line, Tseparator sep);
 // data column that takes no field is headed as in the empty sheet (type "-",
 // its letter as name). The attribute cells are then normalised (fixgrid).
 // With `breaks` (textlinebreaks of the text), a quoted field keeps the line
-// breaks it was written with; without them each is a LF.
+// breaks it was written with; without them each is a LF. With `readmark`
+// (importmarkevidence's mark), a data cell that reads two ways in the
+// user's locale is stored read with that mark as its decimal mark
+// (decimalreading: "3.215" as "3.2150"), but in a String or Group column.
 void importtextlines(Tsheet &sheet, const std::vector<std::string> &lines, int firstcol, int firstrow,
-                     Tseparator sep, const std::vector<Tlinebreak> *breaks = nullptr);
+                     Tseparator sep, const std::vector<Tlinebreak> *breaks = nullptr, char readmark = '\0');
+
+// What the numbers of the data cells importtextlines would make of `lines`
+// say of the file's decimal mark (decimalmark.h): its mark() is the
+// `readmark` to import them with. The cells of a column the text itself
+// types String or Group (its type row, when firstrow is the type row) are
+// texts, neither evidence nor read. Costs one pass over the fields, and
+// nothing in a locale that groups no thousands with '.' or ','.
+Tmarkevidence importmarkevidence(const std::vector<std::string> &lines, int firstcol, int firstrow, Tseparator sep);
 
 // The number of cells (rows x columns) of the sheet importtextlines would make
 // of `lines`. A file that no reader recognised may be anything, so the import

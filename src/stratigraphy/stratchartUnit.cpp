@@ -349,7 +349,8 @@ void TstratchartForm::execute() {
         return;
     }
     // The panels index the selection's columns: another selection binds them
-    // to other columns, a change of the set-up.
+    // to other columns, a change of the set-up the document keeps, made only
+    // when the user says so. Otherwise the chart shows as it is.
     const auto names = [](const Tcolumns *c) {
         std::vector<std::string> out;
         if (c)
@@ -357,8 +358,16 @@ void TstratchartForm::execute() {
                 out.push_back(column->name);
         return out;
     };
-    if (!setup.panels.empty() && names(columns.get()) != names(taken.get()) && !changesetup([] { return true; }))
-        return;
+    if (!setup.panels.empty() && names(columns.get()) != names(taken.get())) {
+        if (dialogs().confirm(chartrebindquestion, false) != Tanswer::yes) {
+            show();
+            raise();
+            activateWindow();
+            return;
+        }
+        if (!changesetup([] { return true; }))
+            return;
+    }
     columns = std::move(taken);
     orders_.clear(); // the level orders belong to the columns they came from
     fillcolumncombos();
@@ -931,11 +940,10 @@ void TstratchartForm::depthCheckChange() {
 
 void TstratchartForm::addgraphButtonClick() {
     syncstrips();
-    // The columns of the document before went with it (File > Open, New):
-    // a panel has nothing to draw until the chart reads this one's.
+    // Another document came in (File > Open, New) without a chart: the
+    // columns the window drew were the other document's.
     if (!columns) {
-        dialogs().error("No columns for a new panel: the chart has not read the document open now. Select its "
-                        "columns and choose Stratigraphy > Stratigraphic chart again.");
+        dialogs().error(chartnocolumnsmessage);
         return;
     }
     if (!roomfornewpanel(setup)) {

@@ -68,6 +68,15 @@ class Tchartview : public QWidget {
     const double &scale_;
 };
 
+// Asked when the chart is chosen on a selection of other columns than the
+// panels draw: Yes binds them to the selection (a change of the document),
+// No shows the chart as it is.
+inline constexpr const char *chartrebindquestion =
+    "The chart's panels draw other columns than the ones selected. Bind the panels to the selected columns?";
+// Add panel while the chart holds no columns (after File > Open or New).
+inline constexpr const char *chartnocolumnsmessage =
+    "No columns to add a panel for: select the data and choose Stratigraphic chart again.";
+
 class TstratchartForm : public Tform {
     Q_OBJECT
   public:

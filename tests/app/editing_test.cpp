@@ -17,6 +17,7 @@
 #include "app/sheetgrid.h"
 #include "platform/dialogs.h"
 #include "support/mainformfixture.h"
+#include "support/testlocale.h"
 
 namespace {
 
@@ -132,6 +133,39 @@ TEST_F(EditingTest, PasteRefusesWhatWouldPassTheCellLimit) {
     EXPECT_EQ(form->live().history().size(), before);
     EXPECT_FALSE(form->dirty());
     EXPECT_FALSE(form->pasting);
+}
+
+// A block copied from R's console or a file with a point as decimal mark,
+// pasted by a German user: its "3.215" reads two ways under de_DE, its
+// "1.25" says the block's point is the decimal mark. The paste reads it so
+// and says so; in the C locale nothing reads two ways and nothing is said.
+TEST_F(EditingTest, PastedNumbersThatReadTwoWaysAreReadWithTheBlocksOwnMarkAndSaidSo) {
+    const struct {
+        const char *locale;
+        const char *cell;
+        std::vector<Trecordingdialogs::Shown> said;
+    } cases[] = {
+        {"de_DE.UTF-8", "3.2150",
+         {{Trecordingdialogs::Kind::message, "1 number, \"3.215\", read with \".\" as the decimal mark, as the "
+                                             "pasted block's other numbers write it."}}},
+        {"C", "3.215", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale);
+        Testlocale locale(c.locale);
+        rec.clear();
+        QGuiApplication::clipboard()->setText("3.215\t1.25");
+        form->MainGrid->selectionModel()->setCurrentIndex(at(4, 3), QItemSelectionModel::ClearAndSelect);
+        form->pasteButtonClick();
+        EXPECT_EQ(form->sheet.cell(4, 3), c.cell);
+        EXPECT_EQ(form->sheet.cell(5, 3), "1.25");
+        const std::vector<Trecordingdialogs::Shown> said = rec.shown();
+        ASSERT_EQ(said.size(), c.said.size());
+        for (std::size_t k = 0; k < said.size(); ++k) {
+            EXPECT_EQ(said[k].kind, c.said[k].kind);
+            EXPECT_EQ(said[k].text, c.said[k].text);
+        }
+    }
 }
 
 TEST_F(EditingTest, PasteRightAfterStartGoesToTheSelectedCellNotTheHiddenFocus) {

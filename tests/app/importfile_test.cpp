@@ -501,4 +501,48 @@ TEST_F(ImportWindowTest, TheEncodingIsFoundShownAndMayBeChosen) {
     w->close();
 }
 
+// A file written by R's write.csv, opened by a German user: its "3.215"
+// reads two ways under de_DE, but the file's "1.25" and "0.5" say that its
+// point is the decimal mark. The window says so for the separator and
+// layout chosen (a Tab separator leaves the lines whole, no numbers in
+// data cells) and Import reads the cells so; in the C locale nothing reads
+// two ways and nothing is said. Before, the note was not there and the
+// cells were imported as "3.215", which every analysis refused.
+TEST_F(ImportWindowTest, NumbersThatReadTwoWaysAreReadWithTheFilesOwnMarkAndSaidSo) {
+    const struct {
+        const char *locale;
+        const char *note;
+        const char *mass, *rate; // the first data row as imported
+    } cases[] = {
+        {"de_DE.UTF-8",
+         "2 numbers such as \"3.215\" read with \".\" as the decimal mark, as the file's other numbers write it.",
+         "3.2150", "1.25"},
+        {"C", "", "3.215", "1.25"},
+    };
+    const std::string path = file("r.csv", "\"\",\"mass\",\"rate\"\n\"1\",3.215,1.25\n\"2\",0.5,12.500\n");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale);
+        Testlocale guard(c.locale);
+        readtextfile(*form, path);
+        TimportfileForm *w = window();
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(w->markNote, nullptr);
+        EXPECT_TRUE(w->commaRadio->isChecked());
+        EXPECT_EQ(w->markNote->text().toStdString(), c.note);
+        EXPECT_EQ(w->markNote->isVisibleTo(w), *c.note != '\0');
+        w->tabRadio->setChecked(true);
+        EXPECT_EQ(w->markNote->text().toStdString(), "");
+        EXPECT_FALSE(w->markNote->isVisibleTo(w));
+        w->commaRadio->setChecked(true);
+        EXPECT_EQ(w->markNote->text().toStdString(), c.note);
+        if (*c.note != '\0')
+            keepscreenshot(*w, "importfile_decimalmark.png");
+        w->okButton->click();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(form->sheet.cell(firstdatacol, firstdatarow), c.mass);
+        EXPECT_EQ(form->sheet.cell(firstdatacol + 1, firstdatarow), c.rate);
+        EXPECT_EQ(form->sheet.cell(firstdatacol + 1, firstdatarow + 1), *c.note ? "12.5000" : "12.500");
+    }
+}
+
 } // namespace

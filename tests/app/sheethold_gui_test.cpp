@@ -320,7 +320,8 @@ TEST_F(SheetHold, WindowsWriteOnlyIntoTheDocumentAndContentTheyRead) {
          },
          [](S &) { findwindow<TrowcolsymForm>()->symGrid->item(0, 2)->setText(QStringLiteral("Square")); }},
         // The counts go into their row before a command that moves rows or
-        // replaces the sheet; after a change of the cells they are refused.
+        // replaces the sheet, and onto the sheet as it is after Undo; after a
+        // change of their own cells they are refused.
         {"Counter",
          [](S &t) {
              t.select(5, 3, 6, 3);
@@ -360,7 +361,9 @@ TEST_F(SheetHold, WindowsWriteOnlyIntoTheDocumentAndContentTheyRead) {
              t.menu("MenuItemProcrustes");
          },
          [](S &) { findwindow<TprocrustesForm>()->computeButton->click(); }},
-        // The links belong to the document, not to its cells.
+        // The links belong to the document, not to its cells: File > Open
+        // and New write them into it before it goes, and close the editor,
+        // so none is refused.
         {"Landmark links",
          [](S &t) {
              t.select(5, 3, 8, 8);
@@ -370,14 +373,22 @@ TEST_F(SheetHold, WindowsWriteOnlyIntoTheDocumentAndContentTheyRead) {
              w->addpointComboChange(w->cpanels[0], 1);
              w->addpointComboChange(w->cpanels[0], 2);
          },
-         [](S &) { findwindow<Tlandlink3dForm>()->close(); }, [](Tchange c) { return c == open || c == blank; }},
+         [](S &) {
+             if (Tlandlink3dForm *w = findwindow<Tlandlink3dForm>())
+                 w->close();
+         },
+         [](Tchange) { return false; }},
         // Closed unedited it writes nothing anywhere, and says nothing.
         {"Landmark links, unedited",
          [](S &t) {
              t.select(5, 3, 8, 8);
              t.menu("MenuItemLandlink2D");
          },
-         [](S &) { findwindow<Tlandlink3dForm>()->close(); }, [](Tchange) { return false; }, false, true},
+         [](S &) {
+             if (Tlandlink3dForm *w = findwindow<Tlandlink3dForm>())
+                 w->close();
+         },
+         [](Tchange) { return false; }, false, true},
         {"Nominal to contingency",
          [](S &t) { t.select(6, 3, 7, 8); },
          [](S &t) { t.menu("MenuItemNomtoConting"); }, [](Tchange) { return true; }, true},
@@ -399,7 +410,6 @@ TEST_F(SheetHold, WindowsWriteOnlyIntoTheDocumentAndContentTheyRead) {
             std::size_t steps = 0;
             bool dirty = false;
             const auto keep = [&] {
-                // (The counter's counts, written before Undo, are what Undo takes back.)
                 if (w.refuses(c.change))
                     EXPECT_FALSE(form->live().read() == read) << "the change changed the sheet";
                 before = heldcells(form->sheet);

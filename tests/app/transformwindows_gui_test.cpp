@@ -765,21 +765,29 @@ TEST_F(CounterWindow, CountsLandInTheirOwnSampleWhenRowsMove) {
         EXPECT_EQ(samples(), laid);
     }
 
-    // Undo and Redo themselves: the pending counts are the newest change,
-    // which Undo takes back and Redo brings back, in their own row.
+    // Undo and Redo themselves write no count, which would be a step of its
+    // own and cut the redo branch: the counts stay pending in the window, and
+    // go into their own row on the content in place when it closes.
     form->initializeGrid();
     lay(Cols{{"3", "1", "2"}, {"30", "10", "20"}});
+    draftof(*form)->setcell(12, 12, "x"); // a step for Undo to take back
     TcounterForm *w = open(firstdatacol, firstdatarow + 1, firstdatacol + 1, firstdatarow + 1);
     ASSERT_NE(w, nullptr);
     w->cpanels[1]->plusbutton->click();
+    Tdialogrecorder rec;
     undo();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(findwindow<TcounterForm>(), nullptr) << "the counter closed";
-    if (TcounterForm *left = findwindow<TcounterForm>())
-        left->close();
+    EXPECT_EQ(form->sheet.cell(12, 12), "");
     EXPECT_EQ(samples(), laid);
     form->findChild<QAction *>(QStringLiteral("MenuItemRedo"))->trigger();
+    EXPECT_EQ(form->sheet.cell(12, 12), "x");
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    EXPECT_EQ(findwindow<TcounterForm>(), w) << "the counter stays open";
+    w->close();
     EXPECT_EQ(samples(), counted);
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    undo();
+    EXPECT_EQ(samples(), laid);
+    EXPECT_EQ(form->sheet.cell(12, 12), "x");
 }
 
 TEST_F(CounterWindow, TonesAndKeysOfManyCounters) {

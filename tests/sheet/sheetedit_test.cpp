@@ -6,6 +6,7 @@
 #include "sheet/rearrange.h"
 #include "sheet/sheetedit.h"
 #include "platform/numformat.h"
+#include "support/testlocale.h"
 
 namespace {
 
@@ -81,6 +82,79 @@ TEST(Paste, GrowsTheSheetAndGivesNewRowsAndColumnsTheirDefaults) {
     EXPECT_EQ(s.cellcolor(31, colnamerow), attributecolor);
     EXPECT_EQ(s.cell(29, colnamerow), "Z") << "existing attributes are kept";
 }
+
+// A pasted block is text as a file is: its data cells that read two ways
+// in the user's locale ("3.215" under de_DE) are read with the decimal mark
+// the block's other numbers write ("1.25", "0.5"), stored with a zero
+// appended, and the note says so; a block without such evidence ("2.000"
+// and "3.215" alone), with mixed evidence ("2,5" beside them), a String
+// column's cells and the row names (the "1.5" pasted into the name column
+// is no evidence) stay as they are. In the C locale nothing reads two
+// ways. Both roads: the paste that grows the sheet, and the paste made
+// where it lies.
+struct Tpastemarkcase {
+    const char *what;
+    const char *locale;
+    int col;
+    const char *text;
+    std::vector<std::string> cells; // the pasted block's cells after the paste, row by row
+    const char *note;
+    bool stringcolumn = false; // the second data column typed String
+};
+
+void PrintTo(const Tpastemarkcase &c, std::ostream *os) { *os << c.what << " under " << c.locale; }
+
+const Tpastemarkcase pastemarkcases[] = {
+    {"R's numbers", "de_DE.UTF-8", 4, "3.215\t1.25\r\n0.5\t12.500",
+     {"3.2150", "1.25", "0.5", "12.5000"},
+     "2 numbers such as \"3.215\" read with \".\" as the decimal mark, as the pasted block's other numbers write it."},
+    {"R's numbers", "C", 4, "3.215\t1.25\r\n0.5\t12.500", {"3.215", "1.25", "0.5", "12.500"}, ""},
+    {"no evidence", "de_DE.UTF-8", 4, "2.000\t3.215\r\n15\t4", {"2.000", "3.215", "15", "4"}, ""},
+    {"mixed", "de_DE.UTF-8", 4, "2,5\t3.215\r\n0.5\t4", {"2,5", "3.215", "0.5", "4"}, ""},
+    {"a String column", "de_DE.UTF-8", 4, "3.215\t3.215\r\n1.25\t2.000", {"3.2150", "3.215", "1.25", "2.000"},
+     "1 number, \"3.215\", read with \".\" as the decimal mark, as the pasted block's other numbers write it.",
+     true},
+    {"a row name", "de_DE.UTF-8", namecol, "1.5\t3.215\r\nx\t2.000", {"1.5", "3.215", "x", "2.000"}, ""},
+};
+
+class PasteDecimalMark : public ::testing::TestWithParam<Tpastemarkcase> {};
+
+TEST_P(PasteDecimalMark, AmbiguousCellsAreReadWithTheBlocksOwnMarkOrKept) {
+    const Tpastemarkcase &c = GetParam();
+    Testlocale locale(c.locale);
+    for (const bool inplace : {false, true}) {
+        SCOPED_TRACE(inplace ? "made where it lies" : "grown");
+        Tsheet s = emptysheet();
+        if (c.stringcolumn)
+            s.setcell(firstdatacol + 1, typerow, "String");
+        std::string note = "unset";
+        if (inplace) {
+            s.setrowcount(10);
+            bool toolarge = false;
+            auto change = pastechange(s, c.col, firstdatarow, c.text, toolarge, &note);
+            ASSERT_NE(change, nullptr);
+            ASSERT_TRUE(change->inplace(s) || c.col < firstdatacol);
+            change->makeonwork(s);
+        } else {
+            EXPECT_EQ(pastetext(s, c.col, firstdatarow + 20, c.text, &note), 4);
+        }
+        const int row = inplace ? firstdatarow : firstdatarow + 20;
+        EXPECT_EQ(note, c.note);
+        for (int r = 0; r < 2; ++r)
+            for (int j = 0; j < 2; ++j)
+                EXPECT_EQ(s.cell(c.col + j, row + r), c.cells[static_cast<std::size_t>(2 * r + j)])
+                    << "row " << r << " column " << j;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, PasteDecimalMark, ::testing::ValuesIn(pastemarkcases),
+                         [](const ::testing::TestParamInfo<Tpastemarkcase> &info) {
+                             std::string name = std::string(info.param.what) + "_" + info.param.locale;
+                             for (char &ch : name)
+                                 if (!((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9')))
+                                     ch = '_';
+                             return name;
+                         });
 
 TEST(Paste, RaggedLinesAndBareLineFeeds) {
     Tsheet s = emptysheet();

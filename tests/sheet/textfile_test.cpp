@@ -262,17 +262,24 @@ TEST(TextImportCorpus, MalformedTextsAndFuzzSeedsImportSafely) {
             const Tfields lines = splittextlines(decodetext(bytes.str(), reading));
             (void)shownseparator(p.filename().string(), lines);
             (void)textownlayout(lines);
+            // Under de_DE the cells that read two ways are read with the
+            // file's own decimal mark, as the window finds it.
             for (const Tseparator sep :
                  {Tseparator::tab, Tseparator::whitespace, Tseparator::comma, Tseparator::semicolon}) {
                 const long long cells = importcellcount(lines, namecol, colnamerow, sep);
                 if (cells > 4000000)
                     continue;
-                Tsheet sheet;
-                initializesheet(sheet);
-                importtextlines(sheet, lines, namecol, colnamerow, sep);
-                ASSERT_EQ(cells, static_cast<long long>(sheet.rowcount()) * sheet.colcount());
-                if (p.filename() == "unclosed_first.csv") {
-                    EXPECT_EQ(sheet.rowcount(), static_cast<int>(lines.size()) + colnamerow);
+                for (const char *name : testlocales) {
+                    Testlocale locale(name);
+                    const Tmarkevidence evidence = importmarkevidence(lines, namecol, colnamerow, sep);
+                    (void)markreadingnote(evidence, "the file's");
+                    Tsheet sheet;
+                    initializesheet(sheet);
+                    importtextlines(sheet, lines, namecol, colnamerow, sep, nullptr, evidence.mark());
+                    ASSERT_EQ(cells, static_cast<long long>(sheet.rowcount()) * sheet.colcount());
+                    if (p.filename() == "unclosed_first.csv") {
+                        EXPECT_EQ(sheet.rowcount(), static_cast<int>(lines.size()) + colnamerow);
+                    }
                 }
             }
         }
@@ -578,6 +585,119 @@ TEST_P(SheetTextNumbers, AnImportedNumberThatReadsTwoWaysIsNotTakenAsOneOfThem) 
                                                          "the decimal separator"});
     }
 }
+
+// A file's numbers that read two ways in the user's locale ("3.215" where
+// '.' groups thousands) are read with the decimal mark the file's other
+// numbers write, when they all write one and it is that mark: R's
+// write.csv writes "3.215" beside "1.25" and "0.5", which no thousands
+// grouping writes. A file that gives no evidence ("2.000" and "3.215"
+// alone) or mixed evidence ("2,5" beside them) keeps its cells, which the
+// analyses then refuse naming both readings; a String column's cells are
+// texts, kept as they are. A cell read so is stored with a zero appended,
+// its own digits and mark, which reads as the same number in every locale.
+// Under ja_JP ',' groups thousands: a German file's "3,215" beside "1,25"
+// is read with the comma. In the C locale nothing reads two ways.
+struct Tmarkcase {
+    const char *what;
+    const char *locale;
+    std::vector<std::string> lines;
+    Tseparator sep;
+    int firstrow;
+    std::vector<std::string> cells; // data rows 1 and 2 of the columns a and b, row by row
+    const char *note;
+    int numericcols;            // the first columns, read by getarray
+    std::vector<double> values; // row by row; none when refused
+    const char *refusal;
+};
+
+const Tmarkcase markcases[] = {
+    {"write.csv", "de_DE.UTF-8", {"\"\",\"a\",\"b\"", "\"1\",3.215,1.25", "\"2\",0.5,12.500"}, Tseparator::comma,
+     colnamerow, {"3.2150", "1.25", "0.5", "12.5000"},
+     "2 numbers such as \"3.215\" read with \".\" as the decimal mark, as the file's other numbers write it.", 2,
+     {3.215, 1.25, 0.5, 12.5}, ""},
+    {"write.csv", "C", {"\"\",\"a\",\"b\"", "\"1\",3.215,1.25", "\"2\",0.5,12.500"}, Tseparator::comma,
+     colnamerow, {"3.215", "1.25", "0.5", "12.500"}, "", 2, {3.215, 1.25, 0.5, 12.5}, ""},
+    {"a German file", "ja_JP.UTF-8", {"n\ta\tb", "1\t-3,215\t1,25", "2\t0,5\t12,500"}, Tseparator::tab, colnamerow,
+     {"-3,2150", "1,25", "0,5", "12,5000"},
+     "2 numbers such as \"-3,215\" read with \",\" as the decimal mark, as the file's other numbers write it.", 2,
+     {-3.215, 1.25, 0.5, 12.5}, ""},
+    {"no evidence", "de_DE.UTF-8", {"n\ta\tb", "1\t2.000\t3.215", "2\t15\t4"}, Tseparator::tab, colnamerow,
+     {"2.000", "3.215", "15", "4"}, "", 2, {},
+     "Ambiguous value \"2.000\" in row 1 column a: it reads 2000 where \".\" separates thousands and 2 where "
+     "\".\" is the decimal separator"},
+    {"no evidence", "C", {"n\ta\tb", "1\t2.000\t3.215", "2\t15\t4"}, Tseparator::tab, colnamerow,
+     {"2.000", "3.215", "15", "4"}, "", 2, {2, 3.215, 15, 4}, ""},
+    {"mixed", "de_DE.UTF-8", {"n\ta\tb", "1\t2,5\t3.215", "2\t1\t4"}, Tseparator::tab, colnamerow,
+     {"2,5", "3.215", "1", "4"}, "", 2, {},
+     "Ambiguous value \"3.215\" in row 1 column b: it reads 3215 where \".\" separates thousands and 3,215 where "
+     "\".\" is the decimal separator"},
+    {"mixed with a point", "de_DE.UTF-8", {"n\ta\tb", "1\t2,5\t3.215", "2\t0.5\t4"}, Tseparator::tab, colnamerow,
+     {"2,5", "3.215", "0.5", "4"}, "", 2, {},
+     "Ambiguous value \"3.215\" in row 1 column b: it reads 3215 where \".\" separates thousands and 3,215 where "
+     "\".\" is the decimal separator"},
+    {"mixed", "C", {"n\ta\tb", "1\t2,5\t3.215", "2\t1\t4"}, Tseparator::tab, colnamerow,
+     {"2,5", "3.215", "1", "4"}, "", 2, {2.5, 3.215, 1, 4}, ""},
+    {"a String column", "de_DE.UTF-8", {"\t-\tString", "n\ta\tb", "1\t3.215\t3.215", "2\t1.25\t2.000"},
+     Tseparator::tab, typerow, {"3.2150", "3.215", "1.25", "2.000"},
+     "1 number, \"3.215\", read with \".\" as the decimal mark, as the file's other numbers write it.", 1,
+     {3.215, 1.25}, ""},
+};
+
+void PrintTo(const Tmarkcase &c, std::ostream *os) { *os << c.what << " under " << c.locale; }
+
+class ImportDecimalMark : public ::testing::TestWithParam<Tmarkcase> {};
+
+TEST_P(ImportDecimalMark, AmbiguousCellsAreReadWithTheFilesOwnMarkOrKept) {
+    const Tmarkcase &c = GetParam();
+    Testlocale locale(c.locale);
+    const Tmarkevidence evidence = importmarkevidence(c.lines, namecol, c.firstrow, c.sep);
+    EXPECT_EQ(markreadingnote(evidence, "the file's"), c.note);
+    Tsheet sheet;
+    initializesheet(sheet);
+    importtextlines(sheet, c.lines, namecol, c.firstrow, c.sep, nullptr, evidence.mark());
+    for (int r = 0; r < 2; ++r)
+        for (int j = 0; j < 2; ++j)
+            EXPECT_EQ(sheet.cell(firstdatacol + j, firstdatarow + r), c.cells[static_cast<std::size_t>(2 * r + j)])
+                << "row " << r + 1 << " column " << j + 1;
+    std::vector<int> cols;
+    for (int j = 0; j < c.numericcols; ++j)
+        cols.push_back(firstdatacol + j);
+    sheet.selectcolumns(cols);
+    Tdialogrecorder rec;
+    TmyarrayP a;
+    const bool read = getarray(sheet, a, false);
+    if (c.values.empty()) {
+        EXPECT_FALSE(read);
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{c.refusal});
+        return;
+    }
+    ASSERT_TRUE(read) << (rec.errors().empty() ? "" : rec.errors()[0]);
+    for (int r = 0; r < 2; ++r)
+        for (int j = 0; j < c.numericcols; ++j)
+            EXPECT_EQ(a->arr[r + 1][j + 1], c.values[static_cast<std::size_t>(c.numericcols * r + j)])
+                << "row " << r + 1 << " column " << j + 1;
+    // What was read so reads the same in every other locale, as when the
+    // sheet's file is opened there.
+    if (*c.note == '\0')
+        return;
+    for (const char *other : {"C", "de_DE.UTF-8", "ja_JP.UTF-8"}) {
+        Testlocale later(other);
+        TmyarrayP b;
+        ASSERT_TRUE(getarray(sheet, b, false)) << other;
+        for (int r = 1; r <= 2; ++r)
+            for (int j = 1; j <= c.numericcols; ++j)
+                EXPECT_EQ(b->arr[r][j], a->arr[r][j]) << other;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ImportDecimalMark, ::testing::ValuesIn(markcases),
+                         [](const ::testing::TestParamInfo<Tmarkcase> &info) {
+                             std::string name = std::string(info.param.what) + "_" + info.param.locale;
+                             for (char &ch : name)
+                                 if (!((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9')))
+                                     ch = '_';
+                             return name;
+                         });
 
 // Texts with line breaks, TABs and quotes, and names with them, come back
 // from the text export through the import: a cell holding a line break is

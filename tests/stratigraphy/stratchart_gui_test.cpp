@@ -176,9 +176,7 @@ TEST_F(StratchartWindowTest, AddPanelAfterNewSaysWhyItCannotAdd) {
     rec.clear();
     const std::size_t panels = w->graphs.size();
     w->addgraphButton->click();
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{"No columns for a new panel: the chart has not read the "
-                                                     "document open now. Select its columns and choose Stratigraphy "
-                                                     "> Stratigraphic chart again."});
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{chartnocolumnsmessage});
     EXPECT_EQ(w->graphs.size(), panels);
 }
 
@@ -231,6 +229,7 @@ TEST_F(StratchartWindowTest, ASmallerSelectionReportsThePanelsBeyondIt) {
     w->graphs[1]->depthCombo->setCurrentIndex(2);
     selectcells(4, 3, 5, 7);
     rec.clear();
+    rec.queueconfirm(Tanswer::yes); // bind the panels to the smaller selection
     run();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Mismatch between data selection and chart setup"});
 }
@@ -255,7 +254,11 @@ TEST_F(StratchartWindowTest, CalledAgainThePanelsListTheNewSelection) {
 
     selectcells(4, 3, 6, 7);
     rec.clear();
+    rec.queueconfirm(Tanswer::yes);
     ASSERT_EQ(run(), w);
+    ASSERT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.shown()[0].text, chartrebindquestion);
+    rec.clear();
     const std::vector<std::string> all{"Depth", "A", "B"};
     for (Tspanel *p : w->graphs)
         for (const QComboBox *box : {p->depthCombo, p->dataCombo, p->data2combo}) {
@@ -269,6 +272,71 @@ TEST_F(StratchartWindowTest, CalledAgainThePanelsListTheNewSelection) {
     EXPECT_EQ(w->graphs[1]->xendEdit->text(), "50");
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     keepscreenshot(*w, "stratchart_reused.png");
+}
+
+// The panels are part of the document: chosen again on a selection of
+// other columns, the chart asks before it binds them to those. No shows the
+// chart as it is, the document unchanged; Yes binds them, a change of the
+// document that counts as unsaved.
+TEST_F(StratchartWindowTest, ChosenOnOtherColumnsTheChartAsksBeforeBindingItsPanels) {
+    TstratchartForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->addgraphButton->click(); // A against Depth
+    const Tstratchartstate made = w->takestate();
+    ASSERT_EQ(made.panels[0].depthname, "Depth");
+    ASSERT_EQ(made.panels[0].dataname, "A");
+    marksaved(*form);
+    selectcells(5, 3, 6, 7); // A and B: bound to these, the panel draws B against A
+    struct Tcase {
+        Tanswer answer;
+        bool bound;
+    };
+    for (const Tcase c : {Tcase{Tanswer::no, false}, Tcase{Tanswer::cancel, false}, Tcase{Tanswer::yes, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        rec.clear();
+        rec.queueconfirm(c.answer);
+        w->closeButton->click();
+        ASSERT_EQ(run(), w);
+        EXPECT_TRUE(w->isVisible());
+        ASSERT_EQ(rec.shown().size(), 1u);
+        EXPECT_EQ(rec.shown()[0].text, chartrebindquestion);
+        EXPECT_EQ(form->dirty(), c.bound);
+        EXPECT_EQ(w->takestate() == made, !c.bound);
+    }
+    EXPECT_EQ(w->takestate().panels[0].depthname, "A");
+    EXPECT_EQ(w->takestate().panels[0].dataname, "B");
+    rec.clear();
+    run(); // the same selection again: nothing to ask
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+// After File > Open or New of a document without a chart, the window holds
+// no columns: Add panel says so rather than doing nothing.
+TEST_F(StratchartWindowTest, AddPanelAfterAnotherDocumentCameInSaysWhy) {
+    writebytes(path("plain.dat"), ":\t\t\t-\t\r\n\t\t\tX\t\r\n\t\t\t1\t\r\n");
+    struct Troad {
+        const char *name;
+        std::function<void()> go;
+    };
+    const Troad roads[] = {
+        {"File > New", [this] { form->MenuNewClick(); }},
+        {"File > Open", [this] { ASSERT_TRUE(form->openfile(path("plain.dat"))); }},
+    };
+    for (const Troad &road : roads) {
+        SCOPED_TRACE(road.name);
+        column(4, "Depth", {"0", "2,5", "5", "7.5", "10"});
+        column(5, "A", {"1", "3", "2", "x", "4"});
+        selectcells(4, 3, 5, 7);
+        TstratchartForm *w = run();
+        ASSERT_NE(w, nullptr);
+        marksaved(*form);
+        road.go();
+        rec.clear();
+        w->addgraphButton->click();
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{chartnocolumnsmessage});
+        EXPECT_TRUE(w->setup.panels.empty());
+        EXPECT_FALSE(form->dirty());
+    }
 }
 
 TEST_F(StratchartWindowTest, TheSetUpKeptInTheDataFile) {
@@ -869,6 +937,7 @@ TEST_F(StratchartWindowTest, ANewPanelProposesTheFirstDataColumnOverItsRange) {
     for (const Tcase &c : cases) {
         SCOPED_TRACE(c.data);
         selectcells(c.c0, 3, c.c1, 7);
+        rec.queueconfirm(Tanswer::yes); // the last case's panels bound to this selection
         TstratchartForm *w = run();
         ASSERT_NE(w, nullptr);
         while (!w->graphs.empty())
