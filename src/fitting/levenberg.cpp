@@ -728,3 +728,21 @@ double euclidnorm(int count, const double *v, int start) {
     }
     return x3max * std::sqrt(s3);
 }
+
+bool lmconverged(int32_t info) {
+    switch (info) {
+    case lminfo_exact:
+    case lminfo_ftol:
+    case lminfo_xtol:
+    case lminfo_ftolxtol:
+    case lminfo_gtol:
+    case lminfo_ftolmachine:
+    case lminfo_xtolmachine:
+    case lminfo_gtolmachine: return true;
+    default: return false;
+    }
+}
+
+std::string lmnotconvergedtext(int32_t evaluations) {
+    return "did not converge (stopped after " + std::to_string(evaluations) + " evaluations)";
+}

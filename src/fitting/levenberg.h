@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "numlib/arrays.h"
 
@@ -63,6 +64,18 @@ enum : int32_t {
     lminfo_improper = 10,    // improper input: nothing evaluated, parameters unchanged
     lminfo_modelstop = 11,   // the model asked to stop, or gave a value that is not finite
 };
+
+// Whether a stop code ends a converged fit: the tolerance tests (1 to 4),
+// an exact fit (0) and the machine-precision limits (6 to 8), where the sum
+// of squares can no longer be reduced in double precision. A run that used up
+// its evaluation budget (5), met a model value that is not finite at the
+// start or in a Jacobian column (11), or had improper input (10) did not
+// converge: its parameters are the last accepted point, not a minimum.
+bool lmconverged(int32_t info);
+
+// What a fit that did not converge says, beside its figures:
+// "did not converge (stopped after N evaluations)".
+std::string lmnotconvergedtext(int32_t evaluations);
 
 // The built-in model ids.
 enum : int32_t {

@@ -395,19 +395,26 @@ Tnlfail nonlinstart(int model, const TarrayE &x, const TarrayE &y, int N, bool z
 
 namespace {
 // The minimiser from the start values; models 0 and 1 are already fitted.
-void refine(int model, const TarrayE &x, const TarrayE &y, int N, bool zero, Tnlparams &p) {
+Tnlrun refine(int model, const TarrayE &x, const TarrayE &y, int N, bool zero, Tnlparams &p) {
+    Tnlrun run;
     if (model < nlmodel_power)
-        return;
+        return run;
     const int n = lmparams(model, zero);
     double par[4] = {p.a, p.b, p.c, p.d};
     const lmcontrol control = lmcontrolconstant;
     lmstatus status;
     levmarfit(n, std::span<double>(par, 4), x, y, N, model, haszero(model) && zero, control, status);
     p = {par[0], par[1], n >= 3 ? par[2] : 0.0, n >= 4 ? par[3] : 0.0};
+    run.iterated = true;
+    run.info = status.info;
+    run.evaluations = status.nfev;
+    return run;
 }
 } // namespace
 
-Tnlfail nonlinfit(int model, const Tnldata &data, bool zero, Tnlparams &p) {
+bool Tnlrun::converged() const { return !iterated || lmconverged(info); }
+
+Tnlfail nonlinfit(int model, const Tnldata &data, bool zero, Tnlparams &p, Tnlrun *run) {
     if (const Tnlfail f = datacheck(model, data); f != nlfit_ok)
         return f;
     int ex = 0, ey = 0;
@@ -415,8 +422,10 @@ Tnlfail nonlinfit(int model, const Tnldata &data, bool zero, Tnlparams &p) {
     Tnlparams start;
     if (const Tnlfail f = nonlinstart(model, s.x, s.y, s.N, zero, s, start); f != nlfit_ok)
         return f;
-    refine(model, s.x, s.y, s.N, zero, start);
+    const Tnlrun r = refine(model, s.x, s.y, s.N, zero, start);
     p = rescaled(model, start, ex, ey);
+    if (run)
+        *run = r;
     return nlfit_ok;
 }
 
@@ -424,6 +433,13 @@ double nonlincriterion(int model, const Tnlparams &p, bool zero, const Tnldata &
     const int k = nonlinparamcount(model, zero);
     if (data.N - k - 1 < 1)
         return nanvalue;
+    const double sse = nonlinsse(model, p, zero, data);
+    if (std::isnan(sse))
+        return nanvalue;
+    return sse + 2.0 * k + 2.0 * k * (k + 1) / (data.N - k - 1);
+}
+
+double nonlinsse(int model, const Tnlparams &p, bool zero, const Tnldata &data) {
     // The squared residuals on the scaled pairs, then in y units squared.
     int ex = 0, ey = 0;
     const Tnldata s = scaleddata(data, ex, ey);
@@ -435,7 +451,7 @@ double nonlincriterion(int model, const Tnlparams &p, bool zero, const Tnldata &
             return nanvalue;
         sse += (s.y[i] - f) * (s.y[i] - f);
     }
-    return std::ldexp(sse, 2 * ey) + 2.0 * k + 2.0 * k * (k + 1) / (data.N - k - 1);
+    return std::ldexp(sse, 2 * ey);
 }
 
 std::string nonlinequation(int model, const Tnlparams &p, bool zero) {

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -89,9 +90,25 @@ int nonlinparamcount(int model, bool zero);
 Tnlfail nonlinstart(int model, const TarrayE &x, const TarrayE &y, int N, bool zero, const Tnldata &whole,
                     Tnlparams &start, bool bootstrap = false, double fittedb = 0);
 
+// How the minimiser ended (models 2..9; the direct fits of models 0 and 1
+// leave iterated false and count as converged). A fit that did not converge
+// is its last accepted point: the window marks its figures with
+// lmnotconvergedtext(evaluations).
+struct Tnlrun {
+    bool iterated = false;
+    int32_t info = 0;        // the minimiser's stop code (lminfo_...)
+    int32_t evaluations = 0; // model evaluations spent
+    bool converged() const;
+};
+
 // The data checks of a model, then the fit (direct, or start values and the
-// minimiser). On a refusal p keeps what it held.
-Tnlfail nonlinfit(int model, const Tnldata &data, bool zero, Tnlparams &p);
+// minimiser). On a refusal p keeps what it held; run (when given) receives
+// how the minimiser ended.
+Tnlfail nonlinfit(int model, const Tnldata &data, bool zero, Tnlparams &p, Tnlrun *run = nullptr);
+
+// The residual sum of squares over the N pairs, in y units squared; NaN when
+// a data point has no model value.
+double nonlinsse(int model, const Tnlparams &p, bool zero, const Tnldata &data);
 
 // SSE + 2k + 2k(k + 1)/(N - k - 1); NaN when N - k - 1 < 1 or a data point
 // has no model value.

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "fitting/levenberg.h"
 #include "graph/graphcharts.h"
 #include "numlib/fitnumber.h"
 #include "platform/dialogs.h"
@@ -43,6 +44,10 @@ TnonlinearForm::TnonlinearForm(QWidget *owner) : Txyfitframe(owner, spec) {
     Label3 = label("Label3", "c:");
     Label5 = label("Label5", "d:");
     Label4 = label("Label4", "Akaike IC:");
+    Label6 = label("Label6", "Residual SS:");
+    sseLabel = label("sseLabel");
+    convergenceLabel = label("convergenceLabel");
+    convergenceLabel->setWordWrap(true);
     aLabel = label("aLabel");
     bLabel = label("bLabel");
     cLabel = label("cLabel");
@@ -59,6 +64,9 @@ TnonlinearForm::TnonlinearForm(QWidget *owner) : Txyfitframe(owner, spec) {
             grid->addWidget(const_cast<QLabel *>(rows[r][c]), r, c);
     grid->addWidget(Label4, 4, 0);
     grid->addWidget(aicLabel, 4, 1, 1, 2);
+    grid->addWidget(Label6, 5, 0);
+    grid->addWidget(sseLabel, 5, 1, 1, 2);
+    grid->addWidget(convergenceLabel, 6, 0, 1, 3);
     for (QLabel *l : {aconfLabel, bconfLabel, cconfLabel, dconfLabel})
         l->hide();
     auto *header = named(new QLabel("Function"), "Header");
@@ -99,7 +107,8 @@ bool TnonlinearForm::computeresults() {
     p = {};
     model = 0;
     bandshown = false;
-    for (QLabel *l : {aLabel, bLabel, cLabel, dLabel, aicLabel})
+    run = {};
+    for (QLabel *l : {aLabel, bLabel, cLabel, dLabel, aicLabel, sseLabel, convergenceLabel})
         l->clear();
     for (QLabel *l : {aconfLabel, bconfLabel, cconfLabel, dconfLabel})
         l->hide();
@@ -115,7 +124,8 @@ void TnonlinearForm::fitnow() {
     triedrow = m;
     const bool z = zeroCheck->isChecked();
     Tnlparams fitted = p;
-    const Tnlfail f = nonlinfit(m, data, z, fitted);
+    Tnlrun ended;
+    const Tnlfail f = nonlinfit(m, data, z, fitted, &ended);
     if (f != nlfit_ok) {
         if (*nonlinmessage(f) != '\0')
             dialogs().error(nonlinmessage(f));
@@ -124,6 +134,11 @@ void TnonlinearForm::fitnow() {
     p = fitted;
     model = m;
     zero = z;
+    run = ended;
+    // The last point of a minimisation that did not converge is no fit: its
+    // figures stay, marked as such here and in the graph's title.
+    convergenceLabel->setText(run.converged() ? QString()
+                                              : QString::fromStdString(lmnotconvergedtext(run.evaluations)));
     bool sb = false, sc = false, sd = false;
     shown(model, zero, sb, sc, sd);
     aLabel->setText(g5(p.a));
@@ -144,6 +159,7 @@ void TnonlinearForm::fitnow() {
         for (QLabel *l : {aconfLabel, bconfLabel, cconfLabel, dconfLabel})
             l->hide();
     aicLabel->setText(g5(nonlincriterion(model, p, zero, data)));
+    sseLabel->setText(g5(nonlinsse(model, p, zero, data)));
     columnsplot();
 }
 
@@ -192,6 +208,9 @@ void TnonlinearForm::columnsplot() {
         addpolyline(g, cx, boot.conflo, 1, bandcolour, TStrokeDash::Solid, flip);
         addpolyline(g, cx, boot.confhi, 1, bandcolour, TStrokeDash::Solid, flip);
     };
-    drawfit(nlcurvepoints, [m, q, z](double x) { return nonlinvalue(m, q, z, x); }, nonlinequation(m, q, z), band);
+    std::string title = nonlinequation(m, q, z);
+    if (!run.converged())
+        title += ": " + lmnotconvergedtext(run.evaluations);
+    drawfit(nlcurvepoints, [m, q, z](double x) { return nonlinvalue(m, q, z, x); }, title, band);
     graphsetButton->setEnabled(true);
 }

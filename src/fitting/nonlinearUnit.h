@@ -1,7 +1,10 @@
 // Model > "Nonlinear fit": one of ten curves of y on x (fitting/nonlinear.h)
-// fitted to two columns, with the parameters, the information criterion and
-// the data with the fitted curve and its equation; with "95% confidence" the
-// basic bootstrap intervals of the parameters and a percentile band.
+// fitted to two columns, with the parameters, the information criterion, the
+// residual sum of squares and the data with the fitted curve and its
+// equation; with "95% confidence" the basic bootstrap intervals of the
+// parameters and a percentile band. A minimisation that did not converge
+// shows its last point marked "did not converge (stopped after N
+// evaluations)" under the parameters and after the equation.
 #pragma once
 
 #include "fitting/nonlinear.h"
@@ -28,11 +31,13 @@ class TnonlinearForm : public Txyfitframe {
     Tnlbootstrap boot;
     bool bandshown = false;
     int triedrow = -1; // the list row of the last fit tried since new data
+    Tnlrun run;        // how the minimiser of the shown fit ended
 
     QListWidget *TMSFMXTableView1;
     QCheckBox *zeroCheck, *confCheck;
-    QLabel *Label1, *Label2, *Label3, *Label5, *Label4;
-    QLabel *aLabel, *bLabel, *cLabel, *dLabel, *aicLabel;
+    QLabel *Label1, *Label2, *Label3, *Label5, *Label4, *Label6;
+    QLabel *aLabel, *bLabel, *cLabel, *dLabel, *aicLabel, *sseLabel;
+    QLabel *convergenceLabel; // empty unless the minimiser did not converge
     QLabel *aconfLabel, *bconfLabel, *cconfLabel, *dconfLabel;
 
   protected:

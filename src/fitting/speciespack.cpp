@@ -1,5 +1,6 @@
 #include "fitting/speciespack.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 
@@ -12,6 +13,7 @@ Tspeciespackresult speciespackcompute(const TarrayDD &a, int M, int N) {
     r.avec = TarrayE(N + 1, MISSING);
     r.bvec = TarrayE(N + 1, MISSING);
     r.cvec = TarrayE(N + 1, MISSING);
+    r.notconverged.assign(static_cast<std::size_t>(N + 1), 0);
     for (int i = 1; i <= M; ++i) {
         const double t = a[i][1];
         r.tvec[i] = t;
@@ -78,6 +80,11 @@ Tspeciespackresult speciespackcompute(const TarrayDD &a, int M, int N) {
             lmcontrol control = lmcontrolconstant;
             lmstatus status;
             levmarfit(3, par, x, y, m, lmmodel_gaussian, false, control, status, 0);
+            // Fewer than three pairs are refused as improper: the start
+            // values stand, as documented; any other stop short of
+            // convergence is said beside the figures.
+            if (!lmconverged(status.info) && status.info != lminfo_improper)
+                r.notconverged[static_cast<std::size_t>(t)] = std::max(1, status.nfev);
         }
         r.avec[t] = std::ldexp(par[0], ey);
         r.bvec[t] = std::ldexp(par[1], ex);

@@ -13,11 +13,17 @@
 // taxon only.
 #pragma once
 
+#include <vector>
+
 #include "numlib/arrays.h"
 
 struct Tspeciespackresult {
     TarrayE tvec;             // 1..M: the gradient value of every row (MISSING where absent)
     TarrayE avec, bvec, cvec; // 1..N: maximum, optimum, tolerance; MISSING for a taxon without start values
+    // 1..N: 0, or the model evaluations spent by a minimisation that did not
+    // converge (its budget used up, or a model value that is not finite):
+    // that taxon's three figures are the minimiser's last point, no fit.
+    std::vector<int> notconverged;
     double minx = MISSING;    // the smallest and largest present gradient value
     double maxx = -MISSING;   // (minx > maxx when there is none)
 };

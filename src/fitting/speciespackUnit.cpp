@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "fitting/levenberg.h"
 #include "graph/graphcharts.h"
 #include "graph/graphcolors.h"
 #include "graph/graphscale.h"
@@ -163,7 +164,11 @@ void TspeciespackForm::filltable() {
     Tresultgrid &g = *TMSFMXGrid1;
     g.setUpdatesEnabled(false);
     g.clearcells();
-    g.setrowcount(4);
+    // A row for the taxa whose minimisation did not converge, when there are any.
+    bool unconverged = false;
+    for (int t = 1; t <= N; ++t)
+        unconverged = unconverged || result.notconverged[static_cast<std::size_t>(t)] > 0;
+    g.setrowcount(unconverged ? 5 : 4);
     g.setcolcount(N + 1);
     g.setfixedcols(1);
     g.setfixedrows(1);
@@ -178,6 +183,12 @@ void TspeciespackForm::filltable() {
         g.setcells(t, 1, resulttext(result.bvec[t], 5));
         g.setcells(t, 2, resulttext(result.cvec[t], 5));
         g.setcells(t, 3, resulttext(result.avec[t], 5));
+        if (const int spent = result.notconverged[static_cast<std::size_t>(t)]; spent > 0) {
+            g.setcells(t, 4, lmnotconvergedtext(spent));
+            g.setcolwidth(t, 300);
+        }
     }
+    if (unconverged)
+        g.setcells(0, 4, "Fit");
     g.setUpdatesEnabled(true);
 }

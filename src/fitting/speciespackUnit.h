@@ -2,7 +2,9 @@
 // gradient in the first selected column, one taxon per further column; a
 // Gaussian response curve fitted to every taxon (fitting/speciespack.h),
 // drawn for all taxa with a legend or for one taxon with its data, and the
-// optimum, tolerance and maximum of every taxon in a table.
+// optimum, tolerance and maximum of every taxon in a table, with a row "Fit"
+// saying "did not converge (stopped after N evaluations)" under the taxa
+// whose minimisation did not converge, when there are any.
 #pragma once
 
 #include "fitting/speciespack.h"

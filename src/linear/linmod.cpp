@@ -358,7 +358,7 @@ Tlinfit oneregressscaled(const TarrayE &x, const TarrayE &y, int n, const Tlinmo
         f.pslope = incompletebeta(df / 2.0, 0.5, df / (df + f.tslope * f.tslope));
     } // no degrees of freedom left (Prais-Winsten on 3 points): no test
 
-    f.residuals = residualstats(xw, yw, l.a, l.b);
+    f.residuals = residualstats(xw, yw, l.a, l.b, o.zero ? 1 : 2);
     f.tablex = xw;
     f.tabley = yw;
     // The progress shown is the bootstrap's; the permutations only listen

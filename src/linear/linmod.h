@@ -70,7 +70,7 @@ struct Tlinfit {
     double s = MISSING;   // sqrt(s2), finite also where s2 is too large to represent
     double rootsumxx = MISSING; // sqrt(sxx), likewise
     double slope = MISSING, intercept = MISSING;
-    double seslope = MISSING, seintercept = MISSING; // 0 for Robust
+    double seslope = MISSING, seintercept = MISSING; // 0 for Robust; 0 through the origin, where no intercept is fitted
     double tslope = MISSING, pslope = MISSING;       // MISSING (t infinite) and 0 when se_a is 0; 0 and 0 for the robust line
     double r = MISSING, t = MISSING, p = MISSING, ppermut = MISSING;
     double rho = MISSING; // Prais-Winsten only

@@ -37,6 +37,9 @@ std::string statistic(double x, const char *after) {
     return x == MISSING ? std::string("Not available") + after : num(x) + after;
 }
 
+// What stands for the intercept of a line through the origin.
+constexpr const char *interceptnotfitted = "not fitted";
+
 // A bootstrap interval, or "Not available" after a failed bootstrap.
 std::string interval(double lo, double hi) {
     return lo == MISSING || hi == MISSING ? std::string("Not available") : "(" + num(lo) + ", " + num(hi) + ")";
@@ -275,7 +278,9 @@ void TlinmodForm::showresults(std::vector<Tlinfit> &fits, const Tlinmodoptions &
     if (shown.fits.size() == 1) {
         const Tlinfit &f = shown.fits[0];
         slopeLabel->setText(f.error ? QString() : QString::fromStdString(num(f.slope)));
-        intLabel->setText(f.error ? QString() : QString::fromStdString(num(f.intercept)));
+        intLabel->setText(f.error              ? QString()
+                          : shown.options.zero ? QString::fromLatin1(interceptnotfitted)
+                                               : QString::fromStdString(num(f.intercept)));
     }
     fillgrid();
     for (QComboBox *list : {pairCombo, pairCombo2, pairCombo3}) {
@@ -313,8 +318,11 @@ void TlinmodForm::fillstats() {
         t += "<ind x=\"200\"><b>Std. error <i>a</i>:</b><ind x=\"300\">" + num(f.seslope) + "<br>" +
              "<ind x=\"50\"><b><i>t</i>:</b><ind x=\"100\">" + num(f.tslope) +
              "<ind x=\"200\"><b><i>p</i> (slope):</b><ind x=\"300\">" + num(f.pslope);
-    t += "<br><b>Intercept <i>b</i>:</b><ind x=\"100\">" + num(f.intercept);
-    if (!robust)
+    // A line through the origin has no intercept to estimate: no value and
+    // no standard error are shown for it.
+    t += "<br><b>Intercept <i>b</i>:</b><ind x=\"100\">" +
+         (o.zero ? std::string(interceptnotfitted) : num(f.intercept));
+    if (!robust && !o.zero)
         t += "<ind x=\"200\"><b>Std. error <i>b</i>:</b><ind x=\"300\">" + num(f.seintercept);
     t += "<br><br>";
     if (o.method == Tlinmethod::prais)
@@ -323,7 +331,7 @@ void TlinmodForm::fillstats() {
         t += "<b>95% bootstrapped confidence intervals (<i>N</i>=1999):</b><br>"
              "<b>Slope <i>a</i>:</b><ind x=\"100\">" +
              interval(f.slopelo, f.slopehi) + "<br><b>Intercept <i>b</i>:</b><ind x=\"100\">" +
-             interval(f.interceptlo, f.intercepthi) + "<br><br>";
+             (o.zero ? std::string(interceptnotfitted) : interval(f.interceptlo, f.intercepthi)) + "<br><br>";
     t += "<b>Correlation:</b><br><b><i>r</i>:</b><ind x=\"100\">" + num(f.r) +
          "<br><b><i>r</i><sup>2</sup>:</b><ind x=\"100\">" + num(f.r * f.r) +
          "<br><b><i>t</i>:</b><ind x=\"100\">" + num(f.t) + "<br><b><i>p</i> (uncorr.):</b><ind x=\"100\">" +

@@ -82,7 +82,7 @@ double adaptiveintegral(const F &f, double a, double b) {
 
 } // namespace
 
-Tresidualstats residualstats(const TarrayE &x, const TarrayE &y, double slope, double intercept) {
+Tresidualstats residualstats(const TarrayE &x, const TarrayE &y, double slope, double intercept, int parameters) {
     Tresidualstats s;
     const int n = x.length() - 1;
     if (n < 1)
@@ -94,8 +94,8 @@ Tresidualstats residualstats(const TarrayE &x, const TarrayE &y, double slope, d
         u[i] = e[i] * e[i];
         sse += u[i];
     }
-    if (n > 2)
-        s.SEE = std::sqrt(sse / (n - 2));
+    if (n > parameters)
+        s.SEE = std::sqrt(sse / (n - parameters));
 
     const double sx = vecstdev(x), su = vecstdev(u);
     if (su != 0.0 && sx != 0.0) {

@@ -4,7 +4,8 @@
 //
 // The residuals are e_i = y_i - (slope x_i + intercept), i = 1..n, whatever
 // method gave the line.
-// - SEE = sqrt(sum e^2 / (n - 2)).
+// - SEE = sqrt(sum e^2 / (n - p)), p the number of fitted parameters: 2 for
+//   a line with an intercept, 1 for a line through the origin.
 // - Breusch-Pagan, studentized (Koenker) form: n r^2 with r the correlation of
 //   x and e^2, clamped to [-1, 1] so the statistic never exceeds n; p from
 //   chi-square with 1 df. Missing when e^2 (or x) has no spread.
@@ -31,7 +32,9 @@ struct Tresidualstats {
 inline constexpr int durbinexactmax = 400;
 
 // x and y: the n = length - 1 points as fitted (1-based, no missing values).
-Tresidualstats residualstats(const TarrayE &x, const TarrayE &y, double slope, double intercept);
+// parameters: the number the line fitted (2, or 1 through the origin).
+Tresidualstats residualstats(const TarrayE &x, const TarrayE &y, double slope, double intercept,
+                             int parameters = 2);
 
 // The n - 2 non-zero eigenvalues of M A, descending: M = I - X (X'X)^-1 X' with
 // X the n x 2 design (1, x_i), A the matrix of the Durbin-Watson quadratic

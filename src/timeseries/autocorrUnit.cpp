@@ -138,13 +138,16 @@ void TautocorrForm::filltable() {
         t.setcells(0, p, std::to_string(p - 1));
     for (int c = 1; c <= m; ++c) {
         const auto k = static_cast<std::size_t>(c - 1);
-        t.setcells(2 * c - 1, 0, "Correlation");
-        t.setcells(2 * c, 0, "Confidence");
-        for (int p = 1; p <= shown.cmax; ++p) {
+        // Headed by the column's name, so that several columns can be told
+        // apart; a shorter column's rows past its own lags stay empty, as
+        // nothing was computed for them.
+        t.setcells(2 * c - 1, 0, shown.names[k] + " Correlation");
+        t.setcells(2 * c, 0, shown.names[k] + " Confidence");
+        const int lags = static_cast<int>(shown.r[k].size());
+        for (int p = 1; p <= lags; ++p) {
             const auto i = static_cast<std::size_t>(p - 1);
-            const bool has = i < shown.r[k].size();
-            t.setcells(2 * c - 1, p, resulttext(has ? shown.r[k][i] : 0.0, 5));
-            t.setcells(2 * c, p, resulttext(has ? shown.band[k][i] : 0.0, 5));
+            t.setcells(2 * c - 1, p, resulttext(shown.r[k][i], 5));
+            t.setcells(2 * c, p, resulttext(shown.band[k][i], 5));
         }
     }
     t.setUpdatesEnabled(true);

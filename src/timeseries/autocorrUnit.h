@@ -2,8 +2,9 @@
 // selected column for the lags 0 up to half its length (timeseries/
 // correlograms.h), with the approximate 95% band, all columns in one graph
 // ("Line", "Bars" or "Points", the band dashed in green) and a table of the
-// values and band half-widths. Lags that cannot be formed show "NA" and are
-// left out of the curves.
+// values and band half-widths, two columns per data column headed by its
+// name. Lags that cannot be formed show "NA" and are left out of the curves;
+// the rows past a shorter column's own lags are left empty.
 #pragma once
 
 #include <string>

@@ -205,4 +205,39 @@ TEST_F(NonlinearWindowTest, ARefusalKeepsTheEarlierFit) {
     EXPECT_EQ(w->plot.grc->title, title);
 }
 
+// NIST StRD Rat42 (9 points of a sigmoid growth curve): the Logistic model
+// converges to the certified fit, residual sum of squares 8.0565229338E+00;
+// the Exponential model spends its evaluation budget, and the window says so
+// beside its figures and in the equation, then forgets it on the next fit.
+TEST_F(NonlinearWindowTest, AMinimisationThatDidNotConvergeSaysSo) {
+    Tdialogrecorder rec;
+    setdecimalseparator('.');
+    column(firstdatacol, "x", {"9", "14", "21", "28", "42", "57", "63", "70", "79"});
+    column(firstdatacol + 1, "y",
+           {"8.930", "10.800", "18.590", "22.330", "39.350", "56.110", "61.730", "64.620", "67.080"});
+    selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 8);
+    TnonlinearForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Label6->text(), "Residual SS:");
+    w->TMSFMXTableView1->setCurrentRow(nlmodel_logistic);
+    EXPECT_EQ(w->sseLabel->text(), "8.0565");
+    EXPECT_EQ(w->aLabel->text(), "72.462");
+    EXPECT_TRUE(w->convergenceLabel->text().isEmpty());
+    EXPECT_EQ(w->plot.grc->title.find("did not converge"), std::string::npos);
+
+    w->TMSFMXTableView1->setCurrentRow(nlmodel_exponential);
+    const std::string said = w->convergenceLabel->text().toStdString();
+    EXPECT_EQ(said.rfind("did not converge (stopped after ", 0), 0u) << said;
+    EXPECT_EQ(said.substr(said.size() - 13), " evaluations)") << said;
+    const std::string &title = w->plot.grc->title;
+    EXPECT_EQ(title.rfind("y = ", 0), 0u) << title;
+    EXPECT_EQ(title.substr(title.size() - said.size() - 2), ": " + said) << title;
+    EXPECT_FALSE(w->sseLabel->text().isEmpty());
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+
+    w->TMSFMXTableView1->setCurrentRow(nlmodel_linear);
+    EXPECT_TRUE(w->convergenceLabel->text().isEmpty());
+    EXPECT_EQ(w->plot.grc->title.find("did not converge"), std::string::npos);
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "fitting/levenberg.h"
 #include "fitting/nonlinear.h"
 #include "platform/numformat.h"
 
@@ -36,6 +37,43 @@ void expectparams(const Tnlparams &p, const double (&ref)[4], double tol) {
     const double got[4] = {p.a, p.b, p.c, p.d};
     for (int j = 0; j < 4; ++j)
         EXPECT_NEAR(got[j], ref[j], tol * std::max(1.0, std::abs(ref[j]))) << "parameter " << j;
+}
+
+// NIST StRD nonlinear regression, Rat42 (Ratkowsky 1983, pasture yield): 9
+// points of a sigmoid growth curve, certified y = b1/(1 + exp(b2 - b3 x)) with
+// b1 = 7.2462237576E+01, b2 = 2.6180768402E+00, b3 = 6.7359200066E-02 and the
+// residual sum of squares 8.0565229338E+00 (the Logistic model with a = b1,
+// b = exp(b2), c = b3). The Exponential model a e^(bx) + c cannot fit it: its
+// sum of squares keeps falling as a grows and b shrinks, towards the straight
+// line's, so the minimiser spends its budget of 100 (3 + 1) evaluations and
+// stops (MINPACK's info 5).
+TEST(NonlinearFit, SaysWhetherTheMinimiserConverged) {
+    const Tnldata d = makedata({9, 14, 21, 28, 42, 57, 63, 70, 79},
+                               {8.930, 10.800, 18.590, 22.330, 39.350, 56.110, 61.730, 64.620, 67.080});
+    Tnlparams p;
+    Tnlrun run;
+    ASSERT_EQ(nonlinfit(nlmodel_logistic, d, false, p, &run), nlfit_ok);
+    EXPECT_TRUE(run.iterated);
+    EXPECT_TRUE(run.converged()) << run.info;
+    expectparams(p, {7.2462237576E+01, std::exp(2.6180768402E+00), 6.7359200066E-02, 0}, 1e-7);
+    EXPECT_NEAR(nonlinsse(nlmodel_logistic, p, false, d), 8.0565229338E+00, 1e-8);
+
+    ASSERT_EQ(nonlinfit(nlmodel_exponential, d, false, p, &run), nlfit_ok);
+    EXPECT_TRUE(run.iterated);
+    EXPECT_FALSE(run.converged());
+    EXPECT_EQ(run.info, lminfo_budget);
+    EXPECT_GE(run.evaluations, 400);
+    EXPECT_EQ(lmnotconvergedtext(run.evaluations),
+              "did not converge (stopped after " + std::to_string(run.evaluations) + " evaluations)");
+    // Not a minimum: doubling a (b halved, c moved to keep the curve's value
+    // and slope at x = 0) still lowers the sum of squares.
+    const Tnlparams further{2 * p.a, p.b / 2, p.c - p.a, 0};
+    EXPECT_LT(nonlinsse(nlmodel_exponential, further, false, d), nonlinsse(nlmodel_exponential, p, false, d));
+
+    // The direct fits have nothing to converge.
+    ASSERT_EQ(nonlinfit(nlmodel_linear, d, false, p, &run), nlfit_ok);
+    EXPECT_FALSE(run.iterated);
+    EXPECT_TRUE(run.converged());
 }
 
 TEST(NonlinearFit, StartValuesAndFitsMatchLeastsq) {

@@ -192,6 +192,33 @@ TEST_F(SpeciespackWindowTest, ATaxonWithoutAnyPairShowsNA) {
     }
 }
 
+// A taxon doubling at every step of the gradient has no Gaussian of least
+// squares (speciespack_test.cpp): its column says that its minimisation did
+// not converge, in a row of its own, while the peaked taxon's stays empty.
+// The grid's Copy carries the row.
+TEST_F(SpeciespackWindowTest, AFitThatDidNotConvergeSaysSo) {
+    Tdialogrecorder rec;
+    column(firstdatacol, "x", {"1", "2", "3", "4", "5", "6", "7", "8"});
+    column(firstdatacol + 1, "peak", {"0", "1", "3", "7", "9", "6", "2", "1"});
+    column(firstdatacol + 2, "doubling", {"1", "2", "4", "8", "16", "32", "64", "128"});
+    selectcells(firstdatacol, firstdatarow, firstdatacol + 2, firstdatarow + 7);
+    TspeciespackForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    const Tresultgrid &g = *w->TMSFMXGrid1;
+    ASSERT_EQ(g.rowcount(), 5);
+    EXPECT_EQ(g.cells(0, 4), "Fit");
+    EXPECT_EQ(g.cells(1, 4), "");
+    const std::string said = g.cells(2, 4);
+    EXPECT_EQ(said.rfind("did not converge (stopped after ", 0), 0u) << said;
+    EXPECT_EQ(said.substr(said.size() - 13), " evaluations)") << said;
+
+    // Data whose taxa all converge keep the three rows.
+    column(firstdatacol + 2, "doubling", {"1", "2", "5", "8", "9", "6", "3", "1"});
+    run();
+    EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 4);
+}
+
 // The axis title follows the gradient column of each new selection.
 TEST_F(SpeciespackWindowTest, ANewSelectionNamesItsGradient) {
     Tdialogrecorder rec;

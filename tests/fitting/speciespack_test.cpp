@@ -121,6 +121,43 @@ TEST(SpeciesPack, TaxaWithoutAFit) {
     EXPECT_NEAR(r.bvec[1], kTaxa[0].optimum, 1e-7 * kTaxa[0].optimum);
 }
 
+// A taxon whose abundance doubles at every step of the gradient has no
+// Gaussian of least squares: the curve fits ever better as the optimum and
+// the tolerance run off together (a Gaussian far from its optimum is an
+// exponential), so the minimiser spends its budget of 100 (3 + 1)
+// evaluations and says so; a taxon with a peak inside the gradient
+// converges. The two-pair taxon of TaxaWithoutAFit keeps its start values
+// unmarked (the minimiser refuses it before any evaluation).
+TEST(SpeciesPack, SaysWhichFitsDidNotConverge) {
+    const double peak[] = {0, 1, 3, 7, 9, 6, 2, 1}, doubling[] = {1, 2, 4, 8, 16, 32, 64, 128};
+    TarrayDD a(9, 4);
+    for (int i = 1; i <= 8; ++i) {
+        a[i][1] = i;
+        a[i][2] = peak[i - 1];
+        a[i][3] = doubling[i - 1];
+    }
+    const Tspeciespackresult r = speciespackcompute(a, 8, 2);
+    ASSERT_EQ(r.notconverged.size(), 3u);
+    EXPECT_EQ(r.notconverged[1], 0);
+    EXPECT_GE(r.notconverged[2], 400);
+    // Not a minimum: with log a = 3.5 ln 2 + (ln 2)^2 c^2 / 2 and
+    // b = 4.5 + c^2 ln 2, log f(x) = (x - 1) ln 2 - (x - 4.5)^2 / (2 c^2), which
+    // tends to the data's log 2^(x - 1) as c grows; at c = 30 the sum of squares is
+    // already below that of the minimiser's last point.
+    auto sse = [&](double loga, double b, double c) {
+        double s = 0;
+        for (int i = 1; i <= 8; ++i) {
+            const double f = std::exp(loga - (i - b) * (i - b) / (2 * c * c));
+            s += (doubling[i - 1] - f) * (doubling[i - 1] - f);
+        }
+        return s;
+    };
+    const double ln2 = std::log(2.0), c = 30;
+    EXPECT_LT(sse(3.5 * ln2 + ln2 * ln2 * c * c / 2, 4.5 + c * c * ln2, c),
+              sse(std::log(r.avec[2]), r.bvec[2], r.cvec[2]))
+        << r.avec[2] << " " << r.bvec[2] << " " << r.cvec[2];
+}
+
 TEST(SpeciesPack, NoGradientValueAtAll) {
     TarrayDD a(3, 3);
     a[1][1] = a[2][1] = MISSING;

@@ -134,9 +134,17 @@ TEST_F(LinmodWindowTest, TheRoadThroughEveryMethodOriginAndLogLog) {
     EXPECT_TRUE(w->confidenceCheck->isEnabled());
     w->zeroCheck->click();
     ASSERT_TRUE(waitidle(*w));
-    EXPECT_EQ(w->intLabel->text(), "0");
+    // No intercept was fitted, so none is shown, nor its error; the error of
+    // estimate is R's sigma of the same fit, 0.76666201984332727 (n - 1).
+    EXPECT_EQ(w->intLabel->text(), "not fitted");
     EXPECT_EQ(w->slopeLabel->text(), "2.0574");
     EXPECT_TRUE(has(w->stat_HTMLText, "<b>Std. error <i>a</i>:</b><ind x=\"300\">0.025933<br>"));
+    // The estimate and its bootstrap interval both say so.
+    const std::string report = w->stat_HTMLText->text(),
+                      notfitted = "<b>Intercept <i>b</i>:</b><ind x=\"100\">not fitted<br><br>";
+    EXPECT_NE(report.find(notfitted), report.rfind(notfitted)) << report;
+    EXPECT_FALSE(has(w->stat_HTMLText, "Std. error <i>b</i>"));
+    EXPECT_TRUE(has(w->res_HTMLText, "<b>Std. error of estimate:</b><br>0.76666<br>"));
     w->zeroCheck->click();
     ASSERT_TRUE(waitidle(*w));
 

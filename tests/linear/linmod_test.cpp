@@ -156,6 +156,40 @@ TEST(Linmod, ResidualStatisticsOfLeastSquaresLinesAgreeWithLmtest) {
     }
 }
 
+// A line through the origin fits one parameter: its standard error of
+// estimate divides the residual sum of squares by n - 1, as R's sigma does.
+// R 4.2, Rscript:
+//   x <- c(1, 2, 3); y <- c(1.5, 4.1, 5.8)
+//   s <- summary(lm(y ~ 0 + x)); s$sigma; s$coefficients[1, 1:2]
+//   [1] 0.34795319882338738
+//   1.9357142857142859427  0.0929944040449392356
+//   x <- c(0.5, 1.3, 2.2, 2.9, 4.1, 5.0, 6.2, 7.1, 7.8, 9.0, 10.4)
+//   y <- c(3.1, 1.9, 7.4, 4.2, 11.8, 8.3, 14.9, 10.2, 18.7, 15.1, 24.6)
+//   (same calls)
+//   [1] 2.9027391383819716
+//   2.0835164835164837e+00 1.4589576448605907e-01
+TEST(Linmod, ThroughTheOriginTheErrorOfEstimateHasOneDegreeOfFreedomMore) {
+    struct Tcase {
+        Tdata d;
+        double sigma, slope, seslope;
+    };
+    const Tcase cases[] = {
+        {{vec1({1, 2, 3}), vec1({1.5, 4.1, 5.8}), 3}, 0.34795319882338738, 1.9357142857142859427,
+         0.0929944040449392356},
+        {{vec1({0.5, 1.3, 2.2, 2.9, 4.1, 5.0, 6.2, 7.1, 7.8, 9.0, 10.4}),
+          vec1({3.1, 1.9, 7.4, 4.2, 11.8, 8.3, 14.9, 10.2, 18.7, 15.1, 24.6}), 11},
+         2.9027391383819716, 2.0835164835164837, 0.14589576448605907},
+    };
+    for (const Tcase &c : cases) {
+        const Tlinfit f = fit(c.d, Tlinmethod::ols, true);
+        ASSERT_FALSE(f.error) << c.d.n;
+        EXPECT_TRUE(near(f.residuals.SEE, c.sigma, 1e-12, 0)) << c.d.n << ": " << f.residuals.SEE;
+        EXPECT_TRUE(near(f.s, c.sigma, 1e-12, 0)) << c.d.n;
+        EXPECT_TRUE(near(f.slope, c.slope, 1e-13, 0)) << c.d.n;
+        EXPECT_TRUE(near(f.seslope, c.seslope, 1e-12, 0)) << c.d.n;
+    }
+}
+
 TEST(Durbinwatson, ExactPAgreesWithImhofsIntegralFrom4To400Points) {
     for (const Tdurbinreference &c : durbinreferences) {
         const int n = c.n;

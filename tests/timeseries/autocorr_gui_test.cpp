@@ -7,7 +7,9 @@
 // with their bands are saved there as the desktop draws them.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QTabWidget>
 
@@ -60,17 +62,17 @@ TEST_F(AutocorrWindowTest, TheRoadWithTwoColumns) {
     EXPECT_EQ(w->windowTitle(), "Autocorrelation");
     EXPECT_TRUE(rec.shown().empty());
 
-    // cmax 10; the second column has lags 0..4 and zeros below.
+    // cmax 10; the second column has lags 0..4 and nothing below.
     const Tresultgrid &t = *w->TMSFMXGrid1;
     ASSERT_EQ(t.rowcount(), 11);
     ASSERT_EQ(t.colcount(), 5);
     EXPECT_EQ(t.cells(0, 0), "Lag");
-    EXPECT_EQ(t.cells(1, 0), "Correlation");
-    EXPECT_EQ(t.cells(2, 0), "Confidence");
+    EXPECT_EQ(t.cells(1, 0), "a Correlation");
+    EXPECT_EQ(t.cells(2, 0), "a Confidence");
     EXPECT_EQ(t.cells(0, 10), "9");
     EXPECT_EQ(t.cells(3, 1), "1");
-    EXPECT_EQ(t.cells(3, 6), "0");
-    EXPECT_EQ(t.cells(4, 7), "0");
+    EXPECT_EQ(t.cells(3, 6), "");
+    EXPECT_EQ(t.cells(4, 7), "");
     EXPECT_EQ(t.cells(2, 1), resulttext(1.76 / std::sqrt(12.0), 5));
     EXPECT_EQ(t.cells(4, 5), resulttext(1.76 / std::sqrt(3.0), 5));
     // The second column (complete) against R's cor() of its segments:
@@ -116,6 +118,55 @@ TEST_F(AutocorrWindowTest, TheRoadWithTwoColumns) {
     expectgraphcopy(*w, 0, 0);
     w->TabControl1->setCurrentIndex(1);
     expectcopyandhelp(*w, *w->TMSFMXGrid1, "autocorr.html");
+}
+
+// Columns of 10, 3 and 4 values: 5, 1 and 2 lags. Nothing is shown for the
+// lags a shorter column does not have, neither in the grid nor in its Copy,
+// and each pair of columns is headed by its data column's name. The lag-1
+// value of 1, 2, 1, 1 by hand: the segments 1, 2, 1 and 2, 1, 1 both have
+// mean 4/3, S12 = (-1/3)(2/3) + (2/3)(-1/3) + (-1/3)(-1/3) = -1/3 and
+// S11 = S22 = 2/3, so r = -1/3 / (2/3) = -0.5; its band 1.76/sqrt(2 - 1 + 2).
+TEST_F(AutocorrWindowTest, LagsPastAShorterColumnsOwnAreEmptyAndColumnsAreNamed) {
+    Tdialogrecorder rec;
+    column(firstdatacol, "long", {"2", "5", "3", "8", "4", "9", "6", "7", "1", "5"});
+    column(firstdatacol + 1, "three", {"1", "3", "2"});
+    column(firstdatacol + 2, "four", {"1", "2", "1", "1"});
+    selectcells(firstdatacol, firstdatarow, firstdatacol + 2, firstdatarow + 9);
+    TautocorrForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    const Tresultgrid &t = *w->TMSFMXGrid1;
+    ASSERT_EQ(t.rowcount(), 6);
+    ASSERT_EQ(t.colcount(), 7);
+    const std::vector<std::string> heads = {"Lag",
+                                            "long Correlation",
+                                            "long Confidence",
+                                            "three Correlation",
+                                            "three Confidence",
+                                            "four Correlation",
+                                            "four Confidence"};
+    for (int c = 0; c < 7; ++c)
+        EXPECT_EQ(t.cells(c, 0), heads[static_cast<std::size_t>(c)]);
+    EXPECT_EQ(t.cells(3, 1), "1");
+    EXPECT_EQ(t.cells(5, 1), "1");
+    EXPECT_EQ(t.cells(5, 2), "-0.5");
+    EXPECT_EQ(t.cells(6, 2), resulttext(1.76 / std::sqrt(3.0), 5));
+    for (int p = 2; p <= 5; ++p) {
+        EXPECT_EQ(t.cells(3, p), "") << p;
+        EXPECT_EQ(t.cells(4, p), "") << p;
+    }
+    for (int p = 3; p <= 5; ++p) {
+        EXPECT_EQ(t.cells(5, p), "") << p;
+        EXPECT_EQ(t.cells(6, p), "") << p;
+    }
+    for (int p = 1; p <= 5; ++p)
+        EXPECT_NE(t.cells(1, p), "") << p;
+    // The Copy of the table: lag 3's line has values for the long column only.
+    w->TabControl1->setCurrentIndex(1);
+    expectcopyandhelp(*w, t, "autocorr.html");
+    const std::string copied = QApplication::clipboard()->text().toStdString();
+    const std::string lag3 = "3\t" + t.cells(1, 4) + "\t" + t.cells(2, 4) + "\t\t\t\t\r\n";
+    EXPECT_NE(copied.find(lag3), std::string::npos) << copied;
 }
 
 // A column of tiny values varies as much as the same column of plain ones:
