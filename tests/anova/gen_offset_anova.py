@@ -84,3 +84,53 @@ show("SSerror", SSE)
 show("Frm", (SST / (kt - 1)) / (SSE / ((kt - 1) * (ns - 1))))
 show("SSsubjects", SSS)
 show("Fsubjects", (SSS / (ns - 1)) / (SSE / ((kt - 1) * (ns - 1))))
+
+print("# two-way ANOVA, 2 x 3 levels, 2 values per cell, in quarters")
+y = [4.25, 5.5, 6.25, 5.75, 7.75, 8.0, 3.75, 4.5, 5.0, 6.5, 6.0, 7.5]
+A = [i // 6 for i in range(12)]
+B = [i % 6 // 2 for i in range(12)]
+y = [Fr(v) for v in y]
+G = sum(y) / 12
+mA = [sum(v for v, a in zip(y, A) if a == i) / 6 for i in range(2)]
+mB = [sum(v for v, b in zip(y, B) if b == j) / 4 for j in range(3)]
+cell = {(i, j): sum(v for v, a, b in zip(y, A, B) if a == i and b == j) / 2 for i in range(2) for j in range(3)}
+SSA = 6 * sum((m - G) ** 2 for m in mA)
+SSB = 4 * sum((m - G) ** 2 for m in mB)
+SSI = 2 * sum((cell[i, j] - mA[i] - mB[j] + G) ** 2 for i in range(2) for j in range(3))
+SSW = sum((v - cell[a, b]) ** 2 for v, a, b in zip(y, A, B))
+MSW = SSW / 6
+show("SSA", SSA)
+show("SSB", SSB)
+show("SSI", SSI)
+show("SSW", SSW)
+show("FA", SSA / 1 / MSW)
+show("FB", SSB / 2 / MSW)
+show("FI", SSI / 2 / MSW)
+
+print("# two-way repeated measures, 2 x 2 levels, 3 subjects, in quarters")
+# x[subject][A][B]
+x = [[[5.25, 6.5], [7.0, 9.25]], [[4.75, 6.0], [7.75, 8.5]], [[6.0, 6.25], [8.25, 10.0]]]
+x = [[[Fr(v) for v in r] for r in m] for m in x]
+ns, na, nb = 3, 2, 2
+N = ns * na * nb
+G = sum(x[k][i][j] for k in range(ns) for i in range(na) for j in range(nb)) / N
+mA = [sum(x[k][i][j] for k in range(ns) for j in range(nb)) / (ns * nb) for i in range(na)]
+mB = [sum(x[k][i][j] for k in range(ns) for i in range(na)) / (ns * na) for j in range(nb)]
+mS = [sum(x[k][i][j] for i in range(na) for j in range(nb)) / (na * nb) for k in range(ns)]
+mAB = [[sum(x[k][i][j] for k in range(ns)) / ns for j in range(nb)] for i in range(na)]
+mAS = [[sum(x[k][i][j] for j in range(nb)) / nb for k in range(ns)] for i in range(na)]
+mBS = [[sum(x[k][i][j] for i in range(na)) / na for k in range(ns)] for j in range(nb)]
+SSA = ns * nb * sum((m - G) ** 2 for m in mA)
+SSB = ns * na * sum((m - G) ** 2 for m in mB)
+SSAB = ns * sum((mAB[i][j] - mA[i] - mB[j] + G) ** 2 for i in range(na) for j in range(nb))
+SSAS = nb * sum((mAS[i][k] - mA[i] - mS[k] + G) ** 2 for i in range(na) for k in range(ns))
+SSBS = na * sum((mBS[j][k] - mB[j] - mS[k] + G) ** 2 for j in range(nb) for k in range(ns))
+SST = sum((x[k][i][j] - G) ** 2 for k in range(ns) for i in range(na) for j in range(nb))
+SSS = na * nb * sum((m - G) ** 2 for m in mS)
+SSABS = SST - SSA - SSB - SSAB - SSAS - SSBS - SSS
+show("SSA", SSA)
+show("SSAS", SSAS)
+show("SSABS", SSABS)
+show("FA", (SSA / (na - 1)) / (SSAS / ((na - 1) * (ns - 1))))
+show("FB", (SSB / (nb - 1)) / (SSBS / ((nb - 1) * (ns - 1))))
+show("FAB", (SSAB / ((na - 1) * (nb - 1))) / (SSABS / ((na - 1) * (nb - 1) * (ns - 1))))

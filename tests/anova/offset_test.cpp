@@ -26,6 +26,21 @@
 //   Frm = 19.282442748091604
 //   SSsubjects = 20.391666666666666
 //   Fsubjects = 18.6793893129771
+//   # two-way ANOVA, 2 x 3 levels, 2 values per cell, in quarters
+//   SSA = 1.5052083333333333
+//   SSB = 15.822916666666666
+//   SSI = 0.3854166666666667
+//   SSW = 3.46875
+//   FA = 2.6036036036036037
+//   FB = 13.684684684684685
+//   FI = 0.3333333333333333
+//   # two-way repeated measures, 2 x 2 levels, 3 subjects, in quarters
+//   SSA = 21.333333333333332
+//   SSAS = 0.2916666666666667
+//   SSABS = 0.5416666666666666
+//   FA = 146.28571428571428
+//   FB = 25.0
+//   FAB = 1.2307692307692308
 // The eighths and quarters are exact as doubles also plus 1e12, so the same
 // values hold at every offset. Relative tolerances: 1e-9 for the statistics
 // (the data's spread is 1e-12 of the offset, so doubles leave about 1e-4 of
@@ -38,6 +53,7 @@
 
 #include "anova/anovatests.h"
 #include "anova/repmeas.h"
+#include "anova/twoway.h"
 #include "anova/twowaynorep.h"
 
 namespace {
@@ -122,6 +138,53 @@ TEST_P(Offset, TwowayWithoutReplication) {
     EXPECT_REL(r.Frows, 18.6793893129771, tol);
     EXPECT_REL(r.Fcols, 19.282442748091604, tol);
     EXPECT_NEAR(r.ss.grandmean - off, 11.35, 1e-4);
+}
+
+TEST_P(Offset, TwowayAnova) {
+    const double off = GetParam(), tol = tolerance(off);
+    const double y[] = {4.25, 5.5, 6.25, 5.75, 7.75, 8.0, 3.75, 4.5, 5.0, 6.5, 6.0, 7.5};
+    Ttwowayrows rows;
+    for (int i = 0; i < 12; ++i) {
+        rows.x.push_back(y[i] + off);
+        rows.a.push_back(i / 6 + 1);
+        rows.b.push_back(i % 6 / 2 + 1);
+    }
+    const Ttwowayanova t = twowayanova(rows, Ttwowaymodel::fixed);
+    ASSERT_EQ(t.status, Ttwowayanova::ok) << t.error;
+    EXPECT_REL(t.SSA, 1.5052083333333333, tol);
+    EXPECT_REL(t.SSB, 15.822916666666666, tol);
+    EXPECT_REL(t.SSI, 0.3854166666666667, tol);
+    EXPECT_REL(t.SSW, 3.46875, tol);
+    EXPECT_REL(t.FA, 2.6036036036036037, tol);
+    EXPECT_REL(t.FB, 13.684684684684685, tol);
+    EXPECT_REL(t.FI, 0.3333333333333333, tol);
+    EXPECT_NEAR(t.meang[1][1] - off, 4.875, 1e-4);
+    EXPECT_NEAR(t.Bmeans[1] - off, 5.875, 1e-4);
+}
+
+TEST_P(Offset, TwowayRepeatedMeasures) {
+    const double off = GetParam(), tol = tolerance(off);
+    // x[subject][A][B]
+    const double x[3][2][2] = {{{5.25, 6.5}, {7.0, 9.25}}, {{4.75, 6.0}, {7.75, 8.5}}, {{6.0, 6.25}, {8.25, 10.0}}};
+    Trepmeasrows rows;
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j) {
+                rows.x.push_back(x[k][i][j] + off);
+                rows.a.push_back(i + 1);
+                rows.b.push_back(j + 1);
+                rows.s.push_back(k + 1);
+                rows.rownames.push_back(std::to_string(rows.x.size()));
+            }
+    const Ttwowayrepmeas t = twowayrepmeas(rows, 2, 2, 3);
+    ASSERT_TRUE(t.error.empty()) << t.error;
+    EXPECT_REL(t.SSA, 21.333333333333332, tol);
+    EXPECT_REL(t.SSAS, 0.2916666666666667, tol);
+    EXPECT_REL(t.SSABS, 0.5416666666666666, tol);
+    EXPECT_REL(t.FA, 146.28571428571428, tol);
+    EXPECT_REL(t.FB, 25.0, tol);
+    EXPECT_REL(t.FAB, 1.2307692307692308, tol);
+    EXPECT_NEAR(t.meang[2][2] - off, (9.25 + 8.5 + 10.0) / 3, 1e-4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, Offset, ::testing::Values(0.0, 1e6, 1e9, 1e12),
