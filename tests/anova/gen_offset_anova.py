@@ -134,3 +134,37 @@ show("SSABS", SSABS)
 show("FA", (SSA / (na - 1)) / (SSAS / ((na - 1) * (ns - 1))))
 show("FB", (SSB / (nb - 1)) / (SSBS / ((nb - 1) * (ns - 1))))
 show("FAB", (SSAB / ((na - 1) * (nb - 1))) / (SSABS / ((na - 1) * (nb - 1) * (ns - 1))))
+
+print("# ANCOVA, three groups of four (x, y) in quarters")
+gx = [[1, 2, 3, 4.5], [1.5, 2.5, 3.5, 5], [2, 3, 4, 6]]
+gy = [[2.25, 3.75, 6.25, 8.0], [4.25, 5.0, 8.0, 9.25], [6.0, 6.75, 9.5, 12.0]]
+gx = [[Fr(v) for v in g] for g in gx]
+gy = [[Fr(v) for v in g] for g in gy]
+
+
+def cross(a, b):
+    ma, mb = sum(a) / len(a), sum(b) / len(b)
+    return sum((u - ma) * (v - mb) for u, v in zip(a, b))
+
+
+k = 3
+Exx = sum(cross(a, a) for a in gx)
+Eyy = sum(cross(b, b) for b in gy)
+Exy = sum(cross(a, b) for a, b in zip(gx, gy))
+ax = [v for g in gx for v in g]
+ay = [v for g in gy for v in g]
+N = len(ax)
+SSerror = Eyy - Exy ** 2 / Exx
+SStotal = cross(ay, ay) - cross(ax, ay) ** 2 / cross(ax, ax)
+SSmeans = SStotal - SSerror
+show("SSmeans", SSmeans)
+show("SSerror", SSerror)
+show("F", (SSmeans / (k - 1)) / (SSerror / (N - k - 1)))
+show("commonslope", Exy / Exx)
+SSslopes = sum(cross(a, b) ** 2 / cross(a, a) for a, b in zip(gx, gy)) - Exy ** 2 / Exx
+show("Fslopes", (SSslopes / (k - 1)) / ((SSerror - SSslopes) / (N - 2 * k)))
+b1 = cross(gx[0], gy[0]) / cross(gx[0], gx[0])
+show("slope1", b1)
+show("intercept1", sum(gy[0]) / 4 - b1 * sum(gx[0]) / 4)
+G = sum(ax) / N
+show("adjmean1", sum(gy[0]) / 4 - Exy / Exx * (sum(gx[0]) / 4 - G))

@@ -41,6 +41,15 @@
 //   FA = 146.28571428571428
 //   FB = 25.0
 //   FAB = 1.2307692307692308
+//   # ANCOVA, three groups of four (x, y) in quarters
+//   SSmeans = 5.181370724538097
+//   SSerror = 2.421036370056497
+//   F = 8.560583043892374
+//   commonslope = 1.6031073446327684
+//   Fslopes = 0.11345879928285424
+//   slope1 = 1.6962616822429906
+//   intercept1 = 0.6098130841121495
+//   adjmean1 = 5.930849811676083
 // The eighths and quarters are exact as doubles also plus 1e12, so the same
 // values hold at every offset. Relative tolerances: 1e-9 for the statistics
 // (the data's spread is 1e-12 of the offset, so doubles leave about 1e-4 of
@@ -50,7 +59,9 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "anova/ancova.h"
 #include "anova/anovatests.h"
 #include "anova/repmeas.h"
 #include "anova/twoway.h"
@@ -185,6 +196,34 @@ TEST_P(Offset, TwowayRepeatedMeasures) {
     EXPECT_REL(t.FB, 25.0, tol);
     EXPECT_REL(t.FAB, 1.2307692307692308, tol);
     EXPECT_NEAR(t.meang[2][2] - off, (9.25 + 8.5 + 10.0) / 3, 1e-4);
+}
+
+// x and y both offset.
+TEST_P(Offset, Ancova) {
+    const double off = GetParam(), tol = tolerance(off);
+    const std::vector<std::vector<double>> gx = {{1, 2, 3, 4.5}, {1.5, 2.5, 3.5, 5}, {2, 3, 4, 6}};
+    const std::vector<std::vector<double>> gy = {{2.25, 3.75, 6.25, 8.0}, {4.25, 5.0, 8.0, 9.25}, {6.0, 6.75, 9.5, 12.0}};
+    std::vector<Tancovagroup> groups(3);
+    for (int g = 0; g < 3; ++g) {
+        groups[g].x.setlength(5);
+        groups[g].y.setlength(5);
+        for (int r = 1; r <= 4; ++r) {
+            groups[g].x[r] = gx[g][r - 1] + off;
+            groups[g].y[r] = gy[g][r - 1] + off;
+        }
+    }
+    const Tancova t = ancova(groups);
+    ASSERT_TRUE(t.error.empty()) << t.error;
+    EXPECT_REL(t.SSmeans, 5.181370724538097, tol);
+    EXPECT_REL(t.SSerror, 2.421036370056497, tol);
+    EXPECT_REL(t.F, 8.560583043892374, tol);
+    EXPECT_REL(t.commonslope, 1.6031073446327684, tol);
+    EXPECT_REL(t.Fslopes, 0.11345879928285424, tol);
+    EXPECT_REL(t.groups[0].slope, 1.6962616822429906, tol);
+    // y + off = a + b (x + off): the intercept moves by off (1 - b).
+    EXPECT_NEAR(t.groups[0].intercept, 0.6098130841121495 + off * (1 - 1.6962616822429906), 1e-3);
+    EXPECT_NEAR(t.groups[0].adjmean - off, 5.930849811676083, 1e-3);
+    EXPECT_NEAR(t.grandmeanx - off, 38.0 / 12, 1e-3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, Offset, ::testing::Values(0.0, 1e6, 1e9, 1e12),
