@@ -42,7 +42,9 @@ Tunisummary unisummary(const TarrayE &data) {
     s.max = powerunscale(x[n], e);
     const double sum = vecsum(x);
     s.sum = powerunscale(sum, e);
-    const double mean = sum / n;
+    // About the first value: sum / n would carry the rounding of a sum of
+    // values sharing a large offset into every deviation from it.
+    const double mean = vecmean(x);
     s.mean = powerunscale(mean, e);
     const double variance = vecvariance(x);
     const double stdev = std::sqrt(variance);
