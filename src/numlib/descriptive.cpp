@@ -278,53 +278,14 @@ void rankderived(int n, TarrayE &w, double &s) {
     rankvec(n, w, s);
 }
 
-namespace {
-
-// The first known finite value of a[1..n], 0 when there is none: the means
-// are formed as it plus the mean of the values less it, since a running sum
-// of values sharing a large offset (near 1e12, say) loses the digits in
-// which they differ, and every deviation from such a mean with them.
-double provisional(const TarrayE &a, int n) {
-    for (int i = 1; i <= n; ++i)
-        if (a[i] != MISSING && std::isfinite(a[i]))
-            return a[i];
-    return 0.0;
-}
-
-// The mean of the known values as the provisional value c and the mean of
-// the values less it, ms: deviations are then formed as (x - c) - ms, in
-// which the mean's own rounding to a double near the offset (1e12 has
-// doubles 1.2e-4 apart) does not show. m counts the known values.
-struct Tcentre {
-    double c = 0.0, ms = 0.0;
-    int m = 0;
-    double deviation(double x) const { return (x - c) - ms; }
-};
-
-Tcentre centreof(const TarrayE &a) {
-    Tcentre t;
-    t.c = provisional(a, a.length() - 1);
-    double sum = 0.0;
-    for (int i = 1; i < a.length(); ++i)
-        if (a[i] != MISSING) {
-            sum += a[i] - t.c;
-            ++t.m;
-        }
-    t.ms = t.m > 0 ? sum / t.m : 0.0;
-    return t;
-}
-
-} // namespace
-
 double veccovariance(const TarrayE &a, const TarrayE &b, int n) {
     int m = 0;
-    const double ca = provisional(a, n), cb = provisional(b, n);
     double sa = 0.0, sb = 0.0;
     for (int i = 1; i <= n; ++i) {
         if (a[i] == MISSING || b[i] == MISSING)
             continue;
-        sa += a[i] - ca;
-        sb += b[i] - cb;
+        sa += a[i];
+        sb += b[i];
         ++m;
     }
     if (m < 2)
@@ -335,7 +296,7 @@ double veccovariance(const TarrayE &a, const TarrayE &b, int n) {
     for (int i = 1; i <= n; ++i) {
         if (a[i] == MISSING || b[i] == MISSING)
             continue;
-        sab += ((a[i] - ca) - ma) * ((b[i] - cb) - mb);
+        sab += (a[i] - ma) * (b[i] - mb);
     }
     return sab / (m - 1);
 }
@@ -349,17 +310,23 @@ double vecsum(const TarrayE &a) {
 }
 
 double vecmean(const TarrayE &a) {
-    const Tcentre t = centreof(a);
-    return t.m > 0 ? t.c + t.ms : 0.0;
+    double sum = 0.0;
+    int m = 0;
+    for (int i = 1; i < a.length(); ++i)
+        if (a[i] != MISSING) {
+            sum += a[i];
+            ++m;
+        }
+    return m > 0 ? sum / m : 0.0;
 }
 
 double vecvariance(const TarrayE &a) {
-    const Tcentre t = centreof(a);
+    const double mean = vecmean(a);
     double ss = 0.0;
     int m = 0;
     for (int i = 1; i < a.length(); ++i)
         if (a[i] != MISSING) {
-            const double d = t.deviation(a[i]);
+            const double d = a[i] - mean;
             ss += d * d;
             ++m;
         }
@@ -391,14 +358,13 @@ namespace {
 
 // Sum of z^power over the known values, z standardised by the known values'
 // mean and sample standard deviation; m receives the number of known values.
-double sumofstandardpowers(const TarrayE &a, double sd, int power, int &m) {
-    const Tcentre t = centreof(a);
+double sumofstandardpowers(const TarrayE &a, double mean, double sd, int power, int &m) {
     double sum = 0.0;
     m = 0;
     for (int i = 1; i < a.length(); ++i) {
         if (a[i] == MISSING)
             continue;
-        const double z = t.deviation(a[i]) / sd;
+        const double z = (a[i] - mean) / sd;
         const double z2 = z * z;
         sum += power == 3 ? z2 * z : z2 * z2;
         ++m;
@@ -409,11 +375,12 @@ double sumofstandardpowers(const TarrayE &a, double sd, int power, int &m) {
 } // namespace
 
 double vecskewness(const TarrayE &a) {
+    const double mean = vecmean(a);
     const double sd = vecstdev(a);
     if (sd == 0.0)
         return 0.0;
     int m = 0;
-    const double s3 = sumofstandardpowers(a, sd, 3, m);
+    const double s3 = sumofstandardpowers(a, mean, sd, 3, m);
     if (m <= 2)
         return 0.0;
     const double n = m;
@@ -421,11 +388,12 @@ double vecskewness(const TarrayE &a) {
 }
 
 double veckurtosis(const TarrayE &a) {
+    const double mean = vecmean(a);
     const double sd = vecstdev(a);
     if (sd == 0.0)
         return 0.0;
     int m = 0;
-    const double s4 = sumofstandardpowers(a, sd, 4, m);
+    const double s4 = sumofstandardpowers(a, mean, sd, 4, m);
     const double n = m;
     if (m <= 3)
         return s4 / n - 3.0;
