@@ -12,19 +12,6 @@ void linefit(const TarrayE &x, const TarrayE &y, int ndata, const TarrayE &sig, 
     const bool weighted = mwt != 0;
     const auto complete = [&](int i) { return x[i] != MISSING && y[i] != MISSING; };
 
-    // The centred fit is formed on x and y less the first complete pair: the
-    // running sums of values sharing a large offset (coordinates near 1e6,
-    // times near 1e9) would lose the digits in which they differ. The line
-    // through the origin cannot move and is formed on the values as they
-    // are.
-    double cx = 0.0, cy = 0.0;
-    if (!origin)
-        for (int i = 1; i <= ndata; ++i)
-            if (complete(i)) {
-                cx = x[i];
-                cy = y[i];
-                break;
-            }
     int k = 0;
     double s = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
     for (int i = 1; i <= ndata; ++i) {
@@ -32,12 +19,11 @@ void linefit(const TarrayE &x, const TarrayE &y, int ndata, const TarrayE &sig, 
             continue;
         ++k;
         const double w = weighted ? 1.0 / (sig[i] * sig[i]) : 1.0;
-        const double dx = x[i] - cx, dy = y[i] - cy;
         s += w;
-        sx += w * dx;
-        sy += w * dy;
-        sxx += w * dx * dx;
-        sxy += w * dx * dy;
+        sx += w * x[i];
+        sy += w * y[i];
+        sxx += w * x[i] * x[i];
+        sxy += w * x[i] * y[i];
     }
     if (!weighted)
         s = k;
@@ -51,25 +37,19 @@ void linefit(const TarrayE &x, const TarrayE &y, int ndata, const TarrayE &sig, 
     for (int i = 1; i <= ndata; ++i) {
         if (!complete(i))
             continue;
-        const double dx = x[i] - cx, dy = y[i] - cy;
-        const double t = weighted ? (dx - sxoss) / sig[i] : dx - sxoss;
+        const double t = weighted ? (x[i] - sxoss) / sig[i] : x[i] - sxoss;
         st2 += t * t;
-        b += weighted ? t * dy / sig[i] : t * dy;
+        b += weighted ? t * y[i] / sig[i] : t * y[i];
     }
     if (st2 == 0.0) {
         error = true;
         return;
     }
 
-    // The intercept of the shifted data; a is that of the data.
-    double ashift = 0.0;
     if (!origin) {
         b /= st2;
-        ashift = (sy - sx * b) / s;
-        a = cy - b * cx + ashift;
-        // The mean of x in the data's units decides the intercept's error.
-        const double sxdata = sx + cx * s;
-        siga = std::sqrt((1.0 + sxdata * sxdata / (s * st2)) / s);
+        a = (sy - sx * b) / s;
+        siga = std::sqrt((1.0 + sx * sx / (s * st2)) / s);
         sigb = std::sqrt(1.0 / st2);
     } else {
         a = 0.0;
@@ -82,7 +62,7 @@ void linefit(const TarrayE &x, const TarrayE &y, int ndata, const TarrayE &sig, 
     for (int i = 1; i <= ndata; ++i) {
         if (!complete(i))
             continue;
-        const double r = (y[i] - cy) - ashift - b * (x[i] - cx);
+        const double r = y[i] - a - b * x[i];
         chi2 += weighted ? (r / sig[i]) * (r / sig[i]) : r * r;
     }
 

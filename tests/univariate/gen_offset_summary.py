@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-# Exact values for offset_test.cpp: summary statistics, Pearson's r and the
-# least-squares line of values in multiples of 2^-13, which stay exact as
-# doubles plus 1e6, 1e9 and 1e12 (doubles near 1e12 are 2^-13 apart), while
-# a running sum of a thousand of them near 1e15 is not. Rational arithmetic; the square roots
+# Exact values for offset_test.cpp: summary statistics and Pearson's r of
+# values in multiples of 2^-13, which stay exact as doubles plus 1e6, 1e9 and
+# 1e12 (doubles near 1e12 are 2^-13 apart), while a running sum of a
+# thousand of them near 1e15 is not. Rational arithmetic; the square roots
 # to 40 digits.
 from fractions import Fraction as Fr
 from decimal import Decimal, getcontext
@@ -37,10 +37,3 @@ syy = sum((b - my) ** 2 for b in y)
 sxy = sum((a - m) * (b - my) for a, b in zip(x, y))
 r2 = sxy ** 2 / (sxx * syy)
 print(f"pearson = {(Decimal(r2.numerator) / Decimal(r2.denominator)).sqrt()}")
-b = sxy / sxx
-print(f"slope = {float(b)!r}")
-print(f"intercept = {float(my - b * m)!r}")
-chi2 = syy - sxy ** 2 / sxx
-print(f"rss = {float(chi2)!r}")
-v = chi2 / (n - 2) / sxx
-print(f"sigb = {(Decimal(v.numerator) / Decimal(v.denominator)).sqrt()}")

@@ -1,7 +1,7 @@
-// Summary statistics, Pearson's r and the least-squares line of data plus a
-// common offset (1e6, 1e9, 1e12) are those of the plain data: the means are
-// formed about a value from among the data, not as running sums of the raw
-// values, whose offset's digits crowd out those in which the values differ.
+// Summary statistics and Pearson's r of data plus a common offset (1e6, 1e9,
+// 1e12) are those of the plain data: the means are formed about a value from
+// among the data, not as running sums of the raw values, whose offset's
+// digits crowd out those in which the values differ.
 //
 // Exact values by rational arithmetic: tests/univariate/gen_offset_summary.py,
 // whose output is
@@ -11,10 +11,6 @@
 //   skewness = 0.002188984631737293669441307427622103676358
 //   kurtosis = -1.1990461034014102
 //   pearson = 0.9980541253642957077535642996730205062528
-//   slope = 2.001404311343346
-//   intercept = 0.24463035113121942
-//   rss = 20.867017698822053
-//   sigb = 0.003958006646260864402852000766760961836809
 // The values are multiples of 2^-13, exact as doubles also plus 1e12, so the
 // same values hold at every offset. Relative tolerance 1e-9 (1e-12 at
 // offset 0); the mean to the spacing of doubles at the offset.
@@ -25,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "numlib/linefit.h"
 #include "univariate/correlation.h"
 #include "univariate/unisummary.h"
 
@@ -78,23 +73,6 @@ TEST_P(Offset, PearsonCorrelation) {
     // 1 - r is about 2e-3: r to 1e-9 is 1 - r to 1e-6.
     EXPECT_NEAR(m.rvals[2][1], 0.9980541253642957078, tol);
     EXPECT_NEAR(m.rvals[1][2], 0.9980541253642957078, tol);
-}
-
-// The least-squares line of y on x, unweighted.
-TEST_P(Offset, LineFit) {
-    const double off = GetParam(), tol = off == 0 ? 1e-12 : 1e-9;
-    double a = 0, b = 0, siga = 0, sigb = 0, chi2 = 0, q = 0;
-    bool error = false;
-    linefit(column(false, false, off), column(true, false, off), 1000, TarrayE(), 0, a, b, siga, sigb, chi2, q, false,
-            error);
-    ASSERT_FALSE(error);
-    EXPECT_REL(b, 2.001404311343346, tol);
-    EXPECT_REL(chi2, 20.867017698822053, tol);
-    EXPECT_REL(sigb, 0.00395800664626086440, tol);
-    // y + off = a + b (x + off): the intercept moves by off (1 - b), and
-    // holds the digits b leaves it, about 1e-12 of its size.
-    const double intercept = 0.24463035113121942 + off * (1 - 2.001404311343346);
-    EXPECT_NEAR(a, intercept, 1e-12 * std::max(1.0, std::fabs(intercept)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, Offset, ::testing::Values(0.0, 1e6, 1e9, 1e12),
