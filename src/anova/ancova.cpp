@@ -6,6 +6,7 @@
 #include "anova/twoway.h"
 #include "numlib/linefit.h"
 #include "numlib/powerscale.h"
+#include "numlib/powershift.h"
 
 namespace {
 
@@ -16,8 +17,9 @@ double scaledback(double v, int e) { return powerunscale(v, e); }
 } // namespace
 
 // Formed on x and y each divided by the power of two of its largest value
-// (exact), so that huge and tiny values give the plain F and p; the
-// results with units are multiplied back.
+// (exact) and less its first value, so that huge, tiny and offset values
+// (coordinates near 1e6, times near 1e9) give the plain F and p; the
+// results with units are brought back.
 Tancova ancova(const std::vector<Tancovagroup> &groups) {
     std::vector<double> xs, ys;
     for (const Tancovagroup &g : groups) {
@@ -26,21 +28,26 @@ Tancova ancova(const std::vector<Tancovagroup> &groups) {
         for (int r = 1; r < g.y.length(); ++r)
             ys.push_back(g.y[r]);
     }
-    const int ex = powerscaleexponent(xs.data(), xs.size()), ey = powerscaleexponent(ys.data(), ys.size());
+    const Tpowershift sx = powershiftof(xs.data(), xs.size()), sy = powershiftof(ys.data(), ys.size());
+    const int ex = sx.e, ey = sy.e;
     std::vector<Tancovagroup> scaled = groups;
     for (Tancovagroup &g : scaled) {
-        powerscaleby(g.x, ex);
-        powerscaleby(g.y, ey);
+        for (int r = 1; r < g.x.length(); ++r)
+            g.x[r] = sx.scaled(g.x[r]);
+        for (int r = 1; r < g.y.length(); ++r)
+            g.y[r] = sy.scaled(g.y[r]);
     }
     Tancova t = ancovascaled(scaled);
     for (Tancovaline &l : t.groups) {
+        // y - cy = a + b (x - cx) in the shifted units.
+        l.intercept = scaledback(sy.c + l.intercept - l.slope * sx.c, ey);
         for (double *v : {&l.meanx, &l.minx, &l.maxx})
-            *v = scaledback(*v, ex);
-        for (double *v : {&l.meany, &l.intercept, &l.adjmean})
-            *v = scaledback(*v, ey);
+            *v = sx.location(*v);
+        for (double *v : {&l.meany, &l.adjmean})
+            *v = sy.location(*v);
         l.slope = scaledback(l.slope, ey - ex);
     }
-    t.grandmeanx = scaledback(t.grandmeanx, ex);
+    t.grandmeanx = sx.location(t.grandmeanx);
     t.commonslope = scaledback(t.commonslope, ey - ex);
     for (double *v : {&t.SSmeans, &t.SSerror, &t.SStotal, &t.MSmeans, &t.MSerror})
         *v = scaledback(*v, 2 * ey);

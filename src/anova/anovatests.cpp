@@ -6,6 +6,7 @@
 #include "numlib/distributions.h"
 #include "numlib/parallel.h"
 #include "numlib/powerscale.h"
+#include "numlib/powershift.h"
 #include "numlib/random.h"
 #include "numlib/specialfunctions.h"
 #include "numlib/twosample.h"
@@ -66,18 +67,18 @@ double levenep(const Tsamples &s, const std::vector<double> &centres) {
 
 namespace {
 
-// The exponent of the power of two just above the largest magnitude of the
-// samples, and the samples divided by it (exact).
-int scaledsamples(const Tsamples &s, Tsamples &scaled) {
+// The shift of all the samples together (see powershift.h), and the samples
+// brought to it.
+Tpowershift shiftedsamples(const Tsamples &s, Tsamples &shifted) {
     std::vector<double> all;
     for (const auto &g : s)
         all.insert(all.end(), g.begin(), g.end());
-    const int e = powerscaleexponent(all.data(), all.size());
-    scaled = s;
-    for (auto &g : scaled)
+    const Tpowershift t = powershiftof(all.data(), all.size());
+    shifted = s;
+    for (auto &g : shifted)
         for (double &x : g)
-            x = std::ldexp(x, -e);
-    return e;
+            x = t.scaled(x);
+    return t;
 }
 
 Tanova onewayanovascaled(const Tsamples &s) {
@@ -154,22 +155,27 @@ Tanova onewayanovascaled(const Tsamples &s) {
 
 // The samples are divided by the power of two of their largest magnitude
 // first (exact), so that sums of squares of values beyond 1e154 or below
-// 1e-154 neither overflow nor underflow: F, p, Q and the other ratios are
-// those of the data at any scale. Means and residuals are multiplied back by
-// 2^e, sums of squares, mean squares and variance components by 2^2e (they
-// become infinite or NaN, shown "NA", where not representable).
+// 1e-154 neither overflow nor underflow, and less their first value, so that
+// values sharing a large offset (near 1e12, say) keep the digits in which
+// they differ: F, p, Q and the other ratios are those of the data at any
+// scale and offset. Means and medians are brought back to the data's units,
+// residuals multiplied back by 2^e, sums of squares, mean squares and
+// variance components by 2^2e (they become infinite or NaN, shown "NA",
+// where not representable).
 Tanova onewayanova(const Tsamples &s) {
-    Tsamples scaled;
-    const int e = scaledsamples(s, scaled);
-    Tanova r = onewayanovascaled(scaled);
+    Tsamples shifted;
+    const Tpowershift t = shiftedsamples(s, shifted);
+    Tanova r = onewayanovascaled(shifted);
     if (!r.error.empty())
         return r;
-    for (std::vector<double> *v : {&r.means, &r.medians, &r.residuals, &r.residualmeans})
+    for (std::vector<double> *v : {&r.means, &r.medians, &r.residualmeans})
         for (double &x : *v)
-            x = powerunscale(x, e);
-    r.grandmean = powerunscale(r.grandmean, e);
+            x = t.location(x);
+    for (double &x : r.residuals)
+        x = powerunscale(x, t.e);
+    r.grandmean = t.location(r.grandmean);
     for (double *x : {&r.SSB, &r.SSW, &r.MSB, &r.MSW, &r.vargroup, &r.varerror})
-        *x = powerunscale(*x, 2 * e);
+        *x = powerunscale(*x, 2 * t.e);
     return r;
 }
 
@@ -290,12 +296,14 @@ double permutationF(const Tsamples &s, double F, int reps, const std::function<d
             g.push_back(static_cast<int>(i));
         }
     }
-    // F does not depend on the scale; the values divided by the power of two
-    // of their largest magnitude keep the sums of squares finite.
-    const int e = powerscaleexponent(v.data(), v.size());
+    // F depends neither on the scale nor on the offset; the values divided
+    // by the power of two of their largest magnitude keep the sums of squares
+    // finite, less their first value they keep the digits in which they
+    // differ.
+    const Tpowershift t = powershiftof(v.data(), v.size());
     double total = 0;
     for (double &x : v) {
-        x = std::ldexp(x, -e);
+        x = t.scaled(x);
         total += x;
     }
     const double G = total / static_cast<double>(v.size());
@@ -305,9 +313,9 @@ double permutationF(const Tsamples &s, double F, int reps, const std::function<d
 double permutationrepeatedF(const TarrayDD &x, int n, int k, double F, int reps, const std::function<double()> &uniform,
                             int threads, const Trunhooks &hooks) {
     // Subject by subject, so that each subject's values are one block; on
-    // the table divided by the power of two of its largest value, as the F
-    // it is compared with was formed.
-    const int e = powerscaleexponent(x);
+    // the table divided by the power of two of its largest value and less its
+    // first value, as the F it is compared with was formed.
+    const Tpowershift t = powershiftof(x);
     std::vector<double> v;
     std::vector<int> g;
     std::vector<std::pair<int, int>> blocks;
@@ -315,7 +323,7 @@ double permutationrepeatedF(const TarrayDD &x, int n, int k, double F, int reps,
     for (int i = 1; i <= n; ++i) {
         blocks.push_back({static_cast<int>(v.size()), static_cast<int>(v.size()) + k});
         for (int j = 1; j <= k; ++j) {
-            v.push_back(std::ldexp(x[i][j], -e));
+            v.push_back(t.scaled(x[i][j]));
             g.push_back(j - 1);
             total += v.back();
         }

@@ -8,6 +8,7 @@
 #include "anova/anovatests.h"
 #include "numlib/descriptive.h"
 #include "numlib/powerscale.h"
+#include "numlib/powershift.h"
 #include "numlib/specialfunctions.h"
 #include "numlib/twowaysums.h"
 
@@ -114,18 +115,22 @@ Trepmeasanova repmeasscaled(const TarrayDD &x, int n, int k);
 } // namespace
 
 // Formed on the table divided by the power of two of its largest value
-// (exact), so that huge and tiny values give the F, p, Levene and Tukey
-// values of the plain table; means and sums of squares multiplied back.
+// (exact) and less its first value, so that huge, tiny and offset values
+// (near 1e12, say) give the F, p, Levene and Tukey values of the plain
+// table; means brought back and sums of squares multiplied back.
 Trepmeasanova repmeasanova(const TarrayDD &x, int n, int k) {
     TarrayDD scaled = x;
-    const int e = powerscaleexponent(scaled);
-    powerscaleby(scaled, e);
+    const Tpowershift t = powershiftof(scaled);
+    const int e = t.e;
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= k; ++j)
+            scaled[i][j] = t.scaled(scaled[i][j]);
     Trepmeasanova r = repmeasscaled(scaled, n, k);
     for (double &m : r.means)
-        m = powerunscale(m, e);
+        m = t.location(m);
     for (double &m : r.medians)
-        m = powerunscale(m, e);
-    r.grandmean = powerunscale(r.grandmean, e);
+        m = t.location(m);
+    r.grandmean = t.location(r.grandmean);
     for (double *ss : {&r.SSB, &r.SSW, &r.SSS, &r.SSE, &r.SST, &r.MSB, &r.MSW, &r.MSS, &r.MSE})
         *ss = powerunscale(*ss, 2 * e);
     return r;

@@ -5,6 +5,7 @@
 
 #include "numlib/distributions.h"
 #include "numlib/powerscale.h"
+#include "numlib/powershift.h"
 #include "numlib/specialfunctions.h"
 
 double fuppertail(double F, int d1, int d2) {
@@ -179,26 +180,27 @@ Ttwowayanova twowayanovascaled(const Ttwowayrows &rows, Ttwowaymodel model) {
 
 // The data are divided by the power of two of their largest magnitude first
 // (exact), so that sums of squares of values beyond 1e154 or below 1e-154
-// neither overflow nor underflow: F and p are those of the data at any
-// scale. Means are multiplied back by 2^e, sums of squares, mean squares and
-// variance components by 2^2e (infinite, shown "NA", where not
-// representable).
+// neither overflow nor underflow, and less their first value, so that values
+// sharing a large offset keep the digits in which they differ: F and p are
+// those of the data at any scale and offset. Means are brought back to the
+// data's units, sums of squares, mean squares and variance components
+// multiplied by 2^2e (infinite, shown "NA", where not representable).
 Ttwowayanova twowayanova(const Ttwowayrows &rows, Ttwowaymodel model) {
     Ttwowayrows scaled = rows;
-    const int e = powerscaleexponent(rows.x.data(), rows.x.size());
+    const Tpowershift shift = powershiftof(rows.x.data(), rows.x.size());
+    const int e = shift.e;
     for (double &x : scaled.x)
-        if (x != MISSING)
-            x = std::ldexp(x, -e);
+        x = shift.scaled(x);
     Ttwowayanova t = twowayanovascaled(scaled, model);
     t.leftout = static_cast<int>(std::count(rows.x.begin(), rows.x.end(), MISSING));
     t.scaleexponent = e;
     t.scaledMSW = t.MSW;
     for (int a = 1; a < t.meang.length(); ++a)
         for (int b = 1; b < t.meang.rowlength(); ++b)
-            t.meang[a][b] = powerunscale(t.meang[a][b], e);
+            t.meang[a][b] = shift.location(t.meang[a][b]);
     for (std::vector<double> *v : {&t.Ameans, &t.Bmeans})
         for (double &x : *v)
-            x = powerunscale(x, e);
+            x = shift.location(x);
     for (double *x : {&t.SSA, &t.SSB, &t.SSI, &t.SSW, &t.SST, &t.MSA, &t.MSB, &t.MSI, &t.MSW, &t.varA, &t.varB,
                       &t.varAB, &t.varE})
         *x = powerunscale(*x, 2 * e);
@@ -320,9 +322,13 @@ Ttwowayrepmeas twowayrepmeas(const Trepmeasrows &rows, int a, int b, int s) {
     }
     TarrayDD cell(a + 1, b + 1), AS(a + 1, s + 1), BS(b + 1, s + 1);
     std::vector<double> Asum(a + 1, 0.0), Bsum(b + 1, 0.0), Ssum(s + 1, 0.0);
+    // The sums are formed on the values less the first: the squared sums of
+    // values sharing a large offset (near 1e9, say) would cancel in the
+    // differences below with all the digits in which the values differ.
+    const double c = N > 0 ? rows.x[0] : 0;
     double G = 0, Y = 0;
     for (int i = 0; i < N; ++i) {
-        const double x = rows.x[i];
+        const double x = rows.x[i] - c;
         cell[rows.a[i]][rows.b[i]] += x;
         AS[rows.a[i]][rows.s[i]] += x;
         BS[rows.b[i]][rows.s[i]] += x;
@@ -338,7 +344,7 @@ Ttwowayrepmeas twowayrepmeas(const Trepmeasrows &rows, int a, int b, int s) {
     for (int i = 1; i <= a; ++i) {
         bA += sq(Asum[i]) / (b * s);
         for (int j = 1; j <= b; ++j) {
-            t.meang[i][j] = cell[i][j] / s;
+            t.meang[i][j] = c + cell[i][j] / s;
             bAB += sq(cell[i][j]) / s;
         }
         for (int k = 1; k <= s; ++k)

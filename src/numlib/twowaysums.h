@@ -7,7 +7,9 @@
 // Computed from deviations from the grand mean and the row and column means
 // (SS total = sum (x - G)^2, SS rows = C sum (row mean - G)^2, SS columns =
 // R sum (column mean - G)^2), which equal the textbook's correction-term
-// forms (sum x^2 - G^2/N, ...) but keep their precision for data far from 0.
+// forms (sum x^2 - G^2/N, ...), and formed on the values less the first, so
+// that data far from 0 (near 1e12, say) keep the digits in which they
+// differ.
 // The error (interaction) sum of squares is what is left: total - rows -
 // columns, so an exactly additive table of exactly representable means gives
 // exactly 0, and rounding may leave it slightly below 0.

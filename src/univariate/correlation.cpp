@@ -10,6 +10,7 @@
 #include "numlib/minimize1d.h"
 #include "numlib/parallel.h"
 #include "numlib/powerscale.h"
+#include "numlib/powershift.h"
 #include "numlib/random.h"
 #include "numlib/rankcorr.h"
 #include "numlib/specialfunctions.h"
@@ -668,9 +669,14 @@ bool correlationmatrix(const TarrayDD &data, int M, int N, const Tcorroptions &o
                 // Each column divided by the power of two of its largest
                 // magnitude (exact, and r does not depend on it), so that
                 // sums of squares beyond 1e308 or below 1e-308 are never
-                // formed.
-                powerscale(x);
-                powerscale(y);
+                // formed, and less its first value, so that columns sharing
+                // a large offset (near 1e12, say) keep the digits in which
+                // their values differ.
+                for (TarrayE *v : {&x, &y}) {
+                    const Tpowershift t = powershiftof(*v);
+                    for (int k = 1; k < v->length(); ++k)
+                        (*v)[k] = t.scaled((*v)[k]);
+                }
                 const Tpearson s = pearson(x, y, n);
                 r = s.r;
                 p = s.p;

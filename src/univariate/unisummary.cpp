@@ -42,9 +42,15 @@ Tunisummary unisummary(const TarrayE &data) {
     s.max = powerunscale(x[n], e);
     const double sum = vecsum(x);
     s.sum = powerunscale(sum, e);
-    const double mean = sum / n;
+    // The moments are formed on the values less the first (the smallest):
+    // sum / n would carry the rounding of a sum of values sharing a large
+    // offset (near 1e12, say) into every deviation from it.
+    TarrayE d = x;
+    for (int i = 1; i <= n; ++i)
+        d[i] = x[i] - x[1];
+    const double mean = x[1] + vecmean(d);
     s.mean = powerunscale(mean, e);
-    const double variance = vecvariance(x);
+    const double variance = vecvariance(d);
     const double stdev = std::sqrt(variance);
     s.variance = unscaledvariance(variance, e);
     s.stdev = powerunscale(stdev, e);
@@ -52,8 +58,8 @@ Tunisummary unisummary(const TarrayE &data) {
     s.median = powerunscale(vecmedian(x), e);
     s.p25 = powerunscale(vecpercentile(x, 0.25), e);
     s.p75 = powerunscale(vecpercentile(x, 0.75), e);
-    s.skewness = vecskewness(x);
-    s.kurtosis = veckurtosis(x);
+    s.skewness = vecskewness(d);
+    s.kurtosis = veckurtosis(d);
     s.geomean = powerunscale(vecgeomean(x), e);
     s.coeffvar = mean == 0 ? MISSING : 100.0 * stdev / mean;
     if (n == 1)
