@@ -471,8 +471,19 @@ const char *armamessage(Tarmaerror e) {
         return "Optimization did not converge";
     case Tarmaerror::optimization:
         return "Error in optimization";
+    case Tarmaerror::fewvalues:
+        return "Too few values";
     }
     return "";
+}
+
+int armaminvalues(int p, int q) { return p + q + 2; }
+
+std::string armarefusal(Tarmaerror e, int p, int q, int h) {
+    if (e != Tarmaerror::fewvalues)
+        return armamessage(e);
+    return "ARMA(" + std::to_string(p) + ", " + std::to_string(q) + ") needs at least " +
+           std::to_string(armaminvalues(p, q)) + " values; the analyzed range has " + std::to_string(h);
 }
 
 std::string armaseries(const Tcolumns &columns, TarrayE &dat, int &n) {
@@ -630,6 +641,8 @@ Tarmaerror armacompute(const TarrayE &dat, int n, int p, int q, int firstsamp, i
         return Tarmaerror::range;
     if (firstsamp < 1 || lastsamp > n)
         return Tarmaerror::range;
+    if (h < armaminvalues(p, q))
+        return Tarmaerror::fewvalues;
 
     Tarmaresult r;
     r.n = n;

@@ -112,8 +112,19 @@ enum class Tarmaerror {
     range,        // "Analyzed range must include one end point"
     notconverged, // "Optimization did not converge"
     optimization, // "Error in optimization"
+    fewvalues,    // the analysed range is shorter than armaminvalues(p, q)
 };
 const char *armamessage(Tarmaerror e);
+
+// The fewest values a range needs for ARMA(p, q): the p + q coefficients,
+// the mean and the innovation variance each take one, so anything shorter
+// leaves no degree of freedom and the likelihood has no maximum.
+int armaminvalues(int p, int q);
+
+// The text of a refusal for the order p, q and a range of h values: the
+// message of e, naming the order, the count needed and the count there is
+// when the range is too short.
+std::string armarefusal(Tarmaerror e, int p, int q, int h);
 
 // The series of the selection: one numeric column without missing cells in
 // its extent. Empty message when it is taken; else the message to show.
@@ -148,7 +159,8 @@ void armaintervention(const TarrayE &dat, int n, double mean, bool pulse, Tarmar
 // delta = 0, 0.001, .., 1 (the rows run in parallel; the smallest sum of
 // squares wins, ties to the smaller delta). k follows the range when it
 // starts at 1, else is its start when it ends at n; any other range (also an
-// empty one) is refused before fitting. On an error r is left unchanged.
+// empty one) is refused before fitting, as is a range of fewer than
+// armaminvalues(p, q) values. On an error r is left unchanged.
 // Both work on the series divided by the power of two of its largest
 // magnitude, so huge and tiny series give the coefficients and delta of the
 // plain one, and the residuals, effect, magnitude and standard errors of the

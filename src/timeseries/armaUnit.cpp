@@ -122,6 +122,13 @@ bool TarmaForm::checkselection() {
         dialogs().error(message);
         return false;
     }
+    // Too short for the order on show: refused with the selection, so no
+    // window opens (or stays) over a fit that cannot start.
+    const int p = static_cast<int>(pSpin->value()), q = static_cast<int>(qSpin->value());
+    if (m < armaminvalues(p, q)) {
+        dialogs().error(armarefusal(Tarmaerror::fewvalues, p, q, m));
+        return false;
+    }
     dat = std::move(d);
     n = m;
     firstsamp = 1;
@@ -148,7 +155,7 @@ void TarmaForm::recompute() {
         Tarmaresult r;
         const Tarmaerror e = armacompute(dat, n, p, q, firstsamp, lastsamp, RadioButton2->isChecked(), r);
         if (e != Tarmaerror::none) {
-            dialogs().error(armamessage(e));
+            dialogs().error(armarefusal(e, p, q, lastsamp - firstsamp + 1));
             lhoodLabel->setText(qs("-"));
             akaLabel->setText(qs("-"));
             return;

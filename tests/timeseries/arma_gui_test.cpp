@@ -181,6 +181,17 @@ TEST_F(ArmaWindowTest, TheRoad) {
 }
 
 // Out-of-range edits are refused and reset; p = q = 0 is refused.
+// One value is too short for the default AR(2): one message naming the
+// order and both counts, and no window over an empty result.
+TEST_F(ArmaWindowTest, OneValueIsRefusedWithTheCountNeeded) {
+    Tdialogrecorder rec;
+    series({3.5});
+    TarmaForm *w = run();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"ARMA(2, 0) needs at least 4 values; the analyzed range has 1"});
+    EXPECT_EQ(rec.shown().size(), 1u);
+    EXPECT_TRUE(w == nullptr || !w->isVisible());
+}
+
 TEST_F(ArmaWindowTest, Refusals) {
     Tdialogrecorder rec;
     const std::vector<double> &y = refseries[0];

@@ -359,13 +359,17 @@ TEST(ArmaFit, RefusalsLeaveTheResultAlone) {
         {1, 0, 30, n - 1, Tarmaerror::range, "Analyzed range must include one end point"},
         {1, 0, 30, 20, Tarmaerror::range, "Analyzed range must include one end point"},
         {1, 0, 5, 4, Tarmaerror::range, "Analyzed range must include one end point"},
+        // The mean, the variance and each coefficient take one value.
+        {1, 0, 1, 2, Tarmaerror::fewvalues, "ARMA(1, 0) needs at least 3 values; the analyzed range has 2"},
+        {2, 1, n - 3, n, Tarmaerror::fewvalues, "ARMA(2, 1) needs at least 5 values; the analyzed range has 4"},
+        {0, 1, 1, 1, Tarmaerror::fewvalues, "ARMA(0, 1) needs at least 3 values; the analyzed range has 1"},
     };
     for (const Tcase &c : cases) {
         Tarmaresult r;
         r.n = -7;
         const Tarmaerror e = armacompute(y, n, c.p, c.q, c.first, c.last, false, r);
         EXPECT_EQ(e, c.e) << c.message;
-        EXPECT_STREQ(armamessage(e), c.message);
+        EXPECT_EQ(armarefusal(e, c.p, c.q, c.last - c.first + 1), c.message);
         EXPECT_EQ(r.n, -7);
     }
     Tarmaresult r;
