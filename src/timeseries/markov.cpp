@@ -10,6 +10,7 @@ const char *markovmessage(Tmarkoverror e) {
     switch (e) {
     case Tmarkoverror::none: return "";
     case Tmarkoverror::nosuccessor: return "Found states without successors - exiting";
+    case Tmarkoverror::fewvalues: return "At least 2 values in a column required";
     }
     return "";
 }
@@ -56,6 +57,10 @@ Tmarkoverror markovcount(const Tcolumns &columns, Tmarkovcounts &c) {
             r.obsrowtots[i] += r.obsfreq[i][j];
         r.obsgrandtot += r.obsrowtots[i];
     }
+    // One value (or one per column) makes no transition: too short a
+    // sequence, not a state that leads nowhere.
+    if (r.obsgrandtot == 0)
+        return Tmarkoverror::fewvalues;
     for (int i = 1; i <= s; ++i) {
         if (r.obsrowtots[i] == 0)
             return Tmarkoverror::nosuccessor;

@@ -37,11 +37,14 @@ struct Tmarkovcounts {
 enum class Tmarkoverror {
     none,
     nosuccessor, // "Found states without successors - exiting"
+    fewvalues,   // no column with two known values: no transition at all
 };
 const char *markovmessage(Tmarkoverror e);
 
 // The states and transition counts of the numeric columns (MISSING
-// skipped). A state without a successor (a row total 0) is refused.
+// skipped). A selection without a single transition (no column with two
+// known values) is refused as too short; a state without a successor (a row
+// total 0) is refused.
 Tmarkoverror markovcount(const Tcolumns &columns, Tmarkovcounts &c);
 
 struct Tmarkovtest {

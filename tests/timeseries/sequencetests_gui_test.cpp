@@ -453,6 +453,17 @@ TEST_F(MarkovWindowTest, TheRoadTheMatricesAndTheEmbeddedTest) {
     EXPECT_EQ(gridtotext(g), kept);
 }
 
+// One value holds no transition: one message saying so, and no window.
+TEST_F(MarkovWindowTest, OneValueIsRefusedAsTooFew) {
+    Tdialogrecorder rec;
+    one(firstdatacol, {"4"});
+    QPointer<TmarkovForm> w = run();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"At least 2 values in a column required"});
+    EXPECT_FALSE(w->isVisible());
+}
+
 // A new window whose first selection has a state without successors goes.
 TEST_F(MarkovWindowTest, WithoutSuccessorsANewWindowCloses) {
     Tdialogrecorder rec;

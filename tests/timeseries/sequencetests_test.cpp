@@ -500,4 +500,18 @@ TEST(MarkovChain, WorkedCases) {
     EXPECT_STREQ(markovmessage(Tmarkoverror::nosuccessor), "Found states without successors - exiting");
 }
 
+// Too short to hold a transition: refused as such, not as a state without a
+// successor, and the counts untouched.
+TEST(MarkovChain, NoTransitionIsTooFewValues) {
+    const std::vector<std::vector<double>> shorts[] = {{{4}}, {{4}, {5}}, {{kNaN, 4, kNaN}}};
+    for (const auto &cols : shorts) {
+        Tmarkovcounts m;
+        ASSERT_EQ(markovcount(columns({{1, 2, 1}}), m), Tmarkoverror::none);
+        EXPECT_EQ(markovcount(columns(cols), m), Tmarkoverror::fewvalues);
+        EXPECT_EQ(m.nsyms, 2);
+        EXPECT_EQ(m.obsgrandtot, 2);
+    }
+    EXPECT_STREQ(markovmessage(Tmarkoverror::fewvalues), "At least 2 values in a column required");
+}
+
 } // namespace
