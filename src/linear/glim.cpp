@@ -252,13 +252,26 @@ namespace {
 // The fit on x and y brought to units of 2^ex and 2^ey: the scaled
 // coefficients, their standard errors, the dispersion and deviance in those
 // units; G, p and the log likelihood, which no unit changes.
-Tglmresult fitinunits(const TarrayE &rawx, const TarrayE &rawy, Tglmdistrib d, Tglmlink l, const Tglmsolver &solver) {
+Tglmresult fitinunits(const TarrayE &rawx, const TarrayE &rawy, Tglmdistrib d, Tglmlink l, const Tglmsolver &solver,
+                      const std::vector<std::string> &rownames) {
     Tglmresult r;
     if (d == Tglmdistrib::binomial)
         l = Tglmlink::logit;
     r.distrib = d;
     r.link = l;
     const int N = rawx.length() - 1;
+    // A negative count has no Poisson likelihood: under the identity link the
+    // iteration would only run out of steps. Named by its row, as every
+    // table of counts names it.
+    if (d == Tglmdistrib::poisson)
+        for (int i = 1; i <= N; ++i)
+            if (rawy[i] < 0) {
+                const std::size_t k = static_cast<std::size_t>(i - 1);
+                dialogs().error("Negative values not allowed (row " +
+                                (k < rownames.size() ? rownames[k] : std::to_string(i)) + ")");
+                r.err = Tglmerror::domain;
+                return r;
+            }
     for (int i = 1; i <= N; ++i)
         if (const char *message = refusal(d, l, rawy[i])) {
             dialogs().error(message);
@@ -360,8 +373,9 @@ Tglmresult fitinunits(const TarrayE &rawx, const TarrayE &rawy, Tglmdistrib d, T
 
 } // namespace
 
-Tglmresult glmfit(const TarrayE &x, const TarrayE &y, Tglmdistrib d, Tglmlink l, const Tglmsolver &solver) {
-    Tglmresult r = fitinunits(x, y, d, l, solver);
+Tglmresult glmfit(const TarrayE &x, const TarrayE &y, Tglmdistrib d, Tglmlink l, const Tglmsolver &solver,
+                  const std::vector<std::string> &rownames) {
+    Tglmresult r = fitinunits(x, y, d, l, solver, rownames);
     if (r.err != Tglmerror::none)
         return r;
     // Back to the units of the data: eta = a x + b carries 2^ee, so the

@@ -35,6 +35,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "numlib/arrays.h"
 
@@ -85,8 +86,11 @@ inline constexpr const char *glmnotconvergedmessage = "IRLS did not converge wit
 inline constexpr const char *glmsingularmessage = "IRLS failed: singular weighted normal equations";
 
 // The fit; every failure shows its message through dialogs() once and
-// returns with err set, nothing else valid.
-Tglmresult glmfit(const TarrayE &x, const TarrayE &y, Tglmdistrib d, Tglmlink l, const Tglmsolver &solver = {});
+// returns with err set, nothing else valid. A negative Poisson count is
+// refused as "Negative values not allowed (row NAME)", NAME the pair's entry
+// in rownames (rownames[i - 1] for pair i) or, without names, its number.
+Tglmresult glmfit(const TarrayE &x, const TarrayE &y, Tglmdistrib d, Tglmlink l, const Tglmsolver &solver = {},
+                  const std::vector<std::string> &rownames = {});
 
 // The fitted mean at x, from the coefficients as fitted, so that a curve
 // whose unscaled coefficients a double cannot hold is still drawn.

@@ -45,6 +45,18 @@ TglimForm::TglimForm(QWidget *owner) : Txyfitframe(owner, spec) {
 
 TglimForm::~TglimForm() = default;
 
+// The sheet's row name of each complete pair, in the order of pairs.
+std::vector<std::string> TglimForm::pairrownames() const {
+    std::vector<std::string> names;
+    if (!columns || columns->columnlist.size() < 2)
+        return names;
+    const Tcolumn &cx = *columns->columnlist[0], &cy = *columns->columnlist[1];
+    for (int k = 1; k <= std::min(cx.nall, cy.nall); ++k)
+        if (isknown(cx.vec[k]) && isknown(cy.vec[k]))
+            names.push_back(nameat(columns->rownames, cx.firstrow + k - columns->firstrow));
+    return names;
+}
+
 bool TglimForm::computeresults() {
     const auto d = static_cast<Tglmdistrib>(distribCombo->currentIndex());
     if (d == Tglmdistrib::binomial && linkCombo->currentIndex() != static_cast<int>(Tglmlink::logit)) {
@@ -52,7 +64,7 @@ bool TglimForm::computeresults() {
         linkCombo->setCurrentIndex(static_cast<int>(Tglmlink::logit));
     }
     const auto l = static_cast<Tglmlink>(linkCombo->currentIndex());
-    Tglmresult r = glmfit(pairs.x, pairs.y, d, l);
+    Tglmresult r = glmfit(pairs.x, pairs.y, d, l, {}, pairrownames());
     // A refused or failed fit has shown its message once; the report and
     // graph of the last successful fit stay, and so the lists go back to
     // the distribution and link of that fit, without fitting again.

@@ -33,4 +33,5 @@ class TglimForm : public Txyfitframe {
 
   private:
     std::string report() const;
+    std::vector<std::string> pairrownames() const;
 };

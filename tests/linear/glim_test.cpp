@@ -176,7 +176,11 @@ TEST(GlimFit, YOutsideTheDomainIsRefusedAtTheFirstOffendingValue) {
         {Tglmdistrib::normal, Tglmlink::reciprocal, vec1({1, 2, 0, 4}), "Reciprocal link requires non-zero values"},
         {Tglmdistrib::poisson, Tglmlink::reciprocal, vec1({1, 0, 3, 4}), "Reciprocal link requires non-zero values"},
         {Tglmdistrib::normal, Tglmlink::log, vec1({1, 2, -3, 4}), "Log link requires non-negative values"},
-        {Tglmdistrib::poisson, Tglmlink::log, vec1({-1, 2, 3, 4}), "Log link requires non-negative values"},
+        // A negative count is no Poisson datum under any link (under the
+        // identity link the iteration ran out of steps): named by its row.
+        {Tglmdistrib::poisson, Tglmlink::log, vec1({-1, 2, 3, 4}), "Negative values not allowed (row 1)"},
+        {Tglmdistrib::poisson, Tglmlink::identity, vec1({1, 2, -3, 4}), "Negative values not allowed (row 3)"},
+        {Tglmdistrib::poisson, Tglmlink::reciprocal, vec1({1, 2, 3, -4}), "Negative values not allowed (row 4)"},
     };
     for (const auto &c : cases) {
         Tdialogrecorder rec;
@@ -184,6 +188,15 @@ TEST(GlimFit, YOutsideTheDomainIsRefusedAtTheFirstOffendingValue) {
         EXPECT_EQ(r.err, Tglmerror::domain) << c.message;
         ASSERT_EQ(rec.errors().size(), 1u) << c.message;
         EXPECT_EQ(rec.errors()[0], c.message);
+    }
+    // The row named as the caller names it.
+    {
+        Tdialogrecorder named;
+        EXPECT_EQ(glmfit(vec1({1, 2, 3, 4}), vec1({1, 2, -3, 4}), Tglmdistrib::poisson, Tglmlink::identity, {},
+                         {"a", "b", "c", "d"})
+                      .err,
+                  Tglmerror::domain);
+        EXPECT_EQ(named.errors(), std::vector<std::string>{"Negative values not allowed (row c)"});
     }
     // Zeros that are in the domain: Poisson with the log link, Binomial's ends.
     Tdialogrecorder rec;

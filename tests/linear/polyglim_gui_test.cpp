@@ -436,6 +436,23 @@ TEST_F(GlimWindowTest, RoadThroughTheListsToALogisticCurve) {
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), w->stats_HTMLText->plaintext());
 }
 
+// A negative count under Poisson is named by its sheet row (past a row
+// left out for its missing x), once, and the Normal fit on show stays with
+// its own settings.
+TEST_F(GlimWindowTest, ANegativePoissonCountIsNamedByItsRow) {
+    Tdialogrecorder rec;
+    TglimForm *w = opened({"1", "", "3", "4", "5", "6"}, {"2", "3", "5", "-1", "7", "9"}, rec);
+    ASSERT_NE(w, nullptr);
+    const std::string normalfit = w->stats_HTMLText->text();
+    ASSERT_EQ(w->linkCombo->currentText(), "Identity");
+    w->distribCombo->setCurrentIndex(static_cast<int>(Tglmdistrib::poisson));
+    QApplication::processEvents();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Negative values not allowed (row r4)"});
+    EXPECT_EQ(rec.shown().size(), 1u);
+    EXPECT_EQ(w->distribCombo->currentIndex(), static_cast<int>(Tglmdistrib::normal));
+    EXPECT_EQ(w->stats_HTMLText->text(), normalfit);
+}
+
 TEST_F(GlimWindowTest, ANewSelectionWhoseFitIsRefusedKeepsTheEarlierOne) {
     Tdialogrecorder rec;
     xy(kGx, kGn);
