@@ -127,7 +127,8 @@ void TrangefreeForm::fillgrid() {
             const bool lower = b.lowerrank > 0, upper = b.upperrank > 0;
             g.setcells(col, row0, lower ? std::to_string(b.lowerrank) : "*");
             g.setcells(col, row0 + 1, upper ? std::to_string(b.upperrank) : "*");
-            g.setcells(col, row0 + 2, lower ? boundtext(b.lower) : "0");
+            // No rank, no bound: "*" like the rank beside it, not a gap of 0.
+            g.setcells(col, row0 + 2, lower ? boundtext(b.lower) : "*");
             g.setcells(col, row0 + 3, upper ? boundtext(b.upper) : "*");
         }
     }

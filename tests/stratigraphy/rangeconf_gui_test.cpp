@@ -227,14 +227,15 @@ TEST_F(RangefreeWindowTest, GridPlotAndLevelsAgainstR) {
     EXPECT_EQ(w->TabControl1->tabText(1), "Plot");
 
     // Ranks from pbinom(0:N, N, C) with the strict rule; a gap of rank k of
-    // the ten levels is k.
+    // the ten levels is k. A rank that does not exist ("*") has no bound
+    // either: "*" there too, never a gap of 0.
     const Tresultgrid &g = *w->stringgrid1;
     ASSERT_EQ(g.colcount(), 4);
     ASSERT_EQ(g.rowcount(), 13);
     const std::vector<std::vector<std::string>> want{
         {"", "", "Ten", "Six"},
         {"C=0.5", "Lower rank", "2", "*"},    {"", "Upper rank", "8", "*"},
-        {"", "Lower bound", "2", "0"},        {"", "Upper bound", "8", "*"},
+        {"", "Lower bound", "2", "*"},        {"", "Upper bound", "8", "*"},
         {"C=0.8", "Lower rank", "5", "2"},    {"", "Upper rank", "*", "*"},
         {"", "Lower bound", "5", "1"},        {"", "Upper bound", "*", "*"},
         {"C=0.95", "Lower rank", "7", "4"},   {"", "Upper rank", "*", "*"},
