@@ -40,7 +40,19 @@ bool TdivcompareForm::checkselection() {
         dialogs().error("Two columns must be selected");
         return false;
     }
-    return countsnonnegative(*arr);
+    if (!countsnonnegative(*arr))
+        return false;
+    // Too many individuals for the random tables: refused before any figure
+    // is shown, so that no window of indices without p values stands behind
+    // the message, and the user learns what N is and where to go instead.
+    const double N = divpermtotal(arr->arr, arr->numrows);
+    if (N > divpermmaxtotal) {
+        dialogs().error("Error in permutation, N>30000: the two samples hold N = " + resulttext(N, 15) +
+                        " individuals in all, and the random tables hold at most " +
+                        resulttext(divpermmaxtotal, 15) + "; the Diversity t test compares samples of any size");
+        return false;
+    }
+    return true;
 }
 
 bool TdivcompareForm::computeresults() {

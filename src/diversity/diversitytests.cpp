@@ -83,6 +83,15 @@ Tdivsample divsample(const TarrayDD &arr, int col, bool unbiased) {
     return s;
 }
 
+double divpermtotal(const TarrayDD &arr, int rows) {
+    double total = 0;
+    for (int i = 1; i <= rows; ++i)
+        for (int c = 1; c <= 2; ++c)
+            if (isknown(arr[i][c]) && arr[i][c] >= 1)
+                total += std::trunc(arr[i][c]);
+    return total;
+}
+
 Tdivperm divpermtest(const TarrayDD &arr, int rows, bool unbiased, const Trunhooks &hooks,
                      const Tdivtabledraw &draw) {
     Tdivperm r;
@@ -126,7 +135,7 @@ Tdivperm divpermtest(const TarrayDD &arr, int rows, bool unbiased, const Trunhoo
     grand = coltotal[0] + coltotal[1];
     if (fault == RANDOMTABLE_OK && (coltotal[0] < 1 || coltotal[1] < 1))
         fault = RANDOMTABLE_COLTOTAL;
-    if (fault == RANDOMTABLE_OK && grand > 30000)
+    if (fault == RANDOMTABLE_OK && grand > divpermmaxtotal)
         fault = RANDOMTABLE_TOOLARGE;
     if (fault != RANDOMTABLE_OK) {
         r.fault = fault;

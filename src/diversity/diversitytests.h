@@ -66,6 +66,14 @@ struct Tdivperm {
 Tdivperm divpermtest(const TarrayDD &arr, int rows, bool unbiased, const Trunhooks &hooks,
                      const Tdivtabledraw &draw = {});
 
+// The random tables hold at most this many individuals in all.
+inline constexpr double divpermmaxtotal = 30000;
+
+// The individuals the random tables would hold: the truncated present counts
+// of both columns summed (in doubles, so that any count the sheet holds is
+// summed). Above divpermmaxtotal the test cannot be run.
+double divpermtotal(const TarrayDD &arr, int rows);
+
 // ---- The t tests ----
 
 // One sample's Shannon and Simpson figures, over its present values (zeros

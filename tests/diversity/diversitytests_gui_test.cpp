@@ -173,16 +173,20 @@ TEST_F(DivcompareWindowTest, RefusalsAndFaults) {
              {{[&] { columns({{"a", {1, 2, 3}}, {"b", {1, 2, 3}}, {"c", {1, 2, 3}}}); },
                "Two columns must be selected"}},
              [&] { return gridtotext(*w->divpermGrid); });
-    // A total above 30000: the indices, no p values.
-    columns({{"big", {20000, 1}}, {"b", {10001, 3}}});
+    // A total above 30000: refused with N (20001 + 10004, a fraction and a
+    // value below 1 not counted) and what to do, before any figure; the
+    // earlier results stay whole.
+    const std::string before = gridtotext(*w->divpermGrid);
+    columns({{"big", {20000.7, 1, 0.5}}, {"b", {10001, 3, 0}}});
     rec.clear();
     run();
     ASSERT_TRUE(waitidle(*w));
     ASSERT_EQ(rec.shown().size(), 1u);
-    EXPECT_EQ(rec.shown()[0].text, "Error in permutation, N>30000");
-    EXPECT_EQ(w->divpermGrid->cells(1, 2), "20001");
-    for (int r = 1; r <= 11; ++r)
-        EXPECT_EQ(w->divpermGrid->cells(3, r), "") << r;
+    EXPECT_EQ(rec.shown()[0].text,
+              "Error in permutation, N>30000: the two samples hold N = 30005 individuals in all, and the random tables "
+              "hold at most 30000; the Diversity t test compares samples of any size");
+    EXPECT_EQ(gridtotext(*w->divpermGrid), before);
+    EXPECT_NE(before.find("Perm p(eq)"), std::string::npos);
     // A single taxon present: the tables' own fault.
     columns({{"a", {15, 0}}, {"b", {5, 0}}});
     rec.clear();
