@@ -20,7 +20,8 @@ constexpr int64_t checkevery = 1 << 16;
 
 } // namespace
 
-double fx(double alpha, double N, double S) { return alpha * std::log(N / alpha + 1.0) - S; }
+// log1p keeps ln(1 + N/alpha) exact to rounding where alpha is far above N.
+double fx(double alpha, double N, double S) { return alpha * std::log1p(N / alpha) - S; }
 
 double rtbis(double a, double b, double xacc, double N, double S) {
     const double fa = fx(a, N, S);
@@ -48,11 +49,21 @@ double rtbis(double a, double b, double xacc, double N, double S) {
 }
 
 double fisheralpha(double N, double S) {
-    const double alpha = rtbis(0.0001, 1000, 0.00005, N, S);
-    // No root in the interval: with every individual a taxon of its own
-    // alpha grows without bound (and a root above 1000 is none the
-    // interval holds); a 0 would read as no diversity at all.
-    return alpha == 0 && S > 0 ? std::numeric_limits<double>::quiet_NaN() : alpha;
+    if (S <= 0)
+        return 0;
+    // With every individual a taxon of its own (S = N) alpha grows without
+    // bound; a 0 would read as no diversity at all.
+    if (!(S < N))
+        return std::numeric_limits<double>::quiet_NaN();
+    // alpha ln(1 + N/alpha) rises towards N as alpha grows, so for S < N the
+    // root lies below some b: the interval is widened from 1000 by doubling
+    // until it holds it (many taxa of few individuals put alpha far above
+    // 1000: 3.8e5 for S = 1e6, N = 5e6).
+    double b = 1000;
+    while (fx(b, N, S) < 0 && b < 1e300)
+        b *= 2;
+    const double alpha = rtbis(0.0001, b, 0.00005, N, S);
+    return alpha == 0 ? std::numeric_limits<double>::quiet_NaN() : alpha;
 }
 
 Tdivcolumn computeone(const TarrayE &n, bool unbiased) {

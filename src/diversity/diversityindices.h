@@ -29,12 +29,14 @@ double fx(double alpha, double N, double S);
 // ends: no root there, as for S = N (every taxon a singleton, where
 // alpha ln(1 + N/alpha) < S for every alpha) or a root above b. The accuracy is
 // xacc in alpha. The one routine of that name for the diversity windows; the
-// calls all pass fisheralpha's interval.
+// calls all pass fisheralpha's interval. With 100 halvings it reaches xacc
+// from an interval up to 2^100 xacc wide.
 double rtbis(double a, double b, double xacc, double N, double S);
 
-// Fisher's alpha as the diversity windows compute it: rtbis on [0.0001, 1000]
-// to 0.00005; NaN (shown "NA") where that interval holds no root, as for
-// S = N, where alpha is unbounded; 0 for no taxa.
+// Fisher's alpha as the diversity windows compute it: rtbis on [0.0001, b]
+// to 0.00005, b = 1000 doubled until the interval holds the root (which it
+// does for every S < N); NaN (shown "NA") for S >= N, where alpha is
+// unbounded; 0 for no taxa.
 double fisheralpha(double N, double S);
 
 // The figures of one sample from which the thirteen indices follow.

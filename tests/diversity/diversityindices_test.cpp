@@ -101,16 +101,25 @@ TEST(DiversityIndices, SmallSamplesByHand) {
     EXPECT_TRUE(std::isnan(v(single, ixsimpr)));
 }
 
-// Fisher's alpha: the root of S = a ln(1 + N/a) where it lies in
-// [0.0001, 1000], else 0.
+// Fisher's alpha: the root of S = a ln(1 + N/a), defined for 0 < S < N.
 TEST(DiversityIndices, FisherAlphaBisection) {
     EXPECT_NEAR(fisheralpha(58, 2), kAlpha58S2, 5e-5);
     EXPECT_NEAR(fisheralpha(58, 11), kAlpha58S11, 5e-5);
+    // Roots far above 1000, where many taxa hold few individuals. R 4.2:
+    //   f <- function(N, S) uniroot(function(a) a * log1p(N / a) - S,
+    //                               c(1e-4, 1e15), tol = 1e-13, maxiter = 10000)$root
+    //   f(1e6, 8000)   1187.44832383411
+    //   f(5e6, 1e6)    375883.458843755
+    //   f(1e6, 999000) 499333444.474042
+    // The last is ill-conditioned (d/da of a ln(1 + N/a) is about N^2/(2a^2),
+    // 2e-6 there, against rounding of S times 1e-16): 1e-9 of alpha.
+    EXPECT_NEAR(fisheralpha(1e6, 8000), 1187.44832383411, 5e-5);
+    EXPECT_NEAR(fisheralpha(5e6, 1e6), 375883.458843755, 5e-5);
+    EXPECT_NEAR(fisheralpha(1e6, 999000), 499333444.474042, 1e-9 * 499333444.474042);
     // S = N: alpha unbounded (vegan's fisher.alpha warns and gives about
-    // 2.7e8 there); a root above 1000 (1000 ln 1001 < 8000) lies outside
-    // the interval. Neither is a number to show, and 0 would read as none.
+    // 2.7e8 there): no number to show, and 0 would read as none.
     EXPECT_TRUE(std::isnan(fisheralpha(7, 7)));
-    EXPECT_TRUE(std::isnan(fisheralpha(1e6, 8000)));
+    EXPECT_TRUE(std::isnan(fisheralpha(1e6, 1e6)));
     EXPECT_EQ(fisheralpha(58, 0), 0);     // no taxa
     EXPECT_DOUBLE_EQ(fx(2, 6, 1), 2 * std::log(4.0) - 1);
 }
