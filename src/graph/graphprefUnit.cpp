@@ -34,6 +34,7 @@
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "platform/numformat.h"
+#include "platform/widgets.h"
 
 namespace {
 
@@ -77,8 +78,6 @@ class Tprefhandle : public Tgraphprefs {
   private:
     QPointer<TgraphprefForm> form_;
 };
-
-QString qs(const std::string &s) { return QString::fromStdString(s); }
 
 void settext(QLineEdit *edit, const std::string &text) {
     const QSignalBlocker block(edit);

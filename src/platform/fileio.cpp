@@ -12,6 +12,7 @@
 
 #include "platform/inparts.h"
 #include "platform/readfile.h"
+#include "platform/widgets.h"
 
 #if defined(__unix__)
 #include <fcntl.h>
@@ -32,12 +33,10 @@
 
 namespace {
 
-QString q(const std::string &s) { return QString::fromStdString(s); }
-
 QStringList namefilters(const Tfilerequest &request) {
     QStringList list;
     for (const Tfilefilter &f : request.filters)
-        list << q(f.description);
+        list << qs(f.description);
     return list;
 }
 
@@ -52,7 +51,7 @@ class Tqtfiledialogs : public Tfiledialogs {
 
   private:
     static std::optional<Tfilechoice> run(const Tfilerequest &request, QFileDialog::AcceptMode mode) {
-        QFileDialog dialog(QApplication::activeWindow(), QString(), q(request.folder));
+        QFileDialog dialog(QApplication::activeWindow(), QString(), qs(request.folder));
         dialog.setAcceptMode(mode);
         dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::ReadOnly, false);
@@ -62,7 +61,7 @@ class Tqtfiledialogs : public Tfiledialogs {
         if (request.filterindex >= 1 && request.filterindex <= filters.size())
             dialog.selectNameFilter(filters.at(request.filterindex - 1));
         if (!request.filename.empty())
-            dialog.selectFile(q(request.filename));
+            dialog.selectFile(qs(request.filename));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
         Tfilechoice choice;
@@ -139,7 +138,7 @@ std::string writeerror(int e) {
 // chain of them, to a depth of 128) to the file it leads to and renames over
 // that file, in that file's folder, so the folder to sync is the target's.
 std::string savetarget(const std::string &path) {
-    QFileInfo info(q(path));
+    QFileInfo info(qs(path));
     if (!info.isSymLink())
         return path;
     int depth = 128;
@@ -305,7 +304,7 @@ Treading readonce(const std::string &path, std::string &bytes, const Treadbound 
 // one piece, and the size and modification time compared after it.
 Treading readonce(const std::string &path, std::string &bytes, const Treadbound &bound, std::atomic<long> &calls,
                   Treadfailure &failure) {
-    QFile file(q(path));
+    QFile file(qs(path));
     const QFileInfo before(file);
     if (!before.isFile() || !file.open(QIODevice::ReadOnly))
         return Treading::failed;
@@ -363,7 +362,7 @@ void setwholereadsizes(std::size_t chunk, std::size_t part) {
 void setwholereadhook(Twholereadhook hook) { wholereadhook = std::move(hook); }
 
 struct Tfilesaver::Impl {
-    explicit Impl(const std::string &path) : file(q(path)), target(savetarget(path)) {}
+    explicit Impl(const std::string &path) : file(qs(path)), target(savetarget(path)) {}
     QSaveFile file;
     std::string target; // the file the rename replaces
     long long flushed = 0, written = 0;
@@ -443,7 +442,7 @@ struct Tfolderhandle {
 
 bool openfolder(const std::string &file, Tfolderhandle &h, std::string &error) {
 #if defined(__linux__)
-    h.folder = QFileInfo(q(file)).absolutePath().toStdString();
+    h.folder = QFileInfo(qs(file)).absolutePath().toStdString();
     h.fd = open(h.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (h.fd < 0) {
         if (errno == EACCES || errno == EPERM) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double todegrees = 180 / std::numbers::pi;
+constexpr double plot3dtodegrees = 180 / std::numbers::pi;
 
 enum class Tmarker { none, sphere, oval, cube, diamond, cone, invcone, bar, dash, plus, cross, star };
 
@@ -242,8 +242,8 @@ Tplot3dscale plotpoints(Tscene3d &scene, const Tplot3dpoints &p, const Tplot3dvi
                                          sc.position((x + p.vecx[j - 1]) / 2, (y + p.vecy[j - 1]) / 2,
                                                      (z + p.vecz[j - 1]) / 2),
                                          {0.2 * d, len / sc.r, 0.2 * d}, material);
-                s.rotation = {-std::acos(std::clamp(dz / len, -1.0, 1.0)) * todegrees,
-                              90 - std::atan2(dy, dx) * todegrees, 0};
+                s.rotation = {-std::acos(std::clamp(dz / len, -1.0, 1.0)) * plot3dtodegrees,
+                              90 - std::atan2(dy, dx) * plot3dtodegrees, 0};
                 s.visible = false;
             }
         }

@@ -136,7 +136,7 @@ TEST_P(PairhotelRefusal, ShowsItsMessage) {
     expectrefused(GetParam(), [](const Tmyarray &a, bool) { return pairhotelcheck(a); });
 }
 
-const Trefusal kRefusals[] = {
+const Trefusal kPairhotelRefusals[] = {
     {"three rows", {{1, 2}, {2, 3}, {3, 1}}, {1, 2, 2}, "At least 4 rows and 2 columns required"},
     {"one group", {{1, 2}, {2, 3}, {3, 1}, {4, 4}}, {1, 1, 1, 1}, "Two groups not properly marked"},
     {"a third group", {{1, 2}, {2, 3}, {3, 1}, {4, 4}, {5, 5}, {6, 1}, {2, 2}}, {1, 1, 1, 2, 2, 2, 3},
@@ -148,7 +148,7 @@ const Trefusal kRefusals[] = {
      "Missing values not allowed (row r4)"},
 };
 
-INSTANTIATE_TEST_SUITE_P(InOrder, PairhotelRefusal, ::testing::ValuesIn(kRefusals));
+INSTANTIATE_TEST_SUITE_P(InOrder, PairhotelRefusal, ::testing::ValuesIn(kPairhotelRefusals));
 
 // A row without a group takes no part, its missing cells included.
 TEST(PairedHotelling, UngroupedRowWithMissingCellIsLeftOut) {

@@ -19,7 +19,7 @@
 
 namespace {
 
-struct XY {
+struct DistributionsXY {
     double x, want;
 };
 
@@ -27,8 +27,8 @@ struct XY {
 // of ours.
 double phi(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
+const double kDistributionsNaN = std::numeric_limits<double>::quiet_NaN();
+const double kDistributionsInf = std::numeric_limits<double>::infinity();
 
 } // namespace
 
@@ -194,7 +194,7 @@ TEST(Normalcdf, WithinItsAbsoluteErrorAndSymmetric) {
 
 TEST(Normaltail, AgreesWithScipyFarIntoTheUpperTail) {
     // scipy.stats.norm.sf(x)
-    const XY cases[] = {
+    const DistributionsXY cases[] = {
     {-3.0, 0.9986501019683699},
     {-1.0, 0.8413447460685429},
     {0.0, 0.5},
@@ -208,7 +208,7 @@ TEST(Normaltail, AgreesWithScipyFarIntoTheUpperTail) {
     {18.0, 9.740948918936876e-73},
     {18.6, 1.6065389343256158e-77},
     };
-    for (const XY &c : cases) {
+    for (const DistributionsXY &c : cases) {
         // AS 66: about 1e-12 absolute, 1e-9 relative far out.
         EXPECT_TRUE(near(normaltail(c.x, true), c.want, 1e-9, 1e-12)) << c.x;
         EXPECT_TRUE(near(normaltail(-c.x, false), c.want, 1e-9, 1e-12)) << c.x; // Phi(-x) = 1 - Phi(x)
@@ -230,7 +230,7 @@ TEST(Normalosmedians, FillibenPositions) {
 // The four normal quantiles: each against SciPy at its own accuracy.
 TEST(Normalquantiles, AgreeWithScipyAtTheirOwnAccuracy) {
     // scipy.stats.norm.ppf(p)
-    const XY cases[] = {
+    const DistributionsXY cases[] = {
     {1e-20, -9.262340089798409},
     {1e-10, -6.361340902404056},
     {1e-05, -4.264890793922825},
@@ -244,9 +244,9 @@ TEST(Normalquantiles, AgreeWithScipyAtTheirOwnAccuracy) {
     {0.999999, 4.753424308817087},
     };
     Tdialogrecorder rec;
-    for (const XY &c : cases) {
+    for (const DistributionsXY &c : cases) {
         const double p = c.x;
-        double z = kNaN;
+        double z = kDistributionsNaN;
         normalinvgau(p, z);
         EXPECT_NEAR(z, c.want, 1.5e-8) << "AS 70 at " << p; // Odeh and Evans: below 1.5e-8
         if (p >= 1e-10) {
@@ -270,7 +270,7 @@ TEST(Normalquantiles, AgreeWithScipyAtTheirOwnAccuracy) {
 // where normalcdf's error would swamp the tail (R, from
 // tests/numlib/gen_distribution_ends.R).
 TEST(Normalquantiles, CorrectedApproximationHoldsToTheEndsOfTheDomain) {
-    const XY cases[] = {
+    const DistributionsXY cases[] = {
     // qnorm(p)
     {1e-300, -37.047096299361201},
     {1e-100, -21.273453560965319},
@@ -282,7 +282,7 @@ TEST(Normalquantiles, CorrectedApproximationHoldsToTheEndsOfTheDomain) {
     {0.99999999989999999, 6.3613408896974208},
     {0.99999999999999989, 8.2095361516013856},
     };
-    for (const XY &c : cases)
+    for (const DistributionsXY &c : cases)
         EXPECT_TRUE(near(normalinvapprox(c.x), c.want, 3e-7, 0.0)) << c.x;
 }
 
@@ -295,7 +295,7 @@ TEST(Normalquantiles, EdgeValues) {
     EXPECT_EQ(z, -2147483647.0);
     normalinvgau(0.5, z);
     EXPECT_EQ(z, 0.0);
-    for (double p : {-0.1, 1.0, 1.5, kNaN}) {
+    for (double p : {-0.1, 1.0, 1.5, kDistributionsNaN}) {
         z = 5.0;
         normalinvgau(p, z);
         EXPECT_EQ(z, 5.0) << p;
@@ -416,7 +416,7 @@ TEST(Studentinv, ExactFormsNewtonAndCornishFisherAgainstScipy) {
     {1000.0, 0.999, 3.0984021639128754},
     };
     for (const Tquantcase &c : cases) {
-        double t = kNaN;
+        double t = kDistributionsNaN;
         studentinv(c.p, static_cast<int>(c.df), t);
         double rel;
         if (c.df <= 6)
@@ -603,9 +603,9 @@ TEST(Chi2inv, TailsToTheEndsOfTheDomainAgainstR) {
     {0.01, 9.9999999999999995e-21, 74.267999277402495, 5.1306277303492106e-21},
     {0.01, 1e-10, 29.953260008046147, 5.3134880714403714e-11},
     {0.01, 0.0001, 5.349516606525798, 6.4923752762270203e-05},
-    {0.01, 0.99990000000000001, 0, kInf},
-    {0.01, 0.99999999989999999, 0, kInf},
-    {0.01, 0.99999999999999989, 0, kInf},
+    {0.01, 0.99990000000000001, 0, kDistributionsInf},
+    {0.01, 0.99999999989999999, 0, kDistributionsInf},
+    {0.01, 0.99999999999999989, 0, kDistributionsInf},
     {0.5, 1e-300, 1369.1795943036545, 5.0054697632921877e-301},
     {0.5, 9.9999999999999995e-21, 83.888193766391922, 5.0874009719353197e-21},
     {0.5, 1e-10, 38.949754690941489, 5.183834336992662e-11},
@@ -676,10 +676,10 @@ TEST(Chi2inv, TailsToTheEndsOfTheDomainAgainstR) {
 TEST(Chi2inv, NonConvergenceSetsTheFlagWithoutADialogAndNeverClearsIt) {
     Tdialogrecorder rec;
     int error = 0;
-    EXPECT_TRUE(std::isnan(chi2inv(5.0, kNaN, error))); // no midpoint is ever within a NaN tolerance
+    EXPECT_TRUE(std::isnan(chi2inv(5.0, kDistributionsNaN, error))); // no midpoint is ever within a NaN tolerance
     EXPECT_EQ(error, 1);
     error = 0;
-    EXPECT_TRUE(std::isnan(chi2inv(50.0, kNaN, error))); // the Wilson-Hilferty branch
+    EXPECT_TRUE(std::isnan(chi2inv(50.0, kDistributionsNaN, error))); // the Wilson-Hilferty branch
     EXPECT_EQ(error, 1);
     EXPECT_TRUE(rec.errors().empty());
 
@@ -691,7 +691,7 @@ TEST(Chi2inv, NonConvergenceSetsTheFlagWithoutADialogAndNeverClearsIt) {
 
 TEST(Normalinvbisect, NonConvergenceGivesNaNWithoutADialog) {
     Tdialogrecorder rec;
-    EXPECT_TRUE(std::isnan(normalinvbisect(kNaN)));
+    EXPECT_TRUE(std::isnan(normalinvbisect(kDistributionsNaN)));
     EXPECT_TRUE(rec.errors().empty());
 }
 
@@ -963,7 +963,7 @@ TEST(Studentizedrange, EdgeCases) {
 
 TEST(Ksprob, AgreesWithScipy) {
     // scipy.special.kolmogorov(lambda)
-    const XY cases[] = {
+    const DistributionsXY cases[] = {
     {0.25, 0.9999999731761899},
     {0.3, 0.9999906941986655},
     {0.5, 0.9639452436648751},
@@ -973,7 +973,7 @@ TEST(Ksprob, AgreesWithScipy) {
     {2.0, 0.0006709252557796953},
     {3.0, 3.045995948942526e-08},
     };
-    for (const XY &c : cases)
+    for (const DistributionsXY &c : cases)
         EXPECT_TRUE(near(ksprob(c.x), c.want, 1e-6, 1e-9)) << c.x;
     EXPECT_EQ(ksprob(0.2), 1.0);
     EXPECT_EQ(ksprob(0.0), 1.0);
@@ -986,20 +986,20 @@ TEST(Ksprob, AgreesWithScipy) {
 TEST(Distributions, NaNArgumentsEndWithoutHanging) {
     Tdialogrecorder rec;
     double t = 3.0;
-    studentinv(kNaN, 5, t);
+    studentinv(kDistributionsNaN, 5, t);
     EXPECT_TRUE(std::isnan(t));
     t = 3.0;
-    studentinv(kNaN, 20, t);
+    studentinv(kDistributionsNaN, 20, t);
     EXPECT_TRUE(std::isnan(t));
     // The fixed-step integrations see no valid node and return 0 or NaN;
     // what matters is that they return.
     int ifault = 0;
-    EXPECT_FALSE(studrangeprob(kNaN, 10.0, 3.0, ifault) > 0.0);
-    EXPECT_FALSE(studrangeprob(3.0, kNaN, kNaN, ifault) > 1.0);
-    EXPECT_TRUE(std::isnan(studrangeptukey(kNaN, 1.0, 3.0, 10.0)));
-    EXPECT_FALSE(studrangeptukey(3.0, 1.0, 3.0, kNaN) > 1.0);
-    EXPECT_FALSE(studrangewprob(kNaN, 1.0, 3.0) > 1.0);
-    EXPECT_TRUE(std::isnan(ksprob(kNaN)));
-    EXPECT_TRUE(std::isnan(normaltail(kNaN, true)));
+    EXPECT_FALSE(studrangeprob(kDistributionsNaN, 10.0, 3.0, ifault) > 0.0);
+    EXPECT_FALSE(studrangeprob(3.0, kDistributionsNaN, kDistributionsNaN, ifault) > 1.0);
+    EXPECT_TRUE(std::isnan(studrangeptukey(kDistributionsNaN, 1.0, 3.0, 10.0)));
+    EXPECT_FALSE(studrangeptukey(3.0, 1.0, 3.0, kDistributionsNaN) > 1.0);
+    EXPECT_FALSE(studrangewprob(kDistributionsNaN, 1.0, 3.0) > 1.0);
+    EXPECT_TRUE(std::isnan(ksprob(kDistributionsNaN)));
+    EXPECT_TRUE(std::isnan(normaltail(kDistributionsNaN, true)));
     EXPECT_TRUE(rec.errors().empty());
 }
