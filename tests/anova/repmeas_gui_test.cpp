@@ -71,15 +71,20 @@ TEST_F(RepmeasWindowTest, FromTheMenuThroughEveryPage) {
     EXPECT_EQ(w->TabControl1->currentIndex(), 0);
 
     const Treporttext *a = w->anova_HTMLText;
-    EXPECT_TRUE(repmeasguicontains(a, "<b>Between groups:</b><ind x=\"150\">9.43444<ind x=\"250\">2<ind x=\"300\">4.71722<ind "
-                            "x=\"400\">15.94<ind x=\"500\">0.0007757<br>"))
+    EXPECT_TRUE(
+        repmeasguicontains(a, "<b>Between groups:</b><ind x=\"150\">9.43444<ind x=\"250\">2<ind x=\"300\">4.71722<ind "
+                              "x=\"400\">15.94<ind x=\"500\">0.0007757<br>"))
         << a->text();
-    EXPECT_TRUE(repmeasguicontains(a, "<b>Error:</b><ind x=\"150\">2.95889<ind x=\"250\">10<ind x=\"300\">0.295889<ind x=\"500\">"));
-    EXPECT_TRUE(repmeasguicontains(a, "<b>Between subjects:</b><ind x=\"150\">6.16444<ind x=\"250\">5<ind x=\"300\">1.23289<br>"));
+    EXPECT_TRUE(repmeasguicontains(
+        a, "<b>Error:</b><ind x=\"150\">2.95889<ind x=\"250\">10<ind x=\"300\">0.295889<ind x=\"500\">"));
+    EXPECT_TRUE(repmeasguicontains(
+        a, "<b>Between subjects:</b><ind x=\"150\">6.16444<ind x=\"250\">5<ind x=\"300\">1.23289<br>"));
     EXPECT_TRUE(repmeasguicontains(a, "<b>Total:</b><ind x=\"150\">18.5578<ind x=\"250\">17<br>"));
-    EXPECT_TRUE(repmeasguicontains(a, "Levene\xC2\xB4s test, homogeneity of variance, from means<ind x=\"350\"><i>p</i> "
-                            "(same):</b><ind x=\"450\">0.4958<br>"));
-    EXPECT_TRUE(repmeasguicontains(a, "Levene\xC2\xB4s test, from medians<ind x=\"350\"><i>p</i> (same):</b><ind x=\"450\">0.496<br>"));
+    EXPECT_TRUE(repmeasguicontains(a,
+                                   "Levene\xC2\xB4s test, homogeneity of variance, from means<ind x=\"350\"><i>p</i> "
+                                   "(same):</b><ind x=\"450\">0.4958<br>"));
+    EXPECT_TRUE(repmeasguicontains(
+        a, "Levene\xC2\xB4s test, from medians<ind x=\"350\"><i>p</i> (same):</b><ind x=\"450\">0.496<br>"));
 
     // Tukey: Q below the diagonal, p above; 1-3 significant.
     const Tresultgrid &t = *w->TMSFMXGrid1;
@@ -96,13 +101,14 @@ TEST_F(RepmeasWindowTest, FromTheMenuThroughEveryPage) {
 
     // Friedman: 3 treatments and 6 subjects have a table.
     const Treporttext *f = w->friedman_HTMLText;
-    EXPECT_TRUE(repmeasguicontains(f, "<b>Test for equal medians</b><br><br><b>chi<sup>2</sup>:</b><ind x=\"200\">8.3333<ind "
-                            "x=\"300\"><b>Degrees of freedom:</b><ind x=\"450\">2<br>"))
+    EXPECT_TRUE(
+        repmeasguicontains(f, "<b>Test for equal medians</b><br><br><b>chi<sup>2</sup>:</b><ind x=\"200\">8.3333<ind "
+                              "x=\"300\"><b>Degrees of freedom:</b><ind x=\"450\">2<br>"))
         << f->text();
     EXPECT_TRUE(repmeasguicontains(f, "continuity corrected:</b><ind x=\"200\">7.9459<br>"));
     // The asymptotic p says which chi-square it is of (it did not).
     EXPECT_TRUE(repmeasguicontains(f, "<b><i>p</i> (same), asymptotic:</b><ind x=\"200\">0.018817<ind x=\"300\">"
-                            "of chi<sup>2</sup>, continuity corrected<br>"))
+                                      "of chi<sup>2</sup>, continuity corrected<br>"))
         << f->text();
     EXPECT_TRUE(repmeasguicontains(f, "<b><i>p</i> (same), exact:</b><ind x=\"200\">0.011981<br>"));
 
@@ -202,8 +208,10 @@ TEST_F(RepmeasWindowTest, LeveneNA) {
         TonewayrepmeasForm *w = runon({{"1", "1", "3", "3"}, {"2", "4", "2", "4"}, {"5", "5", "7", "7"}});
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
-        EXPECT_TRUE(repmeasguicontains(w->anova_HTMLText, "from means<ind x=\"350\"><i>p</i> (same):</b><ind x=\"450\">N/A<br>"));
-        EXPECT_TRUE(repmeasguicontains(w->anova_HTMLText, "from medians<ind x=\"350\"><i>p</i> (same):</b><ind x=\"450\">N/A<br>"));
+        EXPECT_TRUE(repmeasguicontains(w->anova_HTMLText,
+                                       "from means<ind x=\"350\"><i>p</i> (same):</b><ind x=\"450\">N/A<br>"));
+        EXPECT_TRUE(repmeasguicontains(w->anova_HTMLText,
+                                       "from medians<ind x=\"350\"><i>p</i> (same):</b><ind x=\"450\">N/A<br>"));
         EXPECT_TRUE(repmeasguicontains(w->anova_HTMLText, "<b>Between groups:</b><ind x=\"150\">"));
     }
 }

@@ -16,9 +16,10 @@
 
 namespace {
 
-const Rows kBoxmX = {{2.1, 3.4, 1.0}, {3.3, 5.2, 2.2}, {4.0, 4.1, 4.5}, {3.1, 6.3, 2.0}, {5.2, 5.0, 3.1}, {2.7, 4.4, 2.9},
-                 {6.1, 7.7, 3.0}, {5.0, 9.1, 5.2}, {7.3, 8.0, 4.1}, {6.2, 6.4, 6.6}, {8.0, 9.9, 4.3}, {6.6, 7.1, 5.5},
-                 {7.7, 8.8, 3.6}, {4.4, 2.0, 8.1}, {5.1, 3.6, 7.0}, {3.0, 4.2, 9.3}, {6.5, 2.2, 8.4}, {4.9, 3.9, 6.2}};
+const Rows kBoxmX = {{2.1, 3.4, 1.0}, {3.3, 5.2, 2.2}, {4.0, 4.1, 4.5}, {3.1, 6.3, 2.0}, {5.2, 5.0, 3.1},
+                     {2.7, 4.4, 2.9}, {6.1, 7.7, 3.0}, {5.0, 9.1, 5.2}, {7.3, 8.0, 4.1}, {6.2, 6.4, 6.6},
+                     {8.0, 9.9, 4.3}, {6.6, 7.1, 5.5}, {7.7, 8.8, 3.6}, {4.4, 2.0, 8.1}, {5.1, 3.6, 7.0},
+                     {3.0, 4.2, 9.3}, {6.5, 2.2, 8.4}, {4.9, 3.9, 6.2}};
 const std::vector<int> kBoxmG = {1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3};
 
 bool run(const Tmyarray &a, const Trunhooks &hooks, Tboxmresult &r) {
@@ -172,7 +173,9 @@ const Trefusal kBoxmRefusals[] = {
     {"one variable", {{1}, {2}, {3}, {4}}, {1, 1, 2, 2}, "At least 4 rows and 2 columns required"},
     {"no group column", {{1, 2}, {2, 3}, {3, 1}, {4, 4}}, {}, "At least two groups required"},
     // Counted in N with its label shuffled, such a row would change M.
-    {"a row without group", {{1, 2}, {2, 3}, {3, 1}, {4, 4}, {5, 1}}, {1, 1, 2, 2, 0},
+    {"a row without group",
+     {{1, 2}, {2, 3}, {3, 1}, {4, 4}, {5, 1}},
+     {1, 1, 2, 2, 0},
      "Group column can not contain unknown values"},
     {"a missing cell", {{1, 2}, {2, 3}, {MISSING, 1}, {4, 4}}, {1, 1, 2, 2}, "Missing values not allowed (row r3)"},
 };

@@ -150,14 +150,23 @@ const Trefusal kMultinormRefusals[] = {
     {"a missing cell", {{1, 2}, {2, 3}, {3, 1}, {MISSING, 4}}, {}, "Missing values not allowed (row r4)"},
     {"a constant column", {{1, 2}, {2, 2}, {3, 2}, {5, 2}}, {}, "Data contains column with zero variance"},
     // Its mean is not 0.1 in binary: centring leaves rounding, no variance.
-    {"a constant column of tenths", {{1, 0.1}, {2, 0.1}, {3, 0.1}, {5, 0.1}, {4, 0.1}, {7, 0.1}, {6, 0.1}}, {},
+    {"a constant column of tenths",
+     {{1, 0.1}, {2, 0.1}, {3, 0.1}, {5, 0.1}, {4, 0.1}, {7, 0.1}, {6, 0.1}},
+     {},
      "Data contains column with zero variance"},
-    {"two identical columns", {{1, 1, 3}, {2, 2, 1}, {4, 4, 2}, {3, 3, 5}, {6, 6, 1}}, {},
+    {"two identical columns",
+     {{1, 1, 3}, {2, 2, 1}, {4, 4, 2}, {3, 3, 5}, {6, 6, 1}},
+     {},
      "Data do not have full rank. Suggest run test on PCA scores, first 2 axes"},
-    {"identical pair of two", {{1, 1}, {2, 2}, {4, 4}, {3, 3}, {6, 6}}, {},
+    {"identical pair of two",
+     {{1, 1}, {2, 2}, {4, 4}, {3, 3}, {6, 6}},
+     {},
      "Data do not have full rank. Suggest run test on PCA scores, first 1 axes"},
-    {"within groups with a row without group", {{1, 2}, {2, 3}, {3, 1}, {4, 4}, {5, 1}}, {1, 1, 2, 2, 0},
-     "Group column can not contain unknown values", true},
+    {"within groups with a row without group",
+     {{1, 2}, {2, 3}, {3, 1}, {4, 4}, {5, 1}},
+     {1, 1, 2, 2, 0},
+     "Group column can not contain unknown values",
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(InOrder, MultinormRefusal, ::testing::ValuesIn(kMultinormRefusals));

@@ -58,14 +58,9 @@ TEST(Vecmath, EdgeValues) {
     struct Tcase {
         double x, exp;
     } exps[] = {
-        {0, 1},
-        {-746, 0},      // below half the smallest subnormal
-        {-745.1, tiny}, // rounds up to the smallest subnormal
-        {-1e6, 0},
-        {710, kVecmathInf},
-        {1e6, kVecmathInf},
-        {-kVecmathInf, 0},
-        {kVecmathInf, kVecmathInf},
+        {0, 1},         {-746, 0}, // below half the smallest subnormal
+        {-745.1, tiny},            // rounds up to the smallest subnormal
+        {-1e6, 0},      {710, kVecmathInf}, {1e6, kVecmathInf}, {-kVecmathInf, 0}, {kVecmathInf, kVecmathInf},
     };
     for (const Tcase &c : exps)
         EXPECT_EQ(vecmath::fastexp(c.x), c.exp) << c.x;

@@ -134,11 +134,13 @@ TEST_F(DiscrimWindowTest, IrisTablesCopyAndHelp) {
         }
         const double lsign = discriminantguinumber(w->TMSFMXGrid2->cells(k, 1)) * iris.scaling[0][K] < 0 ? -1.0 : 1.0;
         for (int j = 1; j <= 4; ++j)
-            EXPECT_NEAR(lsign * discriminantguinumber(w->TMSFMXGrid2->cells(k, j)), iris.scaling[static_cast<std::size_t>(j - 1)][K],
+            EXPECT_NEAR(lsign * discriminantguinumber(w->TMSFMXGrid2->cells(k, j)),
+                        iris.scaling[static_cast<std::size_t>(j - 1)][K],
                         5e-5 * std::fabs(iris.scaling[static_cast<std::size_t>(j - 1)][K]));
         w->matWCRadio->setChecked(true);
         for (int j = 1; j <= 4; ++j)
-            EXPECT_NEAR(lsign * discriminantguinumber(w->TMSFMXGrid2->cells(k, j)), iris.wcovc[static_cast<std::size_t>(j - 1)][K],
+            EXPECT_NEAR(lsign * discriminantguinumber(w->TMSFMXGrid2->cells(k, j)),
+                        iris.wcovc[static_cast<std::size_t>(j - 1)][K],
                         5e-5 * std::fabs(iris.wcovc[static_cast<std::size_t>(j - 1)][K]));
         w->matCRadio->setChecked(true);
     }

@@ -195,7 +195,8 @@ TEST(NmdsCompute, FailedStartDecompositionIsRefused) {
     o.measure = DISTINDEX_USERDIST;
     const double inf = std::numeric_limits<double>::infinity();
     const Tnmdsresult2 r = nmdscompute(
-        nmdscomputeselection({{0, 1, 2, inf, 4}, {1, 0, 3, 2, 1}, {2, 3, 0, 5, 2}, {inf, 2, 5, 0, 3}, {4, 1, 2, 3, 0}}), o, nmdscomputeseeded(3));
+        nmdscomputeselection({{0, 1, 2, inf, 4}, {1, 0, 3, 2, 1}, {2, 3, 0, 5, 2}, {inf, 2, 5, 0, 3}, {4, 1, 2, 3, 0}}),
+        o, nmdscomputeseeded(3));
     EXPECT_EQ(r.status, Tnmdsstatus::failed);
     const std::string own = "The eigenanalysis of the principal coordinates start did not converge";
     ASSERT_FALSE(rec.errors().empty());

@@ -107,10 +107,11 @@ class PcoWindowTest : public AnalysisWindowFixture<TpcoForm> {
         const int k = static_cast<int>(c.points[0].size());
         for (int j = 1; j <= k; ++j) {
             const double f = scaled ? std::sqrt(c.eig[static_cast<std::size_t>(j - 1)]) : 1.0;
-            const double sign = pcoguinumber(g.cells(j, 1)) * c.points[0][static_cast<std::size_t>(j - 1)] < 0 ? -1.0 : 1.0;
+            const double sign =
+                pcoguinumber(g.cells(j, 1)) * c.points[0][static_cast<std::size_t>(j - 1)] < 0 ? -1.0 : 1.0;
             for (int i = 1; i <= M; ++i)
-                pcoguiexpectcell(g, j, i, sign * f * c.points[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)],
-                           f);
+                pcoguiexpectcell(
+                    g, j, i, sign * f * c.points[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)], f);
         }
     }
 };

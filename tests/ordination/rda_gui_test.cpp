@@ -225,10 +225,10 @@ TEST_F(RdaWindowTest, MenuTabsScalingsCopyAndHelp) {
     double S = kD[0] + kD[1];
     for (double v : kDnon)
         S += v;
-    EXPECT_NEAR(rdaguinumber(e.cells(1, 2)), kD[0], 5e-5 * kD[0]);           // m$CCA$eig
+    EXPECT_NEAR(rdaguinumber(e.cells(1, 2)), kD[0], 5e-5 * kD[0]); // m$CCA$eig
     EXPECT_NEAR(rdaguinumber(e.cells(2, 2)), 100 * kD[0] / S, 0.01);
-    EXPECT_NEAR(rdaguinumber(e.cells(4, 3)), kCorr[1], 5e-4);                 // spenvcor(m)
-    EXPECT_NEAR(rdaguinumber(e.cells(1, 8)), kDnon[3], 5e-5 * kDnon[3]);      // m$CA$eig
+    EXPECT_NEAR(rdaguinumber(e.cells(4, 3)), kCorr[1], 5e-4);            // spenvcor(m)
+    EXPECT_NEAR(rdaguinumber(e.cells(1, 8)), kDnon[3], 5e-5 * kDnon[3]); // m$CA$eig
     EXPECT_NEAR(rdaguinumber(e.cells(3, 8)), 100.0, 0.01);
 
     // Scores, type 1: responses U, sites F, mystery rows, arrows.

@@ -196,7 +196,8 @@ TEST_P(RadarRefusal, KeepsTheEarlierChart) {
 INSTANTIATE_TEST_SUITE_P(
     Selections, RadarRefusal,
     ::testing::Values(
-        RadarguiRefusal{"twocolumns", {"1", "2"}, {"3", "4"}, {}, 2, "Either one, or at least three, columns must be given"},
+        RadarguiRefusal{
+            "twocolumns", {"1", "2"}, {"3", "4"}, {}, 2, "Either one, or at least three, columns must be given"},
         RadarguiRefusal{"allzero", {"0", "0"}, {"0", "0"}, {"0", "0"}, 3, "No positive value to plot"},
         RadarguiRefusal{"allnegative", {"-1", "-2"}, {"0", "-4"}, {"-1", "0"}, 3, "No positive value to plot"},
         RadarguiRefusal{"allmissing", {"?", "?"}, {}, {}, 1, "No positive value to plot"},

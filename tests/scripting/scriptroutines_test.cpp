@@ -272,23 +272,29 @@ INSTANTIATE_TEST_SUITE_P(
         Outputcase{"a number is one line", "textout(2.5)", {"2.5"}, {}},
         Outputcase{"reals with 15 significant digits, whole numbers whole",
                    "textout(1/3); textout(7); textout('a b'); textout(12345678901234567)",
-                   {"0.333333333333333", "7", "a b", "12345678901234567"}, {}},
-        Outputcase{"a vector is a line per element", "v := vector(3); v[1] := 1; v[2] := 2.5; v[3] := -4; textout(v)",
-                   {"1", "2.5", "-4"}, {}},
+                   {"0.333333333333333", "7", "a b", "12345678901234567"},
+                   {}},
+        Outputcase{"a vector is a line per element",
+                   "v := vector(3); v[1] := 1; v[2] := 2.5; v[3] := -4; textout(v)",
+                   {"1", "2.5", "-4"},
+                   {}},
         Outputcase{"a matrix row is a line, a TAB after each number",
                    "a := array(2, 3); a[1, 1] := 1; a[1, 3] := 3; a[2, 2] := 0.5; textout(a)",
-                   {"1\t0\t3\t", "0\t0.5\t0\t"}, {}},
+                   {"1\t0\t3\t", "0\t0.5\t0\t"},
+                   {}},
         Outputcase{"cleartext removes the lines", "textout(1); cleartext; textout(2)", {"2"}, {}},
-        Outputcase{"an array with other bounds is read whole, from its first element",
-                   "var a: array[0..2] of real;\na[0] := 1.5; a[2] := -0.5; textout(a); textout(mean(a)); drawpoints(a, a, 0)",
-                   {"1.5", "0", "-0.5", "0.333333333333333"},
-                   {"dot 1.5 1.5 FF000000", "dot 0 0 FF000000", "dot -0.5 -0.5 FF000000"}},
+        Outputcase{
+            "an array with other bounds is read whole, from its first element",
+            "var a: array[0..2] of real;\na[0] := 1.5; a[2] := -0.5; textout(a); textout(mean(a)); drawpoints(a, a, 0)",
+            {"1.5", "0", "-0.5", "0.333333333333333"},
+            {"dot 1.5 1.5 FF000000", "dot 0 0 FF000000", "dot -0.5 -0.5 FF000000"}},
         Outputcase{"two numbers make one dot", "drawpoints(2, 3, red)", {}, {"dot 2 3 FFFF0000"}},
-        Outputcase{"two vectors of 5 make five dots",
-                   "x := vector(5); y := vector(5); for i := 1 to 5 do begin x[i] := i; y[i] := 2 * i end; "
-                   "drawpoints(x, y, 0)",
-                   {},
-                   {"dot 1 2 FF000000", "dot 2 4 FF000000", "dot 3 6 FF000000", "dot 4 8 FF000000", "dot 5 10 FF000000"}},
+        Outputcase{
+            "two vectors of 5 make five dots",
+            "x := vector(5); y := vector(5); for i := 1 to 5 do begin x[i] := i; y[i] := 2 * i end; "
+            "drawpoints(x, y, 0)",
+            {},
+            {"dot 1 2 FF000000", "dot 2 4 FF000000", "dot 3 6 FF000000", "dot 4 8 FF000000", "dot 5 10 FF000000"}},
         Outputcase{"a polyline of 4 points is 3 lines, none closing it",
                    "x := vector(4); y := vector(4); for i := 1 to 4 do begin x[i] := i; y[i] := i * i end; "
                    "drawpolyline(x, y, blue)",
@@ -296,7 +302,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"line 1 1 2 4 FF0000FF", "line 2 4 3 9 FF0000FF", "line 3 9 4 16 FF0000FF"}},
         Outputcase{"a polyline of one point draws nothing", "x := vector(1); drawpolyline(x, x, 1)", {}, {}},
         Outputcase{"symbols by number, 16 has no name",
-                   "drawsymbols(1, 2, green, 3); drawsymbols(1, 2, 7, 9); drawsymbols(1, 2, 8, 16)", {},
+                   "drawsymbols(1, 2, green, 3); drawsymbols(1, 2, 7, 9); drawsymbols(1, 2, 8, 16)",
+                   {},
                    {"symbol 1 2 FF008000 'X'", "symbol 1 2 FFA52A2A 'Fill square'", "symbol 1 2 FF000000 ''"}},
         Outputcase{"colours by number",
                    "for i := 4 to 6 do drawline(0, 0, 1, i, i)",
@@ -307,17 +314,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "drawmatrix(a, true)",
                    {},
                    {"matrix 2x2 a11 2000000 range 2000000 3000000 smooth"}},
-        Outputcase{"a matrix below the old seed", "a := array(1, 2); a[1, 1] := -5e6; a[1, 2] := -2e6; drawmatrix(a, false)",
-                   {}, {"matrix 1x2 a11 -5000000 range -5000000 -2000000"}},
+        Outputcase{"a matrix below the old seed",
+                   "a := array(1, 2); a[1, 1] := -5e6; a[1, 2] := -2e6; drawmatrix(a, false)",
+                   {},
+                   {"matrix 1x2 a11 -5000000 range -5000000 -2000000"}},
         Outputcase{"a matrix without a known cell adds nothing",
-                   "a := array(2, 1); a[1, 1] := 2147483647; a[2, 1] := 2147483647; drawmatrix(a, false)", {}, {}},
+                   "a := array(2, 1); a[1, 1] := 2147483647; a[2, 1] := 2147483647; drawmatrix(a, false)",
+                   {},
+                   {}},
         Outputcase{"bars, box plot, histogram and rose get the values, a matrix its first column",
                    "v := vector(3); v[1] := 1; v[2] := 2147483647; v[3] := 3; drawbars(v, 1); drawboxplot(v, 2, true); "
                    "a := array(2, 2); a[1, 1] := 10; a[2, 1] := 20; a[1, 2] := 99; drawhistogram(a, 5, 1, true); "
                    "drawrose(a, 8, false, false)",
                    {},
-                   {std::string("bars 1 ") + Mtext + " 3", std::string("box 1 ") + Mtext + " 3 at 2", "histogram 10 20 bins 5 kde",
-                    "rose 10 20 bins 8"}},
+                   {std::string("bars 1 ") + Mtext + " 3", std::string("box 1 ") + Mtext + " 3 at 2",
+                    "histogram 10 20 bins 5 kde", "rose 10 20 bins 8"}},
         Outputcase{"a histogram without bins adds nothing", "v := vector(2); drawhistogram(v, 0, 1, false)", {}, {}},
         Outputcase{"the other graph and table routines",
                    "cleargraphic; setaxes(0, 10, -1, 1); drawtext(1, 2, 'hi', 2); drawellipse(1, 2, 3, 4, 0.5, 0); "
@@ -459,7 +470,8 @@ TEST_F(ScriptSheetTest, TheSelectionIsReadOncePerRun) {
 // runtime error at the line; a single name goes out as it is.
 TEST_F(ScriptSheetTest, TextoutOfNamesWritesThemAsNumbers) {
     selection();
-    const Runresult names = scriptroutinesrun(host, "textout('first');\ntextout(spreadsheet_rowlabels);\ntextout('never')");
+    const Runresult names =
+        scriptroutinesrun(host, "textout('first');\ntextout(spreadsheet_rowlabels);\ntextout('never')");
     EXPECT_FALSE(names.ok);
     EXPECT_EQ(names.error, "Type mismatch; Line 2");
     EXPECT_EQ(host.text, std::vector<std::string>{"first"});
@@ -503,7 +515,7 @@ TEST_F(ScriptSheetTest, AColumnDownToItsLastFilledCell) {
         {"textout(spreadsheet_column(2))", {Mtext, "7"}},
         {"textout(spreadsheet_column(3))", {"0"}},
         {"textout(spreadsheet_column(400))", {"0"}},
-        {"textout(nrows(spreadsheet_column(0)))", {"99"}},   // the names of grid rows 3 to 101
+        {"textout(nrows(spreadsheet_column(0)))", {"99"}}, // the names of grid rows 3 to 101
     };
     for (const auto &c : cases) {
         host.text.clear();

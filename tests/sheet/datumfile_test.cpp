@@ -46,7 +46,7 @@ TEST(DatumRead, OneSectionFromItsLastLevelDown) {
 
 TEST(DatumRead, NewTaxonInSecondSectionHoldsZeroAbove) {
     const Tdatumfileread r = readdatum("datum title \"Two sections\"\r\nSECTION Alpha from 1 to 2\r\nA 1 2\r\n"
-                              "section Beta from 5 to 6\r\nA 6 6\r\nC 5 5\r\n");
+                                       "section Beta from 5 to 6\r\nA 6 6\r\nC 5 5\r\n");
     ASSERT_EQ(r.rc, 0) << r.message;
     EXPECT_EQ(column(r.sheet, namecol, 3, 6), (Tcells{"Alpha-2", "Alpha-1", "Beta-6", "Beta-5"}));
     EXPECT_EQ(column(r.sheet, 5, 3, 6), (Tcells{"1", "1", "1", "0"}));

@@ -126,9 +126,9 @@ TEST(ExchangeFiles, MalformedCorporaAreRefusedOrReadSafely) {
 
 TEST(ExchangeFiles, FuzzSeedCorporaReplay) {
     const fs::path corpus = source / "fuzz/corpus";
-    for (const auto &[folder, reader] : {Tcorpus{"fuzz_readtpsfile", exchangecorporareadtps},
-                                         Tcorpus{"fuzz_readntsysfile", readnts},
-                                         Tcorpus{"fuzz_readbgdatumfile", exchangecorporareaddatum}}) {
+    for (const auto &[folder, reader] :
+         {Tcorpus{"fuzz_readtpsfile", exchangecorporareadtps}, Tcorpus{"fuzz_readntsysfile", readnts},
+          Tcorpus{"fuzz_readbgdatumfile", exchangecorporareaddatum}}) {
         const auto files = exchangecorporafilesin(corpus / folder);
         EXPECT_GE(files.size(), 3u) << folder;
         for (const fs::path &f : files) {

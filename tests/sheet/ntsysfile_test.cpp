@@ -32,7 +32,8 @@ std::vector<std::vector<std::string>> block(const Tsheet &s, int rows, int cols)
 }
 
 TEST(NtsysRead, RectangularWithBothLabelLines) {
-    const Tntsysfileread r = ntsysfilereadnts("1 3L 4L 0\r\nr1 r2 r3\r\nc1 c2 c3 c4\r\n1 2 3 4\r\n5 6 7 8\r\n9 10 11 12\r\n");
+    const Tntsysfileread r =
+        ntsysfilereadnts("1 3L 4L 0\r\nr1 r2 r3\r\nc1 c2 c3 c4\r\n1 2 3 4\r\n5 6 7 8\r\n9 10 11 12\r\n");
     ASSERT_EQ(r.rc, 0);
     EXPECT_EQ(r.sheet.rowcount(), 6);
     EXPECT_EQ(r.sheet.colcount(), 8);

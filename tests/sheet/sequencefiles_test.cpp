@@ -569,23 +569,35 @@ TEST(ArlequinFiles, ReaderCases) {
         {"haploid with separators", arlequin("  DataType=DNA\r\n  GenotypicData=0\r\n", dna), 0, "", haploid},
         {"haploid without separators",
          arlequin("  DataType=DNA\r\n  LocusSeparator=NONE\r\n",
-                  sequencefilessample("p1", 2, "id1 1 ACGT\r\nid2 1 ACGA\r\n") + sequencefilessample("p2", 2, "id3 1 TCGT\r\nid4 1 A-GT\r\n")),
+                  sequencefilessample("p1", 2, "id1 1 ACGT\r\nid2 1 ACGA\r\n") +
+                      sequencefilessample("p2", 2, "id3 1 TCGT\r\nid4 1 A-GT\r\n")),
          0, "", haploid},
         {"two lines per individual",
          arlequin("  GenotypicData=1\r\n", sequencefilessample("p1", 1, "id1 1 A C G T\r\n      C C G G\r\n")), 0, "",
-         [](const Tsheet &s) { EXPECT_EQ(states(s, 3, 12), (Tstrings{"0", "A", "C", "G", "T", "C", "C", "G", "G"})); }},
+         [](const Tsheet &s) {
+             EXPECT_EQ(states(s, 3, 12), (Tstrings{"0", "A", "C", "G", "T", "C", "C", "G", "G"}));
+         }},
         {"a short second line leaves cells empty",
          arlequin("  GenotypicData=1\r\n", sequencefilessample("p1", 1, "id1 1 A C G T\r\n      C\r\n")), 0, "",
-         [](const Tsheet &s) { EXPECT_EQ(states(s, 3, 12), (Tstrings{"0", "A", "C", "G", "T", "C", "", "", ""})); }},
+         [](const Tsheet &s) {
+             EXPECT_EQ(states(s, 3, 12), (Tstrings{"0", "A", "C", "G", "T", "C", "", "", ""}));
+         }},
         {"MissingData='-'", arlequin("  MissingData='-'\r\n", dna), 0, "",
-         [](const Tsheet &s) { EXPECT_EQ(states(s, 6, 8), (Tstrings{"1", "A", "?", "G", "T"})); }},
+         [](const Tsheet &s) {
+             EXPECT_EQ(states(s, 6, 8), (Tstrings{"1", "A", "?", "G", "T"}));
+         }},
         {"MissingData=- unquoted", arlequin("  MissingData=-\r\n", dna), 0, "",
-         [](const Tsheet &s) { EXPECT_EQ(states(s, 6, 8), (Tstrings{"1", "A", "?", "G", "T"})); }},
+         [](const Tsheet &s) {
+             EXPECT_EQ(states(s, 6, 8), (Tstrings{"1", "A", "?", "G", "T"}));
+         }},
         {"MissingData=?", arlequin("  MissingData=?\r\n", dna), 0, "",
-         [](const Tsheet &s) { EXPECT_EQ(states(s, 6, 8), (Tstrings{"1", "A", "-", "G", "T"})); }},
+         [](const Tsheet &s) {
+             EXPECT_EQ(states(s, 6, 8), (Tstrings{"1", "A", "-", "G", "T"}));
+         }},
         {"frequencies, the data type after a comment mark",
-         arlequin("  DataType=FREQUENCY # haplotype frequencies\r\n", sequencefilessample("p1", 2, "h1 0.25\r\nh2 0.75\r\n")), 0,
-         "",
+         arlequin("  DataType=FREQUENCY # haplotype frequencies\r\n",
+                  sequencefilessample("p1", 2, "h1 0.25\r\nh2 0.75\r\n")),
+         0, "",
          [](const Tsheet &s) {
              EXPECT_EQ(s.cell(namecol, 3), "h1");
              EXPECT_EQ(s.cell(5, 3), "0.25");
@@ -616,7 +628,8 @@ TEST(SequenceFiles, SheetsPastTheCellLimitAreRefused) {
                                  std::to_string(maxsheetcells) + " cells a sheet may have.";
     ASSERT_LT(maxsheetcells, 142800408LL);
     const std::string fasta = ">a\r\n" + line + "\r\n";
-    const std::string arp = arlequin("  LocusSeparator=NONE\r\n", sequencefilessample("p", 1, "id 1 " + line.substr(1) + "\r\n"));
+    const std::string arp =
+        arlequin("  LocusSeparator=NONE\r\n", sequencefilessample("p", 1, "id 1 " + line.substr(1) + "\r\n"));
     for (const auto &[reader, text] : {std::pair{&readfastafile, fasta}, std::pair{&readarlequinFile, arp}}) {
         Tsheet s = fresh();
         std::string message;
@@ -663,7 +676,8 @@ void sequencefilesreadsafely(const std::string &bytes) {
 }
 
 TEST(SequenceFiles, MalformedCorpusIsRefusedOrReadSafely) {
-    const auto files = sequencefilesfilesin(std::filesystem::path(ZORV_SOURCE_DIR) / "tests/sheet/data/malformed_sequence");
+    const auto files =
+        sequencefilesfilesin(std::filesystem::path(ZORV_SOURCE_DIR) / "tests/sheet/data/malformed_sequence");
     ASSERT_GE(files.size(), 10u);
     for (const auto &f : files) {
         SCOPED_TRACE(f.filename().string());

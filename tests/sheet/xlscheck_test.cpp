@@ -126,7 +126,9 @@ TEST(XlsCheck, EachKindOfDamageIsRefusedWithItsReason) {
         {"a workbook chain in a loop", [](Txlschecklayout &l) { put32(l.bytes, l.fat + 4 * 1, 0); },
          damaged + "the sector chain of its workbook is broken."},
         {"a workbook larger than its chain",
-         [](Txlschecklayout &l) { put32(l.bytes, l.directory + 128 + 120, get32(l.bytes, l.directory + 128 + 120) + 8192); },
+         [](Txlschecklayout &l) {
+             put32(l.bytes, l.directory + 128 + 120, get32(l.bytes, l.directory + 128 + 120) + 8192);
+         },
          damaged + "the sector chain of its workbook is broken."},
         {"a name of 65535 bytes", [](Txlschecklayout &l) { put16(l.bytes, l.directory + 128 + 64, 0xFFFF); },
          damaged + "an entry of its directory is not valid."},
@@ -134,7 +136,8 @@ TEST(XlsCheck, EachKindOfDamageIsRefusedWithItsReason) {
          damaged + "an entry of its directory is not valid."},
         {"a link to an entry that does not exist", [](Txlschecklayout &l) { put32(l.bytes, l.directory + 76, 9); },
          damaged + "an entry of its directory is not valid."},
-        {"no stream named Workbook", [](Txlschecklayout &l) { l.bytes[l.directory + 128] = 'X'; }, "it holds no workbook."},
+        {"no stream named Workbook", [](Txlschecklayout &l) { l.bytes[l.directory + 128] = 'X'; },
+         "it holds no workbook."},
         {"no BOF record first", [](Txlschecklayout &l) { put16(l.bytes, l.stream, 0x0001); },
          damaged + "the workbook does not begin with a BOF record."},
         {"a record longer than a record may be", [](Txlschecklayout &l) { put16(l.bytes, l.stream + 2, 9000); },

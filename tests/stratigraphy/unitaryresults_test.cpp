@@ -64,7 +64,8 @@ std::vector<std::string> row(const Tuagrid &g, int32_t r) { return g.rows.at(sta
 
 // A selection: one row per sample with its section's group number and its
 // values; sections named by number.
-Tmyarray unitaryresultsselection(const std::vector<std::pair<int, std::vector<double>>> &rows, const std::vector<std::string> &groups) {
+Tmyarray unitaryresultsselection(const std::vector<std::pair<int, std::vector<double>>> &rows,
+                                 const std::vector<std::string> &groups) {
     Tmyarray a;
     a.numrows = static_cast<int>(rows.size());
     a.numcolumns = static_cast<int>(rows.at(0).second.size());
@@ -285,12 +286,18 @@ TEST(UnitaryResults, SectionSimilarities) {
          unitaryresultsselection({{1, {1, 1, 0, 0}}, {1, {0, 0, 3, 0}}, {2, {0, 1, 1, 1}}}, {"A", "B"}),
          {{"A", "B", "2", "50"}}},
         {"{1,2,3} and {1,2}: 66, truncated",
-         unitaryresultsselection({{1, {1, 1, 1}}, {2, {1, 2, 0}}}, {"A", "B"}), {{"A", "B", "2", "66"}}},
+         unitaryresultsselection({{1, {1, 1, 1}}, {2, {1, 2, 0}}}, {"A", "B"}),
+         {{"A", "B", "2", "66"}}},
         {"empty, ? and negative cells absent; NA last",
-         unitaryresultsselection({{1, {1, 0, MISSING}}, {2, {0, -1, 0}}, {3, {0, 0, 0}}, {4, {1, 0, 0}}}, {"A", "B", "C", "D"}),
+         unitaryresultsselection({{1, {1, 0, MISSING}}, {2, {0, -1, 0}}, {3, {0, 0, 0}}, {4, {1, 0, 0}}},
+                                 {"A", "B", "C", "D"}),
          // equal percentages where the heap sort's steps leave them
-         {{"A", "D", "1", "100"}, {"C", "D", "0", "0"}, {"A", "C", "0", "0"}, {"B", "D", "0", "0"},
-          {"A", "B", "0", "0"}, {"B", "C", "0", "NA"}}},
+         {{"A", "D", "1", "100"},
+          {"C", "D", "0", "0"},
+          {"A", "C", "0", "0"},
+          {"B", "D", "0", "0"},
+          {"A", "B", "0", "0"},
+          {"B", "C", "0", "NA"}}},
         {"one section: title row only", unitaryresultsselection({{1, {1, 1}}, {1, {0, 1}}}, {"A"}), {}},
         {"a group coming back is a further section",
          unitaryresultsselection({{1, {1, 0}}, {2, {0, 1}}, {1, {1, 1}}}, {"A", "B"}),

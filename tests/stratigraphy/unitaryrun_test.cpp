@@ -611,8 +611,8 @@ TEST_F(UnitaryRun, EveryCliqueIsAMaximalCliqueOfTheCooccurrenceGraph) {
 // C-D and D-E co-occur; A lies above D in S1 and S2 (BGD[D][A] = 2), B above
 // E in S3 (BGD[E][B] = 1). No horizon grows: four cliques.
 const std::vector<Trow> unitaryrunthreesections = {{1, "r1", "11000"}, {1, "r2", "01100"}, {1, "r3", "00110"},
-                                         {2, "r4", "10000"}, {2, "r5", "00011"}, {3, "r6", "01000"},
-                                         {3, "r7", "00001"}};
+                                                   {2, "r4", "10000"}, {2, "r5", "00011"}, {3, "r6", "01000"},
+                                                   {3, "r7", "00001"}};
 const std::vector<std::string> taxaAE = {"A", "B", "C", "D", "E"};
 
 struct Trecorder {
@@ -797,8 +797,9 @@ TEST_F(UnitaryRun, RunsThatEndEarly) {
         Tunitaryfeedback f;
         int calls = 0;
         f.hooks.progress = [&](int) { return ++calls < 3; };
-        EXPECT_EQ(unitaryrun(d, makearray(taxaAE, unitaryrunthreesections), {}, newhardsuperposgrid(), newmarkergrid(), f),
-                  Tunitaryend::stopped);
+        EXPECT_EQ(
+            unitaryrun(d, makearray(taxaAE, unitaryrunthreesections), {}, newhardsuperposgrid(), newmarkergrid(), f),
+            Tunitaryend::stopped);
         EXPECT_TRUE(rec.shown().empty());
     }
 }

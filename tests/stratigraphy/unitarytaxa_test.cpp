@@ -76,7 +76,8 @@ TEST_P(Cooccurrences, PairsListedWithCountsAndSample) {
     d.BGDOrig[2][1] = c.origab;
     const Tuagrid g = cooccurgrid(d, names(3));
     ASSERT_EQ(g.rowcount(), static_cast<int32_t>(c.rows.size()) + 1) << c.what;
-    EXPECT_EQ(unitarytaxarow(g, 0), (Tunitarytaxarow{"Taxon 1", "Taxon 2", "Cooccurrences", "Superpositions", "Ratio", "FAD tax 1 (sol)"}));
+    EXPECT_EQ(unitarytaxarow(g, 0),
+              (Tunitarytaxarow{"Taxon 1", "Taxon 2", "Cooccurrences", "Superpositions", "Ratio", "FAD tax 1 (sol)"}));
     for (std::size_t r = 0; r < c.rows.size(); ++r)
         EXPECT_EQ(unitarytaxarow(g, static_cast<int32_t>(r + 1)), c.rows[r]) << c.what << " row " << r + 1;
 }
@@ -175,24 +176,23 @@ TEST_P(Diachronism, ExtremesKeepTheirSections) {
 
 INSTANTIATE_TEST_SUITE_P(
     Grid, Diachronism,
-    ::testing::Values(
-        Tdiacase{"in no level", {level(1, 1, {2}, "", 1, 1)}, Tunitarytaxarow(15, "")},
-        // Both sections first show t1 in UA range 1..2: FADmin and FADmax name
-        // section 1. Last appearances: section 1 at 3..3, section 2 at 2..4,
-        // which is both LADmin (2 < 3) and LADmax (4 > 3). Da = 1 - 2 -> 0,
-        // Dd = 2 - 4 -> 0.
-        Tdiacase{"equal first ranges keep the first section",
-                 {level(1, 1, {1}, "", 3, 3), level(1, 2, {1}, "", 1, 2), level(2, 1, {1}, "", 2, 4),
-                  level(2, 2, {1}, "", 1, 2)},
-                 {"1", "2", "1", "1", "2", "1", "0", "2", "4", "2", "2", "4", "2", "0", "0"}},
-        // Section 3's first appearance 2..3 has FADmin's ua1 and a smaller ua2:
-        // it replaces FADmin. FADmax stays 4..6 (section 2). Da = 4 - 3 = 1;
-        // last appearances 2..5 (s1), 5..6 (s2), 2..3 (s3): LADmin 2..3 (s3),
-        // LADmax 5..6 (s2), Dd = 5 - 3 = 2, Dt = 3.
-        Tdiacase{"a later equal ua1 with smaller ua2 replaces FADmin",
-                 {level(1, 1, {1}, "", 2, 5), level(1, 2, {1}, "", 2, 4), level(2, 1, {1}, "", 5, 6),
-                  level(2, 2, {1}, "", 4, 6), level(3, 1, {1}, "", 2, 3)},
-                 {"2", "3", "3", "4", "6", "2", "1", "2", "3", "3", "5", "6", "2", "2", "3"}}));
+    ::testing::Values(Tdiacase{"in no level", {level(1, 1, {2}, "", 1, 1)}, Tunitarytaxarow(15, "")},
+                      // Both sections first show t1 in UA range 1..2: FADmin and FADmax name
+                      // section 1. Last appearances: section 1 at 3..3, section 2 at 2..4,
+                      // which is both LADmin (2 < 3) and LADmax (4 > 3). Da = 1 - 2 -> 0,
+                      // Dd = 2 - 4 -> 0.
+                      Tdiacase{"equal first ranges keep the first section",
+                               {level(1, 1, {1}, "", 3, 3), level(1, 2, {1}, "", 1, 2), level(2, 1, {1}, "", 2, 4),
+                                level(2, 2, {1}, "", 1, 2)},
+                               {"1", "2", "1", "1", "2", "1", "0", "2", "4", "2", "2", "4", "2", "0", "0"}},
+                      // Section 3's first appearance 2..3 has FADmin's ua1 and a smaller ua2:
+                      // it replaces FADmin. FADmax stays 4..6 (section 2). Da = 4 - 3 = 1;
+                      // last appearances 2..5 (s1), 5..6 (s2), 2..3 (s3): LADmin 2..3 (s3),
+                      // LADmax 5..6 (s2), Dd = 5 - 3 = 2, Dt = 3.
+                      Tdiacase{"a later equal ua1 with smaller ua2 replaces FADmin",
+                               {level(1, 1, {1}, "", 2, 5), level(1, 2, {1}, "", 2, 4), level(2, 1, {1}, "", 5, 6),
+                                level(2, 2, {1}, "", 4, 6), level(3, 1, {1}, "", 2, 3)},
+                               {"2", "3", "3", "4", "6", "2", "1", "2", "3", "3", "5", "6", "2", "2", "3"}}));
 
 // ---------------------------------------------------------------- clique statistics
 
@@ -234,9 +234,11 @@ TEST(UnitaryTaxa, FourCycleCountsAndCliqueStatistics) {
 
     const Tuagrid g = statsgrid(d, 5);
     ASSERT_EQ(g.rowcount(), 3);
-    EXPECT_EQ(unitarytaxarow(g, 0), (Tunitarytaxarow{"Clique", "Z", "Zfrac", "D", "Dfrac", "V", "Vfrac", "C", "Cfrac"}));
+    EXPECT_EQ(unitarytaxarow(g, 0),
+              (Tunitarytaxarow{"Clique", "Z", "Zfrac", "D", "Dfrac", "V", "Vfrac", "C", "Cfrac"}));
     // Clique 1 at the bottom: Z 2, Zfrac 2/3, D 2, V 2, C 1, Cfrac 1/3.
-    EXPECT_EQ(unitarytaxarow(g, 2), (Tunitarytaxarow{"q1", "2", "0.66667", "2", "0.66667", "2", "0.66667", "1", "0.3333"}));
+    EXPECT_EQ(unitarytaxarow(g, 2),
+              (Tunitarytaxarow{"q1", "2", "0.66667", "2", "0.66667", "2", "0.66667", "1", "0.3333"}));
     EXPECT_EQ(unitarytaxarow(g, 1), (Tunitarytaxarow{"q2", "2", "1", "1", "0.5", "0", "0", "1", "0.5"}));
 }
 
@@ -477,7 +479,8 @@ TEST(UnitaryTable, RowsCountsAndSortOnAndOff) {
     // And off again: the selection's order, as every drawing starts from the
     // computed codes.
     o.sort = false;
-    EXPECT_EQ(unitarytaxarow(drawuatable(d, cols, {}, o).grid, 0), (Tunitarytaxarow{"UA", "N", "D", "a", "b", "c", "d"}));
+    EXPECT_EQ(unitarytaxarow(drawuatable(d, cols, {}, o).grid, 0),
+              (Tunitarytaxarow{"UA", "N", "D", "a", "b", "c", "d"}));
     // Dictionary names in the titles.
     o.dictionary = true;
     EXPECT_EQ(unitarytaxarow(drawuatable(d, cols, {{"c", "Cardium"}}, o).grid, 0),

@@ -87,15 +87,15 @@ TEST_P(SignedRank, AgreesWithR) {
     EXPECT_EQ(r.pmonte, MISSING);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SignedRank,
-    ::testing::Values(Twilcase{"noties", x10, 2.45, 10, 0.114128327762239, 0.130859375},
-                      // ties and two values equal to the median, left out
-                      Twilcase{"ties", onesampletestsvec({3, 7, 1, 5, 9, 2, 6, 5, 8, 4, 10, 6}), 5, 10, 0.538967141125553,
-                               0.603515625},
-                      // 1..5 against 0: W 15, z 2.0226, 2 of 32 patterns
-                      Twilcase{"onetofive", onesampletestsvec({1, 2, 3, 4, 5}), 0, 5, 0.0431144, 0.0625}),
-    [](const auto &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, SignedRank,
+                         ::testing::Values(Twilcase{"noties", x10, 2.45, 10, 0.114128327762239, 0.130859375},
+                                           // ties and two values equal to the median, left out
+                                           Twilcase{"ties", onesampletestsvec({3, 7, 1, 5, 9, 2, 6, 5, 8, 4, 10, 6}), 5,
+                                                    10, 0.538967141125553, 0.603515625},
+                                           // 1..5 against 0: W 15, z 2.0226, 2 of 32 patterns
+                                           Twilcase{"onetofive", onesampletestsvec({1, 2, 3, 4, 5}), 0, 5, 0.0431144,
+                                                    0.0625}),
+                         [](const auto &info) { return info.param.name; });
 
 TEST(SignedRankEdges, WandZOfOneToFive) {
     const Tsignedrank r = signedranktest(onesampletestsvec({1, 2, 3, 4, 5}), 12, 0, {});

@@ -38,11 +38,13 @@ struct Tdistcase {
 std::vector<Tdistcase> distcases() {
     return {
         {"separate", twosampledistvec({1, 2, 3}), twosampledistvec({4, 5, 6}), 1, 0.03262165165, 2.4, 2.483502448},
-        {"ties", twosampledistvec({1, 2, 2, 3, 5}), twosampledistvec({2, 3, 3, 4, 6, 7}), 0.4333333333, 0.5498636282, 1.3036, 0.4684028635},
-        {"mix", twosampledistvec({4.2, 5.1, 3.9, 6.3, 5.5, 4.8, 5.0}), twosampledistvec({6.1, 7.2, 5.9, 6.8, 7.5, 6.0, 8.1, 6.6, 7.0}),
-         0.8571428571, 0.00211049973, 5.0002, 5.871939405},
-        {"ties both sides", twosampledistvec({3, 1, 4, 1, 5, 9, 2, 6}), twosampledistvec({5, 3, 5, 8, 9, 7, 9, 3, 2, 3}), 0.275, 0.8264987889,
-         0.8404, -0.2314620104},
+        {"ties", twosampledistvec({1, 2, 2, 3, 5}), twosampledistvec({2, 3, 3, 4, 6, 7}), 0.4333333333, 0.5498636282,
+         1.3036, 0.4684028635},
+        {"mix", twosampledistvec({4.2, 5.1, 3.9, 6.3, 5.5, 4.8, 5.0}),
+         twosampledistvec({6.1, 7.2, 5.9, 6.8, 7.5, 6.0, 8.1, 6.6, 7.0}), 0.8571428571, 0.00211049973, 5.0002,
+         5.871939405},
+        {"ties both sides", twosampledistvec({3, 1, 4, 1, 5, 9, 2, 6}),
+         twosampledistvec({5, 3, 5, 8, 9, 7, 9, 3, 2, 3}), 0.275, 0.8264987889, 0.8404, -0.2314620104},
     };
 }
 
@@ -163,10 +165,12 @@ TEST(Eppssingletonpage, ReportsWhyItCannotCompute) {
     Tdialogrecorder rec;
     double w2 = 0, p = 0;
     // About half of the pooled values tie at the quartiles.
-    EXPECT_EQ(eppssingleton(5, 4, twosampledistvec({5, 5, 5, 5, 1}), twosampledistvec({5, 5, 5, 9}), w2, p), EPPS_ZEROIQR);
+    EXPECT_EQ(eppssingleton(5, 4, twosampledistvec({5, 5, 5, 5, 1}), twosampledistvec({5, 5, 5, 9}), w2, p),
+              EPPS_ZEROIQR);
     // A value that is not finite reaches the covariance matrix.
     const double inf = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(eppssingleton(4, 4, twosampledistvec({1, 2, 3, inf}), twosampledistvec({2, 3, 4, 5}), w2, p), EPPS_SVDFAILED);
+    EXPECT_EQ(eppssingleton(4, 4, twosampledistvec({1, 2, 3, inf}), twosampledistvec({2, 3, 4, 5}), w2, p),
+              EPPS_SVDFAILED);
     EXPECT_EQ(w2, MISSING);
     EXPECT_EQ(eppssingleton(4, 4, twosampledistvec({1, 2, 3, 4}), twosampledistvec({2, 3, 4, 6}), w2, p), EPPS_OK);
     EXPECT_TRUE(rec.shown().empty());
@@ -180,12 +184,13 @@ struct Tcvcase {
 
 TEST(Coefficientofvariation, AgainstTheRScriptOfItsSteps) {
     const Tcvcase cases[] = {
-        {"1,2,3 / 1,4,9", twosampledistvec({1, 2, 3}), twosampledistvec({1, 4, 9}), 50, 86.60254038, 2.350700716, 1.344940684, 1.436801585,
-         0.07538719002, 0.15077438},
-        {"mix", twosampledistvec({4.2, 5.1, 3.9, 6.3, 5.5, 4.8, 5.0}), twosampledistvec({6.1, 7.2, 5.9, 6.8, 7.5, 6.0, 8.1, 6.6, 7.0}),
-         16.07997639, 10.85648754, 7.248381969, 5.027477376, 1.212729414, 0.1126166451, 0.2252332901},
-        {"ties, larger first", twosampledistvec({2, 2, 4, 8, 8, 3}), twosampledistvec({1, 1, 5, 7}), 62.45986366, 85.71428571, 3.470585225,
-         2.317928813, 0.9881474568, 0.1615402184, 0.3230804367},
+        {"1,2,3 / 1,4,9", twosampledistvec({1, 2, 3}), twosampledistvec({1, 4, 9}), 50, 86.60254038, 2.350700716,
+         1.344940684, 1.436801585, 0.07538719002, 0.15077438},
+        {"mix", twosampledistvec({4.2, 5.1, 3.9, 6.3, 5.5, 4.8, 5.0}),
+         twosampledistvec({6.1, 7.2, 5.9, 6.8, 7.5, 6.0, 8.1, 6.6, 7.0}), 16.07997639, 10.85648754, 7.248381969,
+         5.027477376, 1.212729414, 0.1126166451, 0.2252332901},
+        {"ties, larger first", twosampledistvec({2, 2, 4, 8, 8, 3}), twosampledistvec({1, 1, 5, 7}), 62.45986366,
+         85.71428571, 3.470585225, 2.317928813, 0.9881474568, 0.1615402184, 0.3230804367},
     };
     for (const Tcvcase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,7 +231,8 @@ TEST(Coefficientofvariation, FewBootstrapReplicatesStayInsideTheirVector) {
     EXPECT_EQ(one.lo1, one.hi1);
     EXPECT_NE(one.lo1, MISSING);
     // A stub always drawing the first value gives constant resamples: CV 0.
-    const Tcvartest stub = cvartests(twosampledistvec({1, 2, 3, 4}), twosampledistvec({2, 4, 9}), 5, {}, [] { return 0.0; });
+    const Tcvartest stub =
+        cvartests(twosampledistvec({1, 2, 3, 4}), twosampledistvec({2, 4, 9}), 5, {}, [] { return 0.0; });
     EXPECT_NEAR(stub.lo1, 2 * stub.CV1, 1e-12);
     EXPECT_NEAR(stub.hi2, 2 * stub.CV2, 1e-12);
 }
