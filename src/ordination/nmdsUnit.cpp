@@ -39,8 +39,8 @@ QLabel *nmdslabel(const char *name) { return named(new QLabel(qs("0")), name); }
 
 // The objects after the symbols: row labels, ellipses, hulls, group labels,
 // spanning tree, and the environmental vectors last.
-const Tscoreorder nmdsorder = {Tscoreobject::rowlabels, Tscoreobject::ellipses, Tscoreobject::hulls,
-                               Tscoreobject::grouplabels, Tscoreobject::mst, Tscoreobject::extra};
+const Tscoreorder nmdsscoreorder = {Tscoreobject::rowlabels,   Tscoreobject::ellipses, Tscoreobject::hulls,
+                                    Tscoreobject::grouplabels, Tscoreobject::mst,      Tscoreobject::extra};
 
 constexpr TAlphaColor envcolour = 0xFF008000u;
 
@@ -295,7 +295,7 @@ void TnmdsForm::plotplot() {
             addtext(c, cx[j] * s, cy[j] * s, 1, envcolour, name, true);
         }
     };
-    scoreplot(g, *arr, x, y, xtitle, ytitle, overlays, vectors, nmdsorder);
+    scoreplot(g, *arr, x, y, xtitle, ytitle, overlays, vectors, nmdsscoreorder);
     plot1.finish();
 }
 

@@ -28,7 +28,7 @@ std::string twosamplenum(double x) { return resulttext(x, twosampledigits); }
 
 // What a task needs of the window, copied: the window may change its
 // selection or go away while the task runs.
-struct Tsamples {
+struct Ttwosamples {
     TarrayE x, y;
     std::string name1, name2;
     int N1 = 0, N2 = 0;
@@ -36,14 +36,14 @@ struct Tsamples {
 
 // The lines every page begins with: title, the two names at tab stop a, and
 // the two N values at 100 and b.
-std::string header(const Tsamples &s, const char *title, int a, int b) {
+std::string header(const Ttwosamples &s, const char *title, int a, int b) {
     const std::string A = std::to_string(a), B = std::to_string(b);
     return std::string("<b>") + title + "</b><br><br><i><b>" + markupescaped(s.name1) + "</b></i><ind x=\"" + A +
            "\"><i><b>" + markupescaped(s.name2) + "</b></i><br>" + "<b>N:</b><ind x=\"100\">" + std::to_string(s.N1) +
            "<ind x=\"" + A + "\"><b>N:</b><ind x=\"" + B + "\">" + std::to_string(s.N2);
 }
 
-std::string treport(const Tsamples &s, int bootn, int permn, const Trunhooks &hooks) {
+std::string treport(const Ttwosamples &s, int bootn, int permn, const Trunhooks &hooks) {
     const Tttests r = ttests(s.x, s.y, bootn, permn, hooks);
     std::string t = header(s, "t tests for equal means", 220, 320) + "<br>";
     t += "<b>Mean:</b><ind x=\"100\">" + twosamplenum(r.m1) + "<ind x=\"220\"><b>Mean:</b><ind x=\"320\">" +
@@ -73,7 +73,7 @@ std::string treport(const Tsamples &s, int bootn, int permn, const Trunhooks &ho
     return t;
 }
 
-std::string Freport(const Tsamples &s, int permn, const Trunhooks &hooks) {
+std::string Freport(const Ttwosamples &s, int permn, const Trunhooks &hooks) {
     const Tftests r = ftests(s.x, s.y, permn, hooks);
     std::string t = header(s, "F test for equal variances", 200, 310) + "<br>";
     t += "<b>Variance:</b><ind x=\"100\">" + twosamplenum(r.V1) + "<ind x=\"200\"><b>Variance:</b><ind x=\"310\">" +
@@ -92,7 +92,7 @@ std::string Freport(const Tsamples &s, int permn, const Trunhooks &hooks) {
     return t;
 }
 
-std::string mannreport(const Tsamples &s, int permn, const Trunhooks &hooks) {
+std::string mannreport(const Ttwosamples &s, int permn, const Trunhooks &hooks) {
     const Tmannwhitney r = mannwhit(s.x, s.y, permn, hooks);
     std::string t = header(s, "Mann-Whitney test for equal medians", 200, 310) + "<br>";
     t += "<b>Mean rank:</b><ind x=\"100\">" + twosamplenum(r.meanrank1) +
@@ -108,7 +108,7 @@ std::string mannreport(const Tsamples &s, int permn, const Trunhooks &hooks) {
     return t;
 }
 
-std::string ksreport(Tsamples s, int permn, const Trunhooks &hooks) {
+std::string ksreport(Ttwosamples s, int permn, const Trunhooks &hooks) {
     const Tkstests r = kstests(s.x, s.y, permn, hooks);
     std::string t = header(s, "Kolmogorov-Smirnov test for equal distributions", 200, 310) + "<br><br>";
     t += "<b><i>D</i> :</b><ind x=\"100\">" + twosamplenum(r.D) +
@@ -118,19 +118,19 @@ std::string ksreport(Tsamples s, int permn, const Trunhooks &hooks) {
     return t;
 }
 
-std::string adreport(const Tsamples &s, const Trunhooks &hooks) {
+std::string adreport(const Ttwosamples &s, const Trunhooks &hooks) {
     return header(s, "Anderson-Darling test for equal distributions", 230, 330) + "<br><br>" +
            adtestlines(adtest(s.x, s.y, hooks));
 }
 
-std::string esreport(const Tsamples &s) {
+std::string esreport(const Ttwosamples &s) {
     double w2 = MISSING, p = 1;
     const int status = eppssingleton(s.N1, s.N2, s.x, s.y, w2, p);
     return header(s, "Epps-Singleton test for equal distributions", 200, 310) + "<br><br>" +
            eppstestlines(status, w2, p, s.N1, s.N2);
 }
 
-std::string cvreport(const Tsamples &s, int bootn, const Trunhooks &hooks) {
+std::string cvreport(const Ttwosamples &s, int bootn, const Trunhooks &hooks) {
     std::string t = header(s, "Fligner-Kileen test for equal coefficients of variation", 220, 330) + "<br>";
     const Tcvartest r = cvartests(s.x, s.y, bootn, hooks);
     if (r.nonpositive1)
@@ -293,7 +293,7 @@ void TtwosampleForm::selectiontaken() {
 
 void TtwosampleForm::moodtests() {
     const Tmood r = moodtest(vec1, vec2);
-    const Tsamples s{vec1, vec2, name1, name2, N1, N2};
+    const Ttwosamples s{vec1, vec2, name1, name2, N1, N2};
     mood_HTMLText->settext(header(s, "Mood test for equal medians", 200, 310) + "<br><br>" +
                            "<b>Chi<sup>2</sup>:</b><ind x=\"100\">" + twosamplenum(r.chi2) +
                            "<ind x=\"200\"><b><i>p</i> (same med.):</b>" + "<ind x=\"310\">" + twosamplenum(r.p) +
@@ -313,7 +313,7 @@ bool TtwosampleForm::computeresults() {
         return false;
     moodtests();
     starttask<Tmainreports>(
-        [s = Tsamples{vec1, vec2, name1, name2, N1, N2}, b = *bootn, p = *permn, fp = *Fpermn, mp = *mannpermn,
+        [s = Ttwosamples{vec1, vec2, name1, name2, N1, N2}, b = *bootn, p = *permn, fp = *Fpermn, mp = *mannpermn,
          kp = *kspermn, cb = *cvbootn](const Trunhooks &hooks) {
             // Each page's loops show as a share of the bar, in the order
             // they run.
@@ -342,7 +342,7 @@ void TtwosampleForm::computeButtonClick() {
     const auto permn = bootn ? readcount(*permEdit, "Permutation N:") : std::nullopt;
     if (!columns || !permn)
         return;
-    starttask<std::string>([s = Tsamples{vec1, vec2, name1, name2, N1, N2}, b = *bootn,
+    starttask<std::string>([s = Ttwosamples{vec1, vec2, name1, name2, N1, N2}, b = *bootn,
                             p = *permn](const Trunhooks &hooks) { return treport(s, b, p, hooks); },
                            [this](std::string &r) { t_HTMLText->settext(r); });
 }
@@ -351,7 +351,7 @@ void TtwosampleForm::F_computeButtonClick() {
     const auto permn = readcount(*F_permEdit, "Permutation N:");
     if (!columns || !permn)
         return;
-    starttask<std::string>([s = Tsamples{vec1, vec2, name1, name2, N1, N2},
+    starttask<std::string>([s = Ttwosamples{vec1, vec2, name1, name2, N1, N2},
                             p = *permn](const Trunhooks &hooks) { return Freport(s, p, hooks); },
                            [this](std::string &r) { F_HTMLText->settext(r); });
 }
@@ -360,7 +360,7 @@ void TtwosampleForm::mann_computeButtonClick() {
     const auto permn = readcount(*mann_permEdit, "Permutation N:");
     if (!columns || !permn)
         return;
-    starttask<std::string>([s = Tsamples{vec1, vec2, name1, name2, N1, N2},
+    starttask<std::string>([s = Ttwosamples{vec1, vec2, name1, name2, N1, N2},
                             p = *permn](const Trunhooks &hooks) { return mannreport(s, p, hooks); },
                            [this](std::string &r) { mann_HTMLText->settext(r); });
 }
@@ -369,7 +369,7 @@ void TtwosampleForm::ks_computeButtonClick() {
     const auto permn = readcount(*ks_permEdit, "Permutation N:");
     if (!columns || !permn)
         return;
-    starttask<std::string>([s = Tsamples{vec1, vec2, name1, name2, N1, N2},
+    starttask<std::string>([s = Ttwosamples{vec1, vec2, name1, name2, N1, N2},
                             p = *permn](const Trunhooks &hooks) { return ksreport(s, p, hooks); },
                            [this](std::string &r) { ks_HTMLText->settext(r); });
 }
@@ -378,7 +378,7 @@ void TtwosampleForm::cvar_computeButtonClick() {
     const auto bootn = readcount(*CV_bootEdit, "Bootstrap N:");
     if (!columns || !bootn)
         return;
-    starttask<std::string>([s = Tsamples{vec1, vec2, name1, name2, N1, N2},
+    starttask<std::string>([s = Ttwosamples{vec1, vec2, name1, name2, N1, N2},
                             b = *bootn](const Trunhooks &hooks) { return cvreport(s, b, hooks); },
                            [this](std::string &r) { cvar_HTMLText->settext(r); });
 }
