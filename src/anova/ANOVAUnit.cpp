@@ -33,12 +33,11 @@
 
 namespace {
 
-const Tanalysisspec spec{"ANOVAForm", "Several-sample tests", "anova.html", Tanalysisdata::columnsbygroup};
+const Tanalysisspec anovaspec{"ANOVAForm", "Several-sample tests", "anova.html", Tanalysisdata::columnsbygroup};
 
 constexpr int permutations = 99999;
 
 std::string num(double x, int digits) { return resulttext(x, digits); }
-std::string ind(int x) { return "<ind x=\"" + std::to_string(x) + "\">"; }
 
 Tresultgrid *pairgrid(const char *name) {
     auto *g = named(new Tresultgrid, name);
@@ -82,7 +81,7 @@ TarrayE toarray(const std::vector<double> &v) {
 
 } // namespace
 
-TANOVAForm::TANOVAForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 346) {
+TANOVAForm::TANOVAForm(QWidget *owner) : Tanalysisframe(owner, anovaspec), plot(this, "PaintBox1", 381, 346) {
     anova_HTMLText = named(new Treporttext, "anova_HTMLText");
     anova_HTMLText->settext("Computing ...");
     kruskal_HTMLText = named(new Treporttext, "kruskal_HTMLText");

@@ -21,9 +21,7 @@
 
 namespace {
 
-const Tanalysisspec spec{"ancovaForm", "One-way ANCOVA", "ancova.html", Tanalysisdata::columns};
-
-std::string ind(int x) { return "<ind x=\"" + std::to_string(x) + "\">"; }
+const Tanalysisspec ancovaspec{"ancovaForm", "One-way ANCOVA", "ancova.html", Tanalysisdata::columns};
 
 // Each group named by what tells it apart from the others: its y column's
 // name where no other group's bears it; where that name repeats (every
@@ -55,7 +53,7 @@ std::vector<std::string> groupnames(const Tcolumns &columns, int groups) {
 
 } // namespace
 
-TancovaForm::TancovaForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 346) {
+TancovaForm::TancovaForm(QWidget *owner) : Tanalysisframe(owner, ancovaspec), plot(this, "PaintBox1", 381, 346) {
     ancova_HTMLText = named(new Treporttext, "ancova_HTMLText");
     labelsCheck = check("labelsCheck", "Row labels");
     graphsetButton = button("graphsetButton", "Graph settings");

@@ -21,14 +21,15 @@
 
 namespace {
 
-const Tanalysisspec spec{"combineErrorsForm", "Combine errors", "combineerrors.html", Tanalysisdata::array};
+const Tanalysisspec combineerrorsspec{"combineErrorsForm", "Combine errors", "combineerrors.html",
+                                      Tanalysisdata::array};
 
 constexpr TAlphaColor curvecolour = 0xFFFF0000u; // opaque red
 
 } // namespace
 
 TcombineErrorsForm::TcombineErrorsForm(QWidget *owner)
-    : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 392, 360) {
+    : Tanalysisframe(owner, combineerrorsspec), plot(this, "PaintBox1", 392, 360) {
     binsSpin = named(new QSpinBox, "binsSpin");
     binsSpin->setRange(1, 1000);
     startEdit = edit("startEdit", "");

@@ -22,14 +22,14 @@
 
 namespace {
 
-const Tanalysisspec spec{"contingencyForm", "Contingency table", "contigency.html", Tanalysisdata::array};
+const Tanalysisspec contingencyspec{"contingencyForm", "Contingency table", "contigency.html", Tanalysisdata::array};
 
 constexpr int digits = 5;
 
-std::string num(double x) { return resulttext(x, digits); }
+std::string contingencynum(double x) { return resulttext(x, digits); }
 
 // A p that a Monte Carlo loop or the exact test could not give.
-std::string pornotavailable(double p) { return p == MISSING ? "Not available" : num(p); }
+std::string pornotavailable(double p) { return p == MISSING ? "Not available" : contingencynum(p); }
 
 std::string withthousands(int64_t v) {
     std::string s = std::to_string(v);
@@ -100,7 +100,7 @@ Tfisherresult exacttest(const Texactinput &in, const Trunhooks &taskhooks) {
 
 } // namespace
 
-TcontingencyForm::TcontingencyForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TcontingencyForm::TcontingencyForm(QWidget *owner) : Tanalysisframe(owner, contingencyspec) {
     contingency_HTMLText = named(new Treporttext, "contingency_HTMLText");
     permEdit = edit("permEdit", "9999");
     permEdit->setAlignment(Qt::AlignRight);
@@ -274,8 +274,8 @@ void TcontingencyForm::columnsplot() {
     std::string t = "<center><b>Chi squared</b></center><br><br>";
     t += "<b>Rows, columns:</b><ind x=\"110\">" + std::to_string(r) + ", " + std::to_string(c) +
          "<ind x=\"200\"><b>Degrees freedom:</b><ind x=\"310\">" + std::to_string(df) + "<br>";
-    t += "<b>Chi<sup>2</sup>:</b><ind x=\"110\">" + num(chisqorg) +
-         "<ind x=\"200\"><b><i>p</i> (no assoc.):</b><ind x=\"310\">" + num(p) + "<br>";
+    t += "<b>Chi<sup>2</sup>:</b><ind x=\"110\">" + contingencynum(chisqorg) +
+         "<ind x=\"200\"><b><i>p</i> (no assoc.):</b><ind x=\"310\">" + contingencynum(p) + "<br>";
     // Other programs correct a 2 x 2 table's chi-square by default (Yates):
     // this one is not, which the figures alone would not tell.
     if (independence && r == 2 && c == 2)
@@ -286,10 +286,10 @@ void TcontingencyForm::columnsplot() {
         if (exact_err)
             t += "Not available<br>" + whynotavailable(errmsg, arrI, r, c, montecarlop != MISSING) + "<hr><br>";
         else
-            t += "<b><i>p</i> (no assoc.):</b><ind x=\"110\">" + num(fisherp) + "<br><hr><br>";
+            t += "<b><i>p</i> (no assoc.):</b><ind x=\"110\">" + contingencynum(fisherp) + "<br><hr><br>";
         t += "<center><b>Other statistics</b></center><br><br>";
-        t += "<b>Cramer\u00b4s <i>V</i> :</b><ind x=\"110\">" + num(V) + "<ind x=\"200\"><b>Contingency <i>C</i> :</b>" +
-             "<ind x=\"310\">" + num(C) + "<br>";
+        t += "<b>Cramer\u00b4s <i>V</i> :</b><ind x=\"110\">" + contingencynum(V) +
+             "<ind x=\"200\"><b>Contingency <i>C</i> :</b>" + "<ind x=\"310\">" + contingencynum(C) + "<br>";
     }
     contingency_HTMLText->settext(t);
 }
@@ -314,7 +314,7 @@ void TcontingencyForm::filltable() {
         const TarrayDD res = residuals(arrI, r, c, static_cast<Tresidualkind>(kind));
         for (int i = 1; i <= r; ++i)
             for (int j = 1; j <= c; ++j)
-                g.setcells(j, i, num(res[i][j]));
+                g.setcells(j, i, contingencynum(res[i][j]));
     } else {
         for (int i = 1; i <= r; ++i) {
             if (c < 2 || kind >= 2) {
@@ -323,7 +323,7 @@ void TcontingencyForm::filltable() {
                 continue;
             }
             const double o = arr->arr[i][1], e = arr->arr[i][2];
-            g.setcells(1, i, num(kind == 0 ? o - e : (o - e) / std::sqrt(e)));
+            g.setcells(1, i, contingencynum(kind == 0 ? o - e : (o - e) / std::sqrt(e)));
             g.setcells(2, i, "0");
         }
     }

@@ -13,18 +13,18 @@
 
 namespace {
 
-const Tanalysisspec spec{"countratioForm", "Confidence interval on count ratio", "countratio.html",
-                         Tanalysisdata::none};
+const Tanalysisspec countratiospec{"countratioForm", "Confidence interval on count ratio", "countratio.html",
+                                   Tanalysisdata::none};
 
-std::string num(double x) { return resulttext(x, 5); }
+std::string countrationum(double x) { return resulttext(x, 5); }
 
 std::string line(const char *label, double lo, double hi) {
-    return std::string(label) + "<ind x=\"200\">" + num(lo) + "; " + num(hi) + "<br>";
+    return std::string(label) + "<ind x=\"200\">" + countrationum(lo) + "; " + countrationum(hi) + "<br>";
 }
 
 } // namespace
 
-TcountratioForm::TcountratioForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TcountratioForm::TcountratioForm(QWidget *owner) : Tanalysisframe(owner, countratiospec) {
     aEdit = edit("aEdit", "50");
     bEdit = edit("bEdit", "50");
     cEdit = edit("cEdit", "50");
@@ -64,8 +64,8 @@ void TcountratioForm::computeButtonClick() {
         return;
     }
     const Tcountratio r = countratio(a, b, c, replicates, {});
-    std::string s = "<b><i>r</i> :</b><ind x=\"40\">" + num(r.r) + "<ind x=\"150\"><b><i>N</i> :</b><ind x=\"190\">" +
-                    std::to_string(r.N) + "<br><br>";
+    std::string s = "<b><i>r</i> :</b><ind x=\"40\">" + countrationum(r.r) +
+                    "<ind x=\"150\"><b><i>N</i> :</b><ind x=\"190\">" + std::to_string(r.N) + "<br><br>";
     s += line("<b>95% CI, parametric:</b>", r.parametriclower, r.parametricupper);
     s += line("<b>95% CI, bootstrap (simple):</b>", r.simplelower, r.simpleupper);
     s += line("<b>95% CI, bootstrap (percentile):</b>", r.percentilelower, r.percentileupper);

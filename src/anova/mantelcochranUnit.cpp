@@ -9,14 +9,14 @@
 
 namespace {
 
-const Tanalysisspec spec{"mantelcochranForm", "Mantel-Cochran-Haenszel test", "mantelcochran.html",
-                         Tanalysisdata::array};
+const Tanalysisspec mantelcochranspec{"mantelcochranForm", "Mantel-Cochran-Haenszel test", "mantelcochran.html",
+                                      Tanalysisdata::array};
 
-std::string num(double x) { return resulttext(x, 5); }
+std::string mantelcochrannum(double x) { return resulttext(x, 5); }
 
 } // namespace
 
-TmantelcochranForm::TmantelcochranForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TmantelcochranForm::TmantelcochranForm(QWidget *owner) : Tanalysisframe(owner, mantelcochranspec) {
     TMSFMXHTMLText1 = named(new Treporttext, "TMSFMXHTMLText1");
     body()->addWidget(TMSFMXHTMLText1, 1);
     setcopysource({nullptr, TMSFMXHTMLText1});
@@ -41,8 +41,8 @@ bool TmantelcochranForm::checkselection() {
 
 bool TmantelcochranForm::computeresults() {
     const Tmantelhaenszel m = mantelhaenszel(arr->arr, arr->numrows);
-    TMSFMXHTMLText1->settext("<b>chi<sup>2</sup><sub>MH</sub></b>:<ind x=\"150\">" + num(m.chi2) + "<br>" +
-                             "<b><i>p</i> (same)</b>:<ind x=\"150\">" + num(m.p) + "<br>" +
-                             "<b>Common odds ratio</b>:<ind x=\"150\">" + num(m.oddsratio) + "<br>");
+    TMSFMXHTMLText1->settext("<b>chi<sup>2</sup><sub>MH</sub></b>:<ind x=\"150\">" + mantelcochrannum(m.chi2) + "<br>" +
+                             "<b><i>p</i> (same)</b>:<ind x=\"150\">" + mantelcochrannum(m.p) + "<br>" +
+                             "<b>Common odds ratio</b>:<ind x=\"150\">" + mantelcochrannum(m.oddsratio) + "<br>");
     return true;
 }

@@ -19,13 +19,15 @@
 
 namespace {
 
-const Tanalysisspec spec{"multiplepropForm", "Multiple proportion CIs", "multipleprop.html", Tanalysisdata::array};
+const Tanalysisspec multiplepropspec{"multiplepropForm", "Multiple proportion CIs", "multipleprop.html",
+                                     Tanalysisdata::array};
 
 constexpr int missingcount = 2147483647;
 
 } // namespace
 
-TmultiplepropForm::TmultiplepropForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 346) {
+TmultiplepropForm::TmultiplepropForm(QWidget *owner)
+    : Tanalysisframe(owner, multiplepropspec), plot(this, "PaintBox1", 381, 346) {
     confidenceCheck = check("confidenceCheck", "95% confidence", true);
     fenceCheck = check("fenceCheck", "Connecting line");
     flipCheck = check("flipCheck", "Flip axes");

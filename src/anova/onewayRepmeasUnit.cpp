@@ -21,15 +21,14 @@
 
 namespace {
 
-const Tanalysisspec spec{"onewayrepmeasForm", "Several-sample repeated measures tests", "onewayrepmeas.html",
-                         Tanalysisdata::array};
+const Tanalysisspec onewayrepmeasspec{"onewayrepmeasForm", "Several-sample repeated measures tests",
+                                      "onewayrepmeas.html", Tanalysisdata::array};
 
-constexpr int permutations = 9999;
+constexpr int onewayrepmeaspermutations = 9999;
 
-std::string ind(int x) { return "<ind x=\"" + std::to_string(x) + "\">"; }
-std::string num(double x, int digits) { return resulttext(x, digits); }
+std::string onewayrepmeasnum(double x, int digits) { return resulttext(x, digits); }
 
-Tresultgrid *pairgrid(const char *name) {
+Tresultgrid *onewayrepmeaspairgrid(const char *name) {
     auto *g = named(new Tresultgrid, name);
     g->horizontalHeader()->setDefaultSectionSize(100);
     g->verticalHeader()->setDefaultSectionSize(20);
@@ -37,7 +36,7 @@ Tresultgrid *pairgrid(const char *name) {
     return g;
 }
 
-QWidget *gridpage(QWidget *top, Tresultgrid *grid) {
+QWidget *onewayrepmeasgridpage(QWidget *top, Tresultgrid *grid) {
     auto *page = new QWidget;
     auto *col = new QVBoxLayout(page);
     auto *row = new QHBoxLayout;
@@ -50,7 +49,7 @@ QWidget *gridpage(QWidget *top, Tresultgrid *grid) {
 
 // A k + 1 by k + 1 pair grid with the names as headers, every other cell
 // empty and white, so nothing of a larger earlier run stays highlighted.
-void setuppairs(Tresultgrid &g, const std::vector<std::string> &names) {
+void onewayrepmeassetuppairs(Tresultgrid &g, const std::vector<std::string> &names) {
     const int k = static_cast<int>(names.size());
     for (int r = 0; r < g.rowcount(); ++r)
         for (int c = 0; c < g.colcount(); ++c)
@@ -66,11 +65,11 @@ void setuppairs(Tresultgrid &g, const std::vector<std::string> &names) {
 
 } // namespace
 
-TonewayrepmeasForm::TonewayrepmeasForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TonewayrepmeasForm::TonewayrepmeasForm(QWidget *owner) : Tanalysisframe(owner, onewayrepmeasspec) {
     anova_HTMLText = named(new Treporttext, "anova_HTMLText");
     friedman_HTMLText = named(new Treporttext, "friedman_HTMLText");
-    TMSFMXGrid1 = pairgrid("TMSFMXGrid1");
-    TMSFMXGrid2 = pairgrid("TMSFMXGrid2");
+    TMSFMXGrid1 = onewayrepmeaspairgrid("TMSFMXGrid1");
+    TMSFMXGrid2 = onewayrepmeaspairgrid("TMSFMXGrid2");
     Label8 = named(new QLabel("Tukey's Q below the diagonal, p(same) above the diagonal. Significant comparisons are pink."),
                    "Label8");
     mannwhitCombo = combo("mannwhitCombo", {"Raw p values, uncorrected significance",
@@ -78,9 +77,9 @@ TonewayrepmeasForm::TonewayrepmeasForm(QWidget *owner) : Tanalysisframe(owner, s
                                             "Bonferroni corrected p values", "Wilcoxon W"});
 
     addpage("Repeated-measures ANOVA", {nullptr, anova_HTMLText}, anova_HTMLText);
-    addpage("Tukey's pairwise", {TMSFMXGrid1}, gridpage(Label8, TMSFMXGrid1));
+    addpage("Tukey's pairwise", {TMSFMXGrid1}, onewayrepmeasgridpage(Label8, TMSFMXGrid1));
     addpage("Friedman test", {nullptr, friedman_HTMLText}, friedman_HTMLText);
-    addpage("Wilcoxon pairwise", {TMSFMXGrid2}, gridpage(mannwhitCombo, TMSFMXGrid2));
+    addpage("Wilcoxon pairwise", {TMSFMXGrid2}, onewayrepmeasgridpage(mannwhitCombo, TMSFMXGrid2));
     TabControl1->setCurrentIndex(0);
     connect(mannwhitCombo, &QComboBox::currentIndexChanged, this, [this] { fillwilcox(); });
     // The permutations on many subjects take a while: their progress shows,
@@ -124,7 +123,7 @@ bool TonewayrepmeasForm::computeresults() {
     show();
     starttask<Trun>(
         [x = arr->arr, n, k, r = std::move(r), threads](const Trunhooks &hooks) {
-            Trepmeastests tests = repmeastests(x, n, k, r, permutations, threads, hooks);
+            Trepmeastests tests = repmeastests(x, n, k, r, onewayrepmeaspermutations, threads, hooks);
             return Trun{r, std::move(tests)};
         },
         [this](Trun &run) {
@@ -155,8 +154,8 @@ bool TonewayrepmeasForm::anova(const Trepmeasanova &r, double pperm) {
 }
 
 void TonewayrepmeasForm::anovareport(const Trepmeasanova &r, double pperm) {
-    auto n6 = [](double x) { return num(x, 6); };
-    auto n4 = [](double x) { return num(x, 4); };
+    auto n6 = [](double x) { return onewayrepmeasnum(x, 6); };
+    auto n4 = [](double x) { return onewayrepmeasnum(x, 4); };
     auto line = [&](const char *label, double SS, int df, double MS) {
         return std::string("<b>") + label + "</b>" + ind(150) + n6(SS) + ind(250) + std::to_string(df) + ind(300) +
                n6(MS);
@@ -179,17 +178,17 @@ void TonewayrepmeasForm::anovareport(const Trepmeasanova &r, double pperm) {
 
 void TonewayrepmeasForm::tukeygrid(const Trepmeasanova &r) {
     Tresultgrid &g = *TMSFMXGrid1;
-    setuppairs(g, names());
+    onewayrepmeassetuppairs(g, names());
     for (int j = 1; j <= r.k; ++j)
         for (int l = j + 1; l <= r.k; ++l) {
-            g.setcells(j, l, num(r.tukeyQ[j][l], 4));
+            g.setcells(j, l, onewayrepmeasnum(r.tukeyQ[j][l], 4));
             setpcell(g, l, j, r.tukeyP[j][l], 4);
         }
 }
 
 void TonewayrepmeasForm::friedman(const Tfriedman &f, Twilcoxonpairs &&w) {
     friedmanreport(f);
-    setuppairs(*TMSFMXGrid2, names());
+    onewayrepmeassetuppairs(*TMSFMXGrid2, names());
     wilcoxP = std::move(w.P);
     wilcoxbonfP = std::move(w.bonfP);
     wilcoxW = std::move(w.W);
@@ -198,7 +197,7 @@ void TonewayrepmeasForm::friedman(const Tfriedman &f, Twilcoxonpairs &&w) {
 }
 
 void TonewayrepmeasForm::friedmanreport(const Tfriedman &f) {
-    auto n5 = [](double x) { return num(x, 5); };
+    auto n5 = [](double x) { return onewayrepmeasnum(x, 5); };
     std::string t = "<b>Test for equal medians</b><br><br>";
     t += "<b>chi<sup>2</sup>:</b>" + ind(200) + n5(f.Q) + ind(300) + "<b>Degrees of freedom:</b>" + ind(450) +
          std::to_string(f.df) + "<br>";

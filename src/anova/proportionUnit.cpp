@@ -12,9 +12,9 @@
 
 namespace {
 
-const Tanalysisspec spec{"proportionForm", "Single proportion", "proportion.html", Tanalysisdata::none};
+const Tanalysisspec proportionspec{"proportionForm", "Single proportion", "proportion.html", Tanalysisdata::none};
 
-std::string line(const std::string &label, const std::string &value) {
+std::string proportionline(const std::string &label, const std::string &value) {
     return label + "<ind x=\"170\">" + value + "<br>";
 }
 
@@ -22,7 +22,7 @@ std::string interval(double lo, double hi) { return "(" + resulttext(lo, 4) + " 
 
 } // namespace
 
-TproportionForm::TproportionForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TproportionForm::TproportionForm(QWidget *owner) : Tanalysisframe(owner, proportionspec) {
     obsEdit = edit("obsEdit", "0");
     nEdit = edit("nEdit", "0");
     hypEdit = edit("hypEdit", "");
@@ -77,12 +77,12 @@ void TproportionForm::tcomputeButtonClick() {
         return;
     }
     const Tsingleproportion r = singleproportion(p, N, p0);
-    std::string s = line("<b>Observed proportion:</b>", resulttext(p, 5));
-    s += line("<b><i>N</i> </b>:", std::to_string(N));
-    s += line("<b>95% conf. interval (exact):</b>", interval(r.exactlower, r.exactupper));
-    s += line("<b>95% conf. interval (normal):</b>", interval(r.normallower, r.normalupper)) + "<br>";
-    s += line("<b>Hypothetical proportion:</b>", resulttext(p0, 5)) + "<br>";
-    s += line("<b><i>Z</i> </b>:", resulttext(r.z, 5));
-    s += line("<b><i>p</i> (same)</b>:", resulttext(r.p, 5)) + "<br>";
+    std::string s = proportionline("<b>Observed proportion:</b>", resulttext(p, 5));
+    s += proportionline("<b><i>N</i> </b>:", std::to_string(N));
+    s += proportionline("<b>95% conf. interval (exact):</b>", interval(r.exactlower, r.exactupper));
+    s += proportionline("<b>95% conf. interval (normal):</b>", interval(r.normallower, r.normalupper)) + "<br>";
+    s += proportionline("<b>Hypothetical proportion:</b>", resulttext(p0, 5)) + "<br>";
+    s += proportionline("<b><i>Z</i> </b>:", resulttext(r.z, 5));
+    s += proportionline("<b><i>p</i> (same)</b>:", resulttext(r.p, 5)) + "<br>";
     p_HTMLText->settext(s);
 }

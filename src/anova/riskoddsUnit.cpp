@@ -9,20 +9,22 @@
 
 namespace {
 
-const Tanalysisspec spec{"riskoddsForm", "Risk/odds", "riskodds.html", Tanalysisdata::array};
+const Tanalysisspec riskoddsspec{"riskoddsForm", "Risk/odds", "riskodds.html", Tanalysisdata::array};
 
-std::string num(double x) { return resulttext(x, 5); }
+std::string riskoddsnum(double x) { return resulttext(x, 5); }
 
 // A 95% interval with 4 digits.
-std::string interval(double lo, double hi) { return "[" + resulttext(lo, 4) + " .. " + resulttext(hi, 4) + "]"; }
+std::string riskoddsinterval(double lo, double hi) {
+    return "[" + resulttext(lo, 4) + " .. " + resulttext(hi, 4) + "]";
+}
 
-std::string line(const std::string &label, const std::string &value) {
+std::string riskoddsline(const std::string &label, const std::string &value) {
     return label + "<ind x=\"150\">" + value + "<br>";
 }
 
 } // namespace
 
-TriskoddsForm::TriskoddsForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TriskoddsForm::TriskoddsForm(QWidget *owner) : Tanalysisframe(owner, riskoddsspec) {
     TMSFMXHTMLText1 = named(new Treporttext, "TMSFMXHTMLText1");
     body()->addWidget(TMSFMXHTMLText1, 1);
     setcopysource({nullptr, TMSFMXHTMLText1});
@@ -58,28 +60,28 @@ bool TriskoddsForm::computeresults() {
     const TarrayDD &t = arr->arr;
     const Triskodds r = riskodds(t[1][1], t[1][2], t[2][1], t[2][2]);
     const std::string same = "<b><i>p</i> (same):</b>", ratio1 = "<b><i>p</i> (ratio=1):</b>";
-    std::string s = line("<b>Risk difference:</b>", num(r.RD));
-    s += line("<b>95% confidence:</b>", interval(r.RDlo, r.RDhi));
-    s += line("<b><i>z pooled:</i></b>", num(r.zpooled));
-    s += line(same, num(r.ppooled));
-    s += line("<b><i>z unpooled:</i></b>", num(r.zunpooled));
-    s += line(same, num(r.punpooled));
+    std::string s = riskoddsline("<b>Risk difference:</b>", riskoddsnum(r.RD));
+    s += riskoddsline("<b>95% confidence:</b>", riskoddsinterval(r.RDlo, r.RDhi));
+    s += riskoddsline("<b><i>z pooled:</i></b>", riskoddsnum(r.zpooled));
+    s += riskoddsline(same, riskoddsnum(r.ppooled));
+    s += riskoddsline("<b><i>z unpooled:</i></b>", riskoddsnum(r.zunpooled));
+    s += riskoddsline(same, riskoddsnum(r.punpooled));
     // Each figure that is not available says why.
     if (r.zunpooled == MISSING)
         s += "<i>A risk of 0 or 1 leaves its group no variance: no unpooled test.</i><br>";
     s += "<hr><br>";
     const bool zerocell = t[1][1] == 0 || t[1][2] == 0 || t[2][1] == 0 || t[2][2] == 0;
-    s += line("<b>Risk ratio:</b>", num(r.RR));
-    s += line("<b>95% confidence:</b>", interval(r.RRlo, r.RRhi));
-    s += line("<b><i>z:</i></b>", num(r.zRR));
-    s += line(ratio1, num(r.pRR));
+    s += riskoddsline("<b>Risk ratio:</b>", riskoddsnum(r.RR));
+    s += riskoddsline("<b>95% confidence:</b>", riskoddsinterval(r.RRlo, r.RRhi));
+    s += riskoddsline("<b><i>z:</i></b>", riskoddsnum(r.zRR));
+    s += riskoddsline(ratio1, riskoddsnum(r.pRR));
     if (zerocell && r.RRlo == MISSING)
         s += "<i>A zero count of events: the risk ratio has no interval or test.</i><br>";
     s += "<br><hr><br>";
-    s += line("<b>Odds ratio:</b>", num(r.OR));
-    s += line("<b>95% confidence:</b>", interval(r.ORlo, r.ORhi));
-    s += line("<b><i>z:</i></b>", num(r.zOR));
-    s += line(ratio1, num(r.pOR));
+    s += riskoddsline("<b>Odds ratio:</b>", riskoddsnum(r.OR));
+    s += riskoddsline("<b>95% confidence:</b>", riskoddsinterval(r.ORlo, r.ORhi));
+    s += riskoddsline("<b><i>z:</i></b>", riskoddsnum(r.zOR));
+    s += riskoddsline(ratio1, riskoddsnum(r.pOR));
     if (zerocell)
         s += "<i>A zero cell: the odds ratio has no interval or test.</i><br>";
     TMSFMXHTMLText1->settext(s);

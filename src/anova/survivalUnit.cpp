@@ -21,9 +21,9 @@
 
 namespace {
 
-const Tanalysisspec spec{"survivalForm", "Survival analysis", "survival.html", Tanalysisdata::columns};
+const Tanalysisspec survivalspec{"survivalForm", "Survival analysis", "survival.html", Tanalysisdata::columns};
 
-std::string num(double x, int digits = 5) { return resulttext(x, digits); }
+std::string survivalnum(double x, int digits = 5) { return resulttext(x, digits); }
 
 // The usable rows of one pair of columns: both cells present, in row order.
 Tsurvivalgroup usablerows(const Tcolumn &times, const Tcolumn &codes) {
@@ -43,7 +43,7 @@ Tsurvivalgroup usablerows(const Tcolumn &times, const Tcolumn &codes) {
 
 } // namespace
 
-TsurvivalForm::TsurvivalForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 346) {
+TsurvivalForm::TsurvivalForm(QWidget *owner) : Tanalysisframe(owner, survivalspec), plot(this, "PaintBox1", 381, 346) {
     censorCheck = check("censorCheck", "Censoring marks");
     graphsetButton = button("graphsetButton", "Graph settings");
     TMSFMXGrid1 = named(new Tresultgrid, "TMSFMXGrid1");
@@ -178,8 +178,9 @@ void TsurvivalForm::writereport() {
     for (int g = 0; g < std::min(numcurves, 2); ++g) {
         const Tsurvivalgroup &s = result.groups[static_cast<std::size_t>(g)];
         t += "<b>" + markupescaped(names[static_cast<std::size_t>(g)]) + "</b><br>";
-        t += "<b>Average time:</b><ind x=\"100\">" + num(survivalaveragetime(s)) +
-             "<ind x=\"200\"><b>Average hazard:</b><ind x=\"300\">" + num(survivalaveragehazard(s)) + "<br><br>";
+        t += "<b>Average time:</b><ind x=\"100\">" + survivalnum(survivalaveragetime(s)) +
+             "<ind x=\"200\"><b>Average hazard:</b><ind x=\"300\">" + survivalnum(survivalaveragehazard(s)) +
+             "<br><br>";
     }
     if (result.tested) {
         const std::pair<const char *, const Tsurvivaltest *> tests[] = {
@@ -190,8 +191,8 @@ void TsurvivalForm::writereport() {
                 continue;
             }
             t += std::string("<b>") + title + "</b><br>";
-            t += "<b>chi<sup>2</sup>:</b><ind x=\"100\">" + num(test->chi2) +
-                 "<ind x=\"200\"><b><i>p</i> (same):</b><ind x=\"300\">" + num(test->p) + "<br><br>";
+            t += "<b>chi<sup>2</sup>:</b><ind x=\"100\">" + survivalnum(test->chi2) +
+                 "<ind x=\"200\"><b><i>p</i> (same):</b><ind x=\"300\">" + survivalnum(test->p) + "<br><br>";
         }
     }
     survival_HTMLText->settext(t);
@@ -209,8 +210,8 @@ void TsurvivalForm::fillgrid() {
         TMSFMXGrid1->setcells(2 * g - 2, 0, "t");
         TMSFMXGrid1->setcells(2 * g - 1, 0, "S");
         for (int j = 1; j <= s.nt; ++j) {
-            TMSFMXGrid1->setcells(2 * g - 2, j, num(s.T[j], 4));
-            TMSFMXGrid1->setcells(2 * g - 1, j, num(s.S[j], 4));
+            TMSFMXGrid1->setcells(2 * g - 2, j, survivalnum(s.T[j], 4));
+            TMSFMXGrid1->setcells(2 * g - 1, j, survivalnum(s.S[j], 4));
         }
     }
 }

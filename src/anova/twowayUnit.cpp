@@ -12,9 +12,8 @@
 
 namespace {
 
-const Tanalysisspec spec{"twowayANOVAForm", "Two-way ANOVA", "twowayanova.html", Tanalysisdata::array};
+const Tanalysisspec twowayspec{"twowayANOVAForm", "Two-way ANOVA", "twowayanova.html", Tanalysisdata::array};
 
-std::string ind(int x) { return "<ind x=\"" + std::to_string(x) + "\">"; }
 std::string n6(double x) { return resulttext(x, 6); }
 std::string n4(double x) { return resulttext(x, 4); }
 
@@ -38,7 +37,7 @@ const std::string tablehead = "<b>" + ind(100) + "Sum of sqrs" + ind(200) + "df"
 
 } // namespace
 
-TtwowayANOVAForm::TtwowayANOVAForm(QWidget *owner) : Tanalysisframe(owner, spec), graph(this, means) {
+TtwowayANOVAForm::TtwowayANOVAForm(QWidget *owner) : Tanalysisframe(owner, twowayspec), graph(this, means) {
     anovaCombo = combo("anovaCombo", {"Fixed effects", "Random effects", "Nested"});
     posthocCombo = combo("posthocCombo", {"Factor A, p values", "Factor A, Q values", "Factor B, p values",
                                           "Factor B, Q values", "Interactions"});

@@ -10,16 +10,15 @@
 
 namespace {
 
-const Tanalysisspec spec{"twowaynorepForm", "Two-way ANOVA without replication", "twowaynorep.html",
-                         Tanalysisdata::array};
+const Tanalysisspec twowaynorepspec{"twowaynorepForm", "Two-way ANOVA without replication", "twowaynorep.html",
+                                    Tanalysisdata::array};
 
-std::string ind(int x) { return "<ind x=\"" + std::to_string(x) + "\">"; }
-std::string n6(double x) { return resulttext(x, 6); }
-std::string n4(double x) { return resulttext(x, 4); }
+std::string twowaynorepn6(double x) { return resulttext(x, 6); }
+std::string twowaynorepn4(double x) { return resulttext(x, 4); }
 
 } // namespace
 
-TtwowaynorepForm::TtwowaynorepForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TtwowaynorepForm::TtwowaynorepForm(QWidget *owner) : Tanalysisframe(owner, twowaynorepspec) {
     anova_HTMLText = named(new Treporttext, "anova_HTMLText");
     body()->addWidget(anova_HTMLText, 1);
     setcopysource({nullptr, anova_HTMLText});
@@ -48,14 +47,14 @@ bool TtwowaynorepForm::computeresults() {
     t += "<b>" + ind(100) + "Sum of sqrs" + ind(200) + "df" + ind(250) + "Mean square" + ind(350) + "<i>F</i>" +
          ind(450) + "<i>p</i> (same)</b><br>";
     auto effect = [&](const char *label, double SS, int df, double MS, double F, double p) {
-        t += std::string("<b>") + label + "</b>" + ind(100) + n6(SS) + ind(200) + std::to_string(df) + ind(250) +
-             n6(MS) + ind(350) + n4(F) + ind(450) + n4(p) + "<br>";
+        t += std::string("<b>") + label + "</b>" + ind(100) + twowaynorepn6(SS) + ind(200) + std::to_string(df) +
+             ind(250) + twowaynorepn6(MS) + ind(350) + twowaynorepn4(F) + ind(450) + twowaynorepn4(p) + "<br>";
     };
     effect("Rows:", r.ss.betweenrows, r.dfrows, r.MSrows, r.Frows, r.prows);
     effect("Columns:", r.ss.betweencols, r.dfcols, r.MScols, r.Fcols, r.pcols);
-    t += "<b>Error:</b>" + ind(100) + n6(r.ss.error) + ind(200) + std::to_string(r.dferror) + ind(250) +
-         n6(r.MSerror) + "<br>";
-    t += "<b>Total:</b>" + ind(100) + n6(r.ss.total) + ind(200) + std::to_string(r.dftotal) + "<br><br>";
+    t += "<b>Error:</b>" + ind(100) + twowaynorepn6(r.ss.error) + ind(200) + std::to_string(r.dferror) + ind(250) +
+         twowaynorepn6(r.MSerror) + "<br>";
+    t += "<b>Total:</b>" + ind(100) + twowaynorepn6(r.ss.total) + ind(200) + std::to_string(r.dftotal) + "<br><br>";
     anova_HTMLText->settext(t);
     return true;
 }

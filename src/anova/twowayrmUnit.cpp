@@ -8,12 +8,10 @@
 
 namespace {
 
-const Tanalysisspec spec{"twowayrepmeasForm", "Two-way repeated measures ANOVA", "twowayrepmeas.html",
-                         Tanalysisdata::array};
+const Tanalysisspec twowayrmspec{"twowayrepmeasForm", "Two-way repeated measures ANOVA", "twowayrepmeas.html",
+                                 Tanalysisdata::array};
 
-std::string ind(int x) { return "<ind x=\"" + std::to_string(x) + "\">"; }
-
-std::string tableline(const std::string &label, double SS, int df, double MS, bool test, double F, double p) {
+std::string twowayrmtableline(const std::string &label, double SS, int df, double MS, bool test, double F, double p) {
     std::string s = "<b>" + label + "</b>" + ind(100) + resulttext(SS, 6) + ind(200) + std::to_string(df) + ind(250) +
                     resulttext(MS, 6);
     if (test)
@@ -23,7 +21,7 @@ std::string tableline(const std::string &label, double SS, int df, double MS, bo
 
 } // namespace
 
-TtwowayrepmeasForm::TtwowayrepmeasForm(QWidget *owner) : Tanalysisframe(owner, spec), graph(this, means) {
+TtwowayrepmeasForm::TtwowayrepmeasForm(QWidget *owner) : Tanalysisframe(owner, twowayrmspec), graph(this, means) {
     anova_HTMLText = named(new Treporttext, "anova_HTMLText");
     addpage("Two-way ANOVA", {nullptr, anova_HTMLText}, anova_HTMLText);
     addpage("Graph of means", {nullptr, nullptr, &graph.plot}, graph.page);
@@ -77,12 +75,12 @@ bool TtwowayrepmeasForm::twoanova() {
 
     std::string s = "<b>" + ind(100) + "Sum of sqrs" + ind(200) + "df" + ind(250) + "Mean square" + ind(350) +
                     "<i>F</i>" + ind(450) + "<i>p</i> (same)</b><br>";
-    s += tableline("Factor A:", t.SSA, t.dfA, t.MSA, true, t.FA, t.pA);
-    s += tableline("Factor B:", t.SSB, t.dfB, t.MSB, true, t.FB, t.pB);
-    s += tableline("A x B:", t.SSAB, t.dfAB, t.MSAB, true, t.FAB, t.pAB);
-    s += tableline("A x subj:", t.SSAS, t.dfAS, t.MSAS, false, 0, 0);
-    s += tableline("B x subj:", t.SSBS, t.dfBS, t.MSBS, false, 0, 0);
-    s += tableline("A x B x sub:", t.SSABS, t.dfABS, t.MSABS, false, 0, 0);
+    s += twowayrmtableline("Factor A:", t.SSA, t.dfA, t.MSA, true, t.FA, t.pA);
+    s += twowayrmtableline("Factor B:", t.SSB, t.dfB, t.MSB, true, t.FB, t.pB);
+    s += twowayrmtableline("A x B:", t.SSAB, t.dfAB, t.MSAB, true, t.FAB, t.pAB);
+    s += twowayrmtableline("A x subj:", t.SSAS, t.dfAS, t.MSAS, false, 0, 0);
+    s += twowayrmtableline("B x subj:", t.SSBS, t.dfBS, t.MSBS, false, 0, 0);
+    s += twowayrmtableline("A x B x sub:", t.SSABS, t.dfABS, t.MSABS, false, 0, 0);
     s += "<b>Total:</b>" + ind(100) + resulttext(t.SST, 6) + ind(200) + std::to_string(t.dfT);
     anova_HTMLText->settext(s);
     return true;

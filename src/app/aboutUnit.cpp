@@ -15,9 +15,9 @@
 namespace {
 
 // A red disc of 97 by 97 units behind the icon.
-class Tcircle : public QWidget {
+class Taboutcircle : public QWidget {
   public:
-    Tcircle() { setFixedSize(97, 97); }
+    Taboutcircle() { setFixedSize(97, 97); }
 
   protected:
     void paintEvent(QPaintEvent *) override {
@@ -41,7 +41,7 @@ TaboutForm::TaboutForm(QWidget *owner) : Tform(owner, Closing::free) {
     setObjectName(QStringLiteral("aboutForm"));
     setWindowTitle(QStringLiteral("About"));
 
-    Circle1 = named(new Tcircle, "Circle1");
+    Circle1 = named(new Taboutcircle, "Circle1");
     auto *inside = new QVBoxLayout(Circle1);
     Image1 = named(new QLabel, "Image1");
     Image1->setAlignment(Qt::AlignCenter);

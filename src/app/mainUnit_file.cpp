@@ -39,15 +39,14 @@
 #include "platform/dialogs.h"
 #include "platform/outofmemory.h"
 #include "platform/fileio.h"
+#include "platform/widgets.h"
 
 namespace {
-
-QString q(const std::string &s) { return QString::fromStdString(s); }
 
 // The stratigraphic chart window, the keeper of the chart set-up.
 TstratchartForm *chartwindow() { return qobject_cast<TstratchartForm *>(startupwindow(Tstartupwindow::stratchart)); }
 
-std::string folderof(const std::string &path) { return QFileInfo(q(path)).absolutePath().toStdString(); }
+std::string folderof(const std::string &path) { return QFileInfo(qs(path)).absolutePath().toStdString(); }
 
 // The document the window holds now: what the native writer writes.
 Tdocument currentdocument(const TmainForm &form) {
@@ -284,7 +283,7 @@ const std::vector<Tsavetype> &savetypes() {
 // the reading.
 QImage symbolimage(const std::string &path) {
     QImage image;
-    const QString qpath = q(path);
+    const QString qpath = qs(path);
     if (path.empty() || !QFileInfo(qpath).isFile() || !image.load(qpath))
         return QImage();
     return image;
@@ -348,9 +347,9 @@ bool opensheetfile(TmainForm &form, int (*reader)(std::string_view, Tsheet &, st
 // not be read (`why`): a companion larger than a data file may be is
 // refused before it is read.
 bool companiontext(const std::string &path, const char *extension, std::string &text, std::string &why) {
-    const QFileInfo info(q(path));
+    const QFileInfo info(qs(path));
     const std::string name = (info.path() + QLatin1Char('/') + info.completeBaseName()).toStdString() + extension;
-    if (!QFileInfo(q(name)).isFile())
+    if (!QFileInfo(qs(name)).isFile())
         return false;
     std::string bytes;
     Treadfailure failure;
@@ -479,7 +478,7 @@ bool takedocument(TmainForm &form, Tdocument &doc, Tfileformat format, const std
 QString captionof(const std::string &path) {
     if (path.empty() || path == "Untitled")
         return QStringLiteral("Untitled");
-    return QFileInfo(q(path)).fileName();
+    return QFileInfo(qs(path)).fileName();
 }
 
 // The sheet laid out as an emptied one shows: the attribute rows and columns
@@ -783,7 +782,7 @@ void TmainForm::MenuSaveAsClick() {
     const Tsavetype &type = savetypes()[static_cast<std::size_t>(std::clamp(choice->filterindex, 1, last) - 1)];
 
     // The type decides the extension: one the user typed is replaced.
-    const QFileInfo chosen(q(choice->path));
+    const QFileInfo chosen(qs(choice->path));
     const std::string name = (chosen.path() + QLatin1Char('/') + chosen.completeBaseName()).toStdString() +
                              type.extension;
     // The dialog asked about the name as typed; a different name that exists
@@ -793,7 +792,7 @@ void TmainForm::MenuSaveAsClick() {
     if (*type.extension == '\0')
         written = {name + ".dic", name + ".dat", name + ".dep"};
     for (const std::string &file : written) {
-        const QFileInfo target(q(file));
+        const QFileInfo target(qs(file));
         if (file != choice->path && target.exists() &&
             dialogs().confirm(target.fileName().toStdString() + " already exists. Do you want to replace it?",
                               false) != Tanswer::yes)

@@ -25,10 +25,9 @@
 #include "sheet/sheetdisplay.h"
 #include "sheet/extraction.h"
 #include "platform/colornames.h"
+#include "platform/widgets.h"
 
 namespace {
-
-QString q(const std::string &s) { return QString::fromStdString(s); }
 
 // What opens a cell editor: a double click, F2, or typing.
 constexpr QAbstractItemView::EditTriggers celledittriggers =
@@ -39,7 +38,7 @@ QIcon typeicon(const std::string &name) {
     static QHash<QString, QIcon> cache;
     if (name.empty())
         return {};
-    const QString key = q(name);
+    const QString key = qs(name);
     auto it = cache.find(key);
     if (it != cache.end())
         return *it;
@@ -95,7 +94,7 @@ class Tsheetdelegate : public QStyledItemDelegate {
                 stringtoalphacolor(name, c);
                 QPixmap swatch(12, 12);
                 swatch.fill(QColor::fromRgba(c));
-                box->addItem(QIcon(swatch), q(name));
+                box->addItem(QIcon(swatch), qs(name));
             }
         } else if (col == symbolcol) {
             box = new QComboBox(parent);
@@ -164,7 +163,7 @@ class Tsheetdelegate : public QStyledItemDelegate {
         const std::optional<std::string> shown = fittedcelltext(opt);
         if (!shown)
             return; // not a number: the style clips it
-        opt.text = q(*shown);
+        opt.text = qs(*shown);
         opt.textElideMode = Qt::ElideNone;
     }
 
@@ -195,9 +194,9 @@ QVariant Tsheetmodel::data(const QModelIndex &index, int role) const {
     const int col = index.column() + 1, row = index.row() + 1;
     switch (role) {
     case Qt::DisplayRole:
-        return q(screentext(sheet_, col, row, decimals_));
+        return qs(screentext(sheet_, col, row, decimals_));
     case Qt::EditRole:
-        return q(sheet_.cell(col, row));
+        return qs(sheet_.cell(col, row));
     case Qt::BackgroundRole: {
         const TAlphaColor c = sheet_.cellcolor(col, row);
         if (c == 0)
@@ -222,7 +221,7 @@ QVariant Tsheetmodel::headerData(int section, Qt::Orientation orientation, int r
         if (col >= sheet_.colcount())
             return {};
         if (role == Qt::DisplayRole)
-            return q(screentext(sheet_, col, 0, -1));
+            return qs(screentext(sheet_, col, 0, -1));
         if (role == Qt::DecorationRole && col >= firstdatacol)
             return typeicon(typeiconname(sheet_.cell(col, typerow)));
         return {};
@@ -231,7 +230,7 @@ QVariant Tsheetmodel::headerData(int section, Qt::Orientation orientation, int r
     if (row >= sheet_.rowcount())
         return {};
     if (role == Qt::DisplayRole)
-        return q(screentext(sheet_, 0, row, -1));
+        return qs(screentext(sheet_, 0, row, -1));
     return {};
 }
 

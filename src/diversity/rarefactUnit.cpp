@@ -26,9 +26,6 @@
 
 namespace {
 
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
-
 enum { richness, shannonexp, simpson, shannon };
 
 } // namespace
@@ -224,15 +221,15 @@ void TrarefactForm::columnsplot() {
                 lo[k] = y[k] - 1.96 * s;
                 hi[k] = y[k] + 1.96 * s;
             }
-            const TAlphaColor curve = several ? colours[static_cast<std::size_t>(j - 1)] : redcolour;
-            const TAlphaColor bandcolour = several ? curve : bluecolour;
+            const TAlphaColor curve = several ? colours[static_cast<std::size_t>(j - 1)] : claRed;
+            const TAlphaColor bandcolour = several ? curve : claBlue;
             addpolyline(g, x, y, 2, curve, TStrokeDash::Solid, false);
             if (band) {
                 addpolyline(g, x, lo, 2, bandcolour, TStrokeDash::Solid, false);
                 addpolyline(g, x, hi, 2, bandcolour, TStrokeDash::Solid, false);
             }
             if (several && len > 0)
-                addtext(g, x[len] - 1, y[len], 2, bluecolour, nameat(arr->colnames, j), true);
+                addtext(g, x[len] - 1, y[len], 2, claBlue, nameat(arr->colnames, j), true);
         }
         // The value axis ends at the first tick past the highest curve: the
         // plain rounding runs 1..101 taxa out to 200.

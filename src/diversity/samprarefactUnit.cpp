@@ -16,11 +16,6 @@
 #include "platform/widgets.h"
 #include "sheet/negativecounts.h"
 
-namespace {
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
-} // namespace
-
 TsamprarefactForm::TsamprarefactForm(QWidget *owner)
     : Tanalysisframe(owner, divtimewindow("TsamprarefactForm"), Tanalysisdata::array) {
     confCheck = check("confCheck", "95% confidence", true);
@@ -78,10 +73,10 @@ void TsamprarefactForm::columnsplot() {
         lo[k] = tau[k] - 1.96 * sigma[k];
         hi[k] = tau[k] + 1.96 * sigma[k];
     }
-    addpolyline(g, h, tau, 2, redcolour, TStrokeDash::Solid, false);
+    addpolyline(g, h, tau, 2, claRed, TStrokeDash::Solid, false);
     if (confCheck->isChecked()) {
-        addpolyline(g, h, lo, 2, bluecolour, TStrokeDash::Solid, false);
-        addpolyline(g, h, hi, 2, bluecolour, TStrokeDash::Solid, false);
+        addpolyline(g, h, lo, 2, claBlue, TStrokeDash::Solid, false);
+        addpolyline(g, h, hi, 2, claBlue, TStrokeDash::Solid, false);
     }
     autoscale(g, false, true);
     page.finish();

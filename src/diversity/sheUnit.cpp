@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr TAlphaColor blackcolour = 0xFF000000u;
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
 
 } // namespace
 
@@ -83,13 +80,13 @@ void TsheForm::columnsplot() {
     (flip ? g.xlabeltext : g.ylabeltext) = "Diversity";
     g.legendstringlist = std::vector<std::string>{"ln S", "ln E", "H"};
     g.legendcolors = DynArray<TAlphaColor>(4);
-    g.legendcolors[1] = blackcolour;
-    g.legendcolors[2] = bluecolour;
-    g.legendcolors[3] = redcolour;
+    g.legendcolors[1] = claBlack;
+    g.legendcolors[2] = claBlue;
+    g.legendcolors[3] = claRed;
     setscale(g);
     (flip ? g.ylabeltext : g.xlabeltext) = logn ? "ln N" : "N";
     const TarrayE &x = logn ? shown.lnnvec : shown.nvec;
-    for (auto [y, colour] : {std::pair{&shown.lnsvec, blackcolour}, {&shown.hvec, redcolour}, {&shown.lnevec, bluecolour}}) {
+    for (auto [y, colour] : {std::pair{&shown.lnsvec, claBlack}, {&shown.hvec, claRed}, {&shown.lnevec, claBlue}}) {
         addpolyline(g, x, *y, 2, colour, TStrokeDash::Solid, flip);
         adddots(g, x, *y, colour, flip);
     }

@@ -18,11 +18,8 @@
 
 namespace {
 
-const Tanalysisspec spec{"abundanceForm", "Abundance distribution models", "abundance-models.html",
-                         Tanalysisdata::columns};
-
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
+const Tanalysisspec abundancespec{"abundanceForm", "Abundance distribution models", "abundance-models.html",
+                                  Tanalysisdata::columns};
 
 int positivecount(const Tcolumn &c) {
     int n = 0;
@@ -34,7 +31,8 @@ int positivecount(const Tcolumn &c) {
 
 } // namespace
 
-TabundanceForm::TabundanceForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 419, 380) {
+TabundanceForm::TabundanceForm(QWidget *owner)
+    : Tanalysisframe(owner, abundancespec), plot(this, "PaintBox1", 419, 380) {
     modelCombo = combo("modelCombo", {"Geometric", "Log series", "Broken stick", "Log-normal"});
     logCheck = check("logCheck", "Log scale plot");
     graphsetButton = button("graphsetButton", "Graph settings");
@@ -122,12 +120,12 @@ void TabundanceForm::showfit(const Tabundancefit &f) {
     if (f.table)
         filltable(*f.table);
     if (f.bars.length() > 0) {
-        TarrayCol blue(f.bars.length(), bluecolour);
+        TarrayCol blue(f.bars.length(), claBlue);
         addbars(g, f.bars, 1.0, 1, 1, blue, false);
-        addpolyline(g, f.curvex, f.curvey, 1, redcolour, TStrokeDash::Solid, false);
+        addpolyline(g, f.curvex, f.curvey, 1, claRed, TStrokeDash::Solid, false);
     }
     for (const auto &l : f.lines)
-        addline(g, l[0], l[1], l[2], l[3], 1, redcolour, TStrokeDash::Solid, -1);
+        addline(g, l[0], l[1], l[2], l[3], 1, claRed, TStrokeDash::Solid, -1);
     if (f.pointx.length() > 0)
         addsymbolpoints(g, f.pointx, f.pointy, 1, columns->rowsymbols, columns->rowcolors, false);
 }

@@ -29,11 +29,9 @@
 
 namespace {
 
-const Tanalysisspec spec{"changepointForm", "Change-point model", "changepoint.html", Tanalysisdata::array};
+const Tanalysisspec changepointspec{"changepointForm", "Change-point model", "changepoint.html", Tanalysisdata::array};
 
 constexpr TAlphaColor barcolour = 0xFF008080u;
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
 
 // A whole number typed into a box, or nothing.
 template <class T> std::optional<T> wholenumber(const QLineEdit &edit) {
@@ -48,7 +46,8 @@ template <class T> std::optional<T> wholenumber(const QLineEdit &edit) {
 
 } // namespace
 
-TchangepointForm::TchangepointForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 440, 406) {
+TchangepointForm::TchangepointForm(QWidget *owner)
+    : Tanalysisframe(owner, changepointspec), plot(this, "PaintBox1", 440, 406) {
     chpmaxEdit = edit("chpmaxEdit", "10");
     NsimEdit = edit("NsimEdit", "100000");
     computeButton = button("computeButton", "Compute");
@@ -193,9 +192,9 @@ void TchangepointForm::columnsplot() {
             lo = std::min(lo, y[i]);
             hi = std::max(hi, y[i]);
         }
-        addpolyline(g, x, y, 2, redcolour, TStrokeDash::Solid, false);
-        addline(g, static_cast<double>(changepointburnin), lo, static_cast<double>(changepointburnin), hi, 1,
-                bluecolour, TStrokeDash::Solid, -1);
+        addpolyline(g, x, y, 2, claRed, TStrokeDash::Solid, false);
+        addline(g, static_cast<double>(changepointburnin), lo, static_cast<double>(changepointburnin), hi, 1, claBlue,
+                TStrokeDash::Solid, -1);
     } else if (cpRadio->isChecked()) {
         g.xlabeltext = flip ? "Change points (%)" : "Position";
         g.ylabeltext = flip ? "Position" : "Change points (%)";
@@ -223,7 +222,7 @@ void TchangepointForm::columnsplot() {
                        result.colmeans[static_cast<std::size_t>(c)];
         }
         addsymbolpoints(g, x, y, 1, arr->rowsymbols, arr->rowcolors, flip);
-        addlineseries(g, model, 1, redcolour, TStrokeDash::Solid, flip);
+        addlineseries(g, model, 1, claRed, TStrokeDash::Solid, flip);
     }
     if (history)
         autoscale(g, false, true);

@@ -22,16 +22,16 @@
 
 namespace {
 
-const Tanalysisspec spec{"deboorForm", "Smoothing spline", "smoothspline.html", Tanalysisdata::columns};
+const Tanalysisspec deboorspec{"deboorForm", "Smoothing spline", "smoothspline.html", Tanalysisdata::columns};
 
-constexpr TAlphaColor curvecolour = 0xFFFF0000u;
-constexpr TAlphaColor barcolour = 0xFF000000u;
+constexpr TAlphaColor deboorcurvecolour = 0xFFFF0000u;
+constexpr TAlphaColor deboorbarcolour = 0xFF000000u;
 constexpr TAlphaColor bandcolour = 0xFF0000FFu;
 constexpr int maxcurvesteps = 5000;
 
 } // namespace
 
-TdeboorForm::TdeboorForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 345) {
+TdeboorForm::TdeboorForm(QWidget *owner) : Tanalysisframe(owner, deboorspec), plot(this, "PaintBox1", 381, 345) {
     monotoneCheck = check("monotoneCheck", "Monotone optimizatn");
     crossvalButton = button("crossvalButton", "Optimize smoothing");
     bootstrapButton = button("bootstrapButton", "Bootstrap");
@@ -200,7 +200,7 @@ void TdeboorForm::columnsplot() {
         if (!std::isfinite(ty[i + 1]))
             ty[i + 1] = MISSING;
     }
-    addpolyline(g, tx, ty, 2, curvecolour, TStrokeDash::Solid, flip);
+    addpolyline(g, tx, ty, 2, deboorcurvecolour, TStrokeDash::Solid, flip);
     if (haveboot && confCheck->isChecked()) {
         addpolyline(g, boot.confx, boot.conflo, 1, bandcolour, TStrokeDash::Solid, flip);
         addpolyline(g, boot.confx, boot.confhi, 1, bandcolour, TStrokeDash::Solid, flip);
@@ -212,9 +212,9 @@ void TdeboorForm::columnsplot() {
         // across its y (at, the x), drawn the other way round when flipped.
         auto bar = [&](double a, double b, double at, bool acrossy) {
             if (acrossy != flip)
-                addvertbarline(g, a, b, at, 1, barcolour, TStrokeDash::Solid);
+                addvertbarline(g, a, b, at, 1, deboorbarcolour, TStrokeDash::Solid);
             else
-                addhoribarline(g, a, b, at, 1, barcolour, TStrokeDash::Solid);
+                addhoribarline(g, a, b, at, 1, deboorbarcolour, TStrokeDash::Solid);
         };
         for (int k = 1; k <= data.npoints; ++k) {
             const double x = data.x[k], y = data.y[k];

@@ -19,10 +19,10 @@
 
 namespace {
 
-const Tanalysisspec spec{"loessForm", "LOESS smoothing", "loess.html", Tanalysisdata::array};
+const Tanalysisspec loessspec{"loessForm", "LOESS smoothing", "loess.html", Tanalysisdata::array};
 
-constexpr TAlphaColor curvecolour = 0xFFFF0000u;
-constexpr TAlphaColor bandcolour = 0xFF0000FFu;
+constexpr TAlphaColor loesscurvecolour = 0xFFFF0000u;
+constexpr TAlphaColor loessbandcolour = 0xFF0000FFu;
 constexpr TAlphaColor labelcolour = 0xFF0000FFu;
 
 std::string nameof(const std::vector<std::string> &names, std::size_t i) {
@@ -31,7 +31,7 @@ std::string nameof(const std::vector<std::string> &names, std::size_t i) {
 
 } // namespace
 
-TloessForm::TloessForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 345) {
+TloessForm::TloessForm(QWidget *owner) : Tanalysisframe(owner, loessspec), plot(this, "PaintBox1", 381, 345) {
     bootCheck = check("bootCheck", "Bootstrap");
     const Tsmoothpageoptions options{"Smoothing factor:", "", {bootCheck}, {}, [this] { recompute(); },
                                     [this] { columnsplot(); }};
@@ -150,10 +150,10 @@ void TloessForm::columnsplot() {
         addpolyline(g, d.vec1, y, 2, colour, TStrokeDash::Solid, flip);
     };
     if (shown.haveboot) {
-        line(shown.bootlo, bandcolour);
-        line(shown.boothi, bandcolour);
+        line(shown.bootlo, loessbandcolour);
+        line(shown.boothi, loessbandcolour);
     }
-    line(shown.fit.ys, curvecolour);
+    line(shown.fit.ys, loesscurvecolour);
     if (pointsCheck->isChecked())
         addsymbolpoints(g, d.vec1org, d.vec2org, 1, shown.rowsymbols, shown.rowcolors, flip);
     addpointlabels(g, d.vec1org, d.vec2org, labelcolour, shown.rownames, labelsCheck->isChecked(), flip);

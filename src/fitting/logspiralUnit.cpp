@@ -21,12 +21,9 @@
 
 namespace {
 
-const Tanalysisspec spec{"logspiralForm", "Logarithmic spiral fit", "logspiral.html", Tanalysisdata::array};
+const Tanalysisspec logspiralspec{"logspiralForm", "Logarithmic spiral fit", "logspiral.html", Tanalysisdata::array};
 
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
-
-std::string g5(double x) { return fitnumber(x, 5); }
+std::string logspiralg5(double x) { return fitnumber(x, 5); }
 
 int completerows(const Tmyarray &a) {
     int n = 0;
@@ -37,7 +34,8 @@ int completerows(const Tmyarray &a) {
 
 } // namespace
 
-TlogspiralForm::TlogspiralForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 346) {
+TlogspiralForm::TlogspiralForm(QWidget *owner)
+    : Tanalysisframe(owner, logspiralspec), plot(this, "PaintBox1", 381, 346) {
     auto *panel = named(new QWidget, "Panel2");
     panel->setFixedWidth(150);
     auto *options = new QVBoxLayout(panel);
@@ -136,15 +134,15 @@ void TlogspiralForm::columnsplot() {
         c.ylabeltext = "y";
     });
     addsymbolpoints(g, vecx, vecy, 2, symbols, colours, false);
-    addpointlabels(g, vecx, vecy, bluecolour, names, labelsCheck->isChecked(), false);
+    addpointlabels(g, vecx, vecy, claBlue, names, labelsCheck->isChecked(), false);
     // Points too far apart for the arithmetic leave no spiral to draw.
     if (std::isfinite(fit.rms) && std::isfinite(fit.xc) && std::isfinite(fit.yc) && std::isfinite(fit.a) &&
         std::isfinite(fit.b) &&
         std::isfinite(fit.thmin) && std::isfinite(fit.thmax)) {
-        addcross(g, fit.xc, fit.yc, 2, redcolour);
+        addcross(g, fit.xc, fit.yc, 2, claRed);
         TarrayE cx, cy;
         spiralcurve(fit, extraCheck->isChecked(), cx, cy);
-        addpolyline(g, cx, cy, 1, redcolour, TStrokeDash::Solid, false);
+        addpolyline(g, cx, cy, 1, claRed, TStrokeDash::Solid, false);
     }
     autoscale(g, true, true);
     plot.finish();
@@ -155,7 +153,7 @@ void TlogspiralForm::setlabels() {
     const double absb = std::fabs(fit.b);
     const double W = std::exp(2 * pi * absb);
     auto line = [](const char *caption, double v) {
-        return std::string("<b>") + caption + ":</b><ind x=\"130\">" + g5(v) + "<br>";
+        return std::string("<b>") + caption + ":</b><ind x=\"130\">" + logspiralg5(v) + "<br>";
     };
     std::string t;
     if (fit.type == Tspiraltype::logarithmic) {
@@ -171,5 +169,5 @@ void TlogspiralForm::setlabels() {
     t += line("MSE", fit.mse);
     t += line("Angle (degrees)", (fit.thmax - fit.thmin) * 180 / pi);
     stat_HTMLText->settext(t);
-    wLabel->setText(QString::fromStdString(g5(fit.type == Tspiraltype::logarithmic ? W : absb)));
+    wLabel->setText(QString::fromStdString(logspiralg5(fit.type == Tspiraltype::logarithmic ? W : absb)));
 }

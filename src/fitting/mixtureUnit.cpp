@@ -23,9 +23,8 @@
 
 namespace {
 
-const Tanalysisspec spec{"mixtureForm", "Mixture analysis", "mixture.html", Tanalysisdata::columns};
+const Tanalysisspec mixturespec{"mixtureForm", "Mixture analysis", "mixture.html", Tanalysisdata::columns};
 
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
 constexpr double notset = 2147483647.0;
 
 int knowncount(const Tcolumn &c) {
@@ -39,7 +38,7 @@ QString g(double x, int digits) { return QString::fromStdString(fitnumber(x, dig
 
 } // namespace
 
-TmixtureForm::TmixtureForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 390, 345) {
+TmixtureForm::TmixtureForm(QWidget *owner) : Tanalysisframe(owner, mixturespec), plot(this, "PaintBox1", 390, 345) {
     modelCombo = combo("modelCombo", {"Normal", "Exponential", "Poisson"});
     groupSpin = named(new QSpinBox, "groupSpin");
     groupSpin->setRange(1, 8);
@@ -218,7 +217,7 @@ void TmixtureForm::columnsplot() {
                 t[i] = a + (b - a) * (i - 1) / 100.0;
                 y[i] = area * fit.alpha[u] * mixturedensity(family, fit.mu[u], fit.sigma[u], t[i]);
             }
-            addpolyline(gr, t, y, 1, redcolour, TStrokeDash::Solid, flip);
+            addpolyline(gr, t, y, 1, claRed, TStrokeDash::Solid, flip);
         }
     }
     autoscale(gr, false, false);

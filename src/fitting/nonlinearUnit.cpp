@@ -16,10 +16,10 @@
 #include "platform/widgets.h"
 
 namespace {
-const Tanalysisspec spec{"nonlinearForm", "Nonlinear fit", "nonlinearfit.html", Tanalysisdata::columns};
-constexpr TAlphaColor bandcolour = 0xFF0000FFu;
+const Tanalysisspec nonlinearspec{"nonlinearForm", "Nonlinear fit", "nonlinearfit.html", Tanalysisdata::columns};
+constexpr TAlphaColor nonlinearbandcolour = 0xFF0000FFu;
 
-QString g5(double v) { return QString::fromStdString(fitnumber(v, 5)); }
+QString nonlinearg5(double v) { return QString::fromStdString(fitnumber(v, 5)); }
 
 // Which of b, c, d a model shows besides a.
 void shown(int model, bool zero, bool &b, bool &c, bool &d) {
@@ -30,7 +30,7 @@ void shown(int model, bool zero, bool &b, bool &c, bool &d) {
 }
 } // namespace
 
-TnonlinearForm::TnonlinearForm(QWidget *owner) : Txyfitframe(owner, spec) {
+TnonlinearForm::TnonlinearForm(QWidget *owner) : Txyfitframe(owner, nonlinearspec) {
     TMSFMXTableView1 = named(new QListWidget, "TMSFMXTableView1");
     for (const Tnlmodel &m : nonlinmodels())
         TMSFMXTableView1->addItem(QString::fromLatin1(m.caption) + "\n" + QString::fromLatin1(m.description));
@@ -141,10 +141,10 @@ void TnonlinearForm::fitnow() {
                                               : QString::fromStdString(lmnotconvergedtext(run.evaluations)));
     bool sb = false, sc = false, sd = false;
     shown(model, zero, sb, sc, sd);
-    aLabel->setText(g5(p.a));
-    bLabel->setText(g5(p.b));
-    cLabel->setText(g5(p.c));
-    dLabel->setText(g5(p.d));
+    aLabel->setText(nonlinearg5(p.a));
+    bLabel->setText(nonlinearg5(p.b));
+    cLabel->setText(nonlinearg5(p.c));
+    dLabel->setText(nonlinearg5(p.d));
     const bool vis[3] = {sb, sc, sd};
     QLabel *const names[3] = {Label2, Label3, Label5};
     QLabel *const vals[3] = {bLabel, cLabel, dLabel};
@@ -158,8 +158,8 @@ void TnonlinearForm::fitnow() {
     else
         for (QLabel *l : {aconfLabel, bconfLabel, cconfLabel, dconfLabel})
             l->hide();
-    aicLabel->setText(g5(nonlincriterion(model, p, zero, data)));
-    sseLabel->setText(g5(nonlinsse(model, p, zero, data)));
+    aicLabel->setText(nonlinearg5(nonlincriterion(model, p, zero, data)));
+    sseLabel->setText(nonlinearg5(nonlinsse(model, p, zero, data)));
     columnsplot();
 }
 
@@ -205,8 +205,8 @@ void TnonlinearForm::columnsplot() {
         TarrayE cx(nlcurvepoints + 1);
         for (int k = 1; k <= nlcurvepoints; ++k)
             cx[k] = nonlincurvex(data, k);
-        addpolyline(g, cx, boot.conflo, 1, bandcolour, TStrokeDash::Solid, flip);
-        addpolyline(g, cx, boot.confhi, 1, bandcolour, TStrokeDash::Solid, flip);
+        addpolyline(g, cx, boot.conflo, 1, nonlinearbandcolour, TStrokeDash::Solid, flip);
+        addpolyline(g, cx, boot.confhi, 1, nonlinearbandcolour, TStrokeDash::Solid, flip);
     };
     std::string title = nonlinequation(m, q, z);
     if (!run.converged())

@@ -25,10 +25,7 @@
 
 namespace {
 
-const Tanalysisspec spec{"sinusoidalForm", "Sum-of-sinusoids fit", "sinusoidal.html", Tanalysisdata::columns};
-
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
+const Tanalysisspec sinusoidalspec{"sinusoidalForm", "Sum-of-sinusoids fit", "sinusoidal.html", Tanalysisdata::columns};
 
 QString text(const std::string &s) { return QString::fromStdString(s); }
 // Offset, amplitudes and phases: 4 digits, an exponent of at least one.
@@ -36,7 +33,8 @@ QString coefficient(double x) { return text(fitnumber(x, 4, 1)); }
 
 } // namespace
 
-TsinusoidalForm::TsinusoidalForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 436, 436) {
+TsinusoidalForm::TsinusoidalForm(QWidget *owner)
+    : Tanalysisframe(owner, sinusoidalspec), plot(this, "PaintBox1", 436, 436) {
     plotCombo = combo("plotCombo", {"Graph", "Points", "Spectrum"});
     phaseCombo = combo("phaseCombo", {"Free", "Cosines", "Sines"});
     periodCheck = check("periodCheck", "Fit periods");
@@ -241,7 +239,7 @@ void TsinusoidalForm::columnsplot() {
     setscale(g);
     if (spectrum) {
         for (int j = 1; j <= r.partials; ++j)
-            addline(g, 1 / r.periods[j], 0, 1 / r.periods[j], sinusoidamplitude(r.a, r.mode, j), 1, redcolour,
+            addline(g, 1 / r.periods[j], 0, 1 / r.periods[j], sinusoidamplitude(r.a, r.mode, j), 1, claRed,
                     TStrokeDash::Solid, -1);
     } else {
         const int points = std::max(4 * d.N, 200);
@@ -252,10 +250,10 @@ void TsinusoidalForm::columnsplot() {
         }
         // "Graph" joins the data in row order, unsorted x as a zigzag.
         if (plotCombo->currentIndex() == 0)
-            addpolyline(g, d.x, d.y, 2, bluecolour, TStrokeDash::Solid, false);
+            addpolyline(g, d.x, d.y, 2, claBlue, TStrokeDash::Solid, false);
         else
             addsymbolpoints(g, d.x, d.y, 1, showndata.symbols, showndata.colours, false);
-        addpolyline(g, cx, cy, 2, redcolour, TStrokeDash::Solid, false);
+        addpolyline(g, cx, cy, 2, claRed, TStrokeDash::Solid, false);
     }
     autoscale(g, true, true);
     plot.finish();

@@ -21,14 +21,15 @@
 
 namespace {
 
-const Tanalysisspec spec{"speciespackForm", "Species packing (Gaussian)", "speciespack.html", Tanalysisdata::array};
+const Tanalysisspec speciespackspec{"speciespackForm", "Species packing (Gaussian)", "speciespack.html",
+                                    Tanalysisdata::array};
 
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
 constexpr int curvepoints = 200;
 
 } // namespace
 
-TspeciespackForm::TspeciespackForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 346) {
+TspeciespackForm::TspeciespackForm(QWidget *owner)
+    : Tanalysisframe(owner, speciespackspec), plot(this, "PaintBox1", 381, 346) {
     auto *plotPage = new QWidget;
     taxaCombo = combo("taxaCombo", {"All"});
     flipCheck = check("flipCheck", "Flip axes");
@@ -150,7 +151,7 @@ void TspeciespackForm::columnsplot() {
         g.title = nameat(arr->colnames, t + 1);
         g.legend = false;
         curve(t);
-        addpolyline(g, x, y, 1, redcolour, TStrokeDash::Solid, flip);
+        addpolyline(g, x, y, 1, claRed, TStrokeDash::Solid, flip);
         TarrayE ab(M + 1, MISSING);
         for (int i = 1; i <= M; ++i)
             ab[i] = arr->arr[i][t + 1];

@@ -9,13 +9,6 @@
 #include "graph/graphtexts.h"
 #include "graph/grouphulls.h"
 
-namespace {
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
-constexpr TAlphaColor greencolour = 0xFF008000u;
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
-constexpr TAlphaColor blackcolour = 0xFF000000u;
-} // namespace
-
 const Tscoreorder &defaultscoreorder() {
     static const Tscoreorder order = {Tscoreobject::extra, Tscoreobject::rowlabels, Tscoreobject::hulls,
                                       Tscoreobject::ellipses, Tscoreobject::mst, Tscoreobject::grouplabels};
@@ -38,7 +31,7 @@ void scoreplot(grcontext &grc, const Tmyarray &rows, const TarrayE &x, const Tar
                 extra(grc);
             break;
         case Tscoreobject::rowlabels:
-            addpointlabels(grc, x, y, bluecolour, rows.rownames, overlays.rowlabels, false);
+            addpointlabels(grc, x, y, claBlue, rows.rownames, overlays.rowlabels, false);
             break;
         case Tscoreobject::hulls:
             if (overlays.hulls)
@@ -80,9 +73,9 @@ void pcascoreplot(grcontext &grc, const Tmyarray &rows, const Tpcaresult &r, int
         const double length = 0.7 * (hi - lo);
         for (int j = 1; j <= r.N; ++j) {
             const double ex = length * fa * r.V[j][a], ey = length * fb * r.V[j][b];
-            addline(c, 0, 0, ex, ey, 1, greencolour, TStrokeDash::Solid, -1);
+            addline(c, 0, 0, ex, ey, 1, claGreen, TStrokeDash::Solid, -1);
             const auto name = static_cast<std::size_t>(j - 1);
-            addtext(c, ex, ey, 1, bluecolour, name < rows.colnames.size() ? rows.colnames[name] : std::string(), true);
+            addtext(c, ex, ey, 1, claBlue, name < rows.colnames.size() ? rows.colnames[name] : std::string(), true);
         }
     };
     scoreplot(grc, rows, x, y, "Component " + std::to_string(a), "Component " + std::to_string(b), overlays, vectors);
@@ -102,13 +95,13 @@ void screeplot(grcontext &grc, const TarrayE &percent, int p, bool brokenstick, 
         x[j] = j;
         y[j] = percent[j];
     }
-    addlineseries(grc, y, 1, bluecolour, TStrokeDash::Solid, false);
-    adddots(grc, x, y, bluecolour, false);
+    addlineseries(grc, y, 1, claBlue, TStrokeDash::Solid, false);
+    adddots(grc, x, y, claBlue, false);
     if (lo && hi)
         for (int j = 1; j <= p; ++j)
-            addvertbarline(grc, (*lo)[j], (*hi)[j], j, 1, blackcolour, TStrokeDash::Solid);
+            addvertbarline(grc, (*lo)[j], (*hi)[j], j, 1, claBlack, TStrokeDash::Solid);
     if (brokenstick)
-        addlineseries(grc, ::brokenstick(p), 1, redcolour, TStrokeDash::DashDot, false);
+        addlineseries(grc, ::brokenstick(p), 1, claRed, TStrokeDash::DashDot, false);
     autoscale(grc, true, true);
     grc.xscalestart = 0;
     grc.xscaleend = p + 1;

@@ -17,8 +17,8 @@
 #include "platform/widgets.h"
 
 namespace {
-constexpr TAlphaColor labelcolour = 0xFF0000FFu;
-constexpr TAlphaColor curvecolour = 0xFFFF0000u;
+constexpr TAlphaColor xyfitframelabelcolour = 0xFF0000FFu;
+constexpr TAlphaColor xyfitframecurvecolour = 0xFFFF0000u;
 } // namespace
 
 void addcolumnpoints(grcontext &g, const Tcolumns &columns, const Tcolumn &cx, const Tcolumn &cy, bool labels,
@@ -40,7 +40,7 @@ void addcolumnpoints(grcontext &g, const Tcolumns &columns, const Tcolumn &cx, c
     }
     if (points)
         addsymbolpoints(g, cx.vec, cy.vec, 1, symbols, colours, flip);
-    addpointlabels(g, cx.vec, cy.vec, labelcolour, names, labels, flip);
+    addpointlabels(g, cx.vec, cy.vec, xyfitframelabelcolour, names, labels, flip);
 }
 
 Txyfitframe::Txyfitframe(QWidget *owner, const Tanalysisspec &spec)
@@ -113,7 +113,7 @@ void Txyfitframe::drawfit(int points, const std::function<double(double)> &f, co
     g.ylabeltext = flip ? c1.name : c2.name;
     g.title = title;
     addcolumnpoints(g, *columns, c1, c2, labelsCheck->isChecked(), flip);
-    addpolyline(g, cx, cy, 1, curvecolour, TStrokeDash::Solid, flip);
+    addpolyline(g, cx, cy, 1, xyfitframecurvecolour, TStrokeDash::Solid, flip);
     if (extra)
         extra(g, flip);
     autoscale(g, true, true);

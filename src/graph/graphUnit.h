@@ -33,6 +33,9 @@ inline constexpr TAlphaColor claBlack = 0xFF000000u;
 inline constexpr TAlphaColor claWhite = 0xFFFFFFFFu;
 inline constexpr TAlphaColor claGray = 0xFF808080u;
 inline constexpr TAlphaColor claLightblue = 0xFFADD8E6u;
+inline constexpr TAlphaColor claBlue = 0xFF0000FFu;
+inline constexpr TAlphaColor claRed = 0xFFFF0000u;
+inline constexpr TAlphaColor claGreen = 0xFF008000u;
 
 // Dash style of lines.
 enum class TStrokeDash : std::uint8_t { Solid, Dash, Dot, DashDot, DashDotDot, Custom };

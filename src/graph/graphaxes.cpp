@@ -23,13 +23,10 @@ namespace {
 // name does not cover its neighbours.
 constexpr std::size_t labelcut = 20;
 
-// The PDF text is written only in a PDF pass (an SVG pass wins over PDF).
-bool writingpdf(const grcontext &grc) { return grc.pdf && !grc.svg; }
-
 double fontsize(const grcontext &grc) { return static_cast<double>(grc.fontsize); }
 
 // The first n characters (code points) of a UTF-8 text.
-std::string firstchars(const std::string &s, std::size_t n) {
+std::string axisfirstchars(const std::string &s, std::size_t n) {
     std::size_t i = 0, count = 0;
     while (i < s.size() && count < n) {
         ++i;
@@ -351,7 +348,7 @@ void ternarylabels(grcontext &grc, Tcanvas &canvas, double W, double H) {
 std::string fixedlabeltext(const std::optional<std::vector<std::string>> &list, int i) {
     if (!list || i < 1 || static_cast<std::size_t>(i) > list->size())
         return {};
-    return firstchars((*list)[static_cast<std::size_t>(i - 1)], labelcut);
+    return axisfirstchars((*list)[static_cast<std::size_t>(i - 1)], labelcut);
 }
 
 // A category name broken into lines no longer than room pixels, at its

@@ -49,7 +49,7 @@ grobject polygon(int layer, TAlphaColor colour, TAlphaColor fill) {
     return o;
 }
 
-void addpoint(grobject &o, Tplace at, double a, double b) {
+void addchartpoint(grobject &o, Tplace at, double a, double b) {
     const auto [x, y] = at(a, b);
     o.pointlistx.push_back(x);
     o.pointlisty.push_back(y);
@@ -66,9 +66,9 @@ void silhouette(grcontext &grc, const std::vector<std::pair<double, double>> &po
     o.transparent = true;
     const Tplace at{swap};
     for (const auto &[x, y] : points)
-        addpoint(o, at, x, y);
-    addpoint(o, at, points.back().first, 0);
-    addpoint(o, at, points.front().first, 0);
+        addchartpoint(o, at, x, y);
+    addchartpoint(o, at, points.back().first, 0);
+    addchartpoint(o, at, points.front().first, 0);
     grc.grobjects.push_back(std::move(o));
 }
 
@@ -143,7 +143,7 @@ void addpolyline(grcontext &grc, const TarrayE &x, const TarrayE &y, int layer, 
     const int n = std::min(x.length(), y.length()) - 1;
     for (int i = 1; i <= n; ++i)
         if (isknown(x[i]) && isknown(y[i]))
-            addpoint(o, at, x[i], y[i]);
+            addchartpoint(o, at, x[i], y[i]);
     grc.grobjects.push_back(std::move(o));
 }
 
@@ -222,7 +222,7 @@ void addboxplot(grcontext &grc, TarrayE &values, double position, double width, 
     const std::pair<double, double> corners[10] = {{L, q3}, {R, q3}, {R, hi}, {a + 0.125 * b, med}, {R, lo},
                                                    {R, q1}, {L, q1}, {L, lo}, {a - 0.125 * b, med}, {L, hi}};
     for (const auto &[x, y] : corners)
-        addpoint(o, at, x, y);
+        addchartpoint(o, at, x, y);
     grc.grobjects.push_back(std::move(o));
 }
 

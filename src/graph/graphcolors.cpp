@@ -164,8 +164,6 @@ constexpr TAlphaColor named24[24] = {
     0xFFFFA500u, 0xFFA52A2Au, 0xFFFFC0CBu, 0xFF20B2AAu, 0xFFA9A9A9u, 0xFF8B0000u, 0xFF006400u, 0xFFD2B48Cu,
 };
 
-const grobject &object(const grcontext &grc, int index) { return grc.grobjects[static_cast<std::size_t>(index)]; }
-
 int halved(int n) {
     while (n > maxcells)
         n /= 2;
@@ -175,7 +173,7 @@ int halved(int n) {
 // Where a matrix goes: the part of its cell bitmap (cw x ch pixels) inside
 // the viewport, in fractional cell-bitmap pixels, and the part of the plot
 // area its data rectangle covers, in bitmap pixels.
-struct Tplacement {
+struct Tmatrixplacement {
     int cw = 0, ch = 0;
     double sl = 0, st = 0, sr = 0, sb = 0;
     double dl = 0, dt = 0, dr = 0, db = 0;
@@ -183,7 +181,7 @@ struct Tplacement {
 
 // False when the matrix has no cells or does not overlap the viewport: such
 // a matrix draws and writes nothing.
-bool placematrix(const grcontext &grc, const grobject &o, Tplacement &p) {
+bool placematrix(const grcontext &grc, const grobject &o, Tmatrixplacement &p) {
     const int R = o.more().matrix.length() - 1, C = o.more().matrix.rowlength() - 1;
     if (R < 1 || C < 1 || !grc.bitmap)
         return false;
@@ -216,7 +214,7 @@ struct Tcrop {
     double x = 0, y = 0, w = 0, h = 0;
 };
 
-Tcrop wholecells(const Tplacement &p) {
+Tcrop wholecells(const Tmatrixplacement &p) {
     Tcrop c;
     c.l = static_cast<int>(std::floor(p.sl));
     c.t = static_cast<int>(std::floor(p.st));
@@ -281,8 +279,6 @@ std::string pdfinlineimage(const QImage &image, bool interpolate) {
     s += "> EI";
     return s;
 }
-
-bool writingpdf(const grcontext &grc) { return grc.pdf && !grc.svg; }
 
 // The first Matrix of the list: the one the PDF writer's image object shows.
 int firstmatrix(const grcontext &grc) {
@@ -430,7 +426,7 @@ QImage matrixcellimage(const grcontext &grc, const grobject &o) {
 
 void paintmatrix(grcontext &grc, int index, Tcanvas &canvas) {
     const grobject &o = object(grc, index);
-    Tplacement p;
+    Tmatrixplacement p;
     if (!placematrix(grc, o, p))
         return;
     const QImage cells = matrixcellimage(grc, o);

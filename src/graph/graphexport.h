@@ -19,6 +19,15 @@
 #include "graph/graphformat.h"
 #include "platform/pdffonts.h"
 
+// The paint procedures' view of the pass: the index-th object, whether the
+// pass writes the PDF text (an SVG pass wins over PDF), and the height of
+// the page that PDF coordinates are measured up from.
+inline const grobject &object(const grcontext &grc, int index) {
+    return grc.grobjects[static_cast<std::size_t>(index)];
+}
+inline bool writingpdf(const grcontext &grc) { return grc.pdf && !grc.svg; }
+inline double pageheight(const grcontext &grc) { return graphheight(grc); }
+
 // Builds one element or operator text: strings as they are, numbers in the
 // number format of the files.
 class Tline {

@@ -6,14 +6,6 @@
 
 namespace {
 
-
-const grobject &object(const grcontext &grc, int index) { return grc.grobjects[static_cast<std::size_t>(index)]; }
-
-// The PDF text is written only in a PDF pass (an SVG pass wins over PDF).
-bool writingpdf(const grcontext &grc) { return grc.pdf && !grc.svg; }
-
-double pageheight(const grcontext &grc) { return graphheight(grc); }
-
 void logends(const grcontext &grc, double &x1, double &y1, double &x2, double &y2) {
     if (grc.logx) {
         x1 = safelog10(x1);

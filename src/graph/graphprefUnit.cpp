@@ -35,6 +35,7 @@
 #include "platform/widgets.h"
 #include "platform/fileio.h"
 #include "platform/numformat.h"
+#include "platform/widgets.h"
 
 namespace {
 
@@ -78,8 +79,6 @@ class Tprefhandle : public Tgraphprefs {
   private:
     QPointer<TgraphprefForm> form_;
 };
-
-QString qs(const std::string &s) { return QString::fromStdString(s); }
 
 void settext(QLineEdit *edit, const std::string &text) {
     const QSignalBlocker block(edit);

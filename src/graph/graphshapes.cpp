@@ -18,13 +18,6 @@ constexpr double degree = std::numbers::pi / 180;
 // the last point of the run before, so consecutive runs join without a gap.
 constexpr std::size_t runpoints = 30000;
 
-const grobject &object(const grcontext &grc, int index) { return grc.grobjects[static_cast<std::size_t>(index)]; }
-
-// The PDF text is written only in a PDF pass (an SVG pass wins over PDF).
-bool writingpdf(const grcontext &grc) { return grc.pdf && !grc.svg; }
-
-double pageheight(const grcontext &grc) { return graphheight(grc); }
-
 TAlphaColor withalpha(TAlphaColor c, unsigned alpha) { return (c & 0x00FFFFFFu) | (alpha << 24); }
 
 // A coordinate rounded to single precision. Out of line on purpose: GCC 12

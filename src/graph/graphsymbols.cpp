@@ -59,8 +59,6 @@ bool place(const grcontext &grc, const grobject &o, Tsym &p) {
     return true;
 }
 
-const grobject &object(const grcontext &grc, int index) { return grc.grobjects[static_cast<std::size_t>(index)]; }
-
 // With "Point symbols" set every drawn kind is painted as a dot.
 bool asdot(grcontext &grc, int index, Tcanvas &canvas) {
     if (!grc.pointsymbols)
@@ -68,9 +66,6 @@ bool asdot(grcontext &grc, int index, Tcanvas &canvas) {
     paintdot(grc, index, canvas);
     return true;
 }
-
-// The PDF text is written only in a PDF pass (an SVG pass wins over PDF).
-bool writingpdf(const grcontext &grc) { return grc.pdf && !grc.svg; }
 
 void outline(Tcanvas &canvas, TAlphaColor c) { canvas.setstroke(c, 1, TStrokeDash::Solid); }
 

@@ -14,13 +14,6 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-const grobject &object(const grcontext &grc, int index) { return grc.grobjects[static_cast<std::size_t>(index)]; }
-
-// The PDF text is written only in a PDF pass (an SVG pass wins over PDF).
-bool writingpdf(const grcontext &grc) { return grc.pdf && !grc.svg; }
-
-double pageheight(const grcontext &grc) { return graphheight(grc); }
-
 void addanchored(grcontext &grc, otype kind, double x, double y, int layer, TAlphaColor colour,
                  const std::string &text, bool visible) {
     // Built in place: a big series adds no temporary per object.
@@ -78,7 +71,7 @@ void svgellipse(grcontext &grc, double cx, double cy, double rx, double ry, doub
 }
 
 // The first n characters (code points) of a UTF-8 text.
-std::string firstchars(const std::string &text, int n) {
+std::string textfirstchars(const std::string &text, int n) {
     std::size_t i = 0;
     for (int k = 0; k < n && i < text.size(); ++k) {
         ++i;
@@ -425,7 +418,7 @@ void painttextrot(grcontext &grc, int index, Tcanvas &canvas) {
 void painttoplabel(grcontext &grc, int index, Tcanvas &canvas, double offset) {
     const grobject &o = object(grc, index);
     const TAlphaColor c = grc.colors ? o.Color : claBlack;
-    const std::string text = firstchars(o.text, 18);
+    const std::string text = textfirstchars(o.text, 18);
     const double h = canvas.textsize(text).height;
     const double phi = grc.vertfontrotation * pi / 180;
     const double W = graphwidth(grc);

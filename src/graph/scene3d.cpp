@@ -9,11 +9,11 @@
 
 namespace {
 
-constexpr double degree = std::numbers::pi / 180;
+constexpr double scenedegree = std::numbers::pi / 180;
 constexpr double nearplane = 0.05, farplane = 200;
 
 Tvec3 sub(const Tvec3 &a, const Tvec3 &b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Tvec3 cross(const Tvec3 &a, const Tvec3 &b) {
+Tvec3 crossproduct(const Tvec3 &a, const Tvec3 &b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 double dot(const Tvec3 &a, const Tvec3 &b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -85,8 +85,8 @@ static void sincosdeg(double degrees, double &s, double &c) {
         c = coss[k];
         return;
     }
-    s = std::sin(degrees * degree);
-    c = std::cos(degrees * degree);
+    s = std::sin(degrees * scenedegree);
+    c = std::cos(degrees * scenedegree);
 }
 
 Tmat4 rotationx(double degrees) {
@@ -209,8 +209,8 @@ Tmat4 viewmatrix(const Tcamera3d &camera) {
     Tvec3 up{0, 1, 0};
     if (std::abs(dot(f, up)) > 0.999999)
         up = {0, 0, 1};
-    const Tvec3 s = normalized(cross(f, up));
-    const Tvec3 u = cross(s, f);
+    const Tvec3 s = normalized(crossproduct(f, up));
+    const Tvec3 u = crossproduct(s, f);
     Tmat4 r = Tmat4::identity();
     const Tvec3 rows[3] = {s, u, {-f.x, -f.y, -f.z}};
     for (int i = 0; i < 3; ++i) {
@@ -223,7 +223,7 @@ Tmat4 viewmatrix(const Tcamera3d &camera) {
 }
 
 Tmat4 projectionmatrix(const Tcamera3d &camera, double aspect) {
-    const double f = 1 / std::tan(camera.viewangle * degree / 2);
+    const double f = 1 / std::tan(camera.viewangle * scenedegree / 2);
     Tmat4 r;
     r.m[0][0] = f / (aspect > 0 ? aspect : 1);
     r.m[1][1] = f;
@@ -246,8 +246,8 @@ Tvec3 lightdirection(const Tlight3d &light) {
 }
 
 Tvec3 orbitposition(double azimuth, double elevation, double d) {
-    const double e = elevation * degree - std::numbers::pi;
-    const double a = std::numbers::pi - azimuth * degree;
+    const double e = elevation * scenedegree - std::numbers::pi;
+    const double a = std::numbers::pi - azimuth * scenedegree;
     return {-d * std::cos(e) * std::cos(a), d * std::sin(e), -d * std::cos(e) * std::sin(a)};
 }
 
@@ -295,7 +295,7 @@ bool facingbox(const Tscene3d &scene, const Tobject3d &o, int width, int height,
         ux = uy = 0;
     }
     if (turn != 0) {
-        const double c = std::cos(turn * degree), s = std::sin(turn * degree), x = ux;
+        const double c = std::cos(turn * scenedegree), s = std::sin(turn * scenedegree), x = ux;
         ux = c * x - s * uy;
         uy = s * x + c * uy;
     }

@@ -10,8 +10,8 @@
 #include "platform/widgets.h"
 
 namespace {
-const Tanalysisspec spec{"glimForm", "Generalized linear model", "glm-model.html", Tanalysisdata::columns};
-constexpr int curvepoints = 100;
+const Tanalysisspec glimspec{"glimForm", "Generalized linear model", "glm-model.html", Tanalysisdata::columns};
+constexpr int glimcurvepoints = 100;
 
 std::string lowercase(std::string s) {
     for (char &c : s)
@@ -20,7 +20,7 @@ std::string lowercase(std::string s) {
 }
 } // namespace
 
-TglimForm::TglimForm(QWidget *owner) : Txyfitframe(owner, spec) {
+TglimForm::TglimForm(QWidget *owner) : Txyfitframe(owner, glimspec) {
     distribCombo = combo("distribCombo", {"Normal", "Gamma", "Binomial", "Poisson"});
     linkCombo = combo("linkCombo", {"Identity", "Reciprocal", "Log", "Logit"});
     options()->addWidget(labelled("Distribution", distribCombo));
@@ -109,7 +109,7 @@ void TglimForm::columnsplot() {
     // rounding of the scaling would run it to 2.
     const bool proportion = shown.distrib == Tglmdistrib::binomial;
     drawfit(
-        curvepoints, [this](double x) { return glmfitted(shown, x); },
+        glimcurvepoints, [this](double x) { return glmfitted(shown, x); },
         glmequation(shown.link, shown.slope, shown.intercept), {},
         [proportion](grcontext &g, bool flip) {
             if (!proportion)

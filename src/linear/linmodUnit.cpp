@@ -28,21 +28,21 @@
 
 namespace {
 
-const Tanalysisspec spec{"linmodForm", "Linear fit", "linearmod-bi.html", Tanalysisdata::columns};
+const Tanalysisspec linmodspec{"linmodForm", "Linear fit", "linearmod-bi.html", Tanalysisdata::columns};
 
 // The report number format: 5 significant digits, "NA" for what has no value.
-std::string num(double x) { return fitnumber(x, 5); }
+std::string linmodnum(double x) { return fitnumber(x, 5); }
 // A residual statistic that could not be formed.
 std::string statistic(double x, const char *after) {
-    return x == MISSING ? std::string("Not available") + after : num(x) + after;
+    return x == MISSING ? std::string("Not available") + after : linmodnum(x) + after;
 }
 
 // What stands for the intercept of a line through the origin.
 constexpr const char *interceptnotfitted = "not fitted";
 
 // A bootstrap interval, or "Not available" after a failed bootstrap.
-std::string interval(double lo, double hi) {
-    return lo == MISSING || hi == MISSING ? std::string("Not available") : "(" + num(lo) + ", " + num(hi) + ")";
+std::string linmodinterval(double lo, double hi) {
+    return lo == MISSING || hi == MISSING ? std::string("Not available") : "(" + linmodnum(lo) + ", " + linmodnum(hi) + ")";
 }
 
 // log10 of the positive values; the others stay as they are.
@@ -53,7 +53,7 @@ void logpositive(TarrayE &v) {
 }
 
 constexpr TAlphaColor fitcolour = 0xFFFF0000u;      // the line of a single pair
-constexpr TAlphaColor labelcolour = 0xFF0000FFu;    // point labels
+constexpr TAlphaColor linmodlabelcolour = 0xFF0000FFu;    // point labels
 constexpr TAlphaColor confidencecolour = 0xFF0000FFu;
 constexpr TAlphaColor forecastcolour = 0xFFA52A2Au;
 constexpr TAlphaColor zerocolour = 0xFF000000u;     // the residual plot's zero line
@@ -72,7 +72,7 @@ QWidget *pairrow(QLabel *label, QComboBox *list) {
 } // namespace
 
 TlinmodForm::TlinmodForm(QWidget *owner)
-    : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 346), plot2(this, "PaintBox2", 381, 346) {
+    : Tanalysisframe(owner, linmodspec), plot(this, "PaintBox1", 381, 346), plot2(this, "PaintBox2", 381, 346) {
     // "Plot": the fit plot with the method and its options at its right.
     auto *panel = named(new QWidget, "Panel2");
     panel->setFixedWidth(180);
@@ -277,10 +277,10 @@ void TlinmodForm::showresults(std::vector<Tlinfit> &fits, const Tlinmodoptions &
     keep(computed, true);
     if (shown.fits.size() == 1) {
         const Tlinfit &f = shown.fits[0];
-        slopeLabel->setText(f.error ? QString() : QString::fromStdString(num(f.slope)));
+        slopeLabel->setText(f.error ? QString() : QString::fromStdString(linmodnum(f.slope)));
         intLabel->setText(f.error              ? QString()
                           : shown.options.zero ? QString::fromLatin1(interceptnotfitted)
-                                               : QString::fromStdString(num(f.intercept)));
+                                               : QString::fromStdString(linmodnum(f.intercept)));
     }
     fillgrid();
     for (QComboBox *list : {pairCombo, pairCombo2, pairCombo3}) {
@@ -313,29 +313,29 @@ void TlinmodForm::fillstats() {
         return;
     }
     const bool robust = o.method == Tlinmethod::robust;
-    t += "<b>Slope <i>a</i>:</b><ind x=\"100\">" + num(f.slope);
+    t += "<b>Slope <i>a</i>:</b><ind x=\"100\">" + linmodnum(f.slope);
     if (!robust)
-        t += "<ind x=\"200\"><b>Std. error <i>a</i>:</b><ind x=\"300\">" + num(f.seslope) + "<br>" +
-             "<ind x=\"50\"><b><i>t</i>:</b><ind x=\"100\">" + num(f.tslope) +
-             "<ind x=\"200\"><b><i>p</i> (slope):</b><ind x=\"300\">" + num(f.pslope);
+        t += "<ind x=\"200\"><b>Std. error <i>a</i>:</b><ind x=\"300\">" + linmodnum(f.seslope) + "<br>" +
+             "<ind x=\"50\"><b><i>t</i>:</b><ind x=\"100\">" + linmodnum(f.tslope) +
+             "<ind x=\"200\"><b><i>p</i> (slope):</b><ind x=\"300\">" + linmodnum(f.pslope);
     // A line through the origin has no intercept to estimate: no value and
     // no standard error are shown for it.
     t += "<br><b>Intercept <i>b</i>:</b><ind x=\"100\">" +
-         (o.zero ? std::string(interceptnotfitted) : num(f.intercept));
+         (o.zero ? std::string(interceptnotfitted) : linmodnum(f.intercept));
     if (!robust && !o.zero)
-        t += "<ind x=\"200\"><b>Std. error <i>b</i>:</b><ind x=\"300\">" + num(f.seintercept);
+        t += "<ind x=\"200\"><b>Std. error <i>b</i>:</b><ind x=\"300\">" + linmodnum(f.seintercept);
     t += "<br><br>";
     if (o.method == Tlinmethod::prais)
-        t += "<b><i>rho</i>:</b><ind x=\"100\">" + num(f.rho) + "<br><br>";
+        t += "<b><i>rho</i>:</b><ind x=\"100\">" + linmodnum(f.rho) + "<br><br>";
     else
         t += "<b>95% bootstrapped confidence intervals (<i>N</i>=1999):</b><br>"
              "<b>Slope <i>a</i>:</b><ind x=\"100\">" +
-             interval(f.slopelo, f.slopehi) + "<br><b>Intercept <i>b</i>:</b><ind x=\"100\">" +
-             (o.zero ? std::string(interceptnotfitted) : interval(f.interceptlo, f.intercepthi)) + "<br><br>";
-    t += "<b>Correlation:</b><br><b><i>r</i>:</b><ind x=\"100\">" + num(f.r) +
-         "<br><b><i>r</i><sup>2</sup>:</b><ind x=\"100\">" + num(f.r * f.r) +
-         "<br><b><i>t</i>:</b><ind x=\"100\">" + num(f.t) + "<br><b><i>p</i> (uncorr.):</b><ind x=\"100\">" +
-         num(f.p) + "<br><b>Permutation <i>p</i>:</b><ind x=\"100\">" + num(f.ppermut) + "<br>";
+             linmodinterval(f.slopelo, f.slopehi) + "<br><b>Intercept <i>b</i>:</b><ind x=\"100\">" +
+             (o.zero ? std::string(interceptnotfitted) : linmodinterval(f.interceptlo, f.intercepthi)) + "<br><br>";
+    t += "<b>Correlation:</b><br><b><i>r</i>:</b><ind x=\"100\">" + linmodnum(f.r) +
+         "<br><b><i>r</i><sup>2</sup>:</b><ind x=\"100\">" + linmodnum(f.r * f.r) +
+         "<br><b><i>t</i>:</b><ind x=\"100\">" + linmodnum(f.t) + "<br><b><i>p</i> (uncorr.):</b><ind x=\"100\">" +
+         linmodnum(f.p) + "<br><b>Permutation <i>p</i>:</b><ind x=\"100\">" + linmodnum(f.ppermut) + "<br>";
     stat_HTMLText->settext(t);
 }
 
@@ -349,7 +349,7 @@ void TlinmodForm::fillresidualstats() {
         return;
     }
     const Tresidualstats &s = f.residuals;
-    res_HTMLText->settext("<b>Std. error of estimate:</b><br>" + num(s.SEE) + "<br><br>" +
+    res_HTMLText->settext("<b>Std. error of estimate:</b><br>" + linmodnum(s.SEE) + "<br><br>" +
                           "<b>Durbin-Watson statistic:</b><br>" + statistic(s.durbin, "<br>") +
                           "<b><i>p</i> (no pos. autocorr.):</b><br>" + statistic(s.durbinp, "<br><br>") +
                           "<b>Breusch-Pagan statistic:</b><br>" + statistic(s.breusch, "<br>") +
@@ -381,10 +381,10 @@ void TlinmodForm::fillgrid() {
             continue;
         for (int j = 1; j <= f.n; ++j) {
             const double x = f.tablex[j], y = f.tabley[j], fx = f.intercept + f.slope * x;
-            g.setcells(4 * k, j, num(x));
-            g.setcells(4 * k + 1, j, num(y));
-            g.setcells(4 * k + 2, j, num(fx));
-            g.setcells(4 * k + 3, j, num(y - fx));
+            g.setcells(4 * k, j, linmodnum(x));
+            g.setcells(4 * k + 1, j, linmodnum(y));
+            g.setcells(4 * k + 2, j, linmodnum(fx));
+            g.setcells(4 * k + 3, j, linmodnum(y - fx));
         }
     }
     g.setUpdatesEnabled(true);
@@ -443,7 +443,7 @@ void TlinmodForm::columnsplot() {
         } else {
             addsymbolpoints(g, x, y, 2, shown.rowsymbols, shown.rowcolors, false);
         }
-        addpointlabels(g, x, y, labelcolour, shown.rownames, labelsCheck->isChecked(), false);
+        addpointlabels(g, x, y, linmodlabelcolour, shown.rownames, labelsCheck->isChecked(), false);
         if (f.error)
             continue; // a pair without a line shows its points only
         addline(g, f.minx, f.intercept + f.slope * f.minx, f.maxx, f.intercept + f.slope * f.maxx, 1, colour,
@@ -507,7 +507,7 @@ void TlinmodForm::columnsplot2() {
     numbins = histbins(r);
     if (scatter) {
         addsymbolpoints(g, x, r, 2, shown.rowsymbols, shown.rowcolors, false);
-        addpointlabels(g, x, r, labelcolour, shown.rownames, labelsCheck2->isChecked(), false);
+        addpointlabels(g, x, r, linmodlabelcolour, shown.rownames, labelsCheck2->isChecked(), false);
     } else {
         addhistogram(g, r, 0, 1, 0, numbins, startbin, endbin, normalCheck->isChecked(), kernelCheck->isChecked(),
                      false, false, false);

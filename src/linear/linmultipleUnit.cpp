@@ -7,8 +7,6 @@
 
 namespace {
 
-std::string ind(int x) { return "<ind x=\"" + std::to_string(x) + "\">"; }
-
 const Tanalysisspec multiplespec{"linmultipleForm", "Multiple linear regression (1 dependent, n independent)",
                                  "linearmod-1dep.html", Tanalysisdata::array};
 

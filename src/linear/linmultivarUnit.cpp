@@ -20,13 +20,10 @@
 
 namespace {
 
-std::string ind(int x) { return "<ind x=\"" + std::to_string(x) + "\">"; }
-std::string whole(double x) { return std::to_string(static_cast<long long>(x)); }
+std::string linmultivarwhole(double x) { return std::to_string(static_cast<long long>(x)); }
 
 const Tanalysisspec multivarspec{"linmultivarForm", "Multivariate linear regression (1 independent, n dependent)",
                                  "linearmod-1indep.html", Tanalysisdata::array};
-
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
 
 } // namespace
 
@@ -108,7 +105,7 @@ bool TlinmultivarForm::computeresults() {
             t += "<b>FAILED</b><br>";
         } else {
             line("<b><i>F</i>:</b>", fitnumber(w.F, 4));
-            line("<b>df1:</b>", whole(w.df1));
+            line("<b>df1:</b>", linmultivarwhole(w.df1));
             line("<b>df2:</b>", fitnumber(w.df2, 4));
             line("<b><i>p</i>(regr):</b>", fitnumber(w.p, 4));
         }
@@ -154,7 +151,7 @@ void TlinmultivarForm::columnsplot() {
     Tscoreoverlays o;
     o.rowlabels = labelsCheck->isChecked();
     scoreplot(g, *arr, xs, ys, xtitle, ytitle, o,
-              [=](grcontext &c) { addline(c, lo, b + a * lo, hi, b + a * hi, 1, redcolour, TStrokeDash::Solid, -1); });
+              [=](grcontext &c) { addline(c, lo, b + a * lo, hi, b + a * hi, 1, claRed, TStrokeDash::Solid, -1); });
     plot.finish();
 }
 

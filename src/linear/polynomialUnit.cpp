@@ -11,11 +11,11 @@
 #include "platform/widgets.h"
 
 namespace {
-const Tanalysisspec spec{"polynomialForm", "Polynomial fit", "ploynomial.html", Tanalysisdata::columns};
-constexpr int curvepoints = 50;
+const Tanalysisspec polynomialspec{"polynomialForm", "Polynomial fit", "ploynomial.html", Tanalysisdata::columns};
+constexpr int polynomialcurvepoints = 50;
 } // namespace
 
-TpolynomialForm::TpolynomialForm(QWidget *owner) : Txyfitframe(owner, spec) {
+TpolynomialForm::TpolynomialForm(QWidget *owner) : Txyfitframe(owner, polynomialspec) {
     orderSpin = named(new QSpinBox, "orderSpin");
     orderSpin->setRange(polyminorder, polymaxorder);
     orderSpin->setValue(2);
@@ -82,7 +82,8 @@ std::string TpolynomialForm::report() const {
 void TpolynomialForm::columnsplot() {
     if (!fitted)
         return;
-    drawfit(curvepoints, [this](double x) { return polyfitted(shown, x); }, shown.equation);
+    drawfit(
+        polynomialcurvepoints, [this](double x) { return polyfitted(shown, x); }, shown.equation);
 }
 
 void TpolynomialForm::fillgrid() {

@@ -6,24 +6,24 @@
 namespace {
 
 // "Biplot" has nothing to draw here and stays disabled.
-const Tshapespec spec{.frame = {"efacacForm", "EFA Common Allometric Component", "efacac.html",
-                                Tanalysisdata::array},
-                      .check = efacheckcolumns,
-                      .start = Tshapestart::waits,
-                      .analysis = Tshapeanalysis::cac,
-                      .options = {Tshapeoption::modes, Tshapeoption::invariant, Tshapeoption::bootstrapoff},
-                      .computecaption = "Compute",
-                      .biplot = Tshapebiplot::disabled,
-                      .scoregrid = "TMSFMXGrid1",
-                      .loadgrid = "TMSFMXGrid2",
-                      .progress = Tshapeprogress::busy,
-                      .plotwidth = 394,
-                      .plotheight = 345,
-                      .width = 554};
+const Tshapespec efacacspec{
+    .frame = {"efacacForm", "EFA Common Allometric Component", "efacac.html", Tanalysisdata::array},
+    .check = efacheckcolumns,
+    .start = Tshapestart::waits,
+    .analysis = Tshapeanalysis::cac,
+    .options = {Tshapeoption::modes, Tshapeoption::invariant, Tshapeoption::bootstrapoff},
+    .computecaption = "Compute",
+    .biplot = Tshapebiplot::disabled,
+    .scoregrid = "TMSFMXGrid1",
+    .loadgrid = "TMSFMXGrid2",
+    .progress = Tshapeprogress::busy,
+    .plotwidth = 394,
+    .plotheight = 345,
+    .width = 554};
 
 } // namespace
 
-TefacacForm::TefacacForm(QWidget *owner) : Toutlineframe(owner, spec, "graphsetButton2") {
+TefacacForm::TefacacForm(QWidget *owner) : Toutlineframe(owner, efacacspec, "graphsetButton2") {
     Tshapehooks h;
     h.run = [this] { return run(); };
     h.shown = [this] {

@@ -20,11 +20,11 @@
 
 namespace {
 
-const Tanalysisspec spec{"efacoeffForm", "Elliptic Fourier shape coefficients", "efacoeff.html",
-                         Tanalysisdata::array};
+const Tanalysisspec efacoeffspec{"efacoeffForm", "Elliptic Fourier shape coefficients", "efacoeff.html",
+                                 Tanalysisdata::array};
 
 // Significant digits of the table, which the drawing reads back.
-constexpr int digits = 6;
+constexpr int efacoeffdigits = 6;
 
 // What the table shows, held by the table itself: its texts are made when
 // they are shown or copied, also while a new selection is being checked.
@@ -35,7 +35,7 @@ struct Ttable {
 
 } // namespace
 
-TefacoeffForm::TefacoeffForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 346) {
+TefacoeffForm::TefacoeffForm(QWidget *owner) : Tanalysisframe(owner, efacoeffspec), plot(this, "PaintBox1", 381, 346) {
     // Coefficients.
     coeffGrid = named(new Tresultgrid, "coeffGrid");
     coeffGrid->setSelectionMode(QAbstractItemView::NoSelection);
@@ -100,8 +100,8 @@ void TefacoeffForm::filltable() {
         if (col == 0)
             return nameat(table->names, row);
         if (col == 1)
-            return resulttext(table->outlines.sizes[row], digits);
-        return resulttext(table->outlines.coeffs[row][col - 1], digits);
+            return resulttext(table->outlines.sizes[row], efacoeffdigits);
+        return resulttext(table->outlines.coeffs[row][col - 1], efacoeffdigits);
     });
     coeffGrid->setfixedcols(1);
     coeffGrid->setfixedrows(1);

@@ -10,10 +10,6 @@
 #include "morphometrics/efa.h"
 #include "platform/widgets.h"
 
-namespace {
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
-} // namespace
-
 void efaoutlinecontext(grcontext &g) {
     g.axes = false;
     g.filledpoly = true;
@@ -29,7 +25,7 @@ void addoutlinepolygon(grcontext &g, const TarrayE &x, const TarrayE &y, int n) 
     // Layer 0, no fill colour, a solid stroke: the object's defaults.
     grobject o;
     o.otyp = otype::Polygon;
-    o.Color = bluecolour;
+    o.Color = claBlue;
     for (int i = 1; i <= n; ++i) {
         o.pointlistx.push_back(x[i]);
         o.pointlisty.push_back(y[i]);

@@ -5,19 +5,19 @@
 
 namespace {
 
-const Tshapespec spec{.frame = {"efapcaForm", "EFA PCA", "efapca.html", Tanalysisdata::array},
-                      .check = efapcacheck,
-                      .start = Tshapestart::waits,
-                      .options = {Tshapeoption::modes, Tshapeoption::invariant, Tshapeoption::groups,
-                                  Tshapeoption::bootstrap},
-                      .computecaption = "Compute",
-                      .grouplabels = false,
-                      .scoregrid = "TMSFMXGrid1",
-                      .loadgrid = "TMSFMXGrid2"};
+const Tshapespec efapcaspec{
+    .frame = {"efapcaForm", "EFA PCA", "efapca.html", Tanalysisdata::array},
+    .check = efapcacheck,
+    .start = Tshapestart::waits,
+    .options = {Tshapeoption::modes, Tshapeoption::invariant, Tshapeoption::groups, Tshapeoption::bootstrap},
+    .computecaption = "Compute",
+    .grouplabels = false,
+    .scoregrid = "TMSFMXGrid1",
+    .loadgrid = "TMSFMXGrid2"};
 
 } // namespace
 
-TefapcaForm::TefapcaForm(QWidget *owner) : Toutlineframe(owner, spec, "graphsetbutton2") {
+TefapcaForm::TefapcaForm(QWidget *owner) : Toutlineframe(owner, efapcaspec, "graphsetbutton2") {
     Tshapehooks h;
     h.run = [this] { return run(); };
     h.shown = [this] {

@@ -20,10 +20,10 @@
 
 namespace {
 
-const Tanalysisspec spec{"hangleForm", "Hangle Fourier shape analysis", "hangle.html", Tanalysisdata::array};
+const Tanalysisspec hanglespec{"hangleForm", "Hangle Fourier shape analysis", "hangle.html", Tanalysisdata::array};
 
 // Significant digits of the table.
-constexpr int digits = 6;
+constexpr int hangledigits = 6;
 
 // startCombo's positions: the first four give the start-point index as
 // their position (position 1 normalises on harmonic 1), the last two match.
@@ -35,7 +35,7 @@ constexpr int smoothcounts[] = {0, 1, 5, 10, 20, 30};
 
 // What the table shows, held by the table itself: its texts are made when
 // they are shown or copied.
-struct Ttable {
+struct hangleTtable {
     Tstrings names;
     TarrayDD re, im;
 };
@@ -49,7 +49,7 @@ struct Thanglerun {
 
 } // namespace
 
-ThangleForm::ThangleForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 346) {
+ThangleForm::ThangleForm(QWidget *owner) : Tanalysisframe(owner, hanglespec), plot(this, "PaintBox1", 381, 346) {
     // Coefficients.
     coeffGrid = named(new Tresultgrid, "coeffGrid");
     coeffGrid->setSelectionMode(QAbstractItemView::NoSelection);
@@ -156,7 +156,7 @@ void ThangleForm::smoothComboChange() { compute(); }
 void ThangleForm::startComboChange() { compute(); }
 
 void ThangleForm::filltable(const Tstrings &names) {
-    auto table = std::make_shared<const Ttable>(Ttable{names, outcoeffsre, outcoeffsim});
+    auto table = std::make_shared<const hangleTtable>(hangleTtable{names, outcoeffsre, outcoeffsim});
     const int rows = outcoeffsre.length() - 1;
     setcelltext(*coeffGrid, 2 * HANGLE_COLUMNS + 1, rows + 1, [table](int col, int row) -> std::string {
         // Harmonic n fills columns 2n - 3 (real part) and 2n - 2.
@@ -168,7 +168,7 @@ void ThangleForm::filltable(const Tstrings &names) {
         }
         if (col == 0)
             return nameat(table->names, row);
-        return resulttext(col % 2 == 1 ? table->re[row][n - 1] : table->im[row][n - 1], digits);
+        return resulttext(col % 2 == 1 ? table->re[row][n - 1] : table->im[row][n - 1], hangledigits);
     });
     coeffGrid->setfixedcols(1);
     coeffGrid->setfixedrows(1);

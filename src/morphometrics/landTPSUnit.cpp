@@ -20,14 +20,14 @@
 
 namespace {
 
-const Tanalysisspec spec{"landTPSForm", "Thin-plate spline deformation", "landspline.html", Tanalysisdata::array};
+const Tanalysisspec landtpsspec{"landTPSForm", "Thin-plate spline deformation", "landspline.html",
+                                Tanalysisdata::array};
 
-constexpr TAlphaColor blackcolour = 0xFF000000u;
 constexpr TAlphaColor marooncolour = 0xFF800000u;
 
 } // namespace
 
-TlandTPSForm::TlandTPSForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 369) {
+TlandTPSForm::TlandTPSForm(QWidget *owner) : Tanalysisframe(owner, landtpsspec), plot1(this, "PaintBox1", 381, 369) {
     fromCombo = combo("fromCombo", {"Mean shape"});
     toCombo = combo("toCombo", {});
     vectorCheck = check("vectorCheck", "Vectors", true);
@@ -131,7 +131,7 @@ void TlandTPSForm::columnsplot() {
     }
     box = last.box;
 
-    adddots(g, last.tx, last.ty, blackcolour, false);
+    adddots(g, last.tx, last.ty, claBlack, false);
     if (splineCheck->isChecked())
         drawgrid(g);
     if (linkCheck->isChecked())
@@ -147,7 +147,7 @@ void TlandTPSForm::columnsplot() {
     // values stand at the landmarks and would hide the short ones.
     if (vectorCheck->isChecked())
         for (int i = 1; i <= k; ++i)
-            addline(g, last.fx[i], last.fy[i], last.tx[i], last.ty[i], 3, blackcolour, TStrokeDash::Solid, -1);
+            addline(g, last.fx[i], last.fy[i], last.tx[i], last.ty[i], 3, claBlack, TStrokeDash::Solid, -1);
     autoscaleshape(g);
     plot1.finish();
 }
@@ -173,7 +173,7 @@ void TlandTPSForm::drawstrains(grcontext &g) {
             double s, ux, uy;
             TAlphaColor colour;
             int digits;
-        } axes[] = {{s.s1, s.u1x, s.u1y, blackcolour, 4}, {s.s2, s.u2x, s.u2y, marooncolour, 3}};
+        } axes[] = {{s.s1, s.u1x, s.u1y, claBlack, 4}, {s.s2, s.u2x, s.u2y, marooncolour, 3}};
         for (const auto &a : axes) {
             const double dx = 0.05 * a.s * a.ux, dy = 0.05 * a.s * a.uy;
             addline(g, X - dx, Y - dy, X + dx, Y + dy, 1, a.colour, TStrokeDash::Solid, -1);

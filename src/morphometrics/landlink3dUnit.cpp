@@ -14,22 +14,20 @@
 #include "platform/windowhelpers.h"
 #include "sheet/sheetservice.h"
 
-using landlink::Tcpanel;
-
 namespace {
 
 // The panels stand one below the other at fixed places in the scroll box.
 constexpr int panelleft = 2;
 constexpr int panelstep = 50;
 constexpr int paneltop = 4;
-constexpr int panelwidth = 520;
-constexpr int panelheight = 48;
+constexpr int landlink3dpanelwidth = 520;
+constexpr int landlink3dpanelheight = 48;
 
 } // namespace
 
 namespace landlink {
 
-Tcpanel::Tcpanel(QWidget *parent) : QFrame(parent) {
+landlink::Tcpanel::Tcpanel(QWidget *parent) : QFrame(parent) {
     setFrameShape(QFrame::StyledPanel);
     addpointLabel = named(new QLabel(qs("Add landmark"), this), "addpointLabel");
     addpointLabel->move(4, 2);
@@ -42,7 +40,7 @@ Tcpanel::Tcpanel(QWidget *parent) : QFrame(parent) {
     listeditor->setGeometry(260, 4, 250, 40);
 }
 
-void Tcpanel::place() { setGeometry(panelleft, panelstep * (index - 1) + paneltop, panelwidth, panelheight); }
+void landlink::Tcpanel::place() { setGeometry(panelleft, panelstep * (index - 1) + paneltop, landlink3dpanelwidth, landlink3dpanelheight); }
 
 } // namespace landlink
 
@@ -63,7 +61,7 @@ Tlandlink3dForm::Tlandlink3dForm(QWidget *owner) : Tform(owner) {
     connect(closeButton, &QPushButton::clicked, this, &Tlandlink3dForm::closeButtonClick);
     connect(helpButton, &QPushButton::clicked, this, &Tlandlink3dForm::helpButtonClick);
     resizecontent();
-    resize(panelwidth + 50, 320);
+    resize(landlink3dpanelwidth + 50, 320);
 }
 
 void Tlandlink3dForm::execute(int dims) {
@@ -93,7 +91,7 @@ void Tlandlink3dForm::execute(int dims) {
 }
 
 void Tlandlink3dForm::clearpanels() {
-    for (Tcpanel *p : cpanels)
+    for (landlink::Tcpanel *p : cpanels)
         delete p;
     cpanels.clear();
     N = 0;
@@ -104,15 +102,15 @@ void Tlandlink3dForm::clearpanels() {
 // the links may have been made for a larger configuration.
 void Tlandlink3dForm::fillpanels(const std::vector<std::vector<int>> &stored) {
     for (const std::vector<int> &link : stored) {
-        Tcpanel *p = addpanel();
+        landlink::Tcpanel *p = addpanel();
         for (int landmark : link)
             p->listeditor->additem(QString::number(landmark), landmark);
     }
 }
 
-Tcpanel *Tlandlink3dForm::addpanel() {
+landlink::Tcpanel *Tlandlink3dForm::addpanel() {
     ++N;
-    auto *p = new Tcpanel(content_);
+    auto *p = new landlink::Tcpanel(content_);
     p->index = N;
     p->place();
     for (int k = 1; k <= K; ++k)
@@ -130,11 +128,11 @@ Tcpanel *Tlandlink3dForm::addpanel() {
 }
 
 void Tlandlink3dForm::addButtonClick() {
-    Tcpanel *p = addpanel();
+    landlink::Tcpanel *p = addpanel();
     ScrollBox1->ensureWidgetVisible(p, 0, 0);
 }
 
-void Tlandlink3dForm::addpointComboChange(Tcpanel *panel, int position) {
+void Tlandlink3dForm::addpointComboChange(landlink::Tcpanel *panel, int position) {
     if (position < 0)
         return;
     const int landmark = position + 1;
@@ -142,7 +140,7 @@ void Tlandlink3dForm::addpointComboChange(Tcpanel *panel, int position) {
     panel->addpointCombo->setCurrentIndex(-1);
 }
 
-void Tlandlink3dForm::deleteButtonClick(Tcpanel *panel) {
+void Tlandlink3dForm::deleteButtonClick(landlink::Tcpanel *panel) {
     const auto at = std::find(cpanels.begin(), cpanels.end(), panel);
     if (at == cpanels.end())
         return;
@@ -164,7 +162,7 @@ void Tlandlink3dForm::closeButtonClick() { close(); }
 
 std::vector<std::vector<int>> Tlandlink3dForm::links() const {
     std::vector<std::vector<int>> result;
-    for (const Tcpanel *p : cpanels)
+    for (const landlink::Tcpanel *p : cpanels)
         if (p->listeditor->count() >= 2)
             result.push_back(p->listeditor->tags());
     return result;
@@ -206,5 +204,5 @@ bool Tlandlink3dForm::haspending() const {
 }
 
 void Tlandlink3dForm::resizecontent() {
-    content_->resize(panelleft + panelwidth + 4, std::max(1, panelstep * N + paneltop));
+    content_->resize(panelleft + landlink3dpanelwidth + 4, std::max(1, panelstep * N + paneltop));
 }

@@ -12,14 +12,14 @@
 namespace {
 
 // Three coordinates per landmark.
-constexpr int dim = 3;
+constexpr int landlinreg3ddim = 3;
 
-const Tanalysisspec spec{"landlinreg3dForm", "Landmarks linear regression", "landlinreg3d.html",
-                         Tanalysisdata::array};
+const Tanalysisspec landlinreg3dspec{"landlinreg3dForm", "Landmarks linear regression", "landlinreg3d.html",
+                                     Tanalysisdata::array};
 
 } // namespace
 
-Tlandlinreg3dForm::Tlandlinreg3dForm(QWidget *owner) : Tlandlinregframe(owner, spec, dim) {
+Tlandlinreg3dForm::Tlandlinreg3dForm(QWidget *owner) : Tlandlinregframe(owner, landlinreg3dspec, landlinreg3ddim) {
     // Deformations: the variable's name stands over the score box, whose
     // range and step each computation sets.
     view = new Tlandview3d;
@@ -42,11 +42,11 @@ std::vector<QObject *> Tlandlinreg3dForm::unheard() const {
 void Tlandlinreg3dForm::plotpoints() {
     // The reference is the configuration predicted at the middle of the
     // range; the moved one is intercepts + s slopes, s the score box's value.
-    const int k = landlinreglandmarks(result, dim);
+    const int k = landlinreglandmarks(result, landlinreg3ddim);
     Tlandshape3d shape;
     shape.k = k;
-    shape.reference = landcoordinates(result.meanshape, dim * k);
-    shape.origin = landcoordinates(result.intercepts, dim * k);
-    shape.direction = landcoordinates(result.slopes, dim * k);
+    shape.reference = landcoordinates(result.meanshape, landlinreg3ddim * k);
+    shape.origin = landcoordinates(result.intercepts, landlinreg3ddim * k);
+    shape.direction = landcoordinates(result.slopes, landlinreg3ddim * k);
     view->plotpoints(shape, sheetservice() ? sheetservice()->landmarklinks() : Tlandmarklinks{}, Tlandspheres::blue);
 }

@@ -16,15 +16,15 @@
 
 namespace {
 
-constexpr TAlphaColor blackcolour = 0xFF000000u;
 constexpr TAlphaColor greycolour = 0xFF808080u;
 
-const Tanalysisspec spec{"landlinregForm", "Landmarks linear regression", "landlinreg.html", Tanalysisdata::array};
+const Tanalysisspec landlinregspec{"landlinregForm", "Landmarks linear regression", "landlinreg.html",
+                                   Tanalysisdata::array};
 
 } // namespace
 
 TlandlinregForm::TlandlinregForm(QWidget *owner)
-    : Tlandlinregframe(owner, spec, 2), plot2(this, "PaintBox2", 381, 346) {
+    : Tlandlinregframe(owner, landlinregspec, 2), plot2(this, "PaintBox2", 381, 346) {
     // Every option only redraws; none of them while a computation runs.
     QVBoxLayout *grid = gridoptions({vectorCheck, splineCheck, jacobiCheck, linkCheck, gridlinesSpin}, this,
                                     [this] { columnsplot2(); });
@@ -78,7 +78,7 @@ void TlandlinregForm::columnsplot2() {
     }
     landlinregshape(result, score, x1, y1);
 
-    adddots(g, x1, y1, blackcolour, false);
+    adddots(g, x1, y1, claBlack, false);
     if (linkCheck->isChecked())
         addlandmarklinks(g, x1, y1, k);
     if (grid) {

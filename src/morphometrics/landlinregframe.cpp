@@ -25,10 +25,8 @@
 
 namespace {
 
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
 // Digits of the labels and tables.
-constexpr int digits = 5;
+constexpr int landlinregframedigits = 5;
 
 // A caption with the label that shows its value.
 QHBoxLayout *valuerow(const char *caption, QLabel *&value, const char *name) {
@@ -154,7 +152,7 @@ void Tlandlinregframe::columnsplot() {
                              result.errintercepts[c], result.rs[c],         result.ps[c]};
     QLabel *const labels[] = {slopeLabel, intLabel, erraLabel, errbLabel, rLabel, pLabel};
     for (int i = 0; i < 6; ++i)
-        labels[i]->setText(qs(resulttext(values[i], digits).c_str()));
+        labels[i]->setText(qs(resulttext(values[i], landlinregframedigits).c_str()));
     // The coordinate against the variable, axis titles their column names,
     // the fitted line in red over the observed range, each row's symbol, and
     // the row names in blue (shown with "Labels").
@@ -162,7 +160,7 @@ void Tlandlinregframe::columnsplot() {
     g.ylabeltext = nameat(data.colnames, c + 1);
     setscale(g);
     const double b = result.slopes[c], a = result.intercepts[c];
-    addline(g, result.minsco, a + b * result.minsco, result.maxsco, a + b * result.maxsco, 1, redcolour,
+    addline(g, result.minsco, a + b * result.minsco, result.maxsco, a + b * result.maxsco, 1, claRed,
             TStrokeDash::Solid, -1);
     const int n = result.n;
     TarrayE x(n + 1), y(n + 1);
@@ -171,7 +169,7 @@ void Tlandlinregframe::columnsplot() {
         y[i] = result.arr[i][c + 1];
     }
     addsymbolpoints(g, x, y, 1, data.rowsymbols, data.rowcolors, false);
-    addpointlabels(g, x, y, bluecolour, data.rownames, labelsCheck->isChecked(), false);
+    addpointlabels(g, x, y, claBlue, data.rownames, labelsCheck->isChecked(), false);
     autoscale(g, true, true);
     plot1.finish();
 }
@@ -200,7 +198,7 @@ void Tlandlinregframe::filltable() {
             const double values[] = {result.slopes[c], result.errslopes[c], result.intercepts[c],
                                      result.errintercepts[c], result.rs[c], result.ps[c]};
             for (int col = 1; col <= 6; ++col)
-                t.setcells(col, c, resulttext(values[col - 1], digits));
+                t.setcells(col, c, resulttext(values[col - 1], landlinregframedigits));
         }
     } else {
         const bool residuals = gridCombo->currentIndex() == 1;
@@ -216,10 +214,10 @@ void Tlandlinregframe::filltable() {
                 continue;
             }
             const double x = result.arr[i][1];
-            t.setcells(0, i, resulttext(x, digits));
+            t.setcells(0, i, resulttext(x, landlinregframedigits));
             for (int c = 1; c <= m; ++c) {
                 const double fitted = landlinregpredict(result, c, x);
-                t.setcells(c, i, resulttext(residuals ? result.arr[i][c + 1] - fitted : fitted, digits));
+                t.setcells(c, i, resulttext(residuals ? result.arr[i][c + 1] - fitted : fitted, landlinregframedigits));
             }
         }
     }

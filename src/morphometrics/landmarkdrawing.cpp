@@ -14,24 +14,20 @@
 #include "platform/widgets.h"
 #include "sheet/sheetservice.h"
 
-namespace {
-constexpr TAlphaColor blackcolour = 0xFF000000u;
-} // namespace
-
 void addlandmarklinks(grcontext &g, const TarrayE &x, const TarrayE &y, int k) {
     const Tsheetservice *sheet = sheetservice();
     if (sheet == nullptr)
         return;
     for (const std::vector<int> &link : usablelinks(sheet->landmarklinks(), k)) {
         if (link.size() == 2) {
-            addline(g, x[link[0]], y[link[0]], x[link[1]], y[link[1]], 1, blackcolour, TStrokeDash::Solid, -1);
+            addline(g, x[link[0]], y[link[0]], x[link[1]], y[link[1]], 1, claBlack, TStrokeDash::Solid, -1);
             continue;
         }
         // No fill colour, a solid stroke: the object's defaults.
         grobject o;
         o.otyp = otype::Polygon;
         o.tag = 1;
-        o.Color = blackcolour;
+        o.Color = claBlack;
         o.force_nofill = true;
         for (const int i : link) {
             o.pointlistx.push_back(x[i]);
@@ -57,7 +53,7 @@ void drawdeformation(Tplotpage &plot, const TarrayE &x0, const TarrayE &y0, cons
         c.frame = false;
         c.colorscheme = 0;
     });
-    adddots(g, x1, y1, blackcolour, false);
+    adddots(g, x1, y1, claBlack, false);
     if (o.links)
         addlandmarklinks(g, x1, y1, k);
     // The grid's extent is that of the run's first drawing (the mean shape
@@ -76,7 +72,7 @@ void drawdeformation(Tplotpage &plot, const TarrayE &x0, const TarrayE &y0, cons
         dialogs().error("No deformation grid: the mean shape needs three landmarks not on one line");
     if (o.vectors)
         for (int i = 1; i <= k; ++i)
-            addline(g, x0[i], y0[i], x1[i], y1[i], 1, blackcolour, TStrokeDash::Solid, 3);
+            addline(g, x0[i], y0[i], x1[i], y1[i], 1, claBlack, TStrokeDash::Solid, 3);
     autoscaleshape(g);
     plot.finish();
 }

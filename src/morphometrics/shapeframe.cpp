@@ -52,7 +52,7 @@ class Tscoped {
 };
 
 // A page holding one result grid, made with its object name.
-QWidget *gridpage(Tresultgrid *&grid, const char *name) {
+QWidget *shapeframegridpage(Tresultgrid *&grid, const char *name) {
     auto *page = new QWidget;
     grid = named(new Tresultgrid, name);
     (new QVBoxLayout(page))->addWidget(grid);
@@ -158,8 +158,8 @@ Tshapeframe::Tshapeframe(QWidget *owner, const Tshapespec &spec)
             fillscoretable();
         });
 
-    scores_ = gridpage(scoreGrid, spec.scoregrid);
-    loadings_ = gridpage(loadGrid, spec.loadgrid);
+    scores_ = shapeframegridpage(scoreGrid, spec.scoregrid);
+    loadings_ = shapeframegridpage(loadGrid, spec.loadgrid);
 
     // The scree plot's option column.
     brstickCheck = check("brstickCheck", "Broken stick");

@@ -32,15 +32,15 @@
 
 namespace {
 
-const Tanalysisspec spec{"anosimForm", "One-way ANOSIM", "anosim.html", Tanalysisdata::array};
+const Tanalysisspec anosimspec{"anosimForm", "One-way ANOSIM", "anosim.html", Tanalysisdata::array};
 
 constexpr TAlphaColor tancolour = 0xFFD2B48Cu;
 
-std::string line(const char *label, const std::string &value) { return reportline(label, value, 150); }
+std::string anosimline(const char *label, const std::string &value) { return reportline(label, value, 150); }
 
 } // namespace
 
-TanosimForm::TanosimForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 346) {
+TanosimForm::TanosimForm(QWidget *owner) : Tanalysisframe(owner, anosimspec), plot(this, "PaintBox1", 381, 346) {
     // Summary: the report, the options at the right.
     QWidget *summary = permutationpanel(*this);
     // Pairwise: the grid and what it shows.
@@ -175,12 +175,12 @@ bool TanosimForm::computeresults() {
 void TanosimForm::fillreport(const Tanosimresult &r, int32_t index, bool withp) {
     std::string t = "<b>ANOSIM</b><br><br>";
     t += indexline(index, 150);
-    t += line("Permutation <i>N</i>:", std::to_string(r.permutations));
-    t += line("Mean rank within:", resulttext(r.rw, 4));
-    t += line("Mean rank between:", resulttext(r.rb, 4));
-    t += line("<i>R</i>:", resulttext(r.R, 4));
+    t += anosimline("Permutation <i>N</i>:", std::to_string(r.permutations));
+    t += anosimline("Mean rank within:", resulttext(r.rw, 4));
+    t += anosimline("Mean rank between:", resulttext(r.rb, 4));
+    t += anosimline("<i>R</i>:", resulttext(r.R, 4));
     if (withp)
-        t += line("<i>p</i> (same):", resulttext(r.p, 4));
+        t += anosimline("<i>p</i> (same):", resulttext(r.p, 4));
     TMSFMXHTMLText1->settext(t);
 }
 

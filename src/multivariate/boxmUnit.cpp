@@ -12,17 +12,17 @@
 
 namespace {
 
-const Tanalysisspec spec{"boxmForm", "Box's M test for equal var-covar", "boxm.html", Tanalysisdata::array};
+const Tanalysisspec boxmspec{"boxmForm", "Box's M test for equal var-covar", "boxm.html", Tanalysisdata::array};
 
-std::string line(const char *label, const std::string &value) {
+std::string boxmline(const char *label, const std::string &value) {
     return std::string(label) + "<ind x=\"150\">" + value + "<br>";
 }
 
-std::string num(double x) { return resulttext(x, 5); }
+std::string boxmnum(double x) { return resulttext(x, 5); }
 
 } // namespace
 
-TboxmForm::TboxmForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TboxmForm::TboxmForm(QWidget *owner) : Tanalysisframe(owner, boxmspec) {
     TMSFMXHTMLText1 = named(new Treporttext, "TMSFMXHTMLText1");
     body()->addWidget(TMSFMXHTMLText1, 1);
     setcopysource({nullptr, TMSFMXHTMLText1});
@@ -50,14 +50,14 @@ bool TboxmForm::computeresults() {
         return false;
     result = r;
     std::string s = "<b>Box\xC2\xB4s <i>M</i> test</b><br><br>";
-    s += line("<b>Box\xC2\xB4s <i>M</i>:</b>", num(r.M));
-    s += line("<b><i>F</i>:</b>", num(r.F));
-    s += line("<b><i>df1; df2</i>:</b>", num(r.df1) + "; " + num(r.df2));
-    s += line("<b><i>p</i> (equal var-covar):</b>", num(r.pF));
+    s += boxmline("<b>Box\xC2\xB4s <i>M</i>:</b>", boxmnum(r.M));
+    s += boxmline("<b><i>F</i>:</b>", boxmnum(r.F));
+    s += boxmline("<b><i>df1; df2</i>:</b>", boxmnum(r.df1) + "; " + boxmnum(r.df2));
+    s += boxmline("<b><i>p</i> (equal var-covar):</b>", boxmnum(r.pF));
     if (r.mcfailed)
         s += "Monte Carlo test failed";
     else
-        s += line("<b>Monte Carlo <i>p</i>:</b>", num(r.pMC));
+        s += boxmline("<b>Monte Carlo <i>p</i>:</b>", boxmnum(r.pMC));
     TMSFMXHTMLText1->settext(s);
     return true;
 }

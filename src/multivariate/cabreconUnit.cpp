@@ -13,11 +13,11 @@
 
 namespace {
 
-const Tanalysisspec spec{"cabreconForm", "Reconstruction from CABFAC", "cabrecon.html", Tanalysisdata::array};
+const Tanalysisspec cabreconspec{"cabreconForm", "Reconstruction from CABFAC", "cabrecon.html", Tanalysisdata::array};
 
 } // namespace
 
-TcabreconForm::TcabreconForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TcabreconForm::TcabreconForm(QWidget *owner) : Tanalysisframe(owner, cabreconspec) {
     helpButton->hide();
     stringGrid1 = named(new Tresultgrid, "stringGrid1");
     body()->addWidget(stringGrid1, 1);

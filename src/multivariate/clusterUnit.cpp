@@ -24,12 +24,12 @@
 
 namespace {
 
-const Tanalysisspec spec{"clusterForm", "Hierarchical clustering", "clustering.html", Tanalysisdata::array};
+const Tanalysisspec clusterspec{"clusterForm", "Hierarchical clustering", "clustering.html", Tanalysisdata::array};
 
 } // namespace
 
 TclusterForm::TclusterForm(QWidget *owner)
-    : Tanalysisframe(owner, spec),
+    : Tanalysisframe(owner, clusterspec),
       Ttreepage(this, {[this] { recomputeButtonClick(); }, [this] { saveButtonClick(); }, [this] { FormResize(); }}) {
     Label19 = named(new QLabel(qs("Algorithm")), "Label19");
     algoCombo = combo("algoCombo", {clusteralgorithmnames[0], clusteralgorithmnames[1], clusteralgorithmnames[2]});

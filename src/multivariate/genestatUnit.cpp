@@ -9,11 +9,11 @@
 
 namespace {
 
-const Tanalysisspec spec{"genestatForm", "Genetic sequence statistics", "genestat.html", Tanalysisdata::array};
+const Tanalysisspec genestatspec{"genestatForm", "Genetic sequence statistics", "genestat.html", Tanalysisdata::array};
 
 } // namespace
 
-TgenestatForm::TgenestatForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TgenestatForm::TgenestatForm(QWidget *owner) : Tanalysisframe(owner, genestatspec) {
     readssequences();
     statGrid = named(new Tresultgrid, "statGrid");
     body()->addWidget(statGrid, 1);

@@ -12,11 +12,11 @@
 
 namespace {
 
-const Tanalysisspec spec{"kmeansForm", "K-means clustering", "kmeans.html", Tanalysisdata::array};
+const Tanalysisspec kmeansspec{"kmeansForm", "K-means clustering", "kmeans.html", Tanalysisdata::array};
 
 } // namespace
 
-TkmeansForm::TkmeansForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TkmeansForm::TkmeansForm(QWidget *owner) : Tanalysisframe(owner, kmeansspec) {
     kmeansGrid = named(new Tresultgrid, "kmeansGrid");
     missingNote = missingnote();
     body()->addWidget(missingNote);

@@ -15,15 +15,15 @@
 
 namespace {
 
-const Tanalysisspec spec{"manovaForm", "MANOVA", "manova.html", Tanalysisdata::array};
+const Tanalysisspec manovaspec{"manovaForm", "MANOVA", "manova.html", Tanalysisdata::array};
 
 constexpr TAlphaColor white = 0xFFFFFFFFu;
 
-std::string num(double x) { return resulttext(x, 4); }
+std::string manovanum(double x) { return resulttext(x, 4); }
 
 } // namespace
 
-TmanovaForm::TmanovaForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TmanovaForm::TmanovaForm(QWidget *owner) : Tanalysisframe(owner, manovaspec) {
     TMSFMXHTMLText1 = named(new Treporttext, "TMSFMXHTMLText1");
     Label1 = named(new QLabel(qs("Constraints:")), "Label1");
     constraintSpin = named(new QSpinBox, "constraintSpin");
@@ -102,12 +102,13 @@ void TmanovaForm::writereport() {
         return std::string(l) + "<ind x=\"100\">" + lv + "<ind x=\"200\">" + r + "<ind x=\"300\">" + rv + "<br>";
     };
     std::string s;
-    s += line("<b>Wilks\xC2\xB4 lambda:</b>", num(t.wilks), "<b>Pillai trace:</b>", num(t.pillai));
-    s += line("<b>df1:</b>", num(t.raodf1), "<b>df1:</b>", num(t.pillaidf1));
-    s += line("<b>df2:</b>", num(t.raodf2), "<b>df2:</b>", num(t.pillaidf2));
-    s += line("<b><i>F</i>:</b>", t.raovalid ? num(t.raoF) : "error", "<b><i>F</i>:</b>",
-              t.big ? "Big" : num(t.pillaiF));
-    s += line("<b><i>p</i> (same):</b>", t.raovalid ? num(t.pW) : "error", "<b><i>p</i> (same):</b>", num(t.pP));
+    s += line("<b>Wilks\xC2\xB4 lambda:</b>", manovanum(t.wilks), "<b>Pillai trace:</b>", manovanum(t.pillai));
+    s += line("<b>df1:</b>", manovanum(t.raodf1), "<b>df1:</b>", manovanum(t.pillaidf1));
+    s += line("<b>df2:</b>", manovanum(t.raodf2), "<b>df2:</b>", manovanum(t.pillaidf2));
+    s += line("<b><i>F</i>:</b>", t.raovalid ? manovanum(t.raoF) : "error", "<b><i>F</i>:</b>",
+              t.big ? "Big" : manovanum(t.pillaiF));
+    s += line("<b><i>p</i> (same):</b>", t.raovalid ? manovanum(t.pW) : "error", "<b><i>p</i> (same):</b>",
+              manovanum(t.pP));
     // Data bound by constraints (Procrustes-fitted landmarks, a column the
     // sum of others) span fewer dimensions than they have variables: the
     // tests are made in those, which the user must know to read the df.

@@ -20,15 +20,15 @@
 
 namespace {
 
-const Tanalysisspec spec{"mantelForm", "Mantel test", "manteltest.html", Tanalysisdata::array};
+const Tanalysisspec mantelspec{"mantelForm", "Mantel test", "manteltest.html", Tanalysisdata::array};
 
-std::string line(const char *label, const std::string &value) {
+std::string mantelline(const char *label, const std::string &value) {
     return std::string("<b>") + label + "</b><ind x=\"200\">" + value + "<br>";
 }
 
 } // namespace
 
-TmantelForm::TmantelForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TmantelForm::TmantelForm(QWidget *owner) : Tanalysisframe(owner, mantelspec) {
     // Its permutations can be stopped; what was shown stays.
     offerstop();
     TMSFMXHTMLText1 = named(new Treporttext, "TMSFMXHTMLText1");
@@ -125,8 +125,8 @@ void TmantelForm::recomputeButtonClick() {
 
 void TmantelForm::fillreport(const Tmantelresult &r) {
     std::string t = "<b>Mantel test</b><br><br>";
-    t += line("Permutation <i>N</i>:", std::to_string(r.permutations));
-    t += line(r.partial ? "Partial correlation <i>R</i>:" : "Correlation <i>R</i>:", resulttext(r.r, 4));
-    t += line("<i>p</i> (uncorr; onetailed):", resulttext(r.p, 4));
+    t += mantelline("Permutation <i>N</i>:", std::to_string(r.permutations));
+    t += mantelline(r.partial ? "Partial correlation <i>R</i>:" : "Correlation <i>R</i>:", resulttext(r.r, 4));
+    t += mantelline("<i>p</i> (uncorr; onetailed):", resulttext(r.p, 4));
     TMSFMXHTMLText1->settext(t);
 }

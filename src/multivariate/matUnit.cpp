@@ -30,10 +30,7 @@
 
 namespace {
 
-const Tanalysisspec spec{"matForm", "Modern Analog Technique", "modern-analog.html", Tanalysisdata::array};
-
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
+const Tanalysisspec matspec{"matForm", "Modern Analog Technique", "modern-analog.html", Tanalysisdata::array};
 
 // The most bins the semivariogram takes; a larger count is ignored like one
 // that is not a positive whole number.
@@ -50,13 +47,13 @@ std::string gen(double x, int p, int e) {
 
 QString qgen(double x, int p, int e) { return QString::fromStdString(gen(x, p, e)); }
 
-std::string text(const QLineEdit &e) { return e.text().toStdString(); }
+std::string mattext(const QLineEdit &e) { return e.text().toStdString(); }
 
 // An edit's whole number or floating point number; otherwise the conversion
 // message ("'TEXT' is not a valid integer value", or floating point value)
 // and nothing.
 template <class T> std::optional<T> readnumber(const QLineEdit &e) {
-    const std::string t = text(e), trimmed = e.text().trimmed().toStdString();
+    const std::string t = mattext(e), trimmed = e.text().trimmed().toStdString();
     T v{};
     const bool ok = [&] {
         if constexpr (std::is_same_v<T, int>)
@@ -105,7 +102,7 @@ QWidget *sidepanel(const char *name, std::initializer_list<QWidget *> controls) 
 } // namespace
 
 TmatForm::TmatForm(QWidget *owner)
-    : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 440, 380), plot2(this, "PaintBox2", 440, 380),
+    : Tanalysisframe(owner, matspec), plot1(this, "PaintBox1", 440, 380), plot2(this, "PaintBox2", 440, 380),
       plot3(this, "PaintBox3", 440, 380) {
     labelsCheck = check("labelsCheck", "Row labels");
     ellipseCheck = check("ellipseCheck", "95% ellipses");
@@ -302,7 +299,7 @@ void TmatForm::plot() {
         lo = std::min(lo, data.env[i]);
         hi = std::max(hi, data.env[i]);
     }
-    addline(g, lo, lo, hi, hi, 1, redcolour, TStrokeDash::Solid, -1);
+    addline(g, lo, lo, hi, hi, 1, claRed, TStrokeDash::Solid, -1);
     Tscoreoverlays o;
     o.rowlabels = labelsCheck->isChecked();
     o.ellipses = ellipseCheck->isChecked();
@@ -320,7 +317,7 @@ void TmatForm::plotdistances() {
         c.ylabeltext = "Frequency";
     });
     double lo = 0, hi = dist.moddist_vec[dist.ndist];
-    addhistogram(g, dist.moddist_vec, 0, 1, bluecolour, 50, lo, hi, false, false, false, false, false);
+    addhistogram(g, dist.moddist_vec, 0, 1, claBlue, 50, lo, hi, false, false, false, false, false);
     autoscale(g, false, true);
     plot2.finish();
 }
@@ -340,14 +337,14 @@ void TmatForm::semiplot() {
         double x0 = 0, y0 = semimodel(0, semi);
         for (int j = 1; j <= 100; ++j) {
             const double x = j * maxx / 100, y = semimodel(x, semi);
-            addline(g, x0, y0, x, y, 1, redcolour, TStrokeDash::Solid, -1);
+            addline(g, x0, y0, x, y, 1, claRed, TStrokeDash::Solid, -1);
             x0 = x;
             y0 = y;
         }
-        adddots(g, bins.bindvec, bins.binsvec, bluecolour, false);
+        adddots(g, bins.bindvec, bins.binsvec, claBlue, false);
     } else {
         double lo = 0, hi = maxx;
-        addhistogram(g, dvec, 0, 1, bluecolour, numbins, lo, hi, false, false, false, false, false);
+        addhistogram(g, dvec, 0, 1, claBlue, numbins, lo, hi, false, false, false, false, false);
     }
     r2matLabel->setText(qgen(semisserror(bins, semi), 5, 2));
     autoscale(g, true, true);

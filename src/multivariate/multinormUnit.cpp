@@ -12,22 +12,23 @@
 
 namespace {
 
-const Tanalysisspec spec{"multinormForm", "Multivariate normality tests", "multinorm.html", Tanalysisdata::array};
+const Tanalysisspec multinormspec{"multinormForm", "Multivariate normality tests", "multinorm.html",
+                                  Tanalysisdata::array};
 
-std::string num(double x) { return resulttext(x, 4); }
+std::string multinormnum(double x) { return resulttext(x, 4); }
 
 std::string report(const Tmultinormresult &r) {
     std::string s = "<b>Mardia tests</b><br><br><b>Parameter<ind x=\"100\">Value<ind x=\"200\">Statistic"
                     "<ind x=\"300\">df<ind x=\"350\"><i>p</i> (normal)</b><br><b>Skewness:</b><ind x=\"100\">";
-    s += num(r.b1p) + "<ind x=\"200\">" + num(r.A) + "<ind x=\"300\">" + num(r.df) + "<ind x=\"350\">" + num(r.pA) +
-         "<br>";
-    s += "<b>Skewness, small<br>sample corrected:</b><ind x=\"200\">" + num(r.Ac) + "<ind x=\"300\">" + num(r.df) +
-         "<ind x=\"350\">" + num(r.pAc) + "<br>";
-    s += "<b>Kurtosis:</b><ind x=\"100\">" + num(r.b2p) + "<ind x=\"200\">" + num(r.z) + "<ind x=\"350\">" +
-         num(r.pz) + "<br><br>";
+    s += multinormnum(r.b1p) + "<ind x=\"200\">" + multinormnum(r.A) + "<ind x=\"300\">" + multinormnum(r.df) +
+         "<ind x=\"350\">" + multinormnum(r.pA) + "<br>";
+    s += "<b>Skewness, small<br>sample corrected:</b><ind x=\"200\">" + multinormnum(r.Ac) + "<ind x=\"300\">" +
+         multinormnum(r.df) + "<ind x=\"350\">" + multinormnum(r.pAc) + "<br>";
+    s += "<b>Kurtosis:</b><ind x=\"100\">" + multinormnum(r.b2p) + "<ind x=\"200\">" + multinormnum(r.z) +
+         "<ind x=\"350\">" + multinormnum(r.pz) + "<br><br>";
     s += "<b>Doornik and Hansen omnibus</b><br><b><i>E<sub>p</sub></i>:</b><ind x=\"100\">";
     if (r.omnibus)
-        s += num(r.Ep) + "<br><b><i>p</i> (normal):</b><ind x=\"100\">" + num(r.pE) + "<br>";
+        s += multinormnum(r.Ep) + "<br><b><i>p</i> (normal):</b><ind x=\"100\">" + multinormnum(r.pE) + "<br>";
     else
         s += "N/A<br><b><i>p</i> (normal):</b><ind x=\"100\">N/A<br>";
     return s;
@@ -35,7 +36,7 @@ std::string report(const Tmultinormresult &r) {
 
 } // namespace
 
-TmultinormForm::TmultinormForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TmultinormForm::TmultinormForm(QWidget *owner) : Tanalysisframe(owner, multinormspec) {
     TMSFMXHTMLText = named(new Treporttext, "TMSFMXHTMLText");
     groupCheck = check("groupCheck", "Within-groups");
     Panel2 = named(new QWidget, "Panel2");

@@ -24,15 +24,16 @@
 
 namespace {
 
-const Tanalysisspec spec{"neighjoinForm", "Neighbour joining clustering", "neighborjoin.html", Tanalysisdata::array};
+const Tanalysisspec neighjoinspec{"neighjoinForm", "Neighbour joining clustering", "neighborjoin.html",
+                                  Tanalysisdata::array};
 
 constexpr TAlphaColor treeblue = 0xFF0000FFu;
-constexpr TAlphaColor black = 0xFF000000u;
+constexpr TAlphaColor neighjoinblack = 0xFF000000u;
 
 } // namespace
 
 TneighjoinForm::TneighjoinForm(QWidget *owner)
-    : Tanalysisframe(owner, spec),
+    : Tanalysisframe(owner, neighjoinspec),
       Ttreepage(this, {[this] { recomputeButtonClick(); }, [this] { saveButtonClick(); }, [this] { FormResize(); }}) {
     Label19 = named(new QLabel(qs("Root")), "Label19");
     rootCombo = combo("rootCombo", {"Final branch"});
@@ -157,7 +158,7 @@ void TneighjoinForm::plot_tree(grcontext &grc, Tnjnode &node, double y) {
     addline(grc, node.left->xpos, y, node.left->xpos, y + node.lbranchlength, 1, treeblue, TStrokeDash::Solid, -1);
     addline(grc, node.right->xpos, y, node.right->xpos, y + node.rbranchlength, 1, treeblue, TStrokeDash::Solid, -1);
     if (bootn > 0 && completed > 0)
-        addtext(grc, node.xpos, y, 1, black, std::to_string(bootpercent(node.numrep, completed)), true);
+        addtext(grc, node.xpos, y, 1, neighjoinblack, std::to_string(bootpercent(node.numrep, completed)), true);
 }
 
 void TneighjoinForm::FormResize() {

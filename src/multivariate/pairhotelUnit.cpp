@@ -9,15 +9,15 @@
 
 namespace {
 
-const Tanalysisspec spec{"pairhotelForm", "Paired Hotelling's test", "pairhotel.html", Tanalysisdata::array};
+const Tanalysisspec pairhotelspec{"pairhotelForm", "Paired Hotelling's test", "pairhotel.html", Tanalysisdata::array};
 
-std::string line(const char *label, const std::string &value) {
+std::string pairhotelline(const char *label, const std::string &value) {
     return std::string(label) + "<ind x=\"120\">" + value + "<br>";
 }
 
 } // namespace
 
-TpairhotelForm::TpairhotelForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TpairhotelForm::TpairhotelForm(QWidget *owner) : Tanalysisframe(owner, pairhotelspec) {
     TMSFMXHTMLText1 = named(new Treporttext, "TMSFMXHTMLText1");
     body()->addWidget(TMSFMXHTMLText1, 1);
     setcopysource({nullptr, TMSFMXHTMLText1});
@@ -34,15 +34,15 @@ bool TpairhotelForm::computeresults() {
         return false;
     result = r;
     std::string s;
-    s += line("<b><i>T</i><sup>2</sup>:</b>", resulttext(r.T2, 5));
-    s += line("<b><i>F</i>:</b>", resulttext(r.F, 5));
-    s += line("<b>df1:</b>", std::to_string(r.p));
-    s += line("<b>df2:</b>", std::to_string(r.n - r.p));
-    s += line("<b><i>p</i> (same):</b>", resulttext(r.pvalue, 5));
+    s += pairhotelline("<b><i>T</i><sup>2</sup>:</b>", resulttext(r.T2, 5));
+    s += pairhotelline("<b><i>F</i>:</b>", resulttext(r.F, 5));
+    s += pairhotelline("<b>df1:</b>", std::to_string(r.p));
+    s += pairhotelline("<b>df2:</b>", std::to_string(r.n - r.p));
+    s += pairhotelline("<b><i>p</i> (same):</b>", resulttext(r.pvalue, 5));
     if (r.exactfailed)
         s += "Exact test failed";
     else if (r.exact)
-        s += line("<b>Exact <i>p</i> (same):</b>", resulttext(r.exactp, 4));
+        s += pairhotelline("<b>Exact <i>p</i> (same):</b>", resulttext(r.exactp, 4));
     TMSFMXHTMLText1->settext(s);
     return true;
 }

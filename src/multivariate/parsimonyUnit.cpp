@@ -32,7 +32,7 @@
 
 namespace {
 
-const Tanalysisspec spec{"parsimonyForm", "Parsimony (cladistic)", "parsimony.html", Tanalysisdata::array};
+const Tanalysisspec parsimonyspec{"parsimonyForm", "Parsimony (cladistic)", "parsimony.html", Tanalysisdata::array};
 
 // A whole number 0 or more typed in an edit; nothing for any other text,
 // the empty one included.
@@ -62,13 +62,12 @@ struct Tparsrun {
 };
 
 // An index label: 4 significant digits, "NA" where the index is not defined.
-QString indextext(double x) { return QString::fromStdString(resulttext(x, 4)); }
-
+QString parsimonyindextext(double x) { return QString::fromStdString(resulttext(x, 4)); }
 
 } // namespace
 
 TparsimonyForm::TparsimonyForm(QWidget *owner)
-    : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 392, 343), plot2(this, "PaintBox2", 392, 343),
+    : Tanalysisframe(owner, parsimonyspec), plot1(this, "PaintBox1", 392, 343), plot2(this, "PaintBox2", 392, 343),
       plot3(this, "PaintBox3", 392, 343) {
     // Characters coded as nucleotide letters are what this window reads.
     readssequences();
@@ -405,8 +404,8 @@ void TparsimonyForm::treeplot() {
     const bool ordered = orderedRadio->isChecked();
     const Tparstreeview v = parstreeview(*data, t, ordered);
     lengthLabel->setText(QString::number(v.length));
-    ensembleCILabel->setText(indextext(v.ensembleCI));
-    ensembleRILabel->setText(indextext(v.ensembleRI));
+    ensembleCILabel->setText(parsimonyindextext(v.ensembleCI));
+    ensembleRILabel->setText(parsimonyindextext(v.ensembleRI));
 
     Tparsplotoptions o;
     o.phylogram = phyloCheck->isChecked();
@@ -422,8 +421,8 @@ void TparsimonyForm::treeplot() {
             raw[i] = arr->arr[i][n];
         o.rawcolumn = &raw;
         const Tparsindex x = parscharindex(*data, v, o.charr, ordered);
-        ciLabel->setText(indextext(x.ci));
-        riLabel->setText(indextext(x.ri));
+        ciLabel->setText(parsimonyindextext(x.ci));
+        riLabel->setText(parsimonyindextext(x.ri));
     } else {
         ciLabel->clear();
         riLabel->clear();

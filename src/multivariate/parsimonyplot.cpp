@@ -16,7 +16,7 @@ constexpr TAlphaColor statecolour = 0xFFFF0000u;
 
 std::size_t uz(int i) { return static_cast<std::size_t>(i); }
 
-void line(grcontext &grc, double x1, double y1, double x2, double y2) {
+void parsimonyplotline(grcontext &grc, double x1, double y1, double x2, double y2) {
     addline(grc, x1, y1, x2, y2, 1, linecolour, TStrokeDash::Solid, -1);
 }
 
@@ -29,7 +29,7 @@ void scaletree(grcontext &grc, int M) {
     setscale(grc);
 }
 
-const std::string &nameof(const Tparstaxa &taxa, int t) {
+const std::string &parsimonyplotnameof(const Tparstaxa &taxa, int t) {
     static const std::string none;
     return uz(t) < taxa.names.size() ? taxa.names[uz(t)] : none;
 }
@@ -52,7 +52,7 @@ class Ttreedrawing {
             for (std::size_t p = 0; p < t.nodes.size(); ++p)
                 if (t.nodes[p].left < 0) {
                     const int tx = t.nodes[p].taxon;
-                    addtoplabel(grc, clevel++, taxa.M, 10, colourof(taxa, tx), nameof(taxa, tx));
+                    addtoplabel(grc, clevel++, taxa.M, 10, colourof(taxa, tx), parsimonyplotnameof(taxa, tx));
                 }
         if (o.charn > 0)
             for (std::size_t p = 1; p < t.nodes.size(); ++p)
@@ -85,7 +85,7 @@ class Ttreedrawing {
             return;
         const Tkeptnode &n = t.nodes[uz(p)];
         for (int h : {static_cast<int>(n.left), static_cast<int>(n.right)})
-            line(grc, x[uz(p)], y[uz(p)], x[uz(h)], y[uz(h)]);
+            parsimonyplotline(grc, x[uz(p)], y[uz(p)], x[uz(h)], y[uz(h)]);
         if (p != 0 && o.boot)
             text(isright(p) ? x[uz(p)] + 0.1 : x[uz(p)] - 0.4, y[uz(p)], bootcolour, boot(p));
         clado(n.left);
@@ -103,16 +103,16 @@ class Ttreedrawing {
             x[uz(p)] = clevel++;
             if (o.branchlengths && bl > 0)
                 text(x[uz(p)] + 0.2, y[uz(p)] - bl / 2, linecolour, std::to_string(v.branchlength[uz(p)]));
-            addtextrot(grc, x[uz(p)], ypos, 1, 0, colourof(taxa, n.taxon), nameof(taxa, n.taxon));
+            addtextrot(grc, x[uz(p)], ypos, 1, 0, colourof(taxa, n.taxon), parsimonyplotnameof(taxa, n.taxon));
             return;
         }
         phylo(n.right, ypos + v.branchlength[uz(n.right)]);
         x[uz(p)] = (x[uz(n.left)] + x[uz(n.right)]) / 2;
         if (p != 0 && o.branchlengths)
             text(x[uz(p)] + 0.2, y[uz(p)] - bl / 2, linecolour, std::to_string(v.branchlength[uz(p)]));
-        line(grc, x[uz(n.left)], ypos, x[uz(n.right)], ypos);
+        parsimonyplotline(grc, x[uz(n.left)], ypos, x[uz(n.right)], ypos);
         for (int h : {static_cast<int>(n.left), static_cast<int>(n.right)})
-            line(grc, x[uz(h)], ypos, x[uz(h)], ypos + v.branchlength[uz(h)]);
+            parsimonyplotline(grc, x[uz(h)], ypos, x[uz(h)], ypos + v.branchlength[uz(h)]);
         if (p != 0 && o.boot)
             text(x[uz(p)] - 0.4, y[uz(p)] - bl / 2, bootcolour, boot(p));
     }
@@ -154,7 +154,7 @@ void plotparsconsensus(grcontext &grc, const std::vector<Tconsnode> &c, const Tp
         return;
     std::function<void(int)> lines = [&](int p) {
         for (int h : c[uz(p)].children) {
-            line(grc, c[uz(p)].x, c[uz(p)].y, c[uz(h)].x, c[uz(h)].y);
+            parsimonyplotline(grc, c[uz(p)].x, c[uz(p)].y, c[uz(h)].x, c[uz(h)].y);
             lines(h);
         }
     };
@@ -164,7 +164,7 @@ void plotparsconsensus(grcontext &grc, const std::vector<Tconsnode> &c, const Tp
     int clevel = 1;
     for (const Tconsnode &n : c)
         if (n.taxon > 0)
-            addtoplabel(grc, clevel++, taxa.M, 10, colourof(taxa, n.taxon), nameof(taxa, n.taxon));
+            addtoplabel(grc, clevel++, taxa.M, 10, colourof(taxa, n.taxon), parsimonyplotnameof(taxa, n.taxon));
 }
 
 bool plotparslengths(grcontext &grc, const std::vector<double> &lengthcounts) {

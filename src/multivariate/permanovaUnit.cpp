@@ -21,13 +21,13 @@
 
 namespace {
 
-const Tanalysisspec spec{"permanovaForm", "One-way PERMANOVA", "permanova.html", Tanalysisdata::array};
+const Tanalysisspec permanovaspec{"permanovaForm", "One-way PERMANOVA", "permanova.html", Tanalysisdata::array};
 
-std::string line(const char *label, const std::string &value) { return reportline(label, value, 200); }
+std::string permanovaline(const char *label, const std::string &value) { return reportline(label, value, 200); }
 
 } // namespace
 
-TpermanovaForm::TpermanovaForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TpermanovaForm::TpermanovaForm(QWidget *owner) : Tanalysisframe(owner, permanovaspec) {
     repmeasCheck = check("repmeasCheck", "Repeated measures");
     QWidget *summary = permutationpanel(*this, {repmeasCheck});
     auto *pairwise = new QWidget;
@@ -124,14 +124,14 @@ bool TpermanovaForm::computeresults() {
 void TpermanovaForm::fillreport(const Tpermanovaresult &r, int32_t index, bool withp) {
     std::string t = "<b>PERMANOVA</b><br><br>";
     t += indexline(index, 200);
-    t += line("Permutation <i>N</i>:", std::to_string(r.permutations));
-    t += line("Total sum of squares:", resulttext(r.sst, 4));
-    t += line("Within-group sum of squares:", resulttext(r.ssw, 4));
+    t += permanovaline("Permutation <i>N</i>:", std::to_string(r.permutations));
+    t += permanovaline("Total sum of squares:", resulttext(r.sst, 4));
+    t += permanovaline("Within-group sum of squares:", resulttext(r.ssw, 4));
     if (r.repeated)
-        t += line("Error sum of squares:", resulttext(r.sse, 4));
-    t += line("<i>F</i>:", resulttext(r.F, 4));
+        t += permanovaline("Error sum of squares:", resulttext(r.sse, 4));
+    t += permanovaline("<i>F</i>:", resulttext(r.F, 4));
     if (withp)
-        t += line("<i>p</i> (same):", resulttext(r.p, 4));
+        t += permanovaline("<i>p</i> (same):", resulttext(r.p, 4));
     TMSFMXHTMLText1->settext(t);
 }
 

@@ -17,12 +17,12 @@
 
 namespace {
 
-const Tanalysisspec spec{"similarityForm", "Similarity and distance indices", "similarity.html",
-                         Tanalysisdata::array};
+const Tanalysisspec similarityspec{"similarityForm", "Similarity and distance indices", "similarity.html",
+                                   Tanalysisdata::array};
 
 } // namespace
 
-TsimilarityForm::TsimilarityForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TsimilarityForm::TsimilarityForm(QWidget *owner) : Tanalysisframe(owner, similarityspec) {
     simGrid = named(new Tresultgrid, "simGrid");
     Label19 = named(new QLabel(qs("Similarity or distance index")), "Label19");
     corrCombo = named(new QComboBox, "corrCombo");

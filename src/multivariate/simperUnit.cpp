@@ -15,11 +15,11 @@
 
 namespace {
 
-const Tanalysisspec spec{"simperForm", "SIMPER", "simper.html", Tanalysisdata::array};
+const Tanalysisspec simperspec{"simperForm", "SIMPER", "simper.html", Tanalysisdata::array};
 
 } // namespace
 
-TsimperForm::TsimperForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TsimperForm::TsimperForm(QWidget *owner) : Tanalysisframe(owner, simperspec) {
     simperGrid = named(new Tresultgrid, "simperGrid");
     simperGrid->setcolcount(6);
     Label19 = named(new QLabel(qs("Group 1")), "Label19");

@@ -2,9 +2,10 @@
 
 namespace {
 
-const Tanalysisspec spec{"twowayanosimNorepForm", "Two-way ANOSIM without replication",
-                         "two-way-anosim-without-replication.html", Tanalysisdata::array};
+const Tanalysisspec twowayanosimnorepspec{"twowayanosimNorepForm", "Two-way ANOSIM without replication",
+                                          "two-way-anosim-without-replication.html", Tanalysisdata::array};
 
 } // namespace
 
-TtwowayanosimNorepForm::TtwowayanosimNorepForm(QWidget *owner) : Ttwowayanosimframe(owner, spec, false) {}
+TtwowayanosimNorepForm::TtwowayanosimNorepForm(QWidget *owner)
+    : Ttwowayanosimframe(owner, twowayanosimnorepspec, false) {}

@@ -22,7 +22,7 @@ namespace {
 
 const Tanalysisspec crossedspec{"twowayanosimForm", "Two-way ANOSIM", "two-way-anosim.html", Tanalysisdata::array};
 
-std::string line(const char *label, const std::string &value) {
+std::string twowayanosimline(const char *label, const std::string &value) {
     return std::string("<b>") + label + "</b><ind x=\"150\">" + value + "<br>";
 }
 
@@ -105,11 +105,11 @@ bool Ttwowayanosimframe::computeresults() {
 void Ttwowayanosimframe::fillreport(const Ttwowayrun &r, int32_t index) {
     std::string t = replicated_ ? "<b>Two-way ANOSIM</b><br><br>" : "<b>Two-way ANOSIM without replicates</b><br><br>";
     t += indexline(index, 150);
-    t += line("Permutation <i>N</i>:", std::to_string(r.permutations)) + "<br>";
+    t += twowayanosimline("Permutation <i>N</i>:", std::to_string(r.permutations)) + "<br>";
     for (int f = 0; f < 2; ++f) {
         t += "<b>Factor " + markupescaped(r.names[f]) + "</b><br>";
-        t += line("<i>R</i>:", resulttext(r.factor[f].R, 5));
-        t += line("<i>p</i> (same):", resulttext(r.factor[f].p, 5));
+        t += twowayanosimline("<i>R</i>:", resulttext(r.factor[f].R, 5));
+        t += twowayanosimline("<i>p</i> (same):", resulttext(r.factor[f].p, 5));
         if (f == 0 || !replicated_)
             t += "<br>";
     }

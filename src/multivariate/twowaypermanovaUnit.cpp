@@ -18,13 +18,13 @@
 
 namespace {
 
-const Tanalysisspec spec{"twowaypermanovaForm", "Two-way PERMANOVA", "permanova-twoway.html",
-                         Tanalysisdata::array};
+const Tanalysisspec twowaypermanovaspec{"twowaypermanovaForm", "Two-way PERMANOVA", "permanova-twoway.html",
+                                        Tanalysisdata::array};
 
-std::string num(double x) { return resulttext(x, 5); }
+std::string twowaypermanovanum(double x) { return resulttext(x, 5); }
 
 // One line of the table: the values after the label at the tab stops.
-std::string tableline(const std::string &label, const std::vector<std::string> &values) {
+std::string twowaypermanovatableline(const std::string &label, const std::vector<std::string> &values) {
     static const int stops[] = {100, 180, 220, 300, 380};
     std::string t = "<b>" + label + "</b>";
     for (std::size_t k = 0; k < values.size() && k < 5; ++k)
@@ -34,7 +34,7 @@ std::string tableline(const std::string &label, const std::vector<std::string> &
 
 } // namespace
 
-TtwowaypermanovaForm::TtwowaypermanovaForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TtwowaypermanovaForm::TtwowaypermanovaForm(QWidget *owner) : Tanalysisframe(owner, twowaypermanovaspec) {
     QWidget *page = permutationpanel(*this);
     body()->addWidget(page, 1);
     setcopysource({nullptr, TMSFMXHTMLText1});
@@ -78,12 +78,15 @@ bool TtwowaypermanovaForm::computeresults() {
 void TtwowaypermanovaForm::fillreport(const Ttwowayresult &t, int32_t index) {
     std::string s = "<b>Two-way PERMANOVA</b><br><br>" + indexline(index, 100) +
                     "<b>Permutation <i>N</i>:</b><ind x=\"100\">" + std::to_string(t.permutations) + "<br><br>";
-    s += tableline("Source", {"<b>Sum of sqrs</b>", "<b>df</b>", "<b>Mean square</b>", "<b><i>F</i></b>",
-                              "<b><i>p</i></b>"});
+    s += twowaypermanovatableline(
+        "Source", {"<b>Sum of sqrs</b>", "<b>df</b>", "<b>Mean square</b>", "<b><i>F</i></b>", "<b><i>p</i></b>"});
     const std::string labels[3] = {markupescaped(arr->group1name), markupescaped(arr->group2name), "Interaction"};
     for (int k = 0; k < 3; ++k)
-        s += tableline(labels[k], {num(t.ss[k]), std::to_string(t.df[k]), num(t.ms[k]), num(t.F[k]), num(t.p[k])});
-    s += tableline("Residual", {num(t.ss[3]), std::to_string(t.df[3]), num(t.ms[3])});
-    s += tableline("Total", {num(t.ss[4]), std::to_string(t.df[4])});
+        s += twowaypermanovatableline(labels[k], {twowaypermanovanum(t.ss[k]), std::to_string(t.df[k]),
+                                                  twowaypermanovanum(t.ms[k]), twowaypermanovanum(t.F[k]),
+                                                  twowaypermanovanum(t.p[k])});
+    s += twowaypermanovatableline("Residual",
+                                  {twowaypermanovanum(t.ss[3]), std::to_string(t.df[3]), twowaypermanovanum(t.ms[3])});
+    s += twowaypermanovatableline("Total", {twowaypermanovanum(t.ss[4]), std::to_string(t.df[4])});
     TMSFMXHTMLText1->settext(s);
 }

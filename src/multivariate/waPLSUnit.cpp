@@ -20,19 +20,17 @@
 
 namespace {
 
-const Tanalysisspec spec{"waPLSForm", "WA-PLS", "wapls.html", Tanalysisdata::array};
-
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
+const Tanalysisspec waplsspec{"waPLSForm", "WA-PLS", "wapls.html", Tanalysisdata::array};
 
 // The 1:1 line, then labels and overlays after the symbols.
-const Tscoreorder plotorder = {Tscoreobject::extra, Tscoreobject::rowlabels, Tscoreobject::ellipses,
-                               Tscoreobject::hulls};
+const Tscoreorder waplsplotorder = {Tscoreobject::extra, Tscoreobject::rowlabels, Tscoreobject::ellipses,
+                                    Tscoreobject::hulls};
 
 std::string cell(double v, int digits) { return isknown(v) && std::isfinite(v) ? floattostrg(v, digits, 2) : "NA"; }
 
 } // namespace
 
-TwaPLSForm::TwaPLSForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 469, 416) {
+TwaPLSForm::TwaPLSForm(QWidget *owner) : Tanalysisframe(owner, waplsspec), plot(this, "PaintBox1", 469, 416) {
     // Its fits can be stopped; what was shown stays.
     offerstop();
     auto *plotPage = new QWidget;
@@ -157,8 +155,9 @@ void TwaPLSForm::plot_x_vs_xhat() {
     o.rowlabels = labelsCheck->isChecked();
     o.ellipses = ellipseCheck->isChecked();
     o.hulls = convexCheck->isChecked();
-    scoreplot(g, *arr, xs, ys, xtitle, "Reconstructed", o,
-              [lo, hi](grcontext &c) { addline(c, lo, lo, hi, hi, 1, redcolour, TStrokeDash::Solid, -1); }, plotorder);
+    scoreplot(
+        g, *arr, xs, ys, xtitle, "Reconstructed", o,
+        [lo, hi](grcontext &c) { addline(c, lo, lo, hi, hi, 1, claRed, TStrokeDash::Solid, -1); }, waplsplotorder);
     plot.finish();
 }
 

@@ -28,12 +28,11 @@
 
 namespace {
 
-const Tanalysisspec spec{"cabfacForm", "CABFAC factor analysis", "cabfac.html", Tanalysisdata::array};
+const Tanalysisspec cabfacspec{"cabfacForm", "CABFAC factor analysis", "cabfac.html", Tanalysisdata::array};
 
-constexpr TAlphaColor tancolour = 0xFFD2B48Cu;
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
+constexpr TAlphaColor cabfactancolour = 0xFFD2B48Cu;
 
-Tresultgrid *grid(const char *name) { return named(new Tresultgrid, name); }
+Tresultgrid *cabfacgrid(const char *name) { return named(new Tresultgrid, name); }
 
 std::string facname(int j) { return "Fac " + std::to_string(j); }
 
@@ -46,12 +45,12 @@ const Tscoreorder reconorder = {Tscoreobject::extra, Tscoreobject::rowlabels, Ts
 } // namespace
 
 TcabfacForm::TcabfacForm(QWidget *owner)
-    : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 346), plot2(this, "PaintBox2", 381, 346),
+    : Tanalysisframe(owner, cabfacspec), plot1(this, "PaintBox1", 381, 346), plot2(this, "PaintBox2", 381, 346),
       plot3(this, "PaintBox3", 381, 346) {
     helpButton->hide();
 
     auto *summary = new QWidget;
-    summaryGrid = ::grid("summaryGrid");
+    summaryGrid = ::cabfacgrid("summaryGrid");
     factorsSpin = named(new QSpinBox, "factorsSpin");
     factorsSpin->setMinimum(2);
     saveButton = button("saveButton", "Save transfer function");
@@ -71,7 +70,7 @@ TcabfacForm::TcabfacForm(QWidget *owner)
          groupoverlays(ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck),
          scoregraphsettings(graphsetButton)},
         [this] { columnsplot1(); });
-    factorsGrid = ::grid("factorsGrid");
+    factorsGrid = ::cabfacgrid("factorsGrid");
 
     auto *scoreplot2 = new QWidget;
     compoCombo = named(new QComboBox, "compoCombo");
@@ -85,7 +84,7 @@ TcabfacForm::TcabfacForm(QWidget *owner)
         row->addWidget(plot2.paintbox, 1);
         row->addLayout(options);
     }
-    scoresGrid = ::grid("scoresGrid");
+    scoresGrid = ::cabfacgrid("scoresGrid");
 
     reconplotPage = new QWidget;
     crossvalCombo = combo("crossvalCombo", {"None", "Leave one out", "10-fold", "5-fold", "2-fold"});
@@ -111,7 +110,7 @@ TcabfacForm::TcabfacForm(QWidget *owner)
         row->addWidget(plot3.paintbox, 1);
         row->addLayout(options);
     }
-    reconGrid = ::grid("reconGrid");
+    reconGrid = ::cabfacgrid("reconGrid");
     reconPage = reconGrid;
 
     addpage("Summary", {summaryGrid}, summary);
@@ -350,7 +349,7 @@ void TcabfacForm::columnsplot2() {
     g.xlabels = true;
     g.xlabelstringlist = names;
     g.M = N;
-    addbars(g, bars, 1.0, 1, 1, TarrayCol(N + 1, tancolour), false);
+    addbars(g, bars, 1.0, 1, 1, TarrayCol(N + 1, cabfactancolour), false);
     autoscale(g, true, true);
     g.xscalestart = 0;
     g.xscaleend = N + 1;
@@ -397,9 +396,9 @@ void TcabfacForm::columnsplot3() {
     }
     const Tscoreoverlays o{.rowlabels = reconlabelsCheck->isChecked(), .ellipses = reconellipseCheck->isChecked(),
                            .hulls = reconvexCheck->isChecked(), .grouplabels = recongroupCheck->isChecked()};
-    scoreplot(g, *arr, env, y, xtitle, "Reconstructed", o,
-              [lo, hi](grcontext &c) { addline(c, lo, lo, hi, hi, 1, redcolour, TStrokeDash::Solid, -1); },
-              reconorder);
+    scoreplot(
+        g, *arr, env, y, xtitle, "Reconstructed", o,
+        [lo, hi](grcontext &c) { addline(c, lo, lo, hi, hi, 1, claRed, TStrokeDash::Solid, -1); }, reconorder);
     plot3.finish();
 }
 

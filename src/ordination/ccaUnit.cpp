@@ -31,18 +31,16 @@
 
 namespace {
 
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
-constexpr TAlphaColor greencolour = 0xFF008000u;
 
-const Tanalysisspec spec{"ccaForm", "Canonical Correspondence", "cca.html", Tanalysisdata::array};
+const Tanalysisspec ccaspec{"ccaForm", "Canonical Correspondence", "cca.html", Tanalysisdata::array};
 
-Tresultgrid *grid(const char *name) { return named(new Tresultgrid, name); }
+Tresultgrid *ccagrid(const char *name) { return named(new Tresultgrid, name); }
 
 std::string axisname(int k) { return "Axis " + std::to_string(k); }
 
 } // namespace
 
-TccaForm::TccaForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 410, 374) {
+TccaForm::TccaForm(QWidget *owner) : Tanalysisframe(owner, ccaspec), plot1(this, "PaintBox1", 410, 374) {
     triplotSpin = numberspin("triplotSpin", 0.5, 9.5, 0.5, 1, 1.0);
     // The scaling also changes the score table.
     QWidget *scatter = scoreplotpage(
@@ -55,10 +53,10 @@ TccaForm::TccaForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "P
         [this] { scatplot(); });
 
     auto *scores = new QWidget;
-    TMSFMXGrid1 = ::grid("TMSFMXGrid1");
+    TMSFMXGrid1 = ::ccagrid("TMSFMXGrid1");
     (new QVBoxLayout(scores))->addWidget(TMSFMXGrid1);
     auto *eigen = new QWidget;
-    TMSFMXGrid2 = ::grid("TMSFMXGrid2");
+    TMSFMXGrid2 = ::ccagrid("TMSFMXGrid2");
     missingNote = missingnote();
     {
         auto *v = new QVBoxLayout(eigen);
@@ -71,7 +69,7 @@ TccaForm::TccaForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "P
     permButton = button("permButton", "Compute");
     traceLabel = named(new QLabel(qs("-")), "traceLabel");
     tracepLabel = named(new QLabel(qs("-")), "tracepLabel");
-    TMSFMXGrid3 = ::grid("TMSFMXGrid3");
+    TMSFMXGrid3 = ::ccagrid("TMSFMXGrid3");
     {
         auto *page = new QVBoxLayout(permutation);
         auto *top = new QHBoxLayout;
@@ -289,8 +287,8 @@ void TccaForm::scatplot() {
         }
         keep(x, y);
         if (dotCheck->isChecked())
-            adddots(g, x, y, bluecolour, false);
-        addpointlabelsoffset(g, x, y, bluecolour, a.colnames, r.M, labelCheck->isChecked(), false);
+            adddots(g, x, y, claBlue, false);
+        addpointlabelsoffset(g, x, y, claBlue, a.colnames, r.M, labelCheck->isChecked(), false);
     }
     if (rowCheck->isChecked() || rowlabelsCheck->isChecked()) {
         const int n = r.N + r.Nmyst;
@@ -325,8 +323,8 @@ void TccaForm::scatplot() {
         const double t = triplotSpin->value() * arrowmultiplier(shownx, showny, ax, ay);
         for (int j = 1; j <= r.M; ++j) {
             const double ex = ax[j] * t, ey = ay[j] * t;
-            addline(g, 0, 0, ex, ey, 1, greencolour, TStrokeDash::Solid, -1);
-            addtext(g, ex, ey, 1, bluecolour, nameat(a.colnames, j), true);
+            addline(g, 0, 0, ex, ey, 1, claGreen, TStrokeDash::Solid, -1);
+            addtext(g, ex, ey, 1, claBlue, nameat(a.colnames, j), true);
         }
     }
     autoscale(g, true, true);

@@ -23,19 +23,19 @@
 
 namespace {
 
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
+const Tanalysisspec correspondspec{"correspondForm", "Correspondence analysis", "correspondance.html",
+                                   Tanalysisdata::array};
 
-const Tanalysisspec spec{"correspondForm", "Correspondence analysis", "correspondance.html", Tanalysisdata::array};
+Tresultgrid *correspondgrid(const char *name) { return named(new Tresultgrid, name); }
 
-Tresultgrid *grid(const char *name) { return named(new Tresultgrid, name); }
-
-std::string axisname(int k) { return "Axis " + std::to_string(k); }
+std::string correspondaxisname(int k) { return "Axis " + std::to_string(k); }
 
 } // namespace
 
-TcorrespondForm::TcorrespondForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 346) {
+TcorrespondForm::TcorrespondForm(QWidget *owner)
+    : Tanalysisframe(owner, correspondspec), plot1(this, "PaintBox1", 381, 346) {
     auto *summary = new QWidget;
-    summaryGrid = ::grid("summaryGrid");
+    summaryGrid = ::correspondgrid("summaryGrid");
     missingNote = missingnote();
     {
         auto *v = new QVBoxLayout(summary);
@@ -53,10 +53,10 @@ TcorrespondForm::TcorrespondForm(QWidget *owner) : Tanalysisframe(owner, spec), 
         [this] { columnsplot(); });
 
     auto *rowscores = new QWidget;
-    TMSFMXGrid1 = ::grid("TMSFMXGrid1");
+    TMSFMXGrid1 = ::correspondgrid("TMSFMXGrid1");
     (new QVBoxLayout(rowscores))->addWidget(TMSFMXGrid1);
     auto *colscores = new QWidget;
-    TMSFMXGrid2 = ::grid("TMSFMXGrid2");
+    TMSFMXGrid2 = ::correspondgrid("TMSFMXGrid2");
     (new QVBoxLayout(colscores))->addWidget(TMSFMXGrid2);
 
     addpage("Summary", {summaryGrid}, summary);
@@ -131,9 +131,7 @@ void TcorrespondForm::fillsummarytable() {
     }
 }
 
-void TcorrespondForm::fillaxislists() {
-    fillaxes({pc1Combo, pc2Combo}, result.numaxes, axisname);
-}
+void TcorrespondForm::fillaxislists() { fillaxes({pc1Combo, pc2Combo}, result.numaxes, correspondaxisname); }
 
 // While a run serves events the kept selection is already the new one and
 // the result still the earlier one: the handlers wait for the run.
@@ -149,7 +147,7 @@ void TcorrespondForm::fillgrid() {
         g.setfixedrows(1);
         g.clearcells();
         for (int k = 1; k <= r.it - 1; ++k) {
-            g.setcells(k, 0, axisname(k));
+            g.setcells(k, 0, correspondaxisname(k));
             for (int i = 1; i <= n; ++i)
                 g.setcells(k, i, resulttext(rows ? r.rowscore(i, k, s) : r.columnscore(i, k, s), 6));
         }
@@ -200,8 +198,8 @@ void TcorrespondForm::columnsplot() {
             x[j] = r.columnscore(j, k1, s);
             y[j] = r.columnscore(j, k2, s);
         }
-        adddots(g, x, y, bluecolour, false);
-        addpointlabels(g, x, y, bluecolour, a.colnames, labelsCheck->isChecked(), false);
+        adddots(g, x, y, claBlue, false);
+        addpointlabels(g, x, y, claBlue, a.colnames, labelsCheck->isChecked(), false);
     }
     autoscale(g, true, true);
     // A rounded axis may end on a score: room for its symbol at the frame.

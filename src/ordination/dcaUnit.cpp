@@ -25,13 +25,11 @@
 
 namespace {
 
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
+const Tanalysisspec dcaspec{"detrendForm", "Detrended correspondence analysis", "dca.html", Tanalysisdata::array};
 
-const Tanalysisspec spec{"detrendForm", "Detrended correspondence analysis", "dca.html", Tanalysisdata::array};
+QLabel *dcalabel(const char *name, const char *caption) { return named(new QLabel(qs(caption)), name); }
 
-QLabel *label(const char *name, const char *caption) { return named(new QLabel(qs(caption)), name); }
-
-std::string axisname(int k) { return "Axis " + std::to_string(k); }
+std::string dcaaxisname(int k) { return "Axis " + std::to_string(k); }
 
 // A score in hundredths as the grids show it; nothing for a row, column or
 // axis without one.
@@ -39,22 +37,22 @@ std::string scoretext(double v) { return isknown(v) ? floattostrg(v, 5) : std::s
 
 } // namespace
 
-TdetrendForm::TdetrendForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 346) {
+TdetrendForm::TdetrendForm(QWidget *owner) : Tanalysisframe(owner, dcaspec), plot(this, "PaintBox1", 381, 346) {
     detrendCheck = check("detrendCheck", "Detrending", true);
-    Label1 = label("Label1", "Segments");
+    Label1 = dcalabel("Label1", "Segments");
     MKSpin = named(new QSpinBox, "MKSpin");
     MKSpin->setRange(2, 99);
     MKSpin->setValue(26);
-    e1Label = label("e1Label", "");
-    e2Label = label("e2Label", "");
-    e3Label = label("e3Label", "");
-    e4Label = label("e4Label", "");
+    e1Label = dcalabel("e1Label", "");
+    e2Label = dcalabel("e2Label", "");
+    e3Label = dcalabel("e3Label", "");
+    e4Label = dcalabel("e4Label", "");
     auto *segments = new QHBoxLayout;
     segments->addWidget(Label1);
     segments->addWidget(MKSpin);
     auto *eigen = new QGridLayout;
-    eigen->addWidget(label("axisHeading", "Axis"), 0, 0);
-    eigen->addWidget(label("eigenHeading", "Eigenvalue"), 0, 1);
+    eigen->addWidget(dcalabel("axisHeading", "Axis"), 0, 0);
+    eigen->addWidget(dcalabel("eigenHeading", "Eigenvalue"), 0, 1);
     QLabel *values[] = {e1Label, e2Label, e3Label, e4Label};
     for (int k = 1; k <= 4; ++k) {
         eigen->addWidget(new QLabel(QString::number(k)), k, 0);
@@ -168,7 +166,7 @@ void TdetrendForm::fillgrid() {
         g.setfixedrows(1);
         g.clearcells();
         for (int k = 1; k <= 3; ++k)
-            g.setcells(k, 0, axisname(k));
+            g.setcells(k, 0, dcaaxisname(k));
         for (int i = 1; i <= b.count; ++i) {
             if (static_cast<std::size_t>(i) <= b.names.size())
                 g.setcells(0, i, b.names[static_cast<std::size_t>(i - 1)]);
@@ -210,9 +208,9 @@ void TdetrendForm::columnsplot() {
     auto species = [&](grcontext &c) {
         if (!columnsCheck->isChecked())
             return;
-        adddots(c, cx, cy, bluecolour, false);
-        addpointlabels(c, cx, cy, bluecolour, arr->colnames, labelsCheck->isChecked(), false);
+        adddots(c, cx, cy, claBlue, false);
+        addpointlabels(c, cx, cy, claBlue, arr->colnames, labelsCheck->isChecked(), false);
     };
-    scoreplot(g, *arr, x, y, axisname(a), axisname(b), overlays, species);
+    scoreplot(g, *arr, x, y, dcaaxisname(a), dcaaxisname(b), overlays, species);
     plot.finish();
 }

@@ -32,15 +32,13 @@
 
 namespace {
 
-const Tanalysisspec spec{"discrimForm", "Discriminant analysis", "discriminant.html", Tanalysisdata::array};
+const Tanalysisspec discriminantspec{"discrimForm", "Discriminant analysis", "discriminant.html", Tanalysisdata::array};
 
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
+Tresultgrid *discriminantgrid(const char *name) { return named(new Tresultgrid, name); }
 
-Tresultgrid *grid(const char *name) { return named(new Tresultgrid, name); }
+QLabel *discriminantlabel(const char *name, const char *text = "") { return named(new QLabel(qs(text)), name); }
 
-QLabel *label(const char *name, const char *text = "") { return named(new QLabel(qs(text)), name); }
-
-std::string axisname(int k) { return "Axis " + std::to_string(k); }
+std::string discriminantaxisname(int k) { return "Axis " + std::to_string(k); }
 
 // Symbols, the biplot, row labels, ellipses, hulls, group labels.
 const Tscoreorder discrimorder = {Tscoreobject::extra, Tscoreobject::rowlabels, Tscoreobject::ellipses,
@@ -57,12 +55,13 @@ void resetgrid(Tresultgrid &g, int cols, int rows, int fixedcols) {
 
 } // namespace
 
-TdiscrimForm::TdiscrimForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 346) {
+TdiscrimForm::TdiscrimForm(QWidget *owner)
+    : Tanalysisframe(owner, discriminantspec), plot1(this, "PaintBox1", 381, 346) {
     // Plot. With one axis the Y drop-down gives way to the histogram's bins.
     pc1Combo = named(new QComboBox, "pc1Combo");
     pc2Combo = named(new QComboBox, "pc2Combo");
-    pc2Label = label("Label3", "Y axis:");
-    binsLabel = label("binsLabel", "Bins:");
+    pc2Label = discriminantlabel("Label3", "Y axis:");
+    binsLabel = discriminantlabel("binsLabel", "Bins:");
     binsSpin = named(new QSpinBox, "binsSpin");
     binsSpin->setRange(1, 10000);
     binsSpin->setValue(10);
@@ -73,18 +72,18 @@ TdiscrimForm::TdiscrimForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(
     axes->addWidget(pc2Combo, 1, 1);
     axes->addWidget(binsLabel, 2, 0);
     axes->addWidget(binsSpin, 2, 1);
-    Label6 = label("Label6", "1");
-    Label7 = label("Label7", "2");
-    Label8 = label("Label8", "3");
-    Label9 = label("Label9", "4");
-    e1Label = label("e1Label");
-    e2Label = label("e2Label");
-    e3Label = label("e3Label");
-    e4Label = label("e4Label");
-    p1Label = label("p1Label");
-    p2Label = label("p2Label");
-    p3Label = label("p3Label");
-    p4Label = label("p4Label");
+    Label6 = discriminantlabel("Label6", "1");
+    Label7 = discriminantlabel("Label7", "2");
+    Label8 = discriminantlabel("Label8", "3");
+    Label9 = discriminantlabel("Label9", "4");
+    e1Label = discriminantlabel("e1Label");
+    e2Label = discriminantlabel("e2Label");
+    e3Label = discriminantlabel("e3Label");
+    e4Label = discriminantlabel("e4Label");
+    p1Label = discriminantlabel("p1Label");
+    p2Label = discriminantlabel("p2Label");
+    p3Label = discriminantlabel("p3Label");
+    p4Label = discriminantlabel("p4Label");
     auto *eig = new QGridLayout;
     eig->addWidget(new QLabel(qs("Axis")), 0, 0);
     eig->addWidget(new QLabel(qs("Eigval")), 0, 1);
@@ -105,7 +104,7 @@ TdiscrimForm::TdiscrimForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(
 
     // Scores.
     auto *scores = new QWidget;
-    TMSFMXGrid1 = ::grid("TMSFMXGrid1");
+    TMSFMXGrid1 = ::discriminantgrid("TMSFMXGrid1");
     (new QVBoxLayout(scores))->addWidget(TMSFMXGrid1);
 
     // Loadings.
@@ -113,7 +112,7 @@ TdiscrimForm::TdiscrimForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(
     matCRadio = named(new QRadioButton(qs("C")), "matCRadio");
     matWCRadio = named(new QRadioButton(qs("WcovC")), "matWCRadio");
     matCRadio->setChecked(true);
-    TMSFMXGrid2 = ::grid("TMSFMXGrid2");
+    TMSFMXGrid2 = ::discriminantgrid("TMSFMXGrid2");
     {
         auto *matrix = named(new QGroupBox(qs("Matrix")), "matrixGroup");
         auto *h = new QHBoxLayout(matrix);
@@ -127,14 +126,14 @@ TdiscrimForm::TdiscrimForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(
 
     // Classifier.
     auto *classifier = new QWidget;
-    TMSFMXGrid3 = ::grid("TMSFMXGrid3");
+    TMSFMXGrid3 = ::discriminantgrid("TMSFMXGrid3");
     (new QVBoxLayout(classifier))->addWidget(TMSFMXGrid3);
 
     // Confusion matrix.
     auto *confuse = new QWidget;
-    TMSFMXGrid4 = ::grid("TMSFMXGrid4");
+    TMSFMXGrid4 = ::discriminantgrid("TMSFMXGrid4");
     jackCheck = check("jackCheck", "Jackknifed");
-    percLabel = label("percLabel");
+    percLabel = discriminantlabel("percLabel");
     {
         auto *v = new QVBoxLayout(confuse);
         auto *captions = new QHBoxLayout;
@@ -239,9 +238,9 @@ void TdiscrimForm::fillaxislists() {
         pc1Combo->clear();
         pc2Combo->clear();
         for (int k = 1; k <= std::min(r, 4); ++k) {
-            pc1Combo->addItem(QString::fromStdString(axisname(k)));
+            pc1Combo->addItem(QString::fromStdString(discriminantaxisname(k)));
             if (!single)
-                pc2Combo->addItem(QString::fromStdString(axisname(k)));
+                pc2Combo->addItem(QString::fromStdString(discriminantaxisname(k)));
         }
         pc1Combo->setCurrentIndex(0);
         pc2Combo->setCurrentIndex(single ? -1 : 1);
@@ -350,18 +349,18 @@ void TdiscrimForm::scatterplot(grcontext &g) {
         const double f = 0.7 * (hi - lo) / L;
         for (int j = 1; j <= n; ++j) {
             const double ex = f * result.CVvis[j][a], ey = f * result.CVvis[j][b];
-            addline(c, 0, 0, ex, ey, 1, bluecolour, TStrokeDash::Solid, -1);
-            addtext(c, ex, ey, 1, bluecolour, nameat(arr->colnames, j), true);
+            addline(c, 0, 0, ex, ey, 1, claBlue, TStrokeDash::Solid, -1);
+            addtext(c, ex, ey, 1, claBlue, nameat(arr->colnames, j), true);
         }
     };
-    scoreplot(g, *arr, x, y, axisname(a), axisname(b), overlays, biplot, discrimorder);
+    scoreplot(g, *arr, x, y, discriminantaxisname(a), discriminantaxisname(b), overlays, biplot, discrimorder);
 }
 
 void TdiscrimForm::fillscoretable() {
     Tresultgrid &g = *TMSFMXGrid1;
     resetgrid(g, result.r + 1, m + 1, 1);
     for (int k = 1; k <= result.r; ++k) {
-        g.setcells(k, 0, axisname(k));
+        g.setcells(k, 0, discriminantaxisname(k));
         for (int i = 1; i <= m; ++i)
             g.setcells(k, i, resulttext(result.CVscores[i][k], 5));
     }
@@ -376,7 +375,7 @@ void TdiscrimForm::filloadtable() {
     Tresultgrid &g = *TMSFMXGrid2;
     resetgrid(g, result.r + 1, n + 1, 1);
     for (int k = 1; k <= result.r; ++k) {
-        g.setcells(k, 0, axisname(k));
+        g.setcells(k, 0, discriminantaxisname(k));
         for (int j = 1; j <= n; ++j)
             g.setcells(k, j, resulttext(L[j][k], 5));
     }

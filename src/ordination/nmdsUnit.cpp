@@ -31,16 +31,16 @@
 
 namespace {
 
-const Tanalysisspec spec{"nmdsForm", "Non-metric Multidimensional Scaling", "nmds.html", Tanalysisdata::array};
+const Tanalysisspec nmdsspec{"nmdsForm", "Non-metric Multidimensional Scaling", "nmds.html", Tanalysisdata::array};
 
-Tresultgrid *grid(const char *name) { return named(new Tresultgrid, name); }
+Tresultgrid *nmdsgrid(const char *name) { return named(new Tresultgrid, name); }
 
-QLabel *label(const char *name) { return named(new QLabel(qs("0")), name); }
+QLabel *nmdslabel(const char *name) { return named(new QLabel(qs("0")), name); }
 
 // The objects after the symbols: row labels, ellipses, hulls, group labels,
 // spanning tree, and the environmental vectors last.
-const Tscoreorder nmdsorder = {Tscoreobject::rowlabels, Tscoreobject::ellipses, Tscoreobject::hulls,
-                               Tscoreobject::grouplabels, Tscoreobject::mst, Tscoreobject::extra};
+const Tscoreorder nmdsscoreorder = {Tscoreobject::rowlabels,   Tscoreobject::ellipses, Tscoreobject::hulls,
+                                    Tscoreobject::grouplabels, Tscoreobject::mst,      Tscoreobject::extra};
 
 constexpr TAlphaColor envcolour = 0xFF008000u;
 
@@ -49,7 +49,7 @@ QString general4(double x) { return QString::fromStdString(floattostrg(x, 4)); }
 } // namespace
 
 TnmdsForm::TnmdsForm(QWidget *owner)
-    : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 391, 356), plot2(this, "PaintBox2", 391, 356) {
+    : Tanalysisframe(owner, nmdsspec), plot1(this, "PaintBox1", 391, 356), plot2(this, "PaintBox2", 391, 356) {
     // Scatter plot.
     auto *scatter = new QWidget;
     corrCombo = named(new QComboBox, "corrCombo");
@@ -74,7 +74,7 @@ TnmdsForm::TnmdsForm(QWidget *owner)
 
     // Scores.
     auto *scores = new QWidget;
-    TMSFMXGrid1 = ::grid("TMSFMXGrid1");
+    TMSFMXGrid1 = ::nmdsgrid("TMSFMXGrid1");
     dataCombo = combo("dataCombo", {"Scores", "Environmental variables"});
     {
         auto *col = new QVBoxLayout(scores);
@@ -84,10 +84,10 @@ TnmdsForm::TnmdsForm(QWidget *owner)
 
     // Shepard plot.
     auto *shepard = new QWidget;
-    stressLabel = label("stressLabel");
-    R2Label1 = label("R2Label1");
-    R2Label2 = label("R2Label2");
-    R2Label3 = label("R2Label3");
+    stressLabel = nmdslabel("stressLabel");
+    R2Label1 = nmdslabel("R2Label1");
+    R2Label2 = nmdslabel("R2Label2");
+    R2Label3 = nmdslabel("R2Label3");
     axis3Caption = named(new QLabel(qs("Axis 3:")), "axis3Caption");
     graphsetButton2 = button("graphsetButton2", "Graph settings");
     {
@@ -110,7 +110,7 @@ TnmdsForm::TnmdsForm(QWidget *owner)
 
     // Variance.
     auto *variance = new QWidget;
-    TMSFMXGrid2 = ::grid("TMSFMXGrid2");
+    TMSFMXGrid2 = ::nmdsgrid("TMSFMXGrid2");
     (new QVBoxLayout(variance))->addWidget(TMSFMXGrid2);
 
     addpage("Scatter plot", {nullptr, nullptr, &plot1}, scatter);
@@ -295,7 +295,7 @@ void TnmdsForm::plotplot() {
             addtext(c, cx[j] * s, cy[j] * s, 1, envcolour, name, true);
         }
     };
-    scoreplot(g, *arr, x, y, xtitle, ytitle, overlays, vectors, nmdsorder);
+    scoreplot(g, *arr, x, y, xtitle, ytitle, overlays, vectors, nmdsscoreorder);
     plot1.finish();
 }
 

@@ -35,23 +35,23 @@ namespace {
 
 constexpr TAlphaColor aquacolour = 0xFF00FFFFu;
 
-const Tanalysisspec spec{"pcaForm", "Principal components analysis", "pca.html", Tanalysisdata::array};
+const Tanalysisspec pcaspec{"pcaForm", "Principal components analysis", "pca.html", Tanalysisdata::array};
 
-Tresultgrid *grid(const char *name) { return named(new Tresultgrid, name); }
+Tresultgrid *pcagrid(const char *name) { return named(new Tresultgrid, name); }
 
-std::string pcname(int k) { return "PC " + std::to_string(k); }
+std::string pcapcname(int k) { return "PC " + std::to_string(k); }
 
 } // namespace
 
 TpcaForm::TpcaForm(QWidget *owner)
-    : Tanalysisframe(owner, spec), plot1(this, "PaintBox1"), plot2(this, "PaintBox2"), plot3(this, "PaintBox3") {
+    : Tanalysisframe(owner, pcaspec), plot1(this, "PaintBox1"), plot2(this, "PaintBox2"), plot3(this, "PaintBox3") {
     // Summary.
     matrixCombo = combo("matrixCombo", {"Variance-covariance", "Correlation"});
     groupsCombo = combo("groupsCombo", {"Disregard", "Within-group", "Between-group"});
     missingCombo = combo("missingCombo", {"Mean value imputation", "Iterative imputation"});
     bootEdit = edit("bootEdit", "0");
     recomputeButton = button("recomputeButton", "Recompute");
-    summaryGrid = ::grid("summaryGrid");
+    summaryGrid = ::pcagrid("summaryGrid");
     QWidget *summary = summarypage({{"Matrix", matrixCombo},
                                     {"Groups", groupsCombo},
                                     {"Missing values", missingCombo},
@@ -70,7 +70,7 @@ TpcaForm::TpcaForm(QWidget *owner)
 
     // Scores.
     auto *scores = new QWidget;
-    TMSFMXGrid1 = ::grid("TMSFMXGrid1");
+    TMSFMXGrid1 = ::pcagrid("TMSFMXGrid1");
     (new QVBoxLayout(scores))->addWidget(TMSFMXGrid1);
 
     // Loadings plot.
@@ -99,7 +99,7 @@ TpcaForm::TpcaForm(QWidget *owner)
 
     // Loadings.
     auto *loadings = new QWidget;
-    TMSFMXGrid2 = ::grid("TMSFMXGrid2");
+    TMSFMXGrid2 = ::pcagrid("TMSFMXGrid2");
     (new QVBoxLayout(loadings))->addWidget(TMSFMXGrid2);
 
     // Scree plot.
@@ -248,9 +248,7 @@ void TpcaForm::fillsummarytable() {
     }
 }
 
-void TpcaForm::fillaxislists() {
-    fillaxes({pc1Combo, pc2Combo, compoCombo}, result.numaxes, pcname);
-}
+void TpcaForm::fillaxislists() { fillaxes({pc1Combo, pc2Combo, compoCombo}, result.numaxes, pcapcname); }
 
 double TpcaForm::scalefactor(int k) const {
     if (!scaleCheck->isChecked())
@@ -272,7 +270,7 @@ void TpcaForm::fillscoretable() {
     setcelltext(g, r.numcomp + 1, r.M + 1,
                 [r = &result, rows = orgarr.get(), factors = std::move(factors)](int col, int row) -> std::string {
                     if (row == 0)
-                        return col == 0 ? std::string() : pcname(col);
+                        return col == 0 ? std::string() : pcapcname(col);
                     if (col == 0)
                         return nameat(rows->rownames, row);
                     return floattostrg(r->scores[row][col] * factors[static_cast<std::size_t>(col)], 5, 2);
@@ -293,7 +291,7 @@ void TpcaForm::filloadtable() {
     g.setfixedrows(1);
     g.clearcells();
     for (int k = 1; k <= r.numcomp; ++k) {
-        g.setcells(k, 0, pcname(k));
+        g.setcells(k, 0, pcapcname(k));
         for (int j = 1; j <= r.N; ++j)
             g.setcells(k, j, floattostrg(corr ? r.loadcorr[j][k] : r.V[j][k], 5, 2));
     }

@@ -24,9 +24,9 @@
 
 namespace {
 
-const Tanalysisspec spec{"pcoForm", "Principal coordinates analysis", "pco.html", Tanalysisdata::array};
+const Tanalysisspec pcospec{"pcoForm", "Principal coordinates analysis", "pco.html", Tanalysisdata::array};
 
-Tresultgrid *grid(const char *name) { return named(new Tresultgrid, name); }
+Tresultgrid *pcogrid(const char *name) { return named(new Tresultgrid, name); }
 
 std::string coordname(int k) { return "Coord " + std::to_string(k); }
 
@@ -37,7 +37,7 @@ const Tscoreorder pcoorder = {Tscoreobject::rowlabels, Tscoreobject::ellipses, T
 
 } // namespace
 
-TpcoForm::TpcoForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 346) {
+TpcoForm::TpcoForm(QWidget *owner) : Tanalysisframe(owner, pcospec), plot1(this, "PaintBox1", 381, 346) {
     // Summary.
     corrCombo = named(new QComboBox, "corrCombo");
     for (const Tdistanceindex &m : distanceindexlist())
@@ -46,7 +46,7 @@ TpcoForm::TpcoForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "P
     exponentCombo = combo("exponentCombo", {"c=1", "c=2", "c=4", "c=6"});
     exponentCombo->setCurrentIndex(1);
     recomputeButton = button("recomputeButton", "Recompute");
-    summaryGrid = ::grid("summaryGrid");
+    summaryGrid = ::pcogrid("summaryGrid");
     // A measure that is not Euclidean gives negative eigenvalues too, so the
     // percentages are not of the eigenvalues' plain sum: the note says of what.
     // It stays on one line: a wrapped label settles its height only after the
@@ -75,7 +75,7 @@ TpcoForm::TpcoForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "P
 
     // Scores.
     auto *scores = new QWidget;
-    TMSFMXGrid1 = ::grid("TMSFMXGrid1");
+    TMSFMXGrid1 = ::pcogrid("TMSFMXGrid1");
     (new QVBoxLayout(scores))->addWidget(TMSFMXGrid1);
 
     addpage("Summary", {summaryGrid}, summary);

@@ -28,11 +28,11 @@
 
 namespace {
 
-const Tanalysisspec spec{"plsForm", "Two-block Partial Least Squares", "pls.html", Tanalysisdata::array};
+const Tanalysisspec plsspec{"plsForm", "Two-block Partial Least Squares", "pls.html", Tanalysisdata::array};
 
 constexpr TAlphaColor cyancolour = 0xFF00FFFFu;
 
-Tresultgrid *grid(const char *name) { return named(new Tresultgrid, name); }
+Tresultgrid *plsgrid(const char *name) { return named(new Tresultgrid, name); }
 
 // Points, spanning tree, row labels, ellipses, hulls.
 const Tscoreorder plsorder = {Tscoreobject::mst, Tscoreobject::rowlabels, Tscoreobject::ellipses,
@@ -41,14 +41,14 @@ const Tscoreorder plsorder = {Tscoreobject::mst, Tscoreobject::rowlabels, Tscore
 } // namespace
 
 TplsForm::TplsForm(QWidget *owner)
-    : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 346), plot2(this, "PaintBox2", 381, 346) {
+    : Tanalysisframe(owner, plsspec), plot1(this, "PaintBox1", 381, 346), plot2(this, "PaintBox2", 381, 346) {
     // Summary.
     matrixCombo = combo("matrixCombo", {"Variance-covariance", "Correlation"});
     matrixCombo->setCurrentIndex(0);
     permutEdit = edit("permutEdit", "99");
     recomputeButton = button("recomputeButton", "Recompute");
     sqcovarLabel = named(new QLabel, "sqcovarLabel");
-    summaryGrid = ::grid("summaryGrid");
+    summaryGrid = ::plsgrid("summaryGrid");
     missingNote = missingnote();
     QWidget *summary = summarypage({{"Matrix", matrixCombo},
                                     {"Permutation N:", permutEdit},
@@ -90,8 +90,8 @@ TplsForm::TplsForm(QWidget *owner)
         row->addWidget(plot2.paintbox, 1);
         row->addLayout(options);
     }
-    TMSFMXGrid1 = ::grid("TMSFMXGrid1");
-    TMSFMXGrid2 = ::grid("TMSFMXGrid2");
+    TMSFMXGrid1 = ::plsgrid("TMSFMXGrid1");
+    TMSFMXGrid2 = ::plsgrid("TMSFMXGrid2");
 
     addpage("Summary", {summaryGrid}, summary);
     addpage("Scatter plot", {nullptr, nullptr, &plot1}, scatter);

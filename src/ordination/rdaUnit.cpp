@@ -28,12 +28,9 @@
 
 namespace {
 
-const Tanalysisspec spec{"rdaForm", "Redundancy analysis", "rda.html", Tanalysisdata::array};
+const Tanalysisspec rdaspec{"rdaForm", "Redundancy analysis", "rda.html", Tanalysisdata::array};
 
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
-constexpr TAlphaColor greencolour = 0xFF008000u;
-
-Tresultgrid *grid(const char *name) { return named(new Tresultgrid, name); }
+Tresultgrid *rdagrid(const char *name) { return named(new Tresultgrid, name); }
 
 QDoubleSpinBox *ampspin(const char *name) {
     return numberspin(name, 0.5, 10.0, 0.5, 1, 1.0);
@@ -45,7 +42,7 @@ const Tscoreorder rdaorder = {Tscoreobject::extra, Tscoreobject::rowlabels, Tsco
 
 } // namespace
 
-TrdaForm::TrdaForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 470, 432) {
+TrdaForm::TrdaForm(QWidget *owner) : Tanalysisframe(owner, rdaspec), plot1(this, "PaintBox1", 470, 432) {
     colSpin = ampspin("colSpin");
     triplotSpin = ampspin("triplotSpin");
     // The scaling and the fitted scores also change the score table.
@@ -59,8 +56,8 @@ TrdaForm::TrdaForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "P
          scoreown(colSpin, Tscoreplace::form, "Col amp:"), scoreown(triplotSpin, Tscoreplace::form, "Expl. amp:"),
          scoregraphsettings(graphsetButton)},
         [this] { scatplot(); });
-    TMSFMXGrid1 = ::grid("TMSFMXGrid1");
-    TMSFMXGrid2 = ::grid("TMSFMXGrid2");
+    TMSFMXGrid1 = ::rdagrid("TMSFMXGrid1");
+    TMSFMXGrid2 = ::rdagrid("TMSFMXGrid2");
     TMSFMXHTMLText1 = named(new Treporttext, "TMSFMXHTMLText1");
 
     addpage("Scatter plot", {nullptr, nullptr, &plot1}, scatter);
@@ -260,8 +257,8 @@ void TrdaForm::scatplot() {
                 py[j] *= amp;
             }
             if (dotCheck->isChecked())
-                adddots(c, px, py, bluecolour, false);
-            addpointlabelsoffset(c, px, py, bluecolour, a.colnames, r.M, labelCheck->isChecked(), false);
+                adddots(c, px, py, claBlue, false);
+            addpointlabelsoffset(c, px, py, claBlue, a.colnames, r.M, labelCheck->isChecked(), false);
         }
         if (triplotCheck->isChecked()) {
             const double fa = type2 ? 1.0 : ra / r.sdevtotal, fb = type2 ? 1.0 : rb / r.sdevtotal;
@@ -289,8 +286,8 @@ void TrdaForm::scatplot() {
                 if (!isknown(ax[j]))
                     continue;
                 const double ex = ax[j] * amp, ey = ay[j] * amp;
-                addline(c, 0, 0, ex, ey, 1, greencolour, TStrokeDash::Solid, -1);
-                addtext(c, ex, ey, 1, bluecolour, nameat(a.colnames, j), true);
+                addline(c, 0, 0, ex, ey, 1, claGreen, TStrokeDash::Solid, -1);
+                addtext(c, ex, ey, 1, claBlue, nameat(a.colnames, j), true);
             }
         }
     };

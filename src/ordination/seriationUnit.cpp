@@ -22,37 +22,37 @@
 
 namespace {
 
-const Tanalysisspec spec{"seriationForm", "Seriation", "seriation.html", Tanalysisdata::array};
+const Tanalysisspec seriationspec{"seriationForm", "Seriation", "seriation.html", Tanalysisdata::array};
 
-QLabel *label(const char *name, const char *text = "") { return named(new QLabel(qs(text)), name); }
+QLabel *seriationlabel(const char *name, const char *text = "") { return named(new QLabel(qs(text)), name); }
 
 } // namespace
 
-TseriationForm::TseriationForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TseriationForm::TseriationForm(QWidget *owner) : Tanalysisframe(owner, seriationspec) {
     seriGrid = named(new Tresultgrid, "seriGrid");
     QGroupBox *constraints = radiogroup(this, "constraintsGroup", "Constraints");
     constrainedRadio = radio(constraints, "constrainedRadio", "Constrained", true);
     unconstrainedRadio = radio(constraints, "unconstrainedRadio", "Unconstrained");
-    critLabel = label("critLabel");
-    meanLabel = label("meanLabel");
-    stdLabel = label("stdLabel");
-    zLabel = label("zLabel");
-    pLabel = label("pLabel");
+    critLabel = seriationlabel("critLabel");
+    meanLabel = seriationlabel("meanLabel");
+    stdLabel = seriationlabel("stdLabel");
+    zLabel = seriationlabel("zLabel");
+    pLabel = seriationlabel("pLabel");
     saveButton = button("saveButton", "Save as SVG");
     {
         auto *panel = new QVBoxLayout;
         panel->addWidget(constraints);
         auto *values = new QGridLayout;
-        values->addWidget(label("critCaption", "Criterion:"), 0, 0);
+        values->addWidget(seriationlabel("critCaption", "Criterion:"), 0, 0);
         values->addWidget(critLabel, 0, 1);
-        QLabel *montecarlo = label("montecarloCaption", "Monte Carlo:");
+        QLabel *montecarlo = seriationlabel("montecarloCaption", "Monte Carlo:");
         values->addWidget(montecarlo, 1, 0, 1, 2);
         montecarlolabels_.push_back(montecarlo);
         const char *const captions[] = {"Mean:", "StdDev:", "Z:", "p(random):"};
         const char *const names[] = {"meanCaption", "stdCaption", "zCaption", "pCaption"};
         QLabel *const shown[] = {meanLabel, stdLabel, zLabel, pLabel};
         for (int i = 0; i < 4; ++i) {
-            QLabel *caption = label(names[i], captions[i]);
+            QLabel *caption = seriationlabel(names[i], captions[i]);
             values->addWidget(caption, i + 2, 0);
             values->addWidget(shown[i], i + 2, 1);
             montecarlolabels_.push_back(caption);

@@ -14,6 +14,7 @@
 
 #include "platform/inparts.h"
 #include "platform/readfile.h"
+#include "platform/widgets.h"
 
 #if defined(__unix__)
 #include <fcntl.h>
@@ -33,12 +34,10 @@
 
 namespace {
 
-QString q(const std::string &s) { return QString::fromStdString(s); }
-
 QStringList namefilters(const Tfilerequest &request) {
     QStringList list;
     for (const Tfilefilter &f : request.filters)
-        list << q(f.description);
+        list << qs(f.description);
     return list;
 }
 
@@ -53,7 +52,7 @@ class Tqtfiledialogs : public Tfiledialogs {
 
   private:
     static std::optional<Tfilechoice> run(const Tfilerequest &request, QFileDialog::AcceptMode mode) {
-        QFileDialog dialog(QApplication::activeWindow(), QString(), q(request.folder));
+        QFileDialog dialog(QApplication::activeWindow(), QString(), qs(request.folder));
         dialog.setAcceptMode(mode);
         dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::ReadOnly, false);
@@ -63,7 +62,7 @@ class Tqtfiledialogs : public Tfiledialogs {
         if (request.filterindex >= 1 && request.filterindex <= filters.size())
             dialog.selectNameFilter(filters.at(request.filterindex - 1));
         if (!request.filename.empty())
-            dialog.selectFile(q(request.filename));
+            dialog.selectFile(qs(request.filename));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
         Tfilechoice choice;
@@ -140,7 +139,7 @@ std::string writeerror(int e) {
 // over that file, in that file's folder, so the link stays a link and the
 // folder to sync is the target's.
 std::string savetarget(const std::string &path) {
-    QFileInfo info(q(path));
+    QFileInfo info(qs(path));
     if (!info.isSymLink())
         return path;
     int depth = 128;
@@ -306,7 +305,7 @@ Treading readonce(const std::string &path, std::string &bytes, const Treadbound 
 // one piece, and the size and modification time compared after it.
 Treading readonce(const std::string &path, std::string &bytes, const Treadbound &bound, std::atomic<long> &calls,
                   Treadfailure &failure) {
-    QFile file(q(path));
+    QFile file(qs(path));
     const QFileInfo before(file);
     if (!before.isFile() || !file.open(QIODevice::ReadOnly))
         return Treading::failed;
@@ -417,7 +416,7 @@ std::string temporaryname() {
 } // namespace
 
 Tfilesaver::Tfilesaver(const std::string &path) : d_(std::make_unique<Impl>()), path_(path) {
-    const QFileInfo target(q(savetarget(path)));
+    const QFileInfo target(qs(savetarget(path)));
     d_->folder = target.absolutePath().toStdString();
     d_->name = target.fileName().toStdString();
     if (d_->name.empty()) {

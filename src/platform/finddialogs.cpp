@@ -47,7 +47,7 @@ QPushButton *button(QWidget *parent, const char *name, const char *caption) {
     return b;
 }
 
-QLabel *label(QWidget *parent, const char *caption, QWidget *buddy) {
+QLabel *finddialogslabel(QWidget *parent, const char *caption, QWidget *buddy) {
     auto *l = new QLabel(QString::fromUtf8(caption), parent);
     l->setBuddy(buddy);
     return l;
@@ -69,7 +69,7 @@ Tfinddialog::Tfinddialog(QWidget *parent) : QDialog(parent) {
     findbutton->setDefault(true);
 
     auto *fields = new QGridLayout;
-    fields->addWidget(label(this, "Find what:", findcombo_), 0, 0);
+    fields->addWidget(finddialogslabel(this, "Find what:", findcombo_), 0, 0);
     fields->addWidget(findcombo_, 0, 1);
     auto *left = new QVBoxLayout;
     left->addLayout(fields);
@@ -115,9 +115,9 @@ Treplacedialog::Treplacedialog(QWidget *parent) : QDialog(parent) {
     replacebutton->setDefault(true);
 
     auto *fields = new QGridLayout;
-    fields->addWidget(label(this, "Find what:", findcombo_), 0, 0);
+    fields->addWidget(finddialogslabel(this, "Find what:", findcombo_), 0, 0);
     fields->addWidget(findcombo_, 0, 1);
-    fields->addWidget(label(this, "Replace with:", replacecombo_), 1, 0);
+    fields->addWidget(finddialogslabel(this, "Replace with:", replacecombo_), 1, 0);
     fields->addWidget(replacecombo_, 1, 1);
     auto *left = new QVBoxLayout;
     left->addLayout(fields);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int tilesize = 256;
+constexpr int mapviewtilesize = 256;
 
 double scaleof(int zoom) { return std::ldexp(1.0, zoom); }
 
@@ -36,7 +36,8 @@ void Tmapview::setzoom(int z) {
 
 void Tmapview::setcentre(QPointF world) {
     // The centre stays on the world square, so the map cannot be lost.
-    centre_ = {std::clamp(world.x(), 0.0, double(tilesize)), std::clamp(world.y(), 0.0, double(tilesize))};
+    centre_ = {std::clamp(world.x(), 0.0, double(mapviewtilesize)),
+               std::clamp(world.y(), 0.0, double(mapviewtilesize))};
     update();
 }
 
@@ -108,10 +109,10 @@ void Tmapview::drawtiles(QPainter &p) const {
     const int n = 1 << zoom_;
     // The tile under the top-left corner: world pixels at this zoom.
     const QPointF topleft = (centre_ * scaleof(zoom_)) - QPointF(width() / 2.0, height() / 2.0);
-    const int x0 = std::max(0, int(std::floor(topleft.x() / tilesize)));
-    const int y0 = std::max(0, int(std::floor(topleft.y() / tilesize)));
-    const int x1 = std::min(n - 1, int(std::ceil((topleft.x() + width()) / tilesize)) - 1);
-    const int y1 = std::min(n - 1, int(std::ceil((topleft.y() + height()) / tilesize)) - 1);
+    const int x0 = std::max(0, int(std::floor(topleft.x() / mapviewtilesize)));
+    const int y0 = std::max(0, int(std::floor(topleft.y() / mapviewtilesize)));
+    const int x1 = std::min(n - 1, int(std::ceil((topleft.x() + width()) / mapviewtilesize)) - 1);
+    const int y1 = std::min(n - 1, int(std::ceil((topleft.y() + height()) / mapviewtilesize)) - 1);
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             QImage img;
@@ -121,7 +122,8 @@ void Tmapview::drawtiles(QPainter &p) const {
                 img = base_->tile(zoom_, x, y);
             if (img.isNull())
                 continue;
-            const QRectF target(x * tilesize - topleft.x(), y * tilesize - topleft.y(), tilesize, tilesize);
+            const QRectF target(x * mapviewtilesize - topleft.x(), y * mapviewtilesize - topleft.y(), mapviewtilesize,
+                                mapviewtilesize);
             p.drawImage(target, img);
         }
 }

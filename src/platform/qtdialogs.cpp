@@ -14,6 +14,7 @@
 
 #include "platform/outofmemory.h"
 #include "platform/uiwakeup.h"
+#include "platform/widgets.h"
 
 namespace {
 
@@ -28,8 +29,6 @@ template <class F> void onuithread(F &&f) {
 
 QWidget *dialogparent() { return QApplication::activeWindow(); }
 
-QString q(const std::string &s) { return QString::fromStdString(s); }
-
 // Every message box of the program is made here. Its text is shown as it is
 // written: messages carry names from the sheet and from files ("Negative
 // values not allowed (row NAME)"), which Qt would otherwise take for markup
@@ -38,7 +37,7 @@ QString q(const std::string &s) { return QString::fromStdString(s); }
 int showbox(QMessageBox::Icon icon, const QString &title, const std::string &text,
             QMessageBox::StandardButtons buttons = QMessageBox::Ok,
             QMessageBox::StandardButton defaultbutton = QMessageBox::NoButton) {
-    QMessageBox box(icon, title, q(text), buttons, dialogparent());
+    QMessageBox box(icon, title, qs(text), buttons, dialogparent());
     box.setTextFormat(Qt::PlainText);
     if (defaultbutton != QMessageBox::NoButton) {
         box.setDefaultButton(defaultbutton);
@@ -130,10 +129,10 @@ bool Tqtdialogs::inputquery(const std::string &caption, const std::string &promp
     bool ok = false;
     onuithread([&] {
         QInputDialog box(dialogparent());
-        box.setWindowTitle(q(caption));
-        box.setLabelText(q(prompt));
+        box.setWindowTitle(qs(caption));
+        box.setLabelText(qs(prompt));
         box.setInputMode(QInputDialog::TextInput);
-        box.setTextValue(q(value));
+        box.setTextValue(qs(value));
         // The box takes the width its layout asks for: the line edit's.
         if (auto *edit = box.findChild<QLineEdit *>()) {
             const QMargins m = box.layout() ? box.layout()->contentsMargins() : QMargins();

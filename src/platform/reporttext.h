@@ -13,6 +13,9 @@
 // and "&" written as entities.
 std::string markupescaped(const std::string &s);
 
+// The tab stop that puts the text after it at pixel position x.
+inline std::string ind(int x) { return "<ind x=\"" + std::to_string(x) + "\">"; }
+
 class Treporttext : public QTextBrowser {
     Q_OBJECT
   public:

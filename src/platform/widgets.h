@@ -25,6 +25,7 @@ class QWidget;
 
 // A text of the program (UTF-8) as Qt takes it.
 inline QString qs(const char *utf8) { return QString::fromUtf8(utf8); }
+inline QString qs(const std::string &utf8) { return QString::fromStdString(utf8); }
 
 // Gives w its object name and returns it.
 template <class W> W *named(W *w, const char *name) {

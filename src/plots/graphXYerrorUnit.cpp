@@ -22,7 +22,7 @@
 namespace {
 
 constexpr Tplotframespec errorframe{"graphXYerrorForm", "XY graph with error bars", 392, 360, true, true};
-constexpr TAlphaColor labelcolour = 0xFF0000FFu;
+constexpr TAlphaColor graphxyerrorlabelcolour = 0xFF0000FFu;
 
 } // namespace
 
@@ -124,7 +124,7 @@ void TgraphXYerrorForm::plotselection() {
             addpolyline(g, X, Y, 1, colours[static_cast<std::size_t>(p - 1)], TStrokeDash::Solid, flip);
         else
             addsymbolpoints(g, X, Y, 1, rows.symbols, rows.colours, flip);
-        addpointlabels(g, X, Y, labelcolour, rows.names, labelsCheck->isChecked(), flip);
+        addpointlabels(g, X, Y, graphxyerrorlabelcolour, rows.names, labelsCheck->isChecked(), flip);
         if (convexCheck->isChecked())
             addconvexhulls(g, X, Y, rows.groups, cs.numgroups1, rows.colours, flip);
         if (ellipseCheck->isChecked())

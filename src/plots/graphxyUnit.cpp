@@ -22,8 +22,8 @@
 namespace {
 
 constexpr Tplotframespec xyframe{"graphxyForm", "XY graph", 392, 360, true, true};
-constexpr TAlphaColor labelcolour = 0xFF0000FFu;
-constexpr TAlphaColor curvecolour = 0xFFFF0000u;
+constexpr TAlphaColor graphxylabelcolour = 0xFF0000FFu;
+constexpr TAlphaColor graphxycurvecolour = 0xFFFF0000u;
 
 TarrayE tarray(const std::vector<double> &v) {
     TarrayE a(static_cast<int>(v.size()) + 1);
@@ -90,10 +90,10 @@ void TgraphxyForm::addvankrevelen(grcontext &g, bool flip) {
     auto text = [&](double x, double y, const char *label) {
         if (flip)
             std::swap(x, y);
-        addtext(g, x, y, 1, curvecolour, label, true);
+        addtext(g, x, y, 1, graphxycurvecolour, label, true);
     };
     auto curve = [&](const Tcurve &c) {
-        addpolyline(g, tarray(c.x), tarray(c.y), 1, curvecolour, TStrokeDash::Solid, flip);
+        addpolyline(g, tarray(c.x), tarray(c.y), 1, graphxycurvecolour, TStrokeDash::Solid, flip);
     };
     const Tcurve iii = vankrevelencurve(3), ii = vankrevelencurve(2), i = vankrevelencurve(1);
     text(iii.x[29] + 50, iii.y[29], "III");
@@ -138,7 +138,7 @@ void TgraphxyForm::plotselection() {
         if (silhouetteCheck->isChecked())
             addsilhouette(g, X, Y, 0, colour, flip);
         // The labels are always there, shown only with "Labels".
-        addpointlabels(g, X, Y, labelcolour, rows.names, labelsCheck->isChecked(), flip);
+        addpointlabels(g, X, Y, graphxylabelcolour, rows.names, labelsCheck->isChecked(), flip);
         if (convexCheck->isChecked())
             addconvexhulls(g, X, Y, groups, numgroups, rows.colours, flip);
         if (ellipseCheck->isChecked())

@@ -26,7 +26,7 @@ namespace {
 
 constexpr Tplotframespec networkframe{"networkForm", "Network plot", 400, 400, false, false};
 
-std::string entry(const Tstrings &list, int k) {
+std::string networkentry(const Tstrings &list, int k) {
     return k >= 1 && k <= static_cast<int>(list.size()) ? list[static_cast<std::size_t>(k - 1)] : std::string();
 }
 
@@ -190,8 +190,8 @@ void TnetworkForm::plotselection() {
     }
     if (labelsCheck->isChecked())
         for (int i = 1; i <= M; ++i)
-            addtext(g, Vposx[static_cast<std::size_t>(i)] + 0.05, Vposy[static_cast<std::size_t>(i)], 2,
-                    a.rowcolors[i], entry(a.rownames, i), true);
+            addtext(g, Vposx[static_cast<std::size_t>(i)] + 0.05, Vposy[static_cast<std::size_t>(i)], 2, a.rowcolors[i],
+                    networkentry(a.rownames, i), true);
     for (int i = 2; i <= M; ++i)
         for (int j = 1; j < i; ++j) {
             if (carr.lower(i, j) < cutoff)

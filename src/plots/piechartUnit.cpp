@@ -29,7 +29,7 @@ constexpr int maxpies = 5;
 constexpr double radius = 100, spacing = 400, explodeshift = 15;
 constexpr double labelradius = 120, leaderstart = 105;
 
-std::string entry(const Tstrings &list, int k) {
+std::string piechartentry(const Tstrings &list, int k) {
     return k >= 1 && k <= static_cast<int>(list.size()) ? list[static_cast<std::size_t>(k - 1)] : std::string();
 }
 
@@ -88,7 +88,7 @@ void TpiechartForm::setupcontrols() {
     explodeCombo->addItem(qs("None"));
     const Tcolumn &first = *columns->columnlist.front();
     for (int k = 1; k <= first.nall; ++k)
-        explodeCombo->addItem(QString::fromStdString(entry(columns->rownames, k)));
+        explodeCombo->addItem(QString::fromStdString(piechartentry(columns->rownames, k)));
     explodeCombo->setCurrentIndex(0);
     keepround();
 }
@@ -124,7 +124,7 @@ void TpiechartForm::plotselection() {
         g.legendstringlist.emplace();
         g.legendcolors.setlength(cs.numrows + 1);
         for (int k = 1; k <= cs.numrows; ++k) {
-            g.legendstringlist->push_back(entry(cs.rownames, k));
+            g.legendstringlist->push_back(piechartentry(cs.rownames, k));
             g.legendcolors[k] = colour(k);
         }
     }
@@ -165,9 +165,9 @@ void TpiechartForm::plotselection() {
             if (labels) {
                 const double lx = dx + labelradius * std::cos(mid), ly = dy + labelradius * std::sin(mid);
                 if (mid < std::numbers::pi / 2 || mid > 3 * std::numbers::pi / 2)
-                    addtext(g, lx, ly, 1, claBlack, " " + entry(cs.rownames, k), true);
+                    addtext(g, lx, ly, 1, claBlack, " " + piechartentry(cs.rownames, k), true);
                 else
-                    addtextright(g, lx, ly, 1, claBlack, entry(cs.rownames, k) + "  ", true);
+                    addtextright(g, lx, ly, 1, claBlack, piechartentry(cs.rownames, k) + "  ", true);
                 addline(g, dx + leaderstart * std::cos(mid), dy + leaderstart * std::sin(mid), lx, ly, 1, claBlack,
                         TStrokeDash::Solid, -1);
             }

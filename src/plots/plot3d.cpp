@@ -12,31 +12,31 @@
 
 namespace {
 
-constexpr double todegrees = 180 / std::numbers::pi;
+constexpr double plot3dtodegrees = 180 / std::numbers::pi;
 
-enum class Tmarker { none, sphere, oval, cube, diamond, cone, invcone, bar, dash, plus, cross, star };
+enum class Tmark3d { none, sphere, oval, cube, diamond, cone, invcone, bar, dash, plus, cross, star };
 
 struct Tmarkername {
     const char *name;
-    Tmarker marker;
+    Tmark3d marker;
 };
 
 constexpr Tmarkername markers[] = {
-    {"Dot", Tmarker::sphere},        {"O", Tmarker::sphere},
-    {"Oval", Tmarker::oval},         {"Square", Tmarker::cube},
-    {"Fill square", Tmarker::cube},  {"Diamond", Tmarker::diamond},
-    {"Fill diamond", Tmarker::diamond}, {"Triangle", Tmarker::cone},
-    {"Fill triang", Tmarker::cone},  {"Inv. triang", Tmarker::invcone},
-    {"Fill inv. tri", Tmarker::invcone}, {"Bar", Tmarker::bar},
-    {"Dash", Tmarker::dash},         {"Plus", Tmarker::plus},
-    {"X", Tmarker::cross},           {"Star", Tmarker::star},
+    {"Dot", Tmark3d::sphere},        {"O", Tmark3d::sphere},
+    {"Oval", Tmark3d::oval},         {"Square", Tmark3d::cube},
+    {"Fill square", Tmark3d::cube},  {"Diamond", Tmark3d::diamond},
+    {"Fill diamond", Tmark3d::diamond}, {"Triangle", Tmark3d::cone},
+    {"Fill triang", Tmark3d::cone},  {"Inv. triang", Tmark3d::invcone},
+    {"Fill inv. tri", Tmark3d::invcone}, {"Bar", Tmark3d::bar},
+    {"Dash", Tmark3d::dash},         {"Plus", Tmark3d::plus},
+    {"X", Tmark3d::cross},           {"Star", Tmark3d::star},
 };
 
-Tmarker markerof(const std::string &symbol) {
+Tmark3d markerof(const std::string &symbol) {
     for (const Tmarkername &m : markers)
         if (symbol == m.name)
             return m.marker;
-    return Tmarker::none;
+    return Tmark3d::none;
 }
 
 bool ismarker(const Tobject3d &o) {
@@ -44,26 +44,26 @@ bool ismarker(const Tobject3d &o) {
            (o.shape == Tshape3d::cylinder && o.tag >= 1 && o.tag < segmenttag);
 }
 
-void addmarker(Tscene3d &scene, Tmarker marker, int j, const Tvec3 &at, int material) {
+void addmarker(Tscene3d &scene, Tmark3d marker, int j, const Tvec3 &at, int material) {
     auto part = [&](Tshape3d shape, int tag, Tvec3 rotation) { scene.add(shape, tag, at, {1, 1, 1}, material).rotation = rotation; };
     switch (marker) {
-    case Tmarker::none: break;
-    case Tmarker::sphere: part(Tshape3d::sphere, j, {}); break;
-    case Tmarker::oval: part(Tshape3d::sphere, j + ovaltag, {}); break;
-    case Tmarker::cube: part(Tshape3d::cube, j, {}); break;
-    case Tmarker::diamond: part(Tshape3d::cube, j, {45, 0, 0}); break;
-    case Tmarker::cone: part(Tshape3d::cone, j, {}); break;
-    case Tmarker::invcone: part(Tshape3d::cone, j, {180, 0, 0}); break;
-    case Tmarker::bar: part(Tshape3d::cylinder, j, {}); break;
-    case Tmarker::dash: part(Tshape3d::cylinder, j, {90, 0, 0}); break;
-    case Tmarker::plus:
-    case Tmarker::cross:
-    case Tmarker::star:
-        if (marker != Tmarker::cross) {
+    case Tmark3d::none: break;
+    case Tmark3d::sphere: part(Tshape3d::sphere, j, {}); break;
+    case Tmark3d::oval: part(Tshape3d::sphere, j + ovaltag, {}); break;
+    case Tmark3d::cube: part(Tshape3d::cube, j, {}); break;
+    case Tmark3d::diamond: part(Tshape3d::cube, j, {45, 0, 0}); break;
+    case Tmark3d::cone: part(Tshape3d::cone, j, {}); break;
+    case Tmark3d::invcone: part(Tshape3d::cone, j, {180, 0, 0}); break;
+    case Tmark3d::bar: part(Tshape3d::cylinder, j, {}); break;
+    case Tmark3d::dash: part(Tshape3d::cylinder, j, {90, 0, 0}); break;
+    case Tmark3d::plus:
+    case Tmark3d::cross:
+    case Tmark3d::star:
+        if (marker != Tmark3d::cross) {
             part(Tshape3d::cylinder, j, {});
             part(Tshape3d::cylinder, j, {0, 0, 90});
         }
-        if (marker != Tmarker::plus) {
+        if (marker != Tmark3d::plus) {
             part(Tshape3d::cylinder, j, {0, 0, -45});
             part(Tshape3d::cylinder, j, {0, 0, 45});
         }
@@ -242,8 +242,8 @@ Tplot3dscale plotpoints(Tscene3d &scene, const Tplot3dpoints &p, const Tplot3dvi
                                          sc.position((x + p.vecx[j - 1]) / 2, (y + p.vecy[j - 1]) / 2,
                                                      (z + p.vecz[j - 1]) / 2),
                                          {0.2 * d, len / sc.r, 0.2 * d}, material);
-                s.rotation = {-std::acos(std::clamp(dz / len, -1.0, 1.0)) * todegrees,
-                              90 - std::atan2(dy, dx) * todegrees, 0};
+                s.rotation = {-std::acos(std::clamp(dz / len, -1.0, 1.0)) * plot3dtodegrees,
+                              90 - std::atan2(dy, dx) * plot3dtodegrees, 0};
                 s.visible = false;
             }
         }

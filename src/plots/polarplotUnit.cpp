@@ -30,7 +30,7 @@ constexpr Tplotframespec polarframe{"polarplotForm", "Polar plot", 400, 400, tru
 // The width the option panel takes beside the graph.
 constexpr int optionpanelwidth = 181;
 
-constexpr TAlphaColor labelcolour = 0xFF0000FFu;
+constexpr TAlphaColor polarplotlabelcolour = 0xFF0000FFu;
 constexpr TAlphaColor gridcolour = 0xFFD3D3D3u;
 
 } // namespace
@@ -140,7 +140,7 @@ void TpolarplotForm::plotselection() {
         if (pointsCheck->isChecked())
             addsymbolpoints(g, X, Y, 1, rows.symbols, rows.colours, false);
         // The labels are always there, shown only with "Labels".
-        addpointlabels(g, X, Y, labelcolour, rows.names, labelsCheck->isChecked(), false);
+        addpointlabels(g, X, Y, polarplotlabelcolour, rows.names, labelsCheck->isChecked(), false);
         if (convexCheck->isChecked())
             addconvexhulls(g, X, Y, groups, numgroups, rows.colours, false);
     }

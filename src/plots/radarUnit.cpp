@@ -25,10 +25,10 @@ namespace {
 
 constexpr Tplotframespec radarframe{"radarForm", "Radar chart", 400, 400, false, false};
 
-constexpr TAlphaColor labelblue = 0xFF0000FF;
+constexpr TAlphaColor radarlabelblue = 0xFF0000FF;
 constexpr TAlphaColor gridgrey = 0xFF808080;
 
-std::string entry(const Tstrings &list, int k) {
+std::string radarentry(const Tstrings &list, int k) {
     return k >= 1 && k <= static_cast<int>(list.size()) ? list[static_cast<std::size_t>(k - 1)] : std::string();
 }
 
@@ -119,18 +119,18 @@ void TradarForm::plotselection() {
         const double aj = angle(j);
         const double x = 1.2 * D * std::cos(aj), y = 1.2 * D * std::sin(aj);
         addline(g, 0, 0, x, y, 1, claBlack, TStrokeDash::Solid, -1);
-        const std::string name = onecolumn ? entry(a.rownames, j) : entry(a.colnames, j);
+        const std::string name = onecolumn ? radarentry(a.rownames, j) : radarentry(a.colnames, j);
         if (aj > std::numbers::pi / 2 && aj < 3 * std::numbers::pi / 2)
-            addtextright(g, x, y, 1, labelblue, name, true);
+            addtextright(g, x, y, 1, radarlabelblue, name, true);
         else
-            addtext(g, x, y, 1, labelblue, name, true);
+            addtext(g, x, y, 1, radarlabelblue, name, true);
     }
 
     g.legendcolors.setlength(M + 1);
     const int P = onecolumn ? 1 : M;
     for (int i = 1; i <= P; ++i) {
         const TAlphaColor c = a.rowcolors[i];
-        g.legendstringlist->push_back(entry(a.rownames, i));
+        g.legendstringlist->push_back(radarentry(a.rownames, i));
         g.legendcolors[i] = c;
         grobject poly;
         poly.otyp = otype::Polygon;
@@ -145,7 +145,7 @@ void TradarForm::plotselection() {
             poly.pointlistx.push_back(x);
             poly.pointlisty.push_back(y);
             if (pointsCheck->isChecked())
-                addsymbol(g, x, y, 1, entry(a.rowsymbols, i), c);
+                addsymbol(g, x, y, 1, radarentry(a.rowsymbols, i), c);
         }
         g.grobjects.push_back(std::move(poly));
     }

@@ -28,7 +28,7 @@ constexpr Tplotframespec vennframe{"vennForm", "Venn diagram", 424, 450, false, 
 constexpr TAlphaColor boxgrey = 0xFFD3D3D3;
 constexpr TAlphaColor textblack = 0xFF000000;
 // The option panel's width: the paint box's height follows the rest.
-constexpr int optionpanelwidth = 216;
+constexpr int vennoptionpanelwidth = 216;
 
 } // namespace
 
@@ -176,7 +176,7 @@ void TvennForm::resizeEvent(QResizeEvent *event) {
     Tplotframe::resizeEvent(event);
     // The diagram's height follows the window's width, so that resizing
     // keeps the paint box near square.
-    const int h = width() - optionpanelwidth;
+    const int h = width() - vennoptionpanelwidth;
     if (h > 50 && PaintBox1->height() != h)
         PaintBox1->setFixedHeight(h);
 }

@@ -23,13 +23,12 @@
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "platform/outofmemory.h"
+#include "platform/widgets.h"
 #include "scripting/scriptoutputUnit.h"
 #include "scripting/scriptoutputhost.h"
 #include "sheet/sheetservice.h"
 
 namespace {
-
-QString qs(const std::string &s) { return QString::fromStdString(s); }
 
 bool isidentstart(QChar c) { return c.isLetter() || c == u'_'; }
 bool isidentchar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }

@@ -47,7 +47,7 @@ TarrayE vector1(const std::vector<double> &v) {
     return out;
 }
 
-QToolButton *button(QWidget *parent, const char *name, const char *caption, int x, int w) {
+QToolButton *scriptoutputbutton(QWidget *parent, const char *name, const char *caption, int x, int w) {
     auto *b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setText(QLatin1String(caption));
@@ -97,10 +97,10 @@ TscriptoutputForm::TscriptoutputForm() : Tform(nullptr, Closing::hide), plot(thi
     auto *panel1 = new QWidget(Layout1);
     panel1->setObjectName(QStringLiteral("Panel1"));
     panel1->setFixedHeight(40);
-    closeButton = button(panel1, "closeButton", "Close", 20, 85);
-    copyButton = button(panel1, "copyButton", "Copy", 164, 85);
-    printButton = button(panel1, "printButton", "Print", 316, 69);
-    stopButton = button(panel1, "stopButton", "Stop", 405, 69);
+    closeButton = scriptoutputbutton(panel1, "closeButton", "Close", 20, 85);
+    copyButton = scriptoutputbutton(panel1, "copyButton", "Copy", 164, 85);
+    printButton = scriptoutputbutton(panel1, "printButton", "Print", 316, 69);
+    stopButton = scriptoutputbutton(panel1, "stopButton", "Stop", 405, 69);
     stopButton->setEnabled(false);
     column->addWidget(panel1);
 
@@ -317,7 +317,7 @@ namespace {
 
 // Runs f on the user-interface thread and returns when it has finished; an
 // exception it throws is thrown again here, on the caller's thread.
-template <class F> void onuithread(F &&f) {
+template <class F> void scriptoutputonuithread(F &&f) {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread()) {
         f();
@@ -434,7 +434,7 @@ class Tguiscripthost : public Tscripthost {
     explicit Tguiscripthost(std::size_t batchcells) : batchcells_(std::max<std::size_t>(batchcells, 1)) {}
     ~Tguiscripthost() override {
         // A run cut short by the window going: its writes still land.
-        onuithread([this] { applywaitingcells(*batch_); });
+        scriptoutputonuithread([this] { applywaitingcells(*batch_); });
     }
 
     // f on the user-interface thread after the waiting writes. A write that
@@ -443,7 +443,7 @@ class Tguiscripthost : public Tscripthost {
     // left for the run's end (cellswritten) to show.
     template <class F> void handoff(F &&f) {
         bool failed = false;
-        onuithread([&] {
+        scriptoutputonuithread([&] {
             applywaitingcells(*batch_);
             failed = cellwritefailed(*batch_);
             if (!failed)
@@ -563,11 +563,11 @@ class Tguiscripthost : public Tscripthost {
                 postapply();
             if (!full)
                 return {};
-            onuithread([&] { applywaitingcells(b); });
+            scriptoutputonuithread([&] { applywaitingcells(b); });
             return takewriteerror(b);
         }
         std::string error;
-        onuithread([&] {
+        scriptoutputonuithread([&] {
             applywaitingcells(b);
             if (cellwritefailed(b))
                 return;
@@ -586,7 +586,7 @@ class Tguiscripthost : public Tscripthost {
     bool cellswritten() override {
         bool landed = false;
         try {
-            onuithread([&] { applywaitingcells(*batch_); });
+            scriptoutputonuithread([&] { applywaitingcells(*batch_); });
             landed = true;
         } catch (...) {
         }

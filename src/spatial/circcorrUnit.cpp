@@ -13,11 +13,11 @@
 
 namespace {
 
-const Tanalysisspec spec{"circcorrForm", "Circular correlation", "circ-corr.html", Tanalysisdata::columns};
+const Tanalysisspec circcorrspec{"circcorrForm", "Circular correlation", "circ-corr.html", Tanalysisdata::columns};
 
 } // namespace
 
-TcirccorrForm::TcirccorrForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TcirccorrForm::TcirccorrForm(QWidget *owner) : Tanalysisframe(owner, circcorrspec) {
     axialCheck = check("axialCheck", "Axial (orientations)");
     circcorr_HTMLText = named(new Treporttext, "circcorr_HTMLText");
     body()->addWidget(axialCheck);

@@ -26,17 +26,15 @@
 
 namespace {
 
-const Tanalysisspec spec{"circoneForm", "Circular analysis, one sample", "circ-onesample.html",
-                         Tanalysisdata::columns};
+const Tanalysisspec circonespec{"circoneForm", "Circular analysis, one sample", "circ-onesample.html",
+                                Tanalysisdata::columns};
 
-constexpr TAlphaColor greycolour = 0xFF808080u;
-constexpr TAlphaColor blackcolour = 0xFF000000u;
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
+constexpr TAlphaColor circonegreycolour = 0xFF808080u;
 constexpr double rad = std::numbers::pi / 180;
 
 } // namespace
 
-TcirconeForm::TcirconeForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 385, 405) {
+TcirconeForm::TcirconeForm(QWidget *owner) : Tanalysisframe(owner, circonespec), plot1(this, "PaintBox1", 385, 405) {
     // Its bootstrap can be stopped; what was shown stays.
     offerstop();
     circone_HTMLText = named(new Treporttext, "circone_HTMLText");
@@ -207,24 +205,25 @@ void TcirconeForm::columnsplot() {
 void TcirconeForm::addgrid(grcontext &g, int M, double v, double w) {
     const bool arrows = arrowRadio->isChecked();
     const bool geo = geoCheck->isChecked();
-    auto circle = [&](double r) { addellipse(g, 0, 0, r, r, 0, 0, greycolour, TStrokeDash::Solid, 0, true, false); };
+    auto circle = [&](double r) {
+        addellipse(g, 0, 0, r, r, 0, 0, circonegreycolour, TStrokeDash::Solid, 0, true, false);
+    };
     if (coarseRadio->isChecked()) {
         circle(v);
         if (!arrows)
             circle(w);
-        addline(g, -v, 0, v, 0, 0, greycolour, TStrokeDash::Solid, -1);
-        addline(g, 0, -v, 0, v, 0, greycolour, TStrokeDash::Solid, -1);
-        addtextcenter(g, 1.1 * v, 0, 2, blackcolour, geo ? "90" : "0", true);
-        addtextcenter(g, 0, 1.1 * v, 2, blackcolour, geo ? "0" : "90", true);
+        addline(g, -v, 0, v, 0, 0, circonegreycolour, TStrokeDash::Solid, -1);
+        addline(g, 0, -v, 0, v, 0, circonegreycolour, TStrokeDash::Solid, -1);
+        addtextcenter(g, 1.1 * v, 0, 2, claBlack, geo ? "90" : "0", true);
+        addtextcenter(g, 0, 1.1 * v, 2, claBlack, geo ? "0" : "90", true);
     } else if (fineRadio->isChecked()) {
         for (int j = 0; j <= 11; ++j) {
             const double a = j * 30 * rad;
             const double from = arrows ? 0.9 * v : 0;
-            addline(g, from * std::cos(a), from * std::sin(a), v * std::cos(a), v * std::sin(a), 0, greycolour,
+            addline(g, from * std::cos(a), from * std::sin(a), v * std::cos(a), v * std::sin(a), 0, circonegreycolour,
                     TStrokeDash::Solid, -1);
             const double l = (geo ? 90 - 30 * j : 30 * j) * rad;
-            addtextcenter(g, 1.1 * v * std::cos(l), 1.1 * v * std::sin(l), 2, blackcolour, std::to_string(j * 30),
-                          true);
+            addtextcenter(g, 1.1 * v * std::cos(l), 1.1 * v * std::sin(l), 2, claBlack, std::to_string(j * 30), true);
         }
         for (int i = arrows ? 4 : 1; i <= 4; ++i) {
             const double r = (i * M) / 4.0;
@@ -241,11 +240,11 @@ void TcirconeForm::addmean(grcontext &g, double v) {
         return;
     const double R = 1.2 * v;
     const bool axial = axialCheck->isChecked();
-    auto arc = [&](double from, double to) { addarc(g, from * rad, to * rad, R, 0, redcolour, TStrokeDash::Solid); };
+    auto arc = [&](double from, double to) { addarc(g, from * rad, to * rad, R, 0, claRed, TStrokeDash::Solid); };
     auto ray = [&](double from, double to) {
         const double x1 = from == MISSING ? 0 : R * std::cos(from * rad);
         const double y1 = from == MISSING ? 0 : R * std::sin(from * rad);
-        addline(g, x1, y1, R * std::cos(to * rad), R * std::sin(to * rad), 2, redcolour, TStrokeDash::Solid, -1);
+        addline(g, x1, y1, R * std::cos(to * rad), R * std::sin(to * rad), 2, claRed, TStrokeDash::Solid, -1);
     };
     if (!geoCheck->isChecked()) {
         arc(r.bconflow, r.bconfhigh);
@@ -282,8 +281,7 @@ void TcirconeForm::adddiagram(grcontext &g, const TarrayE &angles, int bins, dou
     for (int i = 1; i <= r.n; ++i) {
         const double x = r.vec[i] * rad;
         const int row = r.origrow[i] + offset;
-        const TAlphaColor colour =
-            row >= 1 && row < columns->rowcolors.length() ? columns->rowcolors[row] : blackcolour;
+        const TAlphaColor colour = row >= 1 && row < columns->rowcolors.length() ? columns->rowcolors[row] : claBlack;
         const double from = axial ? -v : 0;
         addline(g, from * std::cos(x), from * std::sin(x), v * std::cos(x), v * std::sin(x), 1, colour,
                 TStrokeDash::Solid, -1);

@@ -13,8 +13,8 @@
 
 namespace {
 
-const Tanalysisspec spec{"circtwoForm", "Circular analysis, two samples", "circ-twosample.html",
-                         Tanalysisdata::columns};
+const Tanalysisspec circtwospec{"circtwoForm", "Circular analysis, two samples", "circ-twosample.html",
+                                Tanalysisdata::columns};
 
 // The known values of a column, x[1..n].
 int knownvalues(const Tcolumn &c, TarrayE &x) {
@@ -29,7 +29,7 @@ int knownvalues(const Tcolumn &c, TarrayE &x) {
 
 } // namespace
 
-TcirctwoForm::TcirctwoForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TcirctwoForm::TcirctwoForm(QWidget *owner) : Tanalysisframe(owner, circtwospec) {
     axialCheck = check("axialCheck", "Axial (orientations)");
     circtwo_HTMLText = named(new Treporttext, "circtwo_HTMLText");
     body()->addWidget(axialCheck);

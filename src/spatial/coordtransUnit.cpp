@@ -17,8 +17,8 @@
 
 namespace {
 
-const Tanalysisspec spec{"coordtransForm", "Map coordinate transformation", "coordtrans.html",
-                         Tanalysisdata::array};
+const Tanalysisspec coordtransspec{"coordtransForm", "Map coordinate transformation", "coordtrans.html",
+                                   Tanalysisdata::array};
 
 QListWidget *formatlist(const char *name) {
     auto *l = named(new QListWidget, name);
@@ -38,7 +38,7 @@ const Tcoordformatrow *selectedformat(const QListWidget &l) {
 
 } // namespace
 
-TcoordtransForm::TcoordtransForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TcoordtransForm::TcoordtransForm(QWidget *owner) : Tanalysisframe(owner, coordtransspec) {
     fromListBox = formatlist("fromListBox");
     toListBox = formatlist("toListBox");
     goButton = button("goButton", "Convert");

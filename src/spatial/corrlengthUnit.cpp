@@ -19,10 +19,6 @@
 
 namespace {
 
-constexpr TAlphaColor blackcolour = 0xFF000000u;
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
-
 // v less minus, when given, at 1..v.size().
 TarrayE onebased(const std::vector<double> &v, const std::vector<double> *minus) {
     TarrayE a(static_cast<int>(v.size()) + 1);
@@ -128,21 +124,21 @@ void Tlengthform::columnsplot() {
     // The legend names each curve shown: the envelope's two lines are one
     // entry.
     std::vector<std::string> names{"Observed"};
-    std::vector<TAlphaColor> colours{blackcolour};
-    addpolyline(g, d, onebased(r.f, minus), 1, blackcolour, TStrokeDash::Solid, false);
+    std::vector<TAlphaColor> colours{claBlack};
+    addpolyline(g, d, onebased(r.f, minus), 1, claBlack, TStrokeDash::Solid, false);
     if (confCheck->isChecked()) {
-        addpolyline(g, d, onebased(r.flo, minus), 1, redcolour, TStrokeDash::Solid, false);
-        addpolyline(g, d, onebased(r.fhi, minus), 1, redcolour, TStrokeDash::Solid, false);
+        addpolyline(g, d, onebased(r.flo, minus), 1, claRed, TStrokeDash::Solid, false);
+        addpolyline(g, d, onebased(r.fhi, minus), 1, claRed, TStrokeDash::Solid, false);
         names.emplace_back("95% envelope");
-        colours.push_back(redcolour);
+        colours.push_back(claRed);
     }
     if (meanCheck->isChecked()) {
         names.emplace_back("Expected mean");
-        colours.push_back(bluecolour);
+        colours.push_back(claBlue);
         if (resid)
-            addline(g, r.d.front(), 0, r.d.back(), 0, 1, bluecolour, TStrokeDash::Solid, -1);
+            addline(g, r.d.front(), 0, r.d.back(), 0, 1, claBlue, TStrokeDash::Solid, -1);
         else
-            addpolyline(g, d, onebased(r.fmean), 1, bluecolour, TStrokeDash::Solid, false);
+            addpolyline(g, d, onebased(r.fmean), 1, claBlue, TStrokeDash::Solid, false);
     }
     g.legend = true;
     g.legendcolors.setlength(static_cast<int>(colours.size()) + 1);

@@ -35,11 +35,9 @@ using namespace gridding;
 
 namespace {
 
-const Tanalysisspec spec{"griddingForm", "Gridding (spatial interpolation)", "gridding.html", Tanalysisdata::array};
+const Tanalysisspec griddingspec{"griddingForm", "Gridding (spatial interpolation)", "gridding.html",
+                                 Tanalysisdata::array};
 
-constexpr TAlphaColor blackcolour = 0xFF000000u;
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
 constexpr int coldhot = 0, grayscale = 1; // the map's colour gradients that change pen colours
 
 std::string general(double v, int digits) { return floattostrg(v, digits, 2); }
@@ -59,7 +57,7 @@ std::string unscaledtext(double v, int e, int digits) {
 }
 
 // A whole number typed into a box, or nothing.
-bool readint(const QLineEdit &e, int &v) { return trystrtoint(e.text().trimmed().toStdString(), v); }
+bool griddingreadint(const QLineEdit &e, int &v) { return trystrtoint(e.text().trimmed().toStdString(), v); }
 
 // What the task hands back.
 struct Tgridjob {
@@ -70,7 +68,7 @@ struct Tgridjob {
 } // namespace
 
 TgriddingForm::TgriddingForm(QWidget *owner)
-    : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 345), plot2(this, "PaintBox2", 381, 345) {
+    : Tanalysisframe(owner, griddingspec), plot1(this, "PaintBox1", 381, 345), plot2(this, "PaintBox2", 381, 345) {
     // Its gridding can be stopped; what was shown stays.
     offerstop();
     // "Settings"
@@ -164,7 +162,7 @@ TgriddingForm::TgriddingForm(QWidget *owner)
     connect(optimButton, &QPushButton::clicked, this, [this] { optimButtonClick(); });
     connect(binsEdit, &QLineEdit::textChanged, this, [this] {
         int b = 0;
-        if (readint(*binsEdit, b) && b >= 1) {
+        if (griddingreadint(*binsEdit, b) && b >= 1) {
             numbins = b;
             semicolumnsplot();
         }
@@ -340,16 +338,16 @@ void TgriddingForm::semicolumnsplot() {
         auto shown = [e](double v) { return std::ldexp(v, e); };
         for (int j = 0; j < 100; ++j) {
             const double h0 = j * bins.maxx / 100, h1 = (j + 1) * bins.maxx / 100;
-            addline(g, h0, shown(semimodel(h0, params)), h1, shown(semimodel(h1, params)), 1, redcolour,
+            addline(g, h0, shown(semimodel(h0, params)), h1, shown(semimodel(h1, params)), 1, claRed,
                     TStrokeDash::Solid, -1);
         }
         TarrayE s = bins.binsvec;
         for (int k = 1; k <= bins.numbins; ++k)
             s[k] = shown(s[k]);
-        adddots(g, bins.bindvec, s, bluecolour, false);
+        adddots(g, bins.bindvec, s, claBlue, false);
     } else {
         double start = 0, end = bins.maxx;
-        addhistogram(g, dvec, 0, 1, bluecolour, numbins, start, end, false, false, false, false, false);
+        addhistogram(g, dvec, 0, 1, claBlue, numbins, start, end, false, false, false, false, false);
     }
     r2Label->setText(qs(unscaledtext(semisserror(bins, params), 4 * zexp, 5).c_str()));
     autoscale(g, true, true);
@@ -363,14 +361,14 @@ void TgriddingForm::compute_grid() {
     if (processing || arrM == 0)
         return;
     Tgridoptions o;
-    if (!readint(*rowEdit, o.rows))
+    if (!griddingreadint(*rowEdit, o.rows))
         o.rows = -1;
-    if (!readint(*columnEdit, o.columns))
+    if (!griddingreadint(*columnEdit, o.columns))
         o.columns = -1;
     o.method = inverseRadio->isChecked() ? inverse : splineRadio->isChecked() ? spline
                                                  : multiRadio->isChecked()    ? multiquadric
                                                                               : kriging;
-    if (!readint(*NNEdit, o.neighbourhood))
+    if (!griddingreadint(*NNEdit, o.neighbourhood))
         o.neighbourhood = -1;
     o.model = params;
     o.model.model = semivarmodel;
@@ -450,9 +448,9 @@ void TgriddingForm::columnsplot() {
     g.colorscale = true;
     if (contourCheck->isChecked())
         addcontours(g, all, q.minx, q.miny, q.maxx, q.maxy, crop, hullx, hully, 10, lo, hi,
-                    g.colorscheme == coldhot ? blackcolour : bluecolour);
+                    g.colorscheme == coldhot ? claBlack : claBlue);
     addmatrix(g, m, q.minx, q.miny, q.maxx, q.maxy, 0, 0, true);
-    const TAlphaColor pen = g.colorscheme == grayscale ? redcolour : blackcolour;
+    const TAlphaColor pen = g.colorscheme == grayscale ? claRed : claBlack;
     if (dataCheck->isChecked())
         adddots(g, arrx, arry, pen, false);
     if (labelsCheck->isChecked())

@@ -24,12 +24,10 @@
 
 namespace {
 
-const Tanalysisspec spec{"kerneldens2dForm", "Kernel density map", "kerneldens2d.html", Tanalysisdata::columns};
+const Tanalysisspec kerneldens2dspec{"kerneldens2dForm", "Kernel density map", "kerneldens2d.html",
+                                     Tanalysisdata::columns};
 
-constexpr TAlphaColor blackcolour = 0xFF000000u;
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
-constexpr int coldhot = 0, grayscale = 1;
+constexpr int kerneldens2dcoldhot = 0, grayscale = 1;
 
 QSpinBox *numberbox(const char *name) {
     auto *b = named(new QSpinBox, name);
@@ -41,7 +39,7 @@ QSpinBox *numberbox(const char *name) {
 } // namespace
 
 Tkerneldens2dForm::Tkerneldens2dForm(QWidget *owner)
-    : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 360, 380) {
+    : Tanalysisframe(owner, kerneldens2dspec), plot1(this, "PaintBox1", 360, 380) {
     auto *panel = new QWidget;
     auto *options = new QVBoxLayout(panel);
     functionCombo = named(new QComboBox, "functionCombo");
@@ -193,7 +191,7 @@ void Tkerneldens2dForm::columnsplot() {
             for (int j = 1; j <= N; ++j)
                 whole[i][j] = m.at(i, j);
         addcontours(g, whole, minx, miny, maxx, maxy, crop, convexx_, convexy_, 10, lo, hi,
-                    g.colorscheme == coldhot ? blackcolour : bluecolour);
+                    g.colorscheme == kerneldens2dcoldhot ? claBlack : claBlue);
     }
     addmatrix(g, grid, minx, miny, maxx, maxy, 0, 0, true);
     const int n = static_cast<int>(x_.size());
@@ -203,7 +201,7 @@ void Tkerneldens2dForm::columnsplot() {
         py[i] = y_[static_cast<std::size_t>(i - 1)];
     }
     if (dataCheck->isChecked())
-        adddots(g, px, py, g.colorscheme == grayscale ? redcolour : blackcolour, false);
+        adddots(g, px, py, g.colorscheme == grayscale ? claRed : claBlack, false);
     // Each point keeps its own row's name, group and colour.
     const Tcolumn &c0 = *columns->columnlist[0];
     const int offset = c0.firstrow - columns->firstrow;
@@ -215,9 +213,9 @@ void Tkerneldens2dForm::columnsplot() {
         names[static_cast<std::size_t>(i - 1)] =
             row >= 1 && row <= static_cast<int>(columns->rownames.size()) ? columns->rownames[row - 1] : "";
         groups[i] = row >= 1 && row < columns->group1nums.length() ? columns->group1nums[row] : 0;
-        colours[i] = row >= 1 && row < columns->rowcolors.length() ? columns->rowcolors[row] : blackcolour;
+        colours[i] = row >= 1 && row < columns->rowcolors.length() ? columns->rowcolors[row] : claBlack;
     }
-    addpointlabels(g, px, py, g.colorscheme == coldhot ? blackcolour : redcolour, names, labelsCheck->isChecked(),
+    addpointlabels(g, px, py, g.colorscheme == kerneldens2dcoldhot ? claBlack : claRed, names, labelsCheck->isChecked(),
                    false);
     if (convexhullCheck->isChecked())
         addconvexhulls(g, px, py, groups, static_cast<int>(columns->group1names.size()), colours, false);

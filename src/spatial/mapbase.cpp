@@ -41,7 +41,7 @@ const std::vector<Tcoastline> &coastlines() {
 }
 
 const QColor sea(0xDD, 0xEB, 0xF2);
-const QColor gridline(0xA8, 0xBC, 0xC8);
+const QColor mapbasegridline(0xA8, 0xBC, 0xC8);
 const QColor coast(0x35, 0x55, 0x70);
 
 } // namespace
@@ -74,7 +74,7 @@ QImage basetile(int z, int x, int y) {
     streetmap::tolatlon({origin.x(), origin.y()}, z, north, west);
     streetmap::tolatlon({origin.x() + ts, origin.y() + ts}, z, south, east);
     const double step = graticulestep(z);
-    p.setPen(QPen(gridline, 1));
+    p.setPen(QPen(mapbasegridline, 1));
     for (double lon = std::ceil(west / step) * step; lon <= east; lon += step) {
         const double px = streetmap::topixel(0, lon, z).x - origin.x();
         p.drawLine(QPointF(px, 0), QPointF(px, ts));

@@ -19,13 +19,13 @@
 
 namespace {
 
-const Tanalysisspec spec{"neighbourForm", "Nearest neighbours analysis", "neighbour.html", Tanalysisdata::columns};
-
-constexpr TAlphaColor blackcolour = 0xFF000000u;
+const Tanalysisspec neighbourspec{"neighbourForm", "Nearest neighbours analysis", "neighbour.html",
+                                  Tanalysisdata::columns};
 
 } // namespace
 
-TneighbourForm::TneighbourForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 360, 380) {
+TneighbourForm::TneighbourForm(QWidget *owner)
+    : Tanalysisframe(owner, neighbourspec), plot1(this, "PaintBox1", 360, 380) {
     neighbour_HTMLText = named(new Treporttext, "neighbour_HTMLText");
     TMSFMXGrid1 = named(new Tresultgrid, "TMSFMXGrid1");
     TMSFMXGrid1->setcolcount(2);
@@ -129,7 +129,7 @@ void TneighbourForm::columnsplot() {
     if (endbin > startbin && shown.delta > 0 && std::isfinite(endbin) && std::isfinite(shown.delta)) {
         TarrayE cx, cy;
         nnexpectedcurve(shown.N, shown.delta, startbin, endbin, bins, cx, cy);
-        addpolyline(g, cx, cy, 2, blackcolour, TStrokeDash::Solid, false);
+        addpolyline(g, cx, cy, 2, claBlack, TStrokeDash::Solid, false);
     }
     autoscale(g, true, true);
     plot1.finish();

@@ -34,7 +34,7 @@ QPointF world(double lat, double lon) {
     return {p.x, p.y};
 }
 
-QColor colourof(TAlphaColor c, int alpha) {
+QColor osmapscolourof(TAlphaColor c, int alpha) {
     QColor q = QColor::fromRgba(c);
     q.setAlpha(alpha);
     return q;
@@ -57,8 +57,8 @@ std::vector<Tmapitem> mapitems(const streetmap::Toverlays &o) {
         it.kind = Tmapitem::Kind::circle;
         it.points = {world(c.lat, c.lon)};
         it.radius = radiuspixels(c.metres, c.lat, 0);
-        it.fill = colourof(c.colour, circleopacity);
-        it.border = colourof(c.colour, 255);
+        it.fill = osmapscolourof(c.colour, circleopacity);
+        it.border = osmapscolourof(c.colour, 255);
         it.width = borderwidth;
         it.label = QString::fromStdString(c.label);
         it.labelsize = circlelabelsize;
@@ -70,8 +70,8 @@ std::vector<Tmapitem> mapitems(const streetmap::Toverlays &o) {
         it.kind = kind;
         for (const Tlatlon &q : p.points)
             it.points.push_back(world(q.lat, q.lon));
-        it.fill = colourof(p.colour, circleopacity);
-        it.border = colourof(p.colour, alpha);
+        it.fill = osmapscolourof(p.colour, circleopacity);
+        it.border = osmapscolourof(p.colour, alpha);
         it.width = p.width;
         items.push_back(std::move(it));
     };

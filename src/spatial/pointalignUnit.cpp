@@ -20,14 +20,12 @@
 
 namespace {
 
-const Tanalysisspec spec{"pointalignForm", "Point alignments", "pointalign.html", Tanalysisdata::columns};
-
-constexpr TAlphaColor blackcolour = 0xFF000000u;
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
+const Tanalysisspec pointalignspec{"pointalignForm", "Point alignments", "pointalign.html", Tanalysisdata::columns};
 
 } // namespace
 
-TpointalignForm::TpointalignForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 360, 380) {
+TpointalignForm::TpointalignForm(QWidget *owner)
+    : Tanalysisframe(owner, pointalignspec), plot1(this, "PaintBox1", 360, 380) {
     TMSFMXGrid1 = named(new Tresultgrid, "TMSFMXGrid1");
     TMSFMXGrid1->setcolcount(3);
 
@@ -129,9 +127,9 @@ void TpointalignForm::columnsplot() {
     for (const Talignment &a : alignments) {
         const double x = vec1_[a.point], y = vec2_[a.point];
         const double dx = R * std::cos(a.theta), dy = R * std::sin(a.theta);
-        addline(g, x - dx, y - dy, x + dx, y + dy, 0, bluecolour, TStrokeDash::Solid, -1);
+        addline(g, x - dx, y - dy, x + dx, y + dy, 0, claBlue, TStrokeDash::Solid, -1);
     }
-    adddots(g, vec1_, vec2_, blackcolour, false);
+    adddots(g, vec1_, vec2_, claBlack, false);
     autoscale(g, false, false);
     plot1.finish();
 }

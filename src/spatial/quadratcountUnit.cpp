@@ -9,11 +9,11 @@
 
 namespace {
 
-const Tanalysisspec spec{"quadratcountForm", "Quadrat counts", "quadracount.html", Tanalysisdata::columns};
+const Tanalysisspec quadratcountspec{"quadratcountForm", "Quadrat counts", "quadracount.html", Tanalysisdata::columns};
 
 } // namespace
 
-TquadratcountForm::TquadratcountForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TquadratcountForm::TquadratcountForm(QWidget *owner) : Tanalysisframe(owner, quadratcountspec) {
     // Its simulations can be stopped; what was shown stays.
     offerstop();
     quadcount_HTMLText = named(new Treporttext, "quadcount_HTMLText");

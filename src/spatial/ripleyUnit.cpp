@@ -20,10 +20,8 @@
 
 namespace {
 
-const Tanalysisspec spec{"ripleyForm", "Ripley's K", "ripley.html", Tanalysisdata::columns};
+const Tanalysisspec ripleyspec{"ripleyForm", "Ripley's K", "ripley.html", Tanalysisdata::columns};
 
-constexpr TAlphaColor blackcolour = 0xFF000000u;
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
 constexpr int ripleybins = 100;
 
 // Multiplies x and y by one power of two (exactly: they are one plane) that
@@ -39,7 +37,7 @@ int scalenear1(std::vector<double> &x, std::vector<double> &y) {
 
 } // namespace
 
-TripleyForm::TripleyForm(QWidget *owner) : Tenvelopeframe(owner, spec) {
+TripleyForm::TripleyForm(QWidget *owner) : Tenvelopeframe(owner, ripleyspec) {
     plotCombo = combo("plotCombo", {"Graph", "Points"});
     curveCombo = combo("curveCombo", {"K(d)", "L(d)", "L(d) - d"});
     curveCombo->setCurrentIndex(2);
@@ -132,10 +130,10 @@ void TripleyForm::columnsplot() {
         else
             adddots(g, d, f, colour, false);
     };
-    series(shown.K, blackcolour);
+    series(shown.K, claBlack);
     if (confCheck->isChecked()) {
-        series(shown.Klo, redcolour);
-        series(shown.Khi, redcolour);
+        series(shown.Klo, claRed);
+        series(shown.Khi, claRed);
     }
     autoscale(g, false, true);
     setscale(g);

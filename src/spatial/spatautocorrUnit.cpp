@@ -20,16 +20,13 @@
 
 namespace {
 
-const Tanalysisspec spec{"spatautocorrForm", "Spatial autocorrelation", "spatautocorr.html", Tanalysisdata::array};
-
-constexpr TAlphaColor blackcolour = 0xFF000000u;
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
+const Tanalysisspec spatautocorrspec{"spatautocorrForm", "Spatial autocorrelation", "spatautocorr.html",
+                                     Tanalysisdata::array};
 
 } // namespace
 
 TspatautocorrForm::TspatautocorrForm(QWidget *owner)
-    : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 381, 345) {
+    : Tanalysisframe(owner, spatautocorrspec), plot1(this, "PaintBox1", 381, 345) {
     TMSFMXGrid1 = named(new Tresultgrid, "TMSFMXGrid1");
     TMSFMXGrid1->setcolcount(4);
 
@@ -122,7 +119,7 @@ void TspatautocorrForm::columnsplot() {
     g.xlabels = false;
     const int m = classes.numbins;
     if (moran) {
-        adddots(g, classes.d, classes.I, blackcolour, false);
+        adddots(g, classes.d, classes.I, claBlack, false);
         if (critCheck->isChecked())
         {
             // A negative variance leaves no critical value: not drawn.
@@ -130,13 +127,13 @@ void TspatautocorrForm::columnsplot() {
             for (int o = 1; o <= m; ++o)
                 if (!std::isfinite(crit[o]))
                     crit[o] = MISSING;
-            addpolyline(g, classes.d, crit, 1, redcolour, TStrokeDash::Dash, false);
+            addpolyline(g, classes.d, crit, 1, claRed, TStrokeDash::Dash, false);
         }
     } else {
         TarrayE counts(m + 1);
         for (int o = 1; o <= m; ++o)
             counts[o] = classes.N[o];
-        adddots(g, classes.d, counts, bluecolour, false);
+        adddots(g, classes.d, counts, claBlue, false);
     }
     autoscale(g, true, true);
     g.xscalestart = 0;

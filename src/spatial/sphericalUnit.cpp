@@ -25,17 +25,16 @@ using namespace spherical;
 
 namespace {
 
-const Tanalysisspec spec{"sphericalForm", "Spherical data / stereoplot", "spherical.html", Tanalysisdata::columns};
+const Tanalysisspec sphericalspec{"sphericalForm", "Spherical data / stereoplot", "spherical.html",
+                                  Tanalysisdata::columns};
 
-constexpr TAlphaColor blackcolour = 0xFF000000u;
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
 constexpr int grayscale = 1;
-constexpr double rad = std::numbers::pi / 180;
+constexpr double sphericalrad = std::numbers::pi / 180;
 
 } // namespace
 
-TsphericalForm::TsphericalForm(QWidget *owner) : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 392, 412) {
+TsphericalForm::TsphericalForm(QWidget *owner)
+    : Tanalysisframe(owner, sphericalspec), plot1(this, "PaintBox1", 392, 412) {
     formatCombo = combo("formatCombo", {"Trend, plunge", "Dip azim, dip", "Strike, dip (rhr)"});
     projectionCombo = combo("projectionCombo", {"Equal area (Schmidt)", "Equal angle (Wulff)"});
     smoothingCombo = combo("smoothingCombo", {"Inverse area", "Inv. area squared", "Exponential"});
@@ -167,11 +166,11 @@ void TsphericalForm::columnsplot() {
 
 void TsphericalForm::DrawNetFrame(grcontext &g) {
     const double r = optradius, tick = r + 3;
-    addellipse(g, 0, 0, r, r, 0, 1, blackcolour, TStrokeDash::Solid, 0, true, false);
-    addline(g, r, 0, tick, 0, 1, blackcolour, TStrokeDash::Solid, -1);
-    addline(g, -r, 0, -tick, 0, 1, blackcolour, TStrokeDash::Solid, -1);
-    addline(g, 0, r, 0, tick, 1, blackcolour, TStrokeDash::Solid, -1);
-    addline(g, 0, -r, 0, -tick, 1, blackcolour, TStrokeDash::Solid, -1);
+    addellipse(g, 0, 0, r, r, 0, 1, claBlack, TStrokeDash::Solid, 0, true, false);
+    addline(g, r, 0, tick, 0, 1, claBlack, TStrokeDash::Solid, -1);
+    addline(g, -r, 0, -tick, 0, 1, claBlack, TStrokeDash::Solid, -1);
+    addline(g, 0, r, 0, tick, 1, claBlack, TStrokeDash::Solid, -1);
+    addline(g, 0, -r, 0, -tick, 1, claBlack, TStrokeDash::Solid, -1);
 }
 
 // Each datum as its row's symbol and name, or as its great circle in its
@@ -183,8 +182,7 @@ void TsphericalForm::drawdata(grcontext &g) {
     const int offset = columns->columnlist[0]->firstrow - columns->firstrow;
     for (int i = 1; i <= nData; ++i) {
         const int row = orgind[i] + offset;
-        const TAlphaColor colour =
-            row >= 1 && row < columns->rowcolors.length() ? columns->rowcolors[row] : blackcolour;
+        const TAlphaColor colour = row >= 1 && row < columns->rowcolors.length() ? columns->rowcolors[row] : claBlack;
         if (planes) {
             const Tpolyline line = greatcircle(makedatum(vec1[i], vec2[i], f), p, optradius);
             addpolyline(g, onebased(line.x), onebased(line.y), 1, colour, TStrokeDash::Solid, false);
@@ -201,7 +199,7 @@ void TsphericalForm::drawdata(grcontext &g) {
                                                                       : std::string();
         };
         addsymbol(g, x, y, 2, text(columns->rowsymbols), colour);
-        addtext(g, x, y, 2, bluecolour, text(columns->rownames), labels);
+        addtext(g, x, y, 2, claBlue, text(columns->rownames), labels);
     }
 }
 
@@ -210,13 +208,13 @@ void TsphericalForm::drawdata(grcontext &g) {
 void TsphericalForm::drawmean(grcontext &g) {
     if (!meanCheck->isChecked() || stat.ifault != 0)
         return;
-    const double A = stat.azimuth, plunge = stat.colatitude - 90 * rad;
+    const double A = stat.azimuth, plunge = stat.colatitude - 90 * sphericalrad;
     double x = 0, y = 0;
     SphereProject2(std::cos(plunge) * std::sin(A), std::cos(plunge) * std::cos(A), -std::sin(plunge), x, y,
                    projection());
     x *= optradius;
     y *= optradius;
-    const TAlphaColor colour = densityCheck->isChecked() && g.colorscheme == grayscale ? redcolour : blackcolour;
+    const TAlphaColor colour = densityCheck->isChecked() && g.colorscheme == grayscale ? claRed : claBlack;
     addline(g, x - 5, y, x + 5, y, 2, colour, TStrokeDash::Solid, -1);
     addline(g, x, y - 5, x, y + 5, 2, colour, TStrokeDash::Solid, -1);
 }
@@ -247,6 +245,6 @@ void TsphericalForm::contourlines(grcontext &g) {
 void TsphericalForm::CLineOut(grcontext &g, Tsegment s) {
     if (!ClipLineCircle(s, optradius))
         return;
-    const TAlphaColor colour = densityCheck->isChecked() && g.colorscheme == grayscale ? bluecolour : blackcolour;
+    const TAlphaColor colour = densityCheck->isChecked() && g.colorscheme == grayscale ? claBlue : claBlack;
     addline(g, s.x1, s.y1, s.x2, s.y2, 1, colour, TStrokeDash::Solid, -1);
 }

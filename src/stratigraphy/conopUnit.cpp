@@ -26,7 +26,7 @@
 
 namespace {
 
-const Tanalysisspec spec{"conopForm", "Constrained optimization", "conop.html", Tanalysisdata::array};
+const Tanalysisspec conopspec{"conopForm", "Constrained optimization", "conop.html", Tanalysisdata::array};
 
 std::string temperaturetext(double T, const Tconopoptions &o, int cooled) {
     return conoptemperaturetext(T, o, cooled) + "       ";
@@ -41,7 +41,7 @@ std::string conopstoppedtext(int at, int steps) {
 }
 
 TconopForm::TconopForm(QWidget *owner)
-    : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 424, 370), plot2(this, "PaintBox2", 424, 370) {
+    : Tanalysisframe(owner, conopspec), plot1(this, "PaintBox1", 424, 370), plot2(this, "PaintBox2", 424, 370) {
     showpercentdone();
     coolstepsEdit = edit("coolstepsEdit", "300");
     trialsEdit = edit("trialsEdit", "20");

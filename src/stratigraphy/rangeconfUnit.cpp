@@ -13,25 +13,25 @@
 
 namespace {
 
-const Tanalysisspec spec{"rangeconfForm", "Confidence interval on stratigraphic range", "rangeconf.html",
-                         Tanalysisdata::none};
+const Tanalysisspec rangeconfspec{"rangeconfForm", "Confidence interval on stratigraphic range", "rangeconf.html",
+                                  Tanalysisdata::none};
 
 const char *const conflabels[3] = {"80% conf: (", "95% conf: (", "99% conf: ("};
 
-std::string num(double x) { return resulttext(x, 5); }
+std::string rangeconfnum(double x) { return resulttext(x, 5); }
 
 // Three lines "80% conf: (lo, hi)<br>" ..., lo and hi of level k from the
 // given functions; the last line closed by `last`.
 template <class Lo, class Hi> std::string block(Lo lo, Hi hi, const char *last) {
     std::string s;
     for (int k = 0; k < 3; ++k)
-        s += conflabels[k] + num(lo(k)) + ", " + num(hi(k)) + (k < 2 ? ")<br>" : last);
+        s += conflabels[k] + rangeconfnum(lo(k)) + ", " + rangeconfnum(hi(k)) + (k < 2 ? ")<br>" : last);
     return s;
 }
 
 } // namespace
 
-TrangeconfForm::TrangeconfForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TrangeconfForm::TrangeconfForm(QWidget *owner) : Tanalysisframe(owner, rangeconfspec) {
     NEdit = edit("NEdit", "5");
     x1Edit = edit("x1Edit", "0");
     x2Edit = edit("x2Edit", "1");

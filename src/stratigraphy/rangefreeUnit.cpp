@@ -17,8 +17,8 @@
 
 namespace {
 
-const Tanalysisspec spec{"rangefreeForm", "Distrib. free range conf. intervals", "rangefree.html",
-                         Tanalysisdata::columns};
+const Tanalysisspec rangefreespec{"rangefreeForm", "Distrib. free range conf. intervals", "rangefree.html",
+                                  Tanalysisdata::columns};
 
 const char *const levelcaptions[3] = {"C=0.5", "C=0.8", "C=0.95"};
 const char *const rowcaptions[4] = {"Lower rank", "Upper rank", "Lower bound", "Upper bound"};
@@ -27,7 +27,8 @@ std::string boundtext(double g) { return std::isfinite(g) ? floattostr(g) : "NA"
 
 } // namespace
 
-TrangefreeForm::TrangefreeForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 381, 346) {
+TrangefreeForm::TrangefreeForm(QWidget *owner)
+    : Tanalysisframe(owner, rangefreespec), plot(this, "PaintBox1", 381, 346) {
     stringgrid1 = named(new Tresultgrid, "stringgrid1");
     stringgrid1->setSelectionMode(QAbstractItemView::NoSelection);
     stringgrid1->setcolcount(3);

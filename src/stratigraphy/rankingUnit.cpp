@@ -26,7 +26,7 @@
 
 namespace {
 
-const Tanalysisspec spec{"rankingForm", "Ranking-scaling", "ranking.html", Tanalysisdata::array};
+const Tanalysisspec rankingspec{"rankingForm", "Ranking-scaling", "ranking.html", Tanalysisdata::array};
 
 // A threshold typed into an edit: a whole number 0 or more, otherwise 1
 // after the message.
@@ -42,9 +42,9 @@ int threshold(const QLineEdit &e, const char *message) {
 }
 
 // Significant digits of the tables and graph texts.
-constexpr int digits = 4;
+constexpr int rankingdigits = 4;
 
-constexpr TAlphaColor blue = 0xFF0000FFu, red = 0xFFFF0000u, black = 0xFF000000u;
+constexpr TAlphaColor blue = 0xFF0000FFu, rankingred = 0xFFFF0000u, rankingblack = 0xFF000000u;
 
 std::string name(const Tstrings &names, int index) {
     return index >= 0 && index < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(index)] : "";
@@ -53,7 +53,7 @@ std::string name(const Tstrings &names, int index) {
 } // namespace
 
 TrankingForm::TrankingForm(QWidget *owner)
-    : Tanalysisframe(owner, spec), plot1(this, "PaintBox1", 424, 370), plot2(this, "PaintBox2", 424, 370),
+    : Tanalysisframe(owner, rankingspec), plot1(this, "PaintBox1", 424, 370), plot2(this, "PaintBox2", 424, 370),
       plot3(this, "PaintBox3", 424, 370), plot4(this, "PaintBox4", 424, 370) {
 
     TMSFMXEdit1 = edit("TMSFMXEdit1", "1");
@@ -268,11 +268,11 @@ void TrankingForm::fillscaling() {
         g.setcells(1, row, name(resultarr->colnames, result.eventindices[result.ircode[p]] - 1));
         if (p == n)
             continue;
-        g.setcells(2, row, resulttext(result.qdar[p + 1] - result.qdar[p], digits));
-        g.setcells(3, row, resulttext(result.qdar[p + 1], digits));
+        g.setcells(2, row, resulttext(result.qdar[p + 1] - result.qdar[p], rankingdigits));
+        g.setcells(3, row, resulttext(result.qdar[p + 1], rankingdigits));
         g.setcells(4, row, std::to_string(result.ssize[p]));
-        g.setcells(5, row, resulttext(result.wgt[p], digits));
-        g.setcells(6, row, resulttext(result.st[p], digits));
+        g.setcells(5, row, resulttext(result.wgt[p], rankingdigits));
+        g.setcells(6, row, resulttext(result.st[p], rankingdigits));
     }
 }
 
@@ -282,7 +282,7 @@ void TrankingForm::plotevdistrib() {
     grcontext &g = plot1.start([](grcontext &c) { c.axes = true; });
     g.xlabeltext = "Wells";
     g.ylabeltext = "Events";
-    addlineseries(g, eventdistribution(resultarr->arr), 1, red, TStrokeDash::Solid, false);
+    addlineseries(g, eventdistribution(resultarr->arr), 1, rankingred, TStrokeDash::Solid, false);
     autoscale(g, true, true);
     plot1.finish();
 }
@@ -315,7 +315,7 @@ void TrankingForm::plotdendro() {
         names[static_cast<std::size_t>(p)] = name(resultarr->colnames, result.eventindices[result.ircode[p]] - 1);
         namew = std::max(namew, size(names[static_cast<std::size_t>(p)]).width);
         if (p < n) {
-            gaps[static_cast<std::size_t>(p)] = resulttext(result.qdar[p + 1] - result.qdar[p], digits);
+            gaps[static_cast<std::size_t>(p)] = resulttext(result.qdar[p + 1] - result.qdar[p], rankingdigits);
             gapw = std::max(gapw, size(gaps[static_cast<std::size_t>(p)]).width);
         }
     }
@@ -337,14 +337,14 @@ void TrankingForm::plotdendro() {
     for (const Tdendroline &l : d.lines)
         addline(g, l.x1, l.y1, l.x2, l.y2, 1, blue, TStrokeDash::Solid, -1);
     for (int p = 1; p <= n; ++p) {
-        addtextright(g, -pad / sx, p, 0, black, names[static_cast<std::size_t>(p)], true);
+        addtextright(g, -pad / sx, p, 0, rankingblack, names[static_cast<std::size_t>(p)], true);
         if (p < n)
-            addtextright(g, g.xscaleend - pad / sx, p + 0.5, 0, black, gaps[static_cast<std::size_t>(p)], true);
+            addtextright(g, g.xscaleend - pad / sx, p + 0.5, 0, rankingblack, gaps[static_cast<std::size_t>(p)], true);
     }
 
     // The axis of distance under the tree.
     const double yaxis = 0.5 - 2 / sy;
-    addline(g, 0, yaxis, reach, yaxis, 0, black, TStrokeDash::Solid, 1);
+    addline(g, 0, yaxis, reach, yaxis, 0, rankingblack, TStrokeDash::Solid, 1);
     double first = 0, step = 0, last = 0;
     int failed = 1, decimals = 0;
     bool exponential = false;
@@ -353,11 +353,11 @@ void TrankingForm::plotdendro() {
         for (double v = first; v <= reach * (1 + 1e-12) && v <= first + 20 * step; v = snaptick(v + step, step)) {
             if (v < 0)
                 continue;
-            addline(g, v, yaxis, v, yaxis - tick / sy, 0, black, TStrokeDash::Solid, 1);
-            addtextcenter(g, v, yaxis - (tick + 2 + th / 2) / sy, 0, black,
+            addline(g, v, yaxis, v, yaxis - tick / sy, 0, rankingblack, TStrokeDash::Solid, 1);
+            addtextcenter(g, v, yaxis - (tick + 2 + th / 2) / sy, 0, rankingblack,
                           exponential ? resulttext(v, 5) : floattostrfixed(v, decimals), true);
         }
-    addtextcenter(g, reach / 2, yaxis - (tick + 2 + th + 4 + th / 2) / sy, 0, black, g.xlabeltext, true);
+    addtextcenter(g, reach / 2, yaxis - (tick + 2 + th + 4 + th / 2) / sy, 0, rankingblack, g.xlabeltext, true);
     setscale(g);
     plot3.finish();
 }
@@ -395,7 +395,7 @@ void TrankingForm::plotscatter() {
                 up[t] = std::isfinite(u) ? u : MISSING;
                 down[t] = std::isfinite(d) ? d : MISSING;
             }
-            addpolyline(g, cx, cy, 1, red, TStrokeDash::Solid, false);
+            addpolyline(g, cx, cy, 1, rankingred, TStrokeDash::Solid, false);
             addpolyline(g, cx, up, 1, blue, TStrokeDash::Solid, false);
             addpolyline(g, cx, down, 1, blue, TStrokeDash::Solid, false);
         }

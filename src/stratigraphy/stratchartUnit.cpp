@@ -34,12 +34,12 @@
 #include "platform/fileio.h"
 #include "stratigraphy/stratchartexport.h"
 #include "platform/numformat.h"
+#include "platform/widgets.h"
 #include "sheet/sheetedit.h"
 #include "sheet/sheetservice.h"
 
 namespace {
 
-QString qs(const std::string &s) { return QString::fromStdString(s); }
 std::string ss(const QString &s) { return s.toStdString(); }
 
 // The pass drawn with QPainter onto the window's bitmap.
@@ -618,7 +618,7 @@ namespace {
 std::string panelcount(long long n) { return std::to_string(n) + (n == 1 ? " panel" : " panels"); }
 
 // Names in quotes, the first few of them.
-std::string namelist(const std::vector<std::string> &names) {
+std::string stratchartnamelist(const std::vector<std::string> &names) {
     std::string out;
     const std::size_t shown = std::min<std::size_t>(names.size(), 5);
     for (std::size_t k = 0; k < shown; ++k)
@@ -788,7 +788,7 @@ Tpreparedchart TstratchartForm::preparestate(const Tstratchartstate &state, Tshe
         if (dropped > 0)
             say("Dropped " + panelcount(dropped) + " of the stratigraphic chart whose columns are not in the sheet");
         if (byplace > 0)
-            say("The sheet has no column named " + namelist(missing) + ": " + panelcount(byplace) +
+            say("The sheet has no column named " + stratchartnamelist(missing) + ": " + panelcount(byplace) +
                 " of the stratigraphic chart took the column at the place the file gives instead");
         if (badwidth > 0)
             say("Set the width of " + panelcount(badwidth) + " of the stratigraphic chart to " +

@@ -27,16 +27,16 @@
 
 namespace {
 
-const Tanalysisspec spec{"unitaryForm", "Unitary Associations", "unitary.html", Tanalysisdata::array};
+const Tanalysisspec unitaryspec{"unitaryForm", "Unitary Associations", "unitary.html", Tanalysisdata::array};
 
-QLabel *label(const char *name, const char *text = "") { return named(new QLabel(qs(text)), name); }
+QLabel *unitarylabel(const char *name, const char *text = "") { return named(new QLabel(qs(text)), name); }
 
 // A read-only grid of the file texts: the header row fixed, the design's
 // column width.
 Tresultgrid *uagrid(const char *name) { return named(new Tresultgrid, name); }
 
 // The painting of the presence grids: white, grey, black by code.
-constexpr TAlphaColor white = 0xFFFFFFFFu, grey = 0xFF808080u, black = 0xFF000000u;
+constexpr TAlphaColor unitarywhite = 0xFFFFFFFFu, grey = 0xFF808080u, unitaryblack = 0xFF000000u;
 
 // The path and the cliques off it, the dead ends and the unmerged cliques: a
 // clique number and a label per row.
@@ -47,11 +47,11 @@ void showcliquelist(Tresultgrid &g, const Tuagrid &t) {
 }
 
 // A grid page: an optional note, the grid, and its two buttons below.
-QWidget *gridpage(const char *note, Tresultgrid *grid, QPushButton *load, QPushButton *save) {
+QWidget *unitarygridpage(const char *note, Tresultgrid *grid, QPushButton *load, QPushButton *save) {
     auto *page = new QWidget;
     auto *v = new QVBoxLayout(page);
     if (note)
-        v->addWidget(label("noteLabel", note));
+        v->addWidget(unitarylabel("noteLabel", note));
     v->addWidget(grid, 1);
     v->addLayout(buttonrow({load, save}));
     return page;
@@ -59,7 +59,7 @@ QWidget *gridpage(const char *note, Tresultgrid *grid, QPushButton *load, QPushB
 
 } // namespace
 
-TunitaryForm::TunitaryForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TunitaryForm::TunitaryForm(QWidget *owner) : Tanalysisframe(owner, unitaryspec) {
 
     // "Run": the sections, the options and the counts of the last run.
     sectionListBox = named(new QListWidget, "sectionListBox");
@@ -70,14 +70,14 @@ TunitaryForm::TunitaryForm(QWidget *owner) : Tanalysisframe(owner, spec) {
     mergeEdit->setValidator(new QIntValidator(mergeEdit));
     goButton = button("goButton", "Compute");
     addcomputecontrol(goButton);
-    statusLabel = label("statusLabel");
+    statusLabel = unitarylabel("statusLabel");
     auto *counts = new QGridLayout;
     int row = 0;
     for (auto [value, name, caption] :
          {std::tuple{&reshorLabel, "reshorLabel", "Residual horizons:"}, {&maxcliqLabel, "maxcliqLabel", "Maximal cliques:"},
           {&uaLabel, "uaLabel", "Unitary associations:"}, {&contraLabel, "contraLabel", "Contradictions:"},
           {&cyclesLabel, "cyclesLabel", "Cliques in cycles:"}, {&virtuaLabel, "virtuaLabel", "Resid. virtual edges:"}}) {
-        *value = label(name);
+        *value = unitarylabel(name);
         counts->addWidget(new QLabel(qs(caption)), row, 0);
         counts->addWidget(*value, row, 1);
         ++row;
@@ -102,10 +102,10 @@ TunitaryForm::TunitaryForm(QWidget *owner) : Tanalysisframe(owner, spec) {
     controlTabs->addTab(run, qs("Run"));
     control_secsimPage = named(new QWidget, "control_secsimPage");
     controlTabs->addTab(control_secsimPage, qs("Section similarities"));
-    controlTabs->addTab(gridpage(nullptr, hardsuperposGrid, hardsuperpos_loadButton, hardsuperpos_saveButton),
+    controlTabs->addTab(unitarygridpage(nullptr, hardsuperposGrid, hardsuperpos_loadButton, hardsuperpos_saveButton),
                         qs("Hard taxon superpositions"));
-    controlTabs->addTab(gridpage("Note: Only one of \"Sample below\" or \"Sample above\" needed", markerGrid,
-                                 loadmarkerButton, savemarkerButton),
+    controlTabs->addTab(unitarygridpage("Note: Only one of \"Sample below\" or \"Sample above\" needed", markerGrid,
+                                        loadmarkerButton, savemarkerButton),
                         qs("Hard marker beds"));
     addpage("Control", {}, controlTabs);
 
@@ -173,8 +173,10 @@ TunitaryForm::TunitaryForm(QWidget *owner) : Tanalysisframe(owner, spec) {
     for (const auto &g : gridpages)
         setsubpagecopy(g.page, {this->*g.grid = uapagegrid(g.page, g.name, g.above)});
     maxcliqGrid->setrotatedheaders(true);
-    maxcliqGrid->setcodepainting([this](int c, int r) { return maxcliqcode(uadata, c, r); }, {white, black});
-    reproGrid->setcodepainting([this](int c, int r) { return reprocode(uadata, c, r); }, {white, grey, black});
+    maxcliqGrid->setcodepainting([this](int c, int r) { return maxcliqcode(uadata, c, r); },
+                                 {unitarywhite, unitaryblack});
+    reproGrid->setcodepainting([this](int c, int r) { return reprocode(uadata, c, r); },
+                               {unitarywhite, grey, unitaryblack});
     setsubpagecopy(controlTabs->widget(2), {hardsuperposGrid});
     setsubpagecopy(controlTabs->widget(3), {markerGrid});
     uapages = std::make_unique<Tuaresultpages>(

@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr TAlphaColor black = 0xFF000000u;
-constexpr TAlphaColor blue = 0xFF0000FFu;
+constexpr TAlphaColor unitarydetailsblack = 0xFF000000u;
+constexpr TAlphaColor unitarydetailsblue = 0xFF0000FFu;
 constexpr TAlphaColor red = 0xFFFF0000u;
 
 } // namespace
@@ -83,9 +83,9 @@ void TuacontdetailForm::graphplot() {
         contradictionpicture(contra, colnames, codeCheck->isChecked(), reproCheck->isChecked());
     grcontext &g = plot.start([](grcontext &c) { c.axes = false; });
     for (const Tcontradictionlabel &l : pic.labels)
-        addtext(g, l.x, l.y, 1, black, l.text, true);
+        addtext(g, l.x, l.y, 1, unitarydetailsblack, l.text, true);
     for (const Tcontradictionline &l : pic.lines)
-        addline(g, l.x1, l.y1, l.x2, l.y2, 0, blue, l.dotted ? TStrokeDash::Dot : TStrokeDash::Dash, -1);
+        addline(g, l.x1, l.y1, l.x2, l.y2, 0, unitarydetailsblue, l.dotted ? TStrokeDash::Dot : TStrokeDash::Dash, -1);
     for (const Tcontradictionlabel &l : pic.reprolabels)
         addtext(g, l.x, l.y, 2, red, l.text, true);
     g.xscalestart = -0.2;

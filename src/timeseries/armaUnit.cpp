@@ -22,12 +22,8 @@
 
 namespace {
 
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
-constexpr TAlphaColor greencolour = 0xFF008000u;
-
 // General format with P significant digits; "NA" for what is not a number.
-std::string general(double x, int P) { return std::isfinite(x) ? floattostrg(x, P) : std::string("NA"); }
+std::string armageneral(double x, int P) { return std::isfinite(x) ? floattostrg(x, P) : std::string("NA"); }
 
 QDoubleSpinBox *spin(const char *name, double value) {
     return numberspin(name, 0, 9, 1, 3, value);
@@ -162,12 +158,12 @@ void TarmaForm::recompute() {
         }
         keep(shown, std::move(r));
         keep(computed, true);
-        lhoodLabel->setText(qs(general(shown.loglik, 4).c_str()));
-        akaLabel->setText(qs(general(shown.aic, 4).c_str()));
+        lhoodLabel->setText(qs(armageneral(shown.loglik, 4).c_str()));
+        akaLabel->setText(qs(armageneral(shown.aic, 4).c_str()));
         if (shown.haveintervention) {
-            magLabel->setText(qs(general(shown.omega, 4).c_str()));
-            errLabel->setText(qs(shown.havese ? general(shown.se, 4).c_str() : "-"));
-            deltaLabel->setText(qs(general(shown.delta, 4).c_str()));
+            magLabel->setText(qs(armageneral(shown.omega, 4).c_str()));
+            errLabel->setText(qs(shown.havese ? armageneral(shown.se, 4).c_str() : "-"));
+            deltaLabel->setText(qs(armageneral(shown.delta, 4).c_str()));
         } else
             for (QLabel *l : {magLabel, errLabel, deltaLabel})
                 l->setText(qs("-"));
@@ -186,8 +182,8 @@ void TarmaForm::filltables() {
     g1.setcells(2, 0, "Intervention");
     for (int t = 1; t <= r.n; ++t) {
         g1.setcells(0, t, std::to_string(t));
-        g1.setcells(1, t, general(r.e[t], 6));
-        g1.setcells(2, t, general(r.indicator[t], 6));
+        g1.setcells(1, t, armageneral(r.e[t], 6));
+        g1.setcells(2, t, armageneral(r.indicator[t], 6));
     }
     Tresultgrid &g2 = *TMSFMXGrid2;
     const int rows = std::max(r.p, r.q);
@@ -196,8 +192,8 @@ void TarmaForm::filltables() {
     g2.setcells(0, 0, "AR");
     g2.setcells(1, 0, "MA");
     for (int i = 1; i <= rows; ++i) {
-        g2.setcells(0, i, i <= r.p ? general(r.alpha[i], 6) : "");
-        g2.setcells(1, i, i <= r.q ? general(r.beta[i], 6) : "");
+        g2.setcells(0, i, i <= r.p ? armageneral(r.alpha[i], 6) : "");
+        g2.setcells(1, i, i <= r.q ? armageneral(r.beta[i], 6) : "");
     }
     Tresultgrid &g3 = *TMSFMXGrid3;
     g3.setrowcount(armadeltas + 1);
@@ -205,10 +201,10 @@ void TarmaForm::filltables() {
     g3.setcells(0, 0, "Delta");
     g3.setcells(1, 0, "SE");
     for (int m = 1; m <= armadeltas; ++m) {
-        g3.setcells(0, m, general(r.deltavec[m], 6));
+        g3.setcells(0, m, armageneral(r.deltavec[m], 6));
         // No standard error where the intervention starts at one of the
         // last three samples (n - k - 2 <= 0).
-        g3.setcells(1, m, std::isnan(r.sevec[m]) ? "-" : general(r.sevec[m], 6));
+        g3.setcells(1, m, std::isnan(r.sevec[m]) ? "-" : armageneral(r.sevec[m], 6));
     }
 }
 
@@ -222,11 +218,11 @@ void TarmaForm::columnsplot() {
         c.ylabeltext = "Signal";
     });
     if (dataCheck->isChecked())
-        addlineseries(g, dat, 1, bluecolour, TStrokeDash::Solid, false);
+        addlineseries(g, dat, 1, claBlue, TStrokeDash::Solid, false);
     if (residualCheck->isChecked())
-        addlineseries(g, shown.e, 1, redcolour, TStrokeDash::Solid, false);
+        addlineseries(g, shown.e, 1, claRed, TStrokeDash::Solid, false);
     if (interventCheck->isChecked())
-        addlineseries(g, shown.indicator, 1, greencolour, TStrokeDash::Solid, false);
+        addlineseries(g, shown.indicator, 1, claGreen, TStrokeDash::Solid, false);
     autoscale(g, false, true);
     page.finish();
 }

@@ -22,13 +22,9 @@
 
 namespace {
 
-constexpr TAlphaColor blackcolour = 0xFF000000u;
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
-
 // The lags that cannot be formed as missing values, which the series
 // builders leave out.
-TarrayE plotted(const TarrayE &v) {
+TarrayE autoassocplotted(const TarrayE &v) {
     TarrayE a(v.length());
     for (int i = 1; i < v.length(); ++i)
         a[i] = std::isnan(v[i]) ? MISSING : v[i];
@@ -36,7 +32,7 @@ TarrayE plotted(const TarrayE &v) {
 }
 
 // An empty cell for what cannot be formed.
-std::string cell(double x, int digits) { return std::isnan(x) ? std::string() : floattostrg(x, digits); }
+std::string autoassoccell(double x, int digits) { return std::isnan(x) ? std::string() : floattostrg(x, digits); }
 
 } // namespace
 
@@ -161,20 +157,24 @@ void TautoassocForm::columnsplot() {
         c.ylabeltext = "Association";
         c.plotcallback = [this] { columnsplot(); };
     });
-    const TarrayE y = plotted(cvec);
+    const TarrayE y = autoassocplotted(cvec);
     switch (plotCombo->currentIndex()) {
     case 1: {
         TarrayCol colours(y.length());
         for (int i = 1; i < y.length(); ++i)
-            colours[i] = bluecolour;
+            colours[i] = claBlue;
         addbars(g, y, 0, 1, 1, colours, false);
         break;
     }
-    case 2: adddotseries(g, y, 0, blackcolour, false); break;
-    default: addlineseries(g, y, 0, blackcolour, TStrokeDash::Solid, false); break;
+    case 2:
+        adddotseries(g, y, 0, claBlack, false);
+        break;
+    default:
+        addlineseries(g, y, 0, claBlack, TStrokeDash::Solid, false);
+        break;
     }
     if (confCheck->isChecked())
-        addlineseries(g, plotted(pvec), 0, redcolour, TStrokeDash::Solid, false);
+        addlineseries(g, autoassocplotted(pvec), 0, claRed, TStrokeDash::Solid, false);
     autoscale(g, false, false);
     page.finish();
 }
@@ -190,8 +190,8 @@ void TautoassocForm::filltable() {
     t.setcells(2, 0, "p(no assoc.)");
     for (int k = 0; k < cn; ++k) {
         t.setcells(0, k + 1, std::to_string(k));
-        t.setcells(1, k + 1, cell(cvec[k + 1], 5));
-        t.setcells(2, k + 1, cell(pvec[k + 1], 5));
+        t.setcells(1, k + 1, autoassoccell(cvec[k + 1], 5));
+        t.setcells(2, k + 1, autoassoccell(pvec[k + 1], 5));
     }
     t.setUpdatesEnabled(true);
 }

@@ -21,11 +21,9 @@
 
 namespace {
 
-constexpr TAlphaColor greencolour = 0xFF008000u;
-
 // 1-based values with the lags that cannot be formed missing, so that the
 // series builders leave them out.
-TarrayE plotted(const std::vector<double> &v, double sign = 1) {
+TarrayE autocorrplotted(const std::vector<double> &v, double sign = 1) {
     TarrayE a(static_cast<int>(v.size()) + 1);
     for (std::size_t i = 0; i < v.size(); ++i)
         a[static_cast<int>(i) + 1] = std::isnan(v[i]) ? MISSING : sign * v[i];
@@ -102,7 +100,7 @@ void TautocorrForm::columnsplot() {
     for (int c = 1; c <= m; ++c) {
         const auto k = static_cast<std::size_t>(c - 1);
         const TAlphaColor colour = colours[k];
-        const TarrayE y = plotted(shown.r[k]);
+        const TarrayE y = autocorrplotted(shown.r[k]);
         if (style == 1) {
             TarrayCol barcolours(y.length());
             for (int i = 1; i < y.length(); ++i)
@@ -114,8 +112,8 @@ void TautocorrForm::columnsplot() {
             addlineseries(g, y, 0, colour, TStrokeDash::Solid, false);
         }
         if (confCheck->isChecked()) {
-            addlineseries(g, plotted(shown.band[k]), 0, greencolour, TStrokeDash::Dash, false);
-            addlineseries(g, plotted(shown.band[k], -1), 0, greencolour, TStrokeDash::Dash, false);
+            addlineseries(g, autocorrplotted(shown.band[k]), 0, claGreen, TStrokeDash::Dash, false);
+            addlineseries(g, autocorrplotted(shown.band[k], -1), 0, claGreen, TStrokeDash::Dash, false);
         }
     }
     // The value axis ends at the ticks next to the curves and the band:

@@ -18,12 +18,8 @@
 
 namespace {
 
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
-constexpr TAlphaColor blackcolour = 0xFF000000u;
-
 // 1-based values with the lags that cannot be formed missing.
-TarrayE plotted(const std::vector<double> &v) {
+TarrayE crosscorrplotted(const std::vector<double> &v) {
     TarrayE a(static_cast<int>(v.size()) + 1);
     for (std::size_t i = 0; i < v.size(); ++i)
         a[static_cast<int>(i) + 1] = std::isnan(v[i]) ? MISSING : v[i];
@@ -94,17 +90,17 @@ void TcrosscorrForm::columnsplot() {
     if (!computed)
         return;
     Tplotpage &page = plot(0);
-    const TarrayE r = plotted(shown.r);
-    grcontext &g = startcorrelogram(page, {"Correlation", &r, -cn, bluecolour, blackcolour}, *plotCombo);
+    const TarrayE r = crosscorrplotted(shown.r);
+    grcontext &g = startcorrelogram(page, {"Correlation", &r, -cn, claBlue, claBlack}, *plotCombo);
     if (confCheck->isChecked()) {
-        addlineseries(g, plotted(shown.p), -cn, redcolour, TStrokeDash::Solid, false);
+        addlineseries(g, crosscorrplotted(shown.p), -cn, claRed, TStrokeDash::Solid, false);
         // The p values share the correlation's axis: the legend tells the
         // two curves apart.
         g.legend = true;
         g.legendstringlist.emplace(std::vector<std::string>{"Correlation", "p"});
         g.legendcolors.setlength(3);
-        g.legendcolors[1] = plotCombo->currentIndex() == 2 ? blackcolour : bluecolour;
-        g.legendcolors[2] = redcolour;
+        g.legendcolors[1] = plotCombo->currentIndex() == 2 ? claBlack : claBlue;
+        g.legendcolors[2] = claRed;
     }
     autoscale(g, false, true);
     g.yscalestart = std::max(g.yscalestart, -1.0);

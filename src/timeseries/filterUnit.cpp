@@ -22,15 +22,12 @@
 
 namespace {
 
-constexpr TAlphaColor blackcolour = 0xFF000000u;
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
-
 // The items of plotCombo.
 enum Tfilterplot { responselinear, responselog, impulse, filtered, originalfiltered };
 
 // General format with 5 significant digits; "NA" for what is not a number
 // (the gain in dB of an exact zero).
-std::string general(double x) { return std::isfinite(x) ? floattostrg(x, 5) : std::string("NA"); }
+std::string filtergeneral(double x) { return std::isfinite(x) ? floattostrg(x, 5) : std::string("NA"); }
 
 double decibel(double gain) { return 20 * std::log10(gain); }
 
@@ -152,7 +149,7 @@ void TfilterForm::columnsplot() {
             const double y = item == responselog ? decibel(design.hspec[i]) : design.hspec[i];
             Y[i] = std::isfinite(y) ? y : MISSING;
         }
-        addpolyline(g, X, Y, 2, blackcolour, TStrokeDash::Solid, flip);
+        addpolyline(g, X, Y, 2, claBlack, TStrokeDash::Solid, flip);
     } else if (item == impulse) {
         xtitle = "Tap";
         ytitle = "Coefficient";
@@ -160,14 +157,14 @@ void TfilterForm::columnsplot() {
         TarrayE Y(N + 1);
         for (int i = 1; i <= N; ++i)
             Y[i] = design.h[static_cast<std::size_t>(i - 1)];
-        addlineseries(g, Y, 1, blackcolour, TStrokeDash::Solid, flip);
-        adddotseries(g, Y, 1, blackcolour, flip);
+        addlineseries(g, Y, 1, claBlack, TStrokeDash::Solid, flip);
+        adddotseries(g, Y, 1, claBlack, flip);
     } else {
         xtitle = "i";
         ytitle = colname;
-        addlineseries(g, vecout, 1, redcolour, TStrokeDash::Solid, flip);
+        addlineseries(g, vecout, 1, claRed, TStrokeDash::Solid, flip);
         if (item == originalfiltered)
-            addlineseries(g, vec, 1, blackcolour, TStrokeDash::Solid, flip);
+            addlineseries(g, vec, 1, claBlack, TStrokeDash::Solid, flip);
     }
     // The titles stay with their quantities when the axes are exchanged.
     if (flip)
@@ -188,8 +185,8 @@ void TfilterForm::fillgrid() {
         g.setcells(0, 0, "Freq");
         g.setcells(1, 0, item == responselog ? "Gain (dB)" : "Gain");
         for (int i = 1; i <= m; ++i) {
-            g.setcells(0, i, general((i - 1) * 0.5 / m));
-            g.setcells(1, i, general(item == responselog ? decibel(design.hspec[i]) : design.hspec[i]));
+            g.setcells(0, i, filtergeneral((i - 1) * 0.5 / m));
+            g.setcells(1, i, filtergeneral(item == responselog ? decibel(design.hspec[i]) : design.hspec[i]));
         }
     } else if (item == impulse) {
         const int N = static_cast<int>(design.h.size());
@@ -198,7 +195,7 @@ void TfilterForm::fillgrid() {
         g.setcells(1, 0, "Coeff.");
         for (int i = 1; i <= N; ++i) {
             g.setcells(0, i, std::to_string(i));
-            g.setcells(1, i, general(design.h[static_cast<std::size_t>(i - 1)]));
+            g.setcells(1, i, filtergeneral(design.h[static_cast<std::size_t>(i - 1)]));
         }
     } else {
         const int n = vecout.length() - 1;
@@ -207,7 +204,7 @@ void TfilterForm::fillgrid() {
         g.setcells(1, 0, "Filtered");
         for (int i = 1; i <= n; ++i) {
             g.setcells(0, i, std::to_string(i));
-            g.setcells(1, i, general(vecout[i]));
+            g.setcells(1, i, filtergeneral(vecout[i]));
         }
     }
     g.setfixedrows(1);

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
 
 } // namespace
 
@@ -76,7 +75,7 @@ void TmantelcorrForm::redrawcorr() {
         return;
     Tplotpage &page = plot(0);
     const TarrayE r = onebased(shown.r);
-    grcontext &g = startcorrelogram(page, {"Mean similarity", &r, 0, bluecolour, bluecolour}, *plotCombo);
+    grcontext &g = startcorrelogram(page, {"Mean similarity", &r, 0, claBlue, claBlue}, *plotCombo);
     autoscale(g, false, true);
     page.finish();
 }
@@ -93,7 +92,7 @@ void TmantelcorrForm::redrawspec() {
         c.xlabeltext = "Frequency";
         c.ylabeltext = "Power";
     });
-    addlineseries(g, onebased(shown.specy), 0, bluecolour, TStrokeDash::Solid, false);
+    addlineseries(g, onebased(shown.specy), 0, claBlue, TStrokeDash::Solid, false);
     autoscale(g, false, true);
     page.finish();
 }

@@ -17,11 +17,7 @@
 
 namespace {
 
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
-constexpr TAlphaColor greencolour = 0xFF008000u;
-constexpr TAlphaColor blackcolour = 0xFF000000u;
-constexpr TAlphaColor marooncolour = 0xFF800000u;
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
+constexpr TAlphaColor multitapermarooncolour = 0xFF800000u;
 constexpr TAlphaColor graycolour = 0xFF808080u;
 
 } // namespace
@@ -126,16 +122,16 @@ void TmultitaperForm::columnsplot() {
         return out;
     };
     if (multitaperCheck->isChecked())
-        addpolyline(g, r.freqvec, r.held ? firstm(r.spec) : r.scaledspec, 2, bluecolour, TStrokeDash::Solid, false);
+        addpolyline(g, r.freqvec, r.held ? firstm(r.spec) : r.scaledspec, 2, claBlue, TStrokeDash::Solid, false);
     if (simpleCheck->isChecked())
-        addpolyline(g, r.freqvec, r.held ? r.naive_spec2 : r.scalednaive, 2, greencolour, TStrokeDash::Solid, false);
+        addpolyline(g, r.freqvec, r.held ? r.naive_spec2 : r.scalednaive, 2, claGreen, TStrokeDash::Solid, false);
     if (smoothCheck->isChecked())
-        addpolyline(g, r.freqvec, r.held ? r.smoothspec : r.scaledsmooth, 2, blackcolour, TStrokeDash::Solid, false);
+        addpolyline(g, r.freqvec, r.held ? r.smoothspec : r.scaledsmooth, 2, claBlack, TStrokeDash::Solid, false);
     if (F) {
-        addpolyline(g, r.freqvec, firstm(r.Fvalues), 2, marooncolour, TStrokeDash::Solid, false);
+        addpolyline(g, r.freqvec, firstm(r.Fvalues), 2, multitapermarooncolour, TStrokeDash::Solid, false);
         const double last = r.freqvec[r.m];
         for (double level : {r.levels.p95, r.levels.p99})
-            addline(g, 0, level, last, level, 1, redcolour, TStrokeDash::Dash, -1);
+            addline(g, 0, level, last, level, 1, claRed, TStrokeDash::Dash, -1);
     }
     if (dof)
         addpolyline(g, r.freqvec, firstm(r.dof), 2, graycolour, TStrokeDash::Solid, false);

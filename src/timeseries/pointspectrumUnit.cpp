@@ -17,11 +17,7 @@
 
 namespace {
 
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
-constexpr TAlphaColor greencolour = 0xFF008000u;
-
-std::string general(double x, int P) { return std::isfinite(x) ? floattostrg(x, P) : std::string("NA"); }
+std::string pointspectrumgeneral(double x, int P) { return std::isfinite(x) ? floattostrg(x, P) : std::string("NA"); }
 
 } // namespace
 
@@ -102,11 +98,11 @@ void TpointspectrumForm::columnsplot() {
     });
     g.ylabeltext = phases ? "Phase" : "R";
     if (phases) {
-        addpolyline(g, r.periodvec, r.phasevec, 2, greencolour, TStrokeDash::Solid, false);
+        addpolyline(g, r.periodvec, r.phasevec, 2, claGreen, TStrokeDash::Solid, false);
     } else {
-        addpolyline(g, r.periodvec, r.Rvec, 2, bluecolour, TStrokeDash::Solid, false);
+        addpolyline(g, r.periodvec, r.Rvec, 2, claBlue, TStrokeDash::Solid, false);
         if (sigCheck->isChecked())
-            addpolyline(g, r.periodvec, r.sigvec, 2, redcolour, TStrokeDash::Solid, false);
+            addpolyline(g, r.periodvec, r.sigvec, 2, claRed, TStrokeDash::Solid, false);
     }
     autoscale(g, false, true);
     g.xscalestart = 0;
@@ -123,9 +119,9 @@ void TpointspectrumForm::filltable() {
     for (int c = 0; c < 4; ++c)
         g.setcells(c, 0, titles[c]);
     for (int i = 1; i <= r.specN; ++i) {
-        g.setcells(0, i, general(r.periodvec[i], 6));
-        g.setcells(1, i, general(r.Rvec[i], 6));
-        g.setcells(2, i, general(r.sigvec[i], 6));
-        g.setcells(3, i, general(r.phasevec[i], 6));
+        g.setcells(0, i, pointspectrumgeneral(r.periodvec[i], 6));
+        g.setcells(1, i, pointspectrumgeneral(r.Rvec[i], 6));
+        g.setcells(2, i, pointspectrumgeneral(r.sigvec[i], 6));
+        g.setcells(3, i, pointspectrumgeneral(r.phasevec[i], 6));
     }
 }

@@ -22,12 +22,8 @@
 
 namespace {
 
-constexpr TAlphaColor blackcolour = 0xFF000000u;
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
-constexpr TAlphaColor greencolour = 0xFF008000u;
-
 // General format with P significant digits; "NA" for what is not a number.
-std::string general(double x, int P) { return std::isfinite(x) ? floattostrg(x, P) : std::string("NA"); }
+std::string redfitgeneral(double x, int P) { return std::isfinite(x) ? floattostrg(x, P) : std::string("NA"); }
 
 QSpinBox *spinbox(const char *name, int value, int lo, int hi) {
     auto *s = named(new QSpinBox, name);
@@ -179,7 +175,7 @@ void TredfitForm::computeButtonClick() {
                 return;
             }
             if (r.status == Tredfitstatus::chi2failed)
-                tauLabel->setText(qs(general(r.tau, 5).c_str()));
+                tauLabel->setText(qs(redfitgeneral(r.tau, 5).c_str()));
             enablemcchecks(false);
         });
     enablemcchecks(true);
@@ -200,7 +196,7 @@ void TredfitForm::enablemcchecks(bool busy) {
 
 void TredfitForm::filllabels() {
     const Tredfitresult &r = shown;
-    tauLabel->setText(qs(general(r.tau, 5).c_str()));
+    tauLabel->setText(qs(redfitgeneral(r.tau, 5).c_str()));
     const bool runs = r.runsshown;
     for (QLabel *l : {Label7, Label8, Label9})
         l->setEnabled(runs);
@@ -210,8 +206,8 @@ void TredfitForm::filllabels() {
         runsLabel->setText(QString::number(r.runs));
         runsintLabel->setText(QString::number(r.runslow) + "-" + QString::number(r.runshigh));
     }
-    bwLabel->setText(qs(general(r.bandwidth, 4).c_str()));
-    alLabel->setText(qs(general((1 - r.alphacrit) * 100, 4).c_str()));
+    bwLabel->setText(qs(redfitgeneral(r.bandwidth, 4).c_str()));
+    alLabel->setText(qs(redfitgeneral((1 - r.alphacrit) * 100, 4).c_str()));
 }
 
 // The spectrum (corrected after a Monte Carlo run) with the ticked curves.
@@ -225,9 +221,9 @@ void TredfitForm::columnsplot() {
     if (computed) {
         const Tredfitresult &r = shown;
         const int n = r.nout;
-        addpolyline(g, r.freq, r.options.mctest ? r.gxxc : r.gxx, 2, blackcolour, TStrokeDash::Solid, false);
+        addpolyline(g, r.freq, r.options.mctest ? r.gxxc : r.gxx, 2, claBlack, TStrokeDash::Solid, false);
         if (AR1Check->isChecked())
-            addpolyline(g, r.freq, r.gredth, 2, redcolour, TStrokeDash::Solid, false);
+            addpolyline(g, r.freq, r.gredth, 2, claRed, TStrokeDash::Solid, false);
         for (auto [box, fac] : {std::pair{chi80Check, r.fac80}, {chi90Check, r.fac90}, {chi95Check, r.fac95},
                                 {chi99Check, r.fac99}, {chicritCheck, r.faccrit}}) {
             if (!box->isChecked())
@@ -235,12 +231,12 @@ void TredfitForm::columnsplot() {
             TarrayE level(n + 1);
             for (int i = 1; i <= n; ++i)
                 level[i] = fac * r.gredth[i];
-            addpolyline(g, r.freq, level, 2, greencolour, TStrokeDash::Solid, false);
+            addpolyline(g, r.freq, level, 2, claGreen, TStrokeDash::Solid, false);
         }
         for (auto [box, ci] : {std::pair{mc80Check, &r.ci80}, {mc90Check, &r.ci90}, {mc95Check, &r.ci95},
                                {mc99Check, &r.ci99}})
             if (box->isChecked())
-                addpolyline(g, r.freq, *ci, 2, redcolour, TStrokeDash::Solid, false);
+                addpolyline(g, r.freq, *ci, 2, claRed, TStrokeDash::Solid, false);
         autoscale(g, false, true);
         setscale(g);
     }
@@ -265,6 +261,6 @@ void TredfitForm::fillgrid() {
                               r.fac90 * th, r.fac95 * th,              r.fac99 * th, r.faccrit * th,
                               r.ci80[i],    r.ci90[i],                 r.ci95[i],    r.ci99[i]};
         for (int c = 0; c < cols; ++c)
-            g.setcells(c, i, general(row[c], 5));
+            g.setcells(c, i, redfitgeneral(row[c], 5));
     }
 }

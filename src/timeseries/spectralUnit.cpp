@@ -18,11 +18,8 @@
 
 namespace {
 
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
-constexpr TAlphaColor redcolour = 0xFFFF0000u;
-
 // General format with P significant digits; "NA" for what is not a number.
-std::string general(double x, int P) { return std::isfinite(x) ? floattostrg(x, P) : std::string("NA"); }
+std::string spectralgeneral(double x, int P) { return std::isfinite(x) ? floattostrg(x, P) : std::string("NA"); }
 
 } // namespace
 
@@ -84,11 +81,11 @@ bool TspectralForm::computeresults() {
 
 void TspectralForm::filllabels() {
     const Tperiodogram &r = shown;
-    fLabel->setText(qs(general(r.px[r.jmax], 4).c_str()));
-    powLabel->setText(qs(general(r.py[r.jmax], 4).c_str()));
-    pLabel->setText(qs(general(r.prob, 4).c_str()));
-    Label001->setText(qs(general(r.sig001, 4).c_str()));
-    Label005->setText(qs(general(r.sig005, 4).c_str()));
+    fLabel->setText(qs(spectralgeneral(r.px[r.jmax], 4).c_str()));
+    powLabel->setText(qs(spectralgeneral(r.py[r.jmax], 4).c_str()));
+    pLabel->setText(qs(spectralgeneral(r.prob, 4).c_str()));
+    Label001->setText(qs(spectralgeneral(r.sig001, 4).c_str()));
+    Label005->setText(qs(spectralgeneral(r.sig005, 4).c_str()));
 }
 
 // The whole periodogram, shown up to half its highest frequency (about the
@@ -103,11 +100,11 @@ void TspectralForm::columnsplot() {
         c.xlabeltext = "Frequency";
         c.ylabeltext = "Power";
     });
-    addpolyline(g, r.px, r.py, 2, bluecolour, TStrokeDash::Solid, false);
+    addpolyline(g, r.px, r.py, 2, claBlue, TStrokeDash::Solid, false);
     autoscale(g, false, true);
     g.xscaleend /= 2;
-    addline(g, 0, r.sig001, g.xscaleend, r.sig001, 1, redcolour, TStrokeDash::Dash, -1);
-    addline(g, 0, r.sig005, g.xscaleend, r.sig005, 1, redcolour, TStrokeDash::Dash, -1);
+    addline(g, 0, r.sig001, g.xscaleend, r.sig001, 1, claRed, TStrokeDash::Dash, -1);
+    addline(g, 0, r.sig005, g.xscaleend, r.sig005, 1, claRed, TStrokeDash::Dash, -1);
     g.xscalestart = 0;
     setscale(g);
     page.finish();
@@ -123,7 +120,7 @@ void TspectralForm::fillgrid() {
     g.setcells(0, 0, "Frequency");
     g.setcells(1, 0, "Power");
     for (int i = 1; i <= m; ++i) {
-        g.setcells(0, i, general(r.px[i], 5));
-        g.setcells(1, i, general(r.py[i], 5));
+        g.setcells(0, i, spectralgeneral(r.px[i], 5));
+        g.setcells(1, i, spectralgeneral(r.py[i], 5));
     }
 }

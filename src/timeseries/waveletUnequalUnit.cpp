@@ -17,8 +17,7 @@
 #include "platform/widgets.h"
 
 namespace {
-constexpr TAlphaColor blackcolour = 0xFF000000u;
-std::string general(double x, int P) { return std::isfinite(x) ? floattostrg(x, P) : std::string("NA"); }
+std::string waveletunequalgeneral(double x, int P) { return std::isfinite(x) ? floattostrg(x, P) : std::string("NA"); }
 } // namespace
 
 TwaveletUnequalForm::TwaveletUnequalForm(QWidget *owner)
@@ -94,7 +93,7 @@ void TwaveletUnequalForm::columnsplot() {
     g.colorscale = true;
     addmatrix(g, image, r.tau[1], r.freq[1], r.tau[nt], r.freq[nf], 0, 0, false);
     if (coiCheck->isChecked())
-        addpolyline(g, r.tau, r.coi, 0, blackcolour, TStrokeDash::Solid, false);
+        addpolyline(g, r.tau, r.coi, 0, claBlack, TStrokeDash::Solid, false);
     g.xscalestart = r.tau[1];
     g.xscaleend = r.tau[nt];
     g.yscalestart = r.freq[1];
@@ -111,8 +110,8 @@ void TwaveletUnequalForm::fillgrid() {
         if (row == 0)
             return col == 0 ? "Freq\\time" : floattostrg(r->tau[col], 15);
         if (col == 0)
-            return general(r->freq[row], 6);
-        return general(r->all[col][row], 5);
+            return waveletunequalgeneral(r->freq[row], 6);
+        return waveletunequalgeneral(r->all[col][row], 5);
     });
     g.setfixedrows(1);
     g.setfixedcols(1);

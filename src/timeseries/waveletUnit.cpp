@@ -39,9 +39,7 @@ struct Tbasis {
 constexpr Tbasis bases[] = {{"Morlet", morlet, 6.0}, {"Paul, m=4", paul, 4.0}, {"DOG, m=2", dog, 2.0},
                             {"DOG, m=6", dog, 6.0}};
 
-constexpr TAlphaColor blackcolour = 0xFF000000u;
-constexpr TAlphaColor bluecolour = 0xFF0000FFu;
-constexpr TAlphaColor greycolour = 0xFF808080u;
+constexpr TAlphaColor waveletgreycolour = 0xFF808080u;
 
 } // namespace
 
@@ -246,7 +244,7 @@ void TwaveletForm::columnsplot() {
     g.colorscale = true;
     if (sigCheck->isChecked() && s.power)
         addcontours(g, s.allsig, 0, ybottom, N * d, ytop, false, TarrayE(), TarrayE(), 1, 0, 2,
-                    g.colorscheme == 0 ? blackcolour : bluecolour);
+                    g.colorscheme == 0 ? claBlack : claBlue);
     addmatrix(g, m, 0, ybottom, N * d, ytop, 0, 0, true);
     if (coiCheck->isChecked()) {
         TarrayE x(N + 1), y(N + 1);
@@ -254,7 +252,7 @@ void TwaveletForm::columnsplot() {
             x[t] = t * d;
             y[t] = -std::log2(s.coi[t] * d);
         }
-        addpolyline(g, x, y, 0, blackcolour, TStrokeDash::Solid, false);
+        addpolyline(g, x, y, 0, claBlack, TStrokeDash::Solid, false);
     }
     g.xscalestart = 0;
     g.xscaleend = N * d;
@@ -283,7 +281,7 @@ void TwaveletForm::columnsplot2() {
         x[t] = (t - 1) * d;
         y[t] = s.all[t][J + 1 - b];
     }
-    addpolyline(g, x, y, 1, blackcolour, TStrokeDash::Solid, false);
+    addpolyline(g, x, y, 1, claBlack, TStrokeDash::Solid, false);
     // Where the cone reaches the scale from either end; nowhere for the
     // largest scales, whose lines are then left out.
     int j0 = 0, j1 = 0;
@@ -295,8 +293,8 @@ void TwaveletForm::columnsplot2() {
             j1 = t;
     autoscale(g, false, true);
     if (filtcoiCheck->isChecked() && j0 > 0) {
-        addline(g, j0 * d, g.yscalestart, j0 * d, g.yscaleend, 1, greycolour, TStrokeDash::Solid, -1);
-        addline(g, j1 * d, g.yscalestart, j1 * d, g.yscaleend, 1, greycolour, TStrokeDash::Solid, -1);
+        addline(g, j0 * d, g.yscalestart, j0 * d, g.yscaleend, 1, waveletgreycolour, TStrokeDash::Solid, -1);
+        addline(g, j1 * d, g.yscalestart, j1 * d, g.yscaleend, 1, waveletgreycolour, TStrokeDash::Solid, -1);
     }
     page.finish();
 }

@@ -13,17 +13,17 @@
 
 namespace {
 
-const Tanalysisspec spec{"FandtForm", "F and t tests from entered parameters", "fandttest.html",
-                         Tanalysisdata::none};
+const Tanalysisspec fandtspec{"FandtForm", "F and t tests from entered parameters", "fandttest.html",
+                              Tanalysisdata::none};
 
-std::string line(const std::string &label, double statistic, const std::string &plabel, double p) {
+std::string fandtline(const std::string &label, double statistic, const std::string &plabel, double p) {
     return label + "<ind x=\"100\">" + resulttext(statistic, 5) + "<ind x=\"200\">" + plabel + "<ind x=\"310\">" +
            resulttext(p, 5) + "<br>";
 }
 
 } // namespace
 
-TFandtForm::TFandtForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TFandtForm::TFandtForm(QWidget *owner) : Tanalysisframe(owner, fandtspec) {
     mean1Edit = edit("mean1Edit", "");
     var1Edit = edit("var1Edit", "");
     N1Edit = edit("N1Edit", "");
@@ -83,8 +83,8 @@ void TFandtForm::computeButtonClick() {
     ttestpooled(V1, V2, M1, M2, N1, N2, t, pt);
     ttestwelch(V1, V2, M1, M2, N1, N2, tw, pw);
     const std::string same = "<b><i>p</i> (same mean)</b>:";
-    std::string s = line("<b><i>F</i> :</b>", F, "<b><i>p</i> (same var.)</b>:", pF);
-    s += line("<b><i>t</i> :</b>", t, same, pt);
-    s += line("<b>Uneq. var. <i>t</i> :</b>", tw, same, pw);
+    std::string s = fandtline("<b><i>F</i> :</b>", F, "<b><i>p</i> (same var.)</b>:", pF);
+    s += fandtline("<b><i>t</i> :</b>", t, same, pt);
+    s += fandtline("<b>Uneq. var. <i>t</i> :</b>", tw, same, pw);
     p_HTMLText->settext(s);
 }

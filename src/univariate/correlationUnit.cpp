@@ -21,9 +21,9 @@
 
 namespace {
 
-const Tanalysisspec spec{"correlationForm", "Correlation", "correlation.html", Tanalysisdata::array};
+const Tanalysisspec correlationspec{"correlationForm", "Correlation", "correlation.html", Tanalysisdata::array};
 
-constexpr int digits = 5;
+constexpr int correlationdigits = 5;
 
 // Calls f when the radio button's change leaves it selected.
 template <class F> void onselected(QRadioButton *r, QObject *context, F f) {
@@ -35,7 +35,8 @@ template <class F> void onselected(QRadioButton *r, QObject *context, F f) {
 
 } // namespace
 
-TcorrelationForm::TcorrelationForm(QWidget *owner) : Tanalysisframe(owner, spec), plot(this, "PaintBox1", 388, 408) {
+TcorrelationForm::TcorrelationForm(QWidget *owner)
+    : Tanalysisframe(owner, correlationspec), plot(this, "PaintBox1", 388, 408) {
     // Table.
     auto *table = new QWidget;
     corrGrid = named(new Tresultgrid, "corrGrid");
@@ -191,7 +192,7 @@ void TcorrelationForm::filltable() {
     Tresultgrid &g = *corrGrid;
     g.setUpdatesEnabled(false);
     const double pairs = N * (N - 1) / 2.0;
-    auto num = [](double v) { return resulttext(v, digits); };
+    auto num = [](double v) { return resulttext(v, correlationdigits); };
     for (int i = 2; i <= N; ++i)
         for (int j = 1; j < i; ++j) {
             const double r = mats.rvals[i][j];

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr TAlphaColor boxgrey = 0xFFD3D3D3u;
+constexpr TAlphaColor correlationplotboxgrey = 0xFFD3D3D3u;
 
 } // namespace
 
@@ -53,7 +53,7 @@ void correlationplot(grcontext &grc, const TarrayDD &rvals, const TarrayDD &pval
             const bool significant = p < 0.05, notsignificant = p > 0.05;
             const double x0 = i - 1, y0 = N - k; // lower left corner
             if (opt.significance == Tcorrsignificance::boxed && significant)
-                addrect(grc, x0 + 0.05, y0 + 0.05, x0 + 0.95, y0 + 0.95, 1, boxgrey, false);
+                addrect(grc, x0 + 0.05, y0 + 0.05, x0 + 0.95, y0 + 0.95, 1, correlationplotboxgrey, false);
             if (opt.significance == Tcorrsignificance::crossed && notsignificant) {
                 addline(grc, x0 + 0.2, y0 + 0.2, x0 + 0.8, y0 + 0.8, 3, claBlack, TStrokeDash::Solid, -1);
                 addline(grc, x0 + 0.2, y0 + 0.8, x0 + 0.8, y0 + 0.2, 3, claBlack, TStrokeDash::Solid, -1);

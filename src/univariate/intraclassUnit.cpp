@@ -9,15 +9,14 @@
 
 namespace {
 
-const Tanalysisspec spec{"intraclassForm", "Intraclass correlation", "intraclass.html", Tanalysisdata::array};
+const Tanalysisspec intraclassspec{"intraclassForm", "Intraclass correlation", "intraclass.html", Tanalysisdata::array};
 
-std::string ind(int x) { return "<ind x=\"" + std::to_string(x) + "\">"; }
-std::string n6(double x) { return resulttext(x, 6); }
-std::string n4(double x) { return resulttext(x, 4); }
+std::string intraclassn6(double x) { return resulttext(x, 6); }
+std::string intraclassn4(double x) { return resulttext(x, 4); }
 
 } // namespace
 
-TintraclassForm::TintraclassForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TintraclassForm::TintraclassForm(QWidget *owner) : Tanalysisframe(owner, intraclassspec) {
     anova_HTMLText = named(new Treporttext, "anova_HTMLText");
     body()->addWidget(anova_HTMLText, 1);
     setcopysource({nullptr, anova_HTMLText});
@@ -47,11 +46,11 @@ bool TintraclassForm::computeresults() {
     std::string t = "<b>ANOVA table</b><br>";
     t += "<b>" + ind(100) + "Sum of sqrs" + ind(200) + "df" + ind(250) + "Mean square" + ind(350) + "<i>F</i></b><br>";
     auto line = [&](const char *label, double SS, int df, double MS, double F) {
-        t += std::string("<b>") + label + "</b>" + ind(100) + n6(SS) + ind(200) + std::to_string(df);
+        t += std::string("<b>") + label + "</b>" + ind(100) + intraclassn6(SS) + ind(200) + std::to_string(df);
         if (MS != MISSING)
-            t += ind(250) + n6(MS);
+            t += ind(250) + intraclassn6(MS);
         if (F != MISSING)
-            t += ind(350) + n4(F);
+            t += ind(350) + intraclassn4(F);
         t += "<br>";
     };
     line("Between raters:", r.ss.betweencols, r.dfraters, r.MSC, r.Fraters);
@@ -65,7 +64,8 @@ bool TintraclassForm::computeresults() {
     for (int i = 0; i < 6; ++i) {
         std::string l = (i % 2 == 0 ? std::string("<b>") + models[i / 2] + "</b>" : std::string()) + ind(80) +
                         (i % 2 == 0 ? "<b>Individual</b>" : "<b>Mean</b>") + ind(160) + "<b>" + names[i] + "</b>" +
-                        ind(250) + n4(r.icc[i]) + ind(330) + "[" + n4(r.lower[i]) + ", " + n4(r.upper[i]) + "]";
+                        ind(250) + intraclassn4(r.icc[i]) + ind(330) + "[" + intraclassn4(r.lower[i]) + ", " +
+                        intraclassn4(r.upper[i]) + "]";
         t += i == 2 ? "<font color=\"#A52A2A\">" + l + "</font><br>" : l + "<br>";
     }
     anova_HTMLText->settext(t);

@@ -15,10 +15,10 @@
 
 namespace {
 
-const Tanalysisspec spec{"normalityForm", "Tests for normal distribution", "normality.html",
-                         Tanalysisdata::columnsbygroup};
+const Tanalysisspec normalityspec{"normalityForm", "Tests for normal distribution", "normality.html",
+                                  Tanalysisdata::columnsbygroup};
 
-constexpr int digits = 4;
+constexpr int normalitydigits = 4;
 
 // Shown under the grid when a column has too few or too many values for
 // Shapiro-Wilk.
@@ -44,7 +44,7 @@ const char *const rowlabels[] = {"N",
 
 } // namespace
 
-TnormalityForm::TnormalityForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TnormalityForm::TnormalityForm(QWidget *owner) : Tanalysisframe(owner, normalityspec) {
     normGrid = named(new Tresultgrid, "normGrid");
     normGrid->horizontalHeader()->setDefaultSectionSize(120);
     normGrid->setSelectionMode(QAbstractItemView::NoSelection);
@@ -148,14 +148,14 @@ void TnormalityForm::filltable(const std::vector<std::string> &names, const std:
         }
         swmissing = swmissing || t.W == MISSING;
         g.setcells(c, 1, std::to_string(t.n));
-        g.setcells(c, 2, resulttext(t.W, digits));
-        g.setcells(c, 4, resulttext(t.A, digits));
-        g.setcells(c, 7, resulttext(t.L, digits));
-        g.setcells(c, 10, resulttext(t.JB, digits));
+        g.setcells(c, 2, resulttext(t.W, normalitydigits));
+        g.setcells(c, 4, resulttext(t.A, normalitydigits));
+        g.setcells(c, 7, resulttext(t.L, normalitydigits));
+        g.setcells(c, 10, resulttext(t.JB, normalitydigits));
         const std::pair<int, double> ps[] = {{3, t.pW},  {5, t.pA},   {6, t.pAmc},  {8, t.pL},
                                              {9, t.pLmc}, {11, t.pJB}, {12, t.pJBmc}};
         for (const auto &[row, p] : ps)
-            setpcell(g, c, row, p, digits);
+            setpcell(g, c, row, p, normalitydigits);
     }
     swnoteLabel->setVisible(swmissing);
     emptynoteLabel->setText(qs((emptynote + without).c_str()));

@@ -19,9 +19,9 @@
 
 namespace {
 
-const Tanalysisspec spec{"onesampleForm", "One-sample tests", "onesample.html", Tanalysisdata::columns};
+const Tanalysisspec onesamplespec{"onesampleForm", "One-sample tests", "onesample.html", Tanalysisdata::columns};
 
-std::string num(double x) { return resulttext(x, 5); }
+std::string onesamplenum(double x) { return resulttext(x, 5); }
 std::string num4(double x) { return resulttext(x, 4); }
 
 // A page: its label and edit with "Compute" above the report.
@@ -59,7 +59,7 @@ TarrayE differences(const TarrayE &vec, int N, double m0) {
 
 } // namespace
 
-TonesampleForm::TonesampleForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TonesampleForm::TonesampleForm(QWidget *owner) : Tanalysisframe(owner, onesamplespec) {
     auto report = [](const char *name) { return named(new Treporttext, name); };
     t_HTMLText = report("t_HTMLText");
     wilcox_HTMLText = report("wilcox_HTMLText");
@@ -141,12 +141,13 @@ void TonesampleForm::ttest() {
         return;
     }
     std::string s = "<b>Given mean:</b><ind x=\"130\">" + astyped(*meanEdit) + "<br>";
-    s += "<b>Sample mean:</b><ind x=\"130\">" + num(r.mean) + "<br>";
-    s += "<b>95% conf. interval:</b><ind x=\"130\">(" + num(r.lo) + " " + num(r.hi) + ")<br>";
-    s += "<b>Difference:</b><ind x=\"130\">" + num(r.diff) + "<br>";
-    s += "<b>95% conf. interval:</b><ind x=\"130\">(" + num(r.difflo) + " " + num(r.diffhi) + ")<br><br>";
-    s += "<b><i>t</i> :</b><ind x=\"130\">" + num(r.t) + "<br>";
-    s += "<b><i>p</i> (same mean)</b>:<ind x=\"130\">" + num(r.p) + "<br><br>";
+    s += "<b>Sample mean:</b><ind x=\"130\">" + onesamplenum(r.mean) + "<br>";
+    s += "<b>95% conf. interval:</b><ind x=\"130\">(" + onesamplenum(r.lo) + " " + onesamplenum(r.hi) + ")<br>";
+    s += "<b>Difference:</b><ind x=\"130\">" + onesamplenum(r.diff) + "<br>";
+    s += "<b>95% conf. interval:</b><ind x=\"130\">(" + onesamplenum(r.difflo) + " " + onesamplenum(r.diffhi) +
+         ")<br><br>";
+    s += "<b><i>t</i> :</b><ind x=\"130\">" + onesamplenum(r.t) + "<br>";
+    s += "<b><i>p</i> (same mean)</b>:<ind x=\"130\">" + onesamplenum(r.p) + "<br><br>";
     s += r.p < 0.05 ? "Means are significantly different<br>" : "Means are not significantly different</br>";
     t_HTMLText->settext(s);
 }
@@ -162,15 +163,15 @@ void TonesampleForm::wilcoxontest() {
     const Tsignedrank r = signedranktest(differences(vec, N, m0), 12, 0, {});
     std::string s = r.n < 6 ? "Normal approximation inaccurate (N<6)</br><br>" : "";
     s += "<b>Given median:</b><ind x=\"120\">" + astyped(*medianEdit) + "<br>";
-    s += "<b>Sample median:</b><ind x=\"120\">" + num(vecmedian(vec)) + "<br>";
-    s += "<b><i>W</i> :</b><ind x=\"120\">" + num(r.W) + "<br>";
-    s += "<b>Normal appr. <i>z :</i></b><ind x=\"120\">" + num(r.z) + "<br>";
-    s += "<b><i>p</i> (same median)</b>:<ind x=\"120\">" + num(r.p) + "<br>";
+    s += "<b>Sample median:</b><ind x=\"120\">" + onesamplenum(vecmedian(vec)) + "<br>";
+    s += "<b><i>W</i> :</b><ind x=\"120\">" + onesamplenum(r.W) + "<br>";
+    s += "<b>Normal appr. <i>z :</i></b><ind x=\"120\">" + onesamplenum(r.z) + "<br>";
+    s += "<b><i>p</i> (same median)</b>:<ind x=\"120\">" + onesamplenum(r.p) + "<br>";
     double p = r.p;
     if (r.n > 12)
         s += "Exact test not executed (N>12)<br><br>";
     else {
-        s += "<b><i>p</i> (exact)</b>:<ind x=\"120\">" + num(r.pexact) + "<br><br>";
+        s += "<b><i>p</i> (exact)</b>:<ind x=\"120\">" + onesamplenum(r.pexact) + "<br><br>";
         p = r.pexact;
     }
     s += p < 0.05 ? "Medians are significantly different<br>" : "Medians are not significantly different</br>";
@@ -190,11 +191,11 @@ void TonesampleForm::singletest() {
         single_HTMLText->settext("Zero variance in data, can not compute<br>");
         return;
     }
-    std::string s = "<b>Sample mean:</b><ind x=\"120\">" + num(r.mean) + "<br><br>";
-    s += "<b>Z:</b><ind x=\"120\">" + num(r.Z) + "<br>";
-    s += "<b>p(two tailed):</b><ind x=\"120\">" + num(r.pZ) + "<br><br>";
-    s += "<b>t:</b><ind x=\"120\">" + num(r.t) + "<br>";
-    s += "<b>p(two tailed):</b><ind x=\"120\">" + num(r.pt) + "<br><br>";
+    std::string s = "<b>Sample mean:</b><ind x=\"120\">" + onesamplenum(r.mean) + "<br><br>";
+    s += "<b>Z:</b><ind x=\"120\">" + onesamplenum(r.Z) + "<br>";
+    s += "<b>p(two tailed):</b><ind x=\"120\">" + onesamplenum(r.pZ) + "<br><br>";
+    s += "<b>t:</b><ind x=\"120\">" + onesamplenum(r.t) + "<br>";
+    s += "<b>p(two tailed):</b><ind x=\"120\">" + onesamplenum(r.pt) + "<br><br>";
     s += r.pt < 0.05 ? "Single case is significantly different from sample"
                      : "Single case is not significantly different from sample";
     single_HTMLText->settext(s);
@@ -212,12 +213,12 @@ void TonesampleForm::binomtest() {
     const Tbinomialprop r = binomialproptest(vec, p0);
     double lo = 0, hi = 1;
     binomiallimits(r.k, r.N, lo, hi);
-    std::string s = "<b>Sample proportion:</b><ind x=\"160\">" + num(r.phat) + "<br>";
+    std::string s = "<b>Sample proportion:</b><ind x=\"160\">" + onesamplenum(r.phat) + "<br>";
     s += "<b><i>N</i> </b>:<ind x=\"160\">" + std::to_string(r.N) + "<br>";
     s += "<b>95% conf. (exact):</b><ind x=\"160\">(" + num4(lo) + " " + num4(hi) + ")<br>";
     s += "<b>95% conf. (normal):</b><ind x=\"160\">(" + num4(r.normallo) + " " + num4(r.normalhi) + ")<br><br>";
-    s += "<b>Hypothetical proportion:</b><ind x=\"160\">" + num(p0) + "<br><br>";
-    s += "<b><i>Z</i> </b>:<ind x=\"160\">" + num(r.Z) + "<br>";
-    s += "<b><i>p</i> (same)</b>:<ind x=\"160\">" + num(r.p) + "<br><br>";
+    s += "<b>Hypothetical proportion:</b><ind x=\"160\">" + onesamplenum(p0) + "<br><br>";
+    s += "<b><i>Z</i> </b>:<ind x=\"160\">" + onesamplenum(r.Z) + "<br>";
+    s += "<b><i>p</i> (same)</b>:<ind x=\"160\">" + onesamplenum(r.p) + "<br><br>";
     binom_HTMLText->settext(s);
 }

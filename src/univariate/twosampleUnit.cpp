@@ -20,15 +20,15 @@
 
 namespace {
 
-const Tanalysisspec spec{"twosampleForm", "Two-sample tests", "twosample.html", Tanalysisdata::columnsbygroup};
+const Tanalysisspec twosamplespec{"twosampleForm", "Two-sample tests", "twosample.html", Tanalysisdata::columnsbygroup};
 
-constexpr int digits = 5;
+constexpr int twosampledigits = 5;
 
-std::string num(double x) { return resulttext(x, digits); }
+std::string twosamplenum(double x) { return resulttext(x, twosampledigits); }
 
 // What a task needs of the window, copied: the window may change its
 // selection or go away while the task runs.
-struct Tsamples {
+struct Ttwosamples {
     TarrayE x, y;
     std::string name1, name2;
     int N1 = 0, N2 = 0;
@@ -36,123 +36,132 @@ struct Tsamples {
 
 // The lines every page begins with: title, the two names at tab stop a, and
 // the two N values at 100 and b.
-std::string header(const Tsamples &s, const char *title, int a, int b) {
+std::string header(const Ttwosamples &s, const char *title, int a, int b) {
     const std::string A = std::to_string(a), B = std::to_string(b);
     return std::string("<b>") + title + "</b><br><br><i><b>" + markupescaped(s.name1) + "</b></i><ind x=\"" + A +
            "\"><i><b>" + markupescaped(s.name2) + "</b></i><br>" + "<b>N:</b><ind x=\"100\">" + std::to_string(s.N1) +
            "<ind x=\"" + A + "\"><b>N:</b><ind x=\"" + B + "\">" + std::to_string(s.N2);
 }
 
-std::string treport(const Tsamples &s, int bootn, int permn, const Trunhooks &hooks) {
+std::string treport(const Ttwosamples &s, int bootn, int permn, const Trunhooks &hooks) {
     const Tttests r = ttests(s.x, s.y, bootn, permn, hooks);
     std::string t = header(s, "t tests for equal means", 220, 320) + "<br>";
-    t += "<b>Mean:</b><ind x=\"100\">" + num(r.m1) + "<ind x=\"220\"><b>Mean:</b><ind x=\"320\">" + num(r.m2) + "<br>";
-    t += "<b>95% conf.:</b><ind x=\"100\">(" + num(r.lo1) + " " + num(r.hi1) +
-         ")<ind x=\"220\"><b>95% conf.:</b><ind x=\"320\">(" + num(r.lo2) + " " + num(r.hi2) + ")<br>";
-    t += "<b>Variance:</b><ind x=\"100\">" + num(r.V1) + "<ind x=\"220\"><b>Variance:</b><ind x=\"320\">" +
-         num(r.V2) + "<br><br>";
+    t += "<b>Mean:</b><ind x=\"100\">" + twosamplenum(r.m1) + "<ind x=\"220\"><b>Mean:</b><ind x=\"320\">" +
+         twosamplenum(r.m2) + "<br>";
+    t += "<b>95% conf.:</b><ind x=\"100\">(" + twosamplenum(r.lo1) + " " + twosamplenum(r.hi1) +
+         ")<ind x=\"220\"><b>95% conf.:</b><ind x=\"320\">(" + twosamplenum(r.lo2) + " " + twosamplenum(r.hi2) +
+         ")<br>";
+    t += "<b>Variance:</b><ind x=\"100\">" + twosamplenum(r.V1) + "<ind x=\"220\"><b>Variance:</b><ind x=\"320\">" +
+         twosamplenum(r.V2) + "<br><br>";
     if (r.zerovariance)
         return t + "<b>Zero variance, can not perform tests<br>";
-    t += "<b>Difference between means:</b><ind x=\"220\">" + num(r.d) + "<br>";
-    t += "<b>95% conf. interval (parametric):</b><ind x=\"220\">(" + num(r.parlo) + " " + num(r.parhi) + ")<br>";
-    t += "<b>95% conf. interval (bootstrap):</b><ind x=\"220\">(" + num(r.bootlo) + " " + num(r.boothi) +
-         ")<br><br>";
-    t += "<b><i>t</i> :</b><ind x=\"100\">" + num(r.t) + "<ind x=\"220\"><b><i>p</i> (same mean)</b>:<ind x=\"320\">" +
-         num(r.p) + "<ind x=\"440\">" + "<b>Critical <i>t</i> value (p=0.05):</b><ind x=\"600\">" + num(r.tcrit) +
-         "<br>";
-    t += "<b>Uneq. var. <i>t</i> :</b><ind x=\"100\">" + num(r.tw) +
-         "<ind x=\"220\"><b><i>p</i> (same mean)</b>:<ind x=\"320\">" + num(r.pw) + "<br>";
+    t += "<b>Difference between means:</b><ind x=\"220\">" + twosamplenum(r.d) + "<br>";
+    t += "<b>95% conf. interval (parametric):</b><ind x=\"220\">(" + twosamplenum(r.parlo) + " " +
+         twosamplenum(r.parhi) + ")<br>";
+    t += "<b>95% conf. interval (bootstrap):</b><ind x=\"220\">(" + twosamplenum(r.bootlo) + " " +
+         twosamplenum(r.boothi) + ")<br><br>";
+    t += "<b><i>t</i> :</b><ind x=\"100\">" + twosamplenum(r.t) +
+         "<ind x=\"220\"><b><i>p</i> (same mean)</b>:<ind x=\"320\">" + twosamplenum(r.p) + "<ind x=\"440\">" +
+         "<b>Critical <i>t</i> value (p=0.05):</b><ind x=\"600\">" + twosamplenum(r.tcrit) + "<br>";
+    t += "<b>Uneq. var. <i>t</i> :</b><ind x=\"100\">" + twosamplenum(r.tw) +
+         "<ind x=\"220\"><b><i>p</i> (same mean)</b>:<ind x=\"320\">" + twosamplenum(r.pw) + "<br>";
     t += "<b>Monte Carlo permutation:</b>" + std::string("<ind x=\"220\"><b><i>p</i> (same mean)</b>:<ind x=\"320\">") +
-         num(r.pmonte) + "<br>";
+         twosamplenum(r.pmonte) + "<br>";
     if (r.pexact != MISSING)
         t += "<b>Exact permutation:</b><ind x=\"220\"><b><i>p</i> (same mean)</b>:" + std::string("<ind x=\"320\">") +
-             num(r.pexact) + "<br>";
+             twosamplenum(r.pexact) + "<br>";
     return t;
 }
 
-std::string Freport(const Tsamples &s, int permn, const Trunhooks &hooks) {
+std::string Freport(const Ttwosamples &s, int permn, const Trunhooks &hooks) {
     const Tftests r = ftests(s.x, s.y, permn, hooks);
     std::string t = header(s, "F test for equal variances", 200, 310) + "<br>";
-    t += "<b>Variance:</b><ind x=\"100\">" + num(r.V1) + "<ind x=\"200\"><b>Variance:</b><ind x=\"310\">" +
-         num(r.V2) + "<br><br>";
+    t += "<b>Variance:</b><ind x=\"100\">" + twosamplenum(r.V1) + "<ind x=\"200\"><b>Variance:</b><ind x=\"310\">" +
+         twosamplenum(r.V2) + "<br><br>";
     if (r.zerovariance)
         return t + "<b>Zero variance, can not perform tests</b><br>";
-    t += "<b><i>F</i> :</b><ind x=\"100\">" + num(r.F) + "<ind x=\"200\"><b><i>p</i> (same var.)</b>:<ind x=\"310\">" +
-         num(r.p) + "<br>";
-    t += "<b>Critical <i>F</i> value (p=0.05):</b><ind x=\"200\">" + num(fcritical(r.df1, r.df2, 0.025)) + "<br>";
+    t += "<b><i>F</i> :</b><ind x=\"100\">" + twosamplenum(r.F) +
+         "<ind x=\"200\"><b><i>p</i> (same var.)</b>:<ind x=\"310\">" + twosamplenum(r.p) + "<br>";
+    t += "<b>Critical <i>F</i> value (p=0.05):</b><ind x=\"200\">" + twosamplenum(fcritical(r.df1, r.df2, 0.025)) +
+         "<br>";
     t += "<b>Monte Carlo permutation:</b>" + std::string("<ind x=\"200\"><b><i>p</i> (same var.)</b>:<ind x=\"310\">") +
-         num(r.pmonte) + "<br>";
+         twosamplenum(r.pmonte) + "<br>";
     if (r.pexact != MISSING)
         t += "<b>Exact permutation:</b><ind x=\"200\"><b><i>p</i> (same var.)</b>:" + std::string("<ind x=\"310\">") +
-             num(r.pexact);
+             twosamplenum(r.pexact);
     return t;
 }
 
-std::string mannreport(const Tsamples &s, int permn, const Trunhooks &hooks) {
+std::string mannreport(const Ttwosamples &s, int permn, const Trunhooks &hooks) {
     const Tmannwhitney r = mannwhit(s.x, s.y, permn, hooks);
     std::string t = header(s, "Mann-Whitney test for equal medians", 200, 310) + "<br>";
-    t += "<b>Mean rank:</b><ind x=\"100\">" + num(r.meanrank1) + "<ind x=\"200\"><b>Mean rank:</b><ind x=\"310\">" +
-         num(r.meanrank2) + "<br><br>";
-    t += "<b>Mann-Whitn <i>U </i>:</b><ind x=\"100\">" + num(r.U) + "<br>" + "<b><i>z</i> :</b><ind x=\"100\">" +
-         num(r.z) + "<ind x=\"200\"><b><i>p</i> (same med.)</b>:<ind x=\"310\">" + num(r.p) + "<br>";
+    t += "<b>Mean rank:</b><ind x=\"100\">" + twosamplenum(r.meanrank1) +
+         "<ind x=\"200\"><b>Mean rank:</b><ind x=\"310\">" + twosamplenum(r.meanrank2) + "<br><br>";
+    t += "<b>Mann-Whitn <i>U </i>:</b><ind x=\"100\">" + twosamplenum(r.U) + "<br>" +
+         "<b><i>z</i> :</b><ind x=\"100\">" + twosamplenum(r.z) +
+         "<ind x=\"200\"><b><i>p</i> (same med.)</b>:<ind x=\"310\">" + twosamplenum(r.p) + "<br>";
     t += "<b>Monte Carlo permutation:</b>" + std::string("<ind x=\"200\"><b><i>p</i> (same med.)</b>:<ind x=\"310\">") +
-         num(r.pmonte) + "<br>";
+         twosamplenum(r.pmonte) + "<br>";
     if (r.pexact != MISSING)
         t += "<b>Exact permutation:</b><ind x=\"200\"><b><i>p</i> (same med.)</b>:" + std::string("<ind x=\"310\">") +
-             num(r.pexact);
+             twosamplenum(r.pexact);
     return t;
 }
 
-std::string ksreport(Tsamples s, int permn, const Trunhooks &hooks) {
+std::string ksreport(Ttwosamples s, int permn, const Trunhooks &hooks) {
     const Tkstests r = kstests(s.x, s.y, permn, hooks);
     std::string t = header(s, "Kolmogorov-Smirnov test for equal distributions", 200, 310) + "<br><br>";
-    t += "<b><i>D</i> :</b><ind x=\"100\">" + num(r.D) + "<ind x=\"200\"><b><i>p</i> (same dist.)</b>:<ind x=\"310\">" +
-         num(r.p) + "<br>";
-    t += "<b>Monte Carlo permutation:</b>" + std::string("<ind x=\"200\"><b><i>p</i> (same dist.)</b>:<ind x=\"310\">") +
-         num(r.pmonte) + "<br>";
+    t += "<b><i>D</i> :</b><ind x=\"100\">" + twosamplenum(r.D) +
+         "<ind x=\"200\"><b><i>p</i> (same dist.)</b>:<ind x=\"310\">" + twosamplenum(r.p) + "<br>";
+    t += "<b>Monte Carlo permutation:</b>" +
+         std::string("<ind x=\"200\"><b><i>p</i> (same dist.)</b>:<ind x=\"310\">") + twosamplenum(r.pmonte) + "<br>";
     return t;
 }
 
-std::string adreport(const Tsamples &s, const Trunhooks &hooks) {
+std::string adreport(const Ttwosamples &s, const Trunhooks &hooks) {
     return header(s, "Anderson-Darling test for equal distributions", 230, 330) + "<br><br>" +
            adtestlines(adtest(s.x, s.y, hooks));
 }
 
-std::string esreport(const Tsamples &s) {
+std::string esreport(const Ttwosamples &s) {
     double w2 = MISSING, p = 1;
     const int status = eppssingleton(s.N1, s.N2, s.x, s.y, w2, p);
     return header(s, "Epps-Singleton test for equal distributions", 200, 310) + "<br><br>" +
            eppstestlines(status, w2, p, s.N1, s.N2);
 }
 
-std::string cvreport(const Tsamples &s, int bootn, const Trunhooks &hooks) {
+std::string cvreport(const Ttwosamples &s, int bootn, const Trunhooks &hooks) {
     std::string t = header(s, "Fligner-Kileen test for equal coefficients of variation", 220, 330) + "<br>";
     const Tcvartest r = cvartests(s.x, s.y, bootn, hooks);
     if (r.nonpositive1)
         return t + "<b>Zero or negative value in column 1</b><br>";
     if (r.nonpositive2)
         return t + "<b>Zero or negative value in column 2</b><br>";
-    t += "<b>CV:</b><ind x=\"100\">" + num(r.CV1) + "<ind x=\"220\"><b>CV:</b><ind x=\"330\">" + num(r.CV2) + "<br>";
-    t += "<b>95% conf.:</b><ind x=\"100\">(" + num(r.lo1) + " " + num(r.hi1) + ")";
-    t += "<ind x=\"220\"><b>95% conf.:</b><ind x=\"330\">(" + num(r.lo2) + " " + num(r.hi2) + ")<br><br>";
-    t += "<b><i>T </i>:</b><ind x=\"100\">" + num(r.T) + "<br>" + "<b>Expected <i>T </i>:</b><ind x=\"100\">" +
-         num(r.E) + "<br>";
+    t += "<b>CV:</b><ind x=\"100\">" + twosamplenum(r.CV1) + "<ind x=\"220\"><b>CV:</b><ind x=\"330\">" +
+         twosamplenum(r.CV2) + "<br>";
+    t += "<b>95% conf.:</b><ind x=\"100\">(" + twosamplenum(r.lo1) + " " + twosamplenum(r.hi1) + ")";
+    t += "<ind x=\"220\"><b>95% conf.:</b><ind x=\"330\">(" + twosamplenum(r.lo2) + " " + twosamplenum(r.hi2) +
+         ")<br><br>";
+    t += "<b><i>T </i>:</b><ind x=\"100\">" + twosamplenum(r.T) + "<br>" + "<b>Expected <i>T </i>:</b><ind x=\"100\">" +
+         twosamplenum(r.E) + "<br>";
     if (r.zerose)
         return t + "<br>Zero standard error on <i>T</i>, <i>z</i> test failed<br>";
-    t += "<b><i>z </i>:</b><ind x=\"100\">" + num(r.z) + "<br>" + "<b><i>p</i> (one-tailed):</b><ind x=\"100\">" +
-         num(r.p1) + "<br>" + "<b><i>p</i> (two-tailed):</b><ind x=\"100\">" + num(r.p2) + "<br>";
+    t += "<b><i>z </i>:</b><ind x=\"100\">" + twosamplenum(r.z) + "<br>" +
+         "<b><i>p</i> (one-tailed):</b><ind x=\"100\">" + twosamplenum(r.p1) + "<br>" +
+         "<b><i>p</i> (two-tailed):</b><ind x=\"100\">" + twosamplenum(r.p2) + "<br>";
     return t;
 }
 
 } // namespace
 
 std::string adtestlines(const Tadtest &r) {
-    std::string t = "<b><i>A<sup>2</sup><sub>mn</sub></i> :</b><ind x=\"100\">" + num(r.A2) + "<br>" +
-                    "<b><i>Z</i> :</b><ind x=\"100\">" + num(r.Z) + "<ind x=\"230\"><b><i>p</i> (same dist.)</b>:<ind x=\"330\">" +
-         resulttext(r.p, 4) + "<br>";
+    std::string t = "<b><i>A<sup>2</sup><sub>mn</sub></i> :</b><ind x=\"100\">" + twosamplenum(r.A2) + "<br>" +
+                    "<b><i>Z</i> :</b><ind x=\"100\">" + twosamplenum(r.Z) +
+                    "<ind x=\"230\"><b><i>p</i> (same dist.)</b>:<ind x=\"330\">" + resulttext(r.p, 4) + "<br>";
     if (r.permuted)
         t += "<b>Monte Carlo permutation, N=999:</b>" +
-             std::string("<ind x=\"230\"><b><i>p</i> (same dist.)</b>:<ind x=\"330\">") + num(r.pmonte) + "<br>";
+             std::string("<ind x=\"230\"><b><i>p</i> (same dist.)</b>:<ind x=\"330\">") + twosamplenum(r.pmonte) +
+             "<br>";
     else
         t += "<br>Monte Carlo permutation test not executed because of large sample size<br>";
     return t;
@@ -163,8 +172,8 @@ std::string eppstestlines(int status, double w2, double p, int N1, int N2) {
         return "Epps-Singleton test can not be computed (zero interquartile range)<br>";
     if (status == EPPS_SVDFAILED)
         return "Epps-Singleton test can not be computed (SVD failed)<br>";
-    std::string t = "<b><i>W2</i> :</b><ind x=\"100\">" + num(w2) +
-                    "<ind x=\"200\"><b><i>p</i> (same dist.)</b>:<ind x=\"310\">" + num(p) + "<br><br>";
+    std::string t = "<b><i>W2</i> :</b><ind x=\"100\">" + twosamplenum(w2) +
+                    "<ind x=\"200\"><b><i>p</i> (same dist.)</b>:<ind x=\"310\">" + twosamplenum(p) + "<br><br>";
     if (N1 < 25 && N2 < 25)
         t += "Small sample correction was applied<br><br>";
     t += p < 0.05 ? "Distributions are significantly different<br>" : "Distributions are not significantly different<br>";
@@ -174,8 +183,8 @@ std::string eppstestlines(int status, double w2, double p, int N1, int N2) {
 namespace {
 
 // A page: the report beside its count fields and Recompute button.
-QWidget *pagewith(Treporttext *report, std::vector<std::pair<const char *, QLineEdit *>> fields,
-                  QPushButton *recompute) {
+QWidget *twosamplepagewith(Treporttext *report, std::vector<std::pair<const char *, QLineEdit *>> fields,
+                           QPushButton *recompute) {
     auto *page = new QWidget;
     auto *row = new QHBoxLayout(page);
     row->addWidget(report, 1);
@@ -198,7 +207,7 @@ struct Tmainreports {
 
 } // namespace
 
-TtwosampleForm::TtwosampleForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TtwosampleForm::TtwosampleForm(QWidget *owner) : Tanalysisframe(owner, twosamplespec) {
     auto report = [](const char *name) { return named(new Treporttext, name); };
     t_HTMLText = report("t_HTMLText");
     F_HTMLText = report("F_HTMLText");
@@ -225,17 +234,18 @@ TtwosampleForm::TtwosampleForm(QWidget *owner) : Tanalysisframe(owner, spec) {
         addcomputecontrol(b);
 
     addpage("t test", {nullptr, t_HTMLText},
-            pagewith(t_HTMLText, {{"Bootstrap N:", bootEdit}, {"Permutation N:", permEdit}}, computeButton));
-    addpage("F test", {nullptr, F_HTMLText}, pagewith(F_HTMLText, {{"Permutation N:", F_permEdit}}, F_computeButton));
+            twosamplepagewith(t_HTMLText, {{"Bootstrap N:", bootEdit}, {"Permutation N:", permEdit}}, computeButton));
+    addpage("F test", {nullptr, F_HTMLText},
+            twosamplepagewith(F_HTMLText, {{"Permutation N:", F_permEdit}}, F_computeButton));
     addpage("Mann-Whitney", {nullptr, mann_HTMLText},
-            pagewith(mann_HTMLText, {{"Permutation N:", mann_permEdit}}, mann_computeButton));
-    addpage("Mood median", {nullptr, mood_HTMLText}, pagewith(mood_HTMLText, {}, nullptr));
+            twosamplepagewith(mann_HTMLText, {{"Permutation N:", mann_permEdit}}, mann_computeButton));
+    addpage("Mood median", {nullptr, mood_HTMLText}, twosamplepagewith(mood_HTMLText, {}, nullptr));
     addpage("Kolm-Smirnov", {nullptr, ks_HTMLText},
-            pagewith(ks_HTMLText, {{"Permutation N:", ks_permEdit}}, ks_computeButton));
-    addpage("Anderson", {nullptr, ad_HTMLText}, pagewith(ad_HTMLText, {}, nullptr));
-    addpage("Epps-Singleton", {nullptr, es_HTMLText}, pagewith(es_HTMLText, {}, nullptr));
+            twosamplepagewith(ks_HTMLText, {{"Permutation N:", ks_permEdit}}, ks_computeButton));
+    addpage("Anderson", {nullptr, ad_HTMLText}, twosamplepagewith(ad_HTMLText, {}, nullptr));
+    addpage("Epps-Singleton", {nullptr, es_HTMLText}, twosamplepagewith(es_HTMLText, {}, nullptr));
     addpage("Coeff of variation", {nullptr, cvar_HTMLText},
-            pagewith(cvar_HTMLText, {{"Bootstrap N:", CV_bootEdit}}, cvar_computeButton));
+            twosamplepagewith(cvar_HTMLText, {{"Bootstrap N:", CV_bootEdit}}, cvar_computeButton));
     TabControl1->setCurrentIndex(0);
 
     connect(computeButton, &QPushButton::clicked, this, &TtwosampleForm::computeButtonClick);
@@ -283,10 +293,11 @@ void TtwosampleForm::selectiontaken() {
 
 void TtwosampleForm::moodtests() {
     const Tmood r = moodtest(vec1, vec2);
-    const Tsamples s{vec1, vec2, name1, name2, N1, N2};
+    const Ttwosamples s{vec1, vec2, name1, name2, N1, N2};
     mood_HTMLText->settext(header(s, "Mood test for equal medians", 200, 310) + "<br><br>" +
-                           "<b>Chi<sup>2</sup>:</b><ind x=\"100\">" + num(r.chi2) +
-                           "<ind x=\"200\"><b><i>p</i> (same med.):</b>" + "<ind x=\"310\">" + num(r.p) + "<br>");
+                           "<b>Chi<sup>2</sup>:</b><ind x=\"100\">" + twosamplenum(r.chi2) +
+                           "<ind x=\"200\"><b><i>p</i> (same med.):</b>" + "<ind x=\"310\">" + twosamplenum(r.p) +
+                           "<br>");
 }
 
 bool TtwosampleForm::computeresults() {
@@ -302,7 +313,7 @@ bool TtwosampleForm::computeresults() {
         return false;
     moodtests();
     starttask<Tmainreports>(
-        [s = Tsamples{vec1, vec2, name1, name2, N1, N2}, b = *bootn, p = *permn, fp = *Fpermn, mp = *mannpermn,
+        [s = Ttwosamples{vec1, vec2, name1, name2, N1, N2}, b = *bootn, p = *permn, fp = *Fpermn, mp = *mannpermn,
          kp = *kspermn, cb = *cvbootn](const Trunhooks &hooks) {
             // Each page's loops show as a share of the bar, in the order
             // they run.
@@ -331,7 +342,7 @@ void TtwosampleForm::computeButtonClick() {
     const auto permn = bootn ? readcount(*permEdit, "Permutation N:") : std::nullopt;
     if (!columns || !permn)
         return;
-    starttask<std::string>([s = Tsamples{vec1, vec2, name1, name2, N1, N2}, b = *bootn,
+    starttask<std::string>([s = Ttwosamples{vec1, vec2, name1, name2, N1, N2}, b = *bootn,
                             p = *permn](const Trunhooks &hooks) { return treport(s, b, p, hooks); },
                            [this](std::string &r) { t_HTMLText->settext(r); });
 }
@@ -340,7 +351,7 @@ void TtwosampleForm::F_computeButtonClick() {
     const auto permn = readcount(*F_permEdit, "Permutation N:");
     if (!columns || !permn)
         return;
-    starttask<std::string>([s = Tsamples{vec1, vec2, name1, name2, N1, N2},
+    starttask<std::string>([s = Ttwosamples{vec1, vec2, name1, name2, N1, N2},
                             p = *permn](const Trunhooks &hooks) { return Freport(s, p, hooks); },
                            [this](std::string &r) { F_HTMLText->settext(r); });
 }
@@ -349,7 +360,7 @@ void TtwosampleForm::mann_computeButtonClick() {
     const auto permn = readcount(*mann_permEdit, "Permutation N:");
     if (!columns || !permn)
         return;
-    starttask<std::string>([s = Tsamples{vec1, vec2, name1, name2, N1, N2},
+    starttask<std::string>([s = Ttwosamples{vec1, vec2, name1, name2, N1, N2},
                             p = *permn](const Trunhooks &hooks) { return mannreport(s, p, hooks); },
                            [this](std::string &r) { mann_HTMLText->settext(r); });
 }
@@ -358,7 +369,7 @@ void TtwosampleForm::ks_computeButtonClick() {
     const auto permn = readcount(*ks_permEdit, "Permutation N:");
     if (!columns || !permn)
         return;
-    starttask<std::string>([s = Tsamples{vec1, vec2, name1, name2, N1, N2},
+    starttask<std::string>([s = Ttwosamples{vec1, vec2, name1, name2, N1, N2},
                             p = *permn](const Trunhooks &hooks) { return ksreport(s, p, hooks); },
                            [this](std::string &r) { ks_HTMLText->settext(r); });
 }
@@ -367,7 +378,7 @@ void TtwosampleForm::cvar_computeButtonClick() {
     const auto bootn = readcount(*CV_bootEdit, "Bootstrap N:");
     if (!columns || !bootn)
         return;
-    starttask<std::string>([s = Tsamples{vec1, vec2, name1, name2, N1, N2},
+    starttask<std::string>([s = Ttwosamples{vec1, vec2, name1, name2, N1, N2},
                             b = *bootn](const Trunhooks &hooks) { return cvreport(s, b, hooks); },
                            [this](std::string &r) { cvar_HTMLText->settext(r); });
 }

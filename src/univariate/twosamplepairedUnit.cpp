@@ -10,27 +10,27 @@
 
 namespace {
 
-const Tanalysisspec spec{"twosamplepairedForm", "Two-sample paired tests", "twosamplepaired.html",
-                         Tanalysisdata::columns};
+const Tanalysisspec twosamplepairedspec{"twosamplepairedForm", "Two-sample paired tests", "twosamplepaired.html",
+                                        Tanalysisdata::columns};
 
 // The exact enumerations stop at 2^22 sign patterns; the Monte Carlo test
 // always draws this many.
 constexpr int exactmax = 22;
 constexpr int montecarlo = 99999;
 
-std::string num(double x) { return resulttext(x, 5); }
+std::string twosamplepairednum(double x) { return resulttext(x, 5); }
 
 std::string title(const char *t) { return std::string("<font color=\"claBrown\"><b>") + t + "</b></font>"; }
 
 // Label at the line's start, value at 110; second label at 200, value at 320.
-std::string pairline(const std::string &label1, const std::string &v1, const std::string &label2,
-                     const std::string &v2) {
+std::string twosamplepairedpairline(const std::string &label1, const std::string &v1, const std::string &label2,
+                                    const std::string &v2) {
     return "<b>" + label1 + "</b><ind x=\"110\">" + v1 + "<ind x=\"200\">" + label2 + "<ind x=\"320\">" + v2 + "<br>";
 }
 
 // A line with no value at 110: label, then at 200 the p label and at 320 p.
 std::string pline(const std::string &label, const std::string &plabel, double p) {
-    return "<b>" + label + "</b><ind x=\"200\">" + plabel + "<ind x=\"320\">" + num(p) + "<br>";
+    return "<b>" + label + "</b><ind x=\"200\">" + plabel + "<ind x=\"320\">" + twosamplepairednum(p) + "<br>";
 }
 
 const std::string meanp = "<i>p</i><b> (same mean):</b>";
@@ -60,8 +60,11 @@ std::string pairedreport(const TarrayE &vec1, const TarrayE &vec2, const std::st
     // z) is of the differences in this one direction; r, the larger of the
     // two sign counts, has none.
     s += "<b>Differences:</b><ind x=\"110\">" + markupescaped(name1) + " \u2212 " + markupescaped(name2) + "<br>";
-    s += pairline("Mean:", num(vecmean(vec1)), "<b>Mean:</b>", num(vecmean(vec2)));
-    s += pairline("Median:", num(vecmedian(vec1)), "<b>Median:</b>", num(vecmedian(vec2))) + "<br>";
+    s += twosamplepairedpairline("Mean:", twosamplepairednum(vecmean(vec1)), "<b>Mean:</b>",
+                                 twosamplepairednum(vecmean(vec2)));
+    s += twosamplepairedpairline("Median:", twosamplepairednum(vecmedian(vec1)), "<b>Median:</b>",
+                                 twosamplepairednum(vecmedian(vec2))) +
+         "<br>";
 
     const Tpairedt t = pairedttest(d, exactmax, hooks);
     if (t.zerovariance)
@@ -71,29 +74,30 @@ std::string pairedreport(const TarrayE &vec1, const TarrayE &vec2, const std::st
         // The mean difference with its sign, as t has it, and its interval
         // around it (the test keeps the size of the mean in t.diff).
         const double h = t.hi - t.diff;
-        s += pairline("Mean difference:", num(t.mean), "<b>95% conf.:</b>",
-                      "(" + num(t.mean - h) + " " + num(t.mean + h) + ")");
-        s += pairline("<i>t :</i>", num(t.t), meanp, num(t.p));
+        s += twosamplepairedpairline("Mean difference:", twosamplepairednum(t.mean), "<b>95% conf.:</b>",
+                                     "(" + twosamplepairednum(t.mean - h) + " " + twosamplepairednum(t.mean + h) + ")");
+        s += twosamplepairedpairline("<i>t :</i>", twosamplepairednum(t.t), meanp, twosamplepairednum(t.p));
         s += t.pexact != MISSING ? pline("Exact:", meanp, t.pexact) + "<br>"
                                  : "Exact test not executed (N>22)<br><br>";
     }
 
     const Tsigntest sign = signtest(d0);
     s += title("Sign test") + "<br>";
-    s += pairline("<i>r :</i>", std::to_string(sign.r), medianp, num(sign.p)) + "<br>";
+    s += twosamplepairedpairline("<i>r :</i>", std::to_string(sign.r), medianp, twosamplepairednum(sign.p)) + "<br>";
 
     const Tsignedrank w = signedranktest(d0, exactmax, montecarlo, hooks);
     s += title("Wilcoxon test") + (n0 < 6 ? "<b> (normal approximation inaccurate)</b>" : "") + "<b> :</b><br>";
     // W and z of the rank sum of the positive differences (R's V), so that
     // both lean the way t does: the larger rank sum would not.
-    s += "<b><i>W :</i></b><ind x=\"110\">" + num(w.Wplus) + "<br>";
-    s += pairline("Normal appr. <i>z :</i>", num(w.zplus), medianp, num(w.p));
+    s += "<b><i>W :</i></b><ind x=\"110\">" + twosamplepairednum(w.Wplus) + "<br>";
+    s += twosamplepairedpairline("Normal appr. <i>z :</i>", twosamplepairednum(w.zplus), medianp,
+                                 twosamplepairednum(w.p));
     s += pline("Monte Carlo (n=99999):", medianp, w.pmonte);
     s += w.pexact != MISSING ? pline("Exact:", medianp, w.pexact) : "Exact test not executed (N>22)<br>";
     return s;
 }
 
-TtwosamplepairedForm::TtwosamplepairedForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TtwosamplepairedForm::TtwosamplepairedForm(QWidget *owner) : Tanalysisframe(owner, twosamplepairedspec) {
     TMSFMXHTMLText1 = named(new Treporttext, "TMSFMXHTMLText1");
     TMSFMXHTMLText1->settext("Computing ...");
     body()->addWidget(TMSFMXHTMLText1, 1);

@@ -21,17 +21,18 @@
 
 namespace {
 
-constexpr int digits = 7;
+constexpr int unisummarydigits = 7;
 
-const char *const rowlabels[] = {"N",        "Min",        "Max",        "Sum",      "Mean",
-                                 "Std. error", "Variance", "Stand. dev", "Median",   "25 prcntil",
-                                 "75 prcntil", "Skewness", "Kurtosis",   "Geom. mean", "Coeff. var"};
+const char *const unisummaryrowlabels[] = {"N",          "Min",      "Max",        "Sum",        "Mean",
+                                           "Std. error", "Variance", "Stand. dev", "Median",     "25 prcntil",
+                                           "75 prcntil", "Skewness", "Kurtosis",   "Geom. mean", "Coeff. var"};
 
-const Tanalysisspec spec{"unisummaryForm", "Univariate statistics", "unisummary.html", Tanalysisdata::columnsbygroup};
+const Tanalysisspec unisummaryspec{"unisummaryForm", "Univariate statistics", "unisummary.html",
+                                   Tanalysisdata::columnsbygroup};
 
 } // namespace
 
-TunisummaryForm::TunisummaryForm(QWidget *owner) : Tanalysisframe(owner, spec) {
+TunisummaryForm::TunisummaryForm(QWidget *owner) : Tanalysisframe(owner, unisummaryspec) {
     univarGrid = named(new Tresultgrid, "univarGrid");
     univarGrid->horizontalHeader()->setDefaultSectionSize(100);
     univarGrid->setSelectionMode(QAbstractItemView::NoSelection);
@@ -95,7 +96,7 @@ bool TunisummaryForm::computeresults() {
     g.setrowcount(16);
     g.clearcells();
     for (int r = 1; r <= 15; ++r)
-        g.setcells(0, r, rowlabels[r - 1]);
+        g.setcells(0, r, unisummaryrowlabels[r - 1]);
 
     // The computing state holds until the last column is done, whatever
     // happens in between.
@@ -125,7 +126,7 @@ bool TunisummaryForm::computeresults() {
         const double values[] = {s.min,    s.max,    s.sum, s.mean, s.stderror, s.variance, s.stdev,
                                  s.median, s.p25,    s.p75, s.skewness, s.kurtosis, s.geomean, s.coeffvar};
         for (int r = 2; r <= 15; ++r)
-            g.setcells(c, r, n > 0 ? resulttext(values[r - 2], digits) : "NA");
+            g.setcells(c, r, n > 0 ? resulttext(values[r - 2], unisummarydigits) : "NA");
         if (!boot)
             continue;
         g.setcells(c + 1, 0, "Lower conf.");
@@ -136,8 +137,8 @@ bool TunisummaryForm::computeresults() {
         if (n > 0)
             limits = unibootstrap(x, *B, type, hooks);
         for (int r = 4; r <= 15; ++r) {
-            g.setcells(c + 1, r, n > 0 ? resulttext(limits.lower[r], digits) : "NA");
-            g.setcells(c + 2, r, n > 0 ? resulttext(limits.upper[r], digits) : "NA");
+            g.setcells(c + 1, r, n > 0 ? resulttext(limits.lower[r], unisummarydigits) : "NA");
+            g.setcells(c + 2, r, n > 0 ? resulttext(limits.upper[r], unisummarydigits) : "NA");
         }
     }
     return true;

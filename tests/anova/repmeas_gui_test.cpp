@@ -29,7 +29,7 @@
 
 namespace {
 
-bool contains(const Treporttext *r, const std::string &s) { return r->text().find(s) != std::string::npos; }
+bool repmeasguicontains(const Treporttext *r, const std::string &s) { return r->text().find(s) != std::string::npos; }
 
 constexpr TAlphaColor white = 0xFFFFFFFFu;
 
@@ -71,15 +71,20 @@ TEST_F(RepmeasWindowTest, FromTheMenuThroughEveryPage) {
     EXPECT_EQ(w->TabControl1->currentIndex(), 0);
 
     const Treporttext *a = w->anova_HTMLText;
-    EXPECT_TRUE(contains(a, "<b>Between groups:</b><ind x=\"150\">9.43444<ind x=\"250\">2<ind x=\"300\">4.71722<ind "
-                            "x=\"400\">15.94<ind x=\"500\">0.0007757<br>"))
+    EXPECT_TRUE(
+        repmeasguicontains(a, "<b>Between groups:</b><ind x=\"150\">9.43444<ind x=\"250\">2<ind x=\"300\">4.71722<ind "
+                              "x=\"400\">15.94<ind x=\"500\">0.0007757<br>"))
         << a->text();
-    EXPECT_TRUE(contains(a, "<b>Error:</b><ind x=\"150\">2.95889<ind x=\"250\">10<ind x=\"300\">0.295889<ind x=\"500\">"));
-    EXPECT_TRUE(contains(a, "<b>Between subjects:</b><ind x=\"150\">6.16444<ind x=\"250\">5<ind x=\"300\">1.23289<br>"));
-    EXPECT_TRUE(contains(a, "<b>Total:</b><ind x=\"150\">18.5578<ind x=\"250\">17<br>"));
-    EXPECT_TRUE(contains(a, "Levene\xC2\xB4s test, homogeneity of variance, from means<ind x=\"350\"><i>p</i> "
-                            "(same):</b><ind x=\"450\">0.4958<br>"));
-    EXPECT_TRUE(contains(a, "Levene\xC2\xB4s test, from medians<ind x=\"350\"><i>p</i> (same):</b><ind x=\"450\">0.496<br>"));
+    EXPECT_TRUE(repmeasguicontains(
+        a, "<b>Error:</b><ind x=\"150\">2.95889<ind x=\"250\">10<ind x=\"300\">0.295889<ind x=\"500\">"));
+    EXPECT_TRUE(repmeasguicontains(
+        a, "<b>Between subjects:</b><ind x=\"150\">6.16444<ind x=\"250\">5<ind x=\"300\">1.23289<br>"));
+    EXPECT_TRUE(repmeasguicontains(a, "<b>Total:</b><ind x=\"150\">18.5578<ind x=\"250\">17<br>"));
+    EXPECT_TRUE(repmeasguicontains(a,
+                                   "Levene\xC2\xB4s test, homogeneity of variance, from means<ind x=\"350\"><i>p</i> "
+                                   "(same):</b><ind x=\"450\">0.4958<br>"));
+    EXPECT_TRUE(repmeasguicontains(
+        a, "Levene\xC2\xB4s test, from medians<ind x=\"350\"><i>p</i> (same):</b><ind x=\"450\">0.496<br>"));
 
     // Tukey: Q below the diagonal, p above; 1-3 significant.
     const Tresultgrid &t = *w->TMSFMXGrid1;
@@ -96,15 +101,16 @@ TEST_F(RepmeasWindowTest, FromTheMenuThroughEveryPage) {
 
     // Friedman: 3 treatments and 6 subjects have a table.
     const Treporttext *f = w->friedman_HTMLText;
-    EXPECT_TRUE(contains(f, "<b>Test for equal medians</b><br><br><b>chi<sup>2</sup>:</b><ind x=\"200\">8.3333<ind "
-                            "x=\"300\"><b>Degrees of freedom:</b><ind x=\"450\">2<br>"))
+    EXPECT_TRUE(
+        repmeasguicontains(f, "<b>Test for equal medians</b><br><br><b>chi<sup>2</sup>:</b><ind x=\"200\">8.3333<ind "
+                              "x=\"300\"><b>Degrees of freedom:</b><ind x=\"450\">2<br>"))
         << f->text();
-    EXPECT_TRUE(contains(f, "continuity corrected:</b><ind x=\"200\">7.9459<br>"));
+    EXPECT_TRUE(repmeasguicontains(f, "continuity corrected:</b><ind x=\"200\">7.9459<br>"));
     // The asymptotic p says which chi-square it is of (it did not).
-    EXPECT_TRUE(contains(f, "<b><i>p</i> (same), asymptotic:</b><ind x=\"200\">0.018817<ind x=\"300\">"
-                            "of chi<sup>2</sup>, continuity corrected<br>"))
+    EXPECT_TRUE(repmeasguicontains(f, "<b><i>p</i> (same), asymptotic:</b><ind x=\"200\">0.018817<ind x=\"300\">"
+                                      "of chi<sup>2</sup>, continuity corrected<br>"))
         << f->text();
-    EXPECT_TRUE(contains(f, "<b><i>p</i> (same), exact:</b><ind x=\"200\">0.011981<br>"));
+    EXPECT_TRUE(repmeasguicontains(f, "<b><i>p</i> (same), exact:</b><ind x=\"200\">0.011981<br>"));
 
     // Wilcoxon: both triangles, each view.
     Tresultgrid &g = *w->TMSFMXGrid2;
@@ -172,8 +178,8 @@ TEST_F(RepmeasWindowTest, ConstantTreatmentStopsOnlyTheAnova) {
     EXPECT_EQ(w->anova_HTMLText->text(), anova);
     EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), tukey);
     // The rank tests are of the new data: 3 treatments, 4 subjects.
-    EXPECT_TRUE(contains(w->friedman_HTMLText, "<b><i>p</i> (same), exact:</b>"));
-    EXPECT_TRUE(contains(w->friedman_HTMLText, "<ind x=\"450\">2<br>"));
+    EXPECT_TRUE(repmeasguicontains(w->friedman_HTMLText, "<b><i>p</i> (same), exact:</b>"));
+    EXPECT_TRUE(repmeasguicontains(w->friedman_HTMLText, "<ind x=\"450\">2<br>"));
     EXPECT_EQ(w->TMSFMXGrid2->rowcount(), 4);
     EXPECT_NE(w->TMSFMXGrid2->cells(1, 2), "");
 }
@@ -202,9 +208,11 @@ TEST_F(RepmeasWindowTest, LeveneNA) {
         TonewayrepmeasForm *w = runon({{"1", "1", "3", "3"}, {"2", "4", "2", "4"}, {"5", "5", "7", "7"}});
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
-        EXPECT_TRUE(contains(w->anova_HTMLText, "from means<ind x=\"350\"><i>p</i> (same):</b><ind x=\"450\">N/A<br>"));
-        EXPECT_TRUE(contains(w->anova_HTMLText, "from medians<ind x=\"350\"><i>p</i> (same):</b><ind x=\"450\">N/A<br>"));
-        EXPECT_TRUE(contains(w->anova_HTMLText, "<b>Between groups:</b><ind x=\"150\">"));
+        EXPECT_TRUE(repmeasguicontains(w->anova_HTMLText,
+                                       "from means<ind x=\"350\"><i>p</i> (same):</b><ind x=\"450\">N/A<br>"));
+        EXPECT_TRUE(repmeasguicontains(w->anova_HTMLText,
+                                       "from medians<ind x=\"350\"><i>p</i> (same):</b><ind x=\"450\">N/A<br>"));
+        EXPECT_TRUE(repmeasguicontains(w->anova_HTMLText, "<b>Between groups:</b><ind x=\"150\">"));
     }
 }
 
@@ -249,8 +257,8 @@ TEST_F(RepmeasWindowTest, TwoTreatmentsAndDesignsWithoutATable) {
     TonewayrepmeasForm *w = runon({{"1", "2", "3", "4", "5", "6"}, {"2", "4", "5", "7", "6", "9"}});
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
-    EXPECT_TRUE(contains(w->friedman_HTMLText, "<b>Degrees of freedom:</b><ind x=\"450\">1<br>"));
-    EXPECT_FALSE(contains(w->friedman_HTMLText, "exact"));
+    EXPECT_TRUE(repmeasguicontains(w->friedman_HTMLText, "<b>Degrees of freedom:</b><ind x=\"450\">1<br>"));
+    EXPECT_FALSE(repmeasguicontains(w->friedman_HTMLText, "exact"));
     EXPECT_EQ(w->TMSFMXGrid2->rowcount(), 3);
     w->mannwhitCombo->setCurrentIndex(1);
     EXPECT_EQ(w->TMSFMXGrid2->cells(1, 2), "0.03125");
@@ -261,8 +269,8 @@ TEST_F(RepmeasWindowTest, TwoTreatmentsAndDesignsWithoutATable) {
                      {"2", "1", "4", "3", "6", "5", "8", "7", "10", "9"},
                      {"3", "5", "2", "6", "4", "8", "9", "7", "12", "11"}}),
               w);
-    EXPECT_TRUE(contains(w->friedman_HTMLText, "asymptotic"));
-    EXPECT_FALSE(contains(w->friedman_HTMLText, "exact"));
+    EXPECT_TRUE(repmeasguicontains(w->friedman_HTMLText, "asymptotic"));
+    EXPECT_FALSE(repmeasguicontains(w->friedman_HTMLText, "exact"));
 }
 
 TEST_F(RepmeasWindowTest, NoStaleHighlightAfterASmallerRun) {

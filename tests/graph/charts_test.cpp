@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr TAlphaColor red = 0xFFFF0000;
+constexpr TAlphaColor chartsred = 0xFFFF0000;
 constexpr TAlphaColor tan = 0xFFD2B48Cu;
 
 struct Seg {
@@ -63,44 +63,44 @@ TEST(Addbars, SeriesShareHalfAUnitPerIndex) {
 
 TEST(Addsteps, FlatsAndRisersRefusedAtMissingValues) {
     Tgraphfixture f(520, 340);
-    addsteps(*f.grc, vec1({1, 2}), 0, red, false);
+    addsteps(*f.grc, vec1({1, 2}), 0, chartsred, false);
     auto &g = f.grc->grobjects;
     ASSERT_EQ(g.size(), 3u);
-    expectline(g[0], {0, 1, 1, 1}, 1, red);
-    expectline(g[1], {1, 1, 1, 2}, 1, red);
-    expectline(g[2], {1, 2, 2, 2}, 1, red);
+    expectline(g[0], {0, 1, 1, 1}, 1, chartsred);
+    expectline(g[1], {1, 1, 1, 2}, 1, chartsred);
+    expectline(g[2], {1, 2, 2, 2}, 1, chartsred);
 
     cleargraph(*f.grc);
-    addsteps(*f.grc, vec1({1, MISSING, 3}), 0.5, red, true);
+    addsteps(*f.grc, vec1({1, MISSING, 3}), 0.5, chartsred, true);
     ASSERT_EQ(g.size(), 2u); // the riser to the missing value is refused
-    expectline(g[0], {1, 0.5, 1, 1.5}, 1, red);
-    expectline(g[1], {3, 2.5, 3, 3.5}, 1, red);
+    expectline(g[0], {1, 0.5, 1, 1.5}, 1, chartsred);
+    expectline(g[1], {3, 2.5, 3, 3.5}, 1, chartsred);
 }
 
 TEST(Addstems, LineAndDotPerKnownValue) {
     Tgraphfixture f(520, 340);
-    addstems(*f.grc, vec1({2, MISSING, -1}), 1, red, false);
+    addstems(*f.grc, vec1({2, MISSING, -1}), 1, chartsred, false);
     auto &g = f.grc->grobjects;
     ASSERT_EQ(g.size(), 4u);
-    expectline(g[0], {1, 0, 1, 2}, 1, red);
+    expectline(g[0], {1, 0, 1, 2}, 1, chartsred);
     EXPECT_EQ(g[1].otyp, otype::Dot);
     EXPECT_EQ(g[1].x1, 1);
     EXPECT_EQ(g[1].y1, 2);
     EXPECT_EQ(g[1].tag, 1);
-    expectline(g[2], {3, 0, 3, -1}, 1, red);
+    expectline(g[2], {3, 0, 3, -1}, 1, chartsred);
     cleargraph(*f.grc);
-    addstems(*f.grc, vec1({2}), 0, red, true);
-    expectline(g[0], {0, 0, 2, 0}, 1, red);
+    addstems(*f.grc, vec1({2}), 0, chartsred, true);
+    expectline(g[0], {0, 0, 2, 0}, 1, chartsred);
     EXPECT_EQ(g[1].x1, 2);
     EXPECT_EQ(g[1].y1, 0);
 }
 
 TEST(Addsilhouette, ClosedAlongTheAxisTranslucentWithoutOutline) {
     Tgraphfixture f(520, 340);
-    addsilhouette(*f.grc, vec1({1, 2, 3}), vec1({4, MISSING, 6}), 0, red, false);
-    addsilhouette(*f.grc, vec1({1, 2, 3}), vec1({4, MISSING, 6}), 0, red, true);
-    addsilhouetteseries(*f.grc, vec1({MISSING, 2, 3}), 1, red, false);
-    addsilhouette(*f.grc, vec1({MISSING}), vec1({1}), 0, red, false); // no known point: nothing
+    addsilhouette(*f.grc, vec1({1, 2, 3}), vec1({4, MISSING, 6}), 0, chartsred, false);
+    addsilhouette(*f.grc, vec1({1, 2, 3}), vec1({4, MISSING, 6}), 0, chartsred, true);
+    addsilhouetteseries(*f.grc, vec1({MISSING, 2, 3}), 1, chartsred, false);
+    addsilhouette(*f.grc, vec1({MISSING}), vec1({1}), 0, chartsred, false); // no known point: nothing
     auto &g = f.grc->grobjects;
     ASSERT_EQ(g.size(), 3u);
     EXPECT_EQ(g[0].otyp, otype::Polygon);
@@ -109,8 +109,8 @@ TEST(Addsilhouette, ClosedAlongTheAxisTranslucentWithoutOutline) {
     EXPECT_TRUE(g[0].nostroke);
     EXPECT_TRUE(g[0].transparent);
     EXPECT_FALSE(g[0].force_nofill);
-    EXPECT_EQ(g[0].fillColor, red);
-    EXPECT_EQ(g[0].Color, red);
+    EXPECT_EQ(g[0].fillColor, chartsred);
+    EXPECT_EQ(g[0].Color, chartsred);
     EXPECT_EQ(g[1].pointlistx, (std::vector<double>{4, 6, 0, 0}));
     EXPECT_EQ(g[1].pointlisty, (std::vector<double>{1, 3, 3, 1}));
     EXPECT_EQ(g[2].pointlistx, (std::vector<double>{2, 3, 3, 2}));

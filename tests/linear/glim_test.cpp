@@ -22,7 +22,7 @@
 
 namespace {
 
-const TarrayE kX = vec1({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+const TarrayE kGlimX = vec1({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
 const TarrayE yn = vec1({2.1, 3.9, 6.2, 7.8, 10.1, 12.2, 13.8, 16.1, 18.2, 19.9});
 const TarrayE yp = vec1({0.05, 0.1, 0.12, 0.3, 0.35, 0.6, 0.55, 0.8, 0.85, 0.93});
 const TarrayE yb = vec1({0, 0.1, 0.1, 0.3, 0.4, 0.6, 0.5, 0.8, 0.9, 1});
@@ -37,48 +37,48 @@ const TarrayE y30 = vec1({1.65,  5.22,  3.73,  4.26,  6.03,  5.07,  8.56,  5.81,
                           7.84,  7.44,  8.17,  10.97, 8.47,  12.35, 13.24, 14.71, 18.26, 17.27,
                           20.53, 20.68, 18.02, 21.84, 21.92, 27.52, 28.4,  31.92, 35.55, 36.65});
 
-struct Texpected {
+struct Tglimexpected {
     const TarrayE *x, *y;
     int distrib, link;
     double slope, intercept, sea, seb, phi, deviance, loglik, G, p;
 };
 
 // Rscript tests/linear/gen_glim_reference.R
-const Texpected kR[] = {
-    {&kX, &yn, 0, 0, 1.9993939393939395, 0.033333333333333118, 0.019107736691435718, 0.11856038822712117,
+const Tglimexpected kGlimR[] = {
+    {&kGlimX, &yn, 0, 0, 1.9993939393939395, 0.033333333333333118, 0.019107736691435718, 0.11856038822712117,
      0.030121212121212191, 0.24096969696969753, -4, 10949.09557344062, 0},
-    {&kX, &yn, 0, 2, 0.1714712132968142, 1.3501909060548869, 0.016087654223049929, 0.1318969226834899,
+    {&kGlimX, &yn, 0, 2, 0.1714712132968142, 1.3501909060548869, 0.016087654223049929, 0.1318969226834899,
      1.9647254624757198, 15.717803699805758, -4, 159.98326601016333, 1.1410495733939152e-36},
-    {&kX, &yr, 0, 1, -0.039660920577699217, 0.49735165692994371, 0.00044433002883689511, 0.004210540423818957,
+    {&kGlimX, &yr, 0, 1, -0.039660920577699217, 0.49735165692994371, 0.00044433002883689511, 0.004210540423818957,
      0.0041128408522205324, 0.032902726817764259, -4, 13380.555983212986, 0},
-    {&kX, &yp, 0, 3, 0.56870666474401932, -3.3470054888677185, 0.054825029669959294, 0.33630065584193164,
+    {&kGlimX, &yp, 0, 3, 0.56870666474401932, -3.3470054888677185, 0.054825029669959294, 0.33630065584193164,
      0.002950212398063715, 0.02360169918450972, -4, 319.78995866016118, 1.6093586474212157e-71},
-    {&kX, &yn, 1, 1, -0.017579780082591007, 0.21364060119426306, 0.0034606383947426923, 0.029736505114577906,
+    {&kGlimX, &yn, 1, 1, -0.017579780082591007, 0.21364060119426306, 0.0034606383947426923, 0.029736505114577906,
      0.097709378237741729, 1.0290820122720274, -5.2660350051973257, 28.665822311258573, 8.6008369239373404e-08},
-    {&kX, &yn, 1, 0, 1.9869585468601005, 0.084174822459187323, 0.021168851918165206, 0.054848110965975562,
+    {&kGlimX, &yn, 1, 0, 1.9869585468601005, 0.084174822459187323, 0.021168851918165206, 0.054848110965975562,
      0.00049403876920856515, 0.0039934556929269553, -4.0416420145774676, 7744.3481559451448, 0},
-    {&kX, &yn, 1, 2, 0.22408619247351536, 0.99646267953964129, 0.023028725498455312, 0.14288948395946927,
+    {&kGlimX, &yn, 1, 2, 0.22408619247351536, 0.99646267953964129, 0.023028725498455312, 0.14288948395946927,
      0.043751581341864472, 0.39635978454998499, -4.5296623846910098, 78.480406813162688, 8.0795642677484679e-19},
-    {&kX, &yp, 1, 3, 0.60208509260871401, -3.5124808854259011, 0.04027813094115807, 0.14276707112263584,
+    {&kGlimX, &yp, 1, 3, 0.60208509260871401, -3.5124808854259011, 0.04027813094115807, 0.14276707112263584,
      0.020015769326551826, 0.16564856559320867, -4.1379515044037882, 349.65117312326555, 5.0477949657709367e-78},
-    {&kX, &yb, 2, 3, 0.67466074794412945, -3.9272460250652825, 0.3977060465702657, 2.4385795877743246,
-     1, 0.42137562683781732, -0.21068781341890866, 5.1541740325051997, 0.023190562965993283},
-    {&kX, &yc, 3, 2, 0.30941262087171911, -0.40126091928767366, 0.059162128743469544, 0.47676891138503336,
-     1, 2.9039284104307068, -1.4519642052153534, 33.788943449416749, 6.142698536851648e-09},
-    {&kX, &yc2, 3, 0, 1.0456684447080651, 0.048823554105642354, 0.22589941550692696, 0.98662997149372889,
-     1, 3.3933081206016897, -1.6966540603008449, 21.198764198491723, 4.140313891867829e-06},
-    {&kX, &yc2, 3, 1, -0.03541884016966803, 0.4228887118505763, 0.0097588525997475851, 0.09108239754292427,
-     1, 3.1354771846567271, -1.5677385923283635, 21.456595134436682, 3.6192903329295372e-06},
-    {&kX, &yp, 3, 3, 0.58661916354805765, -3.4457478867282947, 0.56566965313229034, 2.8442975530043233,
-     1, 0.053500924937740418, -0.026750462468870209, 2.3025578329747365, 0.12916114507786849},
+    {&kGlimX, &yb, 2, 3, 0.67466074794412945, -3.9272460250652825, 0.3977060465702657, 2.4385795877743246, 1,
+     0.42137562683781732, -0.21068781341890866, 5.1541740325051997, 0.023190562965993283},
+    {&kGlimX, &yc, 3, 2, 0.30941262087171911, -0.40126091928767366, 0.059162128743469544, 0.47676891138503336, 1,
+     2.9039284104307068, -1.4519642052153534, 33.788943449416749, 6.142698536851648e-09},
+    {&kGlimX, &yc2, 3, 0, 1.0456684447080651, 0.048823554105642354, 0.22589941550692696, 0.98662997149372889, 1,
+     3.3933081206016897, -1.6966540603008449, 21.198764198491723, 4.140313891867829e-06},
+    {&kGlimX, &yc2, 3, 1, -0.03541884016966803, 0.4228887118505763, 0.0097588525997475851, 0.09108239754292427, 1,
+     3.1354771846567271, -1.5677385923283635, 21.456595134436682, 3.6192903329295372e-06},
+    {&kGlimX, &yp, 3, 3, 0.58661916354805765, -3.4457478867282947, 0.56566965313229034, 2.8442975530043233, 1,
+     0.053500924937740418, -0.026750462468870209, 2.3025578329747365, 0.12916114507786849},
     {&kX30, &y30, 0, 2, 0.077347094721378101, 1.263205233094481, 0.0027488791505806951, 0.069503049419723767,
      2.3899136300487447, 66.917581641364848, -14, 1152.3506388398075, 1.3835977345287603e-252},
 };
 
-class GlimAgainstR : public ::testing::TestWithParam<Texpected> {};
+class GlimAgainstR : public ::testing::TestWithParam<Tglimexpected> {};
 
 // Within 1e-6 relative of R's, p within 1e-6 of its logarithm.
-void expectR(const Tglmresult &r, const Texpected &e) {
+void expectR(const Tglmresult &r, const Tglimexpected &e) {
     for (auto [got, want] : {std::pair{r.slope, e.slope}, {r.intercept, e.intercept}, {r.sea, e.sea}, {r.seb, e.seb},
                              {r.phi, e.phi}, {r.deviance, e.deviance}, {r.loglik, e.loglik}, {r.G, e.G}})
         EXPECT_TRUE(near(got, want, 1e-6, 0));
@@ -86,7 +86,7 @@ void expectR(const Tglmresult &r, const Texpected &e) {
 }
 
 TEST_P(GlimAgainstR, CoefficientsErrorsDispersionDevianceAndG) {
-    const Texpected &e = GetParam();
+    const Tglimexpected &e = GetParam();
     Tdialogrecorder rec;
     const auto d = static_cast<Tglmdistrib>(e.distrib);
     const auto l = static_cast<Tglmlink>(e.link);
@@ -96,7 +96,7 @@ TEST_P(GlimAgainstR, CoefficientsErrorsDispersionDevianceAndG) {
     expectR(r, e);
 }
 
-std::string casename(const ::testing::TestParamInfo<Texpected> &info) {
+std::string casename(const ::testing::TestParamInfo<Tglimexpected> &info) {
     return std::string(distribname(static_cast<Tglmdistrib>(info.param.distrib))) +
            linkname(static_cast<Tglmlink>(info.param.link)) + (info.param.x == &kX30 ? "ThirtyPoints" : "");
 }
@@ -110,7 +110,7 @@ std::string casename(const ::testing::TestParamInfo<Texpected> &info) {
 // p and log likelihood; the iteration stops at the same step, so these are
 // the plain run's numbers to rounding, and R's to its tolerance.
 TEST_P(GlimAgainstR, SameFitForDataTimesAPowerOfTwo) {
-    const Texpected &e = GetParam();
+    const Tglimexpected &e = GetParam();
     const auto d = static_cast<Tglmdistrib>(e.distrib);
     const auto l = static_cast<Tglmlink>(e.link);
     const bool yunit = e.distrib <= 1 && l != Tglmlink::logit;
@@ -144,7 +144,7 @@ TEST_P(GlimAgainstR, SameFitForDataTimesAPowerOfTwo) {
             EXPECT_TRUE(near(got, want, 1e-15, 0));
         if (k == 37) {
             // A scale a double holds throughout: R's figures in the new units.
-            Texpected s = e;
+            Tglimexpected s = e;
             s.slope = std::ldexp(e.slope, ee - k);
             s.sea = std::ldexp(e.sea, ee - k);
             s.intercept = yunit && l == Tglmlink::log ? e.intercept + k * std::log(2.0) : std::ldexp(e.intercept, ee);
@@ -160,7 +160,7 @@ TEST_P(GlimAgainstR, SameFitForDataTimesAPowerOfTwo) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FamiliesAndLinks, GlimAgainstR, ::testing::ValuesIn(kR), casename);
+INSTANTIATE_TEST_SUITE_P(FamiliesAndLinks, GlimAgainstR, ::testing::ValuesIn(kGlimR), casename);
 
 TEST(GlimFit, YOutsideTheDomainIsRefusedAtTheFirstOffendingValue) {
     struct {
@@ -200,8 +200,8 @@ TEST(GlimFit, YOutsideTheDomainIsRefusedAtTheFirstOffendingValue) {
     }
     // Zeros that are in the domain: Poisson with the log link, Binomial's ends.
     Tdialogrecorder rec;
-    EXPECT_EQ(glmfit(kX, yc, Tglmdistrib::poisson, Tglmlink::log).err, Tglmerror::none);
-    EXPECT_EQ(glmfit(kX, yb, Tglmdistrib::binomial, Tglmlink::logit).err, Tglmerror::none);
+    EXPECT_EQ(glmfit(kGlimX, yc, Tglmdistrib::poisson, Tglmlink::log).err, Tglmerror::none);
+    EXPECT_EQ(glmfit(kGlimX, yb, Tglmdistrib::binomial, Tglmlink::logit).err, Tglmerror::none);
     EXPECT_TRUE(rec.shown().empty());
 }
 
@@ -241,7 +241,7 @@ TEST(GlimFit, CountsNearTheLargestDoubleGiveAPOfZero) {
     for (int i = 1; i < y.length(); ++i)
         y[i] = std::ldexp(y[i], 600);
     Tdialogrecorder rec;
-    const Tglmresult r = glmfit(kX, y, Tglmdistrib::poisson, Tglmlink::identity);
+    const Tglmresult r = glmfit(kGlimX, y, Tglmdistrib::poisson, Tglmlink::identity);
     ASSERT_EQ(r.err, Tglmerror::none) << rec.lasttext();
     EXPECT_TRUE(near(r.intercept, std::ldexp(0.048823554630187449, 600), 1e-6, 0));
     EXPECT_TRUE(near(r.slope, std::ldexp(1.045668444612693371, 600), 1e-6, 0));
@@ -251,8 +251,8 @@ TEST(GlimFit, CountsNearTheLargestDoubleGiveAPOfZero) {
 
 TEST(GlimFit, BinomialAlwaysFitsTheLogit) {
     Tdialogrecorder rec;
-    const Tglmresult a = glmfit(kX, yb, Tglmdistrib::binomial, Tglmlink::identity);
-    const Tglmresult b = glmfit(kX, yb, Tglmdistrib::binomial, Tglmlink::logit);
+    const Tglmresult a = glmfit(kGlimX, yb, Tglmdistrib::binomial, Tglmlink::identity);
+    const Tglmresult b = glmfit(kGlimX, yb, Tglmdistrib::binomial, Tglmlink::logit);
     EXPECT_EQ(a.link, Tglmlink::logit);
     EXPECT_EQ(a.slope, b.slope);
 }
@@ -277,7 +277,7 @@ TEST(GlimFit, OneHundredIterationsAreNotConvergedNinetyNineAre) {
             b[2][1] = 2;
             return true;
         });
-        const Tglmresult r = glmfit(kX, yn, Tglmdistrib::normal, Tglmlink::identity, solver);
+        const Tglmresult r = glmfit(kGlimX, yn, Tglmdistrib::normal, Tglmlink::identity, solver);
         EXPECT_EQ(calls, last);
         if (last == 100) {
             EXPECT_EQ(r.err, Tglmerror::notconverged);
@@ -295,7 +295,7 @@ TEST(GlimFit, ASolverFailureStopsTheFitAtOnceWithTheFitsMessage) {
     Tdialogrecorder rec;
     int calls = 0;
     const auto solver = plannedsolver(calls, [](int call, TarrayDD &) { return call < 2; });
-    const Tglmresult r = glmfit(kX, yc, Tglmdistrib::poisson, Tglmlink::log, solver);
+    const Tglmresult r = glmfit(kGlimX, yc, Tglmdistrib::poisson, Tglmlink::log, solver);
     EXPECT_EQ(r.err, Tglmerror::solver);
     EXPECT_EQ(calls, 2);
     ASSERT_FALSE(rec.errors().empty());
@@ -310,7 +310,7 @@ TEST(GlimFit, AFitWorseThanTheInterceptAloneShowsGZeroAndPOne) {
         b[1][1] = b[2][1] = 0;
         return true;
     });
-    const Tglmresult r = glmfit(kX, yn, Tglmdistrib::normal, Tglmlink::identity, solver);
+    const Tglmresult r = glmfit(kGlimX, yn, Tglmdistrib::normal, Tglmlink::identity, solver);
     ASSERT_EQ(r.err, Tglmerror::none);
     EXPECT_EQ(r.G, 0);
     EXPECT_EQ(r.p, 1);
@@ -327,14 +327,14 @@ TEST(GlimFit, MeansLeavingTheDomainStopTheFit) {
         b[2][1] = 16; // eta = 0 at x = 1
         return true;
     });
-    EXPECT_EQ(glmfit(kX, yr, Tglmdistrib::normal, Tglmlink::reciprocal, atzero).err, Tglmerror::outofrange);
+    EXPECT_EQ(glmfit(kGlimX, yr, Tglmdistrib::normal, Tglmlink::reciprocal, atzero).err, Tglmerror::outofrange);
     calls = 0;
     const auto below = plannedsolver(calls, [](int, TarrayDD &b) {
         b[1][1] = -5;
         b[2][1] = 32; // mu = -3 at x = 1
         return true;
     });
-    EXPECT_EQ(glmfit(kX, yn, Tglmdistrib::gamma, Tglmlink::identity, below).err, Tglmerror::outofrange);
+    EXPECT_EQ(glmfit(kGlimX, yn, Tglmdistrib::gamma, Tglmlink::identity, below).err, Tglmerror::outofrange);
     ASSERT_EQ(rec.errors().size(), 2u);
     EXPECT_EQ(rec.errors()[0], "IRLS failed: fitted mean outside the valid range");
     EXPECT_EQ(rec.errors()[1], "IRLS failed: fitted mean outside the valid range");

@@ -24,21 +24,23 @@ namespace {
 
 #include "linmodcompare_reference.inc"
 
-struct Tdata {
+struct Tlinmodbootdata {
     TarrayE x, y;
 };
 
 // The pairs of the generator, by its letters.
-const std::map<char, Tdata> &pairdata() {
-    static const std::map<char, Tdata> data{
-        {'A', {vec1({1.2, 2.5, 3.1, 4.8, 6.0, 7.3, 8.1, 9.4, 10.2, 11.7, 12.5, 13.9}),
-               vec1({2.9, 5.1, 6.8, 9.7, 12.9, 14.2, 15.1, 19.8, 20.3, 24.9, 25.2, 29.6})}},
+const std::map<char, Tlinmodbootdata> &pairdata() {
+    static const std::map<char, Tlinmodbootdata> data{
+        {'A',
+         {vec1({1.2, 2.5, 3.1, 4.8, 6.0, 7.3, 8.1, 9.4, 10.2, 11.7, 12.5, 13.9}),
+          vec1({2.9, 5.1, 6.8, 9.7, 12.9, 14.2, 15.1, 19.8, 20.3, 24.9, 25.2, 29.6})}},
         {'B', {vec1({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), vec1({3.1, 4.0, 6.2, 7.1, 8.8, 11.5, 12.2, 14.9, 15.1, 17.6})}},
         {'C', {vec1({2, 4, 5, 7, 8, 11, 13, 14}), vec1({5.2, 8.1, 11.9, 13.8, 17.5, 22.1, 27.9, 28.8})}},
-        {'D', {vec1({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}),
-               vec1({1.1, 5.9, 10.2, 16.1, 19.8, 25.3, 29.9, 35.2, 39.8, 45.1})}},
-        {'N', {vec1({3.1, 4.7, 1.2, 8.8, 6.5, 9.9, 2.2, 7.4, 5.5, 10.8, 12.1, 11.4, 13.3, 0.7, 14.6}),
-               vec1({10.2, 9.1, 12.5, 8.7, 11.9, 7.2, 9.8, 10.9, 8.1, 9.5, 6.8, 10.4, 7.7, 11.1, 8.9})}},
+        {'D',
+         {vec1({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), vec1({1.1, 5.9, 10.2, 16.1, 19.8, 25.3, 29.9, 35.2, 39.8, 45.1})}},
+        {'N',
+         {vec1({3.1, 4.7, 1.2, 8.8, 6.5, 9.9, 2.2, 7.4, 5.5, 10.8, 12.1, 11.4, 13.3, 0.7, 14.6}),
+          vec1({10.2, 9.1, 12.5, 8.7, 11.9, 7.2, 9.8, 10.9, 8.1, 9.5, 6.8, 10.4, 7.7, 11.1, 8.9})}},
         {'M', {vec1({1, 2, 3, 4, 5, 6, 7, 8}), vec1({9.5, 8.7, 8.9, 7.1, 6.8, 6.0, 4.9, 4.2})}},
         {'S', {vec1({3, 10, 3}), vec1({3, 1, 3})}},
         {'T', {vec1({3, 7, 6}), vec1({8, 1, 10})}},
@@ -47,7 +49,7 @@ const std::map<char, Tdata> &pairdata() {
 }
 
 // Deviates from a fixed list, repeated.
-Trunhooks stubhooks(std::vector<double> u) {
+Trunhooks linmodbootstubhooks(std::vector<double> u) {
     Trunhooks h;
     h.uniforms = [u, k = std::size_t(0)](double *out, int32_t count) mutable {
         for (int32_t i = 0; i < count; ++i)
@@ -65,14 +67,14 @@ Tlinmodoptions options(Tlinmethod m, bool zero = false, int threads = 1) {
     return o;
 }
 
-Tlinfit fit(const Tdata &d, const Tlinmodoptions &o, const Trunhooks &hooks = {}) {
+Tlinfit linmodbootfit(const Tlinmodbootdata &d, const Tlinmodoptions &o, const Trunhooks &hooks = {}) {
     return oneregress(d.x, d.y, d.x.length() - 1, o, hooks);
 }
 
 std::vector<Tlinfit> fits(const char *letters, const Tlinmodoptions &o) {
     std::vector<Tlinfit> f;
     for (const char *c = letters; *c != '\0'; ++c)
-        f.push_back(fit(pairdata().at(*c), o));
+        f.push_back(linmodbootfit(pairdata().at(*c), o));
     return f;
 }
 
@@ -108,11 +110,11 @@ TEST(Linbootstrap, BasicIntervalAgreesWithBootCiAndIsOffCentreForSkewedReplicate
 TEST(Linbootstrap, StubDeviatesGiveKnownResamples) {
     // Deviates 0, .3, .6, .9 pick rows 1, 2, 3, 4 (the data as they are);
     // then 0, 0, .6, .9 rows 1, 1, 3, 4.
-    const Tdata d{vec1({1, 2, 4, 7}), vec1({2, 3, 7, 8})};
+    const Tlinmodbootdata d{vec1({1, 2, 4, 7}), vec1({2, 3, 7, 8})};
     double a1, b1, a2, b2;
     lsline({1, 2, 4, 7}, {2, 3, 7, 8}, a1, b1);
     lsline({1, 1, 4, 7}, {2, 2, 7, 8}, a2, b2);
-    const Trunhooks h = stubhooks({0, .3, .6, .9, 0, 0, .6, .9});
+    const Trunhooks h = linmodbootstubhooks({0, .3, .6, .9, 0, 0, .6, .9});
     const Tlinbootstrap b = linbootstrap(d.x, d.y, 4, b1, a1, options(Tlinmethod::ols), h);
     EXPECT_FALSE(b.failed);
     EXPECT_EQ(b.attempts, 1999);
@@ -130,9 +132,9 @@ TEST(Linbootstrap, StubDeviatesGiveKnownResamples) {
 }
 
 TEST(Linbootstrap, SeededRunsRepeatAndThreadsChangeNothing) {
-    const Tdata &d = pairdata().at('A');
+    const Tlinmodbootdata &d = pairdata().at('A');
     for (Tlinmethod m : {Tlinmethod::ols, Tlinmethod::rma, Tlinmethod::ma, Tlinmethod::robust}) {
-        const Tlinfit f = fit(d, options(m));
+        const Tlinfit f = linmodbootfit(d, options(m));
         ASSERT_FALSE(f.error);
         auto run = [&](int threads) {
             setrandomseed(-7);
@@ -155,14 +157,14 @@ TEST(Linbootstrap, ResamplesWithoutALineAreDrawnAgainUpToTheLimit) {
     setrandomseed(-3);
     // RMA on 3 points: a resample of one point three times (1 in 9) has no
     // spread and is drawn again; 1999 replicates still come.
-    const Tdata three{vec1({1, 2, 3}), vec1({1, 3, 2})};
+    const Tlinmodbootdata three{vec1({1, 2, 3}), vec1({1, 3, 2})};
     const Tlinbootstrap rma = linbootstrap(three.x, three.y, 3, 0.5, 0.5, options(Tlinmethod::rma), {});
     EXPECT_FALSE(rma.failed);
     EXPECT_EQ(rma.slopes.size(), 1999u);
     EXPECT_GT(rma.attempts, 2050);
     EXPECT_LT(rma.attempts, 2500);
     // FAST-LTS needs 5 points: every resample of 4 fails, 9998 are drawn.
-    const Tdata four{vec1({1, 2, 3, 4}), vec1({1, 3, 2, 5})};
+    const Tlinmodbootdata four{vec1({1, 2, 3, 4}), vec1({1, 3, 2, 5})};
     const Tlinbootstrap robust = linbootstrap(four.x, four.y, 4, 0, 1, options(Tlinmethod::robust), {});
     EXPECT_TRUE(robust.failed);
     EXPECT_EQ(robust.attempts, 9998);
@@ -174,7 +176,7 @@ TEST(Linbootstrap, ResamplesWithoutALineAreDrawnAgainUpToTheLimit) {
 TEST(Linbootstrap, FailedBootstrapOfAFittedPairLeavesNoIntervals) {
     // Every resample repeats row 2: no least-squares line, yet the pair
     // itself is fitted.
-    const Tlinfit f = fit(pairdata().at('A'), options(Tlinmethod::ols), stubhooks({0.1}));
+    const Tlinfit f = linmodbootfit(pairdata().at('A'), options(Tlinmethod::ols), linmodbootstubhooks({0.1}));
     EXPECT_FALSE(f.error);
     EXPECT_EQ(f.messages, std::vector<std::string>{"Bootstrapping failed"});
     EXPECT_NE(f.slope, MISSING);
@@ -183,7 +185,7 @@ TEST(Linbootstrap, FailedBootstrapOfAFittedPairLeavesNoIntervals) {
     EXPECT_EQ(f.interceptlo, MISSING);
     EXPECT_EQ(f.intercepthi, MISSING);
     // Prais-Winsten has no bootstrap at all.
-    const Tlinfit p = fit(pairdata().at('A'), options(Tlinmethod::prais), stubhooks({0.1}));
+    const Tlinfit p = linmodbootfit(pairdata().at('A'), options(Tlinmethod::prais), linmodbootstubhooks({0.1}));
     EXPECT_TRUE(p.messages.empty());
     EXPECT_EQ(p.slopelo, MISSING);
 }
@@ -191,17 +193,17 @@ TEST(Linbootstrap, FailedBootstrapOfAFittedPairLeavesNoIntervals) {
 TEST(Linbootstrap, StoppedRunSaysSo) {
     Trunhooks h;
     h.progress = [](int) { return false; };
-    const Tdata &d = pairdata().at('A');
+    const Tlinmodbootdata &d = pairdata().at('A');
     const Tlinbootstrap b = linbootstrap(d.x, d.y, 12, 0, 2, options(Tlinmethod::ols), h);
     EXPECT_TRUE(b.stopped);
     EXPECT_EQ(b.slopelo, MISSING);
-    EXPECT_TRUE(fit(d, options(Tlinmethod::ols), h).stopped);
+    EXPECT_TRUE(linmodbootfit(d, options(Tlinmethod::ols), h).stopped);
 }
 
 TEST(Linband, BandsAgreeWithPredictAndTheConfidenceBandIsNarrowestAtTheMean) {
-    const Tdata &d = pairdata().at('A');
+    const Tlinmodbootdata &d = pairdata().at('A');
     for (const Tbandreference &r : kBands) {
-        const Tlinfit f = fit(d, options(Tlinmethod::ols, r.zero));
+        const Tlinfit f = linmodbootfit(d, options(Tlinmethod::ols, r.zero));
         const Tlinband band = linband(f, r.zero, r.forecast);
         for (std::size_t i = 0; i <= 10; ++i) {
             // studentinv's Cornish-Fisher expansion at 10 or 11 df is good to
@@ -212,7 +214,7 @@ TEST(Linband, BandsAgreeWithPredictAndTheConfidenceBandIsNarrowestAtTheMean) {
         EXPECT_DOUBLE_EQ(band.x[0], 1.2);
         EXPECT_DOUBLE_EQ(band.x[10], 13.9);
     }
-    const Tlinfit f = fit(d, options(Tlinmethod::ols));
+    const Tlinfit f = linmodbootfit(d, options(Tlinmethod::ols));
     const Tlinband band = linband(f, false, false);
     std::size_t narrowest = 0, nearest = 0;
     for (std::size_t i = 0; i <= 10; ++i) {
@@ -321,12 +323,12 @@ TEST(Slopecompare, HugeAndTinyPairsCompareAsThePlainOnes) {
         auto scaledfits = [&](const char *letters, const Tlinmodoptions &o) {
             std::vector<Tlinfit> f;
             for (const char *c = letters; *c != '\0'; ++c) {
-                Tdata d = pairdata().at(*c);
+                Tlinmodbootdata d = pairdata().at(*c);
                 for (int i = 1; i < d.x.length(); ++i) {
                     d.x[i] = std::ldexp(d.x[i], k);
                     d.y[i] = std::ldexp(d.y[i], k);
                 }
-                f.push_back(fit(d, o));
+                f.push_back(linmodbootfit(d, o));
             }
             return f;
         };

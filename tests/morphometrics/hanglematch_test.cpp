@@ -24,7 +24,7 @@ namespace {
 #include "hanglematch_reference.inc"
 
 using cplx = std::complex<double>;
-constexpr double pi = std::numbers::pi;
+constexpr double hanglematchpi = std::numbers::pi;
 constexpr int NCOEFF = 25, NCOLS = 23, NFFT = 1024;
 
 // Outline coefficients, harmonic 2 first (spectrum index 3).
@@ -44,7 +44,7 @@ Toutline stepped(const Toutline &a, int steps) {
     for (std::size_t c = 0; c < a.size(); ++c) {
         int j = static_cast<int>(c + 2) * steps % NFFT;
         j += j < 0 ? NFFT : 0;
-        b[c] = a[c] * cplx(std::cos(2.0 * pi * j / NFFT), std::sin(2.0 * pi * j / NFFT));
+        b[c] = a[c] * cplx(std::cos(2.0 * hanglematchpi * j / NFFT), std::sin(2.0 * hanglematchpi * j / NFFT));
     }
     return b;
 }
@@ -119,8 +119,8 @@ TEST(Hanglematchdist, LeastDistanceAndAngleAgreeWithAGridRefinedBySciPy) {
         DIST(NCOEFF, 1, 2, t.re, t.im, dmin, smin);
         EXPECT_TRUE(near(dmin, rc.dmin, 0.0, 1e-9));
         EXPECT_TRUE(near(smin, rc.smin, 0.0, 1e-6));
-        EXPECT_GT(smin, -pi);
-        EXPECT_LE(smin, pi);
+        EXPECT_GT(smin, -hanglematchpi);
+        EXPECT_LE(smin, hanglematchpi);
     }
 }
 
@@ -161,7 +161,7 @@ TEST(Hanglematchdist, WeightedMeanOfTurnedColumnsByHand) {
     im[4][1] = 1.0;
     re[3][2] = 2.0;
     re[4][2] = 1.0;
-    CMEAN(4, 1, 2, re, im, 0.25, 0.75, pi / 2, -pi / 4);
+    CMEAN(4, 1, 2, re, im, 0.25, 0.75, hanglematchpi / 2, -hanglematchpi / 4);
     const double h = 0.75 / std::numbers::sqrt2;
     EXPECT_TRUE(near(re[3][1], -0.25, 0.0, 1e-15));
     EXPECT_TRUE(near(im[3][1], -1.5, 0.0, 1e-15));
@@ -552,15 +552,15 @@ void expectclosedandcentred(const Thangleshape &s) {
     double len = 0.0;
     for (int i = 2; i <= NFFT + 1; ++i)
         len += std::hypot(s.X[i] - s.X[i - 1], s.Y[i] - s.Y[i - 1]);
-    EXPECT_TRUE(near(len, 2 * pi, 1e-4, 0.0));
+    EXPECT_TRUE(near(len, 2 * hanglematchpi, 1e-4, 0.0));
     EXPECT_EQ(s.endx * s.endx + s.endy * s.endy + 1.0, 1.0);
 }
 
 TEST(Hanglematchshape, ProcrustesDisparityAsSciPy) {
     std::vector<double> cx, cy;
     for (int i = 0; i < NFFT; ++i) {
-        cx.push_back(std::cos(2 * pi * i / NFFT));
-        cy.push_back(std::sin(2 * pi * i / NFFT));
+        cx.push_back(std::cos(2 * hanglematchpi * i / NFFT));
+        cy.push_back(std::sin(2 * hanglematchpi * i / NFFT));
     }
     EXPECT_TRUE(near(procrustesdisparity(ellipsex, ellipsey, cx, cy), circledisparity, 1e-12, 1e-15));
 }

@@ -16,10 +16,11 @@
 
 namespace {
 
-const Rows kX = {{2.1, 3.4, 1.0}, {3.3, 5.2, 2.2}, {4.0, 4.1, 4.5}, {3.1, 6.3, 2.0}, {5.2, 5.0, 3.1}, {2.7, 4.4, 2.9},
-                 {6.1, 7.7, 3.0}, {5.0, 9.1, 5.2}, {7.3, 8.0, 4.1}, {6.2, 6.4, 6.6}, {8.0, 9.9, 4.3}, {6.6, 7.1, 5.5},
-                 {7.7, 8.8, 3.6}, {4.4, 2.0, 8.1}, {5.1, 3.6, 7.0}, {3.0, 4.2, 9.3}, {6.5, 2.2, 8.4}, {4.9, 3.9, 6.2}};
-const std::vector<int> kG = {1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3};
+const Rows kBoxmX = {{2.1, 3.4, 1.0}, {3.3, 5.2, 2.2}, {4.0, 4.1, 4.5}, {3.1, 6.3, 2.0}, {5.2, 5.0, 3.1},
+                     {2.7, 4.4, 2.9}, {6.1, 7.7, 3.0}, {5.0, 9.1, 5.2}, {7.3, 8.0, 4.1}, {6.2, 6.4, 6.6},
+                     {8.0, 9.9, 4.3}, {6.6, 7.1, 5.5}, {7.7, 8.8, 3.6}, {4.4, 2.0, 8.1}, {5.1, 3.6, 7.0},
+                     {3.0, 4.2, 9.3}, {6.5, 2.2, 8.4}, {4.9, 3.9, 6.2}};
+const std::vector<int> kBoxmG = {1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3};
 
 bool run(const Tmyarray &a, const Trunhooks &hooks, Tboxmresult &r) {
     return boxm(a.arr, a.numrows, a.numcolumns, a.group1nums, a.numgroups1, hooks, r);
@@ -36,7 +37,7 @@ class BoxMAtScale : public ::testing::TestWithParam<int> {};
 
 TEST_P(BoxMAtScale, MatchesTheFormulasInR) {
     Tdialogrecorder rec;
-    const Tmyarray a = selection(scaledrows(kX, GetParam()), kG);
+    const Tmyarray a = selection(scaledrows(kBoxmX, GetParam()), kBoxmG);
     ASSERT_TRUE(boxmcheck(a));
     Tboxmresult r;
     ASSERT_TRUE(run(a, libraryhooks(), r)) << rec.lasttext();
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, BoxMAtScale, ::testing::Values(0, 600, -600, 90
 // (0.97835, gen_mvtests_reference.R), and the same seed gives the same p.
 TEST(BoxM, SeededMonteCarloPAgreesWithRAndRepeats) {
     Tdialogrecorder rec;
-    const Tmyarray a = selection(kX, kG);
+    const Tmyarray a = selection(kBoxmX, kBoxmG);
     Tboxmresult r, again;
     setrandomseed(-2);
     ASSERT_TRUE(run(a, libraryhooks(), r));
@@ -75,7 +76,7 @@ TEST(BoxM, SeededMonteCarloPAgreesWithRAndRepeats) {
 // p = (c + 1)/2000 = 1; progress is heard after every permutation.
 TEST(BoxM, MonteCarloPFromAStubSource) {
     Tdialogrecorder rec;
-    const Tmyarray a = selection(kX, kG);
+    const Tmyarray a = selection(kBoxmX, kBoxmG);
     Trunhooks same;
     same.randomindex = [](int32_t k) { return k - 1; };
     int progress = 0, last = -1;
@@ -167,16 +168,18 @@ TEST_P(BoxmRefusal, ShowsItsMessage) {
     expectrefused(GetParam(), [](const Tmyarray &a, bool) { return boxmcheck(a); });
 }
 
-const Trefusal kRefusals[] = {
+const Trefusal kBoxmRefusals[] = {
     {"three rows", {{1, 2}, {2, 3}, {3, 1}}, {1, 2, 2}, "At least 4 rows and 2 columns required"},
     {"one variable", {{1}, {2}, {3}, {4}}, {1, 1, 2, 2}, "At least 4 rows and 2 columns required"},
     {"no group column", {{1, 2}, {2, 3}, {3, 1}, {4, 4}}, {}, "At least two groups required"},
     // Counted in N with its label shuffled, such a row would change M.
-    {"a row without group", {{1, 2}, {2, 3}, {3, 1}, {4, 4}, {5, 1}}, {1, 1, 2, 2, 0},
+    {"a row without group",
+     {{1, 2}, {2, 3}, {3, 1}, {4, 4}, {5, 1}},
+     {1, 1, 2, 2, 0},
      "Group column can not contain unknown values"},
     {"a missing cell", {{1, 2}, {2, 3}, {MISSING, 1}, {4, 4}}, {1, 1, 2, 2}, "Missing values not allowed (row r3)"},
 };
 
-INSTANTIATE_TEST_SUITE_P(InOrder, BoxmRefusal, ::testing::ValuesIn(kRefusals));
+INSTANTIATE_TEST_SUITE_P(InOrder, BoxmRefusal, ::testing::ValuesIn(kBoxmRefusals));
 
 } // namespace

@@ -29,7 +29,7 @@ const Rows kY = {
     {-0.6924, -0.9721, -0.5769}, {0.8838, 4.291, 0.4971},   {-0.6122, 1.394, -0.5008}, {1.0411, 1.2924, 0.5179},
     {0.191, 0.4067, -0.5982},   {1.6971, 1.7918, 0.3564},   {-1.6182, 0.0551, 1.2577}, {-2.7363, -1.516, 1.1155}};
 
-void near(double got, double want, double rel, const char *what) {
+void multinormnear(double got, double want, double rel, const char *what) {
     EXPECT_NEAR(got, want, rel * std::fabs(want)) << what;
 }
 
@@ -43,18 +43,18 @@ TEST_P(MultivariateNormalityAtScale, MatchesR) {
     Tmultinormresult r;
     ASSERT_TRUE(multinorm(a, false, r));
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
-    near(r.b1p, 0.81424214868295808, 1e-9, "b1p");
-    near(r.b2p, 12.70871651372002908, 1e-9, "b2p");
-    near(r.A, 5.4282809912197196, 1e-9, "A");
+    multinormnear(r.b1p, 0.81424214868295808, 1e-9, "b1p");
+    multinormnear(r.b2p, 12.70871651372002908, 1e-9, "b2p");
+    multinormnear(r.A, 5.4282809912197196, 1e-9, "A");
     EXPECT_EQ(r.df, 10);
-    near(r.pA, 0.86079639386423756, 2e-6, "p A");
-    near(r.Ac, 6.0569996123546614, 1e-9, "A_c");
-    near(r.pAc, 0.8104518531149818, 2e-6, "p A_c");
-    near(r.z, -1.3228731375934855, 1e-9, "z");
-    near(r.pz, 0.18587756985328202, 3e-7, "p z");
+    multinormnear(r.pA, 0.86079639386423756, 2e-6, "p A");
+    multinormnear(r.Ac, 6.0569996123546614, 1e-9, "A_c");
+    multinormnear(r.pAc, 0.8104518531149818, 2e-6, "p A_c");
+    multinormnear(r.z, -1.3228731375934855, 1e-9, "z");
+    multinormnear(r.pz, 0.18587756985328202, 3e-7, "p z");
     ASSERT_TRUE(r.omnibus);
-    near(r.Ep, 3.9589730763418771, 1e-9, "E_p");
-    near(r.pE, 0.68222861081337305, 2e-6, "p E");
+    multinormnear(r.Ep, 3.9589730763418771, 1e-9, "E_p");
+    multinormnear(r.pE, 0.68222861081337305, 2e-6, "p E");
     EXPECT_GE(r.Ac, r.A);
 }
 
@@ -71,8 +71,8 @@ TEST(MultivariateNormality, VariablesOfVeryDifferentSpread) {
     Tmultinormresult r;
     ASSERT_TRUE(multinorm(selection(y), false, r)) << rec.lasttext();
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
-    near(r.b1p, 0.81424214868295808, 1e-9, "b1p");
-    near(r.b2p, 12.70871651372002908, 1e-9, "b2p");
+    multinormnear(r.b1p, 0.81424214868295808, 1e-9, "b1p");
+    multinormnear(r.b2p, 12.70871651372002908, 1e-9, "b2p");
 }
 
 // The zero-variance test goes with each variable's own size: a variable in
@@ -86,8 +86,8 @@ TEST(MultivariateNormality, AVariableFarSmallerThanTheOthersKeepsItsVariance) {
     Tmultinormresult r;
     ASSERT_TRUE(multinorm(selection(y), false, r)) << rec.lasttext();
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
-    near(r.b1p, 0.81424214868295808, 1e-9, "b1p");
-    near(r.b2p, 12.70871651372002908, 1e-9, "b2p");
+    multinormnear(r.b1p, 0.81424214868295808, 1e-9, "b1p");
+    multinormnear(r.b2p, 12.70871651372002908, 1e-9, "b2p");
 }
 
 // Four rows: Mardia's tests, the omnibus not (n <= 7); eight rows: both.
@@ -144,22 +144,31 @@ TEST_P(MultinormRefusal, ShowsItsMessage) {
     });
 }
 
-const Trefusal kRefusals[] = {
+const Trefusal kMultinormRefusals[] = {
     {"three rows", {{1, 2}, {2, 3}, {3, 1}}, {}, "At least 4 rows and 2 columns required"},
     {"one variable", {{1}, {2}, {3}, {4}}, {}, "At least 4 rows and 2 columns required"},
     {"a missing cell", {{1, 2}, {2, 3}, {3, 1}, {MISSING, 4}}, {}, "Missing values not allowed (row r4)"},
     {"a constant column", {{1, 2}, {2, 2}, {3, 2}, {5, 2}}, {}, "Data contains column with zero variance"},
     // Its mean is not 0.1 in binary: centring leaves rounding, no variance.
-    {"a constant column of tenths", {{1, 0.1}, {2, 0.1}, {3, 0.1}, {5, 0.1}, {4, 0.1}, {7, 0.1}, {6, 0.1}}, {},
+    {"a constant column of tenths",
+     {{1, 0.1}, {2, 0.1}, {3, 0.1}, {5, 0.1}, {4, 0.1}, {7, 0.1}, {6, 0.1}},
+     {},
      "Data contains column with zero variance"},
-    {"two identical columns", {{1, 1, 3}, {2, 2, 1}, {4, 4, 2}, {3, 3, 5}, {6, 6, 1}}, {},
+    {"two identical columns",
+     {{1, 1, 3}, {2, 2, 1}, {4, 4, 2}, {3, 3, 5}, {6, 6, 1}},
+     {},
      "Data do not have full rank. Suggest run test on PCA scores, first 2 axes"},
-    {"identical pair of two", {{1, 1}, {2, 2}, {4, 4}, {3, 3}, {6, 6}}, {},
+    {"identical pair of two",
+     {{1, 1}, {2, 2}, {4, 4}, {3, 3}, {6, 6}},
+     {},
      "Data do not have full rank. Suggest run test on PCA scores, first 1 axes"},
-    {"within groups with a row without group", {{1, 2}, {2, 3}, {3, 1}, {4, 4}, {5, 1}}, {1, 1, 2, 2, 0},
-     "Group column can not contain unknown values", true},
+    {"within groups with a row without group",
+     {{1, 2}, {2, 3}, {3, 1}, {4, 4}, {5, 1}},
+     {1, 1, 2, 2, 0},
+     "Group column can not contain unknown values",
+     true},
 };
 
-INSTANTIATE_TEST_SUITE_P(InOrder, MultinormRefusal, ::testing::ValuesIn(kRefusals));
+INSTANTIATE_TEST_SUITE_P(InOrder, MultinormRefusal, ::testing::ValuesIn(kMultinormRefusals));
 
 } // namespace

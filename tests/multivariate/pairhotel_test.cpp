@@ -136,19 +136,25 @@ TEST_P(PairhotelRefusal, ShowsItsMessage) {
     expectrefused(GetParam(), [](const Tmyarray &a, bool) { return pairhotelcheck(a); });
 }
 
-const Trefusal kRefusals[] = {
+const Trefusal kPairhotelRefusals[] = {
     {"three rows", {{1, 2}, {2, 3}, {3, 1}}, {1, 2, 2}, "At least 4 rows and 2 columns required"},
     {"one group", {{1, 2}, {2, 3}, {3, 1}, {4, 4}}, {1, 1, 1, 1}, "Two groups not properly marked"},
-    {"a third group", {{1, 2}, {2, 3}, {3, 1}, {4, 4}, {5, 5}, {6, 1}, {2, 2}}, {1, 1, 1, 2, 2, 2, 3},
+    {"a third group",
+     {{1, 2}, {2, 3}, {3, 1}, {4, 4}, {5, 5}, {6, 1}, {2, 2}},
+     {1, 1, 1, 2, 2, 2, 3},
      "Two groups not properly marked"},
-    {"unequal groups", {{1, 2}, {2, 3}, {3, 1}, {4, 4}, {5, 5}, {6, 1}, {2, 2}}, {1, 1, 1, 2, 2, 2, 2},
+    {"unequal groups",
+     {{1, 2}, {2, 3}, {3, 1}, {4, 4}, {5, 5}, {6, 1}, {2, 2}},
+     {1, 1, 1, 2, 2, 2, 2},
      "The two groups have unequal number of rows"},
     {"two pairs of two variables", {{1, 2}, {2, 3}, {3, 1}, {4, 4}}, {1, 1, 2, 2}, "Need more cases than variables"},
-    {"a missing cell", {{1, 2}, {2, 3}, {3, 1}, {4, MISSING}, {5, 5}, {6, 1}}, {1, 1, 1, 2, 2, 2},
+    {"a missing cell",
+     {{1, 2}, {2, 3}, {3, 1}, {4, MISSING}, {5, 5}, {6, 1}},
+     {1, 1, 1, 2, 2, 2},
      "Missing values not allowed (row r4)"},
 };
 
-INSTANTIATE_TEST_SUITE_P(InOrder, PairhotelRefusal, ::testing::ValuesIn(kRefusals));
+INSTANTIATE_TEST_SUITE_P(InOrder, PairhotelRefusal, ::testing::ValuesIn(kPairhotelRefusals));
 
 // A row without a group takes no part, its missing cells included.
 TEST(PairedHotelling, UngroupedRowWithMissingCellIsLeftOut) {

@@ -30,7 +30,7 @@ TarrayE wdata() { // exp(0.05 i), i = 1..60: skewed
         v[i] = std::exp(0.05 * i);
     return v;
 }
-TarrayE x3() { // sin(1.3 i) + 0.1 i, i = 1..40: close to normal
+TarrayE normalityx3() { // sin(1.3 i) + 0.1 i, i = 1..40: close to normal
     TarrayE v(41);
     for (int i = 1; i <= 40; ++i)
         v[i] = std::sin(1.3 * i) + 0.1 * i;
@@ -68,7 +68,7 @@ TEST(Normality, JarqueBeraMatchesSciPy) {
     // scipy.stats.jarque_bera(x): statistic, p (chi-square, 2 df)
     checkreferences(jb, {{"Z", Z, 1.7501361113331775, 0.41683365082122525},
                          {"W", wdata(), 9.721406348608049, 0.0077450358657009215},
-                         {"X3", x3(), 0.8703181142292971, 0.6471617232148692}});
+                         {"X3", normalityx3(), 0.8703181142292971, 0.6471617232148692}});
 }
 
 TEST(Normality, LillieforsMatchesSciPyKstest) {
@@ -76,14 +76,14 @@ TEST(Normality, LillieforsMatchesSciPyKstest) {
     // p = Molin-Abdi polynomial of D (negative -> 1e-4; above 1 -> 1)
     checkreferences(lf, {{"Z", Z, 0.12459977318384352, 0.5637414898712352},
                          {"W: p below the fit", wdata(), 0.1523679742263196, 0.0001},
-                         {"X3: p capped at 1", x3(), 0.06244967904268667, 1.0}});
+                         {"X3: p capped at 1", normalityx3(), 0.06244967904268667, 1.0}});
 }
 
 TEST(Normality, AndersonDarlingMatchesSciPyAnderson) {
     // A2 = anderson(x, 'norm').statistic; p = D'Agostino-Stephens table on A*2 = A2 (1 + 0.75/n + 2.25/n^2)
     checkreferences(ad, {{"Z", Z, 0.30207425203522575, 0.5434691924989122},
                          {"W", wdata(), 2.730623282430109, 5.814830861161758e-07},
-                         {"X3", x3(), 0.12525575429854285, 0.9844751622918851}});
+                         {"X3", normalityx3(), 0.12525575429854285, 0.9844751622918851}});
 }
 
 TEST(Normality, ConstantDataLeavesThePValuesAlone) {

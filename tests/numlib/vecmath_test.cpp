@@ -14,13 +14,13 @@
 
 namespace {
 
-const double kInf = std::numeric_limits<double>::infinity();
+const double kVecmathInf = std::numeric_limits<double>::infinity();
 
 // |got - want| in units of the last place of want rounded to double (the
 // smallest subnormal below the normal range).
 double ulps(double got, long double want) {
     const double w = std::fabs(static_cast<double>(want));
-    const double unit = w < DBL_MIN ? std::numeric_limits<double>::denorm_min() : std::nextafter(w, kInf) - w;
+    const double unit = w < DBL_MIN ? std::numeric_limits<double>::denorm_min() : std::nextafter(w, kVecmathInf) - w;
     return static_cast<double>(std::fabs(static_cast<long double>(got) - want) / unit);
 }
 
@@ -58,22 +58,17 @@ TEST(Vecmath, EdgeValues) {
     struct Tcase {
         double x, exp;
     } exps[] = {
-        {0, 1},
-        {-746, 0},      // below half the smallest subnormal
-        {-745.1, tiny}, // rounds up to the smallest subnormal
-        {-1e6, 0},
-        {710, kInf},
-        {1e6, kInf},
-        {-kInf, 0},
-        {kInf, kInf},
+        {0, 1},         {-746, 0}, // below half the smallest subnormal
+        {-745.1, tiny},            // rounds up to the smallest subnormal
+        {-1e6, 0},      {710, kVecmathInf}, {1e6, kVecmathInf}, {-kVecmathInf, 0}, {kVecmathInf, kVecmathInf},
     };
     for (const Tcase &c : exps)
         EXPECT_EQ(vecmath::fastexp(c.x), c.exp) << c.x;
     EXPECT_TRUE(std::isnan(vecmath::fastexp(nan)));
 
     EXPECT_EQ(vecmath::fastlog(1), 0.0);
-    EXPECT_EQ(vecmath::fastlog(0), -kInf);
-    EXPECT_EQ(vecmath::fastlog(kInf), kInf);
+    EXPECT_EQ(vecmath::fastlog(0), -kVecmathInf);
+    EXPECT_EQ(vecmath::fastlog(kVecmathInf), kVecmathInf);
     EXPECT_TRUE(std::isnan(vecmath::fastlog(-1)));
     EXPECT_TRUE(std::isnan(vecmath::fastlog(nan)));
     // Subnormal arguments: ln of 2^-1074 is -1074 ln 2.
@@ -87,7 +82,7 @@ TEST(Vecmath, EdgeValues) {
 TEST(Vecmath, LanesAreTheScalarForm) {
     std::mt19937_64 gen(76);
     std::uniform_real_distribution<double> u(-800, 800);
-    const double odd[] = {0, -1, 1e-310, kInf};
+    const double odd[] = {0, -1, 1e-310, kVecmathInf};
     for (int i = 0; i < 2000; ++i) {
         vecmath::vd x{u(gen), u(gen), u(gen), u(gen)};
         vecmath::vd e = x;

@@ -35,7 +35,7 @@ const double kEnvX[10][6] = {{12.5, 5, 1, 0, 2, 3}, {14.0, 4, 2, 1, 0, 6}, {8.2,
                              {13.2, 6, 3, 2, 1, 4}, {5.0, 0, 2, 5, 6, 3},  {15.1, 7, 0, 1, 3, 5},
                              {10.3, 2, 5, 2, 0, 2}};
 
-double number(const std::string &cell) {
+double cabfacguinumber(const std::string &cell) {
     bool ok = false;
     const double v = QString::fromStdString(cell).replace(',', '.').toDouble(&ok);
     EXPECT_TRUE(ok) << "'" << cell << "'";
@@ -90,8 +90,8 @@ TEST_F(CabfacWindowTest, EnvironmentalRunTransferFunctionAndSave) {
     EXPECT_EQ(s.cells(2, 0), "% variance");
     for (int i = 1; i <= 5; ++i) {
         const double lambda = kLambda[static_cast<std::size_t>(i - 1)]; // eigen(crossprod(A))$values
-        EXPECT_NEAR(number(s.cells(1, i)), lambda, 5e-5 * lambda);
-        EXPECT_NEAR(number(s.cells(2, i)), 100.0 * lambda / 10.0, 0.006);
+        EXPECT_NEAR(cabfacguinumber(s.cells(1, i)), lambda, 5e-5 * lambda);
+        EXPECT_NEAR(cabfacguinumber(s.cells(2, i)), 100.0 * lambda / 10.0, 0.006);
     }
     // Scores name the variables from the second column on.
     EXPECT_EQ(w->scoresGrid->cells(0, 1), "sp1");
@@ -104,7 +104,7 @@ TEST_F(CabfacWindowTest, EnvironmentalRunTransferFunctionAndSave) {
     ASSERT_EQ(w->reconGrid->rowcount(), 11);
     EXPECT_EQ(w->reconGrid->cells(1, 0), "Temp");
     // R^2 of lm on stats::varimax loadings, which ours follow loosely.
-    EXPECT_NEAR(number(w->r2Label->text().toStdString()), kR2[0], 0.02);
+    EXPECT_NEAR(cabfacguinumber(w->r2Label->text().toStdString()), kR2[0], 0.02);
 
     Tfiledialogrecorder files;
     const std::string first = path("zorv_cabfac_first.txt"), second = path("zorv_cabfac_second.txt");
@@ -181,7 +181,7 @@ TEST_F(CabfacWindowTest, TheTransferFunctionInAnyUnits) {
         ASSERT_TRUE(w->saveButton->isEnabled());
         r2.push_back(w->r2Label->text().toStdString());
         EXPECT_EQ(r2.back(), r2.front());
-        EXPECT_NEAR(std::ldexp(number(w->rmsepLabel->text().toStdString()), -power), kRmse[0], 1e-3);
+        EXPECT_NEAR(std::ldexp(cabfacguinumber(w->rmsepLabel->text().toStdString()), -power), kRmse[0], 1e-3);
         Tfiledialogrecorder files;
         const std::string file = path("zorv_cabfac_units.txt");
         files.queue(Tfilechoice{file, 1});

@@ -35,9 +35,9 @@ namespace {
 
 using Cells = std::vector<std::vector<const char *>>;
 
-std::string clipboardtext() { return QApplication::clipboard()->text().toStdString(); }
+std::string ccaguiclipboardtext() { return QApplication::clipboard()->text().toStdString(); }
 
-double magnitude(const Tresultgrid &g, int col, int row) {
+double ccaguimagnitude(const Tresultgrid &g, int col, int row) {
     return std::fabs(QString::fromStdString(g.cells(col, row)).replace(',', '.').toDouble());
 }
 
@@ -109,15 +109,15 @@ TEST_F(CcaWindowTest, FromTheMenuThroughEveryPage) {
     EXPECT_EQ(s.cells(0, 19), "a");
     // scores(m, scaling = 1): species col1, wa row1; the mystery row r11 by the
     // script's formulas; cor(env, wa) for a.
-    EXPECT_NEAR(magnitude(s, 1, 1), 1.34041513114869493, 5e-6);
-    EXPECT_NEAR(magnitude(s, 1, 7), 0.65207134105819753, 5e-6);
-    EXPECT_NEAR(magnitude(s, 2, 17), 0.47087625231983460, 5e-6);
-    EXPECT_NEAR(magnitude(s, 1, 19), 0.95407500541505175, 5e-6);
+    EXPECT_NEAR(ccaguimagnitude(s, 1, 1), 1.34041513114869493, 5e-6);
+    EXPECT_NEAR(ccaguimagnitude(s, 1, 7), 0.65207134105819753, 5e-6);
+    EXPECT_NEAR(ccaguimagnitude(s, 2, 17), 0.47087625231983460, 5e-6);
+    EXPECT_NEAR(ccaguimagnitude(s, 1, 19), 0.95407500541505175, 5e-6);
     const std::string envrow = s.cells(2, 20), eigcell = e.cells(1, 1);
     w->scalingCheck->setChecked(true);
-    EXPECT_NEAR(magnitude(s, 1, 1), 0.83378806664058513, 5e-6);
-    EXPECT_NEAR(magnitude(s, 1, 7), 1.04828352325123642, 5e-6);
-    EXPECT_NEAR(magnitude(s, 2, 17), 2.00425680706780263, 5e-6);
+    EXPECT_NEAR(ccaguimagnitude(s, 1, 1), 0.83378806664058513, 5e-6);
+    EXPECT_NEAR(ccaguimagnitude(s, 1, 7), 1.04828352325123642, 5e-6);
+    EXPECT_NEAR(ccaguimagnitude(s, 2, 17), 2.00425680706780263, 5e-6);
     EXPECT_EQ(s.cells(2, 20), envrow);
     EXPECT_EQ(e.cells(1, 1), eigcell);
 
@@ -158,7 +158,7 @@ TEST_F(CcaWindowTest, FromTheMenuThroughEveryPage) {
         w->TabControl1->setCurrentIndex(page);
         QApplication::clipboard()->clear();
         w->copyButton->click();
-        EXPECT_EQ(clipboardtext(), gridtotext(page == 1 ? s : page == 2 ? e : p)) << page;
+        EXPECT_EQ(ccaguiclipboardtext(), gridtotext(page == 1 ? s : page == 2 ? e : p)) << page;
     }
     w->TabControl1->setCurrentIndex(0);
     QApplication::clipboard()->clear();

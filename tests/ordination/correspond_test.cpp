@@ -30,7 +30,7 @@ TarrayDD matrixof(const Table &t) {
     return x;
 }
 
-Tmyarray selection(const Table &t) {
+Tmyarray correspondselection(const Table &t) {
     Tmyarray a;
     a.numrows = static_cast<int>(t.size());
     a.numcolumns = static_cast<int>(t[0].size());
@@ -42,8 +42,8 @@ Tmyarray selection(const Table &t) {
     return a;
 }
 
-Tcaresult analyse(const Table &t) {
-    Tmyarray a = selection(t);
+Tcaresult correspondanalyse(const Table &t) {
+    Tmyarray a = correspondselection(t);
     EXPECT_TRUE(cacheck(a));
     return cacompute(a.arr, a.numrows, a.numcolumns);
 }
@@ -72,7 +72,7 @@ const Table species2 = {{-0.973753528934683, 0.381371191904772, -0.0310021384789
                         {0.907301826055544, 0.374378944810582, 0.0682742210241115}};
 
 // The score table of one side equals the reference up to one sign per axis.
-void expectscores(const Tcaresult &r, bool rows, Tcascaling s, const Table &ref) {
+void correspondexpectscores(const Tcaresult &r, bool rows, Tcascaling s, const Table &ref) {
     const int n = static_cast<int>(ref.size()), axes = static_cast<int>(ref[0].size());
     for (int k = 1; k <= axes; ++k) {
         const double first = rows ? r.rowscore(1, k, s) : r.columnscore(1, k, s);
@@ -86,7 +86,7 @@ void expectscores(const Tcaresult &r, bool rows, Tcascaling s, const Table &ref)
 }
 
 TEST(Correspondence, InertiasAndScoresAgreeWithVegan) {
-    const Tcaresult r = analyse(X);
+    const Tcaresult r = correspondanalyse(X);
     ASSERT_EQ(r.status, Tcastatus::ok);
     ASSERT_EQ(r.it, 4);
     ASSERT_EQ(r.numaxes, 3);
@@ -101,10 +101,10 @@ TEST(Correspondence, InertiasAndScoresAgreeWithVegan) {
         EXPECT_NEAR(r.cumulative[k], cumulative, 1e-10);
     }
     EXPECT_NEAR(r.cumulative[3], 100, 1e-10);
-    expectscores(r, true, Tcascaling::rowprincipal, sites1);
-    expectscores(r, false, Tcascaling::rowprincipal, species1);
-    expectscores(r, true, Tcascaling::columnprincipal, sites2);
-    expectscores(r, false, Tcascaling::columnprincipal, species2);
+    correspondexpectscores(r, true, Tcascaling::rowprincipal, sites1);
+    correspondexpectscores(r, false, Tcascaling::rowprincipal, species1);
+    correspondexpectscores(r, true, Tcascaling::columnprincipal, sites2);
+    correspondexpectscores(r, false, Tcascaling::columnprincipal, species2);
 }
 
 // vegan: cca(Y)$CA$eig for the 3 x 5 table Y.
@@ -114,7 +114,7 @@ TEST(Correspondence, AWideTableEqualsItsTransposeAnalysedTheOtherWay) {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 5; ++j)
             Yt[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)] = Y[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
-    const Tcaresult wide = analyse(Y), tall = analyse(Yt);
+    const Tcaresult wide = correspondanalyse(Y), tall = correspondanalyse(Yt);
     ASSERT_EQ(wide.status, Tcastatus::ok);
     ASSERT_EQ(tall.status, Tcastatus::ok);
     ASSERT_EQ(wide.it - 1, 2);
@@ -136,12 +136,12 @@ TEST(Correspondence, AWideTableEqualsItsTransposeAnalysedTheOtherWay) {
     const Table sitesY = {{-0.560932950076806, -0.512896493677545},
                           {0.582242058079718, -0.125591200927056},
                           {-0.248878654234071, 0.529102251324273}};
-    expectscores(wide, true, Tcascaling::rowprincipal, sitesY);
+    correspondexpectscores(wide, true, Tcascaling::rowprincipal, sitesY);
 }
 
 // vegan: 100 * cca(Z)$CA$eig / sum(cca(Z)$CA$eig) = 59.8801830108167, 40.1198169891833.
 TEST(Correspondence, ThreeByThreeGivesTwoAxesAddingToAHundred) {
-    const Tcaresult r = analyse({{12, 5, 7}, {8, 15, 4}, {6, 9, 14}});
+    const Tcaresult r = correspondanalyse({{12, 5, 7}, {8, 15, 4}, {6, 9, 14}});
     ASSERT_EQ(r.status, Tcastatus::ok);
     ASSERT_EQ(r.it - 1, 2);
     EXPECT_NEAR(r.percent[1], 59.8801830108167, 1e-10);
@@ -152,7 +152,7 @@ TEST(Correspondence, ThreeByThreeGivesTwoAxesAddingToAHundred) {
 
 TEST(Correspondence, ARankOneTableListsOneAxis) {
     // Rows 2 and 3 are equal: one non-trivial axis, the second vanishes.
-    const Tcaresult r = analyse({{6, 1, 1}, {1, 3, 2}, {1, 3, 2}});
+    const Tcaresult r = correspondanalyse({{6, 1, 1}, {1, 3, 2}, {1, 3, 2}});
     ASSERT_EQ(r.status, Tcastatus::ok);
     EXPECT_EQ(r.it - 1, 2);
     EXPECT_EQ(r.numaxes, 1);
@@ -160,7 +160,7 @@ TEST(Correspondence, ARankOneTableListsOneAxis) {
 }
 
 TEST(Correspondence, AllCellsEqualGiveNoResults) {
-    const Tcaresult r = analyse({{2, 2, 2}, {2, 2, 2}, {2, 2, 2}, {2, 2, 2}});
+    const Tcaresult r = correspondanalyse({{2, 2, 2}, {2, 2, 2}, {2, 2, 2}, {2, 2, 2}});
     EXPECT_EQ(r.status, Tcastatus::noinertia);
 }
 
@@ -194,7 +194,7 @@ TEST(Correspondence, AStandardCoordinateOnAVanishedAxisIsMissing) {
 }
 
 TEST(Correspondence, MissingCellsTakeTheirColumnMean) {
-    Tmyarray a = selection({{10, 4, 2, 0}, {3, 8, 5, 1}, {1, MISSING, 9, 4}, {0, 2, 7, 12}, {5, 5, 3, 2}});
+    Tmyarray a = correspondselection({{10, 4, 2, 0}, {3, 8, 5, 1}, {1, MISSING, 9, 4}, {0, 2, 7, 12}, {5, 5, 3, 2}});
     ASSERT_TRUE(cacheck(a));
     EXPECT_DOUBLE_EQ(a.arr[3][2], (4.0 + 8 + 2 + 5) / 4);
 }
@@ -209,7 +209,7 @@ class CorrespondenceRefusal : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(CorrespondenceRefusal, TheFirstOffenderIsNamed) {
     Tdialogrecorder rec;
-    Tmyarray a = selection(GetParam().table);
+    Tmyarray a = correspondselection(GetParam().table);
     EXPECT_FALSE(cacheck(a));
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_EQ(rec.errors().at(0), GetParam().message);

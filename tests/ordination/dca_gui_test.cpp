@@ -43,7 +43,7 @@ namespace {
 
 using Table = std::vector<std::vector<double>>;
 
-double number(const std::string &cell) {
+double dcaguinumber(const std::string &cell) {
     bool ok = false;
     const double v = QString::fromStdString(cell).replace(',', '.').toDouble(&ok);
     EXPECT_TRUE(ok) << "'" << cell << "'";
@@ -66,11 +66,11 @@ void expectgrid(const Tresultgrid &g, const Table &ref, const std::vector<int> &
                 continue;
             }
             rows.emplace_back(row, r);
-            dot += number(g.cells(k, row)) * ref[r++][static_cast<std::size_t>(k - 1)];
+            dot += dcaguinumber(g.cells(k, row)) * ref[r++][static_cast<std::size_t>(k - 1)];
         }
         const double sign = dot < 0 ? -1 : 1;
         for (const auto &[row, i] : rows)
-            EXPECT_NEAR(number(g.cells(k, row)), sign * ref[i][static_cast<std::size_t>(k - 1)], 1.0)
+            EXPECT_NEAR(dcaguinumber(g.cells(k, row)), sign * ref[i][static_cast<std::size_t>(k - 1)], 1.0)
                 << "row " << row << " axis " << k;
     }
 }
@@ -325,12 +325,12 @@ TEST_F(DcaWindowTest, Axes23ChangeThePlotButNotTheGrids) {
                 return std::make_pair(o.x1, o.y1);
         return std::make_pair(0.0, 0.0);
     };
-    EXPECT_EQ(firstdot().first, number(w->TMSFMXGrid2->cells(1, 1)));
+    EXPECT_EQ(firstdot().first, dcaguinumber(w->TMSFMXGrid2->cells(1, 1)));
     w->axisCheck->setChecked(true);
     EXPECT_EQ(w->plot.grc->xlabeltext, "Axis 2");
     EXPECT_EQ(w->plot.grc->ylabeltext, "Axis 3");
-    EXPECT_EQ(firstdot().first, number(w->TMSFMXGrid2->cells(2, 1)));
-    EXPECT_EQ(firstdot().second, number(w->TMSFMXGrid2->cells(3, 1)));
+    EXPECT_EQ(firstdot().first, dcaguinumber(w->TMSFMXGrid2->cells(2, 1)));
+    EXPECT_EQ(firstdot().second, dcaguinumber(w->TMSFMXGrid2->cells(3, 1)));
     EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), rows);
     EXPECT_EQ(gridtotext(*w->TMSFMXGrid2), cols);
 

@@ -59,7 +59,7 @@ struct Tldacase {
 
 #include "discriminant_reference.inc"
 
-double number(const std::string &cell) {
+double discriminantguinumber(const std::string &cell) {
     bool ok = false;
     const double v = QString::fromStdString(cell).replace(',', '.').toDouble(&ok);
     EXPECT_TRUE(ok) << "'" << cell << "'";
@@ -108,10 +108,10 @@ TEST_F(DiscrimWindowTest, IrisTablesCopyAndHelp) {
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Discriminant analysis");
-    EXPECT_NEAR(number(w->e1Label->text().toStdString()), iris.eigen[0], 5e-5 * iris.eigen[0]);
-    EXPECT_NEAR(number(w->e2Label->text().toStdString()), iris.eigen[1], 5e-5 * iris.eigen[1]);
-    EXPECT_NEAR(number(w->p1Label->text().toStdString()), iris.percent[0], 5e-4 * iris.percent[0]);
-    EXPECT_NEAR(number(w->p2Label->text().toStdString()), iris.percent[1], 5e-4 * iris.percent[1]);
+    EXPECT_NEAR(discriminantguinumber(w->e1Label->text().toStdString()), iris.eigen[0], 5e-5 * iris.eigen[0]);
+    EXPECT_NEAR(discriminantguinumber(w->e2Label->text().toStdString()), iris.eigen[1], 5e-5 * iris.eigen[1]);
+    EXPECT_NEAR(discriminantguinumber(w->p1Label->text().toStdString()), iris.percent[0], 5e-4 * iris.percent[0]);
+    EXPECT_NEAR(discriminantguinumber(w->p2Label->text().toStdString()), iris.percent[1], 5e-4 * iris.percent[1]);
     EXPECT_TRUE(w->e2Label->isVisibleTo(w));
     EXPECT_FALSE(w->e3Label->isVisibleTo(w));
     EXPECT_FALSE(w->Label9->isVisibleTo(w));
@@ -127,18 +127,20 @@ TEST_F(DiscrimWindowTest, IrisTablesCopyAndHelp) {
     EXPECT_EQ(scores.cells(0, 150), "r150");
     for (int k = 1; k <= 2; ++k) {
         const auto K = static_cast<std::size_t>(k - 1);
-        const double sign = number(scores.cells(k, 1)) * iris.scores[0][K] < 0 ? -1.0 : 1.0;
+        const double sign = discriminantguinumber(scores.cells(k, 1)) * iris.scores[0][K] < 0 ? -1.0 : 1.0;
         for (int i = 1; i <= 150; ++i) {
             const double exact = iris.scores[static_cast<std::size_t>(i - 1)][K];
-            EXPECT_NEAR(sign * number(scores.cells(k, i)), exact, 5e-5 * std::fabs(exact) + 1e-9) << i;
+            EXPECT_NEAR(sign * discriminantguinumber(scores.cells(k, i)), exact, 5e-5 * std::fabs(exact) + 1e-9) << i;
         }
-        const double lsign = number(w->TMSFMXGrid2->cells(k, 1)) * iris.scaling[0][K] < 0 ? -1.0 : 1.0;
+        const double lsign = discriminantguinumber(w->TMSFMXGrid2->cells(k, 1)) * iris.scaling[0][K] < 0 ? -1.0 : 1.0;
         for (int j = 1; j <= 4; ++j)
-            EXPECT_NEAR(lsign * number(w->TMSFMXGrid2->cells(k, j)), iris.scaling[static_cast<std::size_t>(j - 1)][K],
+            EXPECT_NEAR(lsign * discriminantguinumber(w->TMSFMXGrid2->cells(k, j)),
+                        iris.scaling[static_cast<std::size_t>(j - 1)][K],
                         5e-5 * std::fabs(iris.scaling[static_cast<std::size_t>(j - 1)][K]));
         w->matWCRadio->setChecked(true);
         for (int j = 1; j <= 4; ++j)
-            EXPECT_NEAR(lsign * number(w->TMSFMXGrid2->cells(k, j)), iris.wcovc[static_cast<std::size_t>(j - 1)][K],
+            EXPECT_NEAR(lsign * discriminantguinumber(w->TMSFMXGrid2->cells(k, j)),
+                        iris.wcovc[static_cast<std::size_t>(j - 1)][K],
                         5e-5 * std::fabs(iris.wcovc[static_cast<std::size_t>(j - 1)][K]));
         w->matCRadio->setChecked(true);
     }
@@ -164,9 +166,9 @@ TEST_F(DiscrimWindowTest, IrisTablesCopyAndHelp) {
     EXPECT_EQ(conf.cells(0, 4), "Total");
     EXPECT_EQ(conf.cells(4, 4), "150");
     EXPECT_EQ(conf.cells(4, 1), "50");
-    EXPECT_NEAR(number(w->percLabel->text().toStdString()), 100.0 * correct / 150, 1e-9);
+    EXPECT_NEAR(discriminantguinumber(w->percLabel->text().toStdString()), 100.0 * correct / 150, 1e-9);
     w->jackCheck->setChecked(true);
-    EXPECT_NEAR(number(w->percLabel->text().toStdString()), 100.0 * jcorrect / 150, 1e-9);
+    EXPECT_NEAR(discriminantguinumber(w->percLabel->text().toStdString()), 100.0 * jcorrect / 150, 1e-9);
 
     // Biplot: the longest coordinate is 0.7 of the vertical range, in blue.
     w->biplotCheck->setChecked(true);

@@ -52,7 +52,7 @@ Tdata data(const Rows &x, const std::vector<int> &groups) {
     return d;
 }
 
-Tcvaresult run(Tdata &d) { return cva(d.B, d.n, d.mk, d.groups, d.ng); }
+Tcvaresult discriminantrun(Tdata &d) { return cva(d.B, d.n, d.mk, d.groups, d.ng); }
 
 class Ldareference : public ::testing::TestWithParam<const Tldacase *> {};
 
@@ -60,7 +60,7 @@ TEST_P(Ldareference, MatchesMassLdaUpToAxisSign) {
     const Tldacase &c = *GetParam();
     Tdialogrecorder rec;
     Tdata d = data(c.x, c.groups);
-    const Tcvaresult r = run(d);
+    const Tcvaresult r = discriminantrun(d);
     ASSERT_EQ(r.errtype, CVA_OK);
     EXPECT_TRUE(rec.shown().empty());
     const int rr = static_cast<int>(c.eigen.size());
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Sets, Ldareference, ::testing::Values(&iris, &unbalance
 // Pooled within-group scores have unit variance: CV' Sw CV = I.
 TEST(Cva, CanonicalVectorsWhitenThePooledMatrix) {
     Tdata d = data(iris.x, iris.groups);
-    const Tcvaresult r = run(d);
+    const Tcvaresult r = discriminantrun(d);
     for (int a = 1; a <= r.r; ++a)
         for (int b = 1; b <= r.r; ++b) {
             double t = 0;
@@ -114,7 +114,7 @@ TEST(Cva, TieGoesToTheLowerGroup) {
     Tdialogrecorder rec;
     Tdata d = data({{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {1, 0}, {3, 0}, {2, -1}, {2, 1}, {1, 5}, {1, -5}},
                    {1, 1, 1, 1, 2, 2, 2, 2, 0, 0});
-    const Tcvaresult r = run(d);
+    const Tcvaresult r = discriminantrun(d);
     ASSERT_EQ(r.errtype, CVA_OK);
     EXPECT_EQ(r.classified[9], 1);
     EXPECT_EQ(r.classified[10], 1);
@@ -136,7 +136,7 @@ TEST(Cva, SingletonGroupLeftOutCanBePredictedIntoItself) {
     Tdialogrecorder rec;
     Tdata d = data({{0, 0}, {1, 0}, {0, 1}, {1, 1}, {9, 0}, {10, 0}, {9, 1}, {10, 1}, {5, 9}},
                    {1, 1, 1, 1, 2, 2, 2, 2, 3});
-    const Tcvaresult r = run(d);
+    const Tcvaresult r = discriminantrun(d);
     ASSERT_EQ(r.errtype, CVA_OK) << rec.lasttext();
     EXPECT_EQ(r.classified[9], 3);
     EXPECT_EQ(r.jackknifed[9], 3);
@@ -158,7 +158,7 @@ TEST_P(Cvafailure, ReportsAndKeepsTheOrdination) {
     const Tfailcase &c = GetParam();
     Tdialogrecorder rec;
     Tdata d = data(c.x, c.groups);
-    const Tcvaresult r = run(d);
+    const Tcvaresult r = discriminantrun(d);
     EXPECT_EQ(r.errtype, c.errtype);
     // The analysis's own refusal is the last message, and is shown once.
     ASSERT_FALSE(rec.errors().empty());
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Cva, FailedDecompositionLeavesNoOrdination) {
     Tdialogrecorder rec;
     Tdata d = data({{HUGE_VAL, 2}, {3, 1}, {2, 4}, {7, 5}, {9, 3}, {8, 7}}, {1, 1, 1, 2, 2, 2});
-    const Tcvaresult r = run(d);
+    const Tcvaresult r = discriminantrun(d);
     EXPECT_EQ(r.errtype, CVA_EIGENFAILED);
     ASSERT_FALSE(rec.errors().empty());
     EXPECT_EQ(rec.errors().back(), "The eigenanalysis did not converge");
@@ -222,7 +222,7 @@ TEST(Cva, EachColumnAtItsOwnScaleGivesThePlainAnalysis) {
             row[j] = std::ldexp(row[j], k[j]);
     Tdialogrecorder rec;
     Tdata d = data(x, iris.groups);
-    const Tcvaresult r = run(d);
+    const Tcvaresult r = discriminantrun(d);
     ASSERT_EQ(r.errtype, CVA_OK);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     ASSERT_EQ(r.r, 2);
@@ -249,7 +249,7 @@ TEST(Cva, UnassignedRowsChangeNothing) {
     Rows x(unbalanced.x.begin(), unbalanced.x.end() - 2);
     std::vector<int> g(unbalanced.groups.begin(), unbalanced.groups.end() - 2);
     Tdata without = data(x, g);
-    const Tcvaresult a = run(with), b = run(without);
+    const Tcvaresult a = discriminantrun(with), b = discriminantrun(without);
     for (int k = 1; k <= a.r; ++k)
         EXPECT_DOUBLE_EQ(a.eigenvalues[k], b.eigenvalues[k]);
     for (int i = 1; i <= without.n; ++i)

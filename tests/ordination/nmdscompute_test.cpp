@@ -22,7 +22,7 @@ namespace {
 
 using Rows = std::vector<std::vector<double>>;
 
-Tmyarray selection(const Rows &x, const std::vector<int> &groups = {}) {
+Tmyarray nmdscomputeselection(const Rows &x, const std::vector<int> &groups = {}) {
     Tmyarray a;
     a.numrows = static_cast<int>(x.size());
     a.numcolumns = x.empty() ? 0 : static_cast<int>(x[0].size());
@@ -46,7 +46,7 @@ Tmyarray selection(const Rows &x, const std::vector<int> &groups = {}) {
 }
 
 // A fixed stream of 30-bit deviates (a plain LCG), for reproducible starts.
-Trunhooks seeded(uint32_t seed) {
+Trunhooks nmdscomputeseeded(uint32_t seed) {
     Trunhooks h;
     auto state = std::make_shared<uint32_t>(seed);
     h.randomindex = [state](int32_t range) {
@@ -107,7 +107,7 @@ TEST(NmdsCompute, PrincipalCoordinatesRunKeptOnTies) {
             Tnmdsoptions o;
             o.p = p;
             o.threads = 1;
-            const Tnmdsresult2 r = nmdscompute(selection(c.x), o, seeded(7));
+            const Tnmdsresult2 r = nmdscompute(nmdscomputeselection(c.x), o, nmdscomputeseeded(7));
             ASSERT_EQ(r.status, Tnmdsstatus::ok);
             EXPECT_EQ(r.bestrun, 1);
             ASSERT_EQ(r.stresses.size(), 11u);
@@ -124,7 +124,7 @@ TEST(NmdsCompute, PrincipalCoordinatesRunKeptOnTies) {
 
 TEST(NmdsCompute, TwoRowsOrderedOnTheFirstAxis) {
     Tdialogrecorder rec;
-    const Tnmdsresult2 r = nmdscompute(selection({{1, 5}, {3, 2}}), {}, seeded(1));
+    const Tnmdsresult2 r = nmdscompute(nmdscomputeselection({{1, 5}, {3, 2}}), {}, nmdscomputeseeded(1));
     ASSERT_EQ(r.status, Tnmdsstatus::ok);
     EXPECT_EQ(r.beststress, 0.0);
     EXPECT_LT(r.vec1[1], r.vec1[2]);
@@ -144,7 +144,7 @@ TEST(NmdsCompute, BestRunIsFirstStrictMinimum) {
         Tnmdsoptions o;
         o.threads = 1;
         o.measure = 1; // a non-Euclidean measure: the start need not be best
-        const Tnmdsresult2 r = nmdscompute(selection(x), o, seeded(seed));
+        const Tnmdsresult2 r = nmdscompute(nmdscomputeselection(x), o, nmdscomputeseeded(seed));
         ASSERT_EQ(r.status, Tnmdsstatus::ok);
         const auto first = std::min_element(r.stresses.begin(), r.stresses.end());
         EXPECT_EQ(r.bestrun, 1 + static_cast<int>(first - r.stresses.begin()));
@@ -172,12 +172,12 @@ TEST(NmdsCompute, CoincidingPointsAreRefused) {
         SCOPED_TRACE(c.name);
         for (int threads : {1, 4}) {
             Tdialogrecorder rec;
-            Trunhooks h = seeded(3);
+            Trunhooks h = nmdscomputeseeded(3);
             if (c.constantstarts)
                 h.randomindex = [](int32_t) { return 12345; };
             Tnmdsoptions o;
             o.threads = threads;
-            const Tnmdsresult2 r = nmdscompute(selection(c.x), o, h);
+            const Tnmdsresult2 r = nmdscompute(nmdscomputeselection(c.x), o, h);
             EXPECT_EQ(r.status, Tnmdsstatus::failed);
             EXPECT_EQ(rec.errors(), std::vector<std::string>{"All points coincide"});
             EXPECT_EQ(r.vec1.length(), 0);
@@ -195,7 +195,8 @@ TEST(NmdsCompute, FailedStartDecompositionIsRefused) {
     o.measure = DISTINDEX_USERDIST;
     const double inf = std::numeric_limits<double>::infinity();
     const Tnmdsresult2 r = nmdscompute(
-        selection({{0, 1, 2, inf, 4}, {1, 0, 3, 2, 1}, {2, 3, 0, 5, 2}, {inf, 2, 5, 0, 3}, {4, 1, 2, 3, 0}}), o, seeded(3));
+        nmdscomputeselection({{0, 1, 2, inf, 4}, {1, 0, 3, 2, 1}, {2, 3, 0, 5, 2}, {inf, 2, 5, 0, 3}, {4, 1, 2, 3, 0}}),
+        o, nmdscomputeseeded(3));
     EXPECT_EQ(r.status, Tnmdsstatus::failed);
     const std::string own = "The eigenanalysis of the principal coordinates start did not converge";
     ASSERT_FALSE(rec.errors().empty());
@@ -211,7 +212,7 @@ TEST(NmdsCompute, SameResultsInAnyUnits) {
     Tdialogrecorder rec;
     Tnmdsoptions o;
     o.threads = 1;
-    const Tnmdsresult2 plain = nmdscompute(selection(clusters), o, seeded(3));
+    const Tnmdsresult2 plain = nmdscompute(nmdscomputeselection(clusters), o, nmdscomputeseeded(3));
     ASSERT_EQ(plain.status, Tnmdsstatus::ok);
     for (const int k : {250, -250, 600, -600, 1000, -1000}) {
         SCOPED_TRACE(k);
@@ -219,7 +220,7 @@ TEST(NmdsCompute, SameResultsInAnyUnits) {
         for (auto &row : x)
             for (double &v : row)
                 v = std::ldexp(v, k);
-        const Tnmdsresult2 r = nmdscompute(selection(x), o, seeded(3));
+        const Tnmdsresult2 r = nmdscompute(nmdscomputeselection(x), o, nmdscomputeseeded(3));
         ASSERT_EQ(r.status, Tnmdsstatus::ok) << (rec.errors().empty() ? "" : rec.errors().back());
         EXPECT_EQ(r.stresses, plain.stresses);
         for (int i = 1; i <= plain.N; ++i) {
@@ -237,8 +238,8 @@ TEST(NmdsCompute, ThreadsGiveTheSerialResult) {
     Tnmdsoptions one, four;
     one.threads = 1;
     four.threads = 4;
-    const Tnmdsresult2 a = nmdscompute(selection(clusters), one, seeded(3));
-    const Tnmdsresult2 b = nmdscompute(selection(clusters), four, seeded(3));
+    const Tnmdsresult2 a = nmdscompute(nmdscomputeselection(clusters), one, nmdscomputeseeded(3));
+    const Tnmdsresult2 b = nmdscompute(nmdscomputeselection(clusters), four, nmdscomputeseeded(3));
     EXPECT_EQ(a.stresses, b.stresses);
     for (int i = 1; i <= a.N; ++i) {
         EXPECT_EQ(a.vec1[i], b.vec1[i]);
@@ -255,13 +256,13 @@ TEST(NmdsCompute, AFailedProgressReportReachesTheCallerAfterTheHelpers) {
     Tdialogrecorder rec;
     Tnmdsoptions four;
     four.threads = 4;
-    Trunhooks h = seeded(3);
+    Trunhooks h = nmdscomputeseeded(3);
     int reports = 0;
     h.progress = [&](int) -> bool {
         ++reports;
         throw std::bad_alloc();
     };
-    EXPECT_THROW(nmdscompute(selection(clusters), four, h), std::bad_alloc);
+    EXPECT_THROW(nmdscompute(nmdscomputeselection(clusters), four, h), std::bad_alloc);
     EXPECT_EQ(reports, 1);
 }
 
@@ -280,7 +281,7 @@ TEST(NmdsCompute, AxesAgainstFormulasAndIsoMDS) {
         x.push_back(row);
         groups.push_back(i < 6 ? 1 : 2);
     }
-    Tmyarray data = selection(x, groups);
+    Tmyarray data = nmdscomputeselection(x, groups);
     data.arr[3][1] = MISSING; // a missing environmental value is skipped
     for (int p : {2, 3}) {
         SCOPED_TRACE(p);
@@ -288,7 +289,7 @@ TEST(NmdsCompute, AxesAgainstFormulasAndIsoMDS) {
         Tnmdsoptions o;
         o.p = p;
         o.envN = 2;
-        const Tnmdsresult2 r = nmdscompute(data, o, seeded(11));
+        const Tnmdsresult2 r = nmdscompute(data, o, nmdscomputeseeded(11));
         ASSERT_EQ(r.status, Tnmdsstatus::ok);
         EXPECT_EQ(r.numdim, 4);
         EXPECT_EQ(r.envnames, (Tstrings{"c1", "c2"}));
@@ -419,7 +420,7 @@ TEST(NmdsCompute, EnvironmentalColumnsAreLeftOut) {
     o.envN = 2;
     o.p = 3;
     const Rows x = {{9, 1, 0, 0}, {8, 2, 1, 0}, {7, 3, 3, 1}, {6, 4, 6, 0}, {5, 5, 7, 2}};
-    const Tnmdsresult2 r = nmdscompute(selection(x), o, seeded(5));
+    const Tnmdsresult2 r = nmdscompute(nmdscomputeselection(x), o, nmdscomputeseeded(5));
     ASSERT_EQ(r.status, Tnmdsstatus::ok);
     EXPECT_EQ(r.numdim, 2);
     EXPECT_EQ(r.envnames, (Tstrings{"c1", "c2"}));
@@ -444,7 +445,7 @@ TEST(NmdsCompute, BadOptionsRefused) {
         Tdialogrecorder rec;
         Tnmdsoptions o;
         o.envN = c.envN;
-        const Tnmdsresult2 r = nmdscompute(selection(c.x), o);
+        const Tnmdsresult2 r = nmdscompute(nmdscomputeselection(c.x), o);
         EXPECT_EQ(r.status, Tnmdsstatus::refused);
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
     }
@@ -465,7 +466,7 @@ TEST(NmdsCompute, FourHundredRows) {
         const int k = (*draws)++ % 800;
         return k < 400 ? k * k : 0;
     };
-    const Tnmdsresult2 r = nmdscompute(selection(x), {}, h);
+    const Tnmdsresult2 r = nmdscompute(nmdscomputeselection(x), {}, h);
     ASSERT_EQ(r.status, Tnmdsstatus::ok);
     EXPECT_LT(r.beststress, 1e-3);
     for (double s : r.stresses)

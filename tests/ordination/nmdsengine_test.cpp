@@ -174,7 +174,7 @@ TEST(Nmds, ResidualsOutsideTheRange) {
 }
 
 // A seeded source of 30-bit integers (a 64-bit LCG).
-Trunhooks seeded(uint64_t seed) {
+Trunhooks nmdsengineseeded(uint64_t seed) {
     Trunhooks h;
     auto state = std::make_shared<uint64_t>(seed);
     h.randomindex = [state](int32_t range) {
@@ -191,7 +191,7 @@ TEST(Nmds, NothingMovesWithoutResiduals) {
     for (int n : {2, 6}) {
         const TarrayDD c = dissimilarities(n, std::vector<double>(static_cast<std::size_t>(n * (n - 1) / 2), 3.0));
         Tnmdsstate s;
-        const Tnmdsresult r = mds(s, c, n, 2, false, seeded(7));
+        const Tnmdsresult r = mds(s, c, n, 2, false, nmdsengineseeded(7));
         EXPECT_EQ(s.iterations, 1) << n;
         for (int i = 0; i < n; ++i) {
             EXPECT_EQ(r.vecx[i + 1], s.X0[0][i]);
@@ -304,9 +304,9 @@ TEST(Nmds, SeededStartRepeats) {
         upper.push_back(std::fmod(k * 0.618034, 1.0) + (k % 5));
     const TarrayDD c = dissimilarities(n, upper);
     Tnmdsstate s1, s2, s3;
-    const Tnmdsresult a = mds(s1, c, n, 3, false, seeded(42));
-    const Tnmdsresult b = mds(s2, c, n, 3, false, seeded(42));
-    const Tnmdsresult d = mds(s3, c, n, 3, false, seeded(43));
+    const Tnmdsresult a = mds(s1, c, n, 3, false, nmdsengineseeded(42));
+    const Tnmdsresult b = mds(s2, c, n, 3, false, nmdsengineseeded(42));
+    const Tnmdsresult d = mds(s3, c, n, 3, false, nmdsengineseeded(43));
     bool differs = false;
     for (int i = 1; i <= n; ++i) {
         EXPECT_EQ(a.vecx[i], b.vecx[i]);
@@ -331,7 +331,7 @@ TEST(Nmds, CoincidingStart) {
     EXPECT_EQ(s.iterations, 1);
     EXPECT_TRUE(s.coincident);
     EXPECT_TRUE(rec.shown().empty());
-    mds(s, dissimilarities(3, {1, 2, 3}), 3, 2, false, seeded(1));
+    mds(s, dissimilarities(3, {1, 2, 3}), 3, 2, false, nmdsengineseeded(1));
     EXPECT_FALSE(s.coincident);
 }
 
@@ -339,7 +339,7 @@ TEST(Nmds, CoincidingStart) {
 TEST(Nmds, Cancelled) {
     Tdialogrecorder rec;
     Tnmdsstate s;
-    Trunhooks h = seeded(1);
+    Trunhooks h = nmdsengineseeded(1);
     h.progress = [](int) { return false; };
     mds(s, dissimilarities(3, {1, 2, 3}), 3, 2, false, h);
     EXPECT_TRUE(s.cancelled);
@@ -365,7 +365,7 @@ TEST(Nmds, IterationOrderIsTheSortsOrder) {
         const TarrayDD c = dissimilarities(n, upper);
         Tnmdsstate s;
         nmdsallocate(s, n, 2);
-        Trunhooks h = seeded(3);
+        Trunhooks h = nmdsengineseeded(3);
         init(s, false, c, h);
         if (tc.grid)
             for (int i = 0; i < n; ++i) {
@@ -477,7 +477,7 @@ TEST(Nmds, IterationsAsThePlainMethod) {
         Tnmdsstate s, plain;
         nmdsallocate(s, n, axes);
         nmdsallocate(plain, n, axes);
-        init(s, false, c, seeded(5));
+        init(s, false, c, nmdsengineseeded(5));
         if (name == "grid")
             for (int i = 0; i < n; ++i) {
                 s.X[0][i] = i % 6;

@@ -45,7 +45,7 @@ struct Tpcocase {
 
 #include "pco_reference.inc"
 
-double number(const std::string &cell) {
+double pcoguinumber(const std::string &cell) {
     bool ok = false;
     const double v = QString::fromStdString(cell).replace(',', '.').toDouble(&ok);
     EXPECT_TRUE(ok) << "'" << cell << "'";
@@ -53,8 +53,8 @@ double number(const std::string &cell) {
 }
 
 // A cell written with 5 significant digits against the exact value.
-void expectcell(const Tresultgrid &g, int col, int row, double exact, double scale) {
-    EXPECT_NEAR(number(g.cells(col, row)), exact, 5e-5 * std::fabs(exact) + 1e-12 * scale)
+void pcoguiexpectcell(const Tresultgrid &g, int col, int row, double exact, double scale) {
+    EXPECT_NEAR(pcoguinumber(g.cells(col, row)), exact, 5e-5 * std::fabs(exact) + 1e-12 * scale)
         << "cell (" << col << ", " << row << ")";
 }
 
@@ -98,8 +98,8 @@ class PcoWindowTest : public AnalysisWindowFixture<TpcoForm> {
         ASSERT_EQ(s.colcount(), 3);
         for (int i = 1; i <= listed; ++i) {
             EXPECT_EQ(s.cells(0, i), std::to_string(i));
-            expectcell(s, 1, i, c.eig[static_cast<std::size_t>(i - 1)], c.eig[0]);
-            expectcell(s, 2, i, 100.0 * c.eig[static_cast<std::size_t>(i - 1)] / sumabs, 100.0);
+            pcoguiexpectcell(s, 1, i, c.eig[static_cast<std::size_t>(i - 1)], c.eig[0]);
+            pcoguiexpectcell(s, 2, i, 100.0 * c.eig[static_cast<std::size_t>(i - 1)] / sumabs, 100.0);
         }
         const Tresultgrid &g = *w.TMSFMXGrid1;
         ASSERT_EQ(g.rowcount(), M + 1);
@@ -107,10 +107,11 @@ class PcoWindowTest : public AnalysisWindowFixture<TpcoForm> {
         const int k = static_cast<int>(c.points[0].size());
         for (int j = 1; j <= k; ++j) {
             const double f = scaled ? std::sqrt(c.eig[static_cast<std::size_t>(j - 1)]) : 1.0;
-            const double sign = number(g.cells(j, 1)) * c.points[0][static_cast<std::size_t>(j - 1)] < 0 ? -1.0 : 1.0;
+            const double sign =
+                pcoguinumber(g.cells(j, 1)) * c.points[0][static_cast<std::size_t>(j - 1)] < 0 ? -1.0 : 1.0;
             for (int i = 1; i <= M; ++i)
-                expectcell(g, j, i, sign * f * c.points[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)],
-                           f);
+                pcoguiexpectcell(
+                    g, j, i, sign * f * c.points[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)], f);
         }
     }
 };
@@ -165,8 +166,8 @@ TEST_F(PcoWindowTest, MenuTablesRecomputeCopyAndHelp) {
     expectcase(*w, kEuclid6, false);
     // A negative eigenvalue among the six listed: a negative percentage, no
     // axis and no Scores column.
-    EXPECT_LT(number(s.cells(1, 6)), 0.0);
-    EXPECT_LT(number(s.cells(2, 6)), 0.0);
+    EXPECT_LT(pcoguinumber(s.cells(1, 6)), 0.0);
+    EXPECT_LT(pcoguinumber(s.cells(2, 6)), 0.0);
     EXPECT_LE(w->pc1Combo->count(), 5);
     EXPECT_LE(w->TMSFMXGrid1->colcount(), 6);
 
@@ -241,8 +242,8 @@ TEST_F(PcoWindowTest, ScatterPlotObjectsInTheirOrder) {
     const Tresultgrid &scores = *w->TMSFMXGrid1;
     for (int i = 1; i <= 10; ++i) {
         const grobject &o = g.grobjects[static_cast<std::size_t>(i - 1)];
-        EXPECT_NEAR(o.x1, number(scores.cells(1, i)), 1e-4 * std::fabs(o.x1) + 1e-9) << i;
-        EXPECT_NEAR(o.y1, number(scores.cells(3, i)), 1e-4 * std::fabs(o.y1) + 1e-9) << i;
+        EXPECT_NEAR(o.x1, pcoguinumber(scores.cells(1, i)), 1e-4 * std::fabs(o.x1) + 1e-9) << i;
+        EXPECT_NEAR(o.y1, pcoguinumber(scores.cells(3, i)), 1e-4 * std::fabs(o.y1) + 1e-9) << i;
         EXPECT_EQ(o.Color, i <= 5 ? 0xFFFF0000u : 0xFF0000FFu);
     }
     const grobject &label = g.grobjects[10];
@@ -339,8 +340,8 @@ TEST_F(PcoWindowTest, TwoRows) {
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     ASSERT_EQ(w->summaryGrid->rowcount(), 3);
-    EXPECT_NEAR(number(w->summaryGrid->cells(1, 1)), 12.5, 1e-9);
-    EXPECT_NEAR(number(w->summaryGrid->cells(2, 1)), 100.0, 1e-9);
+    EXPECT_NEAR(pcoguinumber(w->summaryGrid->cells(1, 1)), 12.5, 1e-9);
+    EXPECT_NEAR(pcoguinumber(w->summaryGrid->cells(2, 1)), 100.0, 1e-9);
     EXPECT_EQ(w->pc1Combo->count(), 1);
     EXPECT_EQ(w->pc2Combo->currentIndex(), 0);
     EXPECT_EQ(w->TMSFMXGrid1->colcount(), 2);

@@ -27,7 +27,7 @@ struct Tpcocase {
 
 #include "pco_reference.inc"
 
-Tmyarray selection(const Rows &x) {
+Tmyarray pcocomputeselection(const Rows &x) {
     Tmyarray a;
     a.numrows = static_cast<int>(x.size());
     a.numcolumns = x.empty() ? 0 : static_cast<int>(x[0].size());
@@ -80,7 +80,7 @@ void PcoReference::check(const Tpcocase &c) {
     Tpcooptions o;
     o.measure = c.measure;
     o.exponentindex = c.exponentindex;
-    const Tmyarray data = selection(c.x);
+    const Tmyarray data = pcocomputeselection(c.x);
     const Tpcoresult r = pcocompute(data, o);
     ASSERT_EQ(r.status, Tpcostatus::ok) << rec.lasttext();
     EXPECT_TRUE(rec.shown().empty());
@@ -132,7 +132,7 @@ TEST(Pco, NegativeEigenvaluesListedNeverAxes) {
     Tdialogrecorder rec;
     Tpcooptions o;
     o.exponentindex = 2;
-    const Tmyarray data = selection(kEuclid4.x);
+    const Tmyarray data = pcocomputeselection(kEuclid4.x);
     const Tpcoresult r = pcocompute(data, o);
     ASSERT_EQ(r.status, Tpcostatus::ok);
     EXPECT_LT(r.d[data.numrows], 0.0);
@@ -145,7 +145,7 @@ TEST(Pco, NegativeEigenvaluesListedNeverAxes) {
 // it lies above 0, stays below 1e-10 of the largest eigenvalue.
 TEST(Pco, TwoRows) {
     Tdialogrecorder rec;
-    const Tpcoresult r = pcocompute(selection({{1, 2, 3}, {4, 6, 3}}), {});
+    const Tpcoresult r = pcocompute(pcocomputeselection({{1, 2, 3}, {4, 6, 3}}), {});
     ASSERT_EQ(r.status, Tpcostatus::ok);
     EXPECT_EQ(r.numlisted, 2);
     EXPECT_NEAR(r.d[1], 12.5, 1e-12); // d^2/2 with d = 5
@@ -159,7 +159,7 @@ TEST(Pco, TwoRows) {
 // decomposition, with nothing to show.
 TEST(Pco, IdenticalRowsRefused) {
     Tdialogrecorder rec;
-    const Tpcoresult r = pcocompute(selection({{1, 2}, {1, 2}, {1, 2}}), {});
+    const Tpcoresult r = pcocompute(pcocomputeselection({{1, 2}, {1, 2}, {1, 2}}), {});
     EXPECT_EQ(r.status, Tpcostatus::degenerate);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"All distances between rows are zero: nothing to ordinate"});
     EXPECT_EQ(r.numlisted, 0);
@@ -180,7 +180,7 @@ TEST_P(PcoDistanceFailure, StopsWithTheRoutinesMessage) {
     Tdialogrecorder rec;
     Tpcooptions o;
     o.measure = c.measure;
-    const Tpcoresult r = pcocompute(selection(c.x), o);
+    const Tpcoresult r = pcocompute(pcocomputeselection(c.x), o);
     EXPECT_EQ(r.status, Tpcostatus::failed);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
     EXPECT_EQ(r.numlisted, 0);
@@ -216,10 +216,10 @@ TEST(Pco, HugeAndTinyDataGiveThePlainCoordinates) {
             Tpcooptions o;
             o.measure = c.measure;
             o.exponentindex = c.exponentindex;
-            const Tpcoresult r = pcocompute(selection(x), o);
+            const Tpcoresult r = pcocompute(pcocomputeselection(x), o);
             ASSERT_EQ(r.status, Tpcostatus::ok) << rec.lasttext();
             EXPECT_TRUE(rec.shown().empty());
-            const Tpcoresult plain = pcocompute(selection(c.x), o);
+            const Tpcoresult plain = pcocompute(pcocomputeselection(c.x), o);
             EXPECT_EQ(r.numaxes, plain.numaxes);
             double sumabs = 0.0, big = 0.0;
             for (double e : c.eig) {
@@ -254,7 +254,7 @@ TEST(Pco, HugeAndTinyDataGiveThePlainCoordinates) {
 // infinity or NaN reaches the tables.
 TEST(Pco, InfiniteDistancesRefused) {
     Tdialogrecorder rec;
-    const Tpcoresult r = pcocompute(selection({{0, 0}, {1.5e308, 0}, {0, -1.5e308}}), {});
+    const Tpcoresult r = pcocompute(pcocomputeselection({{0, 0}, {1.5e308, 0}, {0, -1.5e308}}), {});
     EXPECT_EQ(r.status, Tpcostatus::failed);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Values too large for the analysis: the transformed distances overflow"});
 }
@@ -264,7 +264,7 @@ TEST(Pco, RaupCrickTwiceDiffers) {
     Tdialogrecorder rec;
     Tpcooptions o;
     o.measure = 16;
-    const Tmyarray data = selection(kEuclid2.x);
+    const Tmyarray data = pcocomputeselection(kEuclid2.x);
     const Tpcoresult a = pcocompute(data, o);
     const Tpcoresult b = pcocompute(data, o);
     ASSERT_EQ(a.status, Tpcostatus::ok);
@@ -302,7 +302,7 @@ TEST(Pco, MixedAsksEveryTime) {
     Tpcooptions o;
     o.measure = DISTINDEX_MIXED;
     o.chooser = &chooser;
-    const Tmyarray data = selection(kEuclid2.x);
+    const Tmyarray data = pcocomputeselection(kEuclid2.x);
     EXPECT_EQ(pcocompute(data, o).status, Tpcostatus::ok);
     EXPECT_EQ(pcocompute(data, o).status, Tpcostatus::ok);
     EXPECT_EQ(chooser.calls, 2);

@@ -35,7 +35,7 @@ using Rows = std::vector<std::vector<double>>;
 
 #include "pls_reference.inc"
 
-double number(const std::string &cell) {
+double plsguinumber(const std::string &cell) {
     bool ok = false;
     const double v = QString::fromStdString(cell).replace(',', '.').toDouble(&ok);
     EXPECT_TRUE(ok) << "'" << cell << "'";
@@ -76,9 +76,9 @@ TEST_F(PlsWindowTest, MenuTabsRecomputePlotsCopyAndHelp) {
     ASSERT_EQ(s.colcount(), 4);
     ASSERT_EQ(s.rowcount(), 3);
     EXPECT_EQ(s.cells(3, 0), "Perm.p");
-    EXPECT_NEAR(number(s.cells(1, 1)), kCovD[0], 5e-5 * kCovD[0]); // svd(cov(X1, X2))$d
-    EXPECT_NEAR(number(s.cells(1, 2)), kCovD[1], 5e-5 * kCovD[1]);
-    const double p = number(s.cells(3, 1));
+    EXPECT_NEAR(plsguinumber(s.cells(1, 1)), kCovD[0], 5e-5 * kCovD[0]); // svd(cov(X1, X2))$d
+    EXPECT_NEAR(plsguinumber(s.cells(1, 2)), kCovD[1], 5e-5 * kCovD[1]);
+    const double p = plsguinumber(s.cells(3, 1));
     EXPECT_NEAR(p * 100, std::round(p * 100), 1e-6); // a multiple of 1/100
     EXPECT_EQ(w->xaxisCombo->count(), 2);
     EXPECT_EQ(w->axisCombo->itemText(1), "2");
@@ -89,22 +89,22 @@ TEST_F(PlsWindowTest, MenuTabsRecomputePlotsCopyAndHelp) {
     const Tresultgrid &l = *w->TMSFMXGrid2;
     ASSERT_EQ(l.rowcount(), 6);
     EXPECT_EQ(l.cells(0, 3), "v3");
-    const double sign = number(l.cells(1, 1)) * kCovU[0][0] < 0 ? -1.0 : 1.0;
-    EXPECT_NEAR(sign * number(l.cells(1, 3)), kCovV[0][0], 5e-4);
+    const double sign = plsguinumber(l.cells(1, 1)) * kCovU[0][0] < 0 ? -1.0 : 1.0;
+    EXPECT_NEAR(sign * plsguinumber(l.cells(1, 3)), kCovV[0][0], 5e-4);
 
     // Correlation without a test: three columns, R's svd(cor(X1, X2)).
     w->matrixCombo->setCurrentIndex(1);
     w->permutEdit->setText("0");
     w->recomputeButton->click();
     ASSERT_EQ(s.colcount(), 3);
-    EXPECT_NEAR(number(s.cells(1, 1)), kCorD[0], 5e-5 * kCorD[0]);
-    EXPECT_NEAR(number(s.cells(2, 1)) + number(s.cells(2, 2)), 100.0, 0.01);
+    EXPECT_NEAR(plsguinumber(s.cells(1, 1)), kCorD[0], 5e-5 * kCorD[0]);
+    EXPECT_NEAR(plsguinumber(s.cells(2, 1)) + plsguinumber(s.cells(2, 2)), 100.0, 0.01);
 
     // A count that is not a whole number: its message, nothing recomputed.
     w->permutEdit->setText("x");
     w->recomputeButton->click();
     EXPECT_EQ(rec.lasttext(), "'x' is not a valid integer value");
-    EXPECT_NEAR(number(s.cells(1, 1)), kCorD[0], 5e-5 * kCorD[0]);
+    EXPECT_NEAR(plsguinumber(s.cells(1, 1)), kCorD[0], 5e-5 * kCorD[0]);
 
     // One redraw per switch of the loadings block.
     const int before = w->redraws2;

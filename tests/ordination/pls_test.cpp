@@ -19,7 +19,7 @@ using Rows = std::vector<std::vector<double>>;
 
 #include "pls_reference.inc"
 
-Tmyarray selection(const Rows &x) {
+Tmyarray plsselection(const Rows &x) {
     Tmyarray a;
     a.numrows = static_cast<int>(x.size());
     a.numcolumns = static_cast<int>(x[0].size());
@@ -49,7 +49,7 @@ TEST_P(PlsReference, AgreesWithR) {
     o.correlation = c.correlation;
     o.permutations = 0;
     Tdialogrecorder rec;
-    const Tplsresult r = plscompute(selection(kData), o);
+    const Tplsresult r = plscompute(plsselection(kData), o);
     ASSERT_EQ(r.status, Tplsstatus::ok) << rec.lasttext();
     ASSERT_EQ(r.pmin, 2);
     EXPECT_FALSE(r.tested);
@@ -85,7 +85,7 @@ TEST(PlsCompute, PerfectlyCorrelatedBlocksGiveAHundredPercent) {
     o.p1 = 2;
     o.correlation = true;
     o.permutations = 0;
-    const Tplsresult r = plscompute(selection(x), o);
+    const Tplsresult r = plscompute(plsselection(x), o);
     ASSERT_EQ(r.status, Tplsstatus::ok);
     EXPECT_NEAR(r.sqcovar, 100.0, 1e-9);
 }
@@ -103,7 +103,7 @@ TEST(PlsCompute, PermutationTestWithStubAndSeededSources) {
         ++reports;
         return true;
     };
-    const Tplsresult r = plscompute(selection(kData), o, stub);
+    const Tplsresult r = plscompute(plsselection(kData), o, stub);
     ASSERT_EQ(r.status, Tplsstatus::ok);
     ASSERT_TRUE(r.tested);
     for (int a = 1; a <= 2; ++a)
@@ -116,8 +116,8 @@ TEST(PlsCompute, PermutationTestWithStubAndSeededSources) {
     seeded.randomindex = [](int32_t k) { return static_cast<int32_t>(uniformrandom() * k); };
     setrandomseed(-3);
     o.permutations = 999;
-    const Tplsresult r1 = plscompute(selection(kData), o, seeded);
-    const Tplsresult r2 = plscompute(selection(kData), o, seeded);
+    const Tplsresult r1 = plscompute(plsselection(kData), o, seeded);
+    const Tplsresult r2 = plscompute(plsselection(kData), o, seeded);
     bool differ = false;
     for (int a = 1; a <= 2; ++a) {
         EXPECT_EQ(r1.D[a], r2.D[a]);
@@ -130,15 +130,15 @@ TEST(PlsCompute, PermutationTestWithStubAndSeededSources) {
 
 TEST(PlsCompute, Refusals) {
     Tdialogrecorder rec;
-    EXPECT_FALSE(plscheck(selection(kData), 1));
+    EXPECT_FALSE(plscheck(plsselection(kData), 1));
     EXPECT_EQ(rec.lasttext(), PLS_MSG_SIZE);
     rec.clear();
-    EXPECT_FALSE(plscheck(selection({{1, 2, 3}, {2, 3, 1}, {3, 1, 2}, {4, 4, 4}}), 2));
+    EXPECT_FALSE(plscheck(plsselection({{1, 2, 3}, {2, 3, 1}, {3, 1, 2}, {4, 4, 4}}), 2));
     EXPECT_EQ(rec.lasttext(), PLS_MSG_SIZE);
     rec.clear();
-    EXPECT_FALSE(plscheck(selection({{1, 2, 3, 4}, {2, 3, 1, 5}, {3, 1, 2, 0}}), 2));
+    EXPECT_FALSE(plscheck(plsselection({{1, 2, 3, 4}, {2, 3, 1, 5}, {3, 1, 2, 0}}), 2));
     EXPECT_EQ(rec.lasttext(), PLS_MSG_SIZE);
-    EXPECT_TRUE(plscheck(selection(kData), 2));
+    EXPECT_TRUE(plscheck(plsselection(kData), 2));
 
     Rows constant = kData;
     for (auto &row : constant)
@@ -147,7 +147,7 @@ TEST(PlsCompute, Refusals) {
     o.p1 = 2;
     o.correlation = true;
     rec.clear();
-    EXPECT_EQ(plscompute(selection(constant), o).status, Tplsstatus::refused);
+    EXPECT_EQ(plscompute(plsselection(constant), o).status, Tplsstatus::refused);
     EXPECT_EQ(rec.lasttext(), PLS_MSG_ZEROVAR);
 }
 
@@ -155,7 +155,7 @@ TEST(PlsCompute, Refusals) {
 // value) is refused with the analysis's own message, last and once.
 TEST(PlsCompute, FailedDecompositionIsRefused) {
     Tdialogrecorder rec;
-    Tmyarray a = selection(kData);
+    Tmyarray a = plsselection(kData);
     a.arr[2][1] = std::nan("");
     Tplsoptions o;
     o.p1 = 2;
@@ -206,7 +206,7 @@ TEST(PlsCompute, NoCrossCovarianceRefused) {
         o.p1 = 2;
         o.correlation = c.correlation;
         o.permutations = 0;
-        const Tplsresult r = plscompute(selection(c.x), o);
+        const Tplsresult r = plscompute(plsselection(c.x), o);
         EXPECT_EQ(r.status, Tplsstatus::refused) << c.name;
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message}) << c.name;
     }
@@ -228,7 +228,7 @@ TEST(PlsCompute, HugeAndTinyBlocksGiveThePlainResults) {
         o.correlation = correlation;
         o.permutations = 99;
         setrandomseed(-5);
-        const Tplsresult plain = plscompute(selection(kData), o, seeded);
+        const Tplsresult plain = plscompute(plsselection(kData), o, seeded);
         ASSERT_EQ(plain.status, Tplsstatus::ok);
         const int blocks[][2] = {{600, -600}, {600, 600}, {-600, -600}, {900, -900}, {-900, 0}};
         for (const auto &k : blocks) {
@@ -239,7 +239,7 @@ TEST(PlsCompute, HugeAndTinyBlocksGiveThePlainResults) {
                     row[j] = std::ldexp(row[j], j < 2 ? k[0] : k[1]);
             Tdialogrecorder rec;
             setrandomseed(-5);
-            const Tplsresult r = plscompute(selection(x), o, seeded);
+            const Tplsresult r = plscompute(plsselection(x), o, seeded);
             ASSERT_EQ(r.status, Tplsstatus::ok) << rec.lasttext();
             EXPECT_NEAR(r.sqcovar, plain.sqcovar, 1e-10 * plain.sqcovar);
             for (int a = 1; a <= 2; ++a) {

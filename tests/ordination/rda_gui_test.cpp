@@ -37,7 +37,7 @@ using Rows = std::vector<std::vector<double>>;
 #include "rda_reference.inc"
 #include "support/screenshot.h"
 
-double number(const std::string &cell) {
+double rdaguinumber(const std::string &cell) {
     bool ok = false;
     const double v = QString::fromStdString(cell).replace(',', '.').toDouble(&ok);
     EXPECT_TRUE(ok) << "'" << cell << "'";
@@ -154,7 +154,7 @@ TEST_F(RdaVarespecTest, SpeciesSpreadOverThePlotAtTheDefaults) {
         ++found;
         const int row = 2 + static_cast<int>(at - varespec_species.begin());
         ASSERT_EQ(t.cells(0, row), o.text);
-        const double sx = number(t.cells(1, row)), sy = number(t.cells(2, row));
+        const double sx = rdaguinumber(t.cells(1, row)), sy = rdaguinumber(t.cells(2, row));
         if (factor == 0 && std::fabs(sx) > 1e-3)
             factor = o.x1r / sx;
         // Scores shown to 5 significant digits or so: a relative 1e-3.
@@ -225,11 +225,11 @@ TEST_F(RdaWindowTest, MenuTabsScalingsCopyAndHelp) {
     double S = kD[0] + kD[1];
     for (double v : kDnon)
         S += v;
-    EXPECT_NEAR(number(e.cells(1, 2)), kD[0], 5e-5 * kD[0]);           // m$CCA$eig
-    EXPECT_NEAR(number(e.cells(2, 2)), 100 * kD[0] / S, 0.01);
-    EXPECT_NEAR(number(e.cells(4, 3)), kCorr[1], 5e-4);                 // spenvcor(m)
-    EXPECT_NEAR(number(e.cells(1, 8)), kDnon[3], 5e-5 * kDnon[3]);      // m$CA$eig
-    EXPECT_NEAR(number(e.cells(3, 8)), 100.0, 0.01);
+    EXPECT_NEAR(rdaguinumber(e.cells(1, 2)), kD[0], 5e-5 * kD[0]); // m$CCA$eig
+    EXPECT_NEAR(rdaguinumber(e.cells(2, 2)), 100 * kD[0] / S, 0.01);
+    EXPECT_NEAR(rdaguinumber(e.cells(4, 3)), kCorr[1], 5e-4);            // spenvcor(m)
+    EXPECT_NEAR(rdaguinumber(e.cells(1, 8)), kDnon[3], 5e-5 * kDnon[3]); // m$CA$eig
+    EXPECT_NEAR(rdaguinumber(e.cells(3, 8)), 100.0, 0.01);
 
     // Scores, type 1: responses U, sites F, mystery rows, arrows.
     const Tresultgrid &g = *w->TMSFMXGrid1;
@@ -240,16 +240,16 @@ TEST_F(RdaWindowTest, MenuTabsScalingsCopyAndHelp) {
     EXPECT_EQ(g.cells(0, 18), "s12");
     EXPECT_EQ(g.cells(0, 19), "Explanatory");
     EXPECT_EQ(g.cells(6, 0), "Axis 6");
-    const double s1 = number(g.cells(1, 2)) * kSp1[0][0] < 0 ? -1.0 : 1.0;
-    EXPECT_NEAR(s1 * number(g.cells(1, 2)), kSp1[0][0], 1e-5);
-    EXPECT_NEAR(s1 * number(g.cells(1, 7)), kWa1[0][0], 1e-5);
-    EXPECT_NEAR(s1 * number(g.cells(1, 17)), kMystscores[0][0], 1e-5);
-    EXPECT_NEAR(s1 * number(g.cells(1, 20)), kBp[0][0], 1e-5);
+    const double s1 = rdaguinumber(g.cells(1, 2)) * kSp1[0][0] < 0 ? -1.0 : 1.0;
+    EXPECT_NEAR(s1 * rdaguinumber(g.cells(1, 2)), kSp1[0][0], 1e-5);
+    EXPECT_NEAR(s1 * rdaguinumber(g.cells(1, 7)), kWa1[0][0], 1e-5);
+    EXPECT_NEAR(s1 * rdaguinumber(g.cells(1, 17)), kMystscores[0][0], 1e-5);
+    EXPECT_NEAR(s1 * rdaguinumber(g.cells(1, 20)), kBp[0][0], 1e-5);
     EXPECT_TRUE(g.cells(3, 17).empty()); // no residual scores for mystery rows
 
     // Fitted site scores: Z, and "?" for the mystery rows.
     w->fittedCheck->setChecked(true);
-    EXPECT_NEAR(s1 * number(g.cells(1, 7)), kLc1[0][0], 1e-5);
+    EXPECT_NEAR(s1 * rdaguinumber(g.cells(1, 7)), kLc1[0][0], 1e-5);
     EXPECT_EQ(g.cells(1, 17), "?");
     EXPECT_EQ(g.cells(2, 18), "?");
     w->fittedCheck->setChecked(false);
@@ -257,9 +257,9 @@ TEST_F(RdaWindowTest, MenuTabsScalingsCopyAndHelp) {
     // Type 2 changes the Scores table, not the eigenvalues or the report.
     const std::string eig = gridtotext(e), report = w->TMSFMXHTMLText1->text();
     w->scalingCheck->setChecked(true);
-    EXPECT_NEAR(s1 * number(g.cells(1, 2)), kSp2[0][0], 1e-5);
-    EXPECT_NEAR(s1 * number(g.cells(1, 7)), kWa2[0][0], 1e-5);
-    EXPECT_NEAR(s1 * number(g.cells(1, 20)), kRxz[0][0], 1e-5);
+    EXPECT_NEAR(s1 * rdaguinumber(g.cells(1, 2)), kSp2[0][0], 1e-5);
+    EXPECT_NEAR(s1 * rdaguinumber(g.cells(1, 7)), kWa2[0][0], 1e-5);
+    EXPECT_NEAR(s1 * rdaguinumber(g.cells(1, 20)), kRxz[0][0], 1e-5);
     EXPECT_EQ(gridtotext(e), eig);
     EXPECT_EQ(w->TMSFMXHTMLText1->text(), report);
 

@@ -19,7 +19,7 @@ constexpr double NA = MISSING;
 #include "rda_reference.inc"
 
 // X's columns then Y's, mystery rows (explanatory "?") at the bottom.
-Tmyarray selection(const Rows &x, const Rows &y, const Rows &mystery = {}) {
+Tmyarray rdaselection(const Rows &x, const Rows &y, const Rows &mystery = {}) {
     Tmyarray a;
     const int M = static_cast<int>(x[0].size()), P = static_cast<int>(y[0].size());
     a.numrows = static_cast<int>(x.size() + mystery.size());
@@ -47,7 +47,7 @@ Tmyarray selection(const Rows &x, const Rows &y, const Rows &mystery = {}) {
 double signof(double ours, double ref) { return ours * ref < 0 ? -1.0 : 1.0; }
 
 TEST(RdaCompute, AgreesWithVegan) {
-    const Tmyarray data = selection(kX, kY, kMystery);
+    const Tmyarray data = rdaselection(kX, kY, kMystery);
     int nmyst = -1;
     Tdialogrecorder rec;
     ASSERT_TRUE(rdalayout(data, 2, nmyst));
@@ -101,7 +101,7 @@ TEST(RdaCompute, AgreesWithVegan) {
 // that never moves a row (always index 0) makes every round the observed
 // data, so every round counts (ties included) and p = 1.
 TEST(RdaCompute, PermutationCountsTiesWithStubSource) {
-    const Tmyarray data = selection(kX, kY);
+    const Tmyarray data = rdaselection(kX, kY);
     Trunhooks hooks;
     hooks.randomindex = [](int32_t) { return 0; };
     std::vector<int> progress;
@@ -129,7 +129,7 @@ TEST(RdaCompute, PermutationCountsTiesWithStubSource) {
 TEST(RdaCompute, CancelStopsTheTest) {
     Trunhooks hooks;
     hooks.progress = [](int) { return false; };
-    EXPECT_EQ(rdacompute(selection(kX, kY), 2, 0, hooks).status, Trdastatus::cancelled);
+    EXPECT_EQ(rdacompute(rdaselection(kX, kY), 2, 0, hooks).status, Trdastatus::cancelled);
 }
 
 // Without residual degrees of freedom or with a perfect fit the ratios are
@@ -141,7 +141,7 @@ TEST(RdaCompute, UndefinedRatiosAreNotANumberAndUntested) {
     Rows yperfect;
     for (const auto &row : xfit) // y = (x1 + x2, x1)
         yperfect.push_back({row[0] + row[1], row[0]});
-    for (const Tmyarray &data : {selection(x3, y3), selection(xfit, yperfect)}) {
+    for (const Tmyarray &data : {rdaselection(x3, y3), rdaselection(xfit, yperfect)}) {
         int calls = 0;
         Trunhooks hooks;
         hooks.randomindex = [&](int32_t) {
@@ -167,22 +167,22 @@ TEST(RdaCompute, Refusals) {
         std::string message;
         bool layout; // refused by rdalayout (else by rdacompute)
     };
-    Tmyarray midmystery = selection(kX, kY, kMystery);
+    Tmyarray midmystery = rdaselection(kX, kY, kMystery);
     midmystery.arr[3][1] = NA;
     midmystery.arr[3][2] = NA;
-    Tmyarray emptycol = selection(kX, kY);
+    Tmyarray emptycol = rdaselection(kX, kY);
     for (int i = 1; i <= 10; ++i)
         emptycol.arr[i][4] = NA;
-    Tmyarray collinear = selection(kX, kY);
+    Tmyarray collinear = rdaselection(kX, kY);
     for (int i = 1; i <= 10; ++i)
         collinear.arr[i][2] = 2 * collinear.arr[i][1];
     // A NaN response leaves fitted values the decomposition cannot converge on.
-    Tmyarray nanresponse = selection(kX, kY);
+    Tmyarray nanresponse = rdaselection(kX, kY);
     nanresponse.arr[4][3] = std::nan("");
     std::vector<Case> cases = {
-        {"three columns, M = 1", selection({{1}, {2}, {3}}, {{1, 2}, {2, 1}, {3, 3}}), 1, RDA_MSG_SIZE, true},
-        {"three columns, M = 2", selection({{1, 2}, {2, 1}, {3, 3}}, {{1}, {2}, {3}}), 2, RDA_MSG_SIZE, true},
-        {"M beyond the columns", selection(kX, kY), 9, RDA_MSG_SIZE, true},
+        {"three columns, M = 1", rdaselection({{1}, {2}, {3}}, {{1, 2}, {2, 1}, {3, 3}}), 1, RDA_MSG_SIZE, true},
+        {"three columns, M = 2", rdaselection({{1, 2}, {2, 1}, {3, 3}}, {{1}, {2}, {3}}), 2, RDA_MSG_SIZE, true},
+        {"M beyond the columns", rdaselection(kX, kY), 9, RDA_MSG_SIZE, true},
         {"mystery row mid-table", midmystery, 2, RDA_MSG_ORDER, true},
         {"response without values", emptycol, 2, "No values for variable y2", false},
         {"collinear explanatory columns", collinear, 2,
@@ -212,7 +212,7 @@ TEST(RdaCompute, Refusals) {
 TEST(RdaCompute, HugeAndTinyValuesGiveThePlainResults) {
     Tdialogrecorder rec;
     setrandomseed(-2);
-    const Trdaresult plain = rdacompute(selection(kX, kY, kMystery), 2, 2);
+    const Trdaresult plain = rdacompute(rdaselection(kX, kY, kMystery), 2, 2);
     ASSERT_EQ(plain.status, Trdastatus::ok) << rec.lasttext();
     const int scales[][3] = {{600, 600, 600}, {-600, -600, -600}, {900, -900, -900}, {-900, 600, 900}, {600, -600, 0}};
     for (const auto &k : scales) {
@@ -226,7 +226,7 @@ TEST(RdaCompute, HugeAndTinyValuesGiveThePlainResults) {
                 for (double &v : row)
                     v = std::ldexp(v, k[2]);
         setrandomseed(-2);
-        const Trdaresult r = rdacompute(selection(x, y, mys), 2, 2);
+        const Trdaresult r = rdacompute(rdaselection(x, y, mys), 2, 2);
         ASSERT_EQ(r.status, Trdastatus::ok) << rec.lasttext();
         const double unit = std::ldexp(1.0, k[2]);
         double total = 0.0;

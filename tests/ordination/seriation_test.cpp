@@ -17,7 +17,7 @@ namespace {
 
 using Table = std::vector<std::vector<double>>;
 
-TarrayDD matrixof(const Table &t) {
+TarrayDD seriationmatrixof(const Table &t) {
     const int M = static_cast<int>(t.size()), N = static_cast<int>(t[0].size());
     TarrayDD x(M + 1, N + 1);
     for (int i = 1; i <= M; ++i)
@@ -34,8 +34,8 @@ Table tableof(const TarrayDD &x, int M, int N) {
     return t;
 }
 
-Tseriationresult run(const Table &t, bool constrained, const Trunhooks &hooks = {}) {
-    return seriate(matrixof(t), static_cast<int>(t.size()), static_cast<int>(t[0].size()), constrained, hooks);
+Tseriationresult seriationrun(const Table &t, bool constrained, const Trunhooks &hooks = {}) {
+    return seriate(seriationmatrixof(t), static_cast<int>(t.size()), static_cast<int>(t[0].size()), constrained, hooks);
 }
 
 // A source that draws from a fixed linear congruential sequence, the same for
@@ -62,7 +62,7 @@ class SeriationInOrder : public ::testing::TestWithParam<Ordered> {};
 // changes nothing. Criterion by hand: 1 - embedded absences / ranges.
 TEST_P(SeriationInOrder, OnePassLeavesItAndTheCriterionIsKnown) {
     const Table &t = GetParam().table;
-    const Tseriationresult r = run(t, true);
+    const Tseriationresult r = seriationrun(t, true);
     EXPECT_EQ(r.level, 1);
     EXPECT_EQ(tableof(r.data, static_cast<int>(t.size()), static_cast<int>(t[0].size())), t);
     EXPECT_DOUBLE_EQ(r.crit, GetParam().criterion);
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Ordered> &info) { return std::string(info.param.what); });
 
 TEST(Seriation, AnEmptyRowGoesToTheBottom) {
-    const Tseriationresult r = run({{0, 0, 0}, {1, 1, 0}, {0, 1, 1}}, true);
+    const Tseriationresult r = seriationrun({{0, 0, 0}, {1, 1, 0}, {0, 1, 1}}, true);
     EXPECT_EQ(r.rows, (std::vector<int>{2, 3, 1}));
     EXPECT_EQ(r.cols, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(tableof(r.data, 3, 3), (Table{{1, 1, 0}, {0, 1, 1}, {0, 0, 0}}));
@@ -86,7 +86,7 @@ TEST(Seriation, AnEmptyRowGoesToTheBottom) {
 }
 
 TEST(Seriation, UnconstrainedAnEmptyColumnGoesToTheRight) {
-    const Tseriationresult r = run({{0, 1, 0, 1}, {0, 1, 1, 0}, {0, 0, 1, 1}}, false);
+    const Tseriationresult r = seriationrun({{0, 1, 0, 1}, {0, 1, 1, 0}, {0, 0, 1, 1}}, false);
     EXPECT_EQ(r.cols.back(), 1);
     for (int i = 1; i <= 3; ++i)
         EXPECT_EQ(r.data[i][4], 0.0);
@@ -99,12 +99,12 @@ TEST(Seriation, UnconstrainedAnEmptyColumnGoesToTheRight) {
 TEST(Seriation, TheIterationStopsAfterFiftyPasses) {
     // Two different rows with the same mean position (2): the heap sort
     // exchanges them at every pass, so every pass changes the matrix.
-    const Tseriationresult r = run({{1, 0, 1}, {0, 1, 0}}, true);
+    const Tseriationresult r = seriationrun({{1, 0, 1}, {0, 1, 0}}, true);
     EXPECT_EQ(r.level, 50);
 }
 
 TEST(Seriation, NoPresenceAtAllGivesCriterionZero) {
-    EXPECT_EQ(seriationcriterion(matrixof({{0, 0}, {0, -1}}), 2, 2), 0.0);
+    EXPECT_EQ(seriationcriterion(seriationmatrixof({{0, 0}, {0, -1}}), 2, 2), 0.0);
 }
 
 // One rule for what is a presence, in the order, the criterion and the
@@ -118,13 +118,13 @@ TEST(Seriation, AFractionIsAPresenceForTheOrderAndTheCriterion) {
         EXPECT_EQ(seriationpresent(c.v), c.present) << c.v;
     // Row 1 is 3, 0.5 (mean position 1.5), row 2 is 0, 2 (mean 2): by hand
     // ranges 2 + 1, no embedded absence, criterion 1.
-    const Tseriationresult r = run({{3, 0.5}, {0, 2}}, true);
+    const Tseriationresult r = seriationrun({{3, 0.5}, {0, 2}}, true);
     EXPECT_DOUBLE_EQ(r.crit, 1.0);
     EXPECT_EQ(r.data[1][2], 0.5);
 }
 
 TEST(Seriation, ShufflesKeepEachRowsPresences) {
-    TarrayDD x = matrixof({{1, 0, 0, 2, 0, 5}, {0, 0, 0, 0, 0, 0}, {1, 1, 1, 0, 1, 1}});
+    TarrayDD x = seriationmatrixof({{1, 0, 0, 2, 0, 5}, {0, 0, 0, 0, 0, 0}, {1, 1, 1, 0, 1, 1}});
     const Trunhooks h = stubsource(7);
     for (int round = 0; round < 50; ++round) {
         seriationshuffle(x, 3, 6, h);
@@ -163,7 +163,7 @@ TEST(Seriation, ShufflesAreUniform) {
 
 TEST(Seriation, MonteCarloFromAStubSource) {
     const Table t = {{1, 0, 1, 0, 0}, {0, 1, 1, 0, 1}, {1, 1, 0, 0, 0}, {0, 0, 1, 1, 1}, {0, 1, 0, 1, 0}};
-    const Tseriationresult a = run(t, true, stubsource(99)), b = run(t, true, stubsource(99));
+    const Tseriationresult a = seriationrun(t, true, stubsource(99)), b = seriationrun(t, true, stubsource(99));
     ASSERT_TRUE(a.montecarlo);
     // A seeded run repeats itself.
     for (int k = 1; k <= seriationrounds; ++k)
@@ -181,7 +181,7 @@ TEST(Seriation, MonteCarloFromAStubSource) {
     // R: 2 * pnorm(-abs(z)), which is erfc(|z| / sqrt 2).
     EXPECT_NEAR(a.p, std::erfc(std::fabs(a.z) / std::sqrt(2.0)), 2e-7);
     // Another seed draws other matrices.
-    const Tseriationresult other = run(t, true, stubsource(100));
+    const Tseriationresult other = seriationrun(t, true, stubsource(100));
     bool differs = false;
     for (int k = 1; k <= seriationrounds; ++k)
         differs = differs || other.randomcrit[k] != a.randomcrit[k];
@@ -190,7 +190,7 @@ TEST(Seriation, MonteCarloFromAStubSource) {
 
 TEST(Seriation, NoSpreadInTheRandomCriteriaGivesZAndPOfNoDifference) {
     // Full rows: every shuffle is the same matrix.
-    const Tseriationresult r = run({{1, 1, 1}, {1, 1, 1}}, true, stubsource(3));
+    const Tseriationresult r = seriationrun({{1, 1, 1}, {1, 1, 1}}, true, stubsource(3));
     ASSERT_TRUE(r.montecarlo);
     EXPECT_EQ(r.sd, 0.0);
     EXPECT_EQ(r.z, 0.0);
@@ -201,7 +201,7 @@ TEST(Seriation, TheMonteCarloCanBeCancelled) {
     Trunhooks h = stubsource(1);
     int calls = 0;
     h.progress = [&](int) { return ++calls < 3; };
-    const Tseriationresult r = run({{1, 0, 1}, {0, 1, 1}}, true, h);
+    const Tseriationresult r = seriationrun({{1, 0, 1}, {0, 1, 1}}, true, h);
     EXPECT_EQ(calls, 3);
     EXPECT_FALSE(r.done);
     EXPECT_FALSE(r.montecarlo);

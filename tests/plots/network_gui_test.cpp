@@ -349,19 +349,19 @@ TEST(ForceLayout, NodeByNodeSumsGiveTheEdgeLoopLayout) {
     }
 }
 
-struct Refusal {
+struct NetworkguiRefusal {
     const char *what;
     int index, columns, rows;
     const char *cell; // written into row 1 of column A
     const char *message;
 };
 
-class NetworkRefusal : public NetworkWindow, public ::testing::WithParamInterface<Refusal> {};
+class NetworkRefusal : public NetworkWindow, public ::testing::WithParamInterface<NetworkguiRefusal> {};
 
 // A measure that fails draws nothing new: a first run is refused, a later
 // one keeps the matrix and layout.
 TEST_P(NetworkRefusal, FirstRunRefusedLaterRunKeepsTheMatrix) {
-    const Refusal &r = GetParam();
+    const NetworkguiRefusal &r = GetParam();
     auto *w = run(1, 3, 4);
     ASSERT_NE(w, nullptr);
     draftof(*form)->setcell(firstdatacol, firstdatarow, r.cell);
@@ -405,10 +405,10 @@ TEST_F(NetworkWindow, AnEmptyCellOfAUserMatrixIsRefusedNamingIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Selections, NetworkRefusal,
-    ::testing::Values(Refusal{"onerow", 0, 3, 1, "1", "At least 2 rows and 2 columns required"},
-                      Refusal{"onecolumn", 0, 1, 4, "1", "At least 2 rows and 2 columns required"},
-                      Refusal{"nonsquare", 23, 3, 4, "1", "User-supplied matrix must be square"},
-                      Refusal{"badsequence", 18, 3, 4, "9", ""}),
+    ::testing::Values(NetworkguiRefusal{"onerow", 0, 3, 1, "1", "At least 2 rows and 2 columns required"},
+                      NetworkguiRefusal{"onecolumn", 0, 1, 4, "1", "At least 2 rows and 2 columns required"},
+                      NetworkguiRefusal{"nonsquare", 23, 3, 4, "1", "User-supplied matrix must be square"},
+                      NetworkguiRefusal{"badsequence", 18, 3, 4, "9", ""}),
     [](const auto &info) { return std::string(info.param.what); });
 
 } // namespace

@@ -222,16 +222,16 @@ TEST_F(PolarWindow, GroupByColumnsGivesEachPairItsSymbolAndColour) {
     EXPECT_EQ(objects(g, otype::Cross).size(), 2u); // pair 2's "Plus"
 }
 
-struct Refusal {
+struct PolarplotguiRefusal {
     const char *what;
     int first, last;
     const char *message;
 };
 
-class PolarRefusal : public PolarWindow, public ::testing::WithParamInterface<Refusal> {};
+class PolarRefusal : public PolarWindow, public ::testing::WithParamInterface<PolarplotguiRefusal> {};
 
 TEST_P(PolarRefusal, KeepsTheWindowHidden) {
-    const Refusal &r = GetParam();
+    const PolarplotguiRefusal &r = GetParam();
     column(3, "Short", {"1", "2"});
     column(4, "Name", {"a", "b", "c", "d"});
     draftof(*form)->setcell(firstdatacol + 3, typerow, "String");
@@ -250,9 +250,9 @@ TEST_P(PolarRefusal, KeepsTheWindowHidden) {
 
 INSTANTIATE_TEST_SUITE_P(
     Selections, PolarRefusal,
-    ::testing::Values(Refusal{"odd", 1, 3, "Even number of columns required"},
-                      Refusal{"unequal", 2, 3, "Unequal number of points in x/y columns"},
-                      Refusal{"text", 3, 4, "Column \"Name\" holds text and cannot be plotted"}),
+    ::testing::Values(PolarplotguiRefusal{"odd", 1, 3, "Even number of columns required"},
+                      PolarplotguiRefusal{"unequal", 2, 3, "Unequal number of points in x/y columns"},
+                      PolarplotguiRefusal{"text", 3, 4, "Column \"Name\" holds text and cannot be plotted"}),
     [](const auto &info) { return std::string(info.param.what); });
 
 } // namespace

@@ -21,7 +21,7 @@
 
 namespace {
 
-std::vector<std::string> texts(const grcontext &g, otype kind, int layer) {
+std::vector<std::string> radarguitexts(const grcontext &g, otype kind, int layer) {
     std::vector<std::string> out;
     for (const grobject *o : objects(g, kind))
         if (o->tag == layer)
@@ -60,8 +60,8 @@ TEST_F(RadarWindow, OneColumnIsOnePolygonOnAnAxisPerRow) {
     EXPECT_EQ(inlayer(g, otype::Line, 1).size(), 6u);
     // labels: axes at 0 and 60 degrees left-aligned, 120..240 right-aligned,
     // 300 left-aligned
-    EXPECT_EQ(texts(g, otype::Txt, 1), (std::vector<std::string>{"a", "b", "f"}));
-    EXPECT_EQ(texts(g, otype::TxtRight, 1), (std::vector<std::string>{"c", "d", "e"}));
+    EXPECT_EQ(radarguitexts(g, otype::Txt, 1), (std::vector<std::string>{"a", "b", "f"}));
+    EXPECT_EQ(radarguitexts(g, otype::TxtRight, 1), (std::vector<std::string>{"c", "d", "e"}));
     const auto polys = objects(g, otype::Polygon);
     ASSERT_EQ(polys.size(), 1u);
     EXPECT_EQ(polys[0]->Color, w->arr->rowcolors[1]);
@@ -94,7 +94,7 @@ TEST_F(RadarWindow, RowsArePolygonsWithALegend) {
     EXPECT_FALSE(w->grc->legend);
     ASSERT_EQ(objects(*w->grc, otype::Polygon).size(), 1u);
     EXPECT_EQ(objects(*w->grc, otype::Polygon)[0]->pointlistx.size(), 3u);
-    EXPECT_EQ(texts(*w->grc, otype::Txt, 1)[0], "P");
+    EXPECT_EQ(radarguitexts(*w->grc, otype::Txt, 1)[0], "P");
 
     select(1, 3, 2);
     w->execute();
@@ -117,12 +117,12 @@ TEST_F(RadarWindow, LabelAtNinetyDegreesIsLeftAligned) {
     column(4, "S", {"10"});
     auto *w = run(1, 4, 1);
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(texts(*w->grc, otype::Txt, 1), (std::vector<std::string>{"E", "N", "S"}));
-    EXPECT_EQ(texts(*w->grc, otype::TxtRight, 1), (std::vector<std::string>{"W"}));
+    EXPECT_EQ(radarguitexts(*w->grc, otype::Txt, 1), (std::vector<std::string>{"E", "N", "S"}));
+    EXPECT_EQ(radarguitexts(*w->grc, otype::TxtRight, 1), (std::vector<std::string>{"W"}));
 
     // D = 10, coarse: niceticks(0, 10, 5) steps 2.5 from 0, so rings at 2.5,
     // 5, 7.5 and 10 (below 11.5), none at 0.
-    EXPECT_EQ(texts(*w->grc, otype::TxtCenter, 1), (std::vector<std::string>{"2.5", "5", "7.5", "10"}));
+    EXPECT_EQ(radarguitexts(*w->grc, otype::TxtCenter, 1), (std::vector<std::string>{"2.5", "5", "7.5", "10"}));
     EXPECT_EQ(inlayer(*w->grc, otype::Line, 0).size(), 4u * 4u);
     const grobject *ring = inlayer(*w->grc, otype::Line, 0)[0];
     EXPECT_EQ(ring->Color, 0xFF808080u);
@@ -156,18 +156,18 @@ TEST_F(RadarWindow, LabelAtNinetyDegreesIsLeftAligned) {
     EXPECT_NE(prefwindow(*w->grc), nullptr);
 }
 
-struct Refusal {
+struct RadarguiRefusal {
     const char *what;
     std::vector<const char *> first, second, third;
     int columns;
     const char *message;
 };
 
-class RadarRefusal : public RadarWindow, public ::testing::WithParamInterface<Refusal> {};
+class RadarRefusal : public RadarWindow, public ::testing::WithParamInterface<RadarguiRefusal> {};
 
 // A refused selection leaves an open window showing its earlier chart.
 TEST_P(RadarRefusal, KeepsTheEarlierChart) {
-    const Refusal &r = GetParam();
+    const RadarguiRefusal &r = GetParam();
     column(1, "A", {"1", "2"});
     column(2, "B", {"3", "4"});
     column(3, "C", {"5", "6"});
@@ -196,11 +196,12 @@ TEST_P(RadarRefusal, KeepsTheEarlierChart) {
 INSTANTIATE_TEST_SUITE_P(
     Selections, RadarRefusal,
     ::testing::Values(
-        Refusal{"twocolumns", {"1", "2"}, {"3", "4"}, {}, 2, "Either one, or at least three, columns must be given"},
-        Refusal{"allzero", {"0", "0"}, {"0", "0"}, {"0", "0"}, 3, "No positive value to plot"},
-        Refusal{"allnegative", {"-1", "-2"}, {"0", "-4"}, {"-1", "0"}, 3, "No positive value to plot"},
-        Refusal{"allmissing", {"?", "?"}, {}, {}, 1, "No positive value to plot"},
-        Refusal{"text", {"x", "y"}, {}, {}, 1, "No positive value to plot"}),
+        RadarguiRefusal{
+            "twocolumns", {"1", "2"}, {"3", "4"}, {}, 2, "Either one, or at least three, columns must be given"},
+        RadarguiRefusal{"allzero", {"0", "0"}, {"0", "0"}, {"0", "0"}, 3, "No positive value to plot"},
+        RadarguiRefusal{"allnegative", {"-1", "-2"}, {"0", "-4"}, {"-1", "0"}, 3, "No positive value to plot"},
+        RadarguiRefusal{"allmissing", {"?", "?"}, {}, {}, 1, "No positive value to plot"},
+        RadarguiRefusal{"text", {"x", "y"}, {}, {}, 1, "No positive value to plot"}),
     [](const auto &info) { return std::string(info.param.what); });
 
 } // namespace

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr double eps = 1e-12;
+constexpr double surface3deps = 1e-12;
 
 TarrayDD block(const std::vector<std::vector<double>> &rows) {
     const int R = int(rows.size()), C = int(rows[0].size());
@@ -40,11 +40,11 @@ TarrayDD block(const std::vector<std::vector<double>> &rows) {
 }
 
 void expectvertex(const Tmesh3d &m, std::size_t k, Tvec3 at, double t) {
-    EXPECT_NEAR(m.vertices[k].x, at.x, eps) << k;
-    EXPECT_NEAR(m.vertices[k].y, at.y, eps) << k;
-    EXPECT_NEAR(m.vertices[k].z, at.z, eps) << k;
+    EXPECT_NEAR(m.vertices[k].x, at.x, surface3deps) << k;
+    EXPECT_NEAR(m.vertices[k].y, at.y, surface3deps) << k;
+    EXPECT_NEAR(m.vertices[k].z, at.z, surface3deps) << k;
     EXPECT_EQ(m.texcoords[k][0], 0) << k;
-    EXPECT_NEAR(m.texcoords[k][1], t, eps) << k;
+    EXPECT_NEAR(m.texcoords[k][1], t, surface3deps) << k;
 }
 
 } // namespace
@@ -74,15 +74,15 @@ TEST(SurfaceMesh, QuadrilateralsRunRowByRowAndTheLongerSideIs40) {
         std::size_t q = 0;
         for (int i = 1; i < R; ++i)
             for (int j = 1; j < C; ++j, ++q) {
-                EXPECT_NEAR(s.mesh.vertices[4 * q].x, step * (i - R / 2.0 - 0.5), eps);
-                EXPECT_NEAR(s.mesh.vertices[4 * q].z, step * (j - C / 2.0 - 0.5), eps);
+                EXPECT_NEAR(s.mesh.vertices[4 * q].x, step * (i - R / 2.0 - 0.5), surface3deps);
+                EXPECT_NEAR(s.mesh.vertices[4 * q].z, step * (j - C / 2.0 - 0.5), surface3deps);
                 EXPECT_EQ(s.mesh.indices[6 * q], 4 * q + 1);
             }
         if (C < R) {
             EXPECT_EQ(s.scale.x, 40);
-            EXPECT_NEAR(s.scale.z, 40.0 * C / R, eps);
+            EXPECT_NEAR(s.scale.z, 40.0 * C / R, surface3deps);
         } else {
-            EXPECT_NEAR(s.scale.x, 40.0 * R / C, eps);
+            EXPECT_NEAR(s.scale.x, 40.0 * R / C, surface3deps);
             EXPECT_EQ(s.scale.z, 40);
         }
         EXPECT_EQ(s.scale.y, 19);
@@ -98,7 +98,7 @@ TEST(SurfaceMesh, MissingCellsAreLeftOutWithTheirQuadrilaterals) {
     ASSERT_EQ(s.mesh.vertices.size(), 12u);
     double lo = 1, hi = 0;
     for (const Tvec3 &v : s.mesh.vertices) {
-        EXPECT_TRUE(std::abs(v.y) <= 10 + eps);
+        EXPECT_TRUE(std::abs(v.y) <= 10 + surface3deps);
         (void)v;
     }
     for (const auto &t : s.mesh.texcoords) {
@@ -143,9 +143,9 @@ TEST(ParametricMesh, SixColumnsAndTwoRowsGiveOneQuadrilateral) {
     expectvertex(s.mesh, 2, {0.5, -1.5, 1}, 1);
     expectvertex(s.mesh, 3, {0.5, 0.5, -1}, 1.0 / 3);
     // Extents x 1, z 3, y 2 over the largest.
-    EXPECT_NEAR(s.scale.x, 1.0 / 3, eps);
-    EXPECT_NEAR(s.scale.y, 1, eps);
-    EXPECT_NEAR(s.scale.z, 2.0 / 3, eps);
+    EXPECT_NEAR(s.scale.x, 1.0 / 3, surface3deps);
+    EXPECT_NEAR(s.scale.y, 1, surface3deps);
+    EXPECT_NEAR(s.scale.z, 2.0 / 3, surface3deps);
     // One triple per row: no quadrilateral.
     EXPECT_TRUE(parametricmesh(block({{0, 0, 0}, {1, 1, 1}}), 2, 3).mesh.vertices.empty());
     // A point with a missing coordinate is missing whole.

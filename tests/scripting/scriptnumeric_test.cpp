@@ -20,7 +20,7 @@ constexpr double M = 2147483647.0;   // the missing value
 
 using Routine = void (*)(Tscriptargs &);
 
-Tscriptvalue num(double v) { return Tscriptvalue::fromreal(v); }
+Tscriptvalue scriptnum(double v) { return Tscriptvalue::fromreal(v); }
 
 Tscriptvalue vec(std::initializer_list<double> values) {
     Tscriptvalue r = Tscriptvalue::makearray(int64_t(values.size()), 0);
@@ -76,37 +76,37 @@ void expectshape(const Tscriptvalue &v, int dims, int64_t n1, int64_t n2, const 
 // ---- construction and access -------------------------------------------------
 
 TEST(ScriptNumeric, VectorsAndMatricesAreMadeOfRealZeros) {
-    const Tscriptvalue v = call(script_vector, {num(3)});
+    const Tscriptvalue v = call(script_vector, {scriptnum(3)});
     expectshape(v, 1, 3, 0, "vector(3)");
     for (const auto &e : v.array().items)
         EXPECT_TRUE(e.kind() == Tscriptvalue::Kind::real && e.realvalue() == 0.0);
     EXPECT_EQ(call(script_nrows, {v}).toint(), 3);
 
-    const Tscriptvalue a = call(script_array, {num(2), num(3)});
+    const Tscriptvalue a = call(script_array, {scriptnum(2), scriptnum(3)});
     expectshape(a, 2, 2, 3, "array(2, 3)");
     EXPECT_EQ(call(script_nrows, {a}).toint(), 2);
     EXPECT_EQ(call(script_ncols, {a}).toint(), 3);
     // No column is still a matrix: ncols answers 0 instead of failing.
-    const Tscriptvalue e = call(script_array, {num(4), num(0)});
+    const Tscriptvalue e = call(script_array, {scriptnum(4), scriptnum(0)});
     expectshape(e, 2, 4, 0, "array(4, 0)");
     EXPECT_EQ(call(script_ncols, {e}).toint(), 0);
 }
 
 TEST(ScriptNumeric, RowAndColumnBeyondTheMatrixAreZeros) {
     const Tscriptvalue a = mat({{1, 2}, {3, 4}, {5, 6}});
-    const Tscriptvalue r5 = call(script_row, {a, num(5)});
+    const Tscriptvalue r5 = call(script_row, {a, scriptnum(5)});
     expectshape(r5, 1, 2, 0, "row(A, 5)");
     EXPECT_EQ(at(r5, 1), 0.0);
     EXPECT_EQ(at(r5, 2), 0.0);
-    const Tscriptvalue r2 = call(script_row, {a, num(2)});
+    const Tscriptvalue r2 = call(script_row, {a, scriptnum(2)});
     EXPECT_EQ(at(r2, 1), 3.0);
     EXPECT_EQ(at(r2, 2), 4.0);
-    const Tscriptvalue c1 = call(script_column, {a, num(1)});
+    const Tscriptvalue c1 = call(script_column, {a, scriptnum(1)});
     expectshape(c1, 1, 3, 0, "column(A, 1)");
     EXPECT_EQ(at(c1, 1), 1.0);
     EXPECT_EQ(at(c1, 2), 3.0);
     EXPECT_EQ(at(c1, 3), 5.0);
-    const Tscriptvalue c3 = call(script_column, {a, num(3)});
+    const Tscriptvalue c3 = call(script_column, {a, scriptnum(3)});
     EXPECT_EQ(at(c3, 1) + at(c3, 2) + at(c3, 3), 0.0);
 }
 
@@ -123,20 +123,22 @@ TEST(ScriptNumeric, WrongShapesSizesAndLibraryFailuresEndTheRun) {
     const Tscriptvalue m23 = mat({{1, 2, 3}, {4, 5, 6}});
     const std::string limit = "Size out of range (0 to 10000000 cells)";
     const Failcase cases[] = {
-        {"negative vector", script_vector, {num(-1)}, limit.c_str()},
-        {"vector above the budget", script_vector, {num(10'000'001)}, limit.c_str()},
-        {"negative rows", script_array, {num(-1), num(2)}, limit.c_str()},
-        {"negative columns", script_array, {num(2), num(-3)}, limit.c_str()},
-        {"array above the budget", script_array, {num(4000), num(4000)}, limit.c_str()},
-        {"nrows of a number", script_nrows, {num(5)}, "Array expected"},
+        {"negative vector", script_vector, {scriptnum(-1)}, limit.c_str()},
+        {"vector above the budget", script_vector, {scriptnum(10'000'001)}, limit.c_str()},
+        {"negative rows", script_array, {scriptnum(-1), scriptnum(2)}, limit.c_str()},
+        {"negative columns", script_array, {scriptnum(2), scriptnum(-3)}, limit.c_str()},
+        {"array above the budget", script_array, {scriptnum(4000), scriptnum(4000)}, limit.c_str()},
+        {"nrows of a number", script_nrows, {scriptnum(5)}, "Array expected"},
         {"ncols of a vector", script_ncols, {vec({1, 2})}, "Matrix expected"},
-        {"row 0", script_row, {m23, num(0)}, "Index out of bounds"},
-        {"column of a vector", script_column, {vec({1, 2}), num(1)}, "Matrix expected"},
+        {"row 0", script_row, {m23, scriptnum(0)}, "Index out of bounds"},
+        {"column of a vector", script_column, {vec({1, 2}), scriptnum(1)}, "Matrix expected"},
         {"mean of a matrix", script_mean, {m23}, "Vector expected"},
-        {"skew of a number", script_skew, {num(2)}, "Array expected"},
+        {"skew of a number", script_skew, {scriptnum(2)}, "Array expected"},
         {"inv not square", script_inv, {m23}, "Matrix must be square"},
         {"inv singular", script_inv, {mat({{1, 2}, {1, 2}})}, "Error in Gauss - ill conditioned matrix"},
-        {"inv rank 2 of 3", script_inv, {mat({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}})},
+        {"inv rank 2 of 3",
+         script_inv,
+         {mat({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}})},
          "Error in Gauss - ill conditioned matrix"},
         {"inv all NaN", script_inv, {mat({{NAN, NAN}, {NAN, NAN}})}, "Error in Gauss - singular matrix"},
         {"eig not square", script_eig, {m23}, "Matrix must be square"},
@@ -144,17 +146,23 @@ TEST(ScriptNumeric, WrongShapesSizesAndLibraryFailuresEndTheRun) {
         {"svd of a vector", script_svd, {vec({1, 2})}, "Matrix expected"},
         {"svd of NaN", script_svd, {mat({{NAN, 1}, {1, 1}})}, "SVD did not converge"},
         {"arrmult sizes", script_arrmult, {m23, m23}, "Matrix sizes do not match"},
-        {"linfit one x", script_linfit, {vec({2, 2, 2}), vec({1, 2, 3})},
+        {"linfit one x",
+         script_linfit,
+         {vec({2, 2, 2}), vec({1, 2, 3})},
          "Cannot fit a line (fewer than 2 distinct x values)"},
-        {"linfit one complete pair", script_linfit, {vec({1, 2, M}), vec({1, M, 3})},
+        {"linfit one complete pair",
+         script_linfit,
+         {vec({1, 2, M}), vec({1, M, 3})},
          "Cannot fit a line (fewer than 2 distinct x values)"},
         {"linfit y shorter", script_linfit, {vec({1, 2, 3}), vec({1, 2})}, "Index out of bounds"},
         {"linfit y longer", script_linfit, {vec({1, 2, 3}), vec({2, 4, 6, 100})}, "Vector sizes do not match"},
-        {"gamma order", script_gamma, {num(3e9)}, "Gamma order out of range"},
+        {"gamma order", script_gamma, {scriptnum(3e9)}, "Gamma order out of range"},
         // The missing value is no number: a routine on the whole matrix
         // names the first missing cell instead of using 2147483647.
         {"inv of a missing cell", script_inv, {mat({{1, 2}, {3, M}})}, "Missing value in matrix (row 2, column 2)"},
-        {"arrmult of a missing cell", script_arrmult, {mat({{1, 2}}), mat({{1}, {M}})},
+        {"arrmult of a missing cell",
+         script_arrmult,
+         {mat({{1, 2}}), mat({{1}, {M}})},
          "Missing value in matrix 2 (row 2, column 1)"},
         {"eig of a missing cell", script_eig, {mat({{1, M}, {M, 1}})}, "Missing value in matrix (row 1, column 2)"},
         {"svd of a missing cell", script_svd, {mat({{M, 1}, {1, 1}})}, "Missing value in matrix (row 1, column 1)"},
@@ -168,14 +176,14 @@ TEST(ScriptNumeric, WrongShapesSizesAndLibraryFailuresEndTheRun) {
 // empty result that the run goes on with.
 TEST(ScriptNumeric, RoutinesGivenNoArrayOfTheirShapeEndTheRun) {
     const Failcase cases[] = {
-        {"inv", script_inv, {num(2)}, "Matrix expected"},
+        {"inv", script_inv, {scriptnum(2)}, "Matrix expected"},
         {"inv of a vector", script_inv, {vec({1, 2})}, "Matrix expected"},
-        {"svd", script_svd, {num(2)}, "Matrix expected"},
-        {"eig", script_eig, {num(2)}, "Matrix expected"},
-        {"cov", script_cov, {num(2)}, "Matrix expected"},
-        {"arrmult", script_arrmult, {num(2), mat({{1}})}, "Matrix expected"},
-        {"arrmult second", script_arrmult, {mat({{1}}), num(2)}, "Matrix expected"},
-        {"linfit", script_linfit, {vec({1, 2}), num(2)}, "Vector expected"},
+        {"svd", script_svd, {scriptnum(2)}, "Matrix expected"},
+        {"eig", script_eig, {scriptnum(2)}, "Matrix expected"},
+        {"cov", script_cov, {scriptnum(2)}, "Matrix expected"},
+        {"arrmult", script_arrmult, {scriptnum(2), mat({{1}})}, "Matrix expected"},
+        {"arrmult second", script_arrmult, {mat({{1}}), scriptnum(2)}, "Matrix expected"},
+        {"linfit", script_linfit, {vec({1, 2}), scriptnum(2)}, "Vector expected"},
         {"linfit of a matrix", script_linfit, {mat({{1, 2}}), vec({1, 2})}, "Vector expected"},
     };
     for (const auto &c : cases)
@@ -264,8 +272,8 @@ TEST(ScriptNumeric, ResultsAtTheEndsOfTheScale) {
 // Cell by cell, a missing cell stays missing (ln and sqrt of 2147483647 were
 // 21.49 and 46340.95).
 TEST(ScriptNumeric, ElementwiseKeepsAMissingCellMissing) {
-    EXPECT_EQ(real(call(script_arrln, {num(M)})), M);
-    EXPECT_EQ(real(call(script_arrsqrt, {num(M)})), M);
+    EXPECT_EQ(real(call(script_arrln, {scriptnum(M)})), M);
+    EXPECT_EQ(real(call(script_arrsqrt, {scriptnum(M)})), M);
     const Tscriptvalue r = call(script_arrsqrt, {vec({4, M, 9})});
     EXPECT_EQ(at(r, 1), 2.0);
     EXPECT_EQ(at(r, 2), M);
@@ -294,7 +302,7 @@ TEST(ScriptNumeric, ElementwiseKeepsTheShapeAndTurnsNonFiniteIntoMissing) {
         {"exp 1000", script_arrexp, 1000.0, M},
     };
     for (const auto &c : scalars)
-        EXPECT_EQ(real(call(c.routine, {num(c.x)})), c.expected) << c.what;
+        EXPECT_EQ(real(call(c.routine, {scriptnum(c.x)})), c.expected) << c.what;
 
     const Tscriptvalue v = call(script_arrsqrt, {vec({9, -4, 0.25})});
     expectshape(v, 1, 3, 0, "arrsqrt of a vector");
@@ -412,24 +420,24 @@ TEST(ScriptNumeric, FresnelIntegralsMatchSciPy) {
         {-0.7, -0.17213645786347742, -0.6596523519045103}, {10.0, 0.46816997858488224, 0.49989869420551575},
     };
     for (const auto &c : cases) {
-        const Tscriptvalue r = call(script_fresnel, {num(c.x)});
+        const Tscriptvalue r = call(script_fresnel, {scriptnum(c.x)});
         expectshape(r, 1, 2, 0, "fresnel");
         EXPECT_NEAR(at(r, 1), c.s, 1e-7 * std::fabs(c.s)) << c.x;
         EXPECT_NEAR(at(r, 2), c.c, 1e-7 * std::fabs(c.c)) << c.x;
     }
-    const Tscriptvalue z = call(script_fresnel, {num(0)});
+    const Tscriptvalue z = call(script_fresnel, {scriptnum(0)});
     EXPECT_EQ(at(z, 1), 0.0);
     EXPECT_EQ(at(z, 2), 0.0);
-    const Tscriptvalue tiny = call(script_fresnel, {num(1e-16)});
+    const Tscriptvalue tiny = call(script_fresnel, {scriptnum(1e-16)});
     EXPECT_EQ(at(tiny, 1), 0.0);
     EXPECT_EQ(at(tiny, 2), 1e-16);
 }
 
 TEST(ScriptNumeric, TangentAndArctangentOfTwo) {
-    EXPECT_NEAR(real(call(script_tan, {num(std::atan(1.0))})), 1.0, 1e-15);
+    EXPECT_NEAR(real(call(script_tan, {scriptnum(std::atan(1.0))})), 1.0, 1e-15);
     // the first argument is y: the point (-1, 1) lies at 3 pi / 4
-    EXPECT_NEAR(real(call(script_arctan2, {num(1), num(-1)})), 3 * std::atan(1.0), 1e-15);
-    EXPECT_NEAR(real(call(script_arctan2, {num(-1), num(-1)})), -3 * std::atan(1.0), 1e-15);
+    EXPECT_NEAR(real(call(script_arctan2, {scriptnum(1), scriptnum(-1)})), 3 * std::atan(1.0), 1e-15);
+    EXPECT_NEAR(real(call(script_arctan2, {scriptnum(-1), scriptnum(-1)})), -3 * std::atan(1.0), 1e-15);
 }
 
 TEST(ScriptNumeric, NormalQuantileMatchesRInsideZeroToOne) {
@@ -437,9 +445,9 @@ TEST(ScriptNumeric, NormalQuantileMatchesRInsideZeroToOne) {
     const double p[] = {0.025, 0.3, 0.5, 0.9, 1e-6};
     const double q[] = {-1.95996398454005405, -0.52440051270804067, 0.0, 1.28155156554460081, -4.75342430882289868};
     for (int k = 0; k < 5; ++k)
-        EXPECT_NEAR(real(call(script_invnorm, {num(p[k])})), q[k], 1.5e-8) << p[k];
+        EXPECT_NEAR(real(call(script_invnorm, {scriptnum(p[k])})), q[k], 1.5e-8) << p[k];
     for (double bad : {0.0, 1.0, -0.5, 2.0, double(NAN)})
-        EXPECT_EQ(real(call(script_invnorm, {num(bad)})), M) << bad;
+        EXPECT_EQ(real(call(script_invnorm, {scriptnum(bad)})), M) << bad;
 }
 
 TEST(ScriptNumeric, ChiSquareQuantileIsTheUpperTailOne) {
@@ -459,12 +467,12 @@ TEST(ScriptNumeric, ChiSquareQuantileIsTheUpperTailOne) {
     };
     for (const auto &c : cases) {
         const double tol = c.df > 30 ? 1e-3 * c.q : 2 * 0.001 * std::min(c.p, 1 - c.p) / c.density;
-        EXPECT_NEAR(real(call(script_invchi2, {num(c.p), num(c.df)})), c.q, tol) << c.p << " " << c.df;
+        EXPECT_NEAR(real(call(script_invchi2, {scriptnum(c.p), scriptnum(c.df)})), c.q, tol) << c.p << " " << c.df;
     }
-    EXPECT_NEAR(real(call(script_invchi2, {num(0.05), num(1)})), 3.8415, 1e-3);
+    EXPECT_NEAR(real(call(script_invchi2, {scriptnum(0.05), scriptnum(1)})), 3.8415, 1e-3);
     const double bad[][2] = {{0, 1}, {1, 1}, {-0.1, 2}, {0.5, 0}, {0.5, -3}, {NAN, 2}, {0.5, NAN}};
     for (const auto &b : bad)
-        EXPECT_EQ(real(call(script_invchi2, {num(b[0]), num(b[1])})), M) << b[0] << " " << b[1];
+        EXPECT_EQ(real(call(script_invchi2, {scriptnum(b[0]), scriptnum(b[1])})), M) << b[0] << " " << b[1];
 }
 
 TEST(ScriptNumeric, LineFitMatchesLmInTheOrderSlopeInterceptAndErrors) {
@@ -521,7 +529,7 @@ TEST(ScriptNumeric, NormalAndGammaDeviatesFollowTheirDistributions) {
     resetgaussrandom(0);
     std::vector<double> x;
     for (int i = 0; i < n; ++i)
-        x.push_back(real(call(script_normal, {num(10), num(2)})));
+        x.push_back(real(call(script_normal, {scriptnum(10), scriptnum(2)})));
     EXPECT_LT(ksdistance(x, [](double v) { return 0.5 * std::erfc(-(v - 10) / (2 * std::sqrt(2.0))); }), critical);
     // Integer order k: P(X <= v) = 1 - exp(-v) sum_{j < k} v^j / j!. Orders
     // up to 5 and above take different methods.

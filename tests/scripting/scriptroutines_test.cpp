@@ -135,7 +135,7 @@ struct Runresult {
 
 // Runs a script as the script window does: selection forgotten before and
 // released after.
-Runresult run(Trecordinghost &host, const std::string &source) {
+Runresult scriptroutinesrun(Trecordinghost &host, const std::string &source) {
     Tscriptengine e;
     registerscriptroutines(e, host);
     e.setsource(source);
@@ -234,7 +234,7 @@ TEST(ScriptRegistration, WindowMembersAreNotVisible) {
     };
     for (const auto &c : cases) {
         Trecordinghost host;
-        EXPECT_EQ(run(host, c.source).error, c.error) << c.source;
+        EXPECT_EQ(scriptroutinesrun(host, c.source).error, c.error) << c.source;
     }
 }
 
@@ -254,14 +254,14 @@ TEST_P(ScriptOutputTest, HandsTheHostWhatTheScriptAsks) {
     Tdialogrecorder dialogs;
     setdecimalseparator('.');
     Trecordinghost host;
-    const Runresult r = run(host, c.source);
+    const Runresult r = scriptroutinesrun(host, c.source);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(host.text, c.text);
     EXPECT_EQ(host.calls, c.calls);
     EXPECT_TRUE(dialogs.shown().empty());
 }
 
-const char *const M = "2147483647";
+const char *const Mtext = "2147483647";
 
 INSTANTIATE_TEST_SUITE_P(
     Routines, ScriptOutputTest,
@@ -313,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "a := array(2, 2); a[1, 1] := 10; a[2, 1] := 20; a[1, 2] := 99; drawhistogram(a, 5, 1, true); "
                    "drawrose(a, 8, false, false)",
                    {},
-                   {std::string("bars 1 ") + M + " 3", std::string("box 1 ") + M + " 3 at 2", "histogram 10 20 bins 5 kde",
+                   {std::string("bars 1 ") + Mtext + " 3", std::string("box 1 ") + Mtext + " 3 at 2", "histogram 10 20 bins 5 kde",
                     "rose 10 20 bins 8"}},
         Outputcase{"a histogram without bins adds nothing", "v := vector(2); drawhistogram(v, 0, 1, false)", {}, {}},
         Outputcase{"the other graph and table routines",
@@ -331,7 +331,7 @@ TEST(ScriptOutputLocale, NumbersTakeTheLocaleSeparator) {
     Tdialogrecorder dialogs;
     Trecordinghost host;
     setdecimalseparator(',');
-    const Runresult r = run(host, "v := vector(1); v[1] := 2.5; textout(v); textout(0.25)");
+    const Runresult r = scriptroutinesrun(host, "v := vector(1); v[1] := 2.5; textout(v); textout(0.25)");
     setdecimalseparator('.');
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(host.text, (std::vector<std::string>{"2,5", "0,25"}));
@@ -361,7 +361,7 @@ TEST(ScriptOutputErrors, EndTheRunWithTheirMessage) {
     for (const auto &c : cases) {
         Tdialogrecorder dialogs;
         Trecordinghost host;
-        const Runresult r = run(host, c.source);
+        const Runresult r = scriptroutinesrun(host, c.source);
         EXPECT_FALSE(r.ok) << c.source;
         EXPECT_EQ(r.error, c.error) << c.source;
         EXPECT_EQ(host.calls, c.calls) << c.source;
@@ -373,7 +373,7 @@ TEST(ScriptOutputErrors, AFailedSaveOfAVectorFileIsAMessageAndTheScriptGoesOn) {
         Tdialogrecorder dialogs;
         Trecordinghost host;
         host.savefailure = "Cannot create the file";
-        const Runresult r = run(host, std::string("savegraphic('") + name + "'); textout(1)");
+        const Runresult r = scriptroutinesrun(host, std::string("savegraphic('") + name + "'); textout(1)");
         EXPECT_TRUE(r.ok) << r.error;
         EXPECT_EQ(host.text, std::vector<std::string>{"1"});
         ASSERT_EQ(dialogs.shown().size(), 1u);
@@ -382,7 +382,7 @@ TEST(ScriptOutputErrors, AFailedSaveOfAVectorFileIsAMessageAndTheScriptGoesOn) {
     Tdialogrecorder dialogs;
     Trecordinghost host;
     host.savefailure = "Cannot create the file";
-    EXPECT_EQ(run(host, "savegraphic('g.png'); textout(1)").error, "Cannot create the file; Line 1");
+    EXPECT_EQ(scriptroutinesrun(host, "savegraphic('g.png'); textout(1)").error, "Cannot create the file; Line 1");
     EXPECT_TRUE(host.text.empty());
 }
 
@@ -428,7 +428,7 @@ class ScriptSheetTest : public ::testing::Test {
         host.sheet.selectcells({4, 3, 6, 4});
     }
     std::string runok(const std::string &source) {
-        const Runresult r = run(host, source);
+        const Runresult r = scriptroutinesrun(host, source);
         EXPECT_TRUE(r.ok) << source << ": " << r.error;
         return r.error;
     }
@@ -441,7 +441,7 @@ TEST_F(ScriptSheetTest, TheSelectionIsReadOncePerRun) {
           "textout(spreadsheet_symbols); textout(spreadsheet_groups(1)); textout(spreadsheet_groups(0)); "
           "textout(spreadsheet_groups(2))");
     EXPECT_EQ(host.selectionreads, 1);
-    EXPECT_EQ(host.text, (std::vector<std::string>{"1.5\t3\t", std::string(M) + "\t4\t", "P", "Q", "a", "b", "3",
+    EXPECT_EQ(host.text, (std::vector<std::string>{"1.5\t3\t", std::string(Mtext) + "\t4\t", "P", "Q", "a", "b", "3",
                                                    "10", "1", "2", "0", "0", "0"}));
     EXPECT_FALSE(host.selectionheld()) << "released at the end of the run";
     runok("a := spreadsheet_array");
@@ -456,7 +456,7 @@ TEST_F(ScriptSheetTest, TheSelectionIsReadOncePerRun) {
 // runtime error at the line; a single name goes out as it is.
 TEST_F(ScriptSheetTest, TextoutOfNamesWritesThemAsNumbers) {
     selection();
-    const Runresult names = run(host, "textout('first');\ntextout(spreadsheet_rowlabels);\ntextout('never')");
+    const Runresult names = scriptroutinesrun(host, "textout('first');\ntextout(spreadsheet_rowlabels);\ntextout('never')");
     EXPECT_FALSE(names.ok);
     EXPECT_EQ(names.error, "Type mismatch; Line 2");
     EXPECT_EQ(host.text, std::vector<std::string>{"first"});
@@ -496,8 +496,8 @@ TEST_F(ScriptSheetTest, AColumnDownToItsLastFilledCell) {
         const char *source;
         std::vector<std::string> text;
     } cases[] = {
-        {"textout(spreadsheet_column(1))", {"1", "2.5", M, M, "5"}},
-        {"textout(spreadsheet_column(2))", {M, "7", M}},
+        {"textout(spreadsheet_column(1))", {"1", "2.5", Mtext, Mtext, "5"}},
+        {"textout(spreadsheet_column(2))", {Mtext, "7", Mtext}},
         {"textout(spreadsheet_column(3))", {"0"}},
         {"textout(spreadsheet_column(400))", {"0"}},
         {"textout(nrows(spreadsheet_column(0)))", {"99"}},   // the names of grid rows 3 to 101
@@ -606,17 +606,17 @@ TEST_F(ScriptSheetTest, NegativeIndicesEndTheRun) {
         {"x := 1;\nx := spreadsheet_column(-1)", "Cell index out of range; Line 2"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(run(host, c.source).error, c.error) << c.source;
+        EXPECT_EQ(scriptroutinesrun(host, c.source).error, c.error) << c.source;
         EXPECT_EQ(host.sheet.cell(symbolcol, firstdatarow), "Dot") << c.source;
     }
     EXPECT_EQ(host.undosteps, 0);
     // Far beyond what the sheet may grow to: the sheet's own refusal.
     const int rows = host.sheet.rowcount();
-    EXPECT_EQ(run(host, "spreadsheet_set(2000000000, 1, 'a')").error, toolargetext() + "; Line 1");
+    EXPECT_EQ(scriptroutinesrun(host, "spreadsheet_set(2000000000, 1, 'a')").error, toolargetext() + "; Line 1");
     EXPECT_EQ(host.sheet.rowcount(), rows);
     EXPECT_EQ(host.undosteps, 0);
     // Cells written before the error stay, as one step.
-    EXPECT_FALSE(run(host, "spreadsheet_set(1, 1, 'kept'); spreadsheet_set(-1, 1, 'a')").ok);
+    EXPECT_FALSE(scriptroutinesrun(host, "spreadsheet_set(1, 1, 'kept'); spreadsheet_set(-1, 1, 'a')").ok);
     EXPECT_EQ(host.sheet.cell(4, 3), "kept");
     EXPECT_EQ(host.undosteps, 1);
 }

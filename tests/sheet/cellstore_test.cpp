@@ -604,7 +604,7 @@ TEST(CellStoreFiles, ALongTextIsCutIntoTheSameLinesWhereverItsSlicesFall) {
 
 // ---- files written from the doubles are those written from the texts ----
 
-std::string slurp(const std::filesystem::path &p) {
+std::string cellstoreslurp(const std::filesystem::path &p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
@@ -619,7 +619,7 @@ TEST(CellStoreFiles, NativeFixturesComeBackByteForByte) {
         Tdocument d;
         initializesheet(d.sheet);
         std::string msg;
-        if (readzorvfile(slurp(e.path()), d, msg) != 0)
+        if (readzorvfile(cellstoreslurp(e.path()), d, msg) != 0)
             continue;
         ++read;
         const std::string once = writezorvtext(d);

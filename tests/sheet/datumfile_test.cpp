@@ -6,15 +6,15 @@
 
 namespace {
 
-struct Tread {
+struct Tdatumfileread {
     int rc = 0;
     std::string message;
     std::vector<std::string> warnings;
     Tsheet sheet;
 };
 
-Tread readdatum(const std::string &text) {
-    Tread r;
+Tdatumfileread readdatum(const std::string &text) {
+    Tdatumfileread r;
     initializesheet(r.sheet);
     r.rc = readbgdatumfile(text, r.sheet, r.message, r.warnings);
     return r;
@@ -30,7 +30,7 @@ std::vector<std::string> column(const Tsheet &s, int col, int from, int to) {
 using Tcells = std::vector<std::string>;
 
 TEST(DatumRead, OneSectionFromItsLastLevelDown) {
-    const Tread r = readdatum("DATUM\r\nSECTION Alpha top 1 bottom 3\r\nA1 1 2\r\nB2 2 3\r\n");
+    const Tdatumfileread r = readdatum("DATUM\r\nSECTION Alpha top 1 bottom 3\r\nA1 1 2\r\nB2 2 3\r\n");
     ASSERT_EQ(r.rc, 0) << r.message;
     EXPECT_EQ(column(r.sheet, namecol, 3, 5), (Tcells{"Alpha-3", "Alpha-2", "Alpha-1"}));
     EXPECT_EQ(column(r.sheet, 4, 3, 5), (Tcells{"Alpha", "Alpha", "Alpha"}));
@@ -45,8 +45,8 @@ TEST(DatumRead, OneSectionFromItsLastLevelDown) {
 }
 
 TEST(DatumRead, NewTaxonInSecondSectionHoldsZeroAbove) {
-    const Tread r = readdatum("datum title \"Two sections\"\r\nSECTION Alpha from 1 to 2\r\nA 1 2\r\n"
-                              "section Beta from 5 to 6\r\nA 6 6\r\nC 5 5\r\n");
+    const Tdatumfileread r = readdatum("datum title \"Two sections\"\r\nSECTION Alpha from 1 to 2\r\nA 1 2\r\n"
+                                       "section Beta from 5 to 6\r\nA 6 6\r\nC 5 5\r\n");
     ASSERT_EQ(r.rc, 0) << r.message;
     EXPECT_EQ(column(r.sheet, namecol, 3, 6), (Tcells{"Alpha-2", "Alpha-1", "Beta-6", "Beta-5"}));
     EXPECT_EQ(column(r.sheet, 5, 3, 6), (Tcells{"1", "1", "1", "0"}));
@@ -55,14 +55,14 @@ TEST(DatumRead, NewTaxonInSecondSectionHoldsZeroAbove) {
 }
 
 TEST(DatumRead, ReversedRangeWarnsAndMarksNothing) {
-    const Tread r = readdatum("DATUM SECTION S a 1 b 6 X 5 2 Y 1 1");
+    const Tdatumfileread r = readdatum("DATUM SECTION S a 1 b 6 X 5 2 Y 1 1");
     ASSERT_EQ(r.rc, 0);
     EXPECT_EQ(r.warnings, (std::vector<std::string>{"Reversed FAD-LAD: taxon X in section S"}));
     EXPECT_EQ(column(r.sheet, 5, 3, 8), (Tcells(6, "0")));
 }
 
 TEST(DatumRead, CommentsAreSkippedAndHyphensSplitTokens) {
-    const Tread r = readdatum("DATUM {a comment} SECTION S a 1 b 3 {between entries}\r\nAb-1 2 Cd 3 3\r\n");
+    const Tdatumfileread r = readdatum("DATUM {a comment} SECTION S a 1 b 3 {between entries}\r\nAb-1 2 Cd 3 3\r\n");
     ASSERT_EQ(r.rc, 0) << r.message;
     EXPECT_EQ(r.sheet.cell(5, colnamerow), "Ab");
     EXPECT_EQ(column(r.sheet, 5, 3, 5), (Tcells{"0", "1", "1"}));
@@ -70,7 +70,7 @@ TEST(DatumRead, CommentsAreSkippedAndHyphensSplitTokens) {
 }
 
 TEST(DatumRead, RepeatedEntriesMarkTheUnionOfTheirRanges) {
-    const Tread r = readdatum("DATUM SECTION S a 1 b 6 T 1 2 T 2 3 T 5 9");
+    const Tdatumfileread r = readdatum("DATUM SECTION S a 1 b 6 T 1 2 T 2 3 T 5 9");
     ASSERT_EQ(r.rc, 0);
     EXPECT_EQ(column(r.sheet, 5, 3, 8), (Tcells{"1", "1", "0", "1", "1", "1"}));
 }
@@ -84,7 +84,7 @@ struct Tbaddatum {
 class DatumRefused : public testing::TestWithParam<Tbaddatum> {};
 
 TEST_P(DatumRefused, WithItsMessage) {
-    const Tread r = readdatum(GetParam().text);
+    const Tdatumfileread r = readdatum(GetParam().text);
     EXPECT_EQ(r.rc, 2);
     EXPECT_EQ(r.message, GetParam().message);
 }
@@ -132,7 +132,7 @@ TEST(DatumRead, EmptyLevelsBeyondTenThousandAreRefused) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const Tread r = readdatum(c.text);
+        const Tdatumfileread r = readdatum(c.text);
         EXPECT_EQ(r.rc, c.message.empty() ? 0 : 2);
         EXPECT_EQ(r.message, c.message);
         if (!c.message.empty()) {

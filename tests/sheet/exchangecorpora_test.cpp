@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> filesin(const fs::path &dir) {
+std::vector<fs::path> exchangecorporafilesin(const fs::path &dir) {
     std::vector<fs::path> files;
     for (const auto &e : fs::directory_iterator(dir))
         if (e.is_regular_file())
@@ -34,7 +34,7 @@ std::vector<fs::path> filesin(const fs::path &dir) {
     return files;
 }
 
-std::string slurp(const fs::path &p) {
+std::string exchangecorporaslurp(const fs::path &p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
@@ -45,7 +45,7 @@ void expectsane(const Tsheet &sheet) {
     EXPECT_LE(static_cast<long long>(sheet.rowcount()) * sheet.colcount(), maxsheetcells);
 }
 
-void readtps(const std::string &text) {
+void exchangecorporareadtps(const std::string &text) {
     Tsheet sheet;
     initializesheet(sheet);
     std::string message;
@@ -67,7 +67,7 @@ void readnts(const std::string &text) {
         EXPECT_FALSE(message.empty());
 }
 
-void readdatum(const std::string &text) {
+void exchangecorporareaddatum(const std::string &text) {
     Tsheet sheet;
     initializesheet(sheet);
     std::string message;
@@ -104,19 +104,19 @@ struct Tcorpus {
 
 TEST(ExchangeFiles, MalformedCorporaAreRefusedOrReadSafely) {
     const fs::path malformed = source / "tests/sheet/data/malformed";
-    for (const auto &[folder, reader] : {Tcorpus{"tps", readtps}, Tcorpus{"ntsys", readnts},
-                                         Tcorpus{"datum", readdatum}}) {
-        const auto files = filesin(malformed / folder);
+    for (const auto &[folder, reader] : {Tcorpus{"tps", exchangecorporareadtps}, Tcorpus{"ntsys", readnts},
+                                         Tcorpus{"datum", exchangecorporareaddatum}}) {
+        const auto files = exchangecorporafilesin(malformed / folder);
         EXPECT_GE(files.size(), 10u) << folder;
         for (const fs::path &f : files) {
             SCOPED_TRACE(f.filename().string());
-            reader(slurp(f));
+            reader(exchangecorporaslurp(f));
         }
     }
     // A RASC set is the .dat, .dep and .dic files of one name.
     std::map<std::string, std::map<std::string, std::string>> sets;
-    for (const fs::path &f : filesin(malformed / "rasc"))
-        sets[f.stem().string()][f.extension().string()] = slurp(f);
+    for (const fs::path &f : exchangecorporafilesin(malformed / "rasc"))
+        sets[f.stem().string()][f.extension().string()] = exchangecorporaslurp(f);
     EXPECT_GE(sets.size(), 10u);
     for (auto &[name, files] : sets) {
         SCOPED_TRACE(name);
@@ -126,17 +126,17 @@ TEST(ExchangeFiles, MalformedCorporaAreRefusedOrReadSafely) {
 
 TEST(ExchangeFiles, FuzzSeedCorporaReplay) {
     const fs::path corpus = source / "fuzz/corpus";
-    for (const auto &[folder, reader] : {Tcorpus{"fuzz_readtpsfile", readtps},
-                                         Tcorpus{"fuzz_readntsysfile", readnts},
-                                         Tcorpus{"fuzz_readbgdatumfile", readdatum}}) {
-        const auto files = filesin(corpus / folder);
+    for (const auto &[folder, reader] :
+         {Tcorpus{"fuzz_readtpsfile", exchangecorporareadtps}, Tcorpus{"fuzz_readntsysfile", readnts},
+          Tcorpus{"fuzz_readbgdatumfile", exchangecorporareaddatum}}) {
+        const auto files = exchangecorporafilesin(corpus / folder);
         EXPECT_GE(files.size(), 3u) << folder;
         for (const fs::path &f : files) {
             SCOPED_TRACE(f.string());
-            reader(slurp(f));
+            reader(exchangecorporaslurp(f));
         }
     }
-    const auto files = filesin(corpus / "fuzz_readrascfile");
+    const auto files = exchangecorporafilesin(corpus / "fuzz_readrascfile");
     EXPECT_GE(files.size(), 3u);
     for (const fs::path &f : files) {
         SCOPED_TRACE(f.string());
@@ -188,7 +188,7 @@ TEST(ExchangeFiles, CountsTheFileContradictsAreRefusedBeforeTheSheetIsSized) {
         Tsheet sheet;
         initializesheet(sheet);
         std::string message;
-        EXPECT_NE(c.read(slurp(source / "fuzz/corpus" / c.file), sheet, message), 0);
+        EXPECT_NE(c.read(exchangecorporaslurp(source / "fuzz/corpus" / c.file), sheet, message), 0);
         EXPECT_EQ(message, c.message);
         EXPECT_EQ(sheet.rowcount(), emptysheetrows);
         EXPECT_EQ(sheet.colcount(), emptysheetcols);

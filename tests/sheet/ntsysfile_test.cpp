@@ -10,14 +10,14 @@
 
 namespace {
 
-struct Tread {
+struct Tntsysfileread {
     int rc = 0;
     std::string message;
     Tsheet sheet;
 };
 
-Tread readnts(const std::string &text) {
-    Tread r;
+Tntsysfileread ntsysfilereadnts(const std::string &text) {
+    Tntsysfileread r;
     initializesheet(r.sheet);
     r.rc = readntsysfile(text, r.sheet, r.message);
     return r;
@@ -33,7 +33,8 @@ std::vector<std::vector<std::string>> block(const Tsheet &s, int rows, int cols)
 }
 
 TEST(NtsysRead, RectangularWithBothLabelLines) {
-    const Tread r = readnts("1 3L 4L 0\r\nr1 r2 r3\r\nc1 c2 c3 c4\r\n1 2 3 4\r\n5 6 7 8\r\n9 10 11 12\r\n");
+    const Tntsysfileread r =
+        ntsysfilereadnts("1 3L 4L 0\r\nr1 r2 r3\r\nc1 c2 c3 c4\r\n1 2 3 4\r\n5 6 7 8\r\n9 10 11 12\r\n");
     ASSERT_EQ(r.rc, 0);
     EXPECT_EQ(r.sheet.rowcount(), 6);
     EXPECT_EQ(r.sheet.colcount(), 8);
@@ -46,7 +47,7 @@ TEST(NtsysRead, RectangularWithBothLabelLines) {
 }
 
 TEST(NtsysRead, SymmetricLowerTriangleFillsBothHalves) {
-    const Tread r = readnts("2 4L 4 0\r\na b c d\r\n0\r\n1 0\r\n2 3 0\r\n4 5 6 0\r\n");
+    const Tntsysfileread r = ntsysfilereadnts("2 4L 4 0\r\na b c d\r\n0\r\n1 0\r\n2 3 0\r\n4 5 6 0\r\n");
     ASSERT_EQ(r.rc, 0);
     EXPECT_EQ(block(r.sheet, 4, 4), (std::vector<std::vector<std::string>>{
                                         {"0", "1", "2", "4"}, {"1", "0", "3", "5"}, {"2", "3", "0", "6"}, {"4", "5", "6", "0"}}));
@@ -58,24 +59,24 @@ TEST(NtsysRead, SymmetricLowerTriangleFillsBothHalves) {
 }
 
 TEST(NtsysRead, RowOverTwoLinesQuotedCommentsAndEmptyLines) {
-    const Tread r = readnts("\"a comment\r\n\r\n'another\r\n1 2 3 0\r\n\r\n1 2\r\n3\r\n4,5,6\r\n");
+    const Tntsysfileread r = ntsysfilereadnts("\"a comment\r\n\r\n'another\r\n1 2 3 0\r\n\r\n1 2\r\n3\r\n4,5,6\r\n");
     ASSERT_EQ(r.rc, 0);
     EXPECT_EQ(block(r.sheet, 2, 3), (std::vector<std::vector<std::string>>{{"1", "2", "3"}, {"4", "5", "6"}}));
 }
 
 TEST(NtsysRead, LabelsAtBeginningOrEndAndMissingCode) {
-    const Tread b = readnts("1 2B 2 1 -9\r\nx 1 -9\r\ny 3 4\r\n");
+    const Tntsysfileread b = ntsysfilereadnts("1 2B 2 1 -9\r\nx 1 -9\r\ny 3 4\r\n");
     ASSERT_EQ(b.rc, 0);
     EXPECT_EQ(b.sheet.cell(namecol, 4), "y");
     EXPECT_EQ(b.sheet.cell(5, 3), "?");
-    const Tread e = readnts("1 2e 2 0\r\n1 2 x\r\n3 4 y\r\n");
+    const Tntsysfileread e = ntsysfilereadnts("1 2e 2 0\r\n1 2 x\r\n3 4 y\r\n");
     ASSERT_EQ(e.rc, 0);
     EXPECT_EQ(e.sheet.cell(namecol, 3), "x");
     EXPECT_EQ(e.sheet.cell(5, 4), "4");
 }
 
 TEST(NtsysRead, FiveRowsLeaveEightSheetRows) {
-    const Tread r = readnts("1 5 2 0\r\n1 2\r\n3 4\r\n5 6\r\n7 8\r\n9 10\r\n");
+    const Tntsysfileread r = ntsysfilereadnts("1 5 2 0\r\n1 2\r\n3 4\r\n5 6\r\n7 8\r\n9 10\r\n");
     ASSERT_EQ(r.rc, 0);
     EXPECT_EQ(r.sheet.rowcount(), 8);
     EXPECT_EQ(r.sheet.colcount(), 6);
@@ -92,7 +93,7 @@ class NtsysRefused : public testing::TestWithParam<Tntsysrefusal> {};
 // NTSYS has no sniffer: every refusal says why before the file goes on to
 // the text import.
 TEST_P(NtsysRefused, AsNotThisLayoutWithItsMessage) {
-    const Tread r = readnts(GetParam().text);
+    const Tntsysfileread r = ntsysfilereadnts(GetParam().text);
     EXPECT_EQ(r.rc, 1);
     EXPECT_EQ(r.message, GetParam().message);
 }
@@ -131,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "The NTSYS file holds 2 of the 3 data rows its header announces"}));
 
 TEST(NtsysRead, CellLimitIsNamed) {
-    const Tread r = readnts("1 2000000000 2000000000 0\r\n");
+    const Tntsysfileread r = ntsysfilereadnts("1 2000000000 2000000000 0\r\n");
     EXPECT_EQ(r.rc, 1);
     EXPECT_NE(r.message.find("more than the"), std::string::npos);
 }
@@ -191,7 +192,7 @@ TEST(NtsysWrite, TheMissingCodeIsNoCellsValue) {
     ASSERT_TRUE(getarray(s, data, false));
     const std::string text = ntsystext(*data);
     EXPECT_EQ(text.substr(0, text.find('\r')), "1 1B 4L 1 -10000");
-    const Tread r = readnts(text);
+    const Tntsysfileread r = ntsysfilereadnts(text);
     ASSERT_EQ(r.rc, 0);
     EXPECT_EQ(block(r.sheet, 1, 4), (std::vector<std::vector<std::string>>{cells}));
 }
@@ -213,7 +214,7 @@ TEST(NtsysWrite, ReadsBackWithNamesValuesAndMissingInEitherLocale) {
         s.selectcells({4, 3, 6, 5});
         TmyarrayP data;
         ASSERT_TRUE(getarray(s, data, false));
-        const Tread r = readnts(ntsystext(*data));
+        const Tntsysfileread r = ntsysfilereadnts(ntsystext(*data));
         ASSERT_EQ(r.rc, 0);
         EXPECT_EQ(r.sheet.rowcount(), 6);
         for (int row = 3; row <= 5; ++row) {

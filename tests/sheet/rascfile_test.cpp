@@ -12,14 +12,14 @@
 
 namespace {
 
-struct Tread {
+struct Trascfileread {
     int rc = 0;
     std::string message;
     Tsheet sheet;
 };
 
-Tread readrasc(const Trascfiles &f) {
-    Tread r;
+Trascfileread rascfilereadrasc(const Trascfiles &f) {
+    Trascfileread r;
     initializesheet(r.sheet);
     r.rc = readrascfile(f.sequence, f.depths, f.dictionary, r.sheet, r.message);
     return r;
@@ -154,7 +154,7 @@ TEST(RascRead, ThirtyEventDictionaryWidensTheSheet) {
     f.dictionary += "LAST\r\n";
     f.sequence = "W 1\r\n  30  -1-999\r\nLAST\r\n";
     f.depths = "DECIMAL DEPTH FILE\r\nW 1\r\nM000.000000.0\r\nAUTHOR none\r\n0012.50\r\nLAST\r\n";
-    const Tread r = readrasc(f);
+    const Trascfileread r = rascfilereadrasc(f);
     ASSERT_EQ(r.rc, 0) << r.message;
     EXPECT_GE(r.sheet.colcount(), 34);
     EXPECT_EQ(r.sheet.cell(33, colnamerow), "Event_number_30");
@@ -168,7 +168,7 @@ TEST(RascRead, DecimalCommaLocaleStoresTheComma) {
     const Separator comma(',');
     Trascfiles f{"A\r\nLAST\r\n", "W\r\n   1-999\r\nLAST\r\n",
                  "DECIMAL DEPTH FILE\r\nW\r\nM000.000000.0\r\nAUTHOR none\r\n0012.50\r\nLAST\r\n"};
-    const Tread r = readrasc(f);
+    const Trascfileread r = rascfilereadrasc(f);
     ASSERT_EQ(r.rc, 0) << r.message;
     EXPECT_EQ(r.sheet.cell(4, 3), "12,5");
 }
@@ -176,7 +176,7 @@ TEST(RascRead, DecimalCommaLocaleStoresTheComma) {
 TEST(RascRead, LinesEndingWithACommaAndTheIntegerForm) {
     Trascfiles f{"A\r\nB\r\nLAST\r\n", "W\r\n   1   2-999\r\nLAST\r\n",
                  "DECIMAL DEPTH FILE\r\nW\r\nM000.000000.0\r\nAUTHOR none\r\n0001.00,\r\n0002.00,\r\nLAST\r\n"};
-    Tread r = readrasc(f);
+    Trascfileread r = rascfilereadrasc(f);
     ASSERT_EQ(r.rc, 0) << r.message;
     EXPECT_EQ(r.sheet.cell(5, 3), "2");
     // The older form: no header, 13 fields of 5 digits at every sixth place.
@@ -187,7 +187,7 @@ TEST(RascRead, LinesEndingWithACommaAndTheIntegerForm) {
     line += " ";
     ASSERT_EQ(line.size(), 78u);
     f.depths = "W\r\n" + line + "\r\nLAST\r\n";
-    r = readrasc(f);
+    r = rascfilereadrasc(f);
     ASSERT_EQ(r.rc, 0) << r.message;
     EXPECT_EQ(r.sheet.cell(4, 3), "3");
     EXPECT_EQ(r.sheet.cell(5, 3), "4");
@@ -202,7 +202,7 @@ TEST(RascRead, AnEventListedTwiceInAWellKeepsItsLastDepth) {
                  "W2\r\nM\r\nA\r\n0005.00,0006.00\r\nLAST\r\n"};
     Tsheet blank;
     initializesheet(blank);
-    const Tread r = readrasc(f);
+    const Trascfileread r = rascfilereadrasc(f);
     ASSERT_EQ(r.rc, 0) << r.message;
     EXPECT_EQ(r.sheet.cell(4, 3), "3");
     EXPECT_EQ(r.sheet.cell(5, 3), "2");
@@ -230,7 +230,7 @@ class RascUnreadable : public testing::TestWithParam<Tbadread> {};
 
 TEST_P(RascUnreadable, WithItsMessage) {
     const Trascfiles f{"A\r\nB\r\nLAST\r\n", GetParam().sequence, GetParam().depths};
-    const Tread r = readrasc(f);
+    const Trascfileread r = rascfilereadrasc(f);
     EXPECT_EQ(r.rc, 2);
     EXPECT_EQ(r.message, GetParam().message);
 }
@@ -275,7 +275,7 @@ TEST(RascRoundTrip, RandomSetsComeBackInEitherLocale) {
                 row.push_back(floattostr(depth));
             }
         const Tsheet s = wellsheet(cells);
-        const Tread r = readrasc(write(s));
+        const Trascfileread r = rascfilereadrasc(write(s));
         ASSERT_EQ(r.rc, 0) << r.message;
         for (int w = 0; w < wells; ++w) {
             EXPECT_EQ(r.sheet.cell(namecol, w + 3), s.cell(namecol, w + 3));

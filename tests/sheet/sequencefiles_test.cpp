@@ -547,14 +547,14 @@ std::string arlequin(const std::string &profile, const std::string &samples) {
     return "[Profile]\r\n  Title=\"test\"\r\n  NbSamples=2\r\n" + profile + "[Data]\r\n[[Samples]]\r\n" + samples;
 }
 
-std::string sample(const char *name, int size, const std::string &lines) {
+std::string sequencefilessample(const char *name, int size, const std::string &lines) {
     return std::string("  SampleName=\"") + name + "\"\r\n  SampleSize=" + std::to_string(size) +
            "\r\n  SampleData= {\r\n" + lines + "}\r\n";
 }
 
 TEST(ArlequinFiles, ReaderCases) {
-    const std::string dna = sample("p1", 2, "id1 1 A C G T\r\nid2 1 A C G A\r\n") +
-                            sample("p2", 2, "id3 1 T C G T\r\nid4 1 A - G T\r\n");
+    const std::string dna = sequencefilessample("p1", 2, "id1 1 A C G T\r\nid2 1 A C G A\r\n") +
+                            sequencefilessample("p2", 2, "id3 1 T C G T\r\nid4 1 A - G T\r\n");
     const auto haploid = [](const Tsheet &s) {
         EXPECT_EQ(s.cell(namecol, 3), "id1");
         EXPECT_EQ(s.cell(namecol, 6), "id4");
@@ -569,23 +569,35 @@ TEST(ArlequinFiles, ReaderCases) {
         {"haploid with separators", arlequin("  DataType=DNA\r\n  GenotypicData=0\r\n", dna), 0, "", haploid},
         {"haploid without separators",
          arlequin("  DataType=DNA\r\n  LocusSeparator=NONE\r\n",
-                  sample("p1", 2, "id1 1 ACGT\r\nid2 1 ACGA\r\n") + sample("p2", 2, "id3 1 TCGT\r\nid4 1 A-GT\r\n")),
+                  sequencefilessample("p1", 2, "id1 1 ACGT\r\nid2 1 ACGA\r\n") +
+                      sequencefilessample("p2", 2, "id3 1 TCGT\r\nid4 1 A-GT\r\n")),
          0, "", haploid},
         {"two lines per individual",
-         arlequin("  GenotypicData=1\r\n", sample("p1", 1, "id1 1 A C G T\r\n      C C G G\r\n")), 0, "",
-         [](const Tsheet &s) { EXPECT_EQ(states(s, 3, 12), (Tstrings{"0", "A", "C", "G", "T", "C", "C", "G", "G"})); }},
+         arlequin("  GenotypicData=1\r\n", sequencefilessample("p1", 1, "id1 1 A C G T\r\n      C C G G\r\n")), 0, "",
+         [](const Tsheet &s) {
+             EXPECT_EQ(states(s, 3, 12), (Tstrings{"0", "A", "C", "G", "T", "C", "C", "G", "G"}));
+         }},
         {"a short second line leaves cells empty",
-         arlequin("  GenotypicData=1\r\n", sample("p1", 1, "id1 1 A C G T\r\n      C\r\n")), 0, "",
-         [](const Tsheet &s) { EXPECT_EQ(states(s, 3, 12), (Tstrings{"0", "A", "C", "G", "T", "C", "", "", ""})); }},
+         arlequin("  GenotypicData=1\r\n", sequencefilessample("p1", 1, "id1 1 A C G T\r\n      C\r\n")), 0, "",
+         [](const Tsheet &s) {
+             EXPECT_EQ(states(s, 3, 12), (Tstrings{"0", "A", "C", "G", "T", "C", "", "", ""}));
+         }},
         {"MissingData='-'", arlequin("  MissingData='-'\r\n", dna), 0, "",
-         [](const Tsheet &s) { EXPECT_EQ(states(s, 6, 8), (Tstrings{"1", "A", "?", "G", "T"})); }},
+         [](const Tsheet &s) {
+             EXPECT_EQ(states(s, 6, 8), (Tstrings{"1", "A", "?", "G", "T"}));
+         }},
         {"MissingData=- unquoted", arlequin("  MissingData=-\r\n", dna), 0, "",
-         [](const Tsheet &s) { EXPECT_EQ(states(s, 6, 8), (Tstrings{"1", "A", "?", "G", "T"})); }},
+         [](const Tsheet &s) {
+             EXPECT_EQ(states(s, 6, 8), (Tstrings{"1", "A", "?", "G", "T"}));
+         }},
         {"MissingData=?", arlequin("  MissingData=?\r\n", dna), 0, "",
-         [](const Tsheet &s) { EXPECT_EQ(states(s, 6, 8), (Tstrings{"1", "A", "-", "G", "T"})); }},
+         [](const Tsheet &s) {
+             EXPECT_EQ(states(s, 6, 8), (Tstrings{"1", "A", "-", "G", "T"}));
+         }},
         {"frequencies, the data type after a comment mark",
-         arlequin("  DataType=FREQUENCY # haplotype frequencies\r\n", sample("p1", 2, "h1 0.25\r\nh2 0.75\r\n")), 0,
-         "",
+         arlequin("  DataType=FREQUENCY # haplotype frequencies\r\n",
+                  sequencefilessample("p1", 2, "h1 0.25\r\nh2 0.75\r\n")),
+         0, "",
          [](const Tsheet &s) {
              EXPECT_EQ(s.cell(namecol, 3), "h1");
              EXPECT_EQ(s.cell(5, 3), "0.25");
@@ -600,7 +612,7 @@ TEST(ArlequinFiles, ReaderCases) {
         {"SampleSize x", arlequin("", "  SampleSize=x\r\n  SampleData={\r\na 1 A\r\n}\r\n"), 1,
          "Invalid SampleSize in Arlequin file", nullptr},
         {"no [Data] line", "[Profile]\r\n  DataType=DNA\r\n", 1, "No [Data] section in Arlequin file", nullptr},
-        {"an allele line without a count field", arlequin("", sample("p", 1, "a\r\n")), 0, "",
+        {"an allele line without a count field", arlequin("", sequencefilessample("p", 1, "a\r\n")), 0, "",
          [](const Tsheet &s) { EXPECT_EQ(s.cell(namecol, 3), "a"); }},
     };
     runcases(cases, readarlequinFile);
@@ -616,7 +628,8 @@ TEST(SequenceFiles, SheetsPastTheCellLimitAreRefused) {
                                  std::to_string(maxsheetcells) + " cells a sheet may have.";
     ASSERT_LT(maxsheetcells, 142800408LL);
     const std::string fasta = ">a\r\n" + line + "\r\n";
-    const std::string arp = arlequin("  LocusSeparator=NONE\r\n", sample("p", 1, "id 1 " + line.substr(1) + "\r\n"));
+    const std::string arp =
+        arlequin("  LocusSeparator=NONE\r\n", sequencefilessample("p", 1, "id 1 " + line.substr(1) + "\r\n"));
     for (const auto &[reader, text] : {std::pair{&readfastafile, fasta}, std::pair{&readarlequinFile, arp}}) {
         Tsheet s = fresh();
         std::string message;
@@ -628,7 +641,7 @@ TEST(SequenceFiles, SheetsPastTheCellLimitAreRefused) {
 
 // ---- files on disk: malformed corpus and fuzz seeds ----
 
-std::vector<std::filesystem::path> filesin(const std::filesystem::path &dir) {
+std::vector<std::filesystem::path> sequencefilesfilesin(const std::filesystem::path &dir) {
     std::vector<std::filesystem::path> files;
     for (const auto &e : std::filesystem::directory_iterator(dir))
         if (e.is_regular_file())
@@ -637,7 +650,7 @@ std::vector<std::filesystem::path> filesin(const std::filesystem::path &dir) {
     return files;
 }
 
-std::string slurp(const std::filesystem::path &p) {
+std::string sequencefilesslurp(const std::filesystem::path &p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
@@ -647,7 +660,7 @@ std::string slurp(const std::filesystem::path &p) {
 // Each reader takes any file: it reads it, or refuses it (Nexus, Arlequin
 // and PHYLIP always saying why, FASTA unless the text does not begin as
 // FASTA), never crashing or hanging.
-void readsafely(const std::string &bytes) {
+void sequencefilesreadsafely(const std::string &bytes) {
     const std::string text = decodefiletext(bytes);
     std::string message;
     for (auto reader : {ReadNexusFile, readarlequinFile, readphylipfile}) {
@@ -663,22 +676,23 @@ void readsafely(const std::string &bytes) {
 }
 
 TEST(SequenceFiles, MalformedCorpusIsRefusedOrReadSafely) {
-    const auto files = filesin(std::filesystem::path(ZORV_SOURCE_DIR) / "tests/sheet/data/malformed_sequence");
+    const auto files =
+        sequencefilesfilesin(std::filesystem::path(ZORV_SOURCE_DIR) / "tests/sheet/data/malformed_sequence");
     ASSERT_GE(files.size(), 10u);
     for (const auto &f : files) {
         SCOPED_TRACE(f.filename().string());
-        readsafely(slurp(f));
+        sequencefilesreadsafely(sequencefilesslurp(f));
     }
 }
 
 TEST(SequenceFiles, FuzzSeedCorporaReplay) {
     const std::filesystem::path root = std::filesystem::path(ZORV_SOURCE_DIR) / "fuzz/corpus";
     for (const char *folder : {"fuzz_readnexusfile", "fuzz_readfastafile", "fuzz_readphylipfile", "fuzz_readarlequinfile"}) {
-        const auto files = filesin(root / folder);
+        const auto files = sequencefilesfilesin(root / folder);
         EXPECT_GE(files.size(), 3u) << folder;
         for (const auto &f : files) {
             SCOPED_TRACE(f.string());
-            readsafely(slurp(f));
+            sequencefilesreadsafely(sequencefilesslurp(f));
         }
     }
 }

@@ -12,15 +12,15 @@
 namespace {
 
 // The empty sheet with the attribute rows and columns hidden.
-Tsheet emptysheet() {
+Tsheet sheetcommandsemptysheet() {
     Tsheet s;
     initializesheet(s);
     return s;
 }
 
 // An empty sheet cut down to data rows 3..rows-1 and columns 4..cols-1.
-Tsheet smallsheet(int cols, int rows) {
-    Tsheet s = emptysheet();
+Tsheet sheetcommandssmallsheet(int cols, int rows) {
+    Tsheet s = sheetcommandsemptysheet();
     s.setcolcount(cols);
     s.setrowcount(rows);
     return s;
@@ -51,7 +51,7 @@ const Tsheetarea shown{colorcol, typerow};           // both kinds of attributes
 // ---- Fill ------------------------------------------------------------------
 
 TEST(SheetFill, CellRangeGetsTheTextExactlyAsTypedAndNothingElse) {
-    Tsheet s = emptysheet();
+    Tsheet s = sheetcommandsemptysheet();
     const auto before = allcells(s);
     s.selectcells({5, 4, 6, 6});
     EXPECT_EQ(fillselection(s, hidden, " 1,5 "), 6);
@@ -67,7 +67,7 @@ TEST(SheetFill, HeaderPicksFillOnlyThePickedDataLines) {
     // Picked columns 5 and 7 (column 6 between them is not picked), then rows
     // 4 and 6: the headers, the attribute cells and the unpicked line keep
     // their texts.
-    Tsheet s = emptysheet();
+    Tsheet s = sheetcommandsemptysheet();
     s.setfixedrows(1); // column attributes shown: a header pick then spans row 1
     s.selectcolumns({5, 7});
     ASSERT_EQ(s.selection().top, 1);
@@ -79,7 +79,7 @@ TEST(SheetFill, HeaderPicksFillOnlyThePickedDataLines) {
     EXPECT_EQ(s.cell(5, 3), "v");
     EXPECT_EQ(s.cell(7, s.rowcount() - 1), "v");
 
-    Tsheet t = emptysheet();
+    Tsheet t = sheetcommandsemptysheet();
     t.setfixedcols(1);
     t.selectrows({4, 6});
     fillselection(t, shown, "w");
@@ -92,7 +92,7 @@ TEST(SheetFill, HeaderPicksFillOnlyThePickedDataLines) {
 }
 
 TEST(SheetFill, SelectAllFillsOnlyTheCellsThatAreShown) {
-    Tsheet s = emptysheet();
+    Tsheet s = sheetcommandsemptysheet();
     s.selectcells({1, 1, s.colcount() - 1, s.rowcount() - 1});
     fillselection(s, hidden, "0");
     EXPECT_EQ(s.cell(namecol, 3), "1") << "hidden row names stay";
@@ -117,7 +117,7 @@ TEST(SheetFill, RowColourCellsTakeTheColourTheirNewTextNames) {
     const Case cases[] = {{"fill", "Red", red}, {"fill in place", "Red", red}, {"replace", "Red", red},
                           {"fill", "xyz", black}, {"fill in place", "xyz", black}, {"replace", "xyz", black}};
     for (const Case &c : cases) {
-        Tsheet s = emptysheet();
+        Tsheet s = sheetcommandsemptysheet();
         for (int r = firstdatarow; r <= 6; ++r) {
             s.setcell(colorcol, r, "Blue");
             s.setcellcolor(colorcol, r, blue);
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Countcase{"99999999999999999999", maxinsertrows, std::nullopt}));
 
 TEST(SheetInsert, RowsAtTheCursorCopyTheRowAboveAndAreNamedByPosition) {
-    Tsheet s = emptysheet();
+    Tsheet s = sheetcommandsemptysheet();
     s.setcell(colorcol, 6, "Red");
     s.setcellcolor(colorcol, 6, 0xFFFF0000);
     s.setcell(symbolcol, 6, "Star");
@@ -193,7 +193,7 @@ TEST(SheetInsert, RowsAtTheCursorCopyTheRowAboveAndAreNamedByPosition) {
 }
 
 TEST(SheetInsert, RowsAboveTheDataGoToRowThreeInBlackDots) {
-    Tsheet s = emptysheet();
+    Tsheet s = sheetcommandsemptysheet();
     s.setcell(colorcol, 3, "Red");
     s.selectcells({4, 1, 4, 1});
     EXPECT_EQ(insertdatarows(s, 2), 3);
@@ -206,7 +206,7 @@ TEST(SheetInsert, RowsAboveTheDataGoToRowThreeInBlackDots) {
 }
 
 TEST(SheetInsert, ColumnsLeftOfTheDataGoToColumnFourNamedByPosition) {
-    Tsheet s = emptysheet();
+    Tsheet s = sheetcommandsemptysheet();
     s.setcell(4, 3, "old A");
     const int cols = s.colcount();
     s.selectcells({2, 5, 2, 5});
@@ -227,7 +227,7 @@ TEST(SheetInsert, ColumnsLeftOfTheDataGoToColumnFourNamedByPosition) {
 // ---- Remove ----------------------------------------------------------------
 
 TEST(SheetRemove, CellRangeDeletesNothing) {
-    Tsheet s = emptysheet();
+    Tsheet s = sheetcommandsemptysheet();
     s.selectcells({4, 3, 8, 9});
     const auto before = allcells(s);
     EXPECT_EQ(removeselected(s), 0);
@@ -245,7 +245,7 @@ TEST(SheetRemove, PickedRowsGoAndTheRowsBetweenThemStay) {
         {{typerow, 3}, {4, 5, 6, 7, 8, 9, 10, 11, 12}}, // the type row is never deleted
     };
     for (const Case &c : cases) {
-        Tsheet s = smallsheet(6, 13);
+        Tsheet s = sheetcommandssmallsheet(6, 13);
         s.setfixedrows(1);
         for (int r = 3; r < 13; ++r)
             s.setcell(4, r, "row " + std::to_string(r));
@@ -259,7 +259,7 @@ TEST(SheetRemove, PickedRowsGoAndTheRowsBetweenThemStay) {
 }
 
 TEST(SheetRemove, PickedColumnsGoAndTheColumnsBetweenThemStay) {
-    Tsheet s = emptysheet();
+    Tsheet s = sheetcommandsemptysheet();
     const int cols = s.colcount();
     s.setfixedcols(1);
     s.selectcolumns({namecol, 5, 7});
@@ -278,7 +278,7 @@ namespace {
 // Data rows 3..5 (named R1..R3, the middle one red) x columns 4..10 (named
 // C1..C7, the first typed "Group"), cell (c, r) holding "c/r".
 Tsheet transposefixture() {
-    Tsheet s = emptysheet();
+    Tsheet s = sheetcommandsemptysheet();
     for (int r = 3; r <= 5; ++r)
         s.setcell(namecol, r, "R" + std::to_string(r - 2));
     for (int c = 4; c <= 10; ++c) {
@@ -331,7 +331,7 @@ TEST(SheetTranspose, TwiceGivesBackTheDataAndNames) {
 }
 
 TEST(SheetTranspose, NoDataNoChange) {
-    Tsheet s = emptysheet();
+    Tsheet s = sheetcommandsemptysheet();
     const auto before = allcells(s);
     EXPECT_FALSE(transposesheet(s, 0, 0));
     EXPECT_FALSE(transposesheet(s, 2, 9));
@@ -374,7 +374,7 @@ namespace {
 
 // Data rows 3..6 x columns 4..6 with "x" in three cells.
 Tsheet findfixture() {
-    Tsheet s = smallsheet(7, 7);
+    Tsheet s = sheetcommandssmallsheet(7, 7);
     s.setcell(5, 4, "x");
     s.setcell(4, 6, "x");
     s.setcell(6, 3, "x");
@@ -413,7 +413,7 @@ TEST(SheetFind, PreviousVisitsMatchesUpEachColumnRightToLeft) {
 }
 
 TEST(SheetFind, TheCellAfterTheLastWrapsToTheFirstSearchableCell) {
-    Tsheet t = smallsheet(7, 7);
+    Tsheet t = sheetcommandssmallsheet(7, 7);
     t.setcell(6, 6, "x");
     const auto f = findforward(t, hidden, {4, 3}, {"x"});
     ASSERT_TRUE(f);
@@ -425,7 +425,7 @@ TEST(SheetFind, TheCellAfterTheLastWrapsToTheFirstSearchableCell) {
 }
 
 TEST(SheetFind, EmptyFindsTheNextEmptyCellBelowTheStart) {
-    Tsheet s = smallsheet(7, 9);
+    Tsheet s = sheetcommandssmallsheet(7, 9);
     for (int r = 3; r <= 8; ++r)
         s.setcell(4, r, "1");
     s.setcell(4, 6, "");
@@ -470,7 +470,7 @@ TEST(SheetFind, AStartOutsideTheShrunkSheetRestartsAtTheFirstSearchableCell) {
 }
 
 TEST(SheetFind, ASheetWithoutDataCellsIsNotFoundAtOnce) {
-    const Tsheet s = smallsheet(4, 3);
+    const Tsheet s = sheetcommandssmallsheet(4, 3);
     EXPECT_FALSE(findforward(s, hidden, {4, 3}, {"EMPTY"}));
     EXPECT_FALSE(findbackward(s, hidden, {4, 3}, {"EMPTY"}));
     EXPECT_TRUE(findforward(s, shown, {4, 3}, {"Type"}) == std::nullopt) << "the header cells are never searched";
@@ -516,7 +516,7 @@ namespace {
 
 // Column 4: 10, 1.1, 1, 5, empty (rows 3..7); column 5 the same; column 6 the same.
 Tsheet replacefixture() {
-    Tsheet s = smallsheet(8, 9);
+    Tsheet s = sheetcommandssmallsheet(8, 9);
     for (int c = 4; c <= 6; ++c) {
         s.setcell(c, 3, "10");
         s.setcell(c, 4, "1.1");
@@ -578,7 +578,7 @@ TEST(SheetReplace, PickedRowsOnlyNotTheOnesBetween) {
 }
 
 TEST(SheetReplace, SelectAllWithHiddenAttributesLeavesRowNamesAlone) {
-    Tsheet s = emptysheet();
+    Tsheet s = sheetcommandsemptysheet();
     s.selectcells({1, 1, s.colcount() - 1, s.rowcount() - 1});
     EXPECT_EQ(replaceinselection(s, hidden, {"1"}, "2"), 0);
     EXPECT_EQ(s.cell(namecol, 3), "1");

@@ -10,13 +10,13 @@
 
 namespace {
 
-Tsheet emptysheet() {
+Tsheet sheeteditemptysheet() {
     Tsheet s;
     initializesheet(s);
     return s;
 }
 
-std::vector<std::string> column(const Tsheet &s, int col, int from, int to) {
+std::vector<std::string> sheeteditcolumn(const Tsheet &s, int col, int from, int to) {
     std::vector<std::string> v;
     for (int r = from; r <= to; ++r)
         v.push_back(s.cell(col, r));
@@ -39,7 +39,7 @@ TEST(CompareCells, NumbersAsNumbersOtherwiseTextsByCode) {
 }
 
 TEST(SortRows, NumbersTextsAndEmptyCellsLast) {
-    Tsheet s = emptysheet();
+    Tsheet s = sheeteditemptysheet();
     const char *values[] = {"10", "9", "abc", "", "2"};
     for (int i = 0; i < 5; ++i) {
         s.setcell(4, 3 + i, values[i]);
@@ -48,26 +48,26 @@ TEST(SortRows, NumbersTextsAndEmptyCellsLast) {
     for (int r = 8; r < s.rowcount(); ++r)
         s.setcell(4, r, "");
     sortrows(s, 4, true);
-    EXPECT_EQ(column(s, 4, 3, 7), (std::vector<std::string>{"2", "9", "10", "abc", ""}));
+    EXPECT_EQ(sheeteditcolumn(s, 4, 3, 7), (std::vector<std::string>{"2", "9", "10", "abc", ""}));
     EXPECT_EQ(s.cell(namecol, 3), "row4") << "whole rows move, attributes included";
     EXPECT_EQ(s.cell(4, 0), "A") << "the header rows stay in place";
     sortrows(s, 4, false);
-    EXPECT_EQ(column(s, 4, 3, 6), (std::vector<std::string>{"abc", "10", "9", "2"}));
+    EXPECT_EQ(sheeteditcolumn(s, 4, 3, 6), (std::vector<std::string>{"abc", "10", "9", "2"}));
     EXPECT_EQ(s.cell(4, 7), "") << "empty cells stay last in descending order too";
     EXPECT_EQ(s.cell(4, 101), "");
 }
 
 TEST(SortRows, NucleotidesSortInTheirNumericOrder) {
-    Tsheet s = emptysheet();
+    Tsheet s = sheeteditemptysheet();
     const char *values[] = {"A", "C", "G", "T"};
     for (int i = 0; i < 4; ++i)
         s.setcell(4, 3 + i, values[i]);
     sortrows(s, 4, true);
-    EXPECT_EQ(column(s, 4, 3, 6), (std::vector<std::string>{"A", "T", "C", "G"}));
+    EXPECT_EQ(sheeteditcolumn(s, 4, 3, 6), (std::vector<std::string>{"A", "T", "C", "G"}));
 }
 
 TEST(Paste, GrowsTheSheetAndGivesNewRowsAndColumnsTheirDefaults) {
-    Tsheet s = emptysheet();
+    Tsheet s = sheeteditemptysheet();
     EXPECT_EQ(pastetext(s, 29, 101, "1\t2\t3\r\n4\t5\t6\r\n"), 6);
     ASSERT_EQ(s.rowcount(), 103) << "a final line break ends the last row and adds none";
     ASSERT_EQ(s.colcount(), 32);
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Blocks, PasteDecimalMark, ::testing::ValuesIn(pastemark
                          });
 
 TEST(Paste, RaggedLinesAndBareLineFeeds) {
-    Tsheet s = emptysheet();
+    Tsheet s = sheeteditemptysheet();
     EXPECT_EQ(pastetext(s, 4, 3, "a\nb\tc\n\nd"), 5);
     EXPECT_EQ(s.cell(4, 3), "a");
     EXPECT_EQ(s.cell(5, 4), "c");
@@ -190,7 +190,7 @@ TEST(Paste, RefusesWhatWouldPassTheCellLimitAndChangesNothing) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        Tsheet s = emptysheet();
+        Tsheet s = sheeteditemptysheet();
         s.setcell(4, 3, "keep");
         EXPECT_EQ(pastetext(s, c.col, c.row, c.text), -1);
         EXPECT_EQ(s.rowcount(), 102);
@@ -201,7 +201,7 @@ TEST(Paste, RefusesWhatWouldPassTheCellLimitAndChangesNothing) {
 }
 
 TEST(Paste, AColourCellThatIsNoColourBecomesBlack) {
-    Tsheet s = emptysheet();
+    Tsheet s = sheeteditemptysheet();
     s.setcell(colorcol, 3, "Red");
     s.setcell(colorcol, 4, "not a colour");
     pastetext(s, 4, 3, "1\n2");
@@ -218,7 +218,7 @@ struct Tstructurecount : Tsheetlistener {
 };
 
 TEST(CellWriter, AColumnWrittenDownwardsGrowsByHalfAndEndsAsLargeAsWritten) {
-    Tsheet s = emptysheet();
+    Tsheet s = sheeteditemptysheet();
     Tstructurecount count;
     s.setlistener(&count);
     Tcellwriter w;
@@ -242,7 +242,7 @@ TEST(CellWriter, AColumnWrittenDownwardsGrowsByHalfAndEndsAsLargeAsWritten) {
 
 TEST(CellWriter, DownwardsAndUpwardsMakeTheSameSheet) {
     const int last = 400;
-    Tsheet down = emptysheet(), up = emptysheet();
+    Tsheet down = sheeteditemptysheet(), up = sheeteditemptysheet();
     Tcellwriter w;
     for (int r = 3; r <= last; ++r)
         ASSERT_EQ(w.write(down, 5, r, "x" + std::to_string(r % 7)), "");
@@ -269,7 +269,7 @@ TEST(CellWriter, DownwardsAndUpwardsMakeTheSameSheet) {
 TEST(CellWriter, WhatFinishKeepsAndWhatItRefuses) {
     {
         // A cell typed into a spare row while the script ran is kept.
-        Tsheet s = emptysheet();
+        Tsheet s = sheeteditemptysheet();
         Tcellwriter w;
         w.write(s, 4, 150, "a");
         ASSERT_GT(s.rowcount(), 152);
@@ -280,7 +280,7 @@ TEST(CellWriter, WhatFinishKeepsAndWhatItRefuses) {
     }
     {
         // The sheet resized by something else meanwhile: nothing is cut.
-        Tsheet s = emptysheet();
+        Tsheet s = sheeteditemptysheet();
         Tcellwriter w;
         w.write(s, 4, 150, "a");
         s.setrowcount(170);
@@ -290,7 +290,7 @@ TEST(CellWriter, WhatFinishKeepsAndWhatItRefuses) {
     {
         // Beyond what a command may build (32 columns of 1048577 rows), or
         // before the sheet: refused, the sheet unchanged.
-        Tsheet s = emptysheet();
+        Tsheet s = sheeteditemptysheet();
         Tcellwriter w;
         EXPECT_EQ(w.write(s, 31, 1048576, "x"), toolargetext());
         EXPECT_EQ(w.write(s, -1, 3, "x"), "Cell index out of range");
@@ -306,7 +306,7 @@ TEST(CellWriter, WhatFinishKeepsAndWhatItRefuses) {
 }
 
 TEST(SelectionText, CellRangeAndDisjointColumns) {
-    Tsheet s = emptysheet();
+    Tsheet s = sheeteditemptysheet();
     pastetext(s, 4, 3, "1\t2\t3\r\n4\t5\t6");
     s.selectcells({4, 3, 5, 4});
     EXPECT_EQ(selectiontext(s), "1\t2\r\n4\t5");
@@ -324,7 +324,7 @@ TEST(SelectionText, CellRangeAndDisjointColumns) {
 // lines come in the sheet's order, each with its own cells, chosen rows only.
 TEST(SelectionText, ALargeSelectionKeepsItsRowsInOrder) {
     constexpr int rows = 20000, cols = 12;
-    Tsheet s = emptysheet();
+    Tsheet s = sheeteditemptysheet();
     s.setrowcount(rows + firstdatarow);
     s.setcolcount(cols + firstdatacol);
     s.beginupdate();
@@ -359,7 +359,7 @@ TEST(SelectionText, ALargeSelectionKeepsItsRowsInOrder) {
 }
 
 TEST(SelectionText, HiddenHeaderCellsAreNeverCopiedOrCleared) {
-    Tsheet s = emptysheet();
+    Tsheet s = sheeteditemptysheet();
     s.selectcolumns({4});
     s.setcell(4, 3, "7");
     clearselection(s);
@@ -369,7 +369,7 @@ TEST(SelectionText, HiddenHeaderCellsAreNeverCopiedOrCleared) {
 }
 
 TEST(MoveColumn, KeepsTypeNameAndValuesAndRefusesAttributeColumns) {
-    Tsheet s = emptysheet();
+    Tsheet s = sheeteditemptysheet();
     s.setcell(6, typerow, "Group");
     s.setcell(6, colnamerow, "Site");
     s.setcell(6, 3, "x");
@@ -384,7 +384,7 @@ TEST(MoveColumn, KeepsTypeNameAndValuesAndRefusesAttributeColumns) {
 }
 
 TEST(SelectAll, SelectsEverythingFromTheFirstCell) {
-    Tsheet s = emptysheet();
+    Tsheet s = sheeteditemptysheet();
     selectall(s);
     EXPECT_EQ(s.selmode(), TselMode::cellrange);
     EXPECT_EQ(s.selection(), (TgridRect{1, 1, 29, 101}));

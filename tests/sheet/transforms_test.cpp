@@ -26,7 +26,7 @@ using Ttransformfn = Ttransformed (*)(const Tmyarray &);
 // The empty sheet with `cols` in data columns 4.. from row 3 ("" an empty
 // cell), the block selected as a cell range. A column whose first text is
 // "Group:" is typed Group and holds the texts after it.
-Tsheet sheetwith(const Tcolumntexts &cols) {
+Tsheet transformssheetwith(const Tcolumntexts &cols) {
     Tsheet s;
     initializesheet(s);
     std::size_t rows = 0;
@@ -143,7 +143,7 @@ class TransformCase : public ::testing::TestWithParam<Tcase> {};
 
 TEST_P(TransformCase, LeavesTheseCells) {
     const Tcase &c = GetParam();
-    Tsheet s = sheetwith(c.in);
+    Tsheet s = transformssheetwith(c.in);
     const Tsheet before = s;
     EXPECT_EQ(run(c.transform, s), c.error);
     EXPECT_EQ(columnsof(s, static_cast<int>(c.out.size()), static_cast<int>(c.out[0].size())), c.out);
@@ -163,14 +163,14 @@ INSTANTIATE_TEST_SUITE_P(Edges, TransformCase, ::testing::ValuesIn(cases),
 
 TEST(Transforms, ResultsUseTheLocalesDecimalSeparator) {
     Separator comma(',');
-    Tsheet s = sheetwith({{"3"}, {"4"}});
+    Tsheet s = transformssheetwith({{"3"}, {"4"}});
     EXPECT_EQ(run(rownormalize, s), "");
     EXPECT_EQ(s.cell(firstdatacol, firstdatarow), "0,6");
     EXPECT_EQ(s.cell(firstdatacol + 1, firstdatarow), "0,8");
 }
 
 TEST(Transforms, AStringColumnInTheSelectionIsNeverWritten) {
-    Tsheet s = sheetwith({{"2", "4"}, {"x", "y"}, {"6", "8"}});
+    Tsheet s = transformssheetwith({{"2", "4"}, {"x", "y"}, {"6", "8"}});
     s.setcell(firstdatacol + 1, typerow, "String");
     EXPECT_EQ(run(subtractmean, s), "");
     EXPECT_EQ(columnsof(s, 3, 2), (Tcolumntexts{{"-1", "1"}, {"x", "y"}, {"-1", "1"}}));
@@ -185,7 +185,7 @@ TEST(Transforms, ALargeSelectionGetsEveryColumnRanked) {
     for (int j = 0; j < cols; ++j)
         for (int i = 0; i < rows; ++i)
             in[static_cast<std::size_t>(j)].push_back(i % 17 == 3 ? "?" : std::to_string((i * (j + 7)) % 23));
-    Tsheet s = sheetwith(in);
+    Tsheet s = transformssheetwith(in);
     ASSERT_EQ(run(ranktransform, s), "");
     for (int j = 0; j < cols; ++j) {
         const auto &col = in[static_cast<std::size_t>(j)];
@@ -227,7 +227,7 @@ TEST(Transforms, RanksOfTheMeuseDataInAwkwardUnitsAreRsRanks) {
         in[2].push_back(text(kMeuseZinc[i]));
         in[3].push_back(text(kMeuseZinc[i] * 1e-6));
     }
-    Tsheet s = sheetwith(in);
+    Tsheet s = transformssheetwith(in);
     ASSERT_EQ(run(ranktransform, s), "");
     const double *const want[] = {kMeuseRankX, kMeuseRankY, kMeuseRankZinc, kMeuseRankZinc};
     for (int j = 0; j < 4; ++j)
@@ -287,7 +287,7 @@ class TransformReference : public ::testing::TestWithParam<Treference> {};
 
 TEST_P(TransformReference, AgreesWithNumpyAndScipy) {
     const Treference &r = GetParam();
-    Tsheet s = sheetwith(r.in);
+    Tsheet s = transformssheetwith(r.in);
     ASSERT_EQ(run(r.transform, s), "");
     for (std::size_t j = 0; j < r.want.size(); ++j)
         for (std::size_t i = 0; i < r.want[j].size(); ++i) {

@@ -20,7 +20,7 @@
 
 namespace {
 
-const std::filesystem::path source(ZORV_SOURCE_DIR);
+const std::filesystem::path xlschecksource(ZORV_SOURCE_DIR);
 
 std::string slurp(const std::filesystem::path &p) {
     std::ifstream in(p, std::ios::binary);
@@ -59,7 +59,7 @@ std::string readbytes(const std::string &bytes) {
 }
 
 TEST(XlsCheck, TheFilesThatMadeTheLibraryReadOutsideItsBuffersAreRefusedBeforeItSeesThem) {
-    const std::filesystem::path dir = source / "fuzz/corpus/fuzz_readxlsfile";
+    const std::filesystem::path dir = xlschecksource / "fuzz/corpus/fuzz_readxlsfile";
     // A directory entry whose name claims 65535 bytes in a file without an
     // allocation table (the library read it from the stack).
     EXPECT_EQ(readbytes(slurp(dir / "xls-stack-overread.xls")),
@@ -77,7 +77,7 @@ TEST(XlsCheck, TheFilesThatMadeTheLibraryReadOutsideItsBuffersAreRefusedBeforeIt
 
 // Our writer lays the workbook stream from sector 0 (file offset 512) in
 // order, the directory after it and the allocation table last.
-struct Tlayout {
+struct Txlschecklayout {
     std::string bytes;
     std::size_t stream = 512, directory = 0, fat = 0;
 
@@ -90,13 +90,13 @@ struct Tlayout {
     }
 };
 
-Tlayout written() {
+Txlschecklayout written() {
     Tsheet s;
     initializesheet(s);
     s.setcell(namecol, firstdatarow, "a");
     s.setcell(firstdatacol, firstdatarow, "1.5");
     s.setcell(firstdatacol + 1, firstdatarow, "text");
-    Tlayout l;
+    Txlschecklayout l;
     l.bytes = writexlsbytes(s);
     l.directory = 512 * (std::size_t{get32(l.bytes, 48)} + 1);
     l.fat = 512 * (std::size_t{get32(l.bytes, 76)} + 1);
@@ -107,65 +107,68 @@ TEST(XlsCheck, EachKindOfDamageIsRefusedWithItsReason) {
     const std::string damaged = "the file is damaged: ";
     struct Tcase {
         const char *what;
-        std::function<void(Tlayout &)> damage;
+        std::function<void(Txlschecklayout &)> damage;
         std::string reason;
     };
     const Tcase cases[] = {
-        {"a big-endian byte order", [](Tlayout &l) { put16(l.bytes, 28, 0xFEFF); },
+        {"a big-endian byte order", [](Txlschecklayout &l) { put16(l.bytes, 28, 0xFEFF); },
          damaged + "its compound-file header is not valid."},
-        {"a sector size of its own", [](Tlayout &l) { put16(l.bytes, 30, 10); },
+        {"a sector size of its own", [](Txlschecklayout &l) { put16(l.bytes, 30, 10); },
          damaged + "its compound-file header is not valid."},
-        {"no allocation table", [](Tlayout &l) { put32(l.bytes, 44, 0); },
+        {"no allocation table", [](Txlschecklayout &l) { put32(l.bytes, 44, 0); },
          damaged + "its sector allocation table lies outside the file."},
-        {"a table sector past the end", [](Tlayout &l) { put32(l.bytes, 76, 100000); },
+        {"a table sector past the end", [](Txlschecklayout &l) { put32(l.bytes, 76, 100000); },
          damaged + "its sector allocation table lies outside the file."},
-        {"a table sector beyond the count", [](Tlayout &l) { put32(l.bytes, 80, 2); },
+        {"a table sector beyond the count", [](Txlschecklayout &l) { put32(l.bytes, 80, 2); },
          damaged + "its sector allocation table lies outside the file."},
-        {"a directory past the end", [](Tlayout &l) { put32(l.bytes, 48, 100000); },
+        {"a directory past the end", [](Txlschecklayout &l) { put32(l.bytes, 48, 100000); },
          damaged + "the sector chain of its directory is broken."},
-        {"a workbook chain in a loop", [](Tlayout &l) { put32(l.bytes, l.fat + 4 * 1, 0); },
+        {"a workbook chain in a loop", [](Txlschecklayout &l) { put32(l.bytes, l.fat + 4 * 1, 0); },
          damaged + "the sector chain of its workbook is broken."},
         {"a workbook larger than its chain",
-         [](Tlayout &l) { put32(l.bytes, l.directory + 128 + 120, get32(l.bytes, l.directory + 128 + 120) + 8192); },
+         [](Txlschecklayout &l) {
+             put32(l.bytes, l.directory + 128 + 120, get32(l.bytes, l.directory + 128 + 120) + 8192);
+         },
          damaged + "the sector chain of its workbook is broken."},
-        {"a name of 65535 bytes", [](Tlayout &l) { put16(l.bytes, l.directory + 128 + 64, 0xFFFF); },
+        {"a name of 65535 bytes", [](Txlschecklayout &l) { put16(l.bytes, l.directory + 128 + 64, 0xFFFF); },
          damaged + "an entry of its directory is not valid."},
-        {"a name without its closing zero", [](Tlayout &l) { put16(l.bytes, l.directory + 128 + 64, 16); },
+        {"a name without its closing zero", [](Txlschecklayout &l) { put16(l.bytes, l.directory + 128 + 64, 16); },
          damaged + "an entry of its directory is not valid."},
-        {"a link to an entry that does not exist", [](Tlayout &l) { put32(l.bytes, l.directory + 76, 9); },
+        {"a link to an entry that does not exist", [](Txlschecklayout &l) { put32(l.bytes, l.directory + 76, 9); },
          damaged + "an entry of its directory is not valid."},
-        {"no stream named Workbook", [](Tlayout &l) { l.bytes[l.directory + 128] = 'X'; }, "it holds no workbook."},
-        {"no BOF record first", [](Tlayout &l) { put16(l.bytes, l.stream, 0x0001); },
+        {"no stream named Workbook", [](Txlschecklayout &l) { l.bytes[l.directory + 128] = 'X'; },
+         "it holds no workbook."},
+        {"no BOF record first", [](Txlschecklayout &l) { put16(l.bytes, l.stream, 0x0001); },
          damaged + "the workbook does not begin with a BOF record."},
-        {"a record longer than a record may be", [](Tlayout &l) { put16(l.bytes, l.stream + 2, 9000); },
+        {"a record longer than a record may be", [](Txlschecklayout &l) { put16(l.bytes, l.stream + 2, 9000); },
          damaged + "a record of the workbook is longer than 8224 bytes."},
         {"a record past the end of the stream",
-         [](Tlayout &l) { put16(l.bytes, l.record(0x000A, get32(l.bytes, l.record(0x0085) + 4)) + 2, 8000); },
+         [](Txlschecklayout &l) { put16(l.bytes, l.record(0x000A, get32(l.bytes, l.record(0x0085) + 4)) + 2, 8000); },
          damaged + "a record runs past the end of the workbook."},
         {"a worksheet where none begins",
-         [](Tlayout &l) { put32(l.bytes, l.record(0x0085) + 4, get32(l.bytes, l.record(0x0085) + 4) + 4); },
+         [](Txlschecklayout &l) { put32(l.bytes, l.record(0x0085) + 4, get32(l.bytes, l.record(0x0085) + 4) + 4); },
          damaged + "a worksheet does not begin where the workbook says."},
-        {"rows upside down", [](Tlayout &l) { put32(l.bytes, l.record(0x0200) + 4, 200); },
+        {"rows upside down", [](Txlschecklayout &l) { put32(l.bytes, l.record(0x0200) + 4, 200); },
          damaged + "a worksheet of the workbook is larger than a worksheet may be."},
-        {"more rows than a worksheet holds", [](Tlayout &l) { put32(l.bytes, l.record(0x0200) + 8, 70000); },
+        {"more rows than a worksheet holds", [](Txlschecklayout &l) { put32(l.bytes, l.record(0x0200) + 8, 70000); },
          damaged + "a worksheet of the workbook is larger than a worksheet may be."},
-        {"a second DIMENSIONS record", [](Tlayout &l) { put16(l.bytes, l.record(0x023E), 0x0200); },
+        {"a second DIMENSIONS record", [](Txlschecklayout &l) { put16(l.bytes, l.record(0x023E), 0x0200); },
          damaged + "a worksheet of the workbook has no single size."},
-        {"a cell outside its sheet", [](Tlayout &l) { put16(l.bytes, l.record(0x0203) + 4, 60000); },
+        {"a cell outside its sheet", [](Txlschecklayout &l) { put16(l.bytes, l.record(0x0203) + 4, 60000); },
          damaged + "a record of the workbook does not hold what it says."},
-        {"a text index past the string table", [](Tlayout &l) { put32(l.bytes, l.record(0x00FD) + 10, 1000); },
+        {"a text index past the string table", [](Txlschecklayout &l) { put32(l.bytes, l.record(0x00FD) + 10, 1000); },
          damaged + "a record of the workbook does not hold what it says."},
         {"more strings announced than the table holds",
-         [](Tlayout &l) { put32(l.bytes, l.record(0x00FC) + 8, 1000); },
+         [](Txlschecklayout &l) { put32(l.bytes, l.record(0x00FC) + 8, 1000); },
          damaged + "its shared string table is cut short."},
-        {"a font name longer than its record", [](Tlayout &l) { l.bytes[l.record(0x0031) + 4 + 14] = 100; },
+        {"a font name longer than its record", [](Txlschecklayout &l) { l.bytes[l.record(0x0031) + 4 + 14] = 100; },
          damaged + "a record of the workbook does not hold what it says."},
     };
     EXPECT_EQ(xlsstructureproblem(written().bytes), "") << "undamaged";
     EXPECT_EQ(readbytes(written().bytes), "");
     for (const Tcase &c : cases) {
         SCOPED_TRACE(c.what);
-        Tlayout l = written();
+        Txlschecklayout l = written();
         c.damage(l);
         EXPECT_EQ(xlsstructureproblem(l.bytes), c.reason);
         EXPECT_EQ(readbytes(l.bytes), c.reason);
@@ -178,7 +181,7 @@ TEST(XlsCheck, EachKindOfDamageIsRefusedWithItsReason) {
 TEST(XlsCheck, ValidFilesOfAnotherWriterPass) {
     for (const char *name : {"mixed.xls", "layout.xls", "block.xls", "long.xls"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(xlsstructureproblem(slurp(source / "tests/sheet/data/xls" / name)), "");
+        EXPECT_EQ(xlsstructureproblem(slurp(xlschecksource / "tests/sheet/data/xls" / name)), "");
     }
 }
 

@@ -15,8 +15,8 @@
 
 namespace {
 
-const std::vector<double> px{0.3, 1.7, 2.2, 3.9, 4.1, 0.8, 2.9, 3.3, 1.1, 4.8};
-const std::vector<double> py{0.5, 0.2, 1.9, 0.7, 3.6, 2.8, 4.4, 2.5, 4.0, 1.8};
+const std::vector<double> neighbourscalepx{0.3, 1.7, 2.2, 3.9, 4.1, 0.8, 2.9, 3.3, 1.1, 4.8};
+const std::vector<double> neighbourscalepy{0.5, 0.2, 1.9, 0.7, 3.6, 2.8, 4.4, 2.5, 4.0, 1.8};
 
 TarrayE scaled(const std::vector<double> &v, int k) {
     TarrayE a(static_cast<int>(v.size()) + 1);
@@ -55,7 +55,8 @@ TEST(NearestNeighboursAtScale, StatisticsOfTheRReferenceAtHugeAndTinyScales) {
         for (const Case &c : cases) {
             const std::string what = "2^" + std::to_string(k) + " area " + std::to_string(static_cast<int>(c.area)) +
                                      " edge " + std::to_string(static_cast<int>(c.edge));
-            const Tnnresult r = nearestneighbours(scaled(px, k), scaled(py, k), 10, c.area, c.edge);
+            const Tnnresult r =
+                nearestneighbours(scaled(neighbourscalepx, k), scaled(neighbourscalepy, k), 10, c.area, c.edge);
             ASSERT_FALSE(r.zeroarea) << what;
             expectscaled(r.dmean, c.dmean, k, 1e-12, what);
             expectscaled(r.delta, c.delta, k, 1e-12, what);
@@ -82,9 +83,11 @@ TEST(NearestNeighboursAtScale, DistancesAndDirectionsCarryTheScale) {
     const double nnd[] = {1.4317821063276353, 1.4317821063276353, 1.2529964086141665, 1.4212670403551895,
                           1.3601470508735443, 1.2369316876852983, 1.4422205101855956, 1.2529964086141665,
                           1.2369316876852983, 1.4212670403551895};
-    const Tnnresult plain = nearestneighbours(scaled(px, 0), scaled(py, 0), 10, Tnnarea::rectangle, Tnnedge::none);
+    const Tnnresult plain = nearestneighbours(scaled(neighbourscalepx, 0), scaled(neighbourscalepy, 0), 10,
+                                              Tnnarea::rectangle, Tnnedge::none);
     for (int k : {600, -600, 900, -900}) {
-        const Tnnresult r = nearestneighbours(scaled(px, k), scaled(py, k), 10, Tnnarea::rectangle, Tnnedge::none);
+        const Tnnresult r = nearestneighbours(scaled(neighbourscalepx, k), scaled(neighbourscalepy, k), 10,
+                                              Tnnarea::rectangle, Tnnedge::none);
         for (int i = 1; i <= 10; ++i) {
             expectscaled(r.nndists[i], nnd[i - 1], k, 1e-12, "point " + std::to_string(i));
             EXPECT_EQ(r.directions[i], plain.directions[i]) << k << " point " << i;

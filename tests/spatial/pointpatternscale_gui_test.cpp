@@ -24,8 +24,8 @@
 
 namespace {
 
-const std::vector<double> X{0.31, 2.47, 1.13, 3.92, 4.05, 0.88, 2.71, 3.35, 1.64, 4.48, 0.12, 2.02};
-const std::vector<double> Y{1.27, 0.44, 3.81, 2.66, 0.93, 2.14, 3.07, 1.58, 0.21, 3.49, 3.96, 2.31};
+const std::vector<double> pointsx{0.31, 2.47, 1.13, 3.92, 4.05, 0.88, 2.71, 3.35, 1.64, 4.48, 0.12, 2.02};
+const std::vector<double> pointsy{1.27, 0.44, 3.81, 2.66, 0.93, 2.14, 3.07, 1.58, 0.21, 3.49, 3.96, 2.31};
 
 // The number a cell or label shows, brought back from the scale 2^k.
 double shownat(const std::string &text, int k) {
@@ -91,7 +91,7 @@ TEST_F(RipleyScaleTest, HugeAndTinyPatternsGiveTheReferenceInTheirUnits) {
     for (int k : {0, 600, -600, 900, -900}) {
         SCOPED_TRACE(k);
         Tdialogrecorder rec;
-        TripleyForm *w = open(X, Y, k);
+        TripleyForm *w = open(pointsx, pointsy, k);
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(waitidle(*w));
         EXPECT_TRUE(rec.shown().empty());
@@ -144,7 +144,7 @@ TEST_F(CorrlengthScaleTest, HugeAndTinyPatternsGiveTheReferenceInTheirUnits) {
     for (int k : {0, 600, -600, 900, -900}) {
         SCOPED_TRACE(k);
         Tdialogrecorder rec;
-        TcorrlengthForm *w = open(X, Y, k);
+        TcorrlengthForm *w = open(pointsx, pointsy, k);
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(waitidle(*w));
         EXPECT_TRUE(rec.shown().empty());

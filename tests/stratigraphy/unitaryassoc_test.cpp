@@ -35,7 +35,7 @@ class UnitaryAssoc : public ::testing::Test {
     Trecordingdialogs rec;
 };
 
-setofbyte16 setof(const std::vector<int32_t> &taxa) {
+setofbyte16 unitaryassocsetof(const std::vector<int32_t> &taxa) {
     setofbyte16 s;
     for (int32_t t : taxa)
         includebigset(s, t);
@@ -55,7 +55,7 @@ Tunitarydata withcliques(const std::vector<std::vector<int32_t>> &cliques, int32
     Tunitarydata d;
     for (std::size_t c = 0; c < cliques.size(); ++c) {
         levelT q = newlevel(1, static_cast<int32_t>(c + 1), 0);
-        q.taxa = setof(cliques[c]);
+        q.taxa = unitaryassocsetof(cliques[c]);
         q.levelabel = "c" + std::to_string(c + 1);
         d.BGE.push_back(q);
     }
@@ -944,8 +944,8 @@ TEST_F(UnitaryAssoc, ResidualArcsSplitPositions) {
         Tunitarydata d = withcliques({{9}}, 9);
         d.BGE[0].ua1 = 2, d.BGE[0].ua2 = 2;
         d.BGM = {newlevel(0, 1, 0), newlevel(0, 2, 0)};
-        d.BGM[0].taxa = setof({1, 2, 3});
-        d.BGM[1].taxa = setof({3, 4});
+        d.BGM[0].taxa = unitaryassocsetof({1, 2, 3});
+        d.BGM[1].taxa = unitaryassocsetof({3, 4});
         d.BGD[1][2] = 1;
         residualarcs(d, 9);
         EXPECT_EQ(taxaof(d.BGI, 9), (Tpositions{{1, 3}, {2, 3}, {3, 4}}));
@@ -960,7 +960,7 @@ TEST_F(UnitaryAssoc, ResidualArcsSplitPositions) {
         // lower part, 3 in the upper
         Tunitarydata d = withcliques({}, 9);
         d.BGM = {newlevel(0, 1, 0)};
-        d.BGM[0].taxa = setof({1, 2, 3, 4});
+        d.BGM[0].taxa = unitaryassocsetof({1, 2, 3, 4});
         d.BGD[1][2] = 1;
         d.BGD[3][4] = 1;
         d.BGD[2][3] = d.BGD[3][2] = -1;

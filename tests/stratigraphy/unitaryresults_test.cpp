@@ -22,7 +22,7 @@
 
 namespace {
 
-setofbyte16 setof(const std::vector<int32_t> &taxa) {
+setofbyte16 unitaryresultssetof(const std::vector<int32_t> &taxa) {
     setofbyte16 s;
     for (int32_t t : taxa)
         includebigset(s, t);
@@ -31,7 +31,7 @@ setofbyte16 setof(const std::vector<int32_t> &taxa) {
 
 levelT withtaxa(const std::vector<int32_t> &taxa, int32_t section = 0, const std::string &label = "") {
     levelT l = newlevel(section, 0, 0);
-    l.taxa = setof(taxa);
+    l.taxa = unitaryresultssetof(taxa);
     l.origtaxa = l.taxa;
     l.levelabel = label;
     return l;
@@ -64,7 +64,8 @@ std::vector<std::string> row(const Tuagrid &g, int32_t r) { return g.rows.at(sta
 
 // A selection: one row per sample with its section's group number and its
 // values; sections named by number.
-Tmyarray selection(const std::vector<std::pair<int, std::vector<double>>> &rows, const std::vector<std::string> &groups) {
+Tmyarray unitaryresultsselection(const std::vector<std::pair<int, std::vector<double>>> &rows,
+                                 const std::vector<std::string> &groups) {
     Tmyarray a;
     a.numrows = static_cast<int>(rows.size());
     a.numcolumns = static_cast<int>(rows.at(0).second.size());
@@ -193,7 +194,7 @@ TEST(UnitaryResults, PrepareUACodesTheTable) {
     seen.ua1 = seen.ua2 = 1;
     d.BGA.push_back(seen);
     levelT filled = withtaxa({1}, 1);
-    filled.origtaxa = setof({}); // taxon 1 there only by range filling
+    filled.origtaxa = unitaryresultssetof({}); // taxon 1 there only by range filling
     filled.ua1 = filled.ua2 = 2;
     d.BGA.push_back(filled);
     prepareUA(d, 3);
@@ -282,18 +283,24 @@ TEST(UnitaryResults, SectionSimilarities) {
         std::vector<std::vector<std::string>> rows;
     } cases[] = {
         {"{1,2,3} and {2,3,4}: 2 of 4",
-         selection({{1, {1, 1, 0, 0}}, {1, {0, 0, 3, 0}}, {2, {0, 1, 1, 1}}}, {"A", "B"}),
+         unitaryresultsselection({{1, {1, 1, 0, 0}}, {1, {0, 0, 3, 0}}, {2, {0, 1, 1, 1}}}, {"A", "B"}),
          {{"A", "B", "2", "50"}}},
         {"{1,2,3} and {1,2}: 66, truncated",
-         selection({{1, {1, 1, 1}}, {2, {1, 2, 0}}}, {"A", "B"}), {{"A", "B", "2", "66"}}},
+         unitaryresultsselection({{1, {1, 1, 1}}, {2, {1, 2, 0}}}, {"A", "B"}),
+         {{"A", "B", "2", "66"}}},
         {"empty, ? and negative cells absent; NA last",
-         selection({{1, {1, 0, MISSING}}, {2, {0, -1, 0}}, {3, {0, 0, 0}}, {4, {1, 0, 0}}}, {"A", "B", "C", "D"}),
+         unitaryresultsselection({{1, {1, 0, MISSING}}, {2, {0, -1, 0}}, {3, {0, 0, 0}}, {4, {1, 0, 0}}},
+                                 {"A", "B", "C", "D"}),
          // equal percentages where the heap sort's steps leave them
-         {{"A", "D", "1", "100"}, {"C", "D", "0", "0"}, {"A", "C", "0", "0"}, {"B", "D", "0", "0"},
-          {"A", "B", "0", "0"}, {"B", "C", "0", "NA"}}},
-        {"one section: title row only", selection({{1, {1, 1}}, {1, {0, 1}}}, {"A"}), {}},
+         {{"A", "D", "1", "100"},
+          {"C", "D", "0", "0"},
+          {"A", "C", "0", "0"},
+          {"B", "D", "0", "0"},
+          {"A", "B", "0", "0"},
+          {"B", "C", "0", "NA"}}},
+        {"one section: title row only", unitaryresultsselection({{1, {1, 1}}, {1, {0, 1}}}, {"A"}), {}},
         {"a group coming back is a further section",
-         selection({{1, {1, 0}}, {2, {0, 1}}, {1, {1, 1}}}, {"A", "B"}),
+         unitaryresultsselection({{1, {1, 0}}, {2, {0, 1}}, {1, {1, 1}}}, {"A", "B"}),
          {{"A", "A", "1", "50"}, {"B", "A", "1", "50"}, {"A", "B", "0", "0"}}},
     };
     for (const auto &c : cases) {
@@ -374,7 +381,7 @@ TEST(UnitaryResults, PathDeadEndAndUnmergedGrids) {
 }
 
 TEST(UnitaryResults, CorrelationGrid) {
-    const Tmyarray arr = selection({{2, {1}}, {1, {1}}, {1, {1}}}, {"North", "South"});
+    const Tmyarray arr = unitaryresultsselection({{2, {1}}, {1, {1}}, {1, {1}}}, {"North", "South"});
     Tunitarydata d;
     levelT a = fitting(1, 3, 5);
     a.gridrow = 1;

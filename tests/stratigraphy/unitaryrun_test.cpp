@@ -66,7 +66,7 @@ std::string digits(const setofbyte16 &s) {
     return out;
 }
 
-std::vector<int32_t> members(const setofbyte16 &s, int32_t n) {
+std::vector<int32_t> unitaryrunmembers(const setofbyte16 &s, int32_t n) {
     std::vector<int32_t> out;
     for (int32_t t = 1; t <= n; ++t)
         if (inbigset(t, s))
@@ -590,7 +590,7 @@ TEST_F(UnitaryRun, EveryCliqueIsAMaximalCliqueOfTheCooccurrenceGraph) {
         ASSERT_TRUE(maximal_cliques(d, g.n, {}));
         ASSERT_FALSE(d.BGE.empty());
         for (std::size_t c = 0; c < d.BGE.size(); ++c) {
-            const std::vector<int32_t> mine = members(d.BGE[c].taxa, g.n);
+            const std::vector<int32_t> mine = unitaryrunmembers(d.BGE[c].taxa, g.n);
             EXPECT_NE(std::find(g.cliques.begin(), g.cliques.end(), mine), g.cliques.end())
                 << "clique " << c << " " << ::testing::PrintToString(mine);
             for (std::size_t o = 0; o < d.BGE.size(); ++o) {
@@ -610,9 +610,9 @@ TEST_F(UnitaryRun, EveryCliqueIsAMaximalCliqueOfTheCooccurrenceGraph) {
 // r6 in r1 and r7 in r5, so r1 r2 r3 r5 are the residual horizons. A-B, B-C,
 // C-D and D-E co-occur; A lies above D in S1 and S2 (BGD[D][A] = 2), B above
 // E in S3 (BGD[E][B] = 1). No horizon grows: four cliques.
-const std::vector<Trow> threesections = {{1, "r1", "11000"}, {1, "r2", "01100"}, {1, "r3", "00110"},
-                                         {2, "r4", "10000"}, {2, "r5", "00011"}, {3, "r6", "01000"},
-                                         {3, "r7", "00001"}};
+const std::vector<Trow> unitaryrunthreesections = {{1, "r1", "11000"}, {1, "r2", "01100"}, {1, "r3", "00110"},
+                                                   {2, "r4", "10000"}, {2, "r5", "00011"}, {3, "r6", "01000"},
+                                                   {3, "r7", "00001"}};
 const std::vector<std::string> taxaAE = {"A", "B", "C", "D", "E"};
 
 struct Trecorder {
@@ -639,7 +639,7 @@ struct Trecorder {
 };
 
 TEST_F(UnitaryRun, ThreeSectionsToTheAssociations) {
-    const Tmyarray a = makearray(taxaAE, threesections);
+    const Tmyarray a = makearray(taxaAE, unitaryrunthreesections);
     Tunitaryoptions o;
     o.sectionselected = {true, true, true};
     Tunitarydata d;
@@ -684,7 +684,7 @@ TEST_F(UnitaryRun, ThreeSectionsToTheAssociations) {
 // of 3, with only "Some cliques left unconnected" to show for it. It is
 // refused before any step, the record untouched.
 TEST_F(UnitaryRun, ContradictoryHardSuperpositionsAreRefusedBeforeTheRun) {
-    const Tmyarray a = makearray(taxaAE, threesections);
+    const Tmyarray a = makearray(taxaAE, unitaryrunthreesections);
     Tunitaryoptions o;
     o.sectionselected = {true, true, true};
     Tuagrid hard = newhardsuperposgrid();
@@ -709,7 +709,7 @@ TEST_F(UnitaryRun, ContradictoryHardSuperpositionsAreRefusedBeforeTheRun) {
 }
 
 TEST_F(UnitaryRun, OptionsOfTheRun) {
-    const Tmyarray a = makearray(taxaAE, threesections);
+    const Tmyarray a = makearray(taxaAE, unitaryrunthreesections);
     Tunitaryoptions o;
     o.sectionselected = {true, true, true};
     // A (S1, S2), C (S1 only) and D: with endemic taxa removed C is in no
@@ -732,7 +732,7 @@ TEST_F(UnitaryRun, OptionsOfTheRun) {
 }
 
 TEST_F(UnitaryRun, DuplicateNamesAreReportedAndTheRunGoesOn) {
-    const Tmyarray a = makearray({"A", "B", "A", "D", "A"}, threesections);
+    const Tmyarray a = makearray({"A", "B", "A", "D", "A"}, unitaryrunthreesections);
     Tunitarydata d;
     EXPECT_EQ(unitaryrun(d, a, {}, newhardsuperposgrid(), newmarkergrid(), {}), Tunitaryend::associations);
     EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Taxon A duplicated", "Taxon A duplicated"}));
@@ -797,8 +797,9 @@ TEST_F(UnitaryRun, RunsThatEndEarly) {
         Tunitaryfeedback f;
         int calls = 0;
         f.hooks.progress = [&](int) { return ++calls < 3; };
-        EXPECT_EQ(unitaryrun(d, makearray(taxaAE, threesections), {}, newhardsuperposgrid(), newmarkergrid(), f),
-                  Tunitaryend::stopped);
+        EXPECT_EQ(
+            unitaryrun(d, makearray(taxaAE, unitaryrunthreesections), {}, newhardsuperposgrid(), newmarkergrid(), f),
+            Tunitaryend::stopped);
         EXPECT_TRUE(rec.shown().empty());
     }
 }

@@ -21,7 +21,7 @@
 
 namespace {
 
-setofbyte16 setof(const std::vector<int32_t> &taxa) {
+setofbyte16 unitarytaxasetof(const std::vector<int32_t> &taxa) {
     setofbyte16 s;
     for (int32_t t : taxa)
         includebigset(s, t);
@@ -31,7 +31,7 @@ setofbyte16 setof(const std::vector<int32_t> &taxa) {
 levelT level(int32_t section, int32_t number, const std::vector<int32_t> &taxa, const std::string &label = "",
              int32_t ua1 = 0, int32_t ua2 = 0) {
     levelT l = newlevel(section, number, number);
-    l.taxa = setof(taxa);
+    l.taxa = unitarytaxasetof(taxa);
     l.levelabel = label;
     l.ua1 = ua1;
     l.ua2 = ua2;
@@ -54,9 +54,9 @@ std::vector<std::string> names(int32_t n) {
     return out;
 }
 
-std::vector<std::string> row(const Tuagrid &g, int32_t r) { return g.rows.at(static_cast<std::size_t>(r)); }
+std::vector<std::string> unitarytaxarow(const Tuagrid &g, int32_t r) { return g.rows.at(static_cast<std::size_t>(r)); }
 
-using Trow = std::vector<std::string>;
+using Tunitarytaxarow = std::vector<std::string>;
 
 // ---------------------------------------------------------------- co-occurrences
 
@@ -64,7 +64,7 @@ struct Tcoocase {
     const char *what;
     levellist horizons;  // BGB, top of each section first
     int32_t origab;      // BGDOrig[2][1]
-    std::vector<Trow> rows; // after the title row
+    std::vector<Tunitarytaxarow> rows; // after the title row
 };
 
 class Cooccurrences : public ::testing::TestWithParam<Tcoocase> {};
@@ -76,9 +76,10 @@ TEST_P(Cooccurrences, PairsListedWithCountsAndSample) {
     d.BGDOrig[2][1] = c.origab;
     const Tuagrid g = cooccurgrid(d, names(3));
     ASSERT_EQ(g.rowcount(), static_cast<int32_t>(c.rows.size()) + 1) << c.what;
-    EXPECT_EQ(row(g, 0), (Trow{"Taxon 1", "Taxon 2", "Cooccurrences", "Superpositions", "Ratio", "FAD tax 1 (sol)"}));
+    EXPECT_EQ(unitarytaxarow(g, 0),
+              (Tunitarytaxarow{"Taxon 1", "Taxon 2", "Cooccurrences", "Superpositions", "Ratio", "FAD tax 1 (sol)"}));
     for (std::size_t r = 0; r < c.rows.size(); ++r)
-        EXPECT_EQ(row(g, static_cast<int32_t>(r + 1)), c.rows[r]) << c.what << " row " << r + 1;
+        EXPECT_EQ(unitarytaxarow(g, static_cast<int32_t>(r + 1)), c.rows[r]) << c.what << " row " << r + 1;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,20 +114,20 @@ TEST(UnitaryTaxa, VirtualEdgesAndFrequency) {
     d.revers[2][1] = 1; // reversed but never below: not listed
     const Tuagrid v = virtualedgesgrid(d, names(4));
     ASSERT_EQ(v.rowcount(), 2);
-    EXPECT_EQ(row(v, 1), (Trow{"t3", "t1", "2"}));
+    EXPECT_EQ(unitarytaxarow(v, 1), (Tunitarytaxarow{"t3", "t1", "2"}));
 
     // t1 in both sections (twice in section 1), t2 in one, t4 in none.
     d.BGA = {level(1, 1, {1, 2}), level(1, 2, {1}), level(2, 1, {1, 3})};
     const Tuagrid f = taxfreqgrid(d, names(4), {});
     ASSERT_EQ(f.rowcount(), 5);
-    EXPECT_EQ(row(f, 0), (Trow{"Taxon", "Localities"}));
-    EXPECT_EQ(row(f, 1), (Trow{"t1", "2"}));
-    EXPECT_EQ(row(f, 2), (Trow{"t2", "1"}));
-    EXPECT_EQ(row(f, 4), (Trow{"t4", "0"}));
+    EXPECT_EQ(unitarytaxarow(f, 0), (Tunitarytaxarow{"Taxon", "Localities"}));
+    EXPECT_EQ(unitarytaxarow(f, 1), (Tunitarytaxarow{"t1", "2"}));
+    EXPECT_EQ(unitarytaxarow(f, 2), (Tunitarytaxarow{"t2", "1"}));
+    EXPECT_EQ(unitarytaxarow(f, 4), (Tunitarytaxarow{"t4", "0"}));
     const Tuagrid fd = taxfreqgrid(d, names(4), {{"t3", "Globigerina"}});
-    EXPECT_EQ(row(fd, 0), (Trow{"Taxon", "", "Localities"}));
-    EXPECT_EQ(row(fd, 3), (Trow{"t3", "Globigerina", "1"}));
-    EXPECT_EQ(row(fd, 1), (Trow{"t1", "t1", "2"}));
+    EXPECT_EQ(unitarytaxarow(fd, 0), (Tunitarytaxarow{"Taxon", "", "Localities"}));
+    EXPECT_EQ(unitarytaxarow(fd, 3), (Tunitarytaxarow{"t3", "Globigerina", "1"}));
+    EXPECT_EQ(unitarytaxarow(fd, 1), (Tunitarytaxarow{"t1", "t1", "2"}));
 }
 
 // ---------------------------------------------------------------- distribution
@@ -143,11 +144,11 @@ TEST(UnitaryTaxa, DistributionCodesPerUAAndSection) {
     d.BGA = {level(1, 1, {1}, "", 1, 1), level(2, 1, {1, 2}, "", 1, 2)};
     const Tuagrid g = distributiongrid(d, 1);
     ASSERT_EQ(g.rowcount(), 3);
-    EXPECT_EQ(row(g, 0), (Trow{"", "1", "3"}));
-    EXPECT_EQ(row(g, 1), (Trow{"2", "1", "1"})); // UA 2 holds t1, seen in both sections
-    EXPECT_EQ(row(g, 2), (Trow{"1", "2", "1"}));
+    EXPECT_EQ(unitarytaxarow(g, 0), (Tunitarytaxarow{"", "1", "3"}));
+    EXPECT_EQ(unitarytaxarow(g, 1), (Tunitarytaxarow{"2", "1", "1"})); // UA 2 holds t1, seen in both sections
+    EXPECT_EQ(unitarytaxarow(g, 2), (Tunitarytaxarow{"1", "2", "1"}));
     // t2 is not in UA 1.
-    EXPECT_EQ(row(distributiongrid(d, 2), 2), (Trow{"1", "0", "0"}));
+    EXPECT_EQ(unitarytaxarow(distributiongrid(d, 2), 2), (Tunitarytaxarow{"1", "0", "0"}));
 }
 
 // ---------------------------------------------------------------- diachronism
@@ -155,7 +156,7 @@ TEST(UnitaryTaxa, DistributionCodesPerUAAndSection) {
 struct Tdiacase {
     const char *what;
     levellist levels;
-    Trow cells; // columns 2..16 of taxon 1
+    Tunitarytaxarow cells; // columns 2..16 of taxon 1
 };
 
 class Diachronism : public ::testing::TestWithParam<Tdiacase> {};
@@ -166,33 +167,32 @@ TEST_P(Diachronism, ExtremesKeepTheirSections) {
     d.BGA = c.levels;
     const Tuagrid g = diachrongrid(d, names(2));
     ASSERT_EQ(g.rowcount(), 3);
-    const Trow all = row(g, 1);
-    const Trow cells(all.begin() + 2, all.end());
+    const Tunitarytaxarow all = unitarytaxarow(g, 1);
+    const Tunitarytaxarow cells(all.begin() + 2, all.end());
     EXPECT_EQ(cells, c.cells) << c.what;
-    EXPECT_EQ(row(g, 1)[0], "1");
-    EXPECT_EQ(row(g, 1)[1], "t1");
+    EXPECT_EQ(unitarytaxarow(g, 1)[0], "1");
+    EXPECT_EQ(unitarytaxarow(g, 1)[1], "t1");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Grid, Diachronism,
-    ::testing::Values(
-        Tdiacase{"in no level", {level(1, 1, {2}, "", 1, 1)}, Trow(15, "")},
-        // Both sections first show t1 in UA range 1..2: FADmin and FADmax name
-        // section 1. Last appearances: section 1 at 3..3, section 2 at 2..4,
-        // which is both LADmin (2 < 3) and LADmax (4 > 3). Da = 1 - 2 -> 0,
-        // Dd = 2 - 4 -> 0.
-        Tdiacase{"equal first ranges keep the first section",
-                 {level(1, 1, {1}, "", 3, 3), level(1, 2, {1}, "", 1, 2), level(2, 1, {1}, "", 2, 4),
-                  level(2, 2, {1}, "", 1, 2)},
-                 {"1", "2", "1", "1", "2", "1", "0", "2", "4", "2", "2", "4", "2", "0", "0"}},
-        // Section 3's first appearance 2..3 has FADmin's ua1 and a smaller ua2:
-        // it replaces FADmin. FADmax stays 4..6 (section 2). Da = 4 - 3 = 1;
-        // last appearances 2..5 (s1), 5..6 (s2), 2..3 (s3): LADmin 2..3 (s3),
-        // LADmax 5..6 (s2), Dd = 5 - 3 = 2, Dt = 3.
-        Tdiacase{"a later equal ua1 with smaller ua2 replaces FADmin",
-                 {level(1, 1, {1}, "", 2, 5), level(1, 2, {1}, "", 2, 4), level(2, 1, {1}, "", 5, 6),
-                  level(2, 2, {1}, "", 4, 6), level(3, 1, {1}, "", 2, 3)},
-                 {"2", "3", "3", "4", "6", "2", "1", "2", "3", "3", "5", "6", "2", "2", "3"}}));
+    ::testing::Values(Tdiacase{"in no level", {level(1, 1, {2}, "", 1, 1)}, Tunitarytaxarow(15, "")},
+                      // Both sections first show t1 in UA range 1..2: FADmin and FADmax name
+                      // section 1. Last appearances: section 1 at 3..3, section 2 at 2..4,
+                      // which is both LADmin (2 < 3) and LADmax (4 > 3). Da = 1 - 2 -> 0,
+                      // Dd = 2 - 4 -> 0.
+                      Tdiacase{"equal first ranges keep the first section",
+                               {level(1, 1, {1}, "", 3, 3), level(1, 2, {1}, "", 1, 2), level(2, 1, {1}, "", 2, 4),
+                                level(2, 2, {1}, "", 1, 2)},
+                               {"1", "2", "1", "1", "2", "1", "0", "2", "4", "2", "2", "4", "2", "0", "0"}},
+                      // Section 3's first appearance 2..3 has FADmin's ua1 and a smaller ua2:
+                      // it replaces FADmin. FADmax stays 4..6 (section 2). Da = 4 - 3 = 1;
+                      // last appearances 2..5 (s1), 5..6 (s2), 2..3 (s3): LADmin 2..3 (s3),
+                      // LADmax 5..6 (s2), Dd = 5 - 3 = 2, Dt = 3.
+                      Tdiacase{"a later equal ua1 with smaller ua2 replaces FADmin",
+                               {level(1, 1, {1}, "", 2, 5), level(1, 2, {1}, "", 2, 4), level(2, 1, {1}, "", 5, 6),
+                                level(2, 2, {1}, "", 4, 6), level(3, 1, {1}, "", 2, 3)},
+                               {"2", "3", "3", "4", "6", "2", "1", "2", "3", "3", "5", "6", "2", "2", "3"}}));
 
 // ---------------------------------------------------------------- clique statistics
 
@@ -234,10 +234,12 @@ TEST(UnitaryTaxa, FourCycleCountsAndCliqueStatistics) {
 
     const Tuagrid g = statsgrid(d, 5);
     ASSERT_EQ(g.rowcount(), 3);
-    EXPECT_EQ(row(g, 0), (Trow{"Clique", "Z", "Zfrac", "D", "Dfrac", "V", "Vfrac", "C", "Cfrac"}));
+    EXPECT_EQ(unitarytaxarow(g, 0),
+              (Tunitarytaxarow{"Clique", "Z", "Zfrac", "D", "Dfrac", "V", "Vfrac", "C", "Cfrac"}));
     // Clique 1 at the bottom: Z 2, Zfrac 2/3, D 2, V 2, C 1, Cfrac 1/3.
-    EXPECT_EQ(row(g, 2), (Trow{"q1", "2", "0.66667", "2", "0.66667", "2", "0.66667", "1", "0.3333"}));
-    EXPECT_EQ(row(g, 1), (Trow{"q2", "2", "1", "1", "0.5", "0", "0", "1", "0.5"}));
+    EXPECT_EQ(unitarytaxarow(g, 2),
+              (Tunitarytaxarow{"q1", "2", "0.66667", "2", "0.66667", "2", "0.66667", "1", "0.3333"}));
+    EXPECT_EQ(unitarytaxarow(g, 1), (Tunitarytaxarow{"q2", "2", "1", "1", "0.5", "0", "0", "1", "0.5"}));
 }
 
 // The four-cycles as a plain loop over every four taxa, as the definition
@@ -429,7 +431,7 @@ TEST(UnitaryGraphs, CumulativeFirstAgainstLastAppearances) {
     EXPECT_EQ(std::vector<double>({p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y}),
               std::vector<double>({2, 0, 3, 1, 3, 3}));
     // t2 missing from UA 2: it ends in UA 1 and appears again in UA 3.
-    d.BGI[1].taxa = setof({1, 3});
+    d.BGI[1].taxa = unitarytaxasetof({1, 3});
     p = cumulativepoints(d, 3);
     EXPECT_EQ(std::vector<double>({p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y}),
               std::vector<double>({2, 1, 3, 2, 4, 4}));
@@ -458,16 +460,16 @@ TEST(UnitaryTable, RowsCountsAndSortOnAndOff) {
     Tuatableoptions o;
     o.sort = false;
     Tuatable t = drawuatable(d, cols, {}, o);
-    EXPECT_EQ(row(t.grid, 0), (Trow{"UA", "N", "D", "a", "b", "c", "d"}));
-    EXPECT_EQ(row(t.grid, 1), (Trow{"2", "2", "1", "1", "0", "1", "0"}));
-    EXPECT_EQ(row(t.grid, 2), (Trow{"1", "2", "", "0", "1", "1", "0"}));
+    EXPECT_EQ(unitarytaxarow(t.grid, 0), (Tunitarytaxarow{"UA", "N", "D", "a", "b", "c", "d"}));
+    EXPECT_EQ(unitarytaxarow(t.grid, 1), (Tunitarytaxarow{"2", "2", "1", "1", "0", "1", "0"}));
+    EXPECT_EQ(unitarytaxarow(t.grid, 2), (Tunitarytaxarow{"1", "2", "", "0", "1", "1", "0"}));
     // Sorted by first, then last UA present: b (1, 1), c (1, 2), a (2, 2),
     // and d, never present, last.
     o.sort = true;
     t = drawuatable(d, cols, {}, o);
-    EXPECT_EQ(row(t.grid, 0), (Trow{"UA", "N", "D", "b", "c", "a", "d"}));
-    EXPECT_EQ(row(t.grid, 1), (Trow{"2", "2", "1", "0", "1", "1", "0"}));
-    EXPECT_EQ(row(t.grid, 2), (Trow{"1", "2", "", "1", "1", "0", "0"}));
+    EXPECT_EQ(unitarytaxarow(t.grid, 0), (Tunitarytaxarow{"UA", "N", "D", "b", "c", "a", "d"}));
+    EXPECT_EQ(unitarytaxarow(t.grid, 1), (Tunitarytaxarow{"2", "2", "1", "0", "1", "1", "0"}));
+    EXPECT_EQ(unitarytaxarow(t.grid, 2), (Tunitarytaxarow{"1", "2", "", "1", "1", "0", "0"}));
     EXPECT_EQ(uatablecode(t, 3, 2), 2);
     EXPECT_EQ(uatablecode(t, 4, 2), 3);
     EXPECT_EQ(uatablecode(t, 6, 2), 1);
@@ -477,11 +479,12 @@ TEST(UnitaryTable, RowsCountsAndSortOnAndOff) {
     // And off again: the selection's order, as every drawing starts from the
     // computed codes.
     o.sort = false;
-    EXPECT_EQ(row(drawuatable(d, cols, {}, o).grid, 0), (Trow{"UA", "N", "D", "a", "b", "c", "d"}));
+    EXPECT_EQ(unitarytaxarow(drawuatable(d, cols, {}, o).grid, 0),
+              (Tunitarytaxarow{"UA", "N", "D", "a", "b", "c", "d"}));
     // Dictionary names in the titles.
     o.dictionary = true;
-    EXPECT_EQ(row(drawuatable(d, cols, {{"c", "Cardium"}}, o).grid, 0),
-              (Trow{"UA", "N", "D", "a", "b", "Cardium", "d"}));
+    EXPECT_EQ(unitarytaxarow(drawuatable(d, cols, {{"c", "Cardium"}}, o).grid, 0),
+              (Tunitarytaxarow{"UA", "N", "D", "a", "b", "Cardium", "d"}));
 }
 
 TEST(UnitaryTable, DissimilarityOneUAAndPainting) {
@@ -490,11 +493,11 @@ TEST(UnitaryTable, DissimilarityOneUAAndPainting) {
     Tuatableoptions o;
     o.sort = false;
     const Tuatable t = drawuatable(withtable({{2, 2, 2, 0}, {0, 3, 0, 2}}), {"p", "q", "r", "s"}, {}, o);
-    EXPECT_EQ(row(t.grid, 1), (Trow{"2", "2", "1.167", "0", "1", "0", "1"}));
+    EXPECT_EQ(unitarytaxarow(t.grid, 1), (Tunitarytaxarow{"2", "2", "1.167", "0", "1", "0", "1"}));
     // A single UA: one row, no D.
     const Tuatable one = drawuatable(withtable({{2, 0}}), {"p", "q"}, {}, o);
     ASSERT_EQ(one.grid.rowcount(), 2);
-    EXPECT_EQ(row(one.grid, 1), (Trow{"1", "1", "", "1", "0"}));
+    EXPECT_EQ(unitarytaxarow(one.grid, 1), (Tunitarytaxarow{"1", "1", "", "1", "0"}));
 
     struct {
         int32_t code;

@@ -28,7 +28,7 @@ TarrayE series(const std::vector<double> &v, int k) {
     return a;
 }
 
-Tcolumns onecolumn(const TarrayE &v) {
+Tcolumns hugevaluesonecolumn(const TarrayE &v) {
     Tcolumns c;
     auto col = std::make_unique<Tcolumn>();
     col->name = "x";
@@ -100,9 +100,9 @@ TEST_P(Hugevalues, MultitaperFAndDegreesOfFreedom) {
     // The series as the window takes it: detrended without overflow.
     TarrayE v;
     int n = 0;
-    ASSERT_EQ(mtseries(onecolumn(series(Y, k)), v, n), Tmterror::none);
+    ASSERT_EQ(mtseries(hugevaluesonecolumn(series(Y, k)), v, n), Tmterror::none);
     TarrayE vp;
-    ASSERT_EQ(mtseries(onecolumn(series(Y, 0)), vp, n), Tmterror::none);
+    ASSERT_EQ(mtseries(hugevaluesonecolumn(series(Y, 0)), vp, n), Tmterror::none);
     for (int i = 1; i <= n; ++i)
         EXPECT_EQ(v[i], std::ldexp(vp[i], k)) << i;
 }
@@ -126,7 +126,7 @@ TEST_P(Hugevalues, MultitaperScaledSpectraAreThePlainOnes) {
     }
     TarrayE v;
     int n = 0;
-    ASSERT_EQ(mtseries(onecolumn(series(mtseries20, k)), v, n), Tmterror::none);
+    ASSERT_EQ(mtseries(hugevaluesonecolumn(series(mtseries20, k)), v, n), Tmterror::none);
     const Tmtresult t = multitapercompute(v, n, 5);
     ASSERT_EQ(t.m, 33);
     double top = 0;
@@ -143,7 +143,7 @@ TEST_P(Hugevalues, ConstantAndStraightSeriesAreRefused) {
     for (const std::vector<double> &flat : {std::vector<double>(9, 7.25), std::vector<double>{1, 3, 5, 7, 9, 11, 13, 15}}) {
         TarrayE v;
         int n = 0;
-        EXPECT_EQ(mtseries(onecolumn(series(flat, k)), v, n), Tmterror::zerovariance);
+        EXPECT_EQ(mtseries(hugevaluesonecolumn(series(flat, k)), v, n), Tmterror::zerovariance);
         TarrayE w = series(flat, k);
         EXPECT_TRUE(detrendflat(w, w.length() - 1));
     }

@@ -21,7 +21,9 @@
 
 namespace {
 
-bool contains(const Treporttext *r, const std::string &s) { return r->text().find(s) != std::string::npos; }
+bool intraclassguicontains(const Treporttext *r, const std::string &s) {
+    return r->text().find(s) != std::string::npos;
+}
 
 class IntraclassWindowTest : public AnalysisWindowFixture<TintraclassForm> {
   protected:
@@ -46,23 +48,31 @@ TEST_F(IntraclassWindowTest, FromTheMenuWithCopy) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Intraclass correlation");
     const Treporttext *r = w->anova_HTMLText;
-    EXPECT_TRUE(contains(r, "<b>ANOVA table</b><br><b><ind x=\"100\">Sum of sqrs<ind x=\"200\">df<ind "
-                            "x=\"250\">Mean square<ind x=\"350\"><i>F</i></b><br>"))
+    EXPECT_TRUE(intraclassguicontains(r, "<b>ANOVA table</b><br><b><ind x=\"100\">Sum of sqrs<ind x=\"200\">df<ind "
+                                         "x=\"250\">Mean square<ind x=\"350\"><i>F</i></b><br>"))
         << r->text();
-    EXPECT_TRUE(contains(r, "<b>Between raters:</b><ind x=\"100\">97.4583<ind x=\"200\">3<ind x=\"250\">32.4861<ind "
-                            "x=\"350\">31.87<br>"));
-    EXPECT_TRUE(contains(r, "<b>Between cases:</b><ind x=\"100\">56.2083<ind x=\"200\">5<ind x=\"250\">11.2417<ind "
-                            "x=\"350\">11.03<br>"));
-    EXPECT_TRUE(contains(r, "<b>Within cases:</b><ind x=\"100\">112.75<ind x=\"200\">18<ind x=\"250\">6.26389<br>"));
-    EXPECT_TRUE(contains(r, "<b>Residual:</b><ind x=\"100\">15.2917<ind x=\"200\">15<ind x=\"250\">1.01944<br>"));
-    EXPECT_TRUE(contains(r, "<b>Total:</b><ind x=\"100\">168.958<ind x=\"200\">23<br><br><ind x=\"330\"><b>95% "
-                            "confidence</b><br>"));
-    EXPECT_TRUE(contains(r, "<b>Model 1</b><ind x=\"80\"><b>Individual</b><ind x=\"160\"><b>ICC(1,1)</b><ind "
-                            "x=\"250\">0.1657<ind x=\"330\">[-0.1329, 0.7226]<br>"));
-    EXPECT_TRUE(contains(r, "<font color=\"#A52A2A\"><b>Model 2</b><ind x=\"80\"><b>Individual</b><ind "
-                            "x=\"160\"><b>ICC(2,1)</b><ind x=\"250\">0.2898<ind x=\"330\">[0.01879, 0.7611]</font><br>"));
-    EXPECT_TRUE(contains(r, "<ind x=\"80\"><b>Mean</b><ind x=\"160\"><b>ICC(3,k)</b><ind x=\"250\">0.9093<ind "
-                            "x=\"330\">[0.6757, 0.9859]<br>"));
+    EXPECT_TRUE(intraclassguicontains(
+        r, "<b>Between raters:</b><ind x=\"100\">97.4583<ind x=\"200\">3<ind x=\"250\">32.4861<ind "
+           "x=\"350\">31.87<br>"));
+    EXPECT_TRUE(intraclassguicontains(
+        r, "<b>Between cases:</b><ind x=\"100\">56.2083<ind x=\"200\">5<ind x=\"250\">11.2417<ind "
+           "x=\"350\">11.03<br>"));
+    EXPECT_TRUE(intraclassguicontains(
+        r, "<b>Within cases:</b><ind x=\"100\">112.75<ind x=\"200\">18<ind x=\"250\">6.26389<br>"));
+    EXPECT_TRUE(
+        intraclassguicontains(r, "<b>Residual:</b><ind x=\"100\">15.2917<ind x=\"200\">15<ind x=\"250\">1.01944<br>"));
+    EXPECT_TRUE(
+        intraclassguicontains(r, "<b>Total:</b><ind x=\"100\">168.958<ind x=\"200\">23<br><br><ind x=\"330\"><b>95% "
+                                 "confidence</b><br>"));
+    EXPECT_TRUE(intraclassguicontains(r,
+                                      "<b>Model 1</b><ind x=\"80\"><b>Individual</b><ind x=\"160\"><b>ICC(1,1)</b><ind "
+                                      "x=\"250\">0.1657<ind x=\"330\">[-0.1329, 0.7226]<br>"));
+    EXPECT_TRUE(intraclassguicontains(
+        r, "<font color=\"#A52A2A\"><b>Model 2</b><ind x=\"80\"><b>Individual</b><ind "
+           "x=\"160\"><b>ICC(2,1)</b><ind x=\"250\">0.2898<ind x=\"330\">[0.01879, 0.7611]</font><br>"));
+    EXPECT_TRUE(
+        intraclassguicontains(r, "<ind x=\"80\"><b>Mean</b><ind x=\"160\"><b>ICC(3,k)</b><ind x=\"250\">0.9093<ind "
+                                 "x=\"330\">[0.6757, 0.9859]<br>"));
     QApplication::clipboard()->clear();
     w->copyButton->click();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), htmltotext(r->text()));

@@ -20,7 +20,7 @@
 
 namespace {
 
-TarrayE vec(std::initializer_list<double> v) {
+TarrayE onesampletestsvec(std::initializer_list<double> v) {
     TarrayE a(static_cast<int>(v.size()) + 1);
     int i = 0;
     for (double x : v)
@@ -46,7 +46,7 @@ TarrayE minus(const TarrayE &x, double m0) {
     return d;
 }
 
-const TarrayE x10 = vec({1.8, 3.2, 4.1, 2.6, 5.9, 3.3, 0.4, 4.8, 6.1, 2.2});
+const TarrayE x10 = onesampletestsvec({1.8, 3.2, 4.1, 2.6, 5.9, 3.3, 0.4, 4.8, 6.1, 2.2});
 
 TEST(OnesampleT, AgreesWithR) {
     const Tonesamplet r = onesamplettest(x10, 2.45);
@@ -61,11 +61,11 @@ TEST(OnesampleT, AgreesWithR) {
 
 TEST(OnesampleT, TheTextbookEdgeCase) {
     // 1..5 against 0: m 3, s 1.5811, t 4.2426 with df 4, (1.0368 4.9632).
-    const Tonesamplet r = onesamplettest(vec({1, 2, 3, 4, 5}), 0);
+    const Tonesamplet r = onesamplettest(onesampletestsvec({1, 2, 3, 4, 5}), 0);
     EXPECT_NEAR(r.t, 3 / (std::sqrt(2.5) / std::sqrt(5.0)), 1e-12);
     EXPECT_NEAR(r.lo, 1.0368, 5e-5);
     EXPECT_NEAR(r.hi, 4.9632, 5e-5);
-    EXPECT_TRUE(onesamplettest(vec({2, 2, 2}), 0).zerovariance);
+    EXPECT_TRUE(onesamplettest(onesampletestsvec({2, 2, 2}), 0).zerovariance);
 }
 
 struct Twilcase {
@@ -87,18 +87,18 @@ TEST_P(SignedRank, AgreesWithR) {
     EXPECT_EQ(r.pmonte, MISSING);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SignedRank,
-    ::testing::Values(Twilcase{"noties", x10, 2.45, 10, 0.114128327762239, 0.130859375},
-                      // ties and two values equal to the median, left out
-                      Twilcase{"ties", vec({3, 7, 1, 5, 9, 2, 6, 5, 8, 4, 10, 6}), 5, 10, 0.538967141125553,
-                               0.603515625},
-                      // 1..5 against 0: W 15, z 2.0226, 2 of 32 patterns
-                      Twilcase{"onetofive", vec({1, 2, 3, 4, 5}), 0, 5, 0.0431144, 0.0625}),
-    [](const auto &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, SignedRank,
+                         ::testing::Values(Twilcase{"noties", x10, 2.45, 10, 0.114128327762239, 0.130859375},
+                                           // ties and two values equal to the median, left out
+                                           Twilcase{"ties", onesampletestsvec({3, 7, 1, 5, 9, 2, 6, 5, 8, 4, 10, 6}), 5,
+                                                    10, 0.538967141125553, 0.603515625},
+                                           // 1..5 against 0: W 15, z 2.0226, 2 of 32 patterns
+                                           Twilcase{"onetofive", onesampletestsvec({1, 2, 3, 4, 5}), 0, 5, 0.0431144,
+                                                    0.0625}),
+                         [](const auto &info) { return info.param.name; });
 
 TEST(SignedRankEdges, WandZOfOneToFive) {
-    const Tsignedrank r = signedranktest(vec({1, 2, 3, 4, 5}), 12, 0, {});
+    const Tsignedrank r = signedranktest(onesampletestsvec({1, 2, 3, 4, 5}), 12, 0, {});
     EXPECT_EQ(r.W, 15);
     EXPECT_NEAR(r.z, 2.0226, 5e-5);
 }
@@ -131,7 +131,7 @@ TEST(SignedRankMonteCarlo, CountsWithAStubGenerator) {
         ++calls;
         return replicate % 10 == 0 || k != 0 ? 1 : 0;
     };
-    const Tsignedrank r = signedranktest(vec({1, 2, 3, 4, 5}), 22, 99999, hooks);
+    const Tsignedrank r = signedranktest(onesampletestsvec({1, 2, 3, 4, 5}), 22, 99999, hooks);
     EXPECT_EQ(calls, 5 * 99999);
     EXPECT_DOUBLE_EQ(r.pmonte, 10001.0 / 100000.0);
 }
@@ -179,7 +179,7 @@ TEST(Singlecase, AgreesWithR) {
     EXPECT_NEAR(r.pZ, 0.0253313281841996, 1e-8);
     EXPECT_NEAR(r.t, 2.13224001570046, 1e-9);
     EXPECT_NEAR(r.pt, 0.0617960590744926, 1e-8);
-    EXPECT_TRUE(singlecasetest(vec({4, 4}), 1).zerovariance);
+    EXPECT_TRUE(singlecasetest(onesampletestsvec({4, 4}), 1).zerovariance);
 }
 
 TEST(Binomialprop, AgreesWithR) {
@@ -194,8 +194,8 @@ TEST(Binomialprop, AgreesWithR) {
 
 }
 
-const TarrayE pa = vec({12.1, 14.3, 11.8, 15.2, 13.7, 12.9, 16.4, 14.1, 13.3, 15.8, 12.2, 14.9});
-const TarrayE pb = vec({11.4, 14.6, 10.9, 13.8, 13.7, 12.1, 15.2, 14.5, 12.6, 14.1, 12.9, 13.8});
+const TarrayE pa = onesampletestsvec({12.1, 14.3, 11.8, 15.2, 13.7, 12.9, 16.4, 14.1, 13.3, 15.8, 12.2, 14.9});
+const TarrayE pb = onesampletestsvec({11.4, 14.6, 10.9, 13.8, 13.7, 12.1, 15.2, 14.5, 12.6, 14.1, 12.9, 13.8});
 
 TarrayE differences(const TarrayE &a, const TarrayE &b) {
     TarrayE d = a;
@@ -250,7 +250,7 @@ TEST(Paired, NegativeMeanIsReportedAsItsSize) {
 }
 
 TEST(Paired, ZeroVarianceAndTheExactLimit) {
-    EXPECT_TRUE(pairedttest(vec({1, 1, 1}), 22, {}).zerovariance);
+    EXPECT_TRUE(pairedttest(onesampletestsvec({1, 1, 1}), 22, {}).zerovariance);
     TarrayE d(24);
     for (int i = 1; i <= 23; ++i)
         d[i] = i % 3 - 0.5;
@@ -280,10 +280,10 @@ TEST(SignedRankEdges, DifferencesEqualToTwelveDigitsAreTied) {
 TEST(SignTest, BalancedSignsHavePOne) {
     // binom.test: 1 : 1 and 5 : 5 give 1 (a p of 2 - 2e would be 0.5 and
     // 0.754); 7 : 3 gives 0.34375; all 4 one way 2 * 0.5^4.
-    EXPECT_DOUBLE_EQ(signtest(vec({1, -1})).p, 1);
-    EXPECT_DOUBLE_EQ(signtest(vec({1, 2, 3, 4, 5, -1, -2, -3, -4, -5})).p, 1);
-    EXPECT_NEAR(signtest(vec({1, 2, 3, 4, 5, 6, 7, -1, -2, -3})).p, 0.34375, 1e-8);
-    const Tsigntest all = signtest(vec({-1, -1, -1, -1}));
+    EXPECT_DOUBLE_EQ(signtest(onesampletestsvec({1, -1})).p, 1);
+    EXPECT_DOUBLE_EQ(signtest(onesampletestsvec({1, 2, 3, 4, 5, -1, -2, -3, -4, -5})).p, 1);
+    EXPECT_NEAR(signtest(onesampletestsvec({1, 2, 3, 4, 5, 6, 7, -1, -2, -3})).p, 0.34375, 1e-8);
+    const Tsigntest all = signtest(onesampletestsvec({-1, -1, -1, -1}));
     EXPECT_EQ(all.r, 4);
     EXPECT_NEAR(all.p, 0.125, 1e-8);
 }

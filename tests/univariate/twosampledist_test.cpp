@@ -21,7 +21,7 @@
 
 namespace {
 
-TarrayE vec(std::initializer_list<double> v) {
+TarrayE twosampledistvec(std::initializer_list<double> v) {
     TarrayE a(static_cast<int>(v.size()) + 1);
     int i = 0;
     for (double x : v)
@@ -37,12 +37,14 @@ struct Tdistcase {
 
 std::vector<Tdistcase> distcases() {
     return {
-        {"separate", vec({1, 2, 3}), vec({4, 5, 6}), 1, 0.03262165165, 2.4, 2.483502448},
-        {"ties", vec({1, 2, 2, 3, 5}), vec({2, 3, 3, 4, 6, 7}), 0.4333333333, 0.5498636282, 1.3036, 0.4684028635},
-        {"mix", vec({4.2, 5.1, 3.9, 6.3, 5.5, 4.8, 5.0}), vec({6.1, 7.2, 5.9, 6.8, 7.5, 6.0, 8.1, 6.6, 7.0}),
-         0.8571428571, 0.00211049973, 5.0002, 5.871939405},
-        {"ties both sides", vec({3, 1, 4, 1, 5, 9, 2, 6}), vec({5, 3, 5, 8, 9, 7, 9, 3, 2, 3}), 0.275, 0.8264987889,
-         0.8404, -0.2314620104},
+        {"separate", twosampledistvec({1, 2, 3}), twosampledistvec({4, 5, 6}), 1, 0.03262165165, 2.4, 2.483502448},
+        {"ties", twosampledistvec({1, 2, 2, 3, 5}), twosampledistvec({2, 3, 3, 4, 6, 7}), 0.4333333333, 0.5498636282,
+         1.3036, 0.4684028635},
+        {"mix", twosampledistvec({4.2, 5.1, 3.9, 6.3, 5.5, 4.8, 5.0}),
+         twosampledistvec({6.1, 7.2, 5.9, 6.8, 7.5, 6.0, 8.1, 6.6, 7.0}), 0.8571428571, 0.00211049973, 5.0002,
+         5.871939405},
+        {"ties both sides", twosampledistvec({3, 1, 4, 1, 5, 9, 2, 6}),
+         twosampledistvec({5, 3, 5, 8, 9, 7, 9, 3, 2, 3}), 0.275, 0.8264987889, 0.8404, -0.2314620104},
     };
 }
 
@@ -62,7 +64,7 @@ TEST(Kolmogorovsmirnovpage, DAndPAgainstR) {
 TEST(Kolmogorovsmirnovpage, TiedRunsCountOnlyWhenPassedInBoth) {
     // 5, 5, 5 against 5, 5, 5, 5, 5: both distribution functions reach 1 at
     // the same value (ks.test gives D = 0).
-    TarrayE x = vec({5, 5, 5}), y = vec({5, 5, 5, 5, 5});
+    TarrayE x = twosampledistvec({5, 5, 5}), y = twosampledistvec({5, 5, 5, 5, 5});
     const Tkstests r = kstests(x, y, 99);
     EXPECT_EQ(r.D, 0.0);
     EXPECT_EQ(r.p, 1.0);
@@ -75,7 +77,7 @@ TEST(Kolmogorovsmirnovpage, PermutationCountWithStubGenerators) {
     // l = N..2, a fixed rotation: from 1, 2, 3 | 4, 5, 6 the first replicate
     // holds 2, 3, 4 | 5, 6, 1 (D = 2/3 < 1), the second 3, 4, 5 | 6, 1, 2,
     // and so on: every third replicate returns to the observed order.
-    TarrayE x = vec({1, 2, 3}), y = vec({4, 5, 6});
+    TarrayE x = twosampledistvec({1, 2, 3}), y = twosampledistvec({4, 5, 6});
     double p = 0;
     kstwoperm(3, 3, 9, x, y, 1.0, p, {}, [] { return 0.999999; });
     EXPECT_DOUBLE_EQ(p, 1.0);
@@ -110,7 +112,7 @@ TEST(Andersondarling, A2AndZAgainstKSamples) {
     }
     // The separate samples: sigma^2 = 0.31778 and p by the fitted ranges
     // (1 - (1 - 0.3461 exp(-1.0332 Z)) 0.99638 at Z = 2.4835).
-    const Tadtest r = adtest(vec({1, 2, 3}), vec({4, 5, 6}));
+    const Tadtest r = adtest(twosampledistvec({1, 2, 3}), twosampledistvec({4, 5, 6}));
     EXPECT_NEAR(r.sigma2, 0.31778, 5e-6);
     EXPECT_NEAR(r.p, 0.030120, 5e-6);
 }
@@ -163,12 +165,14 @@ TEST(Eppssingletonpage, ReportsWhyItCannotCompute) {
     Tdialogrecorder rec;
     double w2 = 0, p = 0;
     // About half of the pooled values tie at the quartiles.
-    EXPECT_EQ(eppssingleton(5, 4, vec({5, 5, 5, 5, 1}), vec({5, 5, 5, 9}), w2, p), EPPS_ZEROIQR);
+    EXPECT_EQ(eppssingleton(5, 4, twosampledistvec({5, 5, 5, 5, 1}), twosampledistvec({5, 5, 5, 9}), w2, p),
+              EPPS_ZEROIQR);
     // A value that is not finite reaches the covariance matrix.
     const double inf = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(eppssingleton(4, 4, vec({1, 2, 3, inf}), vec({2, 3, 4, 5}), w2, p), EPPS_SVDFAILED);
+    EXPECT_EQ(eppssingleton(4, 4, twosampledistvec({1, 2, 3, inf}), twosampledistvec({2, 3, 4, 5}), w2, p),
+              EPPS_SVDFAILED);
     EXPECT_EQ(w2, MISSING);
-    EXPECT_EQ(eppssingleton(4, 4, vec({1, 2, 3, 4}), vec({2, 3, 4, 6}), w2, p), EPPS_OK);
+    EXPECT_EQ(eppssingleton(4, 4, twosampledistvec({1, 2, 3, 4}), twosampledistvec({2, 3, 4, 6}), w2, p), EPPS_OK);
     EXPECT_TRUE(rec.shown().empty());
 }
 
@@ -180,12 +184,13 @@ struct Tcvcase {
 
 TEST(Coefficientofvariation, AgainstTheRScriptOfItsSteps) {
     const Tcvcase cases[] = {
-        {"1,2,3 / 1,4,9", vec({1, 2, 3}), vec({1, 4, 9}), 50, 86.60254038, 2.350700716, 1.344940684, 1.436801585,
-         0.07538719002, 0.15077438},
-        {"mix", vec({4.2, 5.1, 3.9, 6.3, 5.5, 4.8, 5.0}), vec({6.1, 7.2, 5.9, 6.8, 7.5, 6.0, 8.1, 6.6, 7.0}),
-         16.07997639, 10.85648754, 7.248381969, 5.027477376, 1.212729414, 0.1126166451, 0.2252332901},
-        {"ties, larger first", vec({2, 2, 4, 8, 8, 3}), vec({1, 1, 5, 7}), 62.45986366, 85.71428571, 3.470585225,
-         2.317928813, 0.9881474568, 0.1615402184, 0.3230804367},
+        {"1,2,3 / 1,4,9", twosampledistvec({1, 2, 3}), twosampledistvec({1, 4, 9}), 50, 86.60254038, 2.350700716,
+         1.344940684, 1.436801585, 0.07538719002, 0.15077438},
+        {"mix", twosampledistvec({4.2, 5.1, 3.9, 6.3, 5.5, 4.8, 5.0}),
+         twosampledistvec({6.1, 7.2, 5.9, 6.8, 7.5, 6.0, 8.1, 6.6, 7.0}), 16.07997639, 10.85648754, 7.248381969,
+         5.027477376, 1.212729414, 0.1126166451, 0.2252332901},
+        {"ties, larger first", twosampledistvec({2, 2, 4, 8, 8, 3}), twosampledistvec({1, 1, 5, 7}), 62.45986366,
+         85.71428571, 3.470585225, 2.317928813, 0.9881474568, 0.1615402184, 0.3230804367},
     };
     for (const Tcvcase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,14 +209,14 @@ TEST(Coefficientofvariation, AgainstTheRScriptOfItsSteps) {
 
 TEST(Coefficientofvariation, RefusalsAndDegenerateSamples) {
     // Column 1 is examined first.
-    Tcvartest r = cvartests(vec({1, 0, 2}), vec({-1, 2, 3}), 9);
+    Tcvartest r = cvartests(twosampledistvec({1, 0, 2}), twosampledistvec({-1, 2, 3}), 9);
     EXPECT_TRUE(r.nonpositive1);
     EXPECT_FALSE(r.nonpositive2);
-    r = cvartests(vec({1, 2, 2}), vec({-1, 2, 3}), 9);
+    r = cvartests(twosampledistvec({1, 2, 2}), twosampledistvec({-1, 2, 3}), 9);
     EXPECT_TRUE(r.nonpositive2);
     EXPECT_EQ(r.CV1, MISSING);
     // Constant samples: CVs and intervals 0, all deviations tie, V = 0.
-    r = cvartests(vec({0.3, 0.3, 0.3, 0.3}), vec({7, 7, 7, 7, 7}), 50);
+    r = cvartests(twosampledistvec({0.3, 0.3, 0.3, 0.3}), twosampledistvec({7, 7, 7, 7, 7}), 50);
     EXPECT_EQ(r.CV1, 0.0);
     EXPECT_EQ(r.hi2, 0.0);
     EXPECT_TRUE(r.zerose);
@@ -222,11 +227,12 @@ TEST(Coefficientofvariation, FewBootstrapReplicatesStayInsideTheirVector) {
     // Below 39 replicates the interval positions are bounded to 1..R; with
     // one replicate both ends come from it: 2 CV - b[1].
     setrandomseed(-3);
-    const Tcvartest one = cvartests(vec({1, 2, 3, 4}), vec({2, 4, 9}), 1);
+    const Tcvartest one = cvartests(twosampledistvec({1, 2, 3, 4}), twosampledistvec({2, 4, 9}), 1);
     EXPECT_EQ(one.lo1, one.hi1);
     EXPECT_NE(one.lo1, MISSING);
     // A stub always drawing the first value gives constant resamples: CV 0.
-    const Tcvartest stub = cvartests(vec({1, 2, 3, 4}), vec({2, 4, 9}), 5, {}, [] { return 0.0; });
+    const Tcvartest stub =
+        cvartests(twosampledistvec({1, 2, 3, 4}), twosampledistvec({2, 4, 9}), 5, {}, [] { return 0.0; });
     EXPECT_NEAR(stub.lo1, 2 * stub.CV1, 1e-12);
     EXPECT_NEAR(stub.hi2, 2 * stub.CV2, 1e-12);
 }

@@ -23,7 +23,9 @@
 
 namespace {
 
-bool contains(const std::string &s, const std::string &part) { return s.find(part) != std::string::npos; }
+bool twosamplepairedguicontains(const std::string &s, const std::string &part) {
+    return s.find(part) != std::string::npos;
+}
 
 class PairedWindowTest : public AnalysisWindowFixture<TtwosamplepairedForm> {
   protected:
@@ -54,12 +56,14 @@ TEST_F(PairedWindowTest, MeanDifferenceAndTInOneDirection) {
     ASSERT_TRUE(waitidle(*w));
     const std::string r = w->TMSFMXHTMLText1->text();
     const std::string meanp = "<i>p</i><b> (same mean):</b>";
-    EXPECT_TRUE(contains(r, "<b>Differences:</b><ind x=\"110\">A \u2212 B<br>")) << r;
-    EXPECT_TRUE(contains(r, "<b>Mean difference:</b><ind x=\"110\">-0.59167<ind x=\"200\"><b>95% conf.:</b>"
-                            "<ind x=\"320\">(-1.0789 -0.10441)<br>")) << r;
-    EXPECT_TRUE(contains(r, "<b><i>t :</i></b><ind x=\"110\">-2.6726<ind x=\"200\">" + meanp)) << r;
-    EXPECT_TRUE(contains(r, "<b><i>W :</i></b><ind x=\"110\">7<br><b>Normal appr. <i>z :</i></b><ind "
-                            "x=\"110\">-2.3163<ind x=\"200\">"))
+    EXPECT_TRUE(twosamplepairedguicontains(r, "<b>Differences:</b><ind x=\"110\">A \u2212 B<br>")) << r;
+    EXPECT_TRUE(
+        twosamplepairedguicontains(r, "<b>Mean difference:</b><ind x=\"110\">-0.59167<ind x=\"200\"><b>95% conf.:</b>"
+                                      "<ind x=\"320\">(-1.0789 -0.10441)<br>"))
+        << r;
+    EXPECT_TRUE(twosamplepairedguicontains(r, "<b><i>t :</i></b><ind x=\"110\">-2.6726<ind x=\"200\">" + meanp)) << r;
+    EXPECT_TRUE(twosamplepairedguicontains(r, "<b><i>W :</i></b><ind x=\"110\">7<br><b>Normal appr. <i>z :</i></b><ind "
+                                              "x=\"110\">-2.3163<ind x=\"200\">"))
         << r;
 }
 
@@ -76,23 +80,32 @@ TEST_F(PairedWindowTest, TheReportFromTheMenu) {
     EXPECT_EQ(w->N0, 11);
     const std::string r = w->TMSFMXHTMLText1->text();
     const std::string meanp = "<i>p</i><b> (same mean):</b>", medianp = "<i>p</i><b> (same median):</b>";
-    EXPECT_TRUE(contains(r, "<i><b>A</b></i><ind x=\"200\"><i><b>B</b></i><br><b>N:</b><ind x=\"110\">12<br>")) << r;
-    EXPECT_TRUE(contains(r, "<font color=\"claBrown\"><b>t test</b></font><br><b>Mean difference:</b><ind x=\"110\">0.59167"
-                            "<ind x=\"200\"><b>95% conf.:</b><ind x=\"320\">(0.10441 1.0789)<br>")) << r;
-    EXPECT_TRUE(contains(r, "<b><i>t :</i></b><ind x=\"110\">2.6726<ind x=\"200\">" + meanp + "<ind x=\"320\">0.021692<br>"));
-    EXPECT_TRUE(contains(r, "<b>Differences:</b><ind x=\"110\">A \u2212 B<br>")) << r;
-    EXPECT_TRUE(contains(r, "<b>Exact:</b><ind x=\"200\">" + meanp + "<ind x=\"320\">0.02832<br><br>"));
-    EXPECT_TRUE(contains(r, "<b><i>r :</i></b><ind x=\"110\">8<ind x=\"200\">" + medianp + "<ind x=\"320\">0.22656<br><br>"));
-    EXPECT_TRUE(contains(r, "<font color=\"claBrown\"><b>Wilcoxon test</b></font><b> :</b><br>"));
+    EXPECT_TRUE(twosamplepairedguicontains(
+        r, "<i><b>A</b></i><ind x=\"200\"><i><b>B</b></i><br><b>N:</b><ind x=\"110\">12<br>"))
+        << r;
+    EXPECT_TRUE(twosamplepairedguicontains(
+        r, "<font color=\"claBrown\"><b>t test</b></font><br><b>Mean difference:</b><ind x=\"110\">0.59167"
+           "<ind x=\"200\"><b>95% conf.:</b><ind x=\"320\">(0.10441 1.0789)<br>"))
+        << r;
+    EXPECT_TRUE(twosamplepairedguicontains(r, "<b><i>t :</i></b><ind x=\"110\">2.6726<ind x=\"200\">" + meanp +
+                                                  "<ind x=\"320\">0.021692<br>"));
+    EXPECT_TRUE(twosamplepairedguicontains(r, "<b>Differences:</b><ind x=\"110\">A \u2212 B<br>")) << r;
+    EXPECT_TRUE(
+        twosamplepairedguicontains(r, "<b>Exact:</b><ind x=\"200\">" + meanp + "<ind x=\"320\">0.02832<br><br>"));
+    EXPECT_TRUE(twosamplepairedguicontains(r, "<b><i>r :</i></b><ind x=\"110\">8<ind x=\"200\">" + medianp +
+                                                  "<ind x=\"320\">0.22656<br><br>"));
+    EXPECT_TRUE(twosamplepairedguicontains(r, "<font color=\"claBrown\"><b>Wilcoxon test</b></font><b> :</b><br>"));
     // W is R's V, the rank sum of the positive differences (gen_onesample_reference.R, "wilcoxon V").
-    EXPECT_TRUE(contains(r, "<b><i>W :</i></b><ind x=\"110\">59<br><b>Normal appr. <i>z :</i></b><ind "
-                            "x=\"110\">2.3163<ind x=\"200\">"))
+    EXPECT_TRUE(twosamplepairedguicontains(r,
+                                           "<b><i>W :</i></b><ind x=\"110\">59<br><b>Normal appr. <i>z :</i></b><ind "
+                                           "x=\"110\">2.3163<ind x=\"200\">"))
         << r;
     // The differences 0.7, 0.7 and -0.7 are tied (12 significant digits):
     // gen_onesample_reference.R, normal p 0.0205438533979482, exact p
     // 0.0185546875.
-    EXPECT_TRUE(contains(r, "<ind x=\"320\">0.020544<br><b>Monte Carlo (n=99999):</b>"));
-    EXPECT_TRUE(contains(r, "<b>Exact:</b><ind x=\"200\">" + medianp + "<ind x=\"320\">0.018555<br>"));
+    EXPECT_TRUE(twosamplepairedguicontains(r, "<ind x=\"320\">0.020544<br><b>Monte Carlo (n=99999):</b>"));
+    EXPECT_TRUE(
+        twosamplepairedguicontains(r, "<b>Exact:</b><ind x=\"200\">" + medianp + "<ind x=\"320\">0.018555<br>"));
     EXPECT_FALSE(w->processing);
     EXPECT_TRUE(w->closeButton->isEnabled());
 
@@ -113,11 +126,14 @@ TEST_F(PairedWindowTest, EqualDifferencesAndBalancedSigns) {
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(waitidle(*w));
     std::string r = w->TMSFMXHTMLText1->text();
-    EXPECT_TRUE(contains(r, "<br><br>Zero variance in difference - t test aborted<br><br><font")) << r;
-    EXPECT_FALSE(contains(r, "t test</b>"));
-    EXPECT_TRUE(contains(r, "<b><i>r :</i></b><ind x=\"110\">3<ind x=\"200\"><i>p</i><b> (same median):</b>"
-                            "<ind x=\"320\">0.25<br>"));
-    EXPECT_TRUE(contains(r, "Wilcoxon test</b></font><b> (normal approximation inaccurate)</b><b> :</b>"));
+    EXPECT_TRUE(twosamplepairedguicontains(r, "<br><br>Zero variance in difference - t test aborted<br><br><font"))
+        << r;
+    EXPECT_FALSE(twosamplepairedguicontains(r, "t test</b>"));
+    EXPECT_TRUE(
+        twosamplepairedguicontains(r, "<b><i>r :</i></b><ind x=\"110\">3<ind x=\"200\"><i>p</i><b> (same median):</b>"
+                                      "<ind x=\"320\">0.25<br>"));
+    EXPECT_TRUE(
+        twosamplepairedguicontains(r, "Wilcoxon test</b></font><b> (normal approximation inaccurate)</b><b> :</b>"));
 
     // One positive and one negative difference: the sign test's p is 1
     // (binom.test(1, 2)), not 0.5.
@@ -125,8 +141,10 @@ TEST_F(PairedWindowTest, EqualDifferencesAndBalancedSigns) {
     run();
     ASSERT_TRUE(waitidle(*w));
     r = w->TMSFMXHTMLText1->text();
-    EXPECT_TRUE(contains(r, "<b><i>r :</i></b><ind x=\"110\">1<ind x=\"200\"><i>p</i><b> (same median):</b>"
-                            "<ind x=\"320\">1<br>")) << r;
+    EXPECT_TRUE(
+        twosamplepairedguicontains(r, "<b><i>r :</i></b><ind x=\"110\">1<ind x=\"200\"><i>p</i><b> (same median):</b>"
+                                      "<ind x=\"320\">1<br>"))
+        << r;
 }
 
 TEST_F(PairedWindowTest, LargeSamplesSkipTheExactTests) {
@@ -149,8 +167,8 @@ TEST_F(PairedWindowTest, LargeSamplesSkipTheExactTests) {
     EXPECT_EQ(w->N, 25);
     EXPECT_EQ(w->N0, 21);
     const std::string r = w->TMSFMXHTMLText1->text();
-    EXPECT_TRUE(contains(r, "Exact test not executed (N>22)<br><br>")) << r;
-    EXPECT_TRUE(contains(r, "<b>Exact:</b><ind x=\"200\"><i>p</i><b> (same median):</b>")) << r;
+    EXPECT_TRUE(twosamplepairedguicontains(r, "Exact test not executed (N>22)<br><br>")) << r;
+    EXPECT_TRUE(twosamplepairedguicontains(r, "<b>Exact:</b><ind x=\"200\"><i>p</i><b> (same median):</b>")) << r;
 }
 
 TEST_F(PairedWindowTest, RefusedSelections) {

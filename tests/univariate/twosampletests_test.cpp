@@ -26,7 +26,7 @@
 
 namespace {
 
-TarrayE vec(std::initializer_list<double> v) {
+TarrayE twosampletestsvec(std::initializer_list<double> v) {
     TarrayE a(static_cast<int>(v.size()) + 1);
     int i = 0;
     for (double x : v)
@@ -34,7 +34,7 @@ TarrayE vec(std::initializer_list<double> v) {
     return a;
 }
 
-struct Tcase {
+struct Ttwosampletestscase {
     const char *name;
     std::vector<double> x, y;
     // R: t.test pooled |t|, p; Welch |t|, p, df; t.test(x), t.test(y) conf.int;
@@ -60,46 +60,158 @@ TarrayE asvec(const std::vector<double> &v) {
 // From gen_twosample_reference.R; p values checked to 1e-6 relative (the
 // accuracy of incompletebeta and erfcomp), intervals to 1e-4 relative (the
 // Cornish-Fisher quantile of studentinv above 6 degrees of freedom).
-const Tcase cases[] = {
-    {"sep", {1, 2, 3}, {4, 5, 6},
-     3.674234614, 0.02131164113, 3.674234614, 0.02131164113, 4,
-     -0.4841377118, 4.484137712, 2.515862288, 7.484137712, 0.7330420645, 5.266957936,
-     1, 1, 0, 0.08085559837, 6, 0.01430587844, 0.1, 1, 0.1},
-    {"mix", {4.2, 5.1, 3.9, 6.3, 5.5, 4.8, 5.0}, {6.1, 7.2, 5.9, 6.8, 7.5, 6.0, 8.1, 6.6, 7.0},
-     4.74275488, 0.0003147211768, 4.692532485, 0.0004690188742, 12.48106226,
-     4.232102681, 5.710754462, 6.232537616, 7.367462384, 1.001647888, 2.655494969,
-     1.172564439, 0.8113061161, 3, 0.003038318482, 6.349206349, 0.0117433823,
-     0.0006118881119, 0.8064685315, 0.001223776224},
+const Ttwosampletestscase cases[] = {
+    {"sep",
+     {1, 2, 3},
+     {4, 5, 6},
+     3.674234614,
+     0.02131164113,
+     3.674234614,
+     0.02131164113,
+     4,
+     -0.4841377118,
+     4.484137712,
+     2.515862288,
+     7.484137712,
+     0.7330420645,
+     5.266957936,
+     1,
+     1,
+     0,
+     0.08085559837,
+     6,
+     0.01430587844,
+     0.1,
+     1,
+     0.1},
+    {"mix",
+     {4.2, 5.1, 3.9, 6.3, 5.5, 4.8, 5.0},
+     {6.1, 7.2, 5.9, 6.8, 7.5, 6.0, 8.1, 6.6, 7.0},
+     4.74275488,
+     0.0003147211768,
+     4.692532485,
+     0.0004690188742,
+     12.48106226,
+     4.232102681,
+     5.710754462,
+     6.232537616,
+     7.367462384,
+     1.001647888,
+     2.655494969,
+     1.172564439,
+     0.8113061161,
+     3,
+     0.003038318482,
+     6.349206349,
+     0.0117433823,
+     0.0006118881119,
+     0.8064685315,
+     0.001223776224},
     // One group of three tied 2s (T = 24).
-    {"ties", {1, 2, 2}, {2, 3, 4},
-     2, 0.1161165235, 2, 0.1335832431, 3.2,
-     0.2324490901, 3.100884243, 0.5158622882, 5.484137712, -0.5176300701, 3.184296737,
-     3, 0.5, 1, 0.1641597285, 3, 0.08326451666, 0.3, 0.6666666667, 0.3},
-    {"tie2", {3, 1, 4, 1, 5, 9, 2, 6}, {5, 3, 5, 8, 9, 7, 9, 3, 2, 3},
-     1.187506116, 0.2523590363, 1.183717983, 0.2550037394, 14.95136193,
-     1.577300043, 6.172699957, 3.486429562, 7.313570438, -1.197390678, 4.247390678,
-     1.055623336, 0.9172893001, 27, 0.2617363764, 0.9, 0.3427817111,
-     0.2678824444, 0.9128616482, 0.2595868184},
+    {"ties",
+     {1, 2, 2},
+     {2, 3, 4},
+     2,
+     0.1161165235,
+     2,
+     0.1335832431,
+     3.2,
+     0.2324490901,
+     3.100884243,
+     0.5158622882,
+     5.484137712,
+     -0.5176300701,
+     3.184296737,
+     3,
+     0.5,
+     1,
+     0.1641597285,
+     3,
+     0.08326451666,
+     0.3,
+     0.6666666667,
+     0.3},
+    {"tie2",
+     {3, 1, 4, 1, 5, 9, 2, 6},
+     {5, 3, 5, 8, 9, 7, 9, 3, 2, 3},
+     1.187506116,
+     0.2523590363,
+     1.183717983,
+     0.2550037394,
+     14.95136193,
+     1.577300043,
+     6.172699957,
+     3.486429562,
+     7.313570438,
+     -1.197390678,
+     4.247390678,
+     1.055623336,
+     0.9172893001,
+     27,
+     0.2617363764,
+     0.9,
+     0.3427817111,
+     0.2678824444,
+     0.9128616482,
+     0.2595868184},
     // The observed split's mirror differs from it only by rounding: it must
     // count, so the exact p is 2/20 and not 1/20.
-    {"mend", {0.2, 0.7, 0.9}, {2.3, 2.1, 2.7},
-     6.474980551, 0.002931649639, 6.474980551, 0.003212335145, 3.895010846,
-     -0.2956685895, 1.49566859, 1.60775006, 3.125583273, 1.009127245, 2.524206088,
-     1.392857143, 0.8358208955, 0, 0.08085559837, 6, 0.01430587844, 0.1, 0.6, 0.1},
+    {"mend",
+     {0.2, 0.7, 0.9},
+     {2.3, 2.1, 2.7},
+     6.474980551,
+     0.002931649639,
+     6.474980551,
+     0.003212335145,
+     3.895010846,
+     -0.2956685895,
+     1.49566859,
+     1.60775006,
+     3.125583273,
+     1.009127245,
+     2.524206088,
+     1.392857143,
+     0.8358208955,
+     0,
+     0.08085559837,
+     6,
+     0.01430587844,
+     0.1,
+     0.6,
+     0.1},
     // U = N1 N2 / 2: the continuity correction must not push |U - 6| below
     // 0, so the normal p is 1 (as R's).
-    {"half", {1, 4, 7}, {2, 3, 5, 6},
-     0, 1, 0, 1, 3.105675147,
-     -3.452413135, 11.45241314, 1.094837284, 6.905162716, -4.646049632, 4.646049632,
-     2.7, 0.4268673605, 6, 1, 0.1944444444, 0.6592430037, 1, 0.3428571429, 1},
+    {"half",
+     {1, 4, 7},
+     {2, 3, 5, 6},
+     0,
+     1,
+     0,
+     1,
+     3.105675147,
+     -3.452413135,
+     11.45241314,
+     1.094837284,
+     6.905162716,
+     -4.646049632,
+     4.646049632,
+     2.7,
+     0.4268673605,
+     6,
+     1,
+     0.1944444444,
+     0.6592430037,
+     1,
+     0.3428571429,
+     1},
 };
 
 void near(double got, double want, double rel) { EXPECT_NEAR(got, want, rel * std::max(1.0, std::fabs(want))); }
 
-class TwosampleAgainstR : public ::testing::TestWithParam<Tcase> {};
+class TwosampleAgainstR : public ::testing::TestWithParam<Ttwosampletestscase> {};
 
 TEST_P(TwosampleAgainstR, TtestsFtestMannWhitneyMood) {
-    const Tcase &c = GetParam();
+    const Ttwosampletestscase &c = GetParam();
     const TarrayE x = asvec(c.x), y = asvec(c.y);
     const Trunhooks hooks;
     const Tttests t = ttests(x, y, 0, 0, hooks);
@@ -140,11 +252,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, TwosampleAgainstR, ::testing::ValuesIn(cases),
 TEST(Twosampletests, TheFirstExampleInFull) {
     // 1, 2, 3 against 4, 5, 6: z = 4 / sqrt(5.25), Welch df 4, median 3.5.
     const Trunhooks hooks;
-    const Tmannwhitney m = mannwhit(vec({1, 2, 3}), vec({4, 5, 6}), 0, hooks);
+    const Tmannwhitney m = mannwhit(twosampletestsvec({1, 2, 3}), twosampletestsvec({4, 5, 6}), 0, hooks);
     EXPECT_NEAR(m.z, 4 / std::sqrt(5.25), 1e-12);
     EXPECT_EQ(m.meanrank1, 2.0);
     EXPECT_EQ(m.meanrank2, 5.0);
-    const Tmood md = moodtest(vec({1, 2, 3}), vec({4, 5, 6}));
+    const Tmood md = moodtest(twosampletestsvec({1, 2, 3}), twosampletestsvec({4, 5, 6}));
     EXPECT_EQ(md.median, 3.5);
     EXPECT_EQ(md.a, 0);
     EXPECT_EQ(md.b, 3);
@@ -152,17 +264,17 @@ TEST(Twosampletests, TheFirstExampleInFull) {
 
 TEST(Twosampletests, ConstantSampleHasZeroVariance) {
     const Trunhooks hooks;
-    const Tttests t = ttests(vec({2, 2, 2}), vec({1, 2, 3}), 99, 99, hooks);
+    const Tttests t = ttests(twosampletestsvec({2, 2, 2}), twosampletestsvec({1, 2, 3}), 99, 99, hooks);
     EXPECT_TRUE(t.zerovariance);
     EXPECT_EQ(t.m1, 2.0);
     EXPECT_EQ(t.lo1, 2.0);
-    EXPECT_TRUE(ftests(vec({1, 2, 3}), vec({2, 2, 2}), 99, hooks).zerovariance);
+    EXPECT_TRUE(ftests(twosampletestsvec({1, 2, 3}), twosampletestsvec({2, 2, 2}), 99, hooks).zerovariance);
 }
 
 TEST(Twosampletests, EveryValueEqual) {
     // U = N1 N2 / 2, z not defined, every p 1.
     const Trunhooks hooks;
-    const Tmannwhitney m = mannwhit(vec({5, 5, 5}), vec({5, 5, 5, 5}), 99, hooks);
+    const Tmannwhitney m = mannwhit(twosampletestsvec({5, 5, 5}), twosampletestsvec({5, 5, 5, 5}), 99, hooks);
     EXPECT_EQ(m.U, 6.0);
     EXPECT_EQ(m.z, MISSING);
     EXPECT_EQ(m.p, 1.0);
@@ -172,7 +284,7 @@ TEST(Twosampletests, EveryValueEqual) {
 }
 
 TEST(Twosampletests, MoodWithNothingAboveTheMedian) {
-    const Tmood md = moodtest(vec({1, 5, 5}), vec({5, 5, 5}));
+    const Tmood md = moodtest(twosampletestsvec({1, 5, 5}), twosampletestsvec({5, 5, 5}));
     EXPECT_EQ(md.df, 0);
     EXPECT_EQ(md.p, 1.0);
     EXPECT_NEAR(md.chi2, 0.0, 1e-9);
@@ -230,8 +342,8 @@ TEST(Twosampletests, ExactTWithValuesFarFromZero) {
     const Trunhooks hooks;
     for (double shift : {1e6, 1e8}) {
         SCOPED_TRACE(shift);
-        const TarrayE x = vec({shift + 0.0002, shift + 0.0007, shift + 0.0009});
-        const TarrayE y = vec({shift + 0.0023, shift + 0.0021, shift + 0.0027});
+        const TarrayE x = twosampletestsvec({shift + 0.0002, shift + 0.0007, shift + 0.0009});
+        const TarrayE y = twosampletestsvec({shift + 0.0023, shift + 0.0021, shift + 0.0027});
         EXPECT_NEAR(ttests(x, y, 0, 0, hooks).pexact, 0.1, 1e-12);
     }
 }
@@ -242,8 +354,8 @@ TEST(Twosampletests, ExactPCountsNoNeighboursOfTheObservedSplit) {
     // They are neighbours, not rearrangements of the observed split, and do
     // not count. reference_twosample_exact.py ("sleep"), rational arithmetic:
     // t 15048/184756, F 126632/184756, U 12160/184756.
-    const TarrayE x = vec({0.7, -1.6, -0.2, -1.2, -0.1, 3.4, 3.7, 0.8, 0.0, 2.0});
-    const TarrayE y = vec({1.9, 0.8, 1.1, 0.1, -0.1, 4.4, 5.5, 1.6, 4.6, 3.4});
+    const TarrayE x = twosampletestsvec({0.7, -1.6, -0.2, -1.2, -0.1, 3.4, 3.7, 0.8, 0.0, 2.0});
+    const TarrayE y = twosampletestsvec({1.9, 0.8, 1.1, 0.1, -0.1, 4.4, 5.5, 1.6, 4.6, 3.4});
     const Trunhooks hooks;
     EXPECT_NEAR(ttests(x, y, 0, 0, hooks).pexact, 15048.0 / 184756.0, 1e-12);
     EXPECT_NEAR(ftests(x, y, 0, hooks).pexact, 126632.0 / 184756.0, 1e-12);
@@ -320,7 +432,7 @@ TEST(Twosampletests, MonteCarloRuleWithAStubGenerator) {
         ++draws;
         return 0;
     };
-    const Tmannwhitney m = mannwhit(vec({1, 2, 3}), vec({4, 5, 6, 7}), 5, hooks);
+    const Tmannwhitney m = mannwhit(twosampletestsvec({1, 2, 3}), twosampletestsvec({4, 5, 6, 7}), 5, hooks);
     EXPECT_EQ(m.pmonte, 3.0 / 6.0);
     EXPECT_EQ(draws, 5 * 7 * 2);
 }
@@ -328,7 +440,7 @@ TEST(Twosampletests, MonteCarloRuleWithAStubGenerator) {
 TEST(Twosampletests, SeededMonteCarloAgreesWithTheExactP) {
     // "tie2": exact p of the rational enumeration; 9999 relabellings, so a binomial
     // standard error sqrt(p (1 - p) / 9999) of about 0.0044.
-    const Tcase &c = cases[3];
+    const Ttwosampletestscase &c = cases[3];
     const TarrayE x = asvec(c.x), y = asvec(c.y);
     const Trunhooks hooks;
     const int B = 9999;
@@ -350,7 +462,7 @@ TEST(Twosampletests, BootstrapIntervalFromTheOrderStatistics) {
     // The replicates drawn again here in the documented order (sample 1,
     // then sample 2, index trunc(u n) + 1), sorted: the interval is
     // (2d - b[9750], 2d - b[250]) for R = 9999.
-    const TarrayE x = vec({4.2, 5.1, 3.9, 6.3, 5.5}), y = vec({6.1, 7.2, 5.9, 6.8});
+    const TarrayE x = twosampletestsvec({4.2, 5.1, 3.9, 6.3, 5.5}), y = twosampletestsvec({6.1, 7.2, 5.9, 6.8});
     const Trunhooks hooks;
     const double d = std::fabs(vecmean(x) - vecmean(y));
     const int R = 9999;
@@ -377,7 +489,7 @@ TEST(Twosampletests, BootstrapIntervalFromTheOrderStatistics) {
 TEST(Twosampletests, FewBootstrapReplicates) {
     // Below 39 replicates the order-statistic positions are bounded to
     // 1..R; with none there is no interval.
-    const TarrayE x = vec({1, 2, 4}), y = vec({4, 5, 9});
+    const TarrayE x = twosampletestsvec({1, 2, 4}), y = twosampletestsvec({4, 5, 9});
     const Trunhooks hooks;
     const Tttests none = ttests(x, y, 0, 0, hooks);
     EXPECT_EQ(none.bootlo, MISSING);
