@@ -72,7 +72,7 @@ TEST_P(RascInLocale, DepthsWithAPointAndBackWithTheLocalesMark) {
                         "Well 2\r\nM000.000000.0\r\nAUTHOR none\r\n0000.25,0003.00,9999.99\r\n"
                         "LAST\r\n");
     EXPECT_EQ(f.sequence, "Well 1\r\n   1   2-999\r\nWell 2\r\n   2   1   3-999\r\nLAST\r\n");
-    const Tread r = readrasc(f);
+    const Trascfileread r = rascfilereadrasc(f);
     ASSERT_EQ(r.rc, 0) << r.message;
     const char m = decimalseparator();
     const std::vector<std::vector<std::string>> shown{{std::string("12") + m + "5", std::string("15") + m + "25", "0"},
