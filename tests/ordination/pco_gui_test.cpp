@@ -262,20 +262,16 @@ TEST_F(PcoWindowTest, ScatterPlotObjectsInTheirOrder) {
 }
 
 // Runs that end without results: an open window keeps its selection and
-// results; a first run shows empty tables.
+// results; a first run's message stands alone, with no empty window behind.
 TEST_F(PcoWindowTest, RefusedRunsKeepWhatIsOnShow) {
     Tdialogrecorder rec;
-    // Identical rows on a first run.
-    filldata({{1, 2, 3}, {1, 2, 3}, {1, 2, 3}});
+    // Six identical rows on a first run.
+    filldata({{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}});
     TpcoForm *w = run();
-    ASSERT_NE(w, nullptr);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"All distances between rows are zero: nothing to ordinate"});
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->summaryGrid->rowcount(), 0);
-    EXPECT_EQ(w->pc1Combo->count(), 0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->isVisible());
     EXPECT_FALSE(w->processing);
-    EXPECT_TRUE(w->recomputeButton->isEnabled());
-    EXPECT_TRUE(w->closeButton->isEnabled());
 
     // A good run, then identical rows on the open window: the earlier
     // selection and results stay.
