@@ -121,6 +121,7 @@ void TneighjoinForm::rerun() {
             TneighjoinForm &f;
             ~Tidle() { f.setbusy(false); }
         } idle{*this};
+        const Tpairrownames names(arr->rownames);
         completed = njbootstrap(*root, arr->arr, M, N, entry, outgroup, bootn, boothooks(*this));
     }
     errflag = 0;
