@@ -394,8 +394,9 @@ TEST_F(PcoWindowTest, KimuraOnSaturatedSequencesIsRefused) {
     const std::string summary = gridtotext(*w->summaryGrid), scores = gridtotext(*w->TMSFMXGrid1);
     w->corrCombo->setCurrentIndex(w->corrCombo->findText("Kimura"));
     w->recomputeButton->click();
-    ASSERT_FALSE(rec.errors().empty());
-    EXPECT_EQ(rec.errors().front(), "Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows 1 and 3");
+    // Once, the pair named by the rows' names.
+    EXPECT_EQ(rec.errors(),
+              std::vector<std::string>{"Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows r1 and r3"});
     EXPECT_EQ(gridtotext(*w->summaryGrid), summary);
     EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), scores);
 }
