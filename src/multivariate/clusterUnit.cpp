@@ -174,6 +174,14 @@ void TclusterForm::dendroplot() {
         cophLabel2->hide();
         if (root2)
             plotpagetwoway(g, *root, *root2, arr->arr, M, N, maxrlabelwidth, matrixwidth);
+    } else {
+        // A refused run leaves nothing of the earlier tree: no distance axis,
+        // no cophenetic correlation of a tree no longer shown.
+        g.axes = false;
+        g.ylabeltext.clear();
+        cophLabel2->clear();
+        cophLabel1->hide();
+        cophLabel2->hide();
     }
     errflag = r.failed ? 1 : 0;
     FormResize();

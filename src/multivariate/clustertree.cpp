@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "multivariate/treeboot.h"
+#include "numlib/distances.h"
 #include "numlib/powerscale.h"
 #include "platform/dialogs.h"
 #include "platform/rtlrandom.h"
@@ -302,7 +303,14 @@ Tclusterresult clusterrun(const Tmyarray &data, const Tclusteroptions &o, Tmixed
 
     int32_t error = 0;
     Tsimilarities s;
-    s.compute(r.index, data.arr, M, N, error, mixed);
+    {
+        const Tpairrownames names(data.rownames);
+        s.compute(r.index, data.arr, M, N, error, mixed);
+    }
+    // A measure that fails has said why: a second message would blame data
+    // that may be well conditioned.
+    if (error != 0)
+        return r;
     std::unique_ptr<Tnode> root;
     if (error == 0)
         root = buildtree(o.algorithm, s, data.arr, clusterleaves(data, r.leaflevel), N, varmeans(data.arr, M, N),
@@ -340,8 +348,14 @@ Tclusterresult clusterrun(const Tmyarray &data, const Tclusteroptions &o, Tmixed
     }
     error = 0;
     Tsimilarities s2;
-    if (!isward)
+    if (!isward) {
+        const Tpairrownames names(data.colnames);
         s2.compute(r.index, t, N, M, error, mixed);
+    }
+    if (error != 0) {
+        r.root.reset();
+        return r;
+    }
     std::unique_ptr<Tnode> root2;
     // Ward's variables are now the rows: a missing value counts as its
     // row's mean. The stratigraphic constraint pairs neighbouring columns
@@ -351,6 +365,7 @@ Tclusterresult clusterrun(const Tmyarray &data, const Tclusteroptions &o, Tmixed
                           o.constraint, error);
     if (error != 0 || !root2) {
         dialogs().error("Ill conditioned data, cannot cluster");
+        r.root.reset();
         return r;
     }
     r.root2 = std::move(root2);
@@ -387,8 +402,12 @@ int32_t clusterboot(Tnode &root, const Tmyarray &data, const Tclusteroptions &o,
         }
         int32_t error = 0;
         Tsimilarities s;
-        if (!isward)
+        if (!isward) {
+            const Tpairrownames names(data.rownames);
             s.compute(index, rep, M, N, error, nullptr);
+        }
+        if (error != 0)
+            break;
         std::unique_ptr<Tnode> tree;
         if (error == 0)
             tree = buildtree(o.algorithm, s, rep, std::move(leaves), N, isward ? varmeans(rep, M, N) : std::vector<double>{},

@@ -65,8 +65,10 @@ struct Tclusterresult {
 
 // One run after the guards passed: the row tree of data's rows (rows 1..M,
 // columns 1..N) and, in two-way mode, the column tree of its transpose.
-// A failing measure shows its own message; a failed tree shows "Ill
-// conditioned data, cannot cluster". The run-time generator's seed is set to
+// A failing measure shows its own message and nothing else (an undefined
+// pair named by the rows' names, or the columns' for the column tree); a
+// failed tree shows "Ill conditioned data, cannot cluster". Either way no
+// tree is returned. The run-time generator's seed is set to
 // 5. mixed serves "Mixed" (may be null otherwise).
 Tclusterresult clusterrun(const Tmyarray &data, const Tclusteroptions &options, Tmixedargs *mixed);
 
@@ -76,8 +78,8 @@ Tclusterresult clusterrun(const Tmyarray &data, const Tclusteroptions &options, 
 // the same entry, algorithm and constraint, and adds 1 to numrep of every
 // node of root whose set of rows forms a node of the replicate tree.
 // Progress every 100 replicates; a false answer ends the run. A replicate
-// whose similarity or tree fails shows "Ill conditioned data, cannot
-// cluster" (after the routine's own message) and ends the run uncounted.
+// whose similarity fails (the routine has said why) or whose tree fails
+// ("Ill conditioned data, cannot cluster") ends the run uncounted.
 // Returns the replicates completed, the divisor of the percentages.
 int32_t clusterboot(Tnode &root, const Tmyarray &data, const Tclusteroptions &o, const Trunhooks &hooks);
 

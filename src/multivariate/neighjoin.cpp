@@ -450,6 +450,8 @@ int32_t njbootstrap(Tnjnode &root, const TarrayDD &data, int32_t M, int32_t N, i
         TarrayDD dist;
         int32_t error = 0;
         distanceindex(index, rep, dist, M, N, error);
+        if (error != 0)
+            break; // the measure has said why; the replicate's data are not to blame
         std::unique_ptr<Tnjnode> tree;
         if (error == 0 && njconditioned(dist, M)) {
             Tnjlist leaves;

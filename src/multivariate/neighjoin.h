@@ -78,9 +78,10 @@ Tnjlist njleaves(const Tmyarray &data);
 // it rooted as the main tree, and adds 1 to numrep of every node of root
 // whose set of rows forms a node of the replicate tree. Progress is reported
 // every 100 replicates (trunc(100 (r - 1)/bootn)); a false answer ends the
-// run. A replicate whose distance fails or whose matrix is ill conditioned
-// shows "Ill conditioned replicate, cannot cluster" and ends the run
-// uncounted. Returns the number of replicates completed.
+// run. A replicate whose distance fails (the measure shows its own message)
+// or whose matrix is ill conditioned ("Ill conditioned replicate, cannot
+// cluster") ends the run uncounted. Returns the number of replicates
+// completed.
 int32_t njbootstrap(Tnjnode &root, const TarrayDD &data, int32_t M, int32_t N, int32_t index, int32_t outgroup,
                     int32_t bootn, const Trunhooks &hooks);
 

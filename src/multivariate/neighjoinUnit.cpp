@@ -18,6 +18,7 @@
 #include "multivariate/nexustree.h"
 #include "multivariate/treewindow.h"
 #include "numlib/distanceindex.h"
+#include "numlib/distances.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/widgets.h"
@@ -103,12 +104,15 @@ void TneighjoinForm::rerun() {
         mixed.datatypes = arr->datatypes;
         mixed.reuse = false;
         mixed.chooser = &chooser;
+        const Tpairrownames names(arr->rownames);
         distanceindex(entry, arr->arr, d, M, N, error, &mixed);
     }
     if (error == 0 && njconditioned(d, M))
         root = neighjoin(njleaves(*arr), d, M, outgroup);
     if (!root) {
-        dialogs().error("Ill conditioned data, cannot cluster");
+        // A measure that failed has said why; the data are not to blame.
+        if (error == 0)
+            dialogs().error("Ill conditioned data, cannot cluster");
         page.refresh();
         return;
     }
@@ -118,6 +122,7 @@ void TneighjoinForm::rerun() {
             TneighjoinForm &f;
             ~Tidle() { f.setbusy(false); }
         } idle{*this};
+        const Tpairrownames names(arr->rownames);
         completed = njbootstrap(*root, arr->arr, M, N, entry, outgroup, bootn, boothooks(*this));
     }
     errflag = 0;

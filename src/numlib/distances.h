@@ -186,6 +186,21 @@ void jukescantorsim(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m
 // "Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows i and j" (the
 // first such pair in row-major order), shown even when silent.
 void kimuradist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error, bool silent);
+// While a Tpairrownames lives on a thread, the messages of an undefined pair
+// computed on that thread name its rows by these names (entry i-1 for row i)
+// rather than by their numbers, so the user finds them on the sheet; a row
+// without a name keeps its number. The names are not copied: they outlive
+// the scope.
+class Tpairrownames {
+  public:
+    explicit Tpairrownames(const std::vector<std::string> &names);
+    ~Tpairrownames();
+    Tpairrownames(const Tpairrownames &) = delete;
+    Tpairrownames &operator=(const Tpairrownames &) = delete;
+
+  private:
+    const std::vector<std::string> *previous_;
+};
 void kimurasim(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error, bool silent);
 // Tajima and Nei (1984): -b ln(1 - p/b), b = (1 - sum g_c^2 + p^2/h)/2 with the
 // pooled nucleotide frequencies g and h = sum_{a<b} x_ab^2 / (2 g_a g_b) from

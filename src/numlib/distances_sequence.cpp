@@ -22,10 +22,27 @@ constexpr const char *MSG_NOGC = "No C or G in data - Tamura can not be computed
 // logarithm of a number <= 0): any value put in its place would be invented
 // and would then shape a tree or an ordination, so the measure fails, naming
 // the pair (rows counted in the data matrix) so the user can find it.
-std::string undefinedpair(const char *measure, const char *condition, int32_t i, int32_t j) {
-    return std::string("Undefined ") + measure + " distance (" + condition + ") for rows " + std::to_string(i) +
-           " and " + std::to_string(j);
+thread_local const std::vector<std::string> *pairnames = nullptr;
+
+std::string rowlabel(int32_t i) {
+    if (pairnames != nullptr && i >= 1 && static_cast<std::size_t>(i) <= pairnames->size() &&
+        !(*pairnames)[static_cast<std::size_t>(i) - 1].empty())
+        return (*pairnames)[static_cast<std::size_t>(i) - 1];
+    return std::to_string(i);
 }
+
+std::string undefinedpair(const char *measure, const char *condition, int32_t i, int32_t j) {
+    return std::string("Undefined ") + measure + " distance (" + condition + ") for rows " + rowlabel(i) + " and " +
+           rowlabel(j);
+}
+
+} // namespace
+
+Tpairrownames::Tpairrownames(const std::vector<std::string> &names) : previous_(pairnames) { pairnames = &names; }
+
+Tpairrownames::~Tpairrownames() { pairnames = previous_; }
+
+namespace {
 
 // Sets the flag and shows the message of a failed sequence measure. The
 // messages of an undefined distance (Jukes-Cantor, Kimura, Tamura) ignore the

@@ -92,12 +92,10 @@ bool TcorrespondForm::computeresults() {
     Tbusy computing(*this);
     Tcaresult r = cacompute(arr->arr, arr->numrows, arr->numcolumns, hooks);
     computing.end();
-    if (r.status == Tcastatus::failed)
-        return false; // its refusal shown; the earlier selection comes back
-    if (r.status == Tcastatus::noinertia) {
-        clearresults();
-        return true;
-    }
+    // Its refusal shown, alone: the earlier selection and results come back,
+    // and a first run opens no window behind the message.
+    if (r.status != Tcastatus::ok)
+        return false;
     keep(result, std::move(r));
     keep(computed, true);
     setmissingnote(missingNote, filled_);
@@ -106,13 +104,6 @@ bool TcorrespondForm::computeresults() {
     columnsplot();
     fillgrid();
     return true;
-}
-
-void TcorrespondForm::clearresults() {
-    computed = false;
-    result = Tcaresult();
-    setmissingnote(missingNote, "");
-    emptyresults({summaryGrid, TMSFMXGrid1, TMSFMXGrid2}, {pc1Combo, pc2Combo}, {&plot1});
 }
 
 Tcascaling TcorrespondForm::scaling() const {

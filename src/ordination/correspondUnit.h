@@ -48,7 +48,6 @@ class TcorrespondForm : public Tanalysisframe {
     void fillsummarytable();
     void fillaxislists();
     // Empties the tables, the axis lists and the plot.
-    void clearresults();
     Tcascaling scaling() const;
     std::string filled_; // what the selection's check filled with column means
 };

@@ -85,12 +85,48 @@ double Tcaresult::columnscore(int j, int k, Tcascaling s) const {
     return Dalpha[k] == 0.0 ? MISSING : G[j][k] / Dalpha[k];
 }
 
+bool sameprofiles(const TarrayDD &x, int M, int N) {
+    // Row i against the first row with a total, cell by cell as shares of
+    // their totals (shares lie in [0, 1] at any scale of the data; products
+    // of cells and totals would underflow on tiny values).
+    int i0 = 0;
+    double s0 = 0.0;
+    for (int i = 1; i <= M; ++i) {
+        double si = 0.0;
+        for (int j = 1; j <= N; ++j) {
+            if (x[i][j] == MISSING)
+                return false; // an absence is not a value of the profile
+            si += x[i][j];
+        }
+        if (!std::isfinite(si))
+            return false; // no profile to compare: the analysis decides
+        if (!(si > 0.0))
+            continue;
+        if (i0 == 0) {
+            i0 = i;
+            s0 = si;
+            continue;
+        }
+        for (int j = 1; j <= N; ++j) {
+            const double a = x[i][j] / si, b = x[i0][j] / s0;
+            if (!(std::fabs(a - b) <= 1e-12 * (std::fabs(a) + std::fabs(b))))
+                return false;
+        }
+    }
+    return true;
+}
+
 Tcaresult cacompute(const TarrayDD &x, int M, int N, const Trunhooks &hooks) {
     Tcaresult r;
     r.M = M;
     r.N = N;
     r.it = std::min(M, N);
     const int it = r.it;
+    if (sameprofiles(x, M, N)) {
+        dialogs().error(CA_MSG_NOVARIATION);
+        r.status = Tcastatus::noinertia;
+        return r;
+    }
 
     double T = 0.0;
     for (int i = 1; i <= M; ++i)
@@ -141,6 +177,7 @@ Tcaresult cacompute(const TarrayDD &x, int M, int N, const Trunhooks &hooks) {
     for (int k = 1; k <= it - 1; ++k)
         r.inertia += w[k] * w[k];
     if (r.inertia == 0.0) {
+        dialogs().error(CA_MSG_NOVARIATION);
         r.status = Tcastatus::noinertia;
         return r;
     }

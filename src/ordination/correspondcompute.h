@@ -30,10 +30,17 @@
 bool cacheck(Tmyarray &a);
 
 inline constexpr const char *CA_MSG_SVDFAILED = "The singular value decomposition did not converge";
+inline constexpr const char *CA_MSG_NOVARIATION = "All rows have the same proportions: no variation to ordinate";
+
+// True when every row of x[1..M][1..N] with a positive total has the same
+// profile (its cells divided by its total) as the others, to 12 significant
+// digits: identical rows, or rows that differ by a factor. Such a table has no
+// inertia, and any axis drawn from it would be rounding noise.
+bool sameprofiles(const TarrayDD &x, int M, int N);
 
 enum class Tcastatus {
     ok,
-    noinertia, // every shown singular value is 0 (all cells equal): no results
+    noinertia, // all rows have the same profile: CA_MSG_NOVARIATION shown, no results
     failed,    // the decomposition did not converge: CA_MSG_SVDFAILED shown
 };
 

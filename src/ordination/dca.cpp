@@ -15,6 +15,7 @@
 
 #include "numlib/parallel.h"
 #include "numlib/powerscale.h"
+#include "ordination/correspondcompute.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -773,6 +774,14 @@ Tdcaresult dcacompute(const TarrayDD &data, int rows, int cols, const Tdcaoption
     w.mk = std::clamp(options.segments + 4, 14, 50);
     r.mk = w.mk;
 
+    // Rows of one profile leave nothing to extract: every axis would fail on
+    // rounding noise, a message about the eigenanalysis where the data are
+    // the cause.
+    if (sameprofiles(data, rows, cols)) {
+        dialogs().error(CA_MSG_NOVARIATION);
+        r.status = Tdcastatus::novariation;
+        return r;
+    }
     Tdcastore store;
     if (!QUIKIN(data, rows, cols, dcacapacity, store)) {
         r.status = Tdcastatus::nospace;

@@ -161,6 +161,7 @@ struct Tdcaoptions {
 enum class Tdcastatus {
     ok,      // results (possibly with failed axes)
     nospace, // more positive values than the capacity: no results
+    novariation, // all rows have the same profile: CA_MSG_NOVARIATION shown, no results
 };
 
 struct Tdcaresult {

@@ -110,15 +110,9 @@ void TpcoForm::selectiontaken() {
 }
 
 bool TpcoForm::computeresults() {
-    const Tpcostatus status = runcomputation();
-    if (status == Tpcostatus::ok)
-        return true;
-    // An open window with results keeps them with their selection; a first
-    // run shows the window with empty tables, unless the size was refused.
-    if (hasresult() || status == Tpcostatus::toolarge)
-        return false;
-    clearresults();
-    return true;
+    // A refused run's message stands alone: a first run opens no window
+    // behind it, and an open window keeps its results with their selection.
+    return runcomputation() == Tpcostatus::ok;
 }
 
 void TpcoForm::recompute() {
@@ -146,11 +140,6 @@ Tpcostatus TpcoForm::runcomputation() {
     columnsplot();
     fillscores();
     return Tpcostatus::ok;
-}
-
-void TpcoForm::clearresults() {
-    result = Tpcoresult();
-    emptyresults({summaryGrid, TMSFMXGrid1}, {pc1Combo, pc2Combo}, {&plot1});
 }
 
 void TpcoForm::fillsummarytable() {

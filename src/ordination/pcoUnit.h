@@ -57,7 +57,6 @@ class TpcoForm : public Tanalysisframe {
 
   private:
     Tpcostatus runcomputation();
-    void clearresults();
     void fillsummarytable();
     void fillaxislists();
     bool hasresult() const { return result.status == Tpcostatus::ok; }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "numlib/distanceindex.h"
+#include "numlib/distances.h"
 #include "numlib/eigen.h"
 #include "numlib/powerscale.h"
 #include "platform/dialogs.h"
@@ -59,6 +60,7 @@ void pcodistances(const Tmyarray &data, const Tpcooptions &options, TarrayDD &ca
     Tmixedargs mixed;
     mixed.datatypes = std::vector<std::string>(data.datatypes.begin(), data.datatypes.end());
     mixed.chooser = options.chooser;
+    const Tpairrownames names(data.rownames);
     distanceindex(options.measure, data.arr, carr, data.numrows, data.numcolumns, error, &mixed);
 }
 

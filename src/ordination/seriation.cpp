@@ -140,8 +140,14 @@ Tseriationresult seriate(const TarrayDD &x, int M, int N, bool constrained, cons
     r.montecarlo = true;
     r.mean = vecmean(r.randomcrit);
     r.sd = vecstdev(r.randomcrit);
-    r.z = r.sd == 0.0 ? 0.0 : (r.mean - r.crit) / r.sd;
-    r.p = erfcomp(std::fabs(r.z) / std::sqrt(2.0));
+    // Random criteria without spread give z no scale: z and p are undefined,
+    // not "no difference".
+    if (r.sd == 0.0) {
+        r.z = r.p = MISSING;
+    } else {
+        r.z = (r.mean - r.crit) / r.sd;
+        r.p = erfcomp(std::fabs(r.z) / std::sqrt(2.0));
+    }
     r.done = true;
     return r;
 }

@@ -55,7 +55,8 @@ struct Tseriationresult {
     double crit = 0.0;   // criterion of the seriated data
     // Monte Carlo comparison (constrained only): criteria of the random
     // matrices, their mean and sample standard deviation, z = (mean - crit)/sd
-    // (0 when sd = 0) and the two-sided normal tail p = erfc(|z|/sqrt 2).
+    // and the two-sided normal tail p = erfc(|z|/sqrt 2); z and p are MISSING
+    // (shown "NA") when sd = 0.
     bool montecarlo = false;
     TarrayE randomcrit;
     double mean = 0.0, sd = 0.0, z = 0.0, p = 1.0;

@@ -230,12 +230,11 @@ TEST_F(ClusterWindowTest, RefusalsOfTheSelectionAndOfTheMeasure) {
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"At least 2 rows required"});
     rec.clear();
 
-    // Rows 1 and 2 share no column: the measure's message, then the window's;
-    // a first run that fails leaves the window hidden.
+    // Rows 1 and 2 share no column: the measure's message alone; a first run
+    // that fails leaves the window hidden.
     table({{"1", "?"}, {"?", "2"}, {"3", "4"}});
     TclusterForm *w = run();
-    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Matrix contains pairs of rows with no common known values",
-                                                       "Ill conditioned data, cannot cluster"}));
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Matrix contains pairs of rows with no common known values"});
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(w->page.grc->grobjects.empty());
@@ -307,8 +306,10 @@ TEST_F(ClusterWindowTest, SaveNexusWritesTheRowTreeAndNothingAfterARefusal) {
     EXPECT_FALSE(QFile::exists(dir.filePath("again.nex")));
 }
 
-// A distance that does not exist is refused by name, and no tree is built
-// from a made-up value: the plot is left empty.
+// A distance that does not exist is refused, the pair named by the rows'
+// names, in one message (the data are not ill conditioned), and no tree is
+// built from a made-up value: the plot is left empty, with neither the earlier
+// tree's distance axis nor its cophenetic correlation.
 TEST_F(ClusterWindowTest, KimuraOnSaturatedSequencesBuildsNoTree) {
     // Rows 1 and 3 differ at every site (P = 1, Q = 0 under Kimura's
     // transitions 1<->3, 2<->4): 1 - 2P - Q < 0, a pair Kimura's model gives
@@ -323,9 +324,14 @@ TEST_F(ClusterWindowTest, KimuraOnSaturatedSequencesBuildsNoTree) {
     EXPECT_FALSE(w->page.grc->grobjects.empty());
     w->corrCombo->setCurrentIndex(w->corrCombo->findText("Kimura"));
     w->recomputeButton->click();
-    ASSERT_FALSE(rec.errors().empty());
-    EXPECT_EQ(rec.errors().front(), "Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows 1 and 3");
+    EXPECT_EQ(rec.errors(),
+              std::vector<std::string>{"Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows r1 and r3"});
+    EXPECT_FALSE(w->root);
     EXPECT_TRUE(w->page.grc->grobjects.empty());
+    EXPECT_FALSE(w->page.grc->axes);
+    EXPECT_TRUE(w->page.grc->ylabeltext.empty());
+    EXPECT_TRUE(w->cophLabel2->isHidden());
+    EXPECT_TRUE(w->cophLabel2->text().isEmpty());
 }
 
 } // namespace

@@ -222,15 +222,15 @@ TEST(ClusterRun, KindOfTheEntryDecidesLeafLevelAndWardUsesEuclidean) {
     EXPECT_EQ(distanceindexlist()[static_cast<std::size_t>(o.index)].kind, Tindexkind::distance);
 }
 
-TEST(ClusterRun, FailingMeasureShowsItsMessageThenIllConditioned) {
+// The measure's message alone: the data are not ill conditioned.
+TEST(ClusterRun, FailingMeasureShowsItsMessageOnly) {
     Tdialogrecorder rec;
     // Rows 1 and 2 share no known column.
     const double m = MISSING;
     const Tclusterresult r = clusterrun(clusterselection({{1, m}, {m, 2}, {3, 4}}), Tclusteroptions{}, nullptr);
     EXPECT_TRUE(r.failed);
     EXPECT_FALSE(r.root);
-    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Matrix contains pairs of rows with no common known values",
-                                                       "Ill conditioned data, cannot cluster"}));
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Matrix contains pairs of rows with no common known values"});
 }
 
 TEST(ClusterRun, WardRefusesAVariableWithoutValues) {
@@ -351,8 +351,7 @@ TEST(ClusterBootstrap, AFailedReplicateEndsTheRunWithTheCountsOfTheCompletedOnes
     ASSERT_TRUE(r.root) << rec.lasttext();
     rec.clear();
     const int32_t done = clusterboot(*r.root, a, o, listdraws({0, 1, 0, 0, 1, 1}));
-    ASSERT_FALSE(rec.errors().empty());
-    EXPECT_EQ(rec.errors().back(), "Ill conditioned data, cannot cluster");
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Matrix contains pairs of rows with no common known values"});
     EXPECT_EQ(done, 2);
     EXPECT_EQ(r.root->numrep, 2);
 }

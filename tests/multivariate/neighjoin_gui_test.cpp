@@ -231,20 +231,23 @@ TEST_F(NeighjoinWindowTest, AHugeUserDistanceIsRefusedAndNothingIsSaved) {
 
 // Kimura's distance of the saturated pair (1, 3) does not exist (ape's
 // dist.dna gives Inf, gen_sequence_saturated.R): no tree is built from a
-// stand-in value; the measure names the pair and the window refuses.
+// stand-in value; the measure names the pair by the rows' names, and that
+// is the only message: the data are not ill conditioned. No tree stays.
 TEST_F(NeighjoinWindowTest, KimuraOnSaturatedSequencesBuildsNoTree) {
     table({{"1", "1", "1", "1", "3", "3", "2", "2"},
            {"1", "1", "1", "1", "3", "3", "2", "1"},
-           {"4", "4", "4", "4", "3", "3", "2", "2"}});
+           {"4", "4", "4", "4", "3", "3", "2", "2"}},
+          {"Homo", "Pan", "Gorilla"});
     Tdialogrecorder rec;
     TneighjoinForm *w = run();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->root);
     w->corrCombo->setCurrentIndex(w->corrCombo->findText("Kimura"));
     w->recomputeButton->click();
-    EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows 1 and 3",
-                                                      "Ill conditioned data, cannot cluster"}));
+    EXPECT_EQ(rec.errors(), (std::vector<std::string>{
+                                "Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows Homo and Gorilla"}));
     EXPECT_FALSE(w->root);
+    EXPECT_TRUE(w->page.grc->grobjects.empty());
 }
 
 TEST_F(NeighjoinWindowTest, TwoRowsHangAtHalfTheirDistanceAndOneRowIsRefused) {

@@ -505,6 +505,24 @@ TEST(NeighbourJoiningBootstrap, AFailedReplicateEndsTheRunCountsStayOverTheCompl
     EXPECT_EQ(bootpercent(root->numrep, 2), 100);
 }
 
+// A replicate whose measure fails (column 2 alone leaves pairs of rows
+// without a common value) ends the run with the measure's message only: the
+// replicate is not ill conditioned.
+TEST(NeighbourJoiningBootstrap, AFailedMeasureEndsTheRunWithItsOwnMessageOnly) {
+    const double m = MISSING;
+    Tmyarray a = clusterselection({{1, 5}, {2, m}, {4, m}, {8, m}});
+    TarrayDD d;
+    int32_t error = 0;
+    distanceindex(0, a.arr, d, 4, 2, error);
+    ASSERT_EQ(error, 0);
+    auto root = neighjoin(njleaves(a), d, 4, 0);
+    ASSERT_TRUE(root);
+    Tdialogrecorder dialogs;
+    EXPECT_EQ(njbootstrap(*root, a.arr, 4, 2, 0, 0, 10, fixeddraws({0, 1, 0, 0, 1, 1})), 2);
+    EXPECT_EQ(dialogs.errors(), std::vector<std::string>{"Matrix contains pairs of rows with no common known values"});
+    EXPECT_EQ(root->numrep, 2);
+}
+
 TEST(NeighbourJoiningBootstrap, ProgressEveryHundredReplicates) {
     Tmyarray a = clusterselection({{1, 2}, {2, 3}, {5, 1}});
     TarrayDD d;

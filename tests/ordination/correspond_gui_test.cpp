@@ -285,24 +285,31 @@ TEST_F(CorrespondWindowTest, ARankOneTableListsAxisOneOnBothLists) {
     EXPECT_EQ(w->pc2Combo->currentText(), "Axis 1");
 }
 
-TEST_F(CorrespondWindowTest, AllCellsEqualLeaveTheWindowEmptyAndIdle) {
+// Rows of one profile (six identical rows, all cells equal) have no inertia:
+// one message saying why; a first run opens no window behind it, and an open
+// window keeps its results and stays idle.
+TEST_F(CorrespondWindowTest, RowsOfOneProfileAreRefusedWithAMessage) {
+    const std::vector<std::string> refusal{"All rows have the same proportions: no variation to ordinate"};
     Tdialogrecorder rec;
+    table({{"1", "2", "3"}, {"1", "2", "3"}, {"1", "2", "3"}, {"1", "2", "3"}, {"1", "2", "3"}, {"1", "2", "3"}});
+    const TcorrespondForm *first = run();
+    EXPECT_EQ(rec.errors(), refusal);
+    EXPECT_TRUE(first == nullptr || !first->isVisible());
+
+    rec.clear();
     X();
     TcorrespondForm *w = run();
     ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
+    const std::string before = gridtotext(*w->summaryGrid) + gridtotext(*w->TMSFMXGrid1);
     table({{"2", "2", "2"}, {"2", "2", "2"}, {"2", "2", "2"}});
     selectcells(firstdatacol, firstdatarow, firstdatacol + 2, firstdatarow + 2);
     EXPECT_EQ(run(), w);
-    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(rec.errors(), refusal);
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->processing);
-    EXPECT_FALSE(w->computed);
-    EXPECT_EQ(w->summaryGrid->rowcount(), 0);
-    EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 0);
-    EXPECT_EQ(w->pc1Combo->count(), 0);
-    w->scaleCombo->setCurrentIndex(1); // nothing to redraw
-    w->TabControl1->setCurrentIndex(2);
-    w->copyButton->click();
+    EXPECT_TRUE(w->computed);
+    EXPECT_EQ(gridtotext(*w->summaryGrid) + gridtotext(*w->TMSFMXGrid1), before);
 }
 
 // The decomposition serves events: a plot control used meanwhile must not

@@ -159,9 +159,16 @@ TEST(Correspondence, ARankOneTableListsOneAxis) {
     EXPECT_NEAR(r.percent[1], 100, 1e-9);
 }
 
-TEST(Correspondence, AllCellsEqualGiveNoResults) {
-    const Tcaresult r = correspondanalyse({{2, 2, 2}, {2, 2, 2}, {2, 2, 2}, {2, 2, 2}});
-    EXPECT_EQ(r.status, Tcastatus::noinertia);
+// Rows of one profile, equal or differing by a factor, have no inertia: said
+// once, no results.
+TEST(Correspondence, RowsOfOneProfileGiveNoResults) {
+    const Table cases[] = {{{2, 2, 2}, {2, 2, 2}, {2, 2, 2}, {2, 2, 2}}, {{1, 2, 3}, {3, 6, 9}, {0.5, 1, 1.5}}};
+    for (const Table &x : cases) {
+        Tdialogrecorder rec;
+        const Tcaresult r = correspondanalyse(x);
+        EXPECT_EQ(r.status, Tcastatus::noinertia);
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{"All rows have the same proportions: no variation to ordinate"});
+    }
 }
 
 // A table the decomposition cannot converge on (a NaN cell) is refused with

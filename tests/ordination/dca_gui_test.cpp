@@ -436,18 +436,29 @@ TEST_F(DcaWindowTest, NegativeCountIsRefused) {
     EXPECT_EQ(w->TMSFMXGrid1->cells(1, 1), before);
 }
 
-TEST_F(DcaWindowTest, FailedAxisShowsTheMessageAndNA) {
+// Rows of one profile (six identical rows; rows that differ by a factor)
+// have no variation to ordinate: one message saying so, not a failed
+// eigenanalysis, and no empty window behind it on a first run; an open window
+// keeps its results.
+TEST_F(DcaWindowTest, RowsOfOneProfileAreRefusedWithOneTrueMessage) {
+    const std::vector<std::string> refusal{"All rows have the same proportions: no variation to ordinate"};
+    const Table cases[] = {{{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}},
+                           {{1, 2, 3}, {2, 4, 6}, {1, 2, 3}, {3, 6, 9}}};
+    for (const Table &t : cases) {
+        Tdialogrecorder rec;
+        const TdetrendForm *w = openandrun(t);
+        EXPECT_EQ(rec.errors(), refusal);
+        EXPECT_TRUE(w == nullptr || !w->isVisible());
+    }
     Tdialogrecorder rec;
-    TdetrendForm *w = openandrun({{1, 2, 3}, {2, 4, 6}, {1, 2, 3}, {3, 6, 9}});
+    TdetrendForm *w = openandrun(random_data);
     ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
+    const std::string before = w->TMSFMXGrid1->cells(1, 1) + w->e1Label->text().toStdString();
+    openandrun(cases[0]);
+    EXPECT_EQ(rec.errors(), refusal);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Eigenanalysis failed for axis 1"});
-    for (const QLabel *l : {w->e1Label, w->e2Label, w->e3Label, w->e4Label})
-        EXPECT_EQ(l->text(), "NA");
-    for (int i = 1; i <= 4; ++i)
-        EXPECT_EQ(w->TMSFMXGrid1->cells(1, i), "");
-    w->axisCheck->setChecked(true);
-    EXPECT_EQ(w->plot.grc->ylabeltext, "Axis 3");
+    EXPECT_EQ(w->TMSFMXGrid1->cells(1, 1) + w->e1Label->text().toStdString(), before);
 }
 
 // While a run computes, the options that start one, and Close, are disabled;

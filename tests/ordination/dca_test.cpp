@@ -426,23 +426,23 @@ TEST(Dca, MoreEntriesThanCapacityAreRefused) {
     EXPECT_EQ(store.samplelast[store.MI], dcacapacity);
 }
 
-// Samples of the same composition have equal scores on every axis: the axis
-// cannot be cut into segments or rescaled, and it fails with the message
-// instead of dividing by a range of 0. Later axes are not tried.
-TEST(Dca, EqualSampleScoresFailTheAxis) {
-    for (int segments : {2, 26, 99}) {
-        Tdialogrecorder rec;
-        const Tdcaresult r = run({{1, 2, 3}, {2, 4, 6}, {1, 2, 3}, {3, 6, 9}}, true, segments);
-        ASSERT_EQ(r.status, Tdcastatus::ok);
-        ASSERT_EQ(rec.errors().size(), 1u) << segments;
-        EXPECT_EQ(rec.errors()[0], "Eigenanalysis failed for axis " + std::to_string(r.failedaxis));
-        EXPECT_GE(r.failedaxis, 1);
-        for (int k = r.failedaxis; k <= 4; ++k) {
-            EXPECT_FALSE(isknown(r.eigenvalue[k]));
-            for (int i = 1; i <= r.rows; ++i)
-                EXPECT_FALSE(isknown(r.rowscores[i][k]));
+// Samples of one composition (identical rows, or rows that differ by a
+// factor) leave no variation: refused with one message that says so, before
+// any axis is tried (an eigenanalysis failure would blame the method), and
+// no eigenvalue or score is given.
+TEST(Dca, RowsOfOneProfileAreRefusedBeforeAnyAxis) {
+    const Table cases[] = {{{1, 2, 3}, {2, 4, 6}, {1, 2, 3}, {3, 6, 9}},
+                           {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}}};
+    for (const Table &t : cases)
+        for (int segments : {2, 26, 99}) {
+            Tdialogrecorder rec;
+            const Tdcaresult r = run(t, true, segments);
+            EXPECT_EQ(r.status, Tdcastatus::novariation);
+            EXPECT_EQ(rec.errors(),
+                      std::vector<std::string>{"All rows have the same proportions: no variation to ordinate"});
+            for (int k = 1; k <= 4; ++k)
+                EXPECT_FALSE(isknown(r.eigenvalue[k]));
         }
-    }
 }
 
 // Axis 2 of two samples: the detrended first axis leaves their scores

@@ -263,20 +263,16 @@ TEST_F(PcoWindowTest, ScatterPlotObjectsInTheirOrder) {
 }
 
 // Runs that end without results: an open window keeps its selection and
-// results; a first run shows empty tables.
+// results; a first run's message stands alone, with no empty window behind.
 TEST_F(PcoWindowTest, RefusedRunsKeepWhatIsOnShow) {
     Tdialogrecorder rec;
-    // Identical rows on a first run.
-    filldata({{1, 2, 3}, {1, 2, 3}, {1, 2, 3}});
+    // Six identical rows on a first run.
+    filldata({{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}});
     TpcoForm *w = run();
-    ASSERT_NE(w, nullptr);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"All distances between rows are zero: nothing to ordinate"});
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->summaryGrid->rowcount(), 0);
-    EXPECT_EQ(w->pc1Combo->count(), 0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->isVisible());
     EXPECT_FALSE(w->processing);
-    EXPECT_TRUE(w->recomputeButton->isEnabled());
-    EXPECT_TRUE(w->closeButton->isEnabled());
 
     // A good run, then identical rows on the open window: the earlier
     // selection and results stay.
@@ -399,8 +395,9 @@ TEST_F(PcoWindowTest, KimuraOnSaturatedSequencesIsRefused) {
     const std::string summary = gridtotext(*w->summaryGrid), scores = gridtotext(*w->TMSFMXGrid1);
     w->corrCombo->setCurrentIndex(w->corrCombo->findText("Kimura"));
     w->recomputeButton->click();
-    ASSERT_FALSE(rec.errors().empty());
-    EXPECT_EQ(rec.errors().front(), "Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows 1 and 3");
+    // Once, the pair named by the rows' names.
+    EXPECT_EQ(rec.errors(),
+              std::vector<std::string>{"Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows r1 and r3"});
     EXPECT_EQ(gridtotext(*w->summaryGrid), summary);
     EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), scores);
 }

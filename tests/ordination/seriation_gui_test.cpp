@@ -263,4 +263,19 @@ TEST_F(SeriationWindowTest, SaveAsSvgWritesTheSeriatedMatrix) {
     EXPECT_EQ(readall(path), svg);
 }
 
+// Six identical full rows: every shuffle is the same matrix, so the random
+// criteria have no spread and z = (mean - crit)/sd is 0/0. Z and p(random)
+// are shown as not available, not as 0 and 1.
+TEST_F(SeriationWindowTest, IdenticalRowsShowZAndPAsNotAvailable) {
+    Tdialogrecorder rec;
+    table({{"1", "1", "1"}, {"1", "1", "1"}, {"1", "1", "1"}, {"1", "1", "1"}, {"1", "1", "1"}, {"1", "1", "1"}});
+    TseriationForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->stdLabel->text(), "0");
+    EXPECT_EQ(w->zLabel->text(), "NA");
+    EXPECT_EQ(w->pLabel->text(), "NA");
+}
+
 } // namespace

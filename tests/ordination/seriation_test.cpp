@@ -188,13 +188,13 @@ TEST(Seriation, MonteCarloFromAStubSource) {
     EXPECT_TRUE(differs);
 }
 
-TEST(Seriation, NoSpreadInTheRandomCriteriaGivesZAndPOfNoDifference) {
-    // Full rows: every shuffle is the same matrix.
+TEST(Seriation, NoSpreadInTheRandomCriteriaLeavesZAndPUndefined) {
+    // Full rows: every shuffle is the same matrix; (mean - crit)/sd is 0/0.
     const Tseriationresult r = seriationrun({{1, 1, 1}, {1, 1, 1}}, true, stubsource(3));
     ASSERT_TRUE(r.montecarlo);
     EXPECT_EQ(r.sd, 0.0);
-    EXPECT_EQ(r.z, 0.0);
-    EXPECT_NEAR(r.p, 1.0, 2e-7);
+    EXPECT_EQ(r.z, MISSING);
+    EXPECT_EQ(r.p, MISSING);
 }
 
 TEST(Seriation, TheMonteCarloCanBeCancelled) {
