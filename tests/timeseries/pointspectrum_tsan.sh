@@ -9,5 +9,6 @@ mkdir -p "$out"
 g++ -std=c++20 -O1 -g -fsanitize=thread -Isrc -o "$out/pointspectrum_tsan_test" \
     tests/timeseries/pointspectrum_tsan_test.cpp src/timeseries/pointspectrum.cpp \
     src/numlib/descriptive.cpp src/numlib/random.cpp src/numlib/runhooks.cpp src/numlib/arrays.cpp \
-    src/platform/rtlrandom.cpp src/platform/cores.cpp src/platform/threadstart.cpp -lgtest -lgtest_main -pthread
+    src/platform/rtlrandom.cpp src/platform/cores.cpp src/platform/numformat.cpp src/platform/dialogs.cpp \
+    src/platform/threadstart.cpp -lgtest -lgtest_main -pthread
 TSAN_OPTIONS="halt_on_error=1 exitcode=66" "$out/pointspectrum_tsan_test"
