@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <locale.h>
+#include <memory>
 #include <span>
 #include <wctype.h>
 
@@ -17,10 +18,13 @@ namespace {
 Tscriptvalue Tscriptvalue::fromstring(std::string text) {
     if (text.size() > scriptlimits::maxstring)
         throw Tscriptfault{"String too long"};
+    // The value is marked a string only once its string exists: should the
+    // allocation fail, it is still empty, and its end releases nothing.
+    auto *s = new Tscriptstring;
+    s->text = std::move(text);
     Tscriptvalue r;
+    r.u_.s = s;
     r.kind_ = Kind::string;
-    r.u_.s = new Tscriptstring;
-    r.u_.s->text = std::move(text);
     return r;
 }
 
@@ -41,7 +45,9 @@ Tscriptvalue Tscriptvalue::makearray(int64_t lo1, int64_t n1, int64_t lo2, int64
             throw Tscriptfault{"Array too large"};
         nesting = fill.array().nesting + 1;
     }
-    auto *a = new Tscriptarray;
+    // Held here until it is filled: a fill that fails frees the array, and
+    // the value is marked an array only once it holds a whole one.
+    auto a = std::make_unique<Tscriptarray>();
     a->dims = two ? 2 : 1;
     a->n1 = n1;
     a->n2 = two ? n2 : 0;
@@ -50,8 +56,8 @@ Tscriptvalue Tscriptvalue::makearray(int64_t lo1, int64_t n1, int64_t lo2, int64
     a->nesting = nesting;
     a->items.assign(size_t(two ? n1 * n2 : n1), fill);
     Tscriptvalue r;
+    r.u_.a = a.release();
     r.kind_ = Kind::array;
-    r.u_.a = a;
     return r;
 }
 
