@@ -1120,18 +1120,24 @@ bool Tscriptengine::execute() {
             return;
         error_ = {};
         lastglobals_.clear();
-        scriptrun::Interpreter in(*program_, routines_, stop_, budget_);
         try {
-            in.run();
-            ok = true;
-        } catch (const Tscripterror &e) {
-            error_ = e;
-        } catch (const scriptrun::Stopped &s) {
-            error_ = {"Script stopped", s.row, s.col, true};
+            scriptrun::Interpreter in(*program_, routines_, stop_, budget_);
+            try {
+                in.run();
+                ok = true;
+            } catch (const Tscripterror &e) {
+                error_ = e;
+            } catch (const scriptrun::Stopped &s) {
+                error_ = {"Script stopped", s.row, s.col, true};
+            } catch (const std::bad_alloc &) {
+                error_ = {"Out of memory", 1, 1};
+            }
+            lastglobals_ = std::move(in.globals());
         } catch (const std::bad_alloc &) {
+            // No room for the program's variables (nothing ran), or for the
+            // text of the error that ended the run.
             error_ = {"Out of memory", 1, 1};
         }
-        lastglobals_ = std::move(in.globals());
         },
         scriptlimits::threadstack);
     return ok;
