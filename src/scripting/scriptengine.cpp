@@ -1098,15 +1098,18 @@ bool Tscriptengine::compile() {
 
 bool Tscriptengine::compilehere() {
     error_ = {};
+    program_.reset();
     try {
-        program_ = compilescript(source_, constants_, routines_);
-        return true;
-    } catch (const Tscripterror &e) {
-        error_ = e;
+        try {
+            program_ = compilescript(source_, constants_, routines_);
+            return true;
+        } catch (const Tscripterror &e) {
+            error_ = e;
+        }
     } catch (const std::bad_alloc &) {
+        // Also when there is no room for the compile error's text.
         error_ = {"Out of memory", 1, 1};
     }
-    program_.reset();
     return false;
 }
 
