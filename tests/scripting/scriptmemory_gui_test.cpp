@@ -23,16 +23,19 @@
 #include "app/windowregistry.h"
 #include "platform/dialogs.h"
 #include "scripting/scriptUnit.h"
+#include "scripting/scriptengine.h"
 #include "support/failingalloc.h"
 #include "support/mainformfixture.h"
 
 namespace {
 
-// A script and what its variable r holds at the end of a run that completes.
+// A script and what its variable r holds at the end of a run that completes,
+// or the error that ends the script where it has one.
 struct Tmemorycase {
     const char *what;
     const char *script;
     const char *r;
+    const char *error = nullptr;
 };
 
 // Every kind of value the language makes on the heap, and each road that
@@ -73,6 +76,10 @@ const Tmemorycase memorycases[] = {
      "r := a[2]",
      "abab"},
     {"TextOut", "for i := 1 to 3 do\n  textout('line ' + IntToStr(i));\nr := 'out'", "out"},
+    // The error's own text takes memory too: where there is none for it, the
+    // run says that.
+    {"CompileError", "r := 'before';\nq := ;", "", "Syntax error: expression expected; Line 2"},
+    {"RuntimeError", "r := 'before';\na := vector(2);\nr := a[3]", "before", "Index out of bounds; Line 3"},
 };
 
 void PrintTo(const Tmemorycase &c, std::ostream *os) { *os << c.what; }
@@ -112,8 +119,7 @@ class ScriptMemoryTest : public MainFormFixture, public ::testing::WithParamInte
     void sweep(const Tmemorycase &c, long count) {
         w->TMSFMXMemo1->setPlainText(QString::fromUtf8(c.script));
         ASSERT_TRUE(run());
-        ASSERT_TRUE(rec.errors().empty()) << rec.lasttext();
-        ASSERT_EQ(w->Scripter.global("r").tostring(), c.r);
+        ASSERT_NO_FATAL_FAILURE(expectwhole(c));
 
         const failalloc::Tsparingqt sparing;
         const failalloc::Tdisarm off;
@@ -135,10 +141,18 @@ class ScriptMemoryTest : public MainFormFixture, public ::testing::WithParamInte
         }
         EXPECT_GT(k, 50) << "the compilation and the run allocate at many steps";
         RecordProperty("allocations", int(k - 1));
-        EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
-        EXPECT_EQ(w->Scripter.global("r").tostring(), c.r);
+        expectwhole(c);
         ASSERT_TRUE(run());
+        expectwhole(c);
+    }
+    // The run ended as the script does when nothing fails.
+    void expectwhole(const Tmemorycase &c) {
+        if (c.error)
+            EXPECT_EQ(rec.errors(), std::vector<std::string>{c.error});
+        else
+            EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
         EXPECT_EQ(w->Scripter.global("r").tostring(), c.r);
+        rec.clear();
     }
 
     Tdialogrecorder rec;
@@ -151,6 +165,44 @@ TEST_P(ScriptMemoryTest, EachAllocationFailingInTurnEndsTheRunWithTheMessage) { 
 // from the k-th on fails, so that the run's end and its message must be had
 // without any.
 TEST_P(ScriptMemoryTest, MemoryGoneFromEachStepOnEndsTheRunWithTheMessage) { sweep(GetParam(), 1L << 40); }
+
+// The engine alone, made afresh for each k, so that no room is left over
+// from an earlier error's text: a compilation or a run that ends in an error
+// with memory gone from the k-th allocation of the engine's thread on says
+// "Out of memory" (nothing escapes), and with memory enough says the error.
+TEST(ScriptEngineMemoryTest, AnErrorWithNoRoomForItsTextEndsWithOutOfMemory) {
+    const struct {
+        const char *script;
+        bool compileonly;
+        const char *error;
+    } cases[] = {
+        {"r := 'before';\nq := ;", true, "Syntax error: expression expected"},
+        {"r := 'before';\nq := ;", false, "Syntax error: expression expected"},
+        {"s := 'before';\nr := s[7]", false, "Index out of bounds"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.script);
+        const failalloc::Tdisarm off;
+        long k = 1;
+        for (;; ++k) {
+            SCOPED_TRACE(k);
+            ASSERT_LT(k, 100000);
+            Tscriptengine e;
+            e.setsource(c.script);
+            failalloc::failat(k, failalloc::Tthreads::others, 1L << 40);
+            bool ok = true;
+            EXPECT_NO_THROW(ok = c.compileonly ? e.compile() : e.execute());
+            const bool failed = failalloc::disarm();
+            EXPECT_FALSE(ok);
+            if (!failed) {
+                EXPECT_EQ(e.lasterror().message, c.error);
+                break;
+            }
+            EXPECT_EQ(e.lasterror().message, "Out of memory");
+        }
+        EXPECT_GT(k, 10);
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Runs, ScriptMemoryTest, ::testing::ValuesIn(memorycases),
                          [](const ::testing::TestParamInfo<Tmemorycase> &i) { return std::string(i.param.what); });
