@@ -18,14 +18,9 @@ namespace {
 Tscriptvalue Tscriptvalue::fromstring(std::string text) {
     if (text.size() > scriptlimits::maxstring)
         throw Tscriptfault{"String too long"};
-    // The value is marked a string only once its string exists: should the
-    // allocation fail, it is still empty, and its end releases nothing.
     auto *s = new Tscriptstring;
     s->text = std::move(text);
-    Tscriptvalue r;
-    r.u_.s = s;
-    r.kind_ = Kind::string;
-    return r;
+    return Tscriptvalue(s);
 }
 
 Tscriptvalue Tscriptvalue::makearray(int64_t n1, int64_t n2) {
@@ -45,8 +40,7 @@ Tscriptvalue Tscriptvalue::makearray(int64_t lo1, int64_t n1, int64_t lo2, int64
             throw Tscriptfault{"Array too large"};
         nesting = fill.array().nesting + 1;
     }
-    // Held here until it is filled: a fill that fails frees the array, and
-    // the value is marked an array only once it holds a whole one.
+    // Held here until it is filled: a fill that fails frees the array.
     auto a = std::make_unique<Tscriptarray>();
     a->dims = two ? 2 : 1;
     a->n1 = n1;
@@ -55,10 +49,7 @@ Tscriptvalue Tscriptvalue::makearray(int64_t lo1, int64_t n1, int64_t lo2, int64
     a->lo2 = two ? lo2 : 1;
     a->nesting = nesting;
     a->items.assign(size_t(two ? n1 * n2 : n1), fill);
-    Tscriptvalue r;
-    r.u_.a = a.release();
-    r.kind_ = Kind::array;
-    return r;
+    return Tscriptvalue(a.release());
 }
 
 void Tscriptstring::scan(size_t upto) const {

@@ -168,6 +168,11 @@ class Tscriptvalue {
     std::string tostring() const;   // numbers as FloatToStr / IntToStr write them
 
   private:
+    // The only way a value becomes a string or an array: from storage that
+    // already exists whole, so that no value (and no end of one, after a
+    // failed allocation) ever names storage that is not there.
+    explicit Tscriptvalue(Tscriptstring *s) noexcept : kind_(Kind::string) { u_.s = s; }
+    explicit Tscriptvalue(Tscriptarray *a) noexcept : kind_(Kind::array) { u_.a = a; }
     // Scalars need nothing; the heap kinds go out of line.
     void retain() const noexcept {
         if (kind_ >= Kind::string)
