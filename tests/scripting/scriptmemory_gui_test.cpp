@@ -41,7 +41,8 @@ struct Tmemorycase {
 // Every kind of value the language makes on the heap, and each road that
 // makes one: the strings a constant, a routine, the operators and a user's
 // function make; the arrays of the routines, of a declaration, of SetLength,
-// copied on their first change and holding strings.
+// copied on their first change and holding strings, and those the sheet
+// routines fill.
 const Tmemorycase memorycases[] = {
     {"StringConstant", "s := 'the first string constant';\nr := s", "the first string constant"},
     {"IntToStr", "for i := 1 to 3 do\n  r := IntToStr(i * 1000)", "3000"},
@@ -76,6 +77,12 @@ const Tmemorycase memorycases[] = {
      "r := a[2]",
      "abab"},
     {"TextOut", "for i := 1 to 3 do\n  textout('line ' + IntToStr(i));\nr := 'out'", "out"},
+    // The sheet's selection (columns B to E of rows s3 to s8) as the
+    // routines' arrays of numbers and of names.
+    {"SheetArrays",
+     "a := spreadsheet_array;\nc := spreadsheet_columnlabels;\nn := spreadsheet_rowlabels;\n"
+     "r := c[1] + c[4] + n[2] + IntToStr(Round(a[2, 2]))",
+     "BEs43"},
     // The error's own text takes memory too: where there is none for it, the
     // run says that.
     {"CompileError", "r := 'before';\nq := ;", "", "Syntax error: expression expected; Line 2"},
@@ -88,6 +95,8 @@ class ScriptMemoryTest : public MainFormFixture, public ::testing::WithParamInte
   protected:
     void SetUp() override {
         MainFormFixture::SetUp();
+        laygroupsandnumbers(*draftof(*form));
+        selectcells(5, firstdatarow, 8, 8);
         createstartupwindows();
         auto *action = form->findChild<QAction *>(QStringLiteral("MenuItemScript2"));
         ASSERT_TRUE(action && action->isEnabled());
