@@ -4,7 +4,9 @@
 // routines, hands over the source and calls execute(). Compilation resolves
 // every name to a slot, so running never looks a name up. Errors, at compile
 // time or while running, come back as a message with a 1-based row and column
-// and nothing of the run is kept for the next one.
+// and nothing of the run is kept for the next one. An allocation that fails,
+// while compiling or running (or while making an error's own text), ends it
+// with "Out of memory": at the line of the routine that met it, else line 1.
 //
 // stop() may be called from any thread: the run checks the flag at every
 // statement, loop iteration and routine call and ends with "Script stopped".
