@@ -111,9 +111,11 @@ Tlinfit oneregress(const TarrayE &x, const TarrayE &y, int n, const Tlinmodoptio
 // intercept is that of the untransformed line. Through the origin, the
 // least-squares line through the origin of the transformed pair. False (with
 // the messages appended) when X'X is singular; the estimates are then not
-// changed.
+// changed. covariance (when given) receives that of the intercept and slope
+// estimates (0 through the origin).
 bool praislinreg(const TarrayE &xs, const TarrayE &ys, int n, bool zero, double &intercept, double &slope,
-                 double &seintercept, double &seslope, double rho, std::vector<std::string> &messages);
+                 double &seintercept, double &seslope, double rho, std::vector<std::string> &messages,
+                 double *covariance = nullptr);
 
 // The permutation p of the covariance of x and y (two-sided): y shuffled
 // P times by Fisher-Yates, each shuffle continuing from the last; a shuffle
