@@ -384,9 +384,12 @@ Tlinfit oneregressscaled(const TarrayE &x, const TarrayE &y, int n, const Tlinmo
         return fail(regressionfailed);
     }
 
+    TarrayE residual(n + 1);
     double sse = 0.0;
-    for (int i = 1; i <= n; ++i)
-        sse += (yw[i] - l.b - l.a * xw[i]) * (yw[i] - l.b - l.a * xw[i]);
+    for (int i = 1; i <= n; ++i) {
+        residual[i] = yw[i] - l.b - l.a * xw[i];
+        sse += residual[i] * residual[i];
+    }
     f.s2 = sse / (o.zero ? n - 1 : n - 2);
     f.s = std::sqrt(f.s2);
     f.sxx = f.sumxx;
@@ -414,6 +417,7 @@ Tlinfit oneregressscaled(const TarrayE &x, const TarrayE &y, int n, const Tlinmo
     f.residuals = residualstats(xw, yw, l.a, l.b, o.zero ? 1 : 2);
     f.tablex = xtable;
     f.tabley = ytable;
+    f.tableresidual = residual;
     // The progress shown is the bootstrap's; the permutations only listen
     // for a stop.
     Trunhooks quiet = hooks;
@@ -463,6 +467,7 @@ Tlinfit oneregress(const TarrayE &x, const TarrayE &y, int n, const Tlinmodoptio
     unscale({&f.cov, &f.sumxy}, ex + ey);
     powerscaleby(f.tablex, -ex);
     powerscaleby(f.tabley, -ey);
+    powerscaleby(f.tableresidual, -ey);
     return f;
 }
 

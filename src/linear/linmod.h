@@ -91,6 +91,10 @@ struct Tlinfit {
         double sumx = MISSING, sumy = MISSING, sumxx = MISSING, sumyy = MISSING, sumxy = MISSING;
     } scaled;
     TarrayE tablex, tabley; // the working values, 1..n
+    // Their residuals y - intercept - slope x, 1..n, formed as the fit forms
+    // them (less the first pair), so that they keep their digits where x and
+    // y share a large offset.
+    TarrayE tableresidual;
 };
 
 // Fits the n complete points x[1..n], y[1..n]. Failures, each ending the fit

@@ -12,6 +12,7 @@
 // intercept, about 1e12, carries the rounding of the slope times the offset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -97,6 +98,15 @@ TEST_P(Lineoffset, BivariateRegression) {
     // 1 - r is about 2e-3: r to 1e-10 holds 1 - r to 5e-8.
     EXPECT_REL(f.r, c.r, tol);
     EXPECT_REL(f.meanx - c.offset, 3.98606494140625, c.offset == 0 ? 1e-15 : 1e-4 / 3.98606494140625);
+
+    // The residuals the window lists are those of the plain data: the same
+    // points, so the same residuals to the digits the line holds.
+    const Tlinfit f0 = oneregress(column(false, 0), column(true, 0), kN, o, {});
+    ASSERT_EQ(f.tableresidual.length(), kN + 1);
+    double worst = 0;
+    for (int i = 1; i <= kN; ++i)
+        worst = std::max(worst, std::fabs(f.tableresidual[i] - f0.tableresidual[i]));
+    EXPECT_LT(worst, 1e-11);
 
     o.method = Tlinmethod::rma;
     const Tlinfit g = oneregress(x, y, kN, o, {});
