@@ -182,6 +182,17 @@ TEST(SpiralFit, ExactSpiralsConvergeByTheFloorAtAnyScale) {
     }
 }
 
+// Points on a straight line lie on no logarithmic spiral: the best centre
+// moves off without end, the misfit falls all the way, and only the limit
+// stops the search, which says so.
+TEST(SpiralFit, PointsOnALineRunTheLogarithmicSearchToItsLimit) {
+    const Tpoints p = points({-2, -1, 0, 1, 2, 3, 4, 5}, {-1, 0, 1, 2, 3, 4, 5, 6});
+    const Tspiralfit f = spiralfit(p.x, p.y, p.N, Tspiraltype::logarithmic);
+    EXPECT_TRUE(f.limit);
+    EXPECT_GT(f.evaluations, spiralmaxevaluations);
+    EXPECT_GT(std::hypot(f.xc, f.yc), 1e6);
+}
+
 TEST(SpiralFit, StoppedSearchReportsItsBestVertex) {
     // Stopped before its first step, the search holds the start simplex:
     // the start (x0, y0) and the points moved by a tenth of each coordinate.
