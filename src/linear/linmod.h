@@ -22,7 +22,10 @@
 //   most 10 rounds); the slope test has one degree of freedom less.
 // "Zero intercept" forces every line through the origin (b = 0); "Log-log"
 // fits log10 y on log10 x. r, its t and p are always of the centred
-// correlation. Sums and means are over the working (possibly logged) values.
+// correlation. Sums and means are over the working (possibly logged) values,
+// formed (but for a line through the origin) less the first pair, so that
+// pairs sharing a large offset keep their digits; the intercept, its error
+// and its bootstrap interval are those at x = 0 of the working values.
 #pragma once
 
 #include <array>
