@@ -28,10 +28,11 @@ class Tsimplex {
             y_[i] = f_(p_[i]);
     }
 
-    // Runs until the vertex values agree to ftol (relative) or more than
-    // maxeval evaluations have been counted; the best vertex is then put first
-    // in either case. Returns true when the limit stopped it.
-    bool run(double ftol, int maxeval) {
+    // Runs until the vertex values agree to ftol (relative) or to floor
+    // (absolute), or more than maxeval evaluations have been counted; the
+    // best vertex is then put first in either case. Returns true when the
+    // limit stopped it.
+    bool run(double ftol, double floor, int maxeval) {
         sumcoordinates();
         nfunk = 0;
         for (;;) {
@@ -53,8 +54,12 @@ class Tsimplex {
                 } else if (y_[i] > y_[inhi] && i != ihi)
                     inhi = i;
             }
-            const double rtol = 2 * std::fabs(y_[ihi] - y_[ilo]) / (std::fabs(y_[ihi]) + std::fabs(y_[ilo]));
-            const bool converged = rtol < ftol;
+            // The relative test alone never holds where the minimum is 0
+            // (an exact spiral): there the values are rounding noise, which
+            // agrees to no relative tolerance. The floor ends the search once
+            // the values differ by no more than that noise.
+            const double spread = std::fabs(y_[ihi] - y_[ilo]);
+            const bool converged = spread <= 0.5 * ftol * (std::fabs(y_[ihi]) + std::fabs(y_[ilo])) + floor;
             if (converged || nfunk > maxeval) {
                 std::swap(p_[0], p_[ilo]);
                 std::swap(y_[0], y_[ilo]);
@@ -255,7 +260,7 @@ Tspiralfit spiralfit(const TarrayE &xin, const TarrayE &yin, int N, Tspiraltype 
             return f(c[0], c[1], a, b);
         },
         {{{x0, y0}, {x0 + offset(x, x0), y0}, {x0, y0 + offset(y, y0)}}});
-    fit.limit = simplex.run(spiralftol, maxevaluations);
+    fit.limit = simplex.run(spiralftol, spiralfloor, maxevaluations);
     fit.evaluations = simplex.nfunk;
     fit.xc = simplex.best()[0];
     fit.yc = simplex.best()[1];

@@ -39,9 +39,15 @@ struct Tspiralfit {
 };
 
 // The search stops when the values at the simplex's vertices agree to this
-// relative tolerance, or after more than this many evaluations; it then
-// reports its best vertex in either case.
+// relative tolerance or differ by at most the floor, or after more than this
+// many evaluations; it then reports its best vertex in either case. The floor
+// is absolute in the scaled units (points below 1, see spiralfit), so it is
+// relative to the points' extent and scaling the points by a power of two
+// does not move the stop: 64 times the spacing of doubles near 1, about the
+// rounding of a misfit formed from coordinates below 1, which is where the
+// misfits of an exact spiral end.
 inline constexpr double spiralftol = 1e-8;
+inline constexpr double spiralfloor = 64 * 2.220446049250313e-16;
 inline constexpr int spiralmaxevaluations = 5000;
 
 // The fit of the points x[1..N], y[1..N] (N >= 3, no missing value) in
@@ -59,7 +65,7 @@ inline constexpr int spiralmaxevaluations = 5000;
 //    x and along y; a coordinate of 0 would give no move, and there a tenth of
 //    the points' range in that coordinate (0.1 scaled, 0.1 times 2^e, when
 //    they have none) is taken;
-// 3. the simplex search with spiralftol and spiralmaxevaluations; the best
+// 3. the simplex search with spiralftol, spiralfloor and spiralmaxevaluations; the best
 //    vertex is the centre, also when the limit stopped the search;
 // 4. a, b, rms at that centre, and the range of the unwrapped angles.
 // maxevaluations: the search's limit (spiralmaxevaluations in the program).

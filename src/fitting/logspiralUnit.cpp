@@ -11,6 +11,7 @@
 #include <numbers>
 #include <string>
 
+#include "fitting/levenberg.h"
 #include "graph/graphcharts.h"
 #include "graph/graphscale.h"
 #include "graph/graphsymbols.h"
@@ -129,10 +130,14 @@ void TlogspiralForm::refit() {
 void TlogspiralForm::columnsplot() {
     if (!computed)
         return;
+    // A search that ran to its limit found no minimum: its last best centre
+    // is drawn, marked as such.
+    const std::string title = fit.limit ? lmnotconvergedtext(fit.evaluations) : std::string();
     grcontext &g = plot.start([](grcontext &c) {
         c.xlabeltext = "x";
         c.ylabeltext = "y";
     });
+    g.title = title;
     addsymbolpoints(g, vecx, vecy, 2, symbols, colours, false);
     addpointlabels(g, vecx, vecy, claBlue, names, labelsCheck->isChecked(), false);
     // Points too far apart for the arithmetic leave no spiral to draw.
@@ -156,6 +161,8 @@ void TlogspiralForm::setlabels() {
         return std::string("<b>") + caption + ":</b><ind x=\"130\">" + logspiralg5(v) + "<br>";
     };
     std::string t;
+    if (fit.limit)
+        t += lmnotconvergedtext(fit.evaluations) + "<br>";
     if (fit.type == Tspiraltype::logarithmic) {
         t += line("Scale <i>a</i>", fit.a);
         t += line("Exponent <i>b</i>", absb);

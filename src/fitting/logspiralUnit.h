@@ -2,6 +2,9 @@
 // Archimedes spiral fitted to the points of two columns taken in row order
 // (fitting/logspiral.h), its parameters, centre, radial misfit and angle
 // swept in the report, and the points with the centre and the spiral drawn.
+// A search that ran to its evaluation limit shows its last best centre,
+// marked "did not converge (stopped after N evaluations)" above the report
+// and as the graph's title.
 #pragma once
 
 #include "fitting/logspiral.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <vector>
 
@@ -203,14 +204,20 @@ Tnlparams rescaled(int model, const Tnlparams &p, int ex, int ey) {
 
 } // namespace
 
-void nonlinpercentiles(std::vector<double> &v, double &lo, double &hi) {
-    // Selection, not a full sort: the 1950th first, then the 50th among the
-    // values below it.
-    auto hiat = v.begin() + 1949;
+void nonlinpercentiles(std::vector<double> &v, double &lo, double &hi, int leftout) {
+    const auto m = static_cast<std::ptrdiff_t>(v.size());
+    const std::ptrdiff_t k = (m + leftout + 1) / 40;
+    if (m == 0 || k - leftout < 1) {
+        lo = hi = nanvalue;
+        return;
+    }
+    // Selection, not a full sort: the upper end first (the (R + 1 - k)-th,
+    // index m + leftout - k), then the lower among the values below it.
+    auto hiat = v.begin() + (m + leftout - k);
     std::nth_element(v.begin(), hiat, v.end());
     hi = *hiat;
-    std::nth_element(v.begin(), v.begin() + 49, hiat);
-    lo = v[49];
+    std::nth_element(v.begin(), v.begin() + (k - leftout - 1), hiat);
+    lo = v[static_cast<std::size_t>(k - leftout - 1)];
 }
 
 const std::array<Tnlmodel, nlmodelcount> &nonlinmodels() { return models; }
@@ -563,6 +570,7 @@ Tnlbootstrap nonlinbootstrap(int model, const Tnldata &plain, bool zero, const T
     // The refits and curves: each replicate on its own, so any number of
     // threads gives the serial result.
     TarrayDD curves(R + 1, nlcurvepoints + 1);
+    r.converged.assign(static_cast<std::size_t>(R) + 1, 1);
     auto refit = [&](int32_t i) {
         Tnlparams &p = reps[static_cast<std::size_t>(i)];
         if (refits) {
@@ -572,7 +580,7 @@ Tnlbootstrap nonlinbootstrap(int model, const Tnldata &plain, bool zero, const T
                 x[j] = data.x[row[j - 1]];
                 y[j] = data.y[row[j - 1]];
             }
-            refine(model, x, y, N, zero, p);
+            r.converged[static_cast<std::size_t>(i)] = refine(model, x, y, N, zero, p).converged() ? 1 : 0;
         }
         for (int k = 1; k <= nlcurvepoints; ++k) {
             const double v = powerunscale(nonlinvalue(model, p, zero, nonlincurvex(data, k)), ey);
@@ -592,12 +600,21 @@ Tnlbootstrap nonlinbootstrap(int model, const Tnldata &plain, bool zero, const T
         r.rb[i] = reps[static_cast<std::size_t>(i)].b;
         r.rc[i] = reps[static_cast<std::size_t>(i)].c;
         r.rd[i] = reps[static_cast<std::size_t>(i)].d;
+        r.unconverged += r.converged[static_cast<std::size_t>(i)] == 0;
     }
-    std::vector<double> v(static_cast<std::size_t>(R));
+    // The last point of a minimisation that did not converge is no estimate:
+    // such replicates are left out, and too many of them leave no interval.
+    if (r.unconverged > nlmaxunconverged)
+        return r;
+    const auto kept = [&r](int i) { return r.converged[static_cast<std::size_t>(i)] != 0; };
+    std::vector<double> v;
+    v.reserve(static_cast<std::size_t>(R));
     auto percentiles = [&](const TarrayE &rep, double &plo, double &phi) {
+        v.clear();
         for (int i = 1; i <= R; ++i)
-            v[static_cast<std::size_t>(i - 1)] = rep[i];
-        nonlinpercentiles(v, plo, phi);
+            if (kept(i))
+                v.push_back(rep[i]);
+        nonlinpercentiles(v, plo, phi, r.unconverged);
     };
     percentiles(r.ra, r.lo.a, r.hi.a);
     percentiles(r.rb, r.lo.b, r.hi.b);
@@ -610,13 +627,15 @@ Tnlbootstrap nonlinbootstrap(int model, const Tnldata &plain, bool zero, const T
     r.confhi = TarrayE(nlcurvepoints + 1);
     for (int k = 1; k <= nlcurvepoints; ++k) {
         bool known = true;
-        for (int i = 1; i <= R; ++i) {
-            v[static_cast<std::size_t>(i - 1)] = curves[i][k];
-            known = known && curves[i][k] != MISSING;
-        }
+        v.clear();
+        for (int i = 1; i <= R; ++i)
+            if (kept(i)) {
+                v.push_back(curves[i][k]);
+                known = known && curves[i][k] != MISSING;
+            }
         // A position where some replicate curve has no value has no band.
         if (known) {
-            nonlinpercentiles(v, r.conflo[k], r.confhi[k]);
+            nonlinpercentiles(v, r.conflo[k], r.confhi[k], r.unconverged);
         } else {
             r.conflo[k] = MISSING;
             r.confhi[k] = MISSING;

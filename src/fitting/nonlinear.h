@@ -123,24 +123,42 @@ double nonlincurvex(const Tnldata &data, int k);
 
 inline constexpr int nlreplicates = 1999;
 inline constexpr int nlmaxattempts = 9999;
+// Replicate fits that did not converge (their minimiser stopped on its
+// budget) are no estimates: they are left out of the intervals and the band,
+// whose ends are then taken outwards (nonlinpercentiles) so that they hold
+// wherever the left-out fits would have ended. At most this many may be left
+// out: fewer than the 50 replicates beyond each end of the interval. More,
+// and the bootstrap fails.
+inline constexpr int nlmaxunconverged = (nlreplicates + 1) / 40 - 1;
 
 struct Tnlbootstrap {
-    bool ok = false;           // false: "Bootstrapping failed" (attempts used up, or stopped)
-    Tnlparams lo, hi;          // the 50th and 1950th sorted replicate values
+    bool ok = false;           // false: "Bootstrapping failed" (attempts used up, stopped, or
+                               // more than nlmaxunconverged fits that did not converge)
+    Tnlparams lo, hi;          // the ends over the converged replicates (nonlinpercentiles)
     Tnlparams low, high;       // the basic intervals 2θ - hi, 2θ - lo
     TarrayE conflo, confhi;    // the band at the 200 curve positions (MISSING: no value)
     TarrayE ra, rb, rc, rd;    // the replicates 1..1999, in draw order
+    std::vector<char> converged; // 1..1999: 1 where the replicate's fit converged
+    int unconverged = 0;       // replicate fits that did not converge, left out
     int attempts = 0;
 };
 // 1999 replicates, each from attempts that draw N rows (hooks.draw(N) + 1)
 // until the start values can be formed; the refits of accepted replicates
 // then run on the thread pool, each independent, so the result is that of
-// the serial order. hooks.goon is called with (i - 1)*100/1999 at every
+// the serial order. The intervals and the band are taken over the replicates
+// whose refit converged (all for models 0 and 1). hooks.goon is called with (i - 1)*100/1999 at every
 // 200th replicate; false stops the run (ok = false). threads: for the
 // refits, 0 for as many as the work and the idle cores allow.
 Tnlbootstrap nonlinbootstrap(int model, const Tnldata &data, bool zero, const Tnlparams &fitted,
                              const Trunhooks &hooks, int threads = 0);
 
-// The 50th and the 1950th of 1999 values in ascending order (v is reordered):
-// the ends of the basic interval 2θ - hi, 2θ - lo and of the percentile band.
-void nonlinpercentiles(std::vector<double> &v, double &lo, double &hi);
+// The ends of the basic interval 2θ - hi, 2θ - lo and of the percentile
+// band from R = v.size() + leftout replicates of which `leftout` are not
+// known (fits that did not converge), v reordered: with k = (R + 1) / 40 (50
+// of 1999, boot.ci's (R + 1) alpha), the 50th and the 1950th of R known
+// values. The k-th of all R lies between the (k - leftout)-th and the k-th
+// of the known ones, the (R + 1 - k)-th between their (R + 1 - k - leftout)-th
+// and (R + 1 - k)-th: lo and hi are the outer ones, the (k - leftout)-th and
+// the (R + 1 - k)-th of v, so the interval holds whatever the unknown values.
+// NaN for both when leftout >= k (no bound) or v is empty.
+void nonlinpercentiles(std::vector<double> &v, double &lo, double &hi, int leftout = 0);

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <string>
+
 #include "fitting/levenberg.h"
 #include "graph/graphcharts.h"
 #include "numlib/fitnumber.h"
@@ -48,6 +50,8 @@ TnonlinearForm::TnonlinearForm(QWidget *owner) : Txyfitframe(owner, nonlinearspe
     sseLabel = label("sseLabel");
     convergenceLabel = label("convergenceLabel");
     convergenceLabel->setWordWrap(true);
+    bootnoteLabel = label("bootnoteLabel");
+    bootnoteLabel->setWordWrap(true);
     aLabel = label("aLabel");
     bLabel = label("bLabel");
     cLabel = label("cLabel");
@@ -67,6 +71,7 @@ TnonlinearForm::TnonlinearForm(QWidget *owner) : Txyfitframe(owner, nonlinearspe
     grid->addWidget(Label6, 5, 0);
     grid->addWidget(sseLabel, 5, 1, 1, 2);
     grid->addWidget(convergenceLabel, 6, 0, 1, 3);
+    grid->addWidget(bootnoteLabel, 7, 0, 1, 3);
     for (QLabel *l : {aconfLabel, bconfLabel, cconfLabel, dconfLabel})
         l->hide();
     auto *header = named(new QLabel("Function"), "Header");
@@ -108,7 +113,7 @@ bool TnonlinearForm::computeresults() {
     model = 0;
     bandshown = false;
     run = {};
-    for (QLabel *l : {aLabel, bLabel, cLabel, dLabel, aicLabel, sseLabel, convergenceLabel})
+    for (QLabel *l : {aLabel, bLabel, cLabel, dLabel, aicLabel, sseLabel, convergenceLabel, bootnoteLabel})
         l->clear();
     for (QLabel *l : {aconfLabel, bconfLabel, cconfLabel, dconfLabel})
         l->hide();
@@ -153,6 +158,7 @@ void TnonlinearForm::fitnow() {
         vals[j]->setVisible(vis[j]);
     }
     bandshown = false;
+    bootnoteLabel->clear();
     if (confCheck->isChecked())
         bootstrap();
     else
@@ -175,12 +181,22 @@ void TnonlinearForm::bootstrap() {
     computing.end();
     QLabel *const labels[4] = {aconfLabel, bconfLabel, cconfLabel, dconfLabel};
     if (!boot.ok) {
-        // No intervals and no band from replicates that were never made.
+        // No intervals and no band from replicates that were never made, or
+        // from too many that are no fits.
         for (QLabel *l : labels)
             l->hide();
-        dialogs().error("Bootstrapping failed");
+        if (boot.unconverged > nlmaxunconverged)
+            dialogs().error("Bootstrapping failed: " + std::to_string(boot.unconverged) + " of the " +
+                            std::to_string(nlreplicates) + " replicate fits did not converge (at most " +
+                            std::to_string(nlmaxunconverged) + " may be left out)");
+        else
+            dialogs().error("Bootstrapping failed");
         return;
     }
+    if (boot.unconverged > 0)
+        bootnoteLabel->setText(QString::fromStdString(
+            std::to_string(boot.unconverged) + " of the " + std::to_string(nlreplicates) +
+            " replicate fits did not converge and are left out of the intervals and the band"));
     bool sb = false, sc = false, sd = false;
     shown(model, zero, sb, sc, sd);
     const bool vis[4] = {true, sb, sc, sd};

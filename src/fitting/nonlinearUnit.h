@@ -4,7 +4,9 @@
 // equation; with "95% confidence" the basic bootstrap intervals of the
 // parameters and a percentile band. A minimisation that did not converge
 // shows its last point marked "did not converge (stopped after N
-// evaluations)" under the parameters and after the equation.
+// evaluations)" under the parameters and after the equation. The intervals
+// and the band leave out the replicate fits that did not converge and say
+// how many; too many of them fail the bootstrap with their count.
 #pragma once
 
 #include "fitting/nonlinear.h"
@@ -38,6 +40,7 @@ class TnonlinearForm : public Txyfitframe {
     QLabel *Label1, *Label2, *Label3, *Label5, *Label4, *Label6;
     QLabel *aLabel, *bLabel, *cLabel, *dLabel, *aicLabel, *sseLabel;
     QLabel *convergenceLabel; // empty unless the minimiser did not converge
+    QLabel *bootnoteLabel;    // how many replicate fits the intervals left out, when any
     QLabel *aconfLabel, *bconfLabel, *cconfLabel, *dconfLabel;
 
   protected:

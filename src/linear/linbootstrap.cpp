@@ -85,7 +85,7 @@ void basicinterval(std::vector<double> &values, double theta, double &low, doubl
 }
 
 Tlinbootstrap linbootstrap(const TarrayE &x, const TarrayE &y, int n, double intercept, double slope,
-                           const Tlinmodoptions &o, const Trunhooks &hooks) {
+                           const Tlinmodoptions &o, const Trunhooks &hooks, double cx, double cy) {
     Tlinbootstrap b;
     b.slopes.reserve(linbootreplicates);
     b.intercepts.reserve(linbootreplicates);
@@ -129,6 +129,8 @@ Tlinbootstrap linbootstrap(const TarrayE &x, const TarrayE &y, int n, double int
         parallelrows(batch, threads, [&](std::int32_t i) {
             const auto j = static_cast<std::size_t>(i - 1);
             good[j] = refit(xb[j], yb[j], n, o, seeds[j], ints[j], slopes[j]) ? 1 : 0;
+            if (good[j] != 0 && !o.zero)
+                ints[j] += cy - slopes[j] * cx;
         });
         for (std::size_t j = 0; j < static_cast<std::size_t>(batch); ++j)
             if (good[j] != 0) {

@@ -47,9 +47,11 @@ struct Tlinbootstrap {
 // The bootstrap of the line (intercept, slope) fitted to x'[1..n], y'[1..n]
 // by o.method with o.zero; o.threads threads (0: as the work is worth and
 // the load leaves idle). Progress is reported after every batch of at most
-// 200 resamples as the share of replicates kept.
+// 200 resamples as the share of replicates kept. x and y may be the data less
+// cx and cy (the fit's shift): each replicate's intercept is then moved back
+// to x = 0 of the data, b' + cy - slope cx, as the fitted intercept is.
 Tlinbootstrap linbootstrap(const TarrayE &x, const TarrayE &y, int n, double intercept, double slope,
-                           const Tlinmodoptions &o, const Trunhooks &hooks);
+                           const Tlinmodoptions &o, const Trunhooks &hooks, double cx = 0.0, double cy = 0.0);
 
 // The basic 95 % interval of 1999 replicates around the estimate theta
 // (see above); values is sorted in place.

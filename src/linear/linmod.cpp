@@ -12,6 +12,7 @@
 #include "numlib/linefit.h"
 #include "numlib/linsolve.h"
 #include "numlib/powerscale.h"
+#include "numlib/powershift.h"
 #include "numlib/specialfunctions.h"
 
 namespace {
@@ -29,8 +30,16 @@ constexpr const char *bootstrapfailed = "Bootstrapping failed";
 
 struct Tline {
     double a = 0.0, b = 0.0, sea = 0.0, seb = 0.0; // slope, intercept, their errors
+    double cov = 0.0; // the covariance of the intercept and slope estimates
     double rho = MISSING;
 };
+
+double meanof(const TarrayE &v, int n) {
+    double s = 0.0;
+    for (int i = 1; i <= n; ++i)
+        s += v[i];
+    return s / n;
+}
 
 double sumsq(const TarrayE &v, int n) {
     double s = 0.0;
@@ -70,6 +79,7 @@ bool olsline(const TarrayE &x, const TarrayE &y, int n, bool zero, Tline &l) {
     double chi2 = 0.0, q = 0.0;
     bool err = false;
     linefit(x, y, n, TarrayE(), 0, l.b, l.a, l.seb, l.sea, chi2, q, zero, err);
+    l.cov = zero || err ? 0.0 : -meanof(x, n) * l.sea * l.sea;
     return !err;
 }
 
@@ -86,6 +96,7 @@ void rmaline(const TarrayE &x, const TarrayE &y, int n, bool zero, double sx, do
         return;
     }
     l.b = vecmean(y) - l.a * meanx;
+    l.cov = -meanx * l.sea * l.sea;
     TarrayE e(n + 1);
     for (int i = 1; i <= n; ++i)
         e[i] = y[i] - l.a * x[i];
@@ -121,6 +132,7 @@ bool maline(const TarrayE &x, const TarrayE &y, int n, bool zero, double meanx, 
     // An exact line (w1 = 0) gives 0, as for least squares.
     l.sea = std::sqrt((l.a * l.a + 1.0) * (l.a * l.a + 1.0) / df / (w2 / w1 + w1 / w2 - 1.0));
     l.seb = zero ? 0.0 : std::sqrt(w1 / n + meanx * meanx * l.sea * l.sea);
+    l.cov = zero ? 0.0 : -meanx * l.sea * l.sea;
     return true;
 }
 
@@ -150,7 +162,7 @@ bool prais(const TarrayE &x, const TarrayE &y, int n, bool zero, Tline &l, std::
             xs[i] = x[i] - rho * x[i - 1];
             ys[i] = y[i] - rho * y[i - 1];
         }
-        if (!praislinreg(xs, ys, n, zero, l.b, l.a, l.seb, l.sea, rho, messages))
+        if (!praislinreg(xs, ys, n, zero, l.b, l.a, l.seb, l.sea, rho, messages, &l.cov))
             return false;
     }
     l.rho = rho;
@@ -162,7 +174,8 @@ bool prais(const TarrayE &x, const TarrayE &y, int n, bool zero, Tline &l, std::
 const std::array<Tlinmethodinfo, linmethodcount> &linmethods() { return methods; }
 
 bool praislinreg(const TarrayE &xs, const TarrayE &ys, int n, bool zero, double &intercept, double &slope,
-                 double &seintercept, double &seslope, double rho, std::vector<std::string> &messages) {
+                 double &seintercept, double &seslope, double rho, std::vector<std::string> &messages,
+                 double *covariance) {
     if (zero) {
         Tline l;
         if (!olsline(xs, ys, n, true, l))
@@ -171,6 +184,8 @@ bool praislinreg(const TarrayE &xs, const TarrayE &ys, int n, bool zero, double 
         slope = l.a;
         seintercept = 0.0;
         seslope = l.sea;
+        if (covariance)
+            *covariance = 0.0;
         return true;
     }
     TarrayE c(n + 1);
@@ -199,6 +214,8 @@ bool praislinreg(const TarrayE &xs, const TarrayE &ys, int n, bool zero, double 
     slope = a;
     seintercept = std::sqrt(xtx[1][1] * sse / (n - 2));
     seslope = std::sqrt(xtx[2][2] * sse / (n - 2));
+    if (covariance)
+        *covariance = xtx[1][2] * sse / (n - 2);
     return true;
 }
 
@@ -257,10 +274,30 @@ Tlinfit oneregressscaled(const TarrayE &x, const TarrayE &y, int n, const Tlinmo
         xw[i] = o.loglog ? std::log10(x[i]) : x[i];
         yw[i] = o.loglog ? std::log10(y[i]) : y[i];
     }
-    f.minx = *std::min_element(xw.data() + 1, xw.data() + n + 1);
-    f.maxx = *std::max_element(xw.data() + 1, xw.data() + n + 1);
-    f.meanx = vecmean(xw);
-    f.meany = vecmean(yw);
+    // The comparison of slopes takes the sums of the working values as they
+    // are, and the window shows them (tablex, tabley): kept for a fit.
+    const double sums[5] = {vecsum(xw), vecsum(yw), sumsq(xw, n), sumsq(yw, n), sumprod(xw, yw, n)};
+    const TarrayE xtable = xw, ytable = yw;
+    // Everything else is formed on the working values less the first pair
+    // (already scaled by oneregress, so no further power of two): means, sums
+    // of squares and residuals of data sharing a large offset (x near 1e9)
+    // keep the digits in which the values differ. A line through the origin
+    // cannot move. Locations are given back in the working units, and the
+    // intercept is moved back to x = 0 below.
+    Tpowershift tx, ty;
+    if (!o.zero) {
+        tx.c = xw[1];
+        ty.c = yw[1];
+        for (int i = 1; i <= n; ++i) {
+            xw[i] = tx.scaled(xw[i]);
+            yw[i] = ty.scaled(yw[i]);
+        }
+    }
+    const double meanx = vecmean(xw), meany = vecmean(yw);
+    f.minx = *std::min_element(xtable.data() + 1, xtable.data() + n + 1);
+    f.maxx = *std::max_element(xtable.data() + 1, xtable.data() + n + 1);
+    f.meanx = tx.location(meanx);
+    f.meany = ty.location(meany);
     const double sx = vecstdev(xw);
     if (sx == 0.0)
         return fail("Zero variance on X");
@@ -268,14 +305,25 @@ Tlinfit oneregressscaled(const TarrayE &x, const TarrayE &y, int n, const Tlinmo
     if (sy == 0.0)
         return fail("Zero variance on Y");
     const double c = veccovariance(xw, yw, n);
-    f.sumx = vecsum(xw);
-    f.sumy = vecsum(yw);
-    f.sumxx = sumsq(xw, n);
-    f.sumyy = sumsq(yw, n);
-    f.sumxy = sumprod(xw, yw, n);
-    f.varx = o.zero ? f.sumxx / (n - 1) : sx * sx;
-    f.vary = o.zero ? f.sumyy / (n - 1) : sy * sy;
-    f.cov = o.zero ? f.sumxy / (n - 1) : c;
+    f.sumx = sums[0];
+    f.sumy = sums[1];
+    f.sumxx = sums[2];
+    f.sumyy = sums[3];
+    f.sumxy = sums[4];
+    // The comparison of slopes weighs pairs by these moments; on degenerate
+    // pairs (an exact line) its iteration turns on their last bits, so they
+    // are formed as that comparison has always had them, by the shared
+    // routines on the working values.
+    if (o.zero) {
+        f.varx = f.sumxx / (n - 1);
+        f.vary = f.sumyy / (n - 1);
+        f.cov = f.sumxy / (n - 1);
+    } else {
+        const double rawsx = vecstdev(xtable), rawsy = vecstdev(ytable);
+        f.varx = rawsx * rawsx;
+        f.vary = rawsy * rawsy;
+        f.cov = veccovariance(xtable, ytable, n);
+    }
 
     // The centred correlation for every method; the constants keep the
     // divisor positive at r = +-1.
@@ -291,10 +339,10 @@ Tlinfit oneregressscaled(const TarrayE &x, const TarrayE &y, int n, const Tlinmo
         fitted = olsline(xw, yw, n, o.zero, l);
         break;
     case Tlinmethod::rma:
-        rmaline(xw, yw, n, o.zero, sx, sy, r, f.meanx, l);
+        rmaline(xw, yw, n, o.zero, sx, sy, r, meanx, l);
         break;
     case Tlinmethod::ma:
-        fitted = maline(xw, yw, n, o.zero, f.meanx, f.meany, l);
+        fitted = maline(xw, yw, n, o.zero, meanx, meany, l);
         break;
     case Tlinmethod::robust: {
         const Tfastltsresult lts = fastlts(xw, yw, n, o.zero, hooks);
@@ -309,10 +357,15 @@ Tlinfit oneregressscaled(const TarrayE &x, const TarrayE &y, int n, const Tlinmo
         fitted = prais(xw, yw, n, o.zero, l, f.messages);
         break;
     }
+    // The line at x = 0 of the working values: b = b' + cy - a cx, with
+    // var b = var b' - 2 cx cov(b', a) + cx^2 var a.
+    const double intercept = l.b + ty.c - l.a * tx.c;
+    const double seintercept =
+        std::sqrt(std::max(0.0, l.seb * l.seb - 2.0 * tx.c * l.cov + tx.c * tx.c * l.sea * l.sea));
     // The bootstrap comes before the failure of the fit is reported, as the
     // window has always shown the two messages in that order.
     if (o.method != Tlinmethod::prais) {
-        const Tlinbootstrap boot = linbootstrap(xw, yw, n, l.b, l.a, o, hooks);
+        const Tlinbootstrap boot = linbootstrap(xw, yw, n, intercept, l.a, o, hooks, tx.c, ty.c);
         if (boot.stopped) {
             f.stopped = true;
             return fail(regressionfailed);
@@ -331,9 +384,12 @@ Tlinfit oneregressscaled(const TarrayE &x, const TarrayE &y, int n, const Tlinmo
         return fail(regressionfailed);
     }
 
+    TarrayE residual(n + 1);
     double sse = 0.0;
-    for (int i = 1; i <= n; ++i)
-        sse += (yw[i] - l.b - l.a * xw[i]) * (yw[i] - l.b - l.a * xw[i]);
+    for (int i = 1; i <= n; ++i) {
+        residual[i] = yw[i] - l.b - l.a * xw[i];
+        sse += residual[i] * residual[i];
+    }
     f.s2 = sse / (o.zero ? n - 1 : n - 2);
     f.s = std::sqrt(f.s2);
     f.sxx = f.sumxx;
@@ -341,9 +397,9 @@ Tlinfit oneregressscaled(const TarrayE &x, const TarrayE &y, int n, const Tlinmo
     f.sx = sx;
 
     f.slope = l.a;
-    f.intercept = l.b;
+    f.intercept = intercept;
     f.seslope = l.sea;
-    f.seintercept = l.seb;
+    f.seintercept = seintercept;
     f.rho = l.rho;
     const int df = (o.zero ? n - 1 : n - 2) - (o.method == Tlinmethod::prais ? 1 : 0);
     if (o.method == Tlinmethod::robust) {
@@ -359,8 +415,9 @@ Tlinfit oneregressscaled(const TarrayE &x, const TarrayE &y, int n, const Tlinmo
     } // no degrees of freedom left (Prais-Winsten on 3 points): no test
 
     f.residuals = residualstats(xw, yw, l.a, l.b, o.zero ? 1 : 2);
-    f.tablex = xw;
-    f.tabley = yw;
+    f.tablex = xtable;
+    f.tabley = ytable;
+    f.tableresidual = residual;
     // The progress shown is the bootstrap's; the permutations only listen
     // for a stop.
     Trunhooks quiet = hooks;
@@ -410,6 +467,7 @@ Tlinfit oneregress(const TarrayE &x, const TarrayE &y, int n, const Tlinmodoptio
     unscale({&f.cov, &f.sumxy}, ex + ey);
     powerscaleby(f.tablex, -ex);
     powerscaleby(f.tabley, -ey);
+    powerscaleby(f.tableresidual, -ey);
     return f;
 }
 

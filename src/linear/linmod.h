@@ -22,7 +22,10 @@
 //   most 10 rounds); the slope test has one degree of freedom less.
 // "Zero intercept" forces every line through the origin (b = 0); "Log-log"
 // fits log10 y on log10 x. r, its t and p are always of the centred
-// correlation. Sums and means are over the working (possibly logged) values.
+// correlation. Sums and means are over the working (possibly logged) values,
+// formed (but for a line through the origin) less the first pair, so that
+// pairs sharing a large offset keep their digits; the intercept, its error
+// and its bootstrap interval are those at x = 0 of the working values.
 #pragma once
 
 #include <array>
@@ -91,6 +94,10 @@ struct Tlinfit {
         double sumx = MISSING, sumy = MISSING, sumxx = MISSING, sumyy = MISSING, sumxy = MISSING;
     } scaled;
     TarrayE tablex, tabley; // the working values, 1..n
+    // Their residuals y - intercept - slope x, 1..n, formed as the fit forms
+    // them (less the first pair), so that they keep their digits where x and
+    // y share a large offset.
+    TarrayE tableresidual;
 };
 
 // Fits the n complete points x[1..n], y[1..n]. Failures, each ending the fit
@@ -111,9 +118,11 @@ Tlinfit oneregress(const TarrayE &x, const TarrayE &y, int n, const Tlinmodoptio
 // intercept is that of the untransformed line. Through the origin, the
 // least-squares line through the origin of the transformed pair. False (with
 // the messages appended) when X'X is singular; the estimates are then not
-// changed.
+// changed. covariance (when given) receives that of the intercept and slope
+// estimates (0 through the origin).
 bool praislinreg(const TarrayE &xs, const TarrayE &ys, int n, bool zero, double &intercept, double &slope,
-                 double &seintercept, double &seslope, double rho, std::vector<std::string> &messages);
+                 double &seintercept, double &seslope, double rho, std::vector<std::string> &messages,
+                 double *covariance = nullptr);
 
 // The permutation p of the covariance of x and y (two-sided): y shuffled
 // P times by Fisher-Yates, each shuffle continuing from the last; a shuffle

@@ -384,7 +384,7 @@ void TlinmodForm::fillgrid() {
             g.setcells(4 * k, j, linmodnum(x));
             g.setcells(4 * k + 1, j, linmodnum(y));
             g.setcells(4 * k + 2, j, linmodnum(fx));
-            g.setcells(4 * k + 3, j, linmodnum(y - fx));
+            g.setcells(4 * k + 3, j, linmodnum(f.tableresidual[j]));
         }
     }
     g.setUpdatesEnabled(true);

@@ -6,8 +6,12 @@
 // Fits y = a + b x by least squares over the indexes 1..ndata at which neither
 // x nor y is MISSING (Numerical Recipes fit, in the centred form
 // t = x - mean(x) that avoids the cancellation of the textbook normal
-// equations). mwt != 0 weights each pair by 1 / sig[i]^2 (sig: standard errors
-// of y); otherwise sig is not read.
+// equations). The sums are formed on x and y divided by the powers of two of
+// their largest magnitudes and less a value from among them (Tpowershift,
+// numlib/powershift.h), so that a line through data sharing a large offset
+// (x near 1e9 or 1e12) keeps the digits in which the data differ, and values
+// near 2^±600 neither overflow nor underflow. mwt != 0 weights each pair by
+// 1 / sig[i]^2 (sig: standard errors of y); otherwise sig is not read.
 // - a, b: intercept and slope; siga, sigb: their standard errors; chi2: sum of
 //   squared residuals (divided by sig^2 when weighted); q: goodness-of-fit
 //   probability Q((k-2)/2, chi2/2) when weighted, 1 when not (the errors are

@@ -149,6 +149,31 @@ TEST_F(LogspiralWindowTest, RefusalsKeepTheEarlierFit) {
     EXPECT_EQ(w->fit.type, Tspiraltype::archimedes);
 }
 
+// Points on a straight line lie on no logarithmic spiral: the search for a
+// centre runs off towards infinity until its evaluation limit stops it. The
+// window shows its last best centre marked as not converged, above the
+// report and as the graph's title; the exact spiral then fitted says
+// nothing of the kind.
+TEST_F(LogspiralWindowTest, ASearchStoppedByItsLimitSaysItDidNotConverge) {
+    Tdialogrecorder rec;
+    table({{"-2", "-1"}, {"-1", "0"}, {"0", "1"}, {"1", "2"}, {"2", "3"}, {"3", "4"}, {"4", "5"}, {"5", "6"}});
+    TlogspiralForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.errors().empty());
+    EXPECT_TRUE(w->fit.limit);
+    const std::string said = "did not converge (stopped after " + std::to_string(w->fit.evaluations) + " evaluations)";
+    EXPECT_GT(w->fit.evaluations, spiralmaxevaluations);
+    const std::string &t = w->stat_HTMLText->text();
+    EXPECT_EQ(t.rfind(said + "<br><b>Scale <i>a</i>:</b>", 0), 0u) << t;
+    EXPECT_EQ(w->plot.grc->title, said);
+
+    spiral();
+    EXPECT_EQ(run(), w);
+    EXPECT_FALSE(w->fit.limit);
+    EXPECT_EQ(w->stat_HTMLText->text().find("did not converge"), std::string::npos);
+    EXPECT_EQ(w->plot.grc->title, "");
+}
+
 TEST_F(LogspiralWindowTest, RefusedFirstSelectionShowsNoWindow) {
     Tdialogrecorder rec;
     table({{"1", "2"}, {"2", "3"}});

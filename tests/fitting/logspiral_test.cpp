@@ -1,6 +1,6 @@
 // The spiral fit: exact spirals recovered, noisy ones against R's
 // Nelder-Mead on the same objective (values from gen_logspiral_reference.R),
-// the start centre's special cases, the evaluation limit and the drawn range.
+// the start centre's special cases, the stop of the search and the drawn range.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -141,15 +141,56 @@ TEST(SpiralFit, HugeAndTinyPointsGiveTheSameSpiral) {
     }
 }
 
-TEST(SpiralFit, ExactShrinkingLogarithmicSpiralEndsAtTheLimit) {
-    // With a minimum of 0 the relative stopping test never holds: the search
-    // runs to its limit and still reports the centre.
-    const Tpoints p = exactspiral(Tspiraltype::logarithmic, 5, -0.15, -2, 4, 30, 0, 3 * pi);
+// At an exact spiral the misfit's minimum is 0 and the vertex values are
+// rounding noise, which agrees to no relative tolerance: the search must end
+// by its absolute floor, well inside its budget, not run to its limit. The
+// floor is in the units of the points brought below 1, so the same points
+// times 2^600 or 2^-600 stop after the same evaluations.
+TEST(SpiralFit, ExactSpiralsConvergeByTheFloorAtAnyScale) {
+    struct Tcase {
+        const char *name;
+        Tspiraltype type;
+        double a, b, xc, yc, t0, t1;
+    } cases[] = {
+        {"logarithmic", Tspiraltype::logarithmic, 2, 0.2, 3, -1, 0, 4 * pi},
+        {"logarithmic, shrinking", Tspiraltype::logarithmic, 5, -0.15, -2, 4, 0, 3 * pi},
+        {"logarithmic, turning clockwise", Tspiraltype::logarithmic, 1.5, 0.1, 0.5, 0.25, 4 * pi, 0},
+        {"Archimedes", Tspiraltype::archimedes, 1, 0.5, 3, -1, 0, 4 * pi},
+        {"Archimedes, shrinking", Tspiraltype::archimedes, 10, -0.6, 1, 2, 0, 4 * pi},
+    };
+    for (const Tcase &c : cases) {
+        const Tpoints p = exactspiral(c.type, c.a, c.b, c.xc, c.yc, 30, c.t0, c.t1);
+        const Tspiralfit plain = spiralfit(p.x, p.y, p.N, c.type);
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(plain.limit);
+        EXPECT_LT(plain.evaluations, spiralmaxevaluations / 5) << plain.evaluations;
+        EXPECT_NEAR(plain.xc, c.xc, 1e-9);
+        EXPECT_NEAR(plain.yc, c.yc, 1e-9);
+        for (int k : {600, -600}) {
+            SCOPED_TRACE(testing::Message() << "times 2^" << k);
+            Tpoints s = p;
+            for (int j = 1; j <= p.N; ++j) {
+                s.x[j] = std::ldexp(p.x[j], k);
+                s.y[j] = std::ldexp(p.y[j], k);
+            }
+            const Tspiralfit f = spiralfit(s.x, s.y, s.N, c.type);
+            EXPECT_FALSE(f.limit);
+            EXPECT_EQ(f.evaluations, plain.evaluations);
+            EXPECT_EQ(std::ldexp(f.xc, -k), plain.xc);
+            EXPECT_EQ(std::ldexp(f.yc, -k), plain.yc);
+        }
+    }
+}
+
+// Points on a straight line lie on no logarithmic spiral: the best centre
+// moves off without end, the misfit falls all the way, and only the limit
+// stops the search, which says so.
+TEST(SpiralFit, PointsOnALineRunTheLogarithmicSearchToItsLimit) {
+    const Tpoints p = points({-2, -1, 0, 1, 2, 3, 4, 5}, {-1, 0, 1, 2, 3, 4, 5, 6});
     const Tspiralfit f = spiralfit(p.x, p.y, p.N, Tspiraltype::logarithmic);
     EXPECT_TRUE(f.limit);
     EXPECT_GT(f.evaluations, spiralmaxevaluations);
-    EXPECT_NEAR(f.xc, -2, 1e-6);
-    EXPECT_NEAR(f.yc, 4, 1e-6);
+    EXPECT_GT(std::hypot(f.xc, f.yc), 1e6);
 }
 
 TEST(SpiralFit, StoppedSearchReportsItsBestVertex) {

@@ -240,4 +240,48 @@ TEST_F(NonlinearWindowTest, AMinimisationThatDidNotConvergeSaysSo) {
     EXPECT_EQ(w->plot.grc->title.find("did not converge"), std::string::npos);
 }
 
+// Rat42 again with "95% confidence": the Hill model's few replicate fits
+// that spend their evaluation budget are left out of the intervals and the
+// band, and the window says how many; the Exponential model's replicates
+// mostly end that way, and the bootstrap fails with their count instead of
+// showing intervals made of points that are no fits.
+TEST_F(NonlinearWindowTest, TheBootstrapLeavesOutReplicateFitsThatDidNotConverge) {
+    Tdialogrecorder rec;
+    setdecimalseparator('.');
+    column(firstdatacol, "x", {"9", "14", "21", "28", "42", "57", "63", "70", "79"});
+    column(firstdatacol + 1, "y",
+           {"8.930", "10.800", "18.590", "22.330", "39.350", "56.110", "61.730", "64.620", "67.080"});
+    selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 8);
+    TnonlinearForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->TMSFMXTableView1->setCurrentRow(nlmodel_hill);
+    setrandseed(6);
+    w->confCheck->setChecked(true);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    const std::string note = w->bootnoteLabel->text().toStdString();
+    const std::string tail = " of the 1999 replicate fits did not converge and are left out of the intervals and the band";
+    ASSERT_GT(note.size(), tail.size()) << note;
+    EXPECT_EQ(note.substr(note.size() - tail.size()), tail) << note;
+    EXPECT_EQ(note.substr(0, note.size() - tail.size()), std::to_string(w->boot.unconverged));
+    EXPECT_GT(w->boot.unconverged, 0);
+    EXPECT_TRUE(w->aconfLabel->isVisibleTo(w));
+    EXPECT_EQ(polylines(*w->plot.grc), 3);
+
+    w->TMSFMXTableView1->setCurrentRow(nlmodel_exponential);
+    ASSERT_EQ(rec.errors().size(), 1u);
+    EXPECT_EQ(rec.lasttext(), "Bootstrapping failed: " + std::to_string(w->boot.unconverged) +
+                                  " of the 1999 replicate fits did not converge (at most 49 may be left out)");
+    EXPECT_GT(w->boot.unconverged, 49);
+    for (QLabel *l : {w->aconfLabel, w->bconfLabel, w->cconfLabel, w->dconfLabel})
+        EXPECT_FALSE(l->isVisibleTo(w)) << l->objectName().toStdString();
+    EXPECT_TRUE(w->bootnoteLabel->text().isEmpty());
+    EXPECT_EQ(polylines(*w->plot.grc), 1);
+
+    // Linear fits have no minimiser: nothing is left out, nothing said.
+    w->TMSFMXTableView1->setCurrentRow(nlmodel_linear);
+    EXPECT_EQ(rec.errors().size(), 1u);
+    EXPECT_TRUE(w->bootnoteLabel->text().isEmpty());
+    EXPECT_TRUE(w->aconfLabel->isVisibleTo(w));
+}
+
 } // namespace

@@ -377,6 +377,78 @@ TEST(NonlinearBootstrap, BasicIntervalAsBootCi) {
     EXPECT_NEAR(2 * 2.0 - lo, 3.7217693872540609, 1e-12);
 }
 
+// The ends over the replicates kept when some are left out: of R = 1999
+// the 50th and the 1950th (boot.ci's (R + 1) alpha); with U unknown, the
+// outer bounds of where those order statistics of all R can lie, the
+// (50 - U)-th and the 1950th of the 1999 - U known values (values 1..m
+// stand for their own ranks); none once U reaches 50. Checked beside by
+// brute force: the known values with U unknown ones put all below or all
+// above them give the 50th and 1950th within these bounds.
+TEST(NonlinearBootstrap, EndsOverTheKeptReplicatesHoldWhateverTheLeftOutOnes) {
+    const struct {
+        int leftout;
+        double lo, hi;
+    } cases[] = {{0, 50, 1950}, {1, 49, 1950}, {34, 16, 1950}, {49, 1, 1950}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.leftout);
+        const int m = nlreplicates - c.leftout;
+        std::vector<double> v;
+        for (int i = m; i >= 1; --i)
+            v.push_back(i);
+        double lo = 0, hi = 0;
+        nonlinpercentiles(v, lo, hi, c.leftout);
+        EXPECT_EQ(lo, c.lo);
+        EXPECT_EQ(hi, c.hi);
+        for (double unknown : {-1e9, 1e9}) {
+            std::vector<double> all(v);
+            all.insert(all.end(), static_cast<std::size_t>(c.leftout), unknown);
+            std::sort(all.begin(), all.end());
+            EXPECT_GE(all[49], lo);
+            EXPECT_LE(all[1949], hi);
+        }
+    }
+    std::vector<double> v(static_cast<std::size_t>(nlreplicates - 50), 1.0);
+    double lo = 0, hi = 0;
+    nonlinpercentiles(v, lo, hi, 50);
+    EXPECT_TRUE(std::isnan(lo) && std::isnan(hi));
+}
+
+// NIST StRD Rat42 (9 points of a sigmoid growth curve). The Exponential
+// model cannot follow it: most of its replicate fits spend their evaluation
+// budget, and their last points must not make an interval. The Hill model
+// fits most resamples: the few replicates whose minimiser stopped on its
+// budget are left out, counted, and the intervals are the basic intervals
+// of the others.
+TEST(NonlinearBootstrap, ReplicatesThatDidNotConvergeAreLeftOut) {
+    const Tnldata d = makedata({9, 14, 21, 28, 42, 57, 63, 70, 79},
+                               {8.930, 10.800, 18.590, 22.330, 39.350, 56.110, 61.730, 64.620, 67.080});
+    Trunhooks hooks;
+    Tnlparams fit;
+    ASSERT_EQ(nonlinfit(nlmodel_exponential, d, false, fit), nlfit_ok);
+    hooks.randomindex = Tcounter{};
+    const Tnlbootstrap e = nonlinbootstrap(nlmodel_exponential, d, false, fit, hooks);
+    EXPECT_FALSE(e.ok);
+    EXPECT_GT(e.unconverged, nlmaxunconverged);
+
+    ASSERT_EQ(nonlinfit(nlmodel_hill, d, false, fit), nlfit_ok);
+    hooks.randomindex = Tcounter{};
+    const Tnlbootstrap h = nonlinbootstrap(nlmodel_hill, d, false, fit, hooks);
+    ASSERT_TRUE(h.ok);
+    EXPECT_GT(h.unconverged, 0);
+    EXPECT_LE(h.unconverged, nlmaxunconverged);
+    ASSERT_EQ(h.converged.size(), static_cast<std::size_t>(nlreplicates) + 1);
+    std::vector<double> a, all;
+    for (int i = 1; i <= nlreplicates; ++i) {
+        all.push_back(h.ra[i]);
+        if (h.converged[static_cast<std::size_t>(i)])
+            a.push_back(h.ra[i]);
+    }
+    EXPECT_EQ(static_cast<int>(a.size()), nlreplicates - h.unconverged);
+    std::sort(a.begin(), a.end());
+    EXPECT_EQ(h.low.a, 2 * fit.a - a[1949]);
+    EXPECT_EQ(h.high.a, 2 * fit.a - a[static_cast<std::size_t>(49 - h.unconverged)]);
+}
+
 // The refits on the thread pool give the serial result.
 TEST(NonlinearBootstrap, ParallelEqualsSerial) {
     const Tnlcase &c = kCases[7]; // Hill

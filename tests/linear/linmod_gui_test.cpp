@@ -30,6 +30,7 @@
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"
 #include "support/screenshot.h"
+#include "support/testlocale.h"
 
 namespace {
 
@@ -240,6 +241,51 @@ TEST_F(LinmodWindowTest, SeveralPairsGoOnPastAFailingOneAndRefusedSelectionsKeep
         EXPECT_EQ(w->stat_HTMLText->text(), before);
         EXPECT_EQ(w->pairCombo->count(), 3);
         ASSERT_EQ(w->pairs.size(), 3u);
+    }
+}
+
+// Pairs near 1e12 (multiples of 1/8, exact as doubles there) have the
+// residuals of the same pairs less 1e12: the residual table lists them to
+// their five digits, not the rounding of 1e12-sized fitted values (about
+// 2e-4, which the subtraction y - fitted would leave). Residuals of the
+// plain pairs by exact rational arithmetic (Python's fractions, the
+// least-squares line of y on x), rounded to 5 significant digits.
+TEST_F(LinmodWindowTest, PairsSharingALargeOffsetKeepTheirResiduals) {
+    const std::vector<std::string> x = {"1000000000001", "1000000000002.5", "1000000000003.125", "1000000000004.75",
+        "1000000000006", "1000000000007.25", "1000000000008.125", "1000000000009.375", "1000000000010.25",
+        "1000000000011.75", "1000000000012.5", "1000000000013.875"};
+    const std::vector<std::string> y = {"1000000000002.875", "1000000000005.125", "1000000000006.75",
+        "1000000000009.75", "1000000000012.875", "1000000000014.25", "1000000000015.125", "1000000000019.75",
+        "1000000000020.25", "1000000000024.875", "1000000000025.25", "1000000000029.625"};
+    const std::pair<int, const char *> residuals[] = {{1, "0.71961"}, {2, "-0.099852"}, {7, "-1.6103"},
+                                                      {12, "1.1234"}};
+    for (const char *locale : testlocales) {
+        Testlocale guard(locale);
+        SCOPED_TRACE(locale);
+        const char point = decimalseparator();
+        auto local = [point](std::string s) {
+            std::replace(s.begin(), s.end(), '.', point);
+            return s;
+        };
+        std::vector<std::string> xs, ys;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            xs.push_back(local(x[i]));
+            ys.push_back(local(y[i]));
+        }
+        std::vector<const char *> xc, yc;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            xc.push_back(xs[i].c_str());
+            yc.push_back(ys[i].c_str());
+        }
+        Tdialogrecorder rec;
+        columns({{"x", xc}, {"y", yc}}, 12);
+        TlinmodForm *w = runandwait();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+        const Tresultgrid &g = *w->TMSFMXGrid1;
+        EXPECT_EQ(g.cells(3, 0), "Residual");
+        for (const auto &[row, want] : residuals)
+            EXPECT_EQ(g.cells(3, row), local(want)) << "row " << row;
     }
 }
 
