@@ -20,16 +20,20 @@
 
 namespace {
 
-// Eight sequences (A 1, T 2, C 3, G 4), rows named r1 .. r8: r2 differs
-// from every other row by four transitions and one transversion in eight
-// sites (P 1/2, Q 1/8, so 1 - 2P - Q < 0: no Kimura distance, as ape's
-// dist.dna(model = "K80") gives none); the others are one sequence. The
-// first such pair, in every matrix that holds r2, is r1 and r2. Factor A
-// a a a a b b b b, factor B x x y y x x y y.
+// Eight sequences (A 1, T 2, C 3, G 4) of eight sites, rows named r1 ..
+// r8: r6 differs from r1 (and the rows like it) by four transitions and one
+// transversion (P 1/2, Q 1/8, so 1 - 2P - Q < 0: no Kimura distance, as
+// ape's dist.dna(model = "K80") gives none); r3 differs from r1 by one
+// transversion only. The first such pair of the whole selection is r1 and
+// r6; of the rows of level x of factor B (r1 r2 r5 r6) it is their first
+// and fourth rows, r1 and r6; of the second Mantel block (r5 .. r8) its
+// first and second, r5 and r6. Factor A a a a a b b b b, factor B x x y y
+// x x y y.
 Tmyarray undefinedpairsequences() {
     const std::vector<double> same{1, 1, 1, 1, 3, 3, 2, 2}, saturated{4, 4, 4, 4, 3, 3, 2, 1};
     std::vector<std::vector<double>> rows(8, same);
-    rows[1] = saturated;
+    rows[2][7] = 1;
+    rows[5] = saturated;
     return selection(rows, {1, 1, 1, 1, 2, 2, 2, 2}, 2, {1, 1, 2, 2, 1, 1, 2, 2}, 2);
 }
 
@@ -47,33 +51,34 @@ TEST(UndefinedPair, IsNamedByTheRowsNamesInEveryComputation) {
     ASSERT_GE(undefinedpairmeasure(), 0);
     const struct {
         const char *name;
+        const char *pair;
         std::function<void(const Tmyarray &)> run;
     } cases[] = {
-        {"one-way ANOSIM", [&](const Tmyarray &a) {
+        {"one-way ANOSIM", "r1 and r6", [&](const Tmyarray &a) {
              Tanosimoptions o;
              o.index = kimura;
              o.permutations = 0;
              EXPECT_EQ(anosimcompute(a, o, {}).status, Tanosimstatus::distancefailed);
          }},
-        {"one-way PERMANOVA", [&](const Tmyarray &a) {
+        {"one-way PERMANOVA", "r1 and r6", [&](const Tmyarray &a) {
              Tpermanovaoptions o;
              o.index = kimura;
              o.permutations = 0;
              EXPECT_EQ(permanovacompute(a, o, {}).status, Tpermanovastatus::distancefailed);
          }},
-        {"two-way PERMANOVA", [&](const Tmyarray &a) {
+        {"two-way PERMANOVA", "r1 and r6", [&](const Tmyarray &a) {
              Ttwowayoptions o;
              o.index = kimura;
              o.permutations = 0;
              EXPECT_EQ(twowaypermanova(a, o, {}).status, Ttwowaystatus::distancefailed);
          }},
-        {"two-way ANOSIM, the levels' rows", [&](const Tmyarray &a) {
+        {"two-way ANOSIM, the levels' rows", "r1 and r6", [&](const Tmyarray &a) {
              Ttwowayanosimoptions o;
              o.index = kimura;
              o.permutations = 0;
              EXPECT_NE(twowayprepare(a, o).status, Ttwowayanosimstatus::ok);
          }},
-        {"Mantel, the blocks' rows", [&](const Tmyarray &a) {
+        {"Mantel, the blocks' rows", "r5 and r6", [&](const Tmyarray &a) {
              Tmyarray one = a; // blocks by factor A alone
              one.numgroups = 1;
              Tmantelblocks blocks;
@@ -84,7 +89,7 @@ TEST(UndefinedPair, IsNamedByTheRowsNamesInEveryComputation) {
              o.permutations = 0;
              EXPECT_EQ(mantelstatistic(blocks, o).status, Tmantelstatus::distancefailed);
          }},
-        {"NMDS", [&](const Tmyarray &a) {
+        {"NMDS", "r1 and r6", [&](const Tmyarray &a) {
              Tnmdsoptions o;
              o.measure = kimura;
              o.threads = 1;
@@ -96,8 +101,8 @@ TEST(UndefinedPair, IsNamedByTheRowsNamesInEveryComputation) {
         SCOPED_TRACE(c.name);
         Tdialogrecorder rec;
         c.run(a);
-        EXPECT_EQ(rec.errors(),
-                  std::vector<std::string>{"Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows r1 and r2"});
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{
+                                    std::string("Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows ") + c.pair});
     }
 }
 
