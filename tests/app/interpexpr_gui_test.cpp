@@ -157,7 +157,8 @@ TEST_F(TransformWindowsTest, ExpressionWritesNoNumberOverText) {
                                                  : " and " + std::to_string(c.others) + " other cells hold text";
         const int firstrow = std::string(c.first) == "C" ? 4 : 3;
         EXPECT_EQ(rec.lasttext(), std::string("Nothing was written: the cell \"") + c.first + "\" in row " +
-                                      form->sheet.cell(namecol, firstrow) + " column " + form->sheet.cell(4, colnamerow) +
+                                      form->sheet.cell(namecol, firstrow) + " column " +
+                                      form->sheet.cell(4, colnamerow) +
                                       others +
                                       ", which a command never replaces by a number (a single letter A, C, G, T or "
                                       "U is read as a number only as the input of an analysis). Leave the text "

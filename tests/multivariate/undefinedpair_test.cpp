@@ -101,8 +101,8 @@ TEST(UndefinedPair, IsNamedByTheRowsNamesInEveryComputation) {
         SCOPED_TRACE(c.name);
         Tdialogrecorder rec;
         c.run(a);
-        EXPECT_EQ(rec.errors(), std::vector<std::string>{
-                                    std::string("Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows ") + c.pair});
+        const std::string expected = std::string("Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows ") + c.pair;
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{expected});
     }
 }
 
