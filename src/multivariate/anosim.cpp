@@ -7,6 +7,7 @@
 #include "anova/anovatests.h"
 #include "shared/permutationtest.h"
 #include "numlib/distanceindex.h"
+#include "numlib/distances.h"
 #include "numlib/matrixutil.h"
 #include "sheet/sheet.h"
 
@@ -110,6 +111,7 @@ bool anosimstatistic(const Tmyarray &a, const Tanosimoptions &o, Tanosimresult &
     r.seqbonfsig.assign(static_cast<std::size_t>(ng) + 1, std::vector<bool>(static_cast<std::size_t>(ng) + 1, false));
 
     Tmixedargs mixed = mixedargs(a, o.chooser);
+    const Tpairrownames pairnames(a.rownames); // an undefined pair by the rows' names
     if (!indexdistances(a.arr, M, a.numcolumns, o.index, mixed, r.cmat)) {
         r.status = Tanosimstatus::distancefailed;
         return false;

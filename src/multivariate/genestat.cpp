@@ -15,16 +15,16 @@ bool genestatcheck(const Tmyarray &data) {
     return true;
 }
 
-Tgenestatresult genestatcompute(const TarrayDD &x, int M, int N) {
+Tgenestatresult genestatcompute(const TarrayDD &x, int M, int N, long long gapcells) {
     Tgenestatresult r;
     r.length = N;
-    double count[5] = {0, 0, 0, 0, 0}; // gaps, then codes 1..4
+    // The gaps come counted: a missing cell may be a gap or an unknown base,
+    // and only the sheet's text told them apart.
+    double count[5] = {static_cast<double>(gapcells), 0, 0, 0, 0}; // gaps, then codes 1..4
     for (int i = 1; i <= M; ++i)
         for (int s = 1; s <= N; ++s) {
             const double v = x[i][s];
-            if (v == MISSING)
-                count[0] += 1;
-            else if (v == 1 || v == 2 || v == 3 || v == 4)
+            if (v == 1 || v == 2 || v == 3 || v == 4)
                 count[static_cast<int>(v)] += 1;
         }
     r.gap = count[0] / M;

@@ -1,12 +1,13 @@
 // Summary statistics of aligned nucleotide sequences: one sequence per row,
-// one site per column, the codes A 1, T or U 2, C 3, G 4, a missing cell a
-// gap.
+// one site per column, the codes A 1, T or U 2, C 3, G 4, a gap or an
+// unknown base a missing cell.
 //
-// - Composition: the gaps and each code counted per sequence and averaged.
-// - Polymorphic sites: sites whose known bases are not all the same. A
-//   missing base ('n', '?', '-' and empty cells all arrive as missing) is no
-//   state, here as in the pairs below, so one rule holds through the table
-//   (and the table's last row says it).
+// - Composition: the gaps (the cells that held "-", counted by the
+//   extraction) and each code counted per sequence and averaged. An unknown
+//   base ('N', '?' or an empty cell) is no gap: it is in no count.
+// - Polymorphic sites: sites whose known bases are not all the same. A gap
+//   or an unknown base is no state, here as in the pairs below, so one rule
+//   holds through the table (and the table's last row says it).
 // - For every pair of sequences, over the k sites known in both: p the
 //   proportion of differing sites, P of transitions (A-G, T-C), Q of the
 //   other differences, and the Jukes-Cantor distance -3/4 ln(1 - 4p/3)
@@ -32,5 +33,6 @@ struct Tgenestatresult {
 // Fewer than 2 sequences: "At least two rows required", false.
 bool genestatcheck(const Tmyarray &data);
 
-// The statistics of the M sequences of N sites in x.
-Tgenestatresult genestatcompute(const TarrayDD &x, int M, int N);
+// The statistics of the M sequences of N sites in x, of whose missing cells
+// `gapcells` were gaps (Tmyarray::gapcells).
+Tgenestatresult genestatcompute(const TarrayDD &x, int M, int N, long long gapcells);

@@ -26,7 +26,7 @@ TgenestatForm::~TgenestatForm() = default;
 bool TgenestatForm::checkselection() { return genestatcheck(*arr); }
 
 bool TgenestatForm::computeresults() {
-    const Tgenestatresult r = genestatcompute(arr->arr, arr->numrows, arr->numcolumns);
+    const Tgenestatresult r = genestatcompute(arr->arr, arr->numrows, arr->numcolumns, arr->gapcells);
     auto value = [](bool defined, double v) { return defined ? resulttext(v, 4) : std::string("Undefined"); };
     const std::pair<const char *, std::string> rows[] = {
         {"Total length", std::to_string(r.length)},

@@ -43,6 +43,8 @@ std::string mantelblocks(const Tmyarray &a, Tmantelblocks &blocks) {
         for (int32_t i = 1; i <= n; ++i)
             for (int32_t j = 1; j <= m; ++j)
                 b.data[k][i][j] = a.arr[first + i - 1][j];
+        for (int32_t i = 1; i <= n; ++i)
+            b.names[k].push_back(nameat(a.rownames, first + i - 1));
     }
     blocks = std::move(b);
     return {};
@@ -146,6 +148,8 @@ Tmantelresult mantelstatistic(const Tmantelblocks &blocks, const Tmanteloptions 
         int32_t error = 0;
         // "Mixed" asks once; a second block with it reuses the answer.
         mixed.reuse = asked;
+        // An undefined pair is named by the sheet's names of the block's rows.
+        const Tpairrownames pairnames(blocks.names[k]);
         bool computed = false;
         if (m > 0 && k == 0) {
             computemeasure(o.measure[k], false, blocks.data[k], r.c1, blocks.n, m, error, false, &mixed);

@@ -41,6 +41,7 @@ struct Tmantelblocks {
     TarrayDD data[3];  // n x columns[k], 1-based
     int32_t columns[3] = {0, 0, 0};
     std::vector<std::string> datatypes; // of the selected columns, for "Mixed"
+    std::vector<std::string> names[3];  // the sheet's names of each block's rows
 };
 
 // Checks a selection and cuts it into blocks; on a refusal returns the

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "anova/anovatests.h"
+#include "numlib/distances.h"
 #include "shared/permutationtest.h"
 #include "numlib/powerscale.h"
 
@@ -196,6 +197,7 @@ bool permanovawhole(const Tmyarray &a, const Tpermanovaoptions &o, Tpermanovares
     r.pairs.reset(r.pg);
     Tmixedargs mixed = mixedargs(a, o.chooser);
     Ttriangle d;
+    const Tpairrownames pairnames(a.rownames); // an undefined pair by the rows' names
     if (!indexdistances(a.arr, r.M, a.numcolumns, o.index, mixed, d)) {
         r.status = Tpermanovastatus::distancefailed;
         return false;
@@ -356,6 +358,7 @@ Ttwowayresult twowaypermanova(const Tmyarray &arr, const Ttwowayoptions &o, cons
     t.permutations = o.permutations;
     Tmixedargs mixed = mixedargs(arr, o.chooser);
     Ttriangle d;
+    const Tpairrownames pairnames(arr.rownames); // an undefined pair by the rows' names
     if (!indexdistances(arr.arr, M, arr.numcolumns, o.index, mixed, d)) {
         t.status = Ttwowaystatus::distancefailed;
         return t;

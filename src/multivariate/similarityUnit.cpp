@@ -82,6 +82,8 @@ void TsimilarityForm::recompute() {
         auto matrix = std::make_shared<Tshownmatrix>();
         matrix->names = arr->rownames;
         int32_t error = 0;
+        // An undefined pair is named by the rows' names, as the sheet shows them.
+        const Tpairrownames pairnames(arr->rownames);
         matrix->packed = computemeasuretriangle(index, measure.showsimilarity, arr->arr, matrix->triangle,
                                                 matrix->square, M, N, error, false, &mixed);
         matrix->failed = error != 0 || (matrix->packed ? matrix->triangle.size() < M : matrix->square.length() <= M);

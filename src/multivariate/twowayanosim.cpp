@@ -7,7 +7,9 @@
 #include "multivariate/anosim.h"
 #include "multivariate/groupdistances.h"
 #include "shared/permutationtest.h"
+#include "sheet/extraction.h"
 #include "numlib/distanceindex.h"
+#include "numlib/distances.h"
 #include "numlib/matrixutil.h"
 
 namespace {
@@ -46,6 +48,12 @@ Ttwowayrun startrun(const Tmyarray &a, const Ttwowayanosimoptions &o) {
 bool rankeddistances(const Tmyarray &a, const std::vector<int32_t> &rows, Ttwowayrun &r, Ttwowaylevel &level) {
     level.n = static_cast<int32_t>(rows.size());
     level.columns = rowsubset(a, rows, r.index, level.data);
+    // An undefined pair is named by the sheet's names of these rows.
+    std::vector<std::string> names;
+    names.reserve(rows.size());
+    for (const int32_t row : rows)
+        names.push_back(nameat(a.rownames, row));
+    const Tpairrownames pairnames(names);
     if (!indexdistances(level.data, level.n, level.columns, r.index, r.mixed, level.ranked))
         return false;
     r.mixed.reuse = true;

@@ -8,6 +8,7 @@
 
 #include "numlib/descriptive.h"
 #include "numlib/distanceindex.h"
+#include "numlib/distances.h"
 #include "numlib/powerscale.h"
 #include "numlib/matrixutil.h"
 #include "numlib/parallel.h"
@@ -98,6 +99,8 @@ Tnmdsresult2 nmdscompute(const Tmyarray &data, const Tnmdsoptions &options, cons
     mixed.chooser = options.chooser;
     TarrayDD carr(N + 1, N + 1);
     int32_t error = 0;
+    // An undefined pair is named by the rows' names, as the sheet shows them.
+    const Tpairrownames pairnames(data.rownames);
     distanceindex(options.measure, x, carr, N, m, error, &mixed);
     if (error > 0) {
         r.status = Tnmdsstatus::failed;

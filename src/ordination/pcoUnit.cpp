@@ -116,7 +116,25 @@ bool TpcoForm::computeresults() {
 }
 
 void TpcoForm::recompute() {
-    runwhole([this] { runcomputation(); });
+    runwhole([this] {
+        if (processing || !arr)
+            return;
+        // A refused Recompute leaves no figure of the earlier measure or
+        // exponent beside the new choice: the window shows none.
+        if (runcomputation() != Tpcostatus::ok)
+            clearresults();
+    });
+}
+
+void TpcoForm::clearresults() {
+    result = Tpcoresult(); // no result: the scores and the plot draw nothing
+    for (Tresultgrid *g : {summaryGrid, TMSFMXGrid1}) {
+        g->clearcells();
+        g->setrowcount(0);
+    }
+    pc1Combo->clear();
+    pc2Combo->clear();
+    plot1.blank();
 }
 
 Tpcostatus TpcoForm::runcomputation() {

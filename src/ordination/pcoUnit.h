@@ -23,8 +23,9 @@ class TpcoForm : public Tanalysisframe {
     ~TpcoForm() override;
 
     // The whole computation from the kept selection with the current measure
-    // and exponent, then the tables and the plot; a failure changes nothing
-    // on show.
+    // and exponent, then the tables and the plot. A refused one (its message
+    // shown) empties the tables, the axis lists and the plot, so that no
+    // figure of the earlier measure stays beside the new choice.
     void recompute();
     void fillscores();
     void columnsplot();
@@ -57,6 +58,7 @@ class TpcoForm : public Tanalysisframe {
 
   private:
     Tpcostatus runcomputation();
+    void clearresults();
     void fillsummarytable();
     void fillaxislists();
     bool hasresult() const { return result.status == Tpcostatus::ok; }

@@ -15,6 +15,7 @@
 #include "graph/graphlines.h"
 #include "graph/graphscale.h"
 #include "graph/graphtexts.h"
+#include "numlib/distances.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/widgets.h"
@@ -118,6 +119,7 @@ bool TnetworkForm::compute(const Tmyarray &data, double cut) {
     Tmixedargs mixed;
     mixed.datatypes = data.datatypes;
     mixed.chooser = &chooser;
+    const Tpairrownames pairnames(data.rownames); // an undefined pair by the rows' names
     bool ok = networksimilarity(corrCombo->currentIndex(), work, m, n, sim, &mixed);
     std::vector<double> x, y;
     if (ok) {

@@ -614,9 +614,10 @@ double neighbourvalue(const Tcolumns &cols, int index, int row) {
     return c.vec[k];
 }
 
-// A cell read by "%NAME": "?" or empty is missing; anything else must be a
-// number, written with either decimal separator, and not one that reads two
-// ways ("2.000" where '.' groups thousands).
+// A cell read by "%NAME": "?", a sequence's gap "-" or empty is missing, as
+// the selections read them; anything else must be a number, written with
+// either decimal separator, and not one that reads two ways ("2.000" where
+// '.' groups thousands).
 bool cellnumber(const std::string &text, double &value) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string::npos) {
@@ -625,7 +626,7 @@ bool cellnumber(const std::string &text, double &value) {
     }
     const auto last = text.find_last_not_of(" \t");
     const std::string_view t(text.data() + first, last - first + 1);
-    if (t == "?") {
+    if (t == "?" || t == "-") {
         value = MISSING;
         return true;
     }

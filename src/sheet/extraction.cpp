@@ -175,10 +175,11 @@ void normalisecell(std::string &s) {
     std::replace(s.begin(), s.end(), other, sep);
 }
 
-// A cell text as a number: MISSING for "?" and empty texts, false for a text
-// that is no number. `text` receives the normalised text; `letter` is set
-// when the text was a nucleotide letter read as its number.
-bool cellvalue(const std::string &raw, std::string &text, double &v, bool &letter) {
+// A cell text as a number: MISSING for "?", "-" and empty texts, false for a
+// text that is no number. `text` receives the normalised text; `letter` is
+// set when the text was a nucleotide letter read as its number, `gap` when it
+// was the gap "-" of an aligned sequence.
+bool cellvalue(const std::string &raw, std::string &text, double &v, bool &letter, bool &gap) {
     // A cell that already reads as a number needs no normalising: the strict
     // parse takes either separator and either exponent letter, and rejects
     // the blanks, letters and "?" that changecommas deals with. This skips a
@@ -195,12 +196,19 @@ bool cellvalue(const std::string &raw, std::string &text, double &v, bool &lette
         v = MISSING;
         return true;
     }
+    // A gap holds no base, as a missing one does, so every analysis passes
+    // over it; only the sequence statistics count the gaps apart.
+    if (text == "-") {
+        gap = true;
+        v = MISSING;
+        return true;
+    }
     return trystrtouserfloat(text, v);
 }
 
 // cellvalue for cell i of a column's cells: a number cell gives its double
 // without parsing, an empty one (or one below the stored cells) MISSING.
-bool cellvalueat(const Tcelltexts &cells, std::size_t i, std::string &text, double &v, bool &letter) {
+bool cellvalueat(const Tcelltexts &cells, std::size_t i, std::string &text, double &v, bool &letter, bool &gap) {
     if (i >= cells.size() || cells.isempty(i)) {
         v = MISSING;
         return true;
@@ -209,7 +217,7 @@ bool cellvalueat(const Tcelltexts &cells, std::size_t i, std::string &text, doub
         v = cells.number(i);
         return true;
     }
-    return cellvalue(cells.text(i), text, v, letter);
+    return cellvalue(cells.text(i), text, v, letter, gap);
 }
 
 // The numbers of a column's cells into col.vec (from 1) and their count into
@@ -229,11 +237,11 @@ bool readnumbers(const Tsheet &sheet, Tcolumn &col, bool silent, bool &letters) 
     parallelrows(blocks, threadsfor(50.0 * nall), [&](int b) {
         std::string text;
         int count = 0, bad = 0;
-        bool read = false;
+        bool read = false, gap = false;
         const Tcelltexts &cells = sheet.columncells(col.colnum);
         for (int k = (b - 1) * blockrows + 1, k1 = std::min(nall, b * blockrows); k <= k1; ++k) {
             double v = MISSING;
-            if (!cellvalueat(cells, static_cast<std::size_t>(col.firstrow + k - 1), text, v, read)) {
+            if (!cellvalueat(cells, static_cast<std::size_t>(col.firstrow + k - 1), text, v, read, gap)) {
                 if (!silent) {
                     bad = k;
                     break;
@@ -347,8 +355,8 @@ std::string cellrefusal(const std::string &cell, const std::string &rowname, con
 
 bool readcellnumber(const std::string &raw, double &v) {
     std::string text;
-    bool letter = false;
-    return cellvalue(raw, text, v, letter);
+    bool letter = false, gap = false;
+    return cellvalue(raw, text, v, letter, gap);
 }
 
 bool getcolumnnumbers(const Tsheet &sheet, int col, std::vector<double> &values) {
@@ -363,10 +371,10 @@ bool getcolumnnumbers(const Tsheet &sheet, int col, std::vector<double> &values)
         return true;
     std::vector<double> read(n - static_cast<std::size_t>(firstdatarow));
     std::string text;
-    bool letter = false;
+    bool letter = false, gap = false;
     for (std::size_t i = firstdatarow; i < n; ++i) {
         double v = MISSING;
-        if (!cellvalueat(cells, i, text, v, letter)) {
+        if (!cellvalueat(cells, i, text, v, letter, gap)) {
             const int r = static_cast<int>(i);
             dialogs().error(cellrefusal(sheet.cell(col, r), sheet.cell(namecol, r), sheet.cell(col, colnamerow)));
             return false;
@@ -384,8 +392,9 @@ void Ttextcells::check(const Tsheet &sheet, int col, int row) {
         return;
     std::string text;
     double v = 0;
-    bool letter = false;
-    if (cellvalue(cells.text(i), text, v, letter) && !letter)
+    bool letter = false, gap = false;
+    // A sequence's gap "-" is the sequence's text, as its letters are.
+    if (cellvalue(cells.text(i), text, v, letter, gap) && !letter && !gap)
         return;
     if (count_++ == 0) {
         col_ = col;
@@ -504,9 +513,11 @@ bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty, Tarrayparts
     };
     std::vector<int> badrow(static_cast<std::size_t>(blocks) * static_cast<std::size_t>(numcolumns + 1), 0);
     std::vector<char> anynumber(badrow.size(), 0), anyletter(badrow.size(), 0);
+    std::vector<long long> gapsof(static_cast<std::size_t>(blocks), 0);
     parallelrows(blocks, threadsfor(50.0 * numrows * numcolumns), [&](int b) {
         const int i0 = (b - 1) * blockrows + 1, i1 = std::min(numrows, b * blockrows);
         std::string text;
+        long long gaps = 0;
         for (int j = 1; j <= numcolumns; ++j) {
             const int c = datacols[static_cast<std::size_t>(j - 1)];
             // The flags of the blocks share cache lines: each is written once
@@ -515,17 +526,22 @@ bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty, Tarrayparts
             const Tcelltexts &cells = sheet.columncells(c);
             for (int i = i0; i <= i1; ++i) {
                 double v = MISSING;
-                if (!cellvalueat(cells, static_cast<std::size_t>(a->firstrow + i - 1), text, v, letters)) {
+                bool gap = false;
+                if (!cellvalueat(cells, static_cast<std::size_t>(a->firstrow + i - 1), text, v, letters, gap)) {
                     badrow[at(b, j)] = i;
                     break;
                 }
+                gaps += gap ? 1 : 0;
                 numbers = numbers || v != MISSING;
                 a->arr[i][j] = v;
             }
             anynumber[at(b, j)] = numbers ? 1 : 0;
             anyletter[at(b, j)] = letters ? 1 : 0;
         }
+        gapsof[static_cast<std::size_t>(b - 1)] = gaps;
     });
+    for (const long long g : gapsof)
+        a->gapcells += g;
     int withnumbers = 0;
     for (int j = 1; j <= numcolumns; ++j) {
         bool numbers = false, letters = false;
@@ -579,12 +595,12 @@ void freearray(TmyarrayP &arr) { arr.reset(); }
 namespace {
 
 // A column read silently that holds no number: when it holds texts (not
-// only "?"), it is taken as a "String" column of them.
+// only "?" and gaps "-"), it is taken as a "String" column of them.
 void takeastexts(const Tsheet &sheet, Tcolumn &col) {
     bool texts = false;
     for (int r = col.firstrow; r < col.firstrow + col.nall && !texts; ++r) {
         const std::string &t = sheet.cell(col.colnum, r);
-        texts = !t.empty() && t != "?";
+        texts = !t.empty() && t != "?" && t != "-";
     }
     if (!texts)
         return;

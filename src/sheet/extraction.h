@@ -49,6 +49,10 @@ struct Tmyarray {
     // The data columns in which nucleotide letters were read as numbers
     // (see changecommas), by name, left to right.
     Tstrings lettercolumns;
+    // The cells holding the gap "-" of an aligned sequence, which read as
+    // missing values (for the sequence statistics, which count gaps apart
+    // from missing bases).
+    long long gapcells = 0;
     // Where the selection was read: set by the sheet service, for a window
     // that writes back what it computed from it.
     Tsheetread read;
@@ -115,9 +119,10 @@ void changecommas(std::string &s);
 
 // A cell's text as every reading of the sheet's numbers takes it (the
 // selections, the script, the expression evaluator): normalised as by
-// changecommas, "?" and an empty text the missing value (MISSING); false for
-// a text that is no number, among them one that reads as two numbers
-// (isambiguousnumber: "2.000" where '.' groups thousands).
+// changecommas, "?", "-" (a sequence's gap) and an empty text the missing
+// value (MISSING); false for a text that is no number, among them one that
+// reads as two numbers (isambiguousnumber: "2.000" where '.' groups
+// thousands).
 bool readcellnumber(const std::string &raw, double &v);
 
 // The message that refuses a cell's text: 'Invalid value "x" in row R column
@@ -127,8 +132,8 @@ bool readcellnumber(const std::string &raw, double &v);
 std::string cellrefusal(const std::string &cell, const std::string &rowname, const std::string &colname);
 
 // The numbers of grid column `col` from the first data row down to its last
-// non-empty cell, read as the selections read them (empty cells and "?" the
-// missing value); `values` empty for a column without data or beyond the
+// non-empty cell, read as the selections read them (empty cells, "?" and "-"
+// the missing value); `values` empty for a column without data or beyond the
 // sheet. False, after the selections' message for the topmost text that is
 // no number (cellrefusal), with `values` empty.
 bool getcolumnnumbers(const Tsheet &sheet, int col, std::vector<double> &values);
@@ -141,8 +146,9 @@ std::string lettersreadnote(const Tstrings &columns);
 // The cells of text among those a command writes numbers into. A command
 // that writes its results back into the cells it read (the Transform menu's
 // commands, Evaluate expression, the transform windows) never replaces a
-// text: not a label, and not one of the letters A, C, G, T, U either, which
-// a selection reads as 1 to 4 for the analyses and plots only. Such a write
+// text: not a label, and not one of the letters A, C, G, T, U or a gap "-"
+// either, which a selection reads as 1 to 4 or as missing for the analyses
+// and plots only. Such a write
 // is refused whole, naming the first text cell met, so that the user's text
 // is never lost to a number. Empty cells, "?" and numbers (in either
 // separator, blanks around them) may be written.

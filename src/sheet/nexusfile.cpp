@@ -311,8 +311,10 @@ class Tnexusreader {
                     for (int k = std::max(first, firstdatacol); k < sheet.colcount(); ++k)
                         sheet.setcell(k, colnamerow, std::to_string(k - 3));
             }
-            if (state == missing || state == gap)
+            if (state == missing)
                 state = "?";
+            else if (!gap.empty() && state == gap)
+                state = "-";
             sheet.setcell(static_cast<int>(col), r, std::move(state));
         }
         return true;
@@ -324,7 +326,7 @@ class Tnexusreader {
     int ntax = 0;
     int nchar = 0;
     std::string missing = "?";
-    std::string gap = "?";
+    std::string gap; // none until FORMAT names one
     std::string matchchar = "\u00A7"; // the section sign
     bool interleaved = false;
     bool polymorphism = false;
@@ -362,8 +364,15 @@ std::string writenexustext(const Tsheet &sheet) {
     boundgrid(sheet, maxrow, maxcol);
     const int ntax = maxrow > 0 ? maxrow - 2 : 0;
     const int nchar = maxcol > 0 ? maxcol - 3 : 0;
+    // Gaps are declared where there are any, so that readers keep them apart
+    // from missing states.
+    bool gaps = false;
+    for (int r = firstdatarow; r <= maxrow && !gaps; ++r)
+        for (int c = firstdatacol; c <= maxcol && !gaps; ++c)
+            gaps = sheet.cell(c, r) == "-";
     std::string out = "#NEXUS\r\nbegin data;\r\n  dimensions ntax=" + std::to_string(ntax) +
-                      " nchar=" + std::to_string(nchar) + ";\r\n  format missing=?;\r\n  matrix\r\n";
+                      " nchar=" + std::to_string(nchar) + ";\r\n  format missing=?" + (gaps ? " gap=-" : "") +
+                      ";\r\n  matrix\r\n";
     for (int r = firstdatarow; r <= maxrow; ++r) {
         out += nexusname(onelinename(sheet.cell(namecol, r)));
         out += '\t';

@@ -7,8 +7,9 @@
 // Keywords are read in any case; square-bracket comments (nested) are
 // skipped everywhere except between the states of a matrix line, and a
 // comment inside a word joins its halves. A state equal to the FORMAT's
-// MISSING or GAP symbol becomes "?". FORMAT settings stay in force for the
-// later blocks of the file.
+// MISSING symbol becomes "?", one equal to its GAP symbol the gap "-" (read
+// as missing by the analyses, counted by the sequence statistics). FORMAT
+// settings stay in force for the later blocks of the file.
 //
 // Every loop stops at the end of the text, so an unclosed comment, quote or
 // group, or a matrix cut short, ends the read with what was read.
@@ -31,7 +32,8 @@ int ReadNexusFile(std::string_view text, Tsheet &sheet, std::string &message);
 
 // The Nexus file of the sheet's filled part (boundgrid): names from the Name
 // column, states from the data cells written as they stand, "?" for an empty
-// cell, a blank after every column whose index is a multiple of 5. A line
+// cell, a blank after every column whose index is a multiple of 5; the
+// FORMAT declares MISSING=?, and GAP=- when a cell holds the gap "-". A line
 // break in a name is written as a blank (onelinename). A name that the reader
 // would split or misread (a blank, TAB, quote, one of ( ) [ ] , ; =) is
 // written in single quotes with inner quotes doubled.

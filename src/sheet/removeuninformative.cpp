@@ -44,7 +44,8 @@ class Tlinetest {
             return;
         ++filled_;
         const std::string_view t = trimview(raw);
-        if (t == "?")
+        // A sequence's gap "-" is missing here as in the selections.
+        if (t == "?" || t == "-")
             return;
         ++present_;
         double v = 0;

@@ -5,7 +5,7 @@
 //
 // Each data cell is classified:
 //   empty                                  ignored
-//   "?"                                    missing
+//   "?", "-" (a sequence's gap)            missing
 //   a number (blanks around it allowed)    that number
 //   C, A, G, T in any case (columns only)  the numbers 1, 2, 3, 4: aligned DNA
 //   anything else                          other text

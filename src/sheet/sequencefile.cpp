@@ -53,10 +53,10 @@ int readfasta(std::string_view text, Tsheet &sheet, std::string &message) {
             if (!growcols(sheet, length + 4, true, message))
                 return 1;
             const std::string sequence = uppercase(trimmed(lines[i]));
-            for (std::string_view ch : characters(sequence)) {
-                const bool unknown = ch == "-" || ch == "N";
-                sheet.setcell(col++, static_cast<int>(r), unknown ? std::string("?") : std::string(ch));
-            }
+            // An unknown base is missing; a gap "-" stays a gap, which the
+            // analyses read as missing and the sequence statistics count.
+            for (std::string_view ch : characters(sequence))
+                sheet.setcell(col++, static_cast<int>(r), ch == "N" ? std::string("?") : std::string(ch));
         }
     }
     return 0;

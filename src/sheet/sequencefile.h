@@ -11,7 +11,9 @@
 // Reads a FASTA file (decoded to UTF-8) into `sheet`, an emptied sheet that
 // only grows: record k fills row k + 2, its name the header after ">"
 // trimmed, its sequence lines (blank ones ignored) upper-cased from column 4
-// on, with "-" and "N" stored as "?". Every data column gets the type "-" and
+// on, with the unknown base "N" stored as the missing "?" and a gap kept as
+// "-" (read as missing by the analyses, counted by the sequence statistics).
+// Every data column gets the type "-" and
 // its column index as name. Returns 0 on success; 2 when the first line does
 // not begin with ">"; 1 with `message` set when the sheet would pass the cell
 // limit. After a failure `sheet` must be dropped.

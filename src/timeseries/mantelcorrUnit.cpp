@@ -9,6 +9,7 @@
 #include "graph/graphcolors.h"
 #include "graph/graphscale.h"
 #include "graph/graphseries.h"
+#include "numlib/distances.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
@@ -52,6 +53,7 @@ bool TmantelcorrForm::computeresults() {
     const int M = arr->numrows;
     Tmeasurematrix cmat;
     int32_t errflag = 0;
+    const Tpairrownames pairnames(arr->rownames); // an undefined pair by the rows' names
     mantelsimilarity(corrCombo->currentIndex(), arr->arr, M, arr->numcolumns, cmat, errflag);
     if (errflag != 0)
         return false;

@@ -119,11 +119,15 @@ TEST_F(TransformWindowsTest, ExpressionWritesNoNumberOverText) {
         const char *name;
         bool transposed;
         const char *expression;
+        const char *top; // the first cell of the column of letters
         const char *first;
         int others;
     };
-    for (const Tcase &c : {Tcase{"identity over letters", false, "x", "A", 3},
-                           Tcase{"doubling over transposed labels", true, "x*2", "a", 1}}) {
+    // A sequence's gap "-" is missing to the expression, as "?" is: its cell
+    // is not written (no number replaces the gap) and is no text refused.
+    for (const Tcase &c : {Tcase{"identity over letters", false, "x", "A", "A", 3},
+                           Tcase{"a constant over a gap and letters", false, "1", "-", "C", 2},
+                           Tcase{"doubling over transposed labels", true, "x*2", "", "a", 1}}) {
         SCOPED_TRACE(c.name);
         Tdialogrecorder rec;
         draftof(*form)->clearcells(firstdatacol, firstdatarow);
@@ -135,7 +139,7 @@ TEST_F(TransformWindowsTest, ExpressionWritesNoNumberOverText) {
             ASSERT_EQ(texts(4, 3, 4), (Tstrs{"a", "1"}));
             selectcells(4, 3, 5, 4);
         } else {
-            put(4, 3, {"A", "C", "G", "T", "2.5"});
+            put(4, 3, {c.top, "C", "G", "T", "2.5"});
             selectcells(4, 3, 4, 7);
         }
         marksaved(*form);
@@ -151,8 +155,10 @@ TEST_F(TransformWindowsTest, ExpressionWritesNoNumberOverText) {
         ASSERT_EQ(rec.shown().size(), shown + 1);
         const std::string others = c.others == 1 ? " and 1 other cell hold text"
                                                  : " and " + std::to_string(c.others) + " other cells hold text";
+        const int firstrow = std::string(c.first) == "C" ? 4 : 3;
         EXPECT_EQ(rec.lasttext(), std::string("Nothing was written: the cell \"") + c.first + "\" in row " +
-                                      form->sheet.cell(namecol, 3) + " column " + form->sheet.cell(4, colnamerow) +
+                                      form->sheet.cell(namecol, firstrow) + " column " +
+                                      form->sheet.cell(4, colnamerow) +
                                       others +
                                       ", which a command never replaces by a number (a single letter A, C, G, T or "
                                       "U is read as a number only as the input of an analysis). Leave the text "

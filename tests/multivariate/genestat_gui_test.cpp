@@ -13,7 +13,10 @@
 #include "multivariate/genestatUnit.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
+#include "sheet/sequencefile.h"
+#include "sheet/sheetdisplay.h"
 #include "support/analysiswindowfixture.h"
+#include "support/separator.h"
 
 namespace {
 
@@ -42,8 +45,11 @@ struct Ttablecase {
 // p); d = -3/4 ln(1/3) for two pairs, averaged over 3.
 TEST_F(GenestatWindowTest, TablesOfTheLetters) {
     const Ttablecase cases[] = {
-        {"gap", {{"A", "C", "G", "T"}, {"A", "C", "?", "T"}},
+        {"gap", {{"A", "C", "G", "T"}, {"A", "C", "-", "T"}},
          {"4", "0", "0.5", "1", "1", "1", "0.5", "0", "0", "0", "0", "0", "Undefined", "skipped (no state)"}},
+        // An unknown base is no gap (it was counted as one).
+        {"unknown base", {{"A", "C", "G", "T"}, {"A", "C", "?", "T"}},
+         {"4", "0", "0", "1", "1", "1", "0.5", "0", "0", "0", "0", "0", "Undefined", "skipped (no state)"}},
         {"p = 1", {{"A", "A", "A", "A"}, {"G", "G", "G", "G"}},
          {"4", "4", "0", "2", "0", "0", "2", "1", "Undefined", "Undefined", "1", "0", "Undefined",
           "skipped (no state)"}},
@@ -61,6 +67,43 @@ TEST_F(GenestatWindowTest, TablesOfTheLetters) {
         EXPECT_FALSE(w->arr) << c.name; // the table is all it keeps
         // Letters are what this window reads: no note that they were read.
         EXPECT_TRUE(w->lettersLabel->isHidden()) << c.name;
+    }
+}
+
+// A FASTA file with gaps and unknown bases N, opened and summarised:
+//   >s1 ACGT-A   one gap
+//   >s2 AC-TNA   one gap, one N
+//   >s3 ANG--G   two gaps, one N
+// Counted by hand: 4 gaps in 3 sequences, 1.333 a sequence (the window said
+// 2, counting the N as gaps); A 5, C 2, G 3, T 2. Only site 6 (A, A, G) is
+// polymorphic.
+TEST_F(GenestatWindowTest, AverageGapCountsTheGapsOfAFastaFileNotItsUnknownBases) {
+    Tsheet read;
+    initializesheet(read);
+    std::string message;
+    ASSERT_EQ(readfastafile(">s1\r\nACGT-A\r\n>s2\r\nAC-TNA\r\n>s3\r\nANG--G\r\n", read, message), 0);
+    {
+        Ttestdraft d(*form);
+        for (int r = firstdatarow; r < firstdatarow + 3; ++r) {
+            d->setcell(namecol, r, read.cell(namecol, r));
+            for (int c = firstdatacol; c < firstdatacol + 6; ++c)
+                d->setcell(c, r, read.cell(c, r));
+        }
+    }
+    selectcells(firstdatacol, firstdatarow, firstdatacol + 5, firstdatarow + 2);
+    for (char sep : {'.', ','}) {
+        SCOPED_TRACE(sep);
+        Separator separator(sep);
+        Tdialogrecorder rec;
+        TgenestatForm *w = run();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+        const Tresultgrid &g = *w->statGrid;
+        EXPECT_EQ(g.cells(1, 1), "1");
+        const double expected[] = {4.0 / 3, 5.0 / 3, 2.0 / 3, 2.0 / 3, 1.0}; // gap, A, T, C, G
+        for (int k = 0; k < 5; ++k)
+            EXPECT_NEAR(cellnumber(g, 1, 2 + k), expected[k], 5e-4) << g.cells(0, 2 + k);
+        EXPECT_EQ(g.cells(1, 2), sep == '.' ? "1.333" : "1,333");
     }
 }
 

@@ -3,6 +3,7 @@
 // value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,8 @@
 
 namespace {
 
-// Sequences as letters: A 1, T or U 2, C 3, G 4, "-" a gap.
+// Sequences as letters: A 1, T or U 2, C 3, G 4; a gap "-" and an unknown
+// base "N" missing, as the sheet reads them.
 TarrayDD sequences(const std::vector<std::string> &s) {
     const int M = static_cast<int>(s.size()), N = static_cast<int>(s[0].size());
     TarrayDD x(M + 1, N + 1);
@@ -23,8 +25,12 @@ TarrayDD sequences(const std::vector<std::string> &s) {
     return x;
 }
 
+// The gap cells counted as the extraction counts them: the "-" only.
 Tgenestatresult of(const std::vector<std::string> &s) {
-    return genestatcompute(sequences(s), static_cast<int>(s.size()), static_cast<int>(s[0].size()));
+    long long gaps = 0;
+    for (const std::string &row : s)
+        gaps += std::count(row.begin(), row.end(), '-');
+    return genestatcompute(sequences(s), static_cast<int>(s.size()), static_cast<int>(s[0].size()), gaps);
 }
 
 // tests/multivariate/gen_genestat_reference.R: dist.dna(d, model = "raw" |
@@ -117,13 +123,27 @@ TEST(Genestat, OtherCodesCountAsTransversions) {
     for (int i = 1; i <= 2; ++i)
         for (int s = 1; s <= 5; ++s)
             x[i][s] = rows[i - 1][s - 1];
-    const Tgenestatresult r = genestatcompute(x, 2, 5);
+    const Tgenestatresult r = genestatcompute(x, 2, 5, 0);
     EXPECT_EQ(r.polymorphic, 3);
     EXPECT_DOUBLE_EQ(r.p, 0.6);
     EXPECT_DOUBLE_EQ(r.P, 0.2);
     EXPECT_DOUBLE_EQ(r.Q, 0.4);
     EXPECT_DOUBLE_EQ(r.a, 1.5); // three A in two sequences
     EXPECT_DOUBLE_EQ(r.t + r.c + r.g + r.gap, 1.0);
+}
+
+// Unknown bases are neither gaps nor bases: counted by hand, s1 has one
+// gap, s2 one gap and one N, s3 two gaps and one N, so 4/3 gaps a sequence
+// (2, when the N were gaps) and every site accounted for by the gaps and
+// bases but the two N.
+TEST(Genestat, UnknownBasesAreNoGaps) {
+    const Tgenestatresult r = of({"ACGT-A", "AC-TNA", "ANG--G"});
+    EXPECT_DOUBLE_EQ(r.gap, 4.0 / 3);
+    EXPECT_DOUBLE_EQ(r.a, 5.0 / 3);
+    EXPECT_DOUBLE_EQ(r.c, 2.0 / 3);
+    EXPECT_DOUBLE_EQ(r.g, 1.0);
+    EXPECT_DOUBLE_EQ(r.t, 2.0 / 3);
+    EXPECT_DOUBLE_EQ(3 * (r.gap + r.a + r.c + r.g + r.t), 3 * 6 - 2);
 }
 
 TEST(Genestat, OneSequenceIsRefused) {

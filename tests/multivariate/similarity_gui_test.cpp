@@ -196,7 +196,8 @@ TEST_F(SimilarityWindowTest, HelpShowsTheWindowsManualPage) {
 }
 
 // A distance that does not exist is refused by name: no matrix of made-up
-// values, the rows named and their cells empty.
+// values, the rows named and their cells empty. The pair is named by the
+// rows' names, as the sheet shows them (it was named by row numbers).
 TEST_F(SimilarityWindowTest, KimuraOnSaturatedSequencesIsRefused) {
     // Rows 1 and 3 differ at every site (P = 1, Q = 0 under Kimura's
     // transitions 1<->3, 2<->4): 1 - 2P - Q < 0, a pair Kimura's model gives
@@ -209,7 +210,8 @@ TEST_F(SimilarityWindowTest, KimuraOnSaturatedSequencesIsRefused) {
     ASSERT_NE(w, nullptr);
     w->corrCombo->setCurrentIndex(w->corrCombo->findText("Kimura"));
     ASSERT_FALSE(rec.errors().empty());
-    EXPECT_EQ(rec.errors().front(), "Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows 1 and 3");
+    EXPECT_EQ(rec.errors(),
+              std::vector<std::string>{"Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows r1 and r3"});
     EXPECT_EQ(gridtotext(*w->simGrid), "\tr1\tr2\tr3\r\nr1\t\t\t\r\nr2\t\t\t\r\nr3\t\t\t\r\n");
 }
 

@@ -263,7 +263,9 @@ TEST_F(PcoWindowTest, ScatterPlotObjectsInTheirOrder) {
 }
 
 // Runs that end without results: an open window keeps its selection and
-// results; a first run's message stands alone, with no empty window behind.
+// results when a new selection is refused, and shows none after a refused
+// Recompute under another measure; a first run's message stands alone, with
+// no empty window behind.
 TEST_F(PcoWindowTest, RefusedRunsKeepWhatIsOnShow) {
     Tdialogrecorder rec;
     // Six identical rows on a first run.
@@ -299,20 +301,32 @@ TEST_F(PcoWindowTest, RefusedRunsKeepWhatIsOnShow) {
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Matrix contains pairs of rows with no common known values"});
     EXPECT_EQ(gridtotext(*w->summaryGrid) + gridtotext(*w->TMSFMXGrid1), before);
 
-    // "User-supplied distance" on the kept 10 x 6 selection: not square.
-    rec.clear();
-    w->corrCombo->setCurrentIndex(24);
-    w->recomputeButton->click();
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{"User-supplied matrix must be square"});
-    EXPECT_EQ(gridtotext(*w->summaryGrid) + gridtotext(*w->TMSFMXGrid1), before);
-    EXPECT_FALSE(w->processing);
-
     // Too small a selection.
     rec.clear();
     filldata({{1, 2, 3}});
     run();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"At least 2 rows and 2 columns required"});
     EXPECT_EQ(w->arr->numrows, 10);
+    EXPECT_EQ(gridtotext(*w->summaryGrid) + gridtotext(*w->TMSFMXGrid1), before);
+
+    // "User-supplied distance" on the kept 10 x 6 selection: not square. The
+    // figures on show are the Euclidean ones, which would now stand beside
+    // the new measure: none is left (they were kept). The selection stays,
+    // and Recompute under the earlier measure brings them back.
+    rec.clear();
+    w->corrCombo->setCurrentIndex(24);
+    w->recomputeButton->click();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"User-supplied matrix must be square"});
+    EXPECT_EQ(w->summaryGrid->rowcount(), 0);
+    EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 0);
+    EXPECT_EQ(w->pc1Combo->count(), 0);
+    EXPECT_FALSE(w->processing);
+    EXPECT_EQ(w->arr->numrows, 10);
+    rec.clear();
+    w->corrCombo->setCurrentIndex(0);
+    w->recomputeButton->click();
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(gridtotext(*w->summaryGrid) + gridtotext(*w->TMSFMXGrid1), before);
 }
 
 // "User-supplied distance" on a 3 x 2 selection on a first run is refused with
@@ -381,7 +395,8 @@ TEST_F(PcoWindowTest, MixedAsksOnEveryComputationWhileBusy) {
 }
 
 // A distance that does not exist is refused by name, and no ordination is
-// computed from a made-up value: the earlier one stays on show.
+// computed from a made-up value. The earlier measure's results, which stayed
+// on show beside "Kimura" unmarked, are gone too.
 TEST_F(PcoWindowTest, KimuraOnSaturatedSequencesIsRefused) {
     // Rows 1 and 3 differ at every site (P = 1, Q = 0 under Kimura's
     // transitions 1<->3, 2<->4): 1 - 2P - Q < 0, a pair Kimura's model gives
@@ -398,8 +413,14 @@ TEST_F(PcoWindowTest, KimuraOnSaturatedSequencesIsRefused) {
     // Once, the pair named by the rows' names.
     EXPECT_EQ(rec.errors(),
               std::vector<std::string>{"Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows r1 and r3"});
-    EXPECT_EQ(gridtotext(*w->summaryGrid), summary);
-    EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), scores);
+    EXPECT_NE(summary, "");
+    EXPECT_EQ(w->summaryGrid->rowcount(), 0);
+    EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 0);
+    EXPECT_EQ(w->pc1Combo->count(), 0);
+    EXPECT_EQ(w->pc2Combo->count(), 0);
+    ASSERT_NE(w->plot1.grc, nullptr);
+    EXPECT_TRUE(w->plot1.grc->grobjects.empty()) << "the plot shows nothing";
+    EXPECT_NE(scores, gridtotext(*w->TMSFMXGrid1));
 }
 
 } // namespace

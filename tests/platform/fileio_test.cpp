@@ -169,6 +169,33 @@ TEST_F(FileSaverTest, EachSyncFailingFailsTheSave) {
     EXPECT_EQ(steps, (std::vector<Tsavesync>{Tsavesync::writeback, Tsavesync::datasync, Tsavesync::foldersync}));
 }
 
+// The rename itself failing: between the start of the save and its commit
+// another program puts a folder with a file in it where the file is to go
+// (where there was no file, or where there was one). The rename cannot put
+// a file over a folder: the save fails with the system's reason, the
+// temporary file is removed, and the folder and its file are as they were.
+TEST_F(FileSaverTest, ARenameTheSystemRefusesFailsTheSaveAndLeavesNoTemporaryFile) {
+    for (const bool oldfile : {false, true}) {
+        SCOPED_TRACE(oldfile ? "over an old file" : "no old file");
+        const std::string target = path("turned.dat");
+        if (oldfile)
+            std::ofstream(target, std::ios::binary) << "old bytes";
+        Tfilesaver saver(target);
+        ASSERT_TRUE(saver.write("new bytes")) << saver.error();
+        std::filesystem::remove(target);
+        std::filesystem::create_directory(target);
+        std::ofstream(target + "/inside.txt", std::ios::binary) << "kept";
+        EXPECT_FALSE(saver.commit());
+        EXPECT_EQ(saver.error(), "Cannot create file \"" + target + "\". " + std::strerror(EISDIR));
+        EXPECT_EQ(files(), 1u) << "no temporary file is left behind";
+        EXPECT_TRUE(std::filesystem::is_directory(target));
+        EXPECT_EQ(readall(target + "/inside.txt"), "kept");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target), std::filesystem::directory_iterator()),
+                  1);
+        std::filesystem::remove_all(target);
+    }
+}
+
 // A disk that fills up takes part of a write, then refuses the rest: the
 // save fails with the system's reason, a full disk said so plainly, and the
 // old file stays. A write refused at once, or cut short any number of times

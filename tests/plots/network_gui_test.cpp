@@ -99,6 +99,25 @@ TEST_F(NetworkWindow, RescaledSimilarityAgainstR) {
     EXPECT_TRUE(rec.errors().empty());
 }
 
+// Kimura's distance of two saturated sequences (rows 1 and 3 differ at
+// every site: P = 1 under Kimura's transitions 1<->4, 2<->3, no distance, as
+// ape's dist.dna(model = "K80") gives none) is refused naming the pair by
+// the rows' names (it named them by number).
+TEST_F(NetworkWindow, AnUndefinedPairIsNamedByTheRowsNames) {
+    column(4, "s1", {"1", "1", "4"});
+    column(5, "s2", {"1", "1", "4"});
+    column(6, "s3", {"3", "3", "3"});
+    column(7, "s4", {"2", "1", "2"});
+    rows(namecol, {"Homo", "Pan", "Gorilla"});
+    Tdialogrecorder rec;
+    auto *w = run(4, 7, 3);
+    ASSERT_NE(w, nullptr);
+    rec.clear();
+    w->corrCombo->setCurrentText("Kimura");
+    EXPECT_EQ(rec.errors(),
+              std::vector<std::string>{"Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows Homo and Gorilla"});
+}
+
 TEST_F(NetworkWindow, CutoffsAndTheirRefusal) {
     auto *w = run(1, 3, 4);
     ASSERT_NE(w, nullptr);

@@ -344,9 +344,12 @@ TEST_F(ExpressionSheet, PercentNameReadsTheRowOfTheCurrentCell) {
     EXPECT_FALSE(misspelt.ok);
     EXPECT_EQ(misspelt.message, "No column is named \"Dpeth\" - aborting");
     EXPECT_TRUE(misspelt.columns.empty());
-    // "?" and empty cells are missing; a text that is no number is a math error.
+    // "?", a sequence's gap "-" (as the selections read it) and empty cells
+    // are missing; a text that is no number is a math error.
     sheet.setcell(5, 13, "?");
     sheet.setcell(5, 14, "");
+    EXPECT_EQ(column(run("%depth+x", 4, 12, 4, 14), 4), (Tstrs{"121", "?", "?"}));
+    sheet.setcell(5, 13, " - ");
     EXPECT_EQ(column(run("%depth+x", 4, 12, 4, 14), 4), (Tstrs{"121", "?", "?"}));
     sheet.setcell(5, 13, "deep");
     const Texpressionrun bad = run("%depth+x", 4, 12, 4, 14);

@@ -819,6 +819,44 @@ TEST(Nucleotideletters, TheColumnsWhereLettersWereReadAreNamed) {
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
 }
 
+// A sequence's gap "-" holds no base: every reading of the sheet's numbers
+// takes it as missing, as it takes "?", so that the analyses pass over the
+// gaps the sequence readers keep as "-" (they stored them as "?" before,
+// where the sequence statistics could not tell a gap from an unknown base);
+// getarray counts the gap cells for those statistics. A "-" was refused as
+// an invalid value before. Not a letter read as a number: no note.
+TEST(Nucleotideletters, AGapIsMissingAndCounted) {
+    for (const char *locale : testlocales) {
+        SCOPED_TRACE(locale);
+        Testlocale guard(locale);
+        const std::vector<Col> cols = {{"-", "Site1", {"A", "-", " - ", "?"}},
+                                       {"-", "Site2", {"1,5", "-", "", "G"}},
+                                       {"-", "Depth", {"2.5", "3", "-", "4"}}};
+        Testsheet t(cols);
+        Tdialogrecorder rec;
+        TmyarrayP a;
+        ASSERT_TRUE(getarray(t.sheet, a, false));
+        EXPECT_EQ(matrixcolumn(*a, 1), (std::vector<double>{1, M, M, M}));
+        EXPECT_EQ(matrixcolumn(*a, 2), (std::vector<double>{1.5, M, M, 4}));
+        EXPECT_EQ(matrixcolumn(*a, 3), (std::vector<double>{2.5, 3, M, 4}));
+        EXPECT_EQ(a->gapcells, 4);
+        EXPECT_EQ(a->lettercolumns, (Tstrings{"Site1", "Site2"}));
+        TcolumnsP cs;
+        ASSERT_TRUE(getcolumns(t.sheet, cs, false));
+        EXPECT_EQ(values(*cs->columnlist[2]), (std::vector<double>{2.5, 3, M, 4}));
+        EXPECT_EQ(cs->columnlist[2]->n, 3);
+        double v = 0;
+        EXPECT_TRUE(readcellnumber(" - ", v));
+        EXPECT_EQ(v, M);
+        EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+        // Gaps and "?" only, read silently: missing values as "?" alone are,
+        // not a column of texts.
+        Testsheet gaps({{"-", "Gaps", {"-", "?", "-"}}});
+        EXPECT_FALSE(getcolumns(gaps.sheet, cs, true));
+        EXPECT_EQ(rec.errors(), std::vector<std::string>{"No valid data in column Gaps"});
+    }
+}
+
 TEST(Nucleotideletters, TheNoteNamesTheColumns) {
     const struct {
         Tstrings columns;

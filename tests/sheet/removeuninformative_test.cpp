@@ -69,6 +69,7 @@ const std::vector<Tline> columnsheet{
     {"const", "", {"2.5", " 2,50", "?"}},     // constant: numbers compared as numbers
     {"siteA", "", {"A", "a", "A"}},           // one base throughout: constant
     {"siteAG", "", {"A", "G", "A"}},          // two bases: not constant
+    {"siteAgap", "", {"A", "-", "a"}},        // one base and a gap, missing: constant
     {"names", "String", {"Ann", "Bob", "Cy"}}, // distinct texts: not constant
     {"same", "String", {"x", " X", "x"}},     // one text throughout: constant
     {"mixed", "", {"1", "one", "1"}},         // a number and a text: not constant
@@ -83,14 +84,16 @@ Tremoveoptions only(bool Tremoveoptions::*flag) {
 
 TEST(RemoveUninformative, EachColumnTestRemovesItsColumns) {
     const Tcolumncase cases[] = {
-        {"nothing", {}, {"zeros", "query", "empty", "single", "two", "const", "siteA", "siteAG", "names", "same",
-                         "mixed", "grp"}},
+        {"nothing", {}, {"zeros", "query", "empty", "single", "two", "const", "siteA", "siteAG", "siteAgap", "names",
+                         "same", "mixed", "grp"}},
         {"all-zero", only(&Tremoveoptions::allzerocolumn),
-         {"empty", "single", "two", "const", "siteA", "siteAG", "names", "same", "mixed", "grp"}},
+         {"empty", "single", "two", "const", "siteA", "siteAG", "siteAgap", "names", "same", "mixed", "grp"}},
         {"all-missing", only(&Tremoveoptions::allmisscolumn),
-         {"zeros", "empty", "single", "two", "const", "siteA", "siteAG", "names", "same", "mixed", "grp"}},
+         {"zeros", "empty", "single", "two", "const", "siteA", "siteAG", "siteAgap", "names", "same", "mixed",
+          "grp"}},
         {"singleton", only(&Tremoveoptions::singletoncolumn),
-         {"zeros", "query", "empty", "two", "const", "siteA", "siteAG", "names", "same", "mixed", "grp"}},
+         {"zeros", "query", "empty", "two", "const", "siteA", "siteAG", "siteAgap", "names", "same", "mixed",
+          "grp"}},
         {"constant", only(&Tremoveoptions::constantcolumn),
          {"empty", "single", "two", "siteAG", "names", "mixed", "grp"}},
     };

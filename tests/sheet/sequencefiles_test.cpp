@@ -96,9 +96,14 @@ TEST(NexusFiles, ReaderCases) {
              EXPECT_EQ(s.cell(namecol, 3), "Homo sapiens");
              EXPECT_EQ(states(s, 3, 5), (Tstrings{"A", "C"}));
          }},
-        {"MISSING and GAP symbols become ?",
+        // The gap was stored as "?" too, where the sequence statistics could
+        // not tell it from a missing state.
+        {"the MISSING symbol becomes ?, the GAP symbol -",
          nexus("begin data; dimensions ntax=1 nchar=5; format missing=- gap=N; matrix\r\nx -NA?G\r\n;\r\nend;\r\n"),
-         0, "", [](const Tsheet &s) { EXPECT_EQ(states(s, 3, 8), (Tstrings{"?", "?", "A", "?", "G"})); }},
+         0, "", [](const Tsheet &s) { EXPECT_EQ(states(s, 3, 8), (Tstrings{"?", "-", "A", "?", "G"})); }},
+        {"GAP=- keeps -",
+         nexus("begin data; dimensions ntax=1 nchar=4; format missing=? gap=-; matrix\r\nx A-?G\r\n;\r\nend;\r\n"),
+         0, "", [](const Tsheet &s) { EXPECT_EQ(states(s, 3, 7), (Tstrings{"A", "-", "?", "G"})); }},
         {"without FORMAT a - stays -", plain, 0, "",
          [](const Tsheet &s) {
              EXPECT_EQ(states(s, 3, 6), (Tstrings{"A", "C", "G"}));
@@ -215,6 +220,11 @@ TEST(NexusFiles, WriterLaysOutTheMatrix) {
     EXPECT_NE(text.find("\r\n'it''s (x)'\t"), std::string::npos) << text;
     EXPECT_TRUE(text.ends_with("\r\n;\r\nend;\r\n"));
 
+    // A gap in the matrix: declared, so that readers keep it apart from a
+    // missing state.
+    s.setcell(7, 5, "-");
+    EXPECT_NE(writenexustext(s).find("\r\n  format missing=? gap=-;\r\n"), std::string::npos);
+
     Tsheet empty = fresh();
     EXPECT_EQ(writenexustext(empty),
               "#NEXUS\r\nbegin data;\r\n  dimensions ntax=0 nchar=0;\r\n  format missing=?;\r\n  matrix\r\n;\r\nend;\r\n");
@@ -256,7 +266,9 @@ TEST(SequenceFiles, RandomSheetsReadBackInBothLocales) {
         Separator separator(sep);
         for (int trial = 0; trial < 40; ++trial) {
             SCOPED_TRACE(std::string(1, sep) + " trial " + std::to_string(trial));
-            const Tsheet s = randomsheet(rng, "ACGT01?");
+            // Gaps "-" among the states: a gap reads back as a gap, not as
+            // the missing "?".
+            const Tsheet s = randomsheet(rng, "ACGT01?-");
             int rows = 0, cols = 0;
             for (int r = 3; r < s.rowcount() && !s.cell(4, r).empty(); ++r)
                 ++rows;
@@ -447,10 +459,12 @@ TEST(SequenceFiles, OurFilesAreReadByApeAsWritten) {
 
 TEST(FastaFiles, ReaderCases) {
     const std::vector<Treadcase> cases{
+        // The unknown base N is missing; the gap stays a gap (it was stored
+        // as "?" too).
         {"two records", ">s1\r\nacg\r\nt-\r\n>s2\r\nNNAC\r\n", 0, "",
          [](const Tsheet &s) {
              EXPECT_EQ(s.cell(namecol, 3), "s1");
-             EXPECT_EQ(states(s, 3, 8), (Tstrings{"A", "C", "G", "T", "?"}));
+             EXPECT_EQ(states(s, 3, 8), (Tstrings{"A", "C", "G", "T", "-"}));
              EXPECT_EQ(s.cell(namecol, 4), "s2");
              EXPECT_EQ(states(s, 4, 8), (Tstrings{"?", "?", "A", "C", ""}));
              EXPECT_EQ(s.cell(4, colnamerow), "4"); // named by the column index

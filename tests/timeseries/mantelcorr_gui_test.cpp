@@ -139,6 +139,23 @@ TEST_F(MantelcorrWindowTest, TheRoadThroughTheMeasures) {
 }
 
 // Two rows: lags 0 and 1, one spectrum value, 0.
+// Kimura's distance of two saturated sequences (rows 1 and 3: four
+// transitions 1<->4 in eight sites and one transversion, 1 - 2P - Q < 0, no
+// distance, as ape's dist.dna(model = "K80") gives none) is refused naming
+// the pair by the rows' names, r1 and r3 (it named them by number).
+TEST_F(MantelcorrWindowTest, AnUndefinedPairIsNamedByTheRowsNames) {
+    table({{"1", "1", "1", "1", "3", "3", "2", "2"},
+           {"1", "1", "1", "1", "3", "3", "2", "1"},
+           {"4", "4", "4", "4", "3", "3", "2", "1"}});
+    Tdialogrecorder rec;
+    TmantelcorrForm *w = run();
+    ASSERT_NE(w, nullptr);
+    rec.clear();
+    w->corrCombo->setCurrentIndex(w->corrCombo->findText("Kimura"));
+    EXPECT_EQ(rec.errors(),
+              std::vector<std::string>{"Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows r1 and r3"});
+}
+
 TEST_F(MantelcorrWindowTest, TwoRows) {
     Tdialogrecorder rec;
     table({{"1", "2", "3"}, {"4", "6", "3"}});
