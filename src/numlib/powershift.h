@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 
 #include "numlib/arrays.h"
 #include "numlib/powerscale.h"
@@ -31,13 +32,28 @@ struct Tpowershift {
 
     // x in the units the analysis works in.
     double scaled(double x) const {
-        return powerscaledetail::scalable(x) ? std::ldexp(x, -e) - c : x;
+        if (!powerscaledetail::scalable(x))
+            return x;
+        return (e == 0 ? x : std::ldexp(x, -e)) - c;
     }
     // A location formed on scaled values, back in the data's units.
     double location(double m) const {
         return powerscaledetail::scalable(m) ? powerunscale(m + c, e) : m;
     }
 };
+
+// The shift of x[0..n-1] by its first known finite value only (e = 0): for
+// routines whose callers bring the data to a scale already, or that keep
+// the data's units throughout (the shared mean and variance routines).
+inline Tpowershift firstvalueshift(const double *x, std::size_t n) {
+    Tpowershift t;
+    for (std::size_t i = 0; i < n; ++i)
+        if (powerscaledetail::scalable(x[i])) {
+            t.c = x[i];
+            break;
+        }
+    return t;
+}
 
 // The shift of x[0..n-1]: e from its largest magnitude, c its first known
 // finite value divided by 2^e (0 when there is none).
@@ -55,6 +71,20 @@ inline Tpowershift powershiftof(const double *x, std::size_t n) {
 // The same over x[1..length-1].
 inline Tpowershift powershiftof(const TarrayE &x) {
     return x.length() > 1 ? powershiftof(x.data() + 1, static_cast<std::size_t>(x.length() - 1)) : Tpowershift{};
+}
+
+// One shift for two samples compared with each other: e from both, c the
+// first known value of x (of y when x has none).
+inline Tpowershift powershiftof(const TarrayE &x, const TarrayE &y) {
+    Tpowershift t;
+    t.e = powerscaleexponent(x, y);
+    for (const TarrayE *v : {&x, &y})
+        for (int i = 1; i < v->length(); ++i)
+            if (powerscaledetail::scalable((*v)[i])) {
+                t.c = std::ldexp((*v)[i], -t.e);
+                return t;
+            }
+    return t;
 }
 
 // The same over a[1..rows][1..cols]; c is the first known value in row

@@ -1,8 +1,11 @@
 // The bootstrap intervals, the bands of the least-squares line and the
 // comparison of slopes of the bivariate regression. Reference values from
 // gen_linmodcompare_reference.R (linmodcompare_reference.inc): boot.ci(type =
-// "basic") of r-cran-boot, predict(lm(...), interval = ...), the common-slope
-// iteration written out in R and anova() of nested lm fits for the F test.
+// "basic") of r-cran-boot, predict(lm(...), interval = ...) and anova() of
+// nested lm fits for the F test; the common-slope iteration carried out at
+// 60 digits on exact moments by gen_linmodcompare_common.py
+// (linmodcommon_reference.inc), where the pairs S and T converge to S's own
+// slope -2/7 (S lies on a line), as R's iteration in doubles did not.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +26,7 @@
 namespace {
 
 #include "linmodcompare_reference.inc"
+#include "linmodcommon_reference.inc"
 
 struct Tlinmodbootdata {
     TarrayE x, y;
