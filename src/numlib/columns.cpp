@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numlib/powershift.h"
+
 int binaryexponent(double x) {
     if (x == 0.0 || !std::isfinite(x))
         return 0;
@@ -11,17 +13,43 @@ int binaryexponent(double x) {
     return e;
 }
 
-double columnmean(const TarrayDD &a, int m, int j, int &count) {
-    double s = 0.0;
-    count = 0;
-    for (int i = 1; i <= m; ++i) {
-        const double x = a[i][j];
-        if (isknown(x)) {
-            s += x;
-            ++count;
+namespace {
+
+// Column j as its first known value c plus the mean ms of the values less
+// it: a running sum of values sharing a large offset (coordinates in
+// metres, times in seconds since an epoch) loses the digits in which they
+// differ, and a centred value formed as x - mean keeps the mean's own
+// rounding to a double near the offset (1e12 has doubles 1.2e-4 apart);
+// (x - c) - ms keeps neither.
+struct Tcolumncentre {
+    Tpowershift shift;
+    double ms = 0.0;
+    int count = 0;
+};
+
+Tcolumncentre columncentre(const TarrayDD &a, int m, int j) {
+    Tcolumncentre t;
+    for (int i = 1; i <= m; ++i)
+        if (powerscaledetail::scalable(a[i][j])) {
+            t.shift.c = a[i][j];
+            break;
         }
-    }
-    return count > 0 ? s / count : 0.0;
+    double s = 0.0;
+    for (int i = 1; i <= m; ++i)
+        if (isknown(a[i][j])) {
+            s += t.shift.scaled(a[i][j]);
+            ++t.count;
+        }
+    t.ms = t.count > 0 ? s / t.count : 0.0;
+    return t;
+}
+
+} // namespace
+
+double columnmean(const TarrayDD &a, int m, int j, int &count) {
+    const Tcolumncentre t = columncentre(a, m, j);
+    count = t.count;
+    return count > 0 ? t.shift.c + t.ms : 0.0;
 }
 
 double columnsd(const TarrayDD &a, int m, int j, double centre) {
@@ -46,11 +74,10 @@ double columnsd(const TarrayDD &a, int m, int j, double centre) {
 
 void centrecolumns(TarrayDD &a, int m, int n) {
     for (int j = 1; j <= n; ++j) {
-        int c = 0;
-        const double mean = columnmean(a, m, j, c);
+        const Tcolumncentre t = columncentre(a, m, j);
         for (int i = 1; i <= m; ++i)
             if (isknown(a[i][j]))
-                a[i][j] -= mean;
+                a[i][j] = t.shift.scaled(a[i][j]) - t.ms;
     }
 }
 

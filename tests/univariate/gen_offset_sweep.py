@@ -112,7 +112,7 @@ show("ancova.F", (SSmeans / 2) / (SSerror / 8))
 show("ancova.commonslope", Exy / Exx)
 
 # Summary statistics of the fifteen values; the shared variance and
-# covariance routines; Pearson's r of (ax, ay).
+# covariance routines, and the sum of squares of the centred column; Pearson's r of (ax, ay).
 m2, m3, m4 = (sum((a - mean(v)) ** p for a in v) for p in (2, 3, 4))
 nn = len(v)
 s2 = m2 / (nn - 1)
@@ -120,6 +120,7 @@ show("summary.variance", s2)
 show("summary.skewness", Decimal(nn) / ((nn - 1) * (nn - 2)) * sqrt(m3) / root(s2) ** 3)
 show("summary.kurtosis", Fr(nn * (nn + 1), (nn - 1) * (nn - 2) * (nn - 3)) * m4 / s2 ** 2 - Fr(3 * (nn - 1) ** 2, (nn - 2) * (nn - 3)))
 show("vecvariance", s2)
+show("centredcolumn.SS", m2)
 show("veccovariance", ss(ax, ay) / 11)
 show("pearson.r", sqrt(ss(ax, ay)) / root(ss(ax) * ss(ay)))
 

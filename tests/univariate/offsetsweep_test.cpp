@@ -24,6 +24,7 @@
 #include "anova/repmeas.h"
 #include "anova/twoway.h"
 #include "anova/twowaynorep.h"
+#include "numlib/columns.h"
 #include "numlib/descriptive.h"
 #include "univariate/correlation.h"
 #include "univariate/onesampletests.h"
@@ -126,6 +127,19 @@ double correlation(Tcorrstatistic statistic, double off) {
     return m.rvals[1][2];
 }
 
+// The sum of squares of the fifteen values as the principal components
+// centre their columns.
+double centredcolumnss(double off) {
+    TarrayDD a(16, 2);
+    for (int i = 1; i <= 15; ++i)
+        a[i][1] = kAll[static_cast<std::size_t>(i - 1)] + off;
+    centrecolumns(a, 15, 1);
+    double ss = 0;
+    for (int i = 1; i <= 15; ++i)
+        ss += a[i][1] * a[i][1];
+    return ss;
+}
+
 struct Troutine {
     const char *name;
     std::function<double(double)> run;
@@ -156,6 +170,7 @@ const std::vector<Troutine> &routines() {
         {"Veckurtosis", [](double o) { return veckurtosis(vec(kAll, 0, 15, o)); }, 0.02396549671865588},
         {"Veccovariance", [](double o) { return veccovariance(vec(kX, 0, 12, o), vec(kAll, 0, 12, o), 12); },
          0.4015151515151515},
+        {"CentredColumnSS", centredcolumnss, 11.395833333333334},
         {"Pearson", [](double o) { return correlation(Tcorrstatistic::pearson, o); }, 0.268001678426589664321128263447},
         {"Partial", [](double o) { return correlation(Tcorrstatistic::partial, o); }, 0.151347833044931220713233248189},
         {"PooledT", [](double o) { return ttests(sample(0, o), sample(2, o), 0, 0, {}).t; },
