@@ -203,4 +203,27 @@ INSTANTIATE_TEST_SUITE_P(Routines, OffsetSweep,
                                     std::to_string(static_cast<long long>(std::get<1>(i.param)));
                          });
 
+// The polyserial correlation is a maximum likelihood estimate (to 1e-6 by
+// Brent's method), not a rational value: of x plus an offset it is that of
+// x, whose standardised values it works on. The codes are not offset.
+TEST(OffsetSweepPolyserial, OffsetDataGiveThePlainDataEstimate) {
+    auto rho = [](double off) {
+        TarrayDD data(13, 3);
+        for (int k = 1; k <= 12; ++k) {
+            data[k][1] = kAll[static_cast<std::size_t>(k - 1)] + off;
+            data[k][2] = kX[static_cast<std::size_t>(k - 1)] < 3 ? 1 : kX[static_cast<std::size_t>(k - 1)] < 4.5 ? 2 : 3;
+        }
+        Tcorroptions o;
+        o.statistic = Tcorrstatistic::polyserial;
+        Tcorrmatrices m;
+        EXPECT_TRUE(correlationmatrix(data, 12, 2, o, Trunhooks{}, m));
+        return m.rvals[1][2];
+    };
+    const double plain = rho(0);
+    ASSERT_NE(plain, MISSING);
+    ASSERT_GT(std::fabs(plain), 0.05);
+    for (double off : {1e6, 1e9, 1e12})
+        EXPECT_NEAR(rho(off), plain, 1e-9) << off;
+}
+
 } // namespace
