@@ -15,41 +15,22 @@ int binaryexponent(double x) {
 
 namespace {
 
-// Column j as its first known value c plus the mean ms of the values less
-// it: a running sum of values sharing a large offset (coordinates in
-// metres, times in seconds since an epoch) loses the digits in which they
-// differ, and a centred value formed as x - mean keeps the mean's own
-// rounding to a double near the offset (1e12 has doubles 1.2e-4 apart);
-// (x - c) - ms keeps neither.
-struct Tcolumncentre {
-    Tpowershift shift;
-    double ms = 0.0;
-    int count = 0;
-};
-
-Tcolumncentre columncentre(const TarrayDD &a, int m, int j) {
-    Tcolumncentre t;
-    for (int i = 1; i <= m; ++i)
-        if (powerscaledetail::scalable(a[i][j])) {
-            t.shift.c = a[i][j];
-            break;
-        }
-    double s = 0.0;
-    for (int i = 1; i <= m; ++i)
-        if (isknown(a[i][j])) {
-            s += t.shift.scaled(a[i][j]);
-            ++t.count;
-        }
-    t.ms = t.count > 0 ? s / t.count : 0.0;
-    return t;
+// Column j as its first known value plus the mean of the values less it
+// (see powershift.h): a running sum of values sharing a large offset
+// (coordinates in metres, times in seconds since an epoch) loses the digits
+// in which they differ, and a centred value formed as x - mean keeps the
+// mean's own rounding to a double near the offset; (x - c) - ms keeps
+// neither.
+Tshiftedmean columncentre(const TarrayDD &a, int m, int j) {
+    return shiftedmean(m, [&a, j](int i) { return a[i][j]; });
 }
 
 } // namespace
 
 double columnmean(const TarrayDD &a, int m, int j, int &count) {
-    const Tcolumncentre t = columncentre(a, m, j);
+    const Tshiftedmean t = columncentre(a, m, j);
     count = t.count;
-    return count > 0 ? t.shift.c + t.ms : 0.0;
+    return t.mean();
 }
 
 double columnsd(const TarrayDD &a, int m, int j, double centre) {
@@ -74,10 +55,10 @@ double columnsd(const TarrayDD &a, int m, int j, double centre) {
 
 void centrecolumns(TarrayDD &a, int m, int n) {
     for (int j = 1; j <= n; ++j) {
-        const Tcolumncentre t = columncentre(a, m, j);
+        const Tshiftedmean t = columncentre(a, m, j);
         for (int i = 1; i <= m; ++i)
             if (isknown(a[i][j]))
-                a[i][j] = t.shift.scaled(a[i][j]) - t.ms;
+                a[i][j] = t.deviation(a[i][j]);
     }
 }
 

@@ -281,32 +281,12 @@ void rankderived(int n, TarrayE &w, double &s) {
 
 namespace {
 
-// The mean of the known values of a as a provisional value c (the first
-// known value) and the mean of the values less it, ms; deviations are
-// formed as (x - c) - ms. A running sum of values sharing a large offset
-// (near 1e12, say) loses the digits in which they differ, and every
-// deviation from such a mean with them; less a value from among the data
-// the differences are exact, and the mean's own rounding to a double near
-// the offset (1e12 has doubles 1.2e-4 apart) does not reach the deviations.
-struct Tcentre {
-    Tpowershift shift;
-    double ms = 0.0;
-    int m = 0;
-    double deviation(double x) const { return shift.scaled(x) - ms; }
-};
-
-Tcentre centreof(const TarrayE &a) {
-    Tcentre t;
-    if (a.length() > 1)
-        t.shift = firstvalueshift(a.data() + 1, static_cast<std::size_t>(a.length() - 1));
-    double sum = 0.0;
-    for (int i = 1; i < a.length(); ++i)
-        if (a[i] != MISSING) {
-            sum += t.shift.scaled(a[i]);
-            ++t.m;
-        }
-    t.ms = t.m > 0 ? sum / t.m : 0.0;
-    return t;
+// The known values' mean less their first value (see powershift.h): a
+// running sum of values sharing a large offset (near 1e12, say) loses the
+// digits in which they differ, and every deviation from such a mean with
+// them.
+Tshiftedmean centreof(const TarrayE &a) {
+    return shiftedmean(a.length() - 1, [&a](int i) { return a[i]; });
 }
 
 // The first value of a[1..n] known where b is known too.
@@ -320,7 +300,7 @@ double firstpaired(const TarrayE &a, const TarrayE &b, int n) {
 } // namespace
 
 double veccovariance(const TarrayE &a, const TarrayE &b, int n) {
-    // Both less a provisional value, as centreof.
+    // Both less a provisional value, as centreof does.
     const Tpowershift ta{0, firstpaired(a, b, n)}, tb{0, firstpaired(b, a, n)};
     int m = 0;
     double sa = 0.0, sb = 0.0;
@@ -353,12 +333,11 @@ double vecsum(const TarrayE &a) {
 }
 
 double vecmean(const TarrayE &a) {
-    const Tcentre t = centreof(a);
-    return t.m > 0 ? t.shift.c + t.ms : 0.0;
+    return centreof(a).mean();
 }
 
 double vecvariance(const TarrayE &a) {
-    const Tcentre t = centreof(a);
+    const Tshiftedmean t = centreof(a);
     double ss = 0.0;
     int m = 0;
     for (int i = 1; i < a.length(); ++i)
@@ -396,7 +375,7 @@ namespace {
 // Sum of z^power over the known values, z standardised by the known values'
 // mean and sample standard deviation; m receives the number of known values.
 double sumofstandardpowers(const TarrayE &a, double sd, int power, int &m) {
-    const Tcentre t = centreof(a);
+    const Tshiftedmean t = centreof(a);
     double sum = 0.0;
     m = 0;
     for (int i = 1; i < a.length(); ++i) {

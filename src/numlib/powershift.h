@@ -42,16 +42,37 @@ struct Tpowershift {
     }
 };
 
-// The shift of x[0..n-1] by its first known finite value only (e = 0): for
-// routines whose callers bring the data to a scale already, or that keep
-// the data's units throughout (the shared mean and variance routines).
-inline Tpowershift firstvalueshift(const double *x, std::size_t n) {
-    Tpowershift t;
-    for (std::size_t i = 0; i < n; ++i)
-        if (powerscaledetail::scalable(x[i])) {
-            t.c = x[i];
+// The mean of n values get(1..n) (MISSING ones skipped) in the data's units
+// (e = 0), as a shift by the first known finite value c and the mean ms of
+// the values less it: for the shared routines that keep the data's units
+// (the mean, variance and covariance of a vector, a matrix's column means
+// and centring). A deviation is formed as (x - c) - ms, in which the mean's
+// own rounding to a double near a large offset (1e12 has doubles 1.2e-4
+// apart) does not show.
+struct Tshiftedmean {
+    Tpowershift shift;
+    double ms = 0;  // the mean of the known values less shift.c
+    int count = 0;  // the known values
+    double mean() const { return count > 0 ? shift.c + ms : 0.0; }
+    double deviation(double x) const { return shift.scaled(x) - ms; }
+};
+
+template <class Get> Tshiftedmean shiftedmean(int n, Get get) {
+    Tshiftedmean t;
+    for (int i = 1; i <= n; ++i)
+        if (powerscaledetail::scalable(get(i))) {
+            t.shift.c = get(i);
             break;
         }
+    double sum = 0;
+    for (int i = 1; i <= n; ++i) {
+        const double x = get(i);
+        if (isknown(x)) {
+            sum += t.shift.scaled(x);
+            ++t.count;
+        }
+    }
+    t.ms = t.count > 0 ? sum / t.count : 0.0;
     return t;
 }
 
