@@ -46,15 +46,24 @@ void commonslope(const std::vector<Tpairmoments> &pairs, bool rma, Tslopecompari
     double beta = c.initial, change = 0.0;
     for (int round = 1; round <= rounds; ++round) {
         double A = 0.0, B = 0.0, C = 0.0;
+        bool online = false;
         for (const Tpairmoments &m : pairs) {
             double vr = 0.0, vf = 0.0;
             axisvariances(m, beta, rma, vr, vf);
+            // No residual variance left (a pair on a line, beta its slope to
+            // the digits held; rounding may even make it negative): that
+            // pair's weight is infinite, and the weighted axis its own, beta.
+            if (!(vr > 0.0)) {
+                online = true;
+                break;
+            }
             const double w = rma ? m.n * (1.0 / vr + 1.0 / vf) : m.n * (1.0 / vr - 1.0 / vf);
             A += w * m.vx;
             B += w * m.vy;
             C += w * m.cxy;
         }
-        const double next = rma ? (C > 0.0 ? std::sqrt(B / A) : -std::sqrt(B / A)) : majoraxis(A, B, C);
+        const double next =
+            online ? beta : rma ? (C > 0.0 ? std::sqrt(B / A) : -std::sqrt(B / A)) : majoraxis(A, B, C);
         if (next == MISSING) {
             c.converged = true; // the round's axis is undefined: no estimate to test
             return;
@@ -72,6 +81,13 @@ void commonslope(const std::vector<Tpairmoments> &pairs, bool rma, Tslopecompari
         const double crf = rma ? (m.vy - c.common * c.common * m.vx) * f
                                : (m.cxy + c.common * m.vy - c.common * m.vx - c.common * c.common * m.cxy) * f;
         double r2 = crf * crf / (vr * vf);
+        // A pair on a line has r2 = 1 at every slope but its own (the
+        // moments turned to the two axes keep their determinant up to a
+        // factor, vr vf - crf^2 = g (vx vy - cxy^2), and that is 0), where
+        // crf and vr are both what rounding leaves of 0: it takes the cap,
+        // whatever their quotient.
+        if (m.vx * m.vy - m.cxy * m.cxy <= 1e-14 * m.vx * m.vy)
+            r2 = 1.0;
         if (r2 >= 1.0)
             r2 = 0.999999999999999;
         chi2 -= (m.n - 2.5) * std::log(1.0 - r2);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numlib/powershift.h"
+
 int binaryexponent(double x) {
     if (x == 0.0 || !std::isfinite(x))
         return 0;
@@ -11,17 +13,24 @@ int binaryexponent(double x) {
     return e;
 }
 
+namespace {
+
+// Column j as its first known value plus the mean of the values less it
+// (see powershift.h): a running sum of values sharing a large offset
+// (coordinates in metres, times in seconds since an epoch) loses the digits
+// in which they differ, and a centred value formed as x - mean keeps the
+// mean's own rounding to a double near the offset; (x - c) - ms keeps
+// neither.
+Tshiftedmean columncentre(const TarrayDD &a, int m, int j) {
+    return shiftedmean(m, [&a, j](int i) { return a[i][j]; });
+}
+
+} // namespace
+
 double columnmean(const TarrayDD &a, int m, int j, int &count) {
-    double s = 0.0;
-    count = 0;
-    for (int i = 1; i <= m; ++i) {
-        const double x = a[i][j];
-        if (isknown(x)) {
-            s += x;
-            ++count;
-        }
-    }
-    return count > 0 ? s / count : 0.0;
+    const Tshiftedmean t = columncentre(a, m, j);
+    count = t.count;
+    return t.mean();
 }
 
 double columnsd(const TarrayDD &a, int m, int j, double centre) {
@@ -46,11 +55,10 @@ double columnsd(const TarrayDD &a, int m, int j, double centre) {
 
 void centrecolumns(TarrayDD &a, int m, int n) {
     for (int j = 1; j <= n; ++j) {
-        int c = 0;
-        const double mean = columnmean(a, m, j, c);
+        const Tshiftedmean t = columncentre(a, m, j);
         for (int i = 1; i <= m; ++i)
             if (isknown(a[i][j]))
-                a[i][j] -= mean;
+                a[i][j] = t.deviation(a[i][j]);
     }
 }
 

@@ -15,8 +15,9 @@
 // is not finite): multiplying by 2^-e is exact and brings |x| below 1.
 int binaryexponent(double x);
 
-// Mean of the known values of column j; count receives their number. 0 when
-// there are none.
+// Mean of the known values of column j, formed as the first known value plus
+// the mean of the values less it (so values sharing a large offset keep
+// their digits); count receives their number. 0 when there are none.
 double columnmean(const TarrayDD &a, int m, int j, int &count);
 
 // sqrt(sum (x - centre)^2 / (c - 1)) over the c known values x of column j;
@@ -24,7 +25,9 @@ double columnmean(const TarrayDD &a, int m, int j, int &count);
 // column.
 double columnsd(const TarrayDD &a, int m, int j, double centre = 0.0);
 
-// Subtracts each column's mean from its known values.
+// Subtracts each column's mean from its known values, as (x - c) - ms with
+// c the first known value and ms the mean of the values less it (see
+// columnmean).
 void centrecolumns(TarrayDD &a, int m, int n);
 
 // Divides each column of the centred a by its standard deviation. Returns 0,

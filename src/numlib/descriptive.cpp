@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "numlib/powerscale.h"
+#include "numlib/powershift.h"
 
 void heapsortvec(int n, TarrayE &a) {
     if (n < 2)
@@ -278,14 +279,36 @@ void rankderived(int n, TarrayE &w, double &s) {
     rankvec(n, w, s);
 }
 
+namespace {
+
+// The known values' mean less their first value (see powershift.h): a
+// running sum of values sharing a large offset (near 1e12, say) loses the
+// digits in which they differ, and every deviation from such a mean with
+// them.
+Tshiftedmean centreof(const TarrayE &a) {
+    return shiftedmean(a.length() - 1, [&a](int i) { return a[i]; });
+}
+
+// The first value of a[1..n] known where b is known too.
+double firstpaired(const TarrayE &a, const TarrayE &b, int n) {
+    for (int i = 1; i <= n; ++i)
+        if (a[i] != MISSING && b[i] != MISSING && std::isfinite(a[i]))
+            return a[i];
+    return 0.0;
+}
+
+} // namespace
+
 double veccovariance(const TarrayE &a, const TarrayE &b, int n) {
+    // Both less a provisional value, as centreof does.
+    const Tpowershift ta{0, firstpaired(a, b, n)}, tb{0, firstpaired(b, a, n)};
     int m = 0;
     double sa = 0.0, sb = 0.0;
     for (int i = 1; i <= n; ++i) {
         if (a[i] == MISSING || b[i] == MISSING)
             continue;
-        sa += a[i];
-        sb += b[i];
+        sa += ta.scaled(a[i]);
+        sb += tb.scaled(b[i]);
         ++m;
     }
     if (m < 2)
@@ -296,7 +319,7 @@ double veccovariance(const TarrayE &a, const TarrayE &b, int n) {
     for (int i = 1; i <= n; ++i) {
         if (a[i] == MISSING || b[i] == MISSING)
             continue;
-        sab += (a[i] - ma) * (b[i] - mb);
+        sab += (ta.scaled(a[i]) - ma) * (tb.scaled(b[i]) - mb);
     }
     return sab / (m - 1);
 }
@@ -310,23 +333,16 @@ double vecsum(const TarrayE &a) {
 }
 
 double vecmean(const TarrayE &a) {
-    double sum = 0.0;
-    int m = 0;
-    for (int i = 1; i < a.length(); ++i)
-        if (a[i] != MISSING) {
-            sum += a[i];
-            ++m;
-        }
-    return m > 0 ? sum / m : 0.0;
+    return centreof(a).mean();
 }
 
 double vecvariance(const TarrayE &a) {
-    const double mean = vecmean(a);
+    const Tshiftedmean t = centreof(a);
     double ss = 0.0;
     int m = 0;
     for (int i = 1; i < a.length(); ++i)
         if (a[i] != MISSING) {
-            const double d = a[i] - mean;
+            const double d = t.deviation(a[i]);
             ss += d * d;
             ++m;
         }
@@ -358,13 +374,14 @@ namespace {
 
 // Sum of z^power over the known values, z standardised by the known values'
 // mean and sample standard deviation; m receives the number of known values.
-double sumofstandardpowers(const TarrayE &a, double mean, double sd, int power, int &m) {
+double sumofstandardpowers(const TarrayE &a, double sd, int power, int &m) {
+    const Tshiftedmean t = centreof(a);
     double sum = 0.0;
     m = 0;
     for (int i = 1; i < a.length(); ++i) {
         if (a[i] == MISSING)
             continue;
-        const double z = (a[i] - mean) / sd;
+        const double z = t.deviation(a[i]) / sd;
         const double z2 = z * z;
         sum += power == 3 ? z2 * z : z2 * z2;
         ++m;
@@ -375,12 +392,11 @@ double sumofstandardpowers(const TarrayE &a, double mean, double sd, int power, 
 } // namespace
 
 double vecskewness(const TarrayE &a) {
-    const double mean = vecmean(a);
     const double sd = vecstdev(a);
     if (sd == 0.0)
         return 0.0;
     int m = 0;
-    const double s3 = sumofstandardpowers(a, mean, sd, 3, m);
+    const double s3 = sumofstandardpowers(a, sd, 3, m);
     if (m <= 2)
         return 0.0;
     const double n = m;
@@ -388,12 +404,11 @@ double vecskewness(const TarrayE &a) {
 }
 
 double veckurtosis(const TarrayE &a) {
-    const double mean = vecmean(a);
     const double sd = vecstdev(a);
     if (sd == 0.0)
         return 0.0;
     int m = 0;
-    const double s4 = sumofstandardpowers(a, mean, sd, 4, m);
+    const double s4 = sumofstandardpowers(a, sd, 4, m);
     const double n = m;
     if (m <= 3)
         return s4 / n - 3.0;

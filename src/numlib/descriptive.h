@@ -67,18 +67,22 @@ void rankderived(int n, TarrayE &w, double &s);
 
 // Sample covariance (divisor m - 1) of a[i], b[i] over the m indexes in 1..n at
 // which neither is missing; 0 when m < 2. Two passes (means first, then the
-// products of deviations) so that data far from 0, such as map coordinates,
-// keep their precision.
+// products of deviations), both on the values less the first known pair, so
+// that data far from 0, such as map coordinates or times in seconds since
+// an epoch, keep their precision.
 double veccovariance(const TarrayE &a, const TarrayE &b, int n);
 
 // Sum of the known values in index order; 0 when there are none.
 double vecsum(const TarrayE &a);
 
-// Mean of the known values; 0 when there are none.
+// Mean of the known values, formed as the first known value plus the mean
+// of the values less it (exact differences, whatever offset the values
+// share); 0 when there are none.
 double vecmean(const TarrayE &a);
 
 // Sample variance (divisor m - 1) of the m known values, as the sum of squared
-// deviations from vecmean; 0 when m < 2.
+// deviations from the mean, each formed less the first known value as in
+// vecmean; 0 when m < 2.
 double vecvariance(const TarrayE &a);
 
 // Square root of vecvariance, formed on the values divided by the power of

@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 
 #include "numlib/arrays.h"
 #include "numlib/powerscale.h"
@@ -31,13 +32,49 @@ struct Tpowershift {
 
     // x in the units the analysis works in.
     double scaled(double x) const {
-        return powerscaledetail::scalable(x) ? std::ldexp(x, -e) - c : x;
+        if (!powerscaledetail::scalable(x))
+            return x;
+        return (e == 0 ? x : std::ldexp(x, -e)) - c;
     }
     // A location formed on scaled values, back in the data's units.
     double location(double m) const {
         return powerscaledetail::scalable(m) ? powerunscale(m + c, e) : m;
     }
 };
+
+// The mean of n values get(1..n) (MISSING ones skipped) in the data's units
+// (e = 0), as a shift by the first known finite value c and the mean ms of
+// the values less it: for the shared routines that keep the data's units
+// (the mean, variance and covariance of a vector, a matrix's column means
+// and centring). A deviation is formed as (x - c) - ms, in which the mean's
+// own rounding to a double near a large offset (1e12 has doubles 1.2e-4
+// apart) does not show.
+struct Tshiftedmean {
+    Tpowershift shift;
+    double ms = 0;  // the mean of the known values less shift.c
+    int count = 0;  // the known values
+    double mean() const { return count > 0 ? shift.c + ms : 0.0; }
+    double deviation(double x) const { return shift.scaled(x) - ms; }
+};
+
+template <class Get> Tshiftedmean shiftedmean(int n, Get get) {
+    Tshiftedmean t;
+    for (int i = 1; i <= n; ++i)
+        if (powerscaledetail::scalable(get(i))) {
+            t.shift.c = get(i);
+            break;
+        }
+    double sum = 0;
+    for (int i = 1; i <= n; ++i) {
+        const double x = get(i);
+        if (isknown(x)) {
+            sum += t.shift.scaled(x);
+            ++t.count;
+        }
+    }
+    t.ms = t.count > 0 ? sum / t.count : 0.0;
+    return t;
+}
 
 // The shift of x[0..n-1]: e from its largest magnitude, c its first known
 // finite value divided by 2^e (0 when there is none).
@@ -55,6 +92,20 @@ inline Tpowershift powershiftof(const double *x, std::size_t n) {
 // The same over x[1..length-1].
 inline Tpowershift powershiftof(const TarrayE &x) {
     return x.length() > 1 ? powershiftof(x.data() + 1, static_cast<std::size_t>(x.length() - 1)) : Tpowershift{};
+}
+
+// One shift for two samples compared with each other: e from both, c the
+// first known value of x (of y when x has none).
+inline Tpowershift powershiftof(const TarrayE &x, const TarrayE &y) {
+    Tpowershift t;
+    t.e = powerscaleexponent(x, y);
+    for (const TarrayE *v : {&x, &y})
+        for (int i = 1; i < v->length(); ++i)
+            if (powerscaledetail::scalable((*v)[i])) {
+                t.c = std::ldexp((*v)[i], -t.e);
+                return t;
+            }
+    return t;
 }
 
 // The same over a[1..rows][1..cols]; c is the first known value in row

@@ -598,7 +598,11 @@ bool correlationmatrix(const TarrayDD &data, int M, int N, const Tcorroptions &o
             return false;
         }
         double rho = 0, x2 = 0, p = 0;
-        powerscale(x); // rho does not depend on the unit of x; the codes stay
+        // rho depends neither on the unit of x nor on where it sits; the
+        // codes stay.
+        const Tpowershift t = powershiftof(x);
+        for (int k = 1; k < x.length(); ++k)
+            x[k] = t.scaled(x[k]);
         if (polyserial(x, y, n, rho, x2, p)) {
             store(m.rvals, 1, 2, rho);
             store(m.pvals, 1, 2, p);
@@ -623,18 +627,21 @@ bool correlationmatrix(const TarrayDD &data, int M, int N, const Tcorroptions &o
         for (int k = 1; k <= M; ++k)
             for (int j = 1; j <= N; ++j)
                 f[k][j] = data[k][j];
-        fillmissingmeans(f);
         // Each column divided by the power of two of its largest magnitude
         // (exact; partial correlations do not depend on the units), so the
-        // cross products of huge or tiny values stay finite and nonzero.
+        // cross products of huge or tiny values stay finite and nonzero,
+        // and less its first value, so that columns sharing a large offset
+        // keep the digits in which their values differ (and the means that
+        // fill the missing cells with them).
         for (int j = 1; j <= N; ++j) {
             TarrayE c(M + 1);
             for (int k = 1; k <= M; ++k)
                 c[k] = f[k][j];
-            powerscale(c);
+            const Tpowershift t = powershiftof(c);
             for (int k = 1; k <= M; ++k)
-                f[k][j] = c[k];
+                f[k][j] = t.scaled(c[k]);
         }
+        fillmissingmeans(f);
         bool singular = false;
         partialcorrelations(f, M, N, m.rvals, m.pvals, singular);
         if (singular)

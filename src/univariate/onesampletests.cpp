@@ -9,6 +9,7 @@
 #include "numlib/distributions.h"
 #include "numlib/parallel.h"
 #include "numlib/powerscale.h"
+#include "numlib/powershift.h"
 #include "numlib/specialfunctions.h"
 #include "numlib/twosample.h"
 
@@ -35,14 +36,18 @@ double halfwidth(double s, int n) {
     return q * s / std::sqrt(static_cast<double>(n));
 }
 
-// x[1..] and the value it is compared with, divided by the power of two of
-// their largest magnitude (exactly), so that the sums of squares of huge or
-// tiny data neither overflow nor underflow; e receives the exponent.
-TarrayE scaledwith(const TarrayE &x, double &v, int &e) {
+// x[1..] and the value v it is compared with, divided by the power of two
+// of their largest magnitude (exactly), so that the sums of squares of huge
+// or tiny data neither overflow nor underflow, and less the first value of
+// x, so that data sharing a large offset (times in seconds since an epoch,
+// say) keep the digits in which they differ; t receives the shift.
+TarrayE scaledwith(const TarrayE &x, double &v, Tpowershift &t) {
     TarrayE xs(x.length() + 1);
     std::copy(x.data(), x.data() + x.length(), xs.data());
     xs[x.length()] = v;
-    e = powerscale(xs);
+    t = powershiftof(xs);
+    for (int i = 1; i < xs.length(); ++i)
+        xs[i] = t.scaled(xs[i]);
     v = xs[x.length()];
     xs.setlength(x.length());
     return xs;
@@ -53,46 +58,46 @@ TarrayE scaledwith(const TarrayE &x, double &v, int &e) {
 Tonesamplet onesamplettest(const TarrayE &x, double mu0) {
     Tonesamplet r;
     const int n = x.length() - 1;
-    int e = 0;
-    const TarrayE xs = scaledwith(x, mu0, e);
+    Tpowershift sh;
+    const TarrayE xs = scaledwith(x, mu0, sh);
     double s = 0;
     meansd(xs, n, r.mean, s);
     if (s == 0) {
         r.zerovariance = true;
-        r.mean = std::ldexp(r.mean, e);
+        r.mean = sh.location(r.mean);
         return r;
     }
     r.df = n - 1;
     const double h = halfwidth(s, n);
-    r.lo = std::ldexp(r.mean - h, e);
-    r.hi = std::ldexp(r.mean + h, e);
+    r.lo = sh.location(r.mean - h);
+    r.hi = sh.location(r.mean + h);
     r.diff = std::fabs(r.mean - mu0);
-    r.difflo = std::ldexp(r.diff - h, e);
-    r.diffhi = std::ldexp(r.diff + h, e);
+    r.difflo = std::ldexp(r.diff - h, sh.e);
+    r.diffhi = std::ldexp(r.diff + h, sh.e);
     r.t = (r.mean - mu0) / (s / std::sqrt(static_cast<double>(n)));
     r.p = studentp(r.t, r.df);
-    r.mean = std::ldexp(r.mean, e);
-    r.diff = std::ldexp(r.diff, e);
+    r.mean = sh.location(r.mean);
+    r.diff = std::ldexp(r.diff, sh.e);
     return r;
 }
 
 Tsinglecase singlecasetest(const TarrayE &x, double x0) {
     Tsinglecase r;
     const int n = x.length() - 1;
-    int e = 0;
-    const TarrayE xs = scaledwith(x, x0, e);
+    Tpowershift sh;
+    const TarrayE xs = scaledwith(x, x0, sh);
     double s = 0;
     meansd(xs, n, r.mean, s);
     if (s == 0) {
         r.zerovariance = true;
-        r.mean = std::ldexp(r.mean, e);
+        r.mean = sh.location(r.mean);
         return r;
     }
     r.Z = (x0 - r.mean) / s;
     r.pZ = erfcomp(std::fabs(r.Z) / std::sqrt(2.0));
     r.t = (x0 - r.mean) / (s * std::sqrt((n + 1.0) / n));
     r.pt = studentp(r.t, n - 1);
-    r.mean = std::ldexp(r.mean, e);
+    r.mean = sh.location(r.mean);
     return r;
 }
 

@@ -8,6 +8,7 @@
 #include "numlib/distributions.h"
 #include "numlib/parallel.h"
 #include "numlib/powerscale.h"
+#include "numlib/powershift.h"
 #include "numlib/random.h"
 #include "numlib/runpart.h"
 #include "numlib/specialfunctions.h"
@@ -298,31 +299,38 @@ Tttests ttestsscaled(const TarrayE &x, const TarrayE &y, int bootn, int permn, c
 
 // Both samples are divided by the power of two of their largest magnitude
 // (an exact step), so that the sums of squares of values beyond 1e154 or
-// below 1e-154 do not overflow or underflow: t, F, p and the permutation
-// counts are those of the data at any scale, and the means, variances and
-// intervals are multiplied back (a variance too large to represent becomes
-// infinite and is shown as "NA").
+// below 1e-154 do not overflow or underflow, and less the first value of x,
+// so that samples sharing a large offset (coordinates in metres, times in
+// seconds since an epoch) keep the digits in which their values differ: t,
+// F, p and the permutation counts are those of the data at any scale and
+// offset, and the means, variances and intervals are given back in the
+// data's units (a variance too large to represent becomes infinite and is
+// shown as "NA").
 Tttests ttests(const TarrayE &x, const TarrayE &y, int bootn, int permn, const Trunhooks &hooks) {
+    const Tpowershift t = powershiftof(x, y);
     TarrayE xs = x, ys = y;
-    const int e = powerscaleexponent(x, y);
-    powerscaleby(xs, e);
-    powerscaleby(ys, e);
+    for (TarrayE *v : {&xs, &ys})
+        for (int i = 1; i < v->length(); ++i)
+            (*v)[i] = t.scaled((*v)[i]);
     Tttests r = ttestsscaled(xs, ys, bootn, permn, hooks);
-    for (double *v : {&r.m1, &r.m2, &r.lo1, &r.hi1, &r.lo2, &r.hi2, &r.d, &r.parlo, &r.parhi, &r.bootlo, &r.boothi})
-        *v = powerunscale(*v, e);
-    r.V1 = powerunscale(r.V1, 2 * e);
-    r.V2 = powerunscale(r.V2, 2 * e);
+    for (double *v : {&r.m1, &r.m2, &r.lo1, &r.hi1, &r.lo2, &r.hi2})
+        *v = t.location(*v);
+    for (double *v : {&r.d, &r.parlo, &r.parhi, &r.bootlo, &r.boothi})
+        *v = powerunscale(*v, t.e);
+    r.V1 = powerunscale(r.V1, 2 * t.e);
+    r.V2 = powerunscale(r.V2, 2 * t.e);
     return r;
 }
 
 Tftests ftests(const TarrayE &x, const TarrayE &y, int permn, const Trunhooks &hooks) {
     Tftests r;
     const int n1 = sizeof1(x), n2 = sizeof1(y), n = n1 + n2;
-    // Scaled as in ttests: F and its p do not depend on the scale.
+    // Scaled and shifted as in ttests: F and its p depend on neither.
+    const Tpowershift t = powershiftof(x, y);
     TarrayE xs = x, ys = y;
-    const int e = powerscaleexponent(x, y);
-    powerscaleby(xs, e);
-    powerscaleby(ys, e);
+    for (TarrayE *v : {&xs, &ys})
+        for (int i = 1; i < v->length(); ++i)
+            (*v)[i] = t.scaled((*v)[i]);
     r.V1 = vecvariance(xs);
     r.V2 = vecvariance(ys);
     if (r.V1 == 0 || r.V2 == 0) {
@@ -333,8 +341,8 @@ Tftests ftests(const TarrayE &x, const TarrayE &y, int permn, const Trunhooks &h
         if (n <= twosampleexactmax)
             r.pexact = exactp(exactvars(pool(xs, ys), n, std::min(n1, n2), r.F, 0, hooks));
     }
-    r.V1 = powerunscale(r.V1, 2 * e);
-    r.V2 = powerunscale(r.V2, 2 * e);
+    r.V1 = powerunscale(r.V1, 2 * t.e);
+    r.V2 = powerunscale(r.V2, 2 * t.e);
     return r;
 }
 

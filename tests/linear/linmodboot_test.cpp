@@ -1,8 +1,11 @@
 // The bootstrap intervals, the bands of the least-squares line and the
 // comparison of slopes of the bivariate regression. Reference values from
 // gen_linmodcompare_reference.R (linmodcompare_reference.inc): boot.ci(type =
-// "basic") of r-cran-boot, predict(lm(...), interval = ...), the common-slope
-// iteration written out in R and anova() of nested lm fits for the F test.
+// "basic") of r-cran-boot, predict(lm(...), interval = ...) and anova() of
+// nested lm fits for the F test; the common-slope iteration carried out at
+// 60 digits on exact moments by gen_linmodcompare_common.py
+// (linmodcommon_reference.inc), where the pairs S and T converge to S's own
+// slope -2/7 (S lies on a line), as R's iteration in doubles did not.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +26,7 @@
 namespace {
 
 #include "linmodcompare_reference.inc"
+#include "linmodcommon_reference.inc"
 
 struct Tlinmodbootdata {
     TarrayE x, y;
@@ -349,3 +353,30 @@ TEST(Slopecompare, HugeAndTinyPairsCompareAsThePlainOnes) {
     }
 }
 
+
+// The pairs S and T with their moments correctly rounded from the exact
+// fractions (var x, var y, cov: 49/3, 4/3, -14/3 and 13/3, 67/3, -31/6), as
+// R's var and cov give them: S lies on a line, and its residual variance at
+// its own slope rounds below zero, where its weight would turn the next
+// axis to the perpendicular one (R's iteration swung so between -2/7 and
+// 3.5). The iteration stays at S's slope, as in exact arithmetic
+// (gen_linmodcompare_common.py).
+TEST(Slopecompare, APairOnALineWhoseResidualVarianceRoundsBelowZeroHoldsItsSlope) {
+    auto fit = [](double vx, double vy, double cxy) {
+        Tlinfit f;
+        f.n = 3;
+        f.scaled.varx = vx;
+        f.scaled.vary = vy;
+        f.scaled.cov = cxy;
+        return f;
+    };
+    const std::vector<Tlinfit> st{fit(49.0 / 3, 4.0 / 3, -14.0 / 3), fit(13.0 / 3, 67.0 / 3, -31.0 / 6)};
+    const Tlinmodoptions ma = options(Tlinmethod::ma);
+    const Tslopecomparison c = compareslopes(st, ma);
+    const Tcommonreference &r = kCommon[7];
+    ASSERT_EQ(std::string(r.pairs), "ST");
+    EXPECT_TRUE(c.converged);
+    EXPECT_TRUE(near(c.common, r.common, 1e-10, 0));
+    EXPECT_TRUE(near(c.chi2, r.chi2, 1e-9, 0));
+    EXPECT_TRUE(near(c.p, r.p, 3e-7, 0));
+}

@@ -461,19 +461,29 @@ TEST(Twosampletests, SeededMonteCarloAgreesWithTheExactP) {
 TEST(Twosampletests, BootstrapIntervalFromTheOrderStatistics) {
     // The replicates drawn again here in the documented order (sample 1,
     // then sample 2, index trunc(u n) + 1), sorted: the interval is
-    // (2d - b[9750], 2d - b[250]) for R = 9999.
+    // (2d - b[9750], 2d - b[250]) for R = 9999. The sums are formed as
+    // ttests forms them, on the values less the first value of x (so that
+    // samples sharing a large offset keep their digits; the division by a
+    // power of two that goes with it is exact), so the bounds agree to the
+    // last bits.
     const TarrayE x = twosampletestsvec({4.2, 5.1, 3.9, 6.3, 5.5}), y = twosampletestsvec({6.1, 7.2, 5.9, 6.8});
     const Trunhooks hooks;
-    const double d = std::fabs(vecmean(x) - vecmean(y));
+    const double c = x[1];
+    double m1 = 0, m2 = 0;
+    for (int i = 1; i <= 5; ++i)
+        m1 += x[i] - c;
+    for (int j = 1; j <= 4; ++j)
+        m2 += y[j] - c;
+    const double d = std::fabs(m1 / 5 - m2 / 4);
     const int R = 9999;
     setrandomseed(-7);
     std::vector<double> b;
     for (int r = 0; r < R; ++r) {
         double s1 = 0, s2 = 0;
         for (int i = 0; i < 5; ++i)
-            s1 += x[static_cast<int>(uniformrandom() * 5) + 1];
+            s1 += x[static_cast<int>(uniformrandom() * 5) + 1] - c;
         for (int j = 0; j < 4; ++j)
-            s2 += y[static_cast<int>(uniformrandom() * 4) + 1];
+            s2 += y[static_cast<int>(uniformrandom() * 4) + 1] - c;
         b.push_back(s2 / 4 - s1 / 5); // the second mean is the larger
     }
     std::sort(b.begin(), b.end());
