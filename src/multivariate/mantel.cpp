@@ -169,6 +169,7 @@ Tmantelresult mantelstatistic(const Tmantelblocks &blocks, const Tmanteloptions 
         if (!computed) {
             r.status = Tmantelstatus::distancefailed;
             r.failed = k + 1;
+            r.measuresaid = error != 0;
             return r;
         }
         if (!(k == 0 ? mantelstandardize(r.c1, blocks.n) : mantelstandardize(*triangle[k], blocks.n))) {

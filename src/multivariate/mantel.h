@@ -87,6 +87,7 @@ enum class Tmantelstatus {
 struct Tmantelresult {
     Tmantelstatus status = Tmantelstatus::ok;
     int32_t failed = 0; // 1..3: the matrix that failed
+    bool measuresaid = false; // its measure refused it with its own message
     int32_t n = 0, count = 0;
     bool partial = false;
     TarrayDD c1;

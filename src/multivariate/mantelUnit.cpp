@@ -101,7 +101,10 @@ void TmantelForm::recomputeButtonClick() {
     auto r = std::make_shared<Tmantelresult>(mantelstatistic(blocks, o));
     o.chooser = nullptr;
     if (r->status == Tmantelstatus::distancefailed) {
-        dialogs().error("Error computing matrix " + std::to_string(r->failed));
+        // The measure has said why (or the user cancelled its question): a
+        // second message would only blame the matrix.
+        if (!r->measuresaid)
+            dialogs().error("Error computing matrix " + std::to_string(r->failed));
         return;
     }
     if (r->status == Tmantelstatus::allequal) {
