@@ -275,6 +275,39 @@ TEST(Rankdistmatrix, TriangleRanksEveryPairInPlace) {
     }
 }
 
+// Derived distances tie when equal to 12 significant digits, halves going
+// to the even twelfth digit: 7.3 - 7.0, 0.3 and 0.1 + 0.2 are 0.3; the exact
+// half 0.5001220703125 (0.5 + 2^-13) is 0.500122070312, tied with it, not
+// with 0.500122070313. By hand, the ascending values 0.05 0.06 0.07 (ranks
+// 1-3), the three 0.3 (4-6: 5), the two 0.500122070312 (7-8: 7.5),
+// 0.500122070313 (9), 0.9 (10). Read from the sheet (not derived), every
+// value keeps its own rank.
+TEST(Rankdistmatrix, TwelveDigitTiesOnTheSquareAndTheTriangle) {
+    const double values[10] = {0.5001220703125, 0.3, 0.9, 0.500122070313, 7.3 - 7.0,
+                               0.06,            0.1 + 0.2, 0.500122070312, 0.07, 0.05};
+    const double derived[10] = {7.5, 5, 10, 9, 5, 2, 5, 7.5, 3, 1};
+    const double exact[10] = {8, 5, 10, 9, 4, 2, 6, 7, 3, 1};
+    for (bool isderived : {true, false}) {
+        TarrayDD square(6, 6);
+        Ttriangle t(5);
+        int c = 0;
+        for (int i = 2; i <= 5; ++i)
+            for (int j = 1; j < i; ++j, ++c) {
+                square[i][j] = values[c];
+                t.lower(i, j) = values[c];
+            }
+        rankdistmatrix(square, 5, isderived);
+        rankdistmatrix(t, isderived);
+        c = 0;
+        for (int i = 2; i <= 5; ++i)
+            for (int j = 1; j < i; ++j, ++c) {
+                const double want = isderived ? derived[c] : exact[c];
+                EXPECT_EQ(square[i][j], want) << i << " " << j << " " << isderived;
+                EXPECT_EQ(t(i, j), want) << i << " " << j << " " << isderived;
+            }
+    }
+}
+
 TEST(Anosimranks, WithinAndBetweenMeans) {
     // Ranks 1..6 of the 4x4 lower triangle; groups (1, 1, 2, 2): within pairs
     // (2,1) rank 1 and (4,3) rank 6.
