@@ -25,9 +25,8 @@ double lombpower(double sumcy, double sumsy, double sumc2, double sums, double c
     return 0.5 * (sumcy * sumcy / sumc2 + sineterm) / var;
 }
 
-// The four sums of the frequency of angular step per time unit omega...
-// written out for times on a grid: the phase of point j at frequency i is
-// 2 pi (i m_j mod L) / L - psi, exact to a rounding.
+// Times on a grid: point j at xmin + m_j step, so that its phase at
+// frequency i is 2 pi (i m_j mod L) / L - pi i / ofac.
 struct Tlombgrid {
     std::vector<int64_t> m; // grid place of each point, 0..K
     int64_t K = 0;          // the last place: xdif = K steps
@@ -35,15 +34,14 @@ struct Tlombgrid {
     int ofac = 0;
 };
 
-// Whether the ascending times x[1..n] lie on a grid of K + 1 equal steps
-// from x[1] to x[n] (gaps and repeated times allowed), each within what
-// moves its phase at the highest frequency wmax (radians per time unit) by
-// at most 1e-10; the grid then in g. Grids much longer than the series
-// (K above 16 n) are left to the direct sums.
-bool timegrid(const TarrayE &x, int n, double ofac, double wmax, Tlombgrid &g) {
+// Whether the times x[1..n] (ascending; others fail the test) lie on a
+// grid of K + 1 equal steps from xmin to xmin + xdif (gaps and repeated
+// times allowed), each within what moves its phase at the highest frequency
+// wmax (radians per time unit) by at most 1e-10; the grid then in g. Grids
+// much longer than the series (K above 16 n) are left to the direct sums.
+bool timegrid(const TarrayE &x, int n, double xmin, double xdif, double ofac, double wmax, Tlombgrid &g) {
     if (ofac != std::floor(ofac) || ofac < 1 || ofac > 64)
         return false;
-    const double xmin = x[1], xdif = x[n] - x[1];
     double step = 0;
     for (int j = 1; j < n; ++j) {
         const double d = x[j + 1] - x[j];
@@ -63,6 +61,8 @@ bool timegrid(const TarrayE &x, int n, double ofac, double wmax, Tlombgrid &g) {
     double worst = 0;
     for (int j = 1; j <= n; ++j) {
         const double place = std::nearbyint((x[j] - xmin) / delta);
+        if (!(place >= 0 && place <= steps))
+            return false;
         worst = std::max(worst, std::fabs((x[j] - xmin) - place * delta));
         g.m[static_cast<std::size_t>(j)] = static_cast<int64_t>(place);
     }
@@ -181,7 +181,7 @@ Tperiodogram period(const TarrayE &x, const TarrayE &y, int n, double ofac, doub
     // steps, gaps allowed) take the transforms; any others the direct sums.
     Tlombgrid grid;
     const double wmax = 2 * std::numbers::pi * r.px[nout];
-    if (nout >= 1 && timegrid(x, n, ofac, wmax, grid)) {
+    if (nout >= 1 && timegrid(x, n, xmin, xdif, ofac, wmax, grid)) {
         if (!gridpowers(yy, n, grid, nout, var, r.py, hooks)) {
             r.stopped = true;
             return r;
