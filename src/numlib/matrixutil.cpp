@@ -172,18 +172,28 @@ void varimax(int nf, int nv, int /*unused*/, TarrayEE &a, TarrayEE &t, TarrayE &
 
 void convexhull(const TarrayE &x, const TarrayE &y, TarrayE &hx, TarrayE &hy) {
     const int n = std::min(x.length(), y.length()) - 1;
-    std::vector<double> px, py;
-    for (int i = 1; i <= n; ++i) {
+    // The first of each set of equal points in input order, found by sorting
+    // (n log n; a point not equal to itself, NaN, is never repeated).
+    std::vector<int> order;
+    order.reserve(static_cast<std::size_t>(std::max(n, 0)));
+    for (int i = 1; i <= n; ++i)
         if (x[i] == MISSING || y[i] == MISSING)
             continue;
-        bool seen = false;
-        for (std::size_t k = 0; k < px.size() && !seen; ++k)
-            seen = px[k] == x[i] && py[k] == y[i];
-        if (!seen) {
+        else if (x[i] == x[i] && y[i] == y[i])
+            order.push_back(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return x[a] < x[b] || (x[a] == x[b] && (y[a] < y[b] || (y[a] == y[b] && a < b)));
+    });
+    std::vector<char> repeated(static_cast<std::size_t>(std::max(n, 0)) + 1, 0);
+    for (std::size_t k = 1; k < order.size(); ++k)
+        if (x[order[k]] == x[order[k - 1]] && y[order[k]] == y[order[k - 1]])
+            repeated[static_cast<std::size_t>(order[k])] = 1;
+    std::vector<double> px, py;
+    for (int i = 1; i <= n; ++i)
+        if (x[i] != MISSING && y[i] != MISSING && !repeated[static_cast<std::size_t>(i)]) {
             px.push_back(x[i]);
             py.push_back(y[i]);
         }
-    }
     const int np = static_cast<int>(px.size());
     std::vector<int> hull;
     // On a line every point lets every other through, and the walk would run

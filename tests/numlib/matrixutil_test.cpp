@@ -197,6 +197,39 @@ TEST(Convexhull, CasesFromSquaresToScipy) {
     }
 }
 
+// Repeated points count once, the first in input order: each point of a
+// pattern given three times over in a shuffled order (and 0 as -0 once)
+// gives the hull of the pattern itself, vertex for vertex.
+TEST(Convexhull, RepeatedPointsCountOnce) {
+    const std::vector<double> ux = {0, 4, 2, 4, 0, 1, 3, 2}, uy = {0, 0, 1, 3, 3, 2, 2, 3};
+    std::vector<int> order;
+    for (int r = 0; r < 3; ++r)
+        for (int i = 0; i < 8; ++i)
+            order.push_back((5 * i + r) % 8);
+    TarrayE x(static_cast<int>(order.size()) + 1), y(x.length());
+    TarrayE fx(9), fy(9);
+    std::vector<bool> seen(8, false);
+    int f = 0;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const int i = order[k];
+        x[static_cast<int>(k) + 1] = ux[static_cast<std::size_t>(i)];
+        y[static_cast<int>(k) + 1] = uy[static_cast<std::size_t>(i)];
+        if (!seen[static_cast<std::size_t>(i)]) {
+            seen[static_cast<std::size_t>(i)] = true;
+            ++f;
+            fx[f] = ux[static_cast<std::size_t>(i)];
+            fy[f] = uy[static_cast<std::size_t>(i)];
+        }
+    }
+    // The last copy of a point on x = 0 given as -0.
+    for (int k = x.length() - 1; k >= 1; --k)
+        if (x[k] == 0) {
+            x[k] = -0.0;
+            break;
+        }
+    EXPECT_EQ(hullpoints(x, y), hullpoints(fx, fy));
+}
+
 // Every order of four points on one line gives the same two end points.
 TEST(Convexhull, CollinearPointsInAnyOrderGiveTheEndPoints) {
     std::vector<int> order = {0, 1, 2, 3};
