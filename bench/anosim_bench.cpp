@@ -11,8 +11,12 @@
 // run. R's figure: Rscript bench/distmemory_anchor.R anosim.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include "benchmemory.h"
 #include "multivariate/anosim.h"
+#include "numlib/matrixutil.h"
+#include "numlib/triangle.h"
 #include "numlib/random.h"
 #include "surveydata.h"
 
@@ -52,5 +56,39 @@ void BM_anosim_memory(benchmark::State &state) {
     state.counters["R"] = r.R;
 }
 BENCHMARK(BM_anosim_memory)->Unit(benchmark::kSecond)->MeasureProcessCPUTime()->UseRealTime()->Iterations(1);
+
+} // namespace
+
+namespace {
+
+// The ranking alone (rankdistmatrix, as ANOSIM ranks its distances): the
+// Euclidean distances of M rows of the survey data, M = 1000, 3000 and
+// 10,000 (5e5, 4.5e6 and 5e7 distances), ranked with ties at 12
+// significant digits. The anchor: Rscript bench/rankdistances_anchor.R M,
+// R's rank(signif(d, 12)) of the same distances.
+void BM_rankdistances(benchmark::State &state) {
+    const int M = static_cast<int>(state.range(0));
+    const Tmyarray a = surveydata(M, 10);
+    Ttriangle d(M);
+    for (int i = 2; i <= M; ++i)
+        for (int j = 1; j < i; ++j) {
+            double s = 0;
+            for (int k = 1; k <= 10; ++k)
+                s += (a.arr[i][k] - a.arr[j][k]) * (a.arr[i][k] - a.arr[j][k]);
+            d.lower(i, j) = std::sqrt(s);
+        }
+    Ttriangle r;
+    for (auto _ : state) {
+        state.PauseTiming();
+        r = d;
+        state.ResumeTiming();
+        rankdistmatrix(r, true);
+        benchmark::DoNotOptimize(r.data());
+    }
+    state.counters["distances"] = static_cast<double>(M) * (M - 1) / 2;
+    state.counters["rank21"] = r(2, 1);
+}
+BENCHMARK(BM_rankdistances)->Arg(1000)->Arg(3000)->Arg(10000)->ArgName("M")->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
 
 } // namespace

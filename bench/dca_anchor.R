@@ -25,7 +25,7 @@ sparsetable <- function(rows, cols, fill, seed) {
   }
   X
 }
-shapes <- list(c(1000, 300), c(3333, 1000))
+shapes <- list(c(1000, 300), c(3333, 1000), c(100000, 300))
 args <- commandArgs(TRUE)
 reps <- if (length(args) > 1) as.integer(args[2]) else 1
 for (i in if (length(args)) as.integer(args[1]) else seq_along(shapes)) {

@@ -1,6 +1,8 @@
 // Detrended correspondence analysis at the sizes the window meets: a
-// 1000 x 300 table with 30% of its cells positive (90,000 entries) and a
-// 3333 x 1000 one at 30% (999,900 entries, the store's capacity). The run's
+// 1000 x 300 table with 30% of its cells positive (90,000 entries), a
+// 3333 x 1000 one at 30% (999,900 entries, once the capacity of a store of
+// fixed size) and a vegetation survey of 10^5 plots of 300 species at 30%
+// (9,000,000 entries; the store is now sized from the table). The run's
 // cost is linear in the number of entries. Anchor: vegan's decorana(X) on
 // the same tables, bench/dca_anchor.R.
 // peak_MB is the process's peak resident size after the run (run one
@@ -71,6 +73,8 @@ BENCHMARK(BM_Dca)
     ->Args({1000, 300, 1})
     ->Args({3333, 1000, 0})
     ->Args({3333, 1000, 1})
+    ->Args({100000, 300, 0})
+    ->Args({100000, 300, 1})
     ->MeasureProcessCPUTime() // CPU of every thread, beside the wall time
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

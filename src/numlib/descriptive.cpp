@@ -250,17 +250,66 @@ void rankvec(int n, TarrayE &w, double &s) {
         w[n] = n;
 }
 
-double signif12(double v) {
-    if (v == 0.0 || !std::isfinite(v))
-        return v;
-    // 12 significant digits, correctly rounded, and the double nearest to
-    // them; to_chars and from_chars, unlike printf and strtod, ignore the
-    // C library's locale (a comma there would stop the reading at "1").
+namespace {
+
+// 10^0 .. 10^22: every one of them a double exactly.
+constexpr double exactpow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// signif12 through decimal text: 12 significant digits, correctly rounded
+// (halves to even), and the double nearest to them; to_chars and from_chars,
+// unlike printf and strtod, ignore the C library's locale (a comma there
+// would stop the reading at "1").
+double signif12text(double v) {
     char text[32];
     const auto written = std::to_chars(text, text + sizeof text, v, std::chars_format::scientific, 11);
     double back = v;
     std::from_chars(text, written.ptr, back, std::chars_format::scientific);
     return back;
+}
+
+// a * 10^k for |k| <= 22, one correctly rounded operation on exact operands.
+double timespow10(double a, int k) {
+    return k >= 0 ? a * exactpow10[k] : a / exactpow10[-k];
+}
+
+} // namespace
+
+double signif12(double v) {
+    if (v == 0.0 || !std::isfinite(v))
+        return v;
+    // The same number as the decimal text gives, without the text (a
+    // ranking rounds tens of millions of distances). With a = |v|, the
+    // twelve digits are the integer nearest to a 10^k, k chosen so that
+    // a 10^k lies in [1e11, 1e12). For |k| <= 22, 10^k is a double
+    // exactly, so a 10^k is formed with one rounding: less than 2^-14 off,
+    // as it stays below 2^40. Its nearest integer is therefore the decimal
+    // rounding's own unless its fraction lies within 2^-13 of one half
+    // (the text decides those, and every k out of range: a below 1e-11 or
+    // above 1e33). The integer, below 2^40, and 10^k are exact, so their
+    // quotient (or product) is the double nearest to the twelve digits,
+    // which is what reading them back gives.
+    const double a = std::fabs(v);
+    int binary = 0;
+    std::frexp(a, &binary); // a in [2^(binary-1), 2^binary)
+    // floor(log10 a) is this or one more; the test below mends the other.
+    const int decimal = static_cast<int>(std::floor((binary - 1) * 0.30102999566398119521));
+    int k = 11 - decimal;
+    if (k < -22 || k > 22)
+        return signif12text(v);
+    double scaled = timespow10(a, k);
+    if (scaled >= 1e12 || scaled < 1e11) {
+        k += scaled >= 1e12 ? -1 : 1;
+        if (k < -22 || k > 22)
+            return signif12text(v);
+        scaled = timespow10(a, k);
+    }
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) <= 0x1p-13)
+        return signif12text(v);
+    const double digits = fraction > 0.5 ? whole + 1.0 : whole;
+    return std::copysign(timespow10(digits, -k), v);
 }
 
 void rankderived(int n, TarrayE &w, double &s) {

@@ -47,9 +47,12 @@ double selectkth(int k, int n, TarrayE &a);
 // point so a group of a million ties does not overflow.
 void rankvec(int n, TarrayE &w, double &s);
 
-// v rounded to 12 significant decimal digits (R: signif(v, 12)), by a
-// correctly rounded conversion to decimal and back; 0, infinities and NaN
-// are returned unchanged.
+// v rounded to 12 significant decimal digits (R: signif(v, 12)): the double
+// nearest to v's correctly rounded 12 digits (halves to even), the number a
+// conversion to decimal text and back gives. Formed from numbers (one exact
+// power of ten, one nearest integer), and through the text only where that
+// integer is in doubt (a fraction within 2^-13 of one half) or |v| lies
+// outside 1e-11 .. 1e33; 0, infinities and NaN are returned unchanged.
 double signif12(double v);
 
 // rankvec for values derived from the data (differences, distances), whose

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <utility>
+#include <vector>
 
 namespace fftdetail {
 
@@ -122,4 +123,75 @@ void complexfft2(TarrayE &data, int N, int isign) {
     fftdetail::bitreversepoints(p, n);
     const double twopi = 2.0 * std::numbers::pi;
     fftdetail::danielsonlanczos(p, n, isign >= 0 ? twopi : -twopi);
+}
+
+namespace {
+
+// exp(i pi r x^2 / L), the phase reduced modulo 2 pi in integers first:
+// (x mod 2L)^2 r mod 2L, below 2^62 while 2 L r stays below 2^31.
+void chirpphase(int64_t x, int64_t r, int64_t L, double &c, double &s) {
+    const int64_t twoL = 2 * L;
+    int64_t q = x % twoL;
+    if (q < 0)
+        q += twoL;
+    q = (q * q) % twoL * r % twoL;
+    // In (-L, L]: the angle in (-pi, pi].
+    if (q > L)
+        q -= twoL;
+    const double angle = std::numbers::pi * (static_cast<double>(q) / static_cast<double>(L));
+    c = std::cos(angle);
+    s = std::sin(angle);
+}
+
+} // namespace
+
+bool chirpz(const double *re, const double *im, int64_t M, int64_t r, int64_t L, int64_t k0, int64_t count, double *outre,
+            double *outim, const std::function<bool()> &goon) {
+    // With w(x) = exp(i pi r x^2 / L): X_k = w(k) sum_m [a_m w(m)]
+    // conj(w(k - m)), a convolution of b_m = a_m w(m) with g_j = conj(w(j)).
+    // A circular convolution of length N gives its terms k - k0 + M - 1 for
+    // the B = N - M + 1 frequencies of a block without wrapping.
+    int N = 1;
+    while (N < 2 * M)
+        N *= 2;
+    const int64_t B = N - M + 1;
+    TarrayE b(2 * N + 1), g(2 * N + 1);
+    for (int64_t m = 0; m < M; ++m) {
+        double c = 0, s = 0;
+        chirpphase(m, r, L, c, s);
+        const double ar = re[m], ai = im ? im[m] : 0.0;
+        b[static_cast<int>(2 * m + 1)] = ar * c - ai * s;
+        b[static_cast<int>(2 * m + 2)] = ar * s + ai * c;
+    }
+    complexfft2(b, N, -1);
+    const double scale = 1.0 / N;
+    for (int64_t first = 0; first < count; first += B) {
+        if (goon && !goon())
+            return false;
+        const int64_t kb = k0 + first;
+        for (int64_t t = 0; t < N; ++t) {
+            double c = 0, s = 0;
+            chirpphase(kb - (M - 1) + t, r, L, c, s);
+            g[static_cast<int>(2 * t + 1)] = c;
+            g[static_cast<int>(2 * t + 2)] = -s;
+        }
+        complexfft2(g, N, -1);
+        for (int t = 1; t <= N; ++t) {
+            const double gr = g[2 * t - 1], gi = g[2 * t];
+            const double br = b[2 * t - 1], bi = b[2 * t];
+            g[2 * t - 1] = gr * br - gi * bi;
+            g[2 * t] = gr * bi + gi * br;
+        }
+        complexfft2(g, N, +1);
+        const int64_t last = std::min(count, first + B);
+        for (int64_t k = first; k < last; ++k) {
+            const int64_t t = k - first + M - 1;
+            const double yr = g[static_cast<int>(2 * t + 1)] * scale, yi = g[static_cast<int>(2 * t + 2)] * scale;
+            double c = 0, s = 0;
+            chirpphase(k0 + k, r, L, c, s);
+            outre[k] = yr * c - yi * s;
+            outim[k] = yr * s + yi * c;
+        }
+    }
+    return true;
 }

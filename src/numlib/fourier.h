@@ -20,6 +20,9 @@
 // complexfft, 2N+1 for complexfft2); neither routine checks.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 #include "numlib/arrays.h"
 
 // Replaces y[1..n] by its residuals from the least-squares line of y on x
@@ -44,6 +47,23 @@ void complexfft(TarrayE &data, int N, bool forward);
 // Unscaled complex FFT of the N points of the 1-based interleaved data, same
 // algorithm; isign = +1 or -1 is the sign of the exponent (table above).
 void complexfft2(TarrayE &data, int N, int isign);
+
+// The chirp z-transform on the unit circle (Bluestein 1970, Rabiner,
+// Schafer and Rader 1969): X_k = sum over m = 0..M-1 of a_m exp(+2 pi i r k m
+// / L) for the count frequencies k = k0 .. k0 + count - 1, with any L (not
+// only a power of two) and k beyond L (the sum is periodic in k). k m =
+// (k^2 + m^2 - (k - m)^2)/2 turns the sum into a convolution, taken by the
+// radix-2 transforms above in blocks of about M frequencies, so the work is
+// (count + M) log M and the memory a few times M. The chirp's phases
+// pi r x^2 / L are reduced modulo 2 pi in integers, so they are exact to a
+// rounding for any x; the results' error is that of the transforms,
+// O(log M) epsilon times the norm of a. a is read as re[0..M-1], im[0..M-1]
+// (im may be null: real data); the results go to outre[0..count-1] and
+// outim[0..count-1]. goon, when given, is asked before each block and false
+// stops the run (the function then returns false, the results unfinished).
+// Needs M >= 1, r >= 1, and 2 L r below 2^31.
+bool chirpz(const double *re, const double *im, int64_t M, int64_t r, int64_t L, int64_t k0, int64_t count, double *outre,
+            double *outim, const std::function<bool()> &goon = {});
 
 // The two halves of the radix-2 transform on raw interleaved storage (point k
 // at p[2k], p[2k+1]; n = 2N doubles), shared with the multitaper transforms,

@@ -1,6 +1,7 @@
 #include "numlib/matrixutil.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -171,18 +172,28 @@ void varimax(int nf, int nv, int /*unused*/, TarrayEE &a, TarrayEE &t, TarrayE &
 
 void convexhull(const TarrayE &x, const TarrayE &y, TarrayE &hx, TarrayE &hy) {
     const int n = std::min(x.length(), y.length()) - 1;
-    std::vector<double> px, py;
-    for (int i = 1; i <= n; ++i) {
+    // The first of each set of equal points in input order, found by sorting
+    // (n log n; a point not equal to itself, NaN, is never repeated).
+    std::vector<int> order;
+    order.reserve(static_cast<std::size_t>(std::max(n, 0)));
+    for (int i = 1; i <= n; ++i)
         if (x[i] == MISSING || y[i] == MISSING)
             continue;
-        bool seen = false;
-        for (std::size_t k = 0; k < px.size() && !seen; ++k)
-            seen = px[k] == x[i] && py[k] == y[i];
-        if (!seen) {
+        else if (x[i] == x[i] && y[i] == y[i])
+            order.push_back(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return x[a] < x[b] || (x[a] == x[b] && (y[a] < y[b] || (y[a] == y[b] && a < b)));
+    });
+    std::vector<char> repeated(static_cast<std::size_t>(std::max(n, 0)) + 1, 0);
+    for (std::size_t k = 1; k < order.size(); ++k)
+        if (x[order[k]] == x[order[k - 1]] && y[order[k]] == y[order[k - 1]])
+            repeated[static_cast<std::size_t>(order[k])] = 1;
+    std::vector<double> px, py;
+    for (int i = 1; i <= n; ++i)
+        if (x[i] != MISSING && y[i] != MISSING && !repeated[static_cast<std::size_t>(i)]) {
             px.push_back(x[i]);
             py.push_back(y[i]);
         }
-    }
     const int np = static_cast<int>(px.size());
     std::vector<int> hull;
     // On a line every point lets every other through, and the walk would run
@@ -243,74 +254,86 @@ void convexhull(const TarrayE &x, const TarrayE &y, TarrayE &hx, TarrayE &hy) {
 
 namespace {
 
-// The values of the pairs val[1..mm], with their positions pos[c] = c,
-// sorted together, and the values replaced by their ranks (derived values
-// tie at 12 significant digits).
-void rankinorder(int mm, TarrayE &val, TarrayE &pos, bool derived) {
-    heapsortvec2(mm, val, pos);
-    double ties = 0.0;
-    if (derived)
-        rankderived(mm, val, ties);
-    else
-        rankvec(mm, val, ties);
+// A value to rank and where its rank goes.
+struct Trankpair {
+    double value;
+    std::size_t at;
+};
+
+// A total order of the doubles as unsigned integers: negative numbers
+// below positive ones, each in its own order, NaN at the ends, so a sort
+// is well defined whatever a matrix holds.
+uint64_t orderkey(double v) {
+    const uint64_t bits = std::bit_cast<uint64_t>(v);
+    return bits & 0x8000000000000000u ? ~bits : bits | 0x8000000000000000u;
+}
+
+// The values of the pairs replaced by their ranks, ascending from 1, ties
+// by their mean rank, the pairs sorted by value. Derived values are ranked
+// as rankderived ranks them: divided by the power of two of the largest
+// magnitude (exactly) and rounded to 12 significant digits, so those equal
+// to 12 digits tie; that rounding keeps the order, so it goes before the
+// sort, and the sort orders numbers, not texts. The ranks and groups are
+// rankvec's, number for number.
+void rankpairs(std::vector<Trankpair> &pairs, bool derived) {
+    if (derived) {
+        double big = 0.0;
+        for (const Trankpair &p : pairs)
+            if (std::isfinite(p.value))
+                big = std::max(big, std::fabs(p.value));
+        int e = 0;
+        std::frexp(big, &e);
+        for (Trankpair &p : pairs)
+            p.value = signif12(std::ldexp(p.value, -e));
+    }
+    std::sort(pairs.begin(), pairs.end(),
+              [](const Trankpair &x, const Trankpair &y) { return orderkey(x.value) < orderkey(y.value); });
+    const std::size_t n = pairs.size();
+    std::size_t j = 0; // 0-based: rank j + 1
+    while (j < n) {
+        std::size_t jt = j + 1;
+        while (jt < n && pairs[jt].value == pairs[j].value)
+            ++jt;
+        const double rank = jt == j + 1 ? static_cast<double>(j + 1) : 0.5 * static_cast<double>(j + 1 + jt);
+        for (std::size_t k = j; k < jt; ++k)
+            pairs[k].value = rank;
+        j = jt;
+    }
 }
 
 } // namespace
 
 void rankdistmatrix(TarrayDD &d, int n, bool derived) {
-    const int mm = (n * n - n) / 2;
-    if (mm < 1)
+    if (n < 2)
         return;
-    TarrayE val(mm + 1);
-    TarrayE pos(mm + 1);
-    int c = 0;
-    for (int i = 2; i <= n; ++i)
-        for (int j = 1; j < i; ++j) {
-            ++c;
-            val[c] = d[i][j];
-            pos[c] = c;
-        }
-    rankinorder(mm, val, pos, derived);
-    // Position c of the row-by-row reading back to its cell.
-    std::vector<double> rankat(static_cast<std::size_t>(mm) + 1);
-    for (int k = 1; k <= mm; ++k)
-        rankat[static_cast<std::size_t>(pos[k])] = val[k];
-    c = 0;
+    std::vector<Trankpair> pairs;
+    pairs.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n - 1) / 2);
+    // at: the row times n plus the column.
     for (int i = 2; i <= n; ++i)
         for (int j = 1; j < i; ++j)
-            d[i][j] = rankat[static_cast<std::size_t>(++c)];
+            pairs.push_back({d[i][j], static_cast<std::size_t>(i) * static_cast<std::size_t>(n) + static_cast<std::size_t>(j)});
+    rankpairs(pairs, derived);
+    for (const Trankpair &p : pairs)
+        d[static_cast<int>(p.at / static_cast<std::size_t>(n))][static_cast<int>(p.at % static_cast<std::size_t>(n))] = p.value;
 }
 
 void rankdistmatrix(Ttriangle &d, bool derived) {
     const int n = d.size();
-    const int mm = (n * n - n) / 2;
-    if (mm < 1)
+    if (n < 2)
         return;
-    // Pair c (1-based, row by row) of the strictly lower triangle lies at
-    // c + i - 2 in the packed triangle, i its row.
-    TarrayE val(mm + 1);
-    TarrayE pos(mm + 1);
-    int c = 0;
+    std::vector<Trankpair> pairs;
+    pairs.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n - 1) / 2);
+    // at: the pair's place in the packed triangle, so the ranks go straight back.
     for (int i = 2; i <= n; ++i) {
         const double *row = d.row(i);
-        for (int j = 1; j < i; ++j) {
-            ++c;
-            val[c] = row[j - 1];
-            pos[c] = c;
-        }
+        const std::size_t first = static_cast<std::size_t>(row - d.data());
+        for (int j = 1; j < i; ++j)
+            pairs.push_back({row[j - 1], first + static_cast<std::size_t>(j - 1)});
     }
-    rankinorder(mm, val, pos, derived);
-    // The row of pair c: the i with (i - 1)(i - 2)/2 < c <= i (i - 1)/2.
+    rankpairs(pairs, derived);
     double *data = d.data();
-    for (int k = 1; k <= mm; ++k) {
-        const int64_t p = static_cast<int64_t>(pos[k]);
-        int64_t i = static_cast<int64_t>((1.0 + std::sqrt(8.0 * static_cast<double>(p))) / 2.0);
-        while (i * (i - 1) / 2 < p)
-            ++i;
-        while (i > 2 && (i - 1) * (i - 2) / 2 >= p)
-            --i;
-        data[static_cast<std::size_t>(p + i - 2)] = val[k];
-    }
+    for (const Trankpair &p : pairs)
+        data[p.at] = p.value;
 }
 
 namespace {

@@ -47,7 +47,9 @@ void rankdistmatrix(TarrayDD &d, int n, bool derived = true);
 // The same on a triangle: the pairs (i, j), i > j, ranked in place in the
 // same order and with the same ranks as the square's lower triangle; the
 // diagonal untouched. The ranks are written straight back to their pairs,
-// so the ranking holds two working vectors of the pairs, not three.
+// so the ranking holds one working vector of the pairs (value and place,
+// 16 bytes a pair). Both sort the pairs as numbers (n log n) after the
+// rounding of derived values.
 void rankdistmatrix(Ttriangle &d, bool derived = true);
 
 // Mean ranks of the analysis of similarities from the lower triangle of the

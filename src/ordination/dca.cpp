@@ -205,7 +205,8 @@ bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &s
     // and a table above the capacity is refused before anything is made.
     const long long count = dcacountentries(data, rows, cols);
     if (count > capacity) {
-        dialogs().error("No more space for data");
+        dialogs().error("No more space for data: " + std::to_string(count) + " positive values, more than the " +
+                        std::to_string(capacity) + " a run can hold. Select fewer samples or species.");
         return false;
     }
     store.entryspecies = TarrayI(static_cast<int>(count) + 1);

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 
 #include "numlib/arrays.h"
 
@@ -47,8 +48,12 @@ struct Tdcastore {
     DynArray<float> entryvalue32, byvalue32;
 };
 
-// The most entries the store takes.
-inline constexpr int dcacapacity = 1000000;
+// The most entries the store takes: as many as its 32-bit entry numbers
+// count. The store is sized from the table's own count of positive values
+// (dcacountentries), so below this the memory the system gives is the only
+// bound, and a store it cannot give ends the run with the program's
+// out-of-memory message (the allocation's std::bad_alloc).
+inline constexpr int dcacapacity = std::numeric_limits<int32_t>::max() - 1;
 // The convergence tolerance of the axis extraction.
 inline constexpr double dcatol = 5e-6;
 
@@ -58,7 +63,9 @@ long long dcacountentries(const TarrayDD &data, int rows, int cols);
 
 // Loads the positive values of data[1..rows][1..cols] (rows are samples)
 // into a store sized from their count. Above `capacity` entries it shows
-// "No more space for data" and returns false, leaving the store empty.
+// "No more space for data: N positive values, more than the C a run can
+// hold. Select fewer samples or species." and returns false, leaving the
+// store empty.
 // Samples without a positive value are passed over; samplerow keeps the
 // rows of the others. The values are stored divided by a power of two near
 // the largest (exactly): the analysis depends on their proportions only,
@@ -160,7 +167,7 @@ struct Tdcaoptions {
 
 enum class Tdcastatus {
     ok,      // results (possibly with failed axes)
-    nospace, // more positive values than the capacity: no results
+    nospace, // more positive values than the store can count: no results
     novariation, // all rows have the same profile: CA_MSG_NOVARIATION shown, no results
 };
 
@@ -179,7 +186,8 @@ struct Tdcaresult {
 
 // The whole run on data[1..rows][1..cols] (samples in rows, missing values
 // already replaced or left as absences). Failures are shown through
-// dialogs(): "No more space for data", "Eigenanalysis failed for axis k".
+// dialogs(): "No more space for data: ..." (QUIKIN), "Eigenanalysis failed
+// for axis k". A store the memory cannot hold throws std::bad_alloc.
 // between(step) is called between the steps (loading, totals, each axis);
 // the window lets pending events through there.
 Tdcaresult dcacompute(const TarrayDD &data, int rows, int cols, const Tdcaoptions &options,

@@ -1,7 +1,10 @@
 #include "spatial/nearestneighbour.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "numlib/matrixutil.h"
 #include "numlib/powerscale.h"
@@ -48,6 +51,132 @@ double convexarea(const TarrayE &x, const TarrayE &y) {
 
 namespace {
 
+// A k-d tree of the points (Bentley 1975; Friedman, Bentley and Finkel
+// 1977) for the nearest neighbour of each: the points in tree order, each
+// node a range of them with their bounding box, split at the median of the
+// box's longer side, leaves of at most 8 points. A query visits the nearer
+// child first and passes over every box that lies farther than the nearest
+// distance so far, so a pattern of N points costs about N log N whatever
+// its shape. Distances are formed exactly as the comparison of all pairs
+// forms them, and ties go to the lower row, so the nearest neighbour and
+// its distance are the all-pairs ones to the last bit.
+class Tneighbourtree {
+  public:
+    Tneighbourtree(const TarrayE &x, const TarrayE &y, int N) : px_(static_cast<std::size_t>(N)), py_(px_.size()), row_(px_.size()) {
+        std::vector<int> order(static_cast<std::size_t>(N));
+        for (int i = 0; i < N; ++i)
+            order[static_cast<std::size_t>(i)] = i + 1;
+        nodes_.reserve(static_cast<std::size_t>(4 * (N / leafsize + 1)));
+        build(x, y, order, 0, N);
+        for (int k = 0; k < N; ++k) {
+            const int r = order[static_cast<std::size_t>(k)];
+            px_[static_cast<std::size_t>(k)] = x[r];
+            py_[static_cast<std::size_t>(k)] = y[r];
+            row_[static_cast<std::size_t>(k)] = r;
+        }
+    }
+
+    // The nearest other point of row i at (xi, yi): its row (0 when there is
+    // none) and distance (infinity then). W, H > 0 with wrap: the bounding
+    // box as a torus.
+    void nearest(int i, double xi, double yi, bool wrap, double W, double H, int &bestrow, double &best) const {
+        bestrow = 0;
+        best = std::numeric_limits<double>::infinity();
+        if (!nodes_.empty())
+            visit(0, i, xi, yi, wrap, W, H, bestrow, best);
+    }
+
+  private:
+    static constexpr int leafsize = 8;
+    struct Tnode {
+        double x0, x1, y0, y1; // the box of the points
+        int lo, hi;            // the points lo..hi-1 in tree order
+        int left = -1, right = -1;
+    };
+    std::vector<double> px_, py_;
+    std::vector<int> row_;
+    std::vector<Tnode> nodes_;
+
+    int build(const TarrayE &x, const TarrayE &y, std::vector<int> &order, int lo, int hi) {
+        Tnode node{x[order[static_cast<std::size_t>(lo)]], x[order[static_cast<std::size_t>(lo)]],
+                   y[order[static_cast<std::size_t>(lo)]], y[order[static_cast<std::size_t>(lo)]], lo, hi};
+        for (int k = lo + 1; k < hi; ++k) {
+            const int r = order[static_cast<std::size_t>(k)];
+            node.x0 = std::min(node.x0, x[r]);
+            node.x1 = std::max(node.x1, x[r]);
+            node.y0 = std::min(node.y0, y[r]);
+            node.y1 = std::max(node.y1, y[r]);
+        }
+        const int at = static_cast<int>(nodes_.size());
+        nodes_.push_back(node);
+        if (hi - lo <= leafsize)
+            return at;
+        const int mid = lo + (hi - lo) / 2;
+        const bool alongx = node.x1 - node.x0 >= node.y1 - node.y0;
+        const TarrayE &c = alongx ? x : y;
+        std::nth_element(order.begin() + lo, order.begin() + mid, order.begin() + hi, [&c](int a, int b) { return c[a] < c[b]; });
+        const int left = build(x, y, order, lo, mid);
+        const int right = build(x, y, order, mid, hi);
+        nodes_[static_cast<std::size_t>(at)].left = left;
+        nodes_[static_cast<std::size_t>(at)].right = right;
+        return at;
+    }
+
+    // A distance no point of the node's box can undercut: per axis the gap
+    // to the box, on the torus the shorter way round.
+    static double gap(double p, double lo, double hi, bool wrap, double period) {
+        double g = 0;
+        if (p < lo)
+            g = wrap ? std::min(lo - p, p - hi + period) : lo - p;
+        else if (p > hi)
+            g = wrap ? std::min(p - hi, lo - p + period) : p - hi;
+        return std::max(g, 0.0);
+    }
+    double bound(const Tnode &n, double xi, double yi, bool wrap, double W, double H) const {
+        const double gx = gap(xi, n.x0, n.x1, wrap, W), gy = gap(yi, n.y0, n.y1, wrap, H);
+        return std::sqrt(gx * gx + gy * gy);
+    }
+
+    void visit(int at, int i, double xi, double yi, bool wrap, double W, double H, int &bestrow, double &best) const {
+        const Tnode &n = nodes_[static_cast<std::size_t>(at)];
+        if (n.left < 0) {
+            for (int k = n.lo; k < n.hi; ++k) {
+                const int r = row_[static_cast<std::size_t>(k)];
+                if (r == i)
+                    continue;
+                // As the comparison of all pairs forms it.
+                double dx = std::fabs(xi - px_[static_cast<std::size_t>(k)]), dy = std::fabs(yi - py_[static_cast<std::size_t>(k)]);
+                if (wrap) {
+                    if (W - dx < dx)
+                        dx = W - dx;
+                    if (H - dy < dy)
+                        dy = H - dy;
+                }
+                const double d = std::sqrt(dx * dx + dy * dy);
+                if (d < best || (d == best && r < bestrow)) {
+                    best = d;
+                    bestrow = r;
+                }
+            }
+            return;
+        }
+        const Tnode &l = nodes_[static_cast<std::size_t>(n.left)], &h = nodes_[static_cast<std::size_t>(n.right)];
+        double bl = bound(l, xi, yi, wrap, W, H), bh = bound(h, xi, yi, wrap, W, H);
+        int first = n.left, second = n.right;
+        if (bh < bl) {
+            std::swap(first, second);
+            std::swap(bl, bh);
+        }
+        // A box is passed over only when it lies beyond the nearest distance
+        // by more than the bound's own rounding, so that no point at that
+        // distance (a tie for the lower row) is missed.
+        if (!(bl > best * (1 + 1e-9)))
+            visit(first, i, xi, yi, wrap, W, H, bestrow, best);
+        if (!(bh > best * (1 + 1e-9)))
+            visit(second, i, xi, yi, wrap, W, H, bestrow, best);
+    }
+};
+
 // The test on coordinates near 1 in magnitude (below), so that the squared
 // distances and the area neither overflow nor underflow.
 Tnnresult nearestneighboursnear1(const TarrayE &x, const TarrayE &y, int N, Tnnarea area, Tnnedge edge) {
@@ -84,24 +213,13 @@ Tnnresult nearestneighboursnear1(const TarrayE &x, const TarrayE &y, int N, Tnna
     r.nndists.setlength(N + 1);
     r.directions.setlength(N + 1);
     double sum = 0;
+    const Tneighbourtree tree(x, y, N);
     for (int i = 1; i <= N; ++i) {
-        double nearest = std::numeric_limits<double>::infinity(), direction = 0;
-        for (int j = 1; j <= N; ++j) {
-            if (j == i)
-                continue;
-            double dx = std::fabs(x[i] - x[j]), dy = std::fabs(y[i] - y[j]);
-            if (edge == Tnnedge::wraparound) {
-                if (r.W - dx < dx)
-                    dx = r.W - dx;
-                if (r.H - dy < dy)
-                    dy = r.H - dy;
-            }
-            const double d = std::sqrt(dx * dx + dy * dy);
-            if (d < nearest) {
-                nearest = d;
-                direction = std::atan2(y[i] - y[j], x[i] - x[j]) * 90 / M_PI;
-            }
-        }
+        double nearest = 0, direction = 0;
+        int j = 0;
+        tree.nearest(i, x[i], y[i], edge == Tnnedge::wraparound, r.W, r.H, j, nearest);
+        if (j > 0)
+            direction = std::atan2(y[i] - y[j], x[i] - x[j]) * 90 / M_PI;
         while (direction > 180)
             direction -= 180;
         while (direction < 0)

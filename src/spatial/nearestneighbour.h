@@ -43,9 +43,10 @@ double convexarea(const TarrayE &x, const TarrayE &y);
 // delta = sqrt(A/N)/2 with variance A(4 - pi)/(4 pi N^2); Donnelly adds
 // (0.0412/sqrt N + 0.0514) P/N to delta and takes the variance
 // 0.07 A/N^2 + 0.037 P sqrt(A/N^5), P the bounding box's perimeter also with
-// the hull area. Nearest distances by comparing all pairs (ties: the first
-// neighbour in row order); with wrap-around each coordinate difference d
-// becomes W - d (H - d) when that is smaller. The direction of the nearest
+// the hull area. Nearest distances as the comparison of all pairs gives
+// them (ties: the first neighbour in row order), found through a k-d tree
+// in about N log N; with wrap-around each coordinate difference d becomes
+// W - d (H - d) when that is smaller. The direction of the nearest
 // neighbour j of i is atan2(yi - yj, xi - xj) 90/pi from the unwrapped
 // coordinates, brought into [0, 180): a neighbour to the right gives 90, one
 // above 135. Z = (dmean - delta)/se, R = dmean/delta and p the two-sided

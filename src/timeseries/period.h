@@ -31,11 +31,21 @@ struct Tperiodogram {
 // n - 1); the times are taken from the middle of their range. This equals
 // scipy.signal.lombscargle(t, y, 2 pi f, precenter=True) / var.
 //
-// Work: n nout = ofac hifac n^2 / 2 inner steps. Each point's sine and cosine
-// are carried from one frequency to the next by the trigonometric recurrence
-// (cos and sin of the frequency step once per point), so the frequency loop
-// makes no per-point trigonometric calls; the recurrence loses about one
-// rounding per step, 1e-12 relative after 80,000 frequencies.
+// Evenly spaced times (a column's positions, or a time column of equal
+// steps, with gaps or repeated times; within 1e-10 of phase at the highest
+// frequency of a grid of at most 16 n steps) put every phase on a grid of
+// L = ofac K steps: the sums of all frequencies are then two chirp
+// z-transforms (numlib's chirpz), (nout + K) log K work, equal to the direct
+// sums to about 1e-12 relative. Other times take the direct sums: n nout =
+// ofac hifac n^2 / 2 inner steps. Each point's sine and cosine are carried
+// from one frequency to the next by the trigonometric recurrence (cos and
+// sin of the frequency step once per point), so the frequency loop makes no
+// per-point trigonometric calls; the recurrence loses about one rounding
+// per step, 1e-12 relative after 80,000 frequencies.
+//
+// Where every shifted sine vanishes (evenly spaced times at a multiple of
+// the Nyquist frequency), the sine term is 0, not the quotient of two
+// roundings: the power is the cosine's alone.
 //
 // The peak is the highest power at frequencies up to 0.49 hifac n / (2 xdif),
 // the higher frequency on ties. p(random) = effm exp(-Pmax) while that is at
@@ -43,8 +53,9 @@ struct Tperiodogram {
 // effective number of independent frequencies; sig001 = ln(effm / 0.01) (the
 // small-p form) and sig005 = -ln(1 - 0.95^(1/effm)) (the exact one).
 //
-// The hooks hear the per cent done every 100 frequencies; when they say stop,
-// the result comes back with stopped set. Needs n >= 2, times not all equal
+// The hooks hear the per cent done every 100 frequencies (on a grid, every
+// block of the transforms); when they say stop, the result comes back with
+// stopped set. Needs n >= 2, times not all equal
 // and a nonzero variance (lombseries checks these).
 Tperiodogram period(const TarrayE &x, const TarrayE &y, int n, double ofac, double hifac, const Trunhooks &hooks);
 

@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <numeric>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "numlib/descriptive.h"
 #include "numlib/powerscale.h"
 #include "spatial/meuse_reference.inc"
+#include "support/testlocale.h"
 
 namespace {
 
@@ -225,6 +230,84 @@ TEST(Rankderived, DataTimesAPowerOfTwoTieAlike) {
         EXPECT_EQ(s, 6.0) << "2^" << k;
     }
 }
+
+// signif12 forms the rounding from numbers; the decimal text (the C++
+// library's correctly rounded to_chars with 12 digits, read back by
+// from_chars, which ignore the locale) is the independent reference, and
+// the two must agree to the bit, so that values tie exactly where the text
+// ties them. Run in the C and a comma locale.
+class Signif12 : public ::testing::TestWithParam<const char *> {};
+
+double twelvedigitsbytext(double v) {
+    if (v == 0.0 || !std::isfinite(v))
+        return v;
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, v, std::chars_format::scientific, 11);
+    double back = std::numeric_limits<double>::quiet_NaN();
+    std::from_chars(text, written.ptr, back, std::chars_format::scientific);
+    return back;
+}
+
+void expectastext(double v) {
+    const double got = signif12(v), want = twelvedigitsbytext(v);
+    EXPECT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(want))
+        << std::hexfloat << v << " gives " << got << ", the text " << want;
+}
+
+TEST_P(Signif12, EqualsTheDecimalTextOnHardCases) {
+    Testlocale guard(GetParam());
+    const double cases[] = {
+        // The 13th digit decides: one unit of it either way.
+        0.1234567890124, 0.1234567890126, 123456.7890123, 123456.7890127, 7.3 - 7.0, 8.5 - 8.2,
+        // Exact halves at the 13th digit (dyadic: 0.5 + 2^-13, 123456 +
+        // 101/128, 999999999999.5), which go to the even twelfth digit.
+        0.5001220703125, 123456.7890625, 999999999999.5, -0.5001220703125,
+        // Zero, signs, the ends of the range and beyond the fast road.
+        0.0, -0.0, -1.0, 1.0, -123.456, 1e-300, -1e-300, 5e-324, 2.2250738585072014e-308, 1e300, 1.7976931348623157e308,
+        6.02214076543219e23, 1e-11, 9.99999999999e-12, 1e33, 1.0000000000001e33, 1e34,
+        // Powers of ten and their neighbours, where the digit count turns.
+        1e11, 1e12, 99999999999.99998, 999999999999.4999, 999999999999.5001, 0.999999999999, 0.9999999999995,
+        0.99999999999949996, 1e-5, 1e22, 1e23, 1e-22};
+    for (double v : cases) {
+        SCOPED_TRACE(v);
+        expectastext(v);
+        for (int step : {-2, -1, 1, 2}) {
+            double w = v;
+            for (int k = 0; k < std::abs(step); ++k)
+                w = std::nextafter(w, step > 0 ? HUGE_VAL : -HUGE_VAL);
+            expectastext(w);
+        }
+    }
+}
+
+TEST_P(Signif12, EqualsTheDecimalTextAtEveryBoundaryAndAtRandom) {
+    Testlocale guard(GetParam());
+    std::mt19937_64 rng(190);
+    std::uniform_int_distribution<int64_t> digits(100000000000, 999999999999);
+    std::uniform_int_distribution<int> exponent(-330, 310);
+    std::uniform_real_distribution<double> unit(0.5, 1.0);
+    std::uniform_int_distribution<int> below(0, 45);
+    for (int k = 0; k < 20000; ++k) {
+        // The double nearest to a half between two twelve-digit decimals,
+        // and its neighbours: where a rounding by numbers could go astray.
+        const int e = exponent(rng);
+        char text[48];
+        auto r = std::to_chars(text, text + 40, digits(rng));
+        const std::string half = std::string(text, r.ptr) + "5e" + std::to_string(e);
+        double v = 0;
+        std::from_chars(half.data(), half.data() + half.size(), v);
+        for (double w : {v, std::nextafter(v, 0.0), std::nextafter(v, HUGE_VAL), -v})
+            expectastext(w);
+        // Any double of the range a ranking meets (scaled below 1), and of
+        // any magnitude.
+        expectastext(std::ldexp(unit(rng), -below(rng)));
+        expectastext(std::ldexp(unit(rng), exponent(rng) * 3));
+        if (HasFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, Signif12, ::testing::ValuesIn(testlocales), testlocalename);
 
 // ---- sums, means, variances -------------------------------------------------
 

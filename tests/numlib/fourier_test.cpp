@@ -172,6 +172,57 @@ TEST(FourierConventions, LargeTransformsMatchDirectSumAndRoundTrip) {
     }
 }
 
+// The chirp z-transform against the sum of its definition, each term's
+// phase reduced in integers (long double sums): lengths L that are not
+// powers of two, frequencies past L and far from 0, r = 2, real and complex
+// data, one block and many. Error to 1e-12 of the data's absolute sum.
+TEST(Chirpz, EqualsTheDirectSums) {
+    struct Tcase {
+        const char *what;
+        int64_t M, r, L, k0, count;
+        bool complexdata;
+    };
+    const Tcase cases[] = {
+        {"one point", 1, 1, 8, 1, 20, false},
+        {"the periodogram's grid", 11, 1, 80, 1, 88, false},
+        {"its doubled phases", 11, 2, 80, 1, 88, false},
+        {"odd length, complex", 37, 1, 37, -5, 90, true},
+        {"frequencies far out", 50, 1, 400, 123456789, 64, true},
+        {"many blocks", 300, 1, 2392, 1, 2400, false},
+    };
+    std::mt19937_64 rng(190);
+    std::uniform_real_distribution<double> u(-1, 1);
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<double> re(static_cast<std::size_t>(c.M)), im(static_cast<std::size_t>(c.M));
+        double norm = 0;
+        for (std::size_t m = 0; m < re.size(); ++m) {
+            re[m] = u(rng);
+            im[m] = c.complexdata ? u(rng) : 0.0;
+            norm += std::abs(re[m]) + std::abs(im[m]);
+        }
+        std::vector<double> xr(static_cast<std::size_t>(c.count)), xi(static_cast<std::size_t>(c.count));
+        ASSERT_TRUE(chirpz(re.data(), c.complexdata ? im.data() : nullptr, c.M, c.r, c.L, c.k0, c.count, xr.data(),
+                           xi.data()));
+        for (int64_t k = 0; k < c.count; ++k) {
+            long double sr = 0, si = 0;
+            for (int64_t m = 0; m < c.M; ++m) {
+                int64_t q = ((c.k0 + k) % c.L) * m % c.L * c.r % c.L;
+                if (q < 0)
+                    q += c.L;
+                const long double a = 2 * std::numbers::pi_v<long double> * q / c.L;
+                sr += re[static_cast<std::size_t>(m)] * std::cos(a) - im[static_cast<std::size_t>(m)] * std::sin(a);
+                si += re[static_cast<std::size_t>(m)] * std::sin(a) + im[static_cast<std::size_t>(m)] * std::cos(a);
+            }
+            EXPECT_NEAR(xr[static_cast<std::size_t>(k)], static_cast<double>(sr), 1e-12 * norm) << k;
+            EXPECT_NEAR(xi[static_cast<std::size_t>(k)], static_cast<double>(si), 1e-12 * norm) << k;
+        }
+    }
+    // Stopped before its first block, it says so.
+    std::vector<double> one(4, 1.0), xr(8), xi(8);
+    EXPECT_FALSE(chirpz(one.data(), nullptr, 4, 1, 8, 0, 8, xr.data(), xi.data(), [] { return false; }));
+}
+
 TEST(Detrendlinear, ResidualsOfTheLeastSquaresLine) {
     struct Case {
         std::vector<double> x, y, residuals;

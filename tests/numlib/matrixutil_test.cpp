@@ -197,6 +197,39 @@ TEST(Convexhull, CasesFromSquaresToScipy) {
     }
 }
 
+// Repeated points count once, the first in input order: each point of a
+// pattern given three times over in a shuffled order (and 0 as -0 once)
+// gives the hull of the pattern itself, vertex for vertex.
+TEST(Convexhull, RepeatedPointsCountOnce) {
+    const std::vector<double> ux = {0, 4, 2, 4, 0, 1, 3, 2}, uy = {0, 0, 1, 3, 3, 2, 2, 3};
+    std::vector<int> order;
+    for (int r = 0; r < 3; ++r)
+        for (int i = 0; i < 8; ++i)
+            order.push_back((5 * i + r) % 8);
+    TarrayE x(static_cast<int>(order.size()) + 1), y(x.length());
+    TarrayE fx(9), fy(9);
+    std::vector<bool> seen(8, false);
+    int f = 0;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const int i = order[k];
+        x[static_cast<int>(k) + 1] = ux[static_cast<std::size_t>(i)];
+        y[static_cast<int>(k) + 1] = uy[static_cast<std::size_t>(i)];
+        if (!seen[static_cast<std::size_t>(i)]) {
+            seen[static_cast<std::size_t>(i)] = true;
+            ++f;
+            fx[f] = ux[static_cast<std::size_t>(i)];
+            fy[f] = uy[static_cast<std::size_t>(i)];
+        }
+    }
+    // The last copy of a point on x = 0 given as -0.
+    for (int k = x.length() - 1; k >= 1; --k)
+        if (x[k] == 0) {
+            x[k] = -0.0;
+            break;
+        }
+    EXPECT_EQ(hullpoints(x, y), hullpoints(fx, fy));
+}
+
 // Every order of four points on one line gives the same two end points.
 TEST(Convexhull, CollinearPointsInAnyOrderGiveTheEndPoints) {
     std::vector<int> order = {0, 1, 2, 3};
@@ -272,6 +305,39 @@ TEST(Rankdistmatrix, TriangleRanksEveryPairInPlace) {
         for (int i = 2; i <= n; ++i)
             for (int j = 1; j < i; ++j)
                 ASSERT_EQ(t(i, j), square[i][j]) << i << " " << j << " " << derived;
+    }
+}
+
+// Derived distances tie when equal to 12 significant digits, halves going
+// to the even twelfth digit: 7.3 - 7.0, 0.3 and 0.1 + 0.2 are 0.3; the exact
+// half 0.5001220703125 (0.5 + 2^-13) is 0.500122070312, tied with it, not
+// with 0.500122070313. By hand, the ascending values 0.05 0.06 0.07 (ranks
+// 1-3), the three 0.3 (4-6: 5), the two 0.500122070312 (7-8: 7.5),
+// 0.500122070313 (9), 0.9 (10). Read from the sheet (not derived), every
+// value keeps its own rank.
+TEST(Rankdistmatrix, TwelveDigitTiesOnTheSquareAndTheTriangle) {
+    const double values[10] = {0.5001220703125, 0.3, 0.9, 0.500122070313, 7.3 - 7.0,
+                               0.06,            0.1 + 0.2, 0.500122070312, 0.07, 0.05};
+    const double derived[10] = {7.5, 5, 10, 9, 5, 2, 5, 7.5, 3, 1};
+    const double exact[10] = {8, 5, 10, 9, 4, 2, 6, 7, 3, 1};
+    for (bool isderived : {true, false}) {
+        TarrayDD square(6, 6);
+        Ttriangle t(5);
+        int c = 0;
+        for (int i = 2; i <= 5; ++i)
+            for (int j = 1; j < i; ++j, ++c) {
+                square[i][j] = values[c];
+                t.lower(i, j) = values[c];
+            }
+        rankdistmatrix(square, 5, isderived);
+        rankdistmatrix(t, isderived);
+        c = 0;
+        for (int i = 2; i <= 5; ++i)
+            for (int j = 1; j < i; ++j, ++c) {
+                const double want = isderived ? derived[c] : exact[c];
+                EXPECT_EQ(square[i][j], want) << i << " " << j << " " << isderived;
+                EXPECT_EQ(t(i, j), want) << i << " " << j << " " << isderived;
+            }
     }
 }
 

@@ -407,23 +407,60 @@ TEST(Dca, SmallestTableIsComputed) {
     EXPECT_TRUE(isknown(r.eigenvalue[1]));
 }
 
-TEST(Dca, MoreEntriesThanCapacityAreRefused) {
+// The store is sized from the table: 1,200 samples of 1,000 species with
+// 1,100,000 positive values (more than the 1,000,000 of a store of fixed
+// size, which refused it) are ordinated, the eigenvalues vegan's.
+// R 4.2.2, vegan 2.6-4 (tests/ordination/gen_dca_reference.R, "large"):
+//   x <- outer(1:1200, 1:1000, function(i, j) ifelse((i + 2 * j) %% 12 == 0, 0,
+//          1 + ((i * i + 3 * j) %% 7) + floor(8 * exp(-((i / 1200 - j / 1000) * 4)^2))))
+//   decorana(x, iweigh = 0, iresc = 4, ira = 0, mk = 26, short = 0)$evals.decorana;
+//   decorana(x, ira = 1)$evals
+TEST(Dca, TablesBeyondAMillionPositiveValuesAreOrdinated) {
     Tdialogrecorder rec;
-    // 1000 x 1000 ones and one more positive value: 1,000,001 entries.
-    TarrayDD d(1001, 1002);
-    for (int i = 1; i <= 1000; ++i)
-        for (int j = 1; j <= 1000; ++j)
-            d[i][j] = 1;
-    d[1][1001] = 2;
-    const Tdcaresult r = dcacompute(d, 1000, 1001, Tdcaoptions());
-    EXPECT_EQ(r.status, Tdcastatus::nospace);
-    EXPECT_EQ(rec.errors(), std::vector<std::string>{"No more space for data"});
-    EXPECT_FALSE(isknown(r.eigenvalue[1]));
-    // Exactly the capacity is taken.
-    d[1][1001] = 0;
+    const int rows = 1200, cols = 1000;
+    TarrayDD d(rows + 1, cols + 1);
+    for (int i = 1; i <= rows; ++i)
+        for (int j = 1; j <= cols; ++j) {
+            const double g = (static_cast<double>(i) / rows - static_cast<double>(j) / cols) * 4;
+            d[i][j] = (i + 2 * j) % 12 == 0 ? 0 : 1 + (i * i + 3 * j) % 7 + std::floor(8 * std::exp(-g * g));
+        }
+    ASSERT_EQ(dcacountentries(d, rows, cols), 1100000);
+    struct Tcase {
+        bool detrend;
+        double eig[4];
+    };
+    const Tcase cases[] = {
+        {true, {0.10822679005373929, 0.042519696093427178, 0.018228598922739012, 0.01808333041940953}},
+        {false, {0.10822679005373929, 0.049440058820357291, 0.042506229001168995, 0.024414268317858742}},
+    };
+    for (const Tcase &c : cases) {
+        Tdcaoptions o;
+        o.detrend = c.detrend;
+        const Tdcaresult r = dcacompute(d, rows, cols, o);
+        ASSERT_EQ(r.status, Tdcastatus::ok) << c.detrend;
+        for (int k = 1; k <= 4; ++k)
+            EXPECT_NEAR(r.eigenvalue[k], c.eig[k - 1], 1e-7) << "axis " << k << " detrending " << c.detrend;
+    }
+    EXPECT_TRUE(rec.errors().empty());
+}
+
+// Above what the store can count (given small here) the table is refused
+// with the count, the limit and what to do, and nothing is stored.
+TEST(Dca, MoreEntriesThanTheStoreCountsAreRefused) {
+    Tdialogrecorder rec;
+    TarrayDD d(4, 4);
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j)
+            d[i][j] = i + j;
     Tdcastore store;
-    EXPECT_TRUE(QUIKIN(d, 1000, 1001, dcacapacity, store));
-    EXPECT_EQ(store.samplelast[store.MI], dcacapacity);
+    EXPECT_FALSE(QUIKIN(d, 3, 3, 8, store));
+    EXPECT_EQ(store.MI, 0);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"No more space for data: 9 positive values, more than the 8 a "
+                                                     "run can hold. Select fewer samples or species."});
+    // Exactly the capacity is taken.
+    d[3][3] = 0;
+    EXPECT_TRUE(QUIKIN(d, 3, 3, 8, store));
+    EXPECT_EQ(store.samplelast[store.MI], 8);
 }
 
 // Samples of one composition (identical rows, or rows that differ by a

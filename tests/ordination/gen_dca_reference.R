@@ -37,3 +37,12 @@ for (t in names(tables)) {
   mat(paste0(t, "_ra_rows"), trunc(100 * scores(m, display = "sites", origin = FALSE, choices = 1:3)))
   mat(paste0(t, "_ra_cols"), trunc(100 * scores(m, display = "species", origin = FALSE, choices = 1:3)))
 }
+
+# Not written to the .inc: the large table of
+# Dca.TablesBeyondAMillionPositiveValuesAreOrdinated (1,100,000 positive
+# values), whose eigenvalues are pasted in dca_test.cpp; printed as comments.
+x <- outer(1:1200, 1:1000, function(i, j) ifelse((i + 2 * j) %% 12 == 0, 0,
+       1 + ((i * i + 3 * j) %% 7) + floor(8 * exp(-((i / 1200 - j / 1000) * 4)^2))))
+m <- decorana(x, iweigh = 0, iresc = 4, ira = 0, mk = 26, short = 0)
+cat("// large: DCA", sprintf("%.17g", m$evals.decorana), "\n")
+cat("// large: RA", sprintf("%.17g", decorana(x, ira = 1)$evals), "\n")

@@ -5,7 +5,11 @@
 // hand-made patterns whose answers are known exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -96,6 +100,94 @@ TEST(NearestNeighbours, DegeneratePatterns) {
     r = nearestneighbours(vec({0, 1, 1, 3}), vec({0, 2, 2, 1}), 4, Tnnarea::hull, Tnnedge::none);
     EXPECT_EQ(r.nndists[2], 0);
     EXPECT_EQ(r.nndists[3], 0);
+}
+
+// Each point's nearest neighbour by comparing it with every other point, in
+// row order, the first of equal distances kept: the way every pattern was
+// searched before the spatial index, kept as its reference.
+void allpairs(const TarrayE &x, const TarrayE &y, int N, bool wrap, std::vector<double> &dist, std::vector<double> &dir) {
+    double minx = x[1], maxx = x[1], miny = y[1], maxy = y[1];
+    for (int i = 2; i <= N; ++i) {
+        minx = std::min(minx, x[i]);
+        maxx = std::max(maxx, x[i]);
+        miny = std::min(miny, y[i]);
+        maxy = std::max(maxy, y[i]);
+    }
+    const double W = std::fabs(maxx - minx), H = std::fabs(maxy - miny);
+    dist.assign(static_cast<std::size_t>(N) + 1, 0);
+    dir.assign(static_cast<std::size_t>(N) + 1, 0);
+    for (int i = 1; i <= N; ++i) {
+        double nearest = std::numeric_limits<double>::infinity(), direction = 0;
+        for (int j = 1; j <= N; ++j) {
+            if (j == i)
+                continue;
+            double dx = std::fabs(x[i] - x[j]), dy = std::fabs(y[i] - y[j]);
+            if (wrap) {
+                if (W - dx < dx)
+                    dx = W - dx;
+                if (H - dy < dy)
+                    dy = H - dy;
+            }
+            const double d = std::sqrt(dx * dx + dy * dy);
+            if (d < nearest) {
+                nearest = d;
+                direction = std::atan2(y[i] - y[j], x[i] - x[j]) * 90 / M_PI;
+            }
+        }
+        while (direction > 180)
+            direction -= 180;
+        while (direction < 0)
+            direction += 180;
+        dist[static_cast<std::size_t>(i)] = nearest;
+        dir[static_cast<std::size_t>(i)] = direction;
+    }
+}
+
+// The spatial index finds what comparing all pairs finds, to the last bit:
+// every distance and direction, so the mean, R, Z and p too, on patterns
+// that try a tree: uniform, a lattice (ties everywhere, on the torus too),
+// repeated points, clusters with a far outlier, a thin strip, a circle.
+TEST(NearestNeighbours, SpatialIndexGivesTheDistancesOfAllPairs) {
+    std::mt19937_64 rng(190);
+    std::uniform_real_distribution<double> u(0, 1);
+    std::normal_distribution<double> g(0, 1);
+    struct Tpattern {
+        const char *what;
+        std::function<void(int, double &, double &)> point;
+    };
+    const Tpattern patterns[] = {
+        {"uniform", [&](int, double &x, double &y) { x = 100 * u(rng); y = 50 * u(rng); }},
+        {"lattice", [&](int i, double &x, double &y) { x = 0.5 * (i % 23); y = 0.5 * (i / 23); }},
+        {"repeated points", [&](int i, double &x, double &y) { x = std::floor(8 * u(rng)); y = std::floor(5 * u(rng)) + (i % 3 == 0); }},
+        {"clusters and an outlier",
+         [&](int i, double &x, double &y) {
+             x = i == 7 ? 1e4 : (i % 4) * 10 + 0.1 * g(rng);
+             y = i == 7 ? -3e3 : (i % 3) * 10 + 0.1 * g(rng);
+         }},
+        {"a thin strip", [&](int, double &x, double &y) { x = 1e5 + 1e4 * u(rng); y = 1e-3 * u(rng); }},
+        {"a circle", [&](int i, double &x, double &y) { x = std::cos(0.0123 * i * i); y = std::sin(0.0123 * i * i); }},
+    };
+    for (const Tpattern &p : patterns)
+        for (int N : {2, 9, 60, 700}) {
+            TarrayE x(N + 1), y(N + 1);
+            for (int i = 1; i <= N; ++i)
+                p.point(i, x[i], y[i]);
+            for (Tnnedge edge : {Tnnedge::none, Tnnedge::wraparound, Tnnedge::donnelly}) {
+                SCOPED_TRACE(std::string(p.what) + " N=" + std::to_string(N) + " edge " + std::to_string(static_cast<int>(edge)));
+                const Tnnresult r = nearestneighbours(x, y, N, Tnnarea::rectangle, edge);
+                if (r.zeroarea)
+                    continue;
+                std::vector<double> dist, dir;
+                allpairs(x, y, N, edge == Tnnedge::wraparound, dist, dir);
+                double sum = 0;
+                for (int i = 1; i <= N; ++i) {
+                    ASSERT_EQ(r.nndists[i], dist[static_cast<std::size_t>(i)]) << "point " << i;
+                    ASSERT_EQ(r.directions[i], dir[static_cast<std::size_t>(i)]) << "point " << i;
+                    sum += dist[static_cast<std::size_t>(i)];
+                }
+                EXPECT_EQ(r.dmean, sum / N);
+            }
+        }
 }
 
 TEST(NearestNeighbours, HullAreaDoesNotDependOnRowOrderOfCollinearPoints) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "timeseries/period.h"
@@ -152,6 +153,157 @@ TEST(LombPeriodogram, ProgressEveryHundredFrequenciesAndStop) {
     hooks.progress = [&](int) { return ++calls < 2; };
     EXPECT_TRUE(lomb(t, y, hooks).stopped);
     EXPECT_EQ(calls, 2);
+}
+
+// The periodogram by its definition, frequency by frequency (n nout steps,
+// the sines carried by the recurrence): the routine that computed every
+// series before evenly spaced ones went to the transforms, kept as their
+// reference. Powers only.
+std::vector<double> directpowers(const TarrayE &x, const TarrayE &y, int n, double ofac, double hifac) {
+    const int nout = static_cast<int>(ofac * 0.5 * hifac * n);
+    double ave = 0, var = 0;
+    for (int j = 1; j <= n; ++j)
+        ave += y[j];
+    ave /= n;
+    for (int j = 1; j <= n; ++j)
+        var += (y[j] - ave) * (y[j] - ave);
+    var /= n - 1;
+    const double xdif = x[n] - x[1], xave = 0.5 * (x[n] + x[1]);
+    std::vector<double> wr(n + 1), wi(n + 1), wpr(n + 1), wpi(n + 1), p(nout + 1);
+    for (int j = 1; j <= n; ++j) {
+        const double arg = 2 * std::numbers::pi * (x[j] - xave) / (xdif * ofac);
+        const double s = std::sin(0.5 * arg);
+        wpr[j] = -2.0 * s * s;
+        wpi[j] = std::sin(arg);
+        wr[j] = std::cos(arg);
+        wi[j] = wpi[j];
+    }
+    for (int i = 1; i <= nout; ++i) {
+        double sumsh = 0, sumc = 0;
+        for (int j = 1; j <= n; ++j) {
+            sumsh += wi[j] * wr[j];
+            sumc += (wr[j] - wi[j]) * (wr[j] + wi[j]);
+        }
+        const double wtau = 0.5 * std::atan2(2.0 * sumsh, sumc);
+        const double swtau = std::sin(wtau), cwtau = std::cos(wtau);
+        double sums = 0, sumc2 = 0, sumsy = 0, sumcy = 0;
+        for (int j = 1; j <= n; ++j) {
+            const double ss = wi[j] * cwtau - wr[j] * swtau;
+            const double cc = wr[j] * cwtau + wi[j] * swtau;
+            sums += ss * ss;
+            sumc2 += cc * cc;
+            sumsy += (y[j] - ave) * ss;
+            sumcy += (y[j] - ave) * cc;
+            const double wtemp = wr[j];
+            wr[j] = wtemp * wpr[j] - wi[j] * wpi[j] + wr[j];
+            wi[j] = wi[j] * wpr[j] + wtemp * wpi[j] + wi[j];
+        }
+        p[i] = 0.5 * (sumcy * sumcy / sumc2 + sumsy * sumsy / sums) / var;
+    }
+    return p;
+}
+
+// Evenly spaced series (a column's positions, with and without missing
+// cells; time columns of decimal steps, far from 0, with a repeated time)
+// go to the transforms: every power as the direct sums give it, to 1e-10
+// of itself or 1e-12 of the highest; the frequencies and the peak the
+// same. The multiples of the Nyquist frequency 1/(2 step) (frequency
+// indexes 4K, 8K, K steps from first to last time) are left to the test
+// below: there the direct sums give noise.
+TEST(LombPeriodogram, EvenlySpacedSeriesAgreeWithTheDirectSums) {
+    struct Tcase {
+        const char *what;
+        int n;
+        double t0, step;
+        int gapevery; // every gapevery-th point left out (0: none)
+        bool repeat;  // the third time given twice
+    };
+    const Tcase cases[] = {
+        {"four points", 4, 1, 1, 0, false},
+        {"three points", 3, 1, 1, 0, false},
+        {"positions 1..10", 10, 1, 1, 0, false},
+        {"positions 1..257", 257, 1, 1, 0, false},
+        {"positions with missing cells", 300, 1, 1, 7, false},
+        {"decimal steps", 200, 0.1, 0.1, 0, false},
+        {"years", 150, 1850, 0.25, 5, false},
+        {"a repeated time", 120, 3, 2, 0, true},
+        {"1000 positions", 1000, 1, 1, 0, false},
+    };
+    std::mt19937_64 rng(190);
+    std::normal_distribution<double> noise;
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<double> t, y;
+        for (int i = 0; i < c.n; ++i) {
+            if (c.gapevery > 0 && i % c.gapevery == c.gapevery - 1)
+                continue;
+            t.push_back(c.t0 + i * c.step);
+            y.push_back(std::sin(0.37 * i) + noise(rng));
+            if (c.repeat && i == 2) {
+                t.push_back(t.back());
+                y.push_back(noise(rng));
+            }
+        }
+        TarrayE tt = vec1(t), yy = vec1(y);
+        const int n = static_cast<int>(t.size());
+        ASSERT_EQ(lombprepare(tt, yy, n), Tlomberror::none);
+        const Tperiodogram r = period(tt, yy, n, lombofac, lombhifac, {});
+        const std::vector<double> want = directpowers(tt, yy, n, lombofac, lombhifac);
+        ASSERT_EQ(r.nout, static_cast<int>(want.size()) - 1);
+        const long K = std::lround((tt[n] - tt[1]) / c.step);
+        double highest = 0;
+        for (int i = 1; i <= r.nout; ++i)
+            highest = std::max(highest, want[static_cast<std::size_t>(i)]);
+        int wantpeak = 0;
+        const double fpeak = 0.49 * (lombhifac * 0.5 * n / (tt[n] - tt[1]));
+        for (int i = 1; i <= r.nout; ++i) {
+            const double w = want[static_cast<std::size_t>(i)];
+            EXPECT_DOUBLE_EQ(r.px[i], i == 1 ? r.px[1] : r.px[i - 1] + 1.0 / (lombofac * (tt[n] - tt[1]))) << i;
+            if (i % (4 * K) == 0)
+                continue;
+            EXPECT_NEAR(r.py[i], w, std::max(1e-10 * w, 1e-12 * highest)) << "frequency " << i << " of " << r.nout;
+            if (r.px[i] <= fpeak && (wantpeak == 0 || w >= want[static_cast<std::size_t>(wantpeak)]))
+                wantpeak = i;
+        }
+        EXPECT_EQ(r.jmax, wantpeak);
+    }
+}
+
+// At the Nyquist frequency of evenly spaced times, 1/(2 step), every time
+// falls on a zero of the shifted sine: the sine has no part in the fit, and
+// the power is the cosine's alone, sum((-1)^j yy_j)^2 / (2 n var) (the
+// cosines are +-1 in turn); at twice that frequency every cosine is the
+// same and the centred values sum to 0, so the power is 0. Not the
+// quotient of two roundings.
+TEST(LombPeriodogram, PowerAtMultiplesOfTheNyquistFrequency) {
+    for (int n : {10, 11, 64, 301}) {
+        SCOPED_TRACE(n);
+        std::mt19937_64 rng(n);
+        std::normal_distribution<double> noise;
+        std::vector<double> t, y;
+        for (int i = 1; i <= n; ++i) {
+            t.push_back(i);
+            y.push_back(noise(rng));
+        }
+        TarrayE tt = vec1(t), yy = vec1(y);
+        ASSERT_EQ(lombprepare(tt, yy, n), Tlomberror::none);
+        const Tperiodogram r = period(tt, yy, n, lombofac, lombhifac, {});
+        double ave = 0, var = 0, alternating = 0;
+        for (int j = 1; j <= n; ++j)
+            ave += yy[j];
+        ave /= n;
+        for (int j = 1; j <= n; ++j) {
+            var += (yy[j] - ave) * (yy[j] - ave);
+            alternating += (j % 2 == 0 ? 1 : -1) * (yy[j] - ave);
+        }
+        var /= n - 1;
+        const int K = n - 1;
+        ASSERT_GE(r.nout, 8 * K);
+        EXPECT_NEAR(r.px[4 * K], 0.5, 1e-12);
+        const double nyquist = alternating * alternating / (2 * n * var);
+        EXPECT_NEAR(r.py[4 * K], nyquist, 1e-12 * std::max(nyquist, 1.0));
+        EXPECT_NEAR(r.py[8 * K], 0.0, 1e-12);
+    }
 }
 
 // Columns as the sheet gives them: cells from the column's first filled one,
