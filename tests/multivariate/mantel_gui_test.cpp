@@ -136,4 +136,35 @@ TEST_F(MantelWindowTest, RefusalsKeepTheBlocksAndTheReport) {
     EXPECT_EQ(w->TMSFMXHTMLText1->text(), before);
 }
 
+// A block whose measure refuses a pair (Kimura's distance is undefined for
+// sequences that differ by four transitions and a transversion in eight
+// sites: P 1/2, Q 1/8, 1 - 2P - Q < 0; ape's dist.dna(model = "K80") gives
+// none) is refused with the measure's message alone, naming the block's
+// rows as the sheet does, and the report stays.
+TEST_F(MantelWindowTest, AMeasureThatRefusesAPairSaysSoOnce) {
+    Tdialogrecorder rec;
+    blocks({kblock1, kblock2});
+    TmantelForm *w = run();
+    ASSERT_NE(w, nullptr);
+    w->NEdit->setText(QStringLiteral("99"));
+    w->recomputeButton->click();
+    ASSERT_TRUE(waitidle(*w));
+
+    const std::vector<double> same{1, 1, 1, 1, 3, 3, 2, 2}, saturated{4, 4, 4, 4, 3, 3, 2, 1};
+    Rows sequences(6, same);
+    sequences[2][7] = 1;
+    sequences[4] = saturated;
+    blocks({sequences, sequences});
+    run();
+    const std::string before = w->TMSFMXHTMLText1->text();
+    const int kimura = w->corrCombo1->findText(QStringLiteral("Kimura"));
+    ASSERT_GE(kimura, 0);
+    w->corrCombo1->setCurrentIndex(kimura);
+    rec.clear();
+    w->recomputeButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows r1 and r5"});
+    EXPECT_EQ(w->TMSFMXHTMLText1->text(), before);
+}
+
 } // namespace
