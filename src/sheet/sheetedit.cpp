@@ -1,6 +1,9 @@
 #include "sheet/sheetedit.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <vector>
 
@@ -49,41 +52,132 @@ template <class Less> void mergesort(std::vector<int> &v, Less less) {
 
 } // namespace
 
+namespace {
+
+// The order of the rows `first` + order[k] of a key column of mixed numbers
+// and texts. Numbers compare as numbers, texts by code, and a number with a
+// text by their texts: the rule is not transitive there (9 < 10 < "1a" < 9),
+// so the order is whatever this merge sort makes of it, kept as it is.
+void mixedorder(const Tsheet &sheet, int keycol, int first, bool ascending, std::vector<int> &order,
+                const std::vector<uint8_t> &kinds, const std::vector<double> &values) {
+    std::vector<std::string> texts(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        texts[k] = sheet.cell(keycol, first + static_cast<int>(k));
+    mergesort(order, [&](int p, int q) {
+        const auto i = static_cast<std::size_t>(p), j = static_cast<std::size_t>(q);
+        if (texts[i].empty() || texts[j].empty())
+            return !texts[i].empty() && texts[j].empty(); // empty cells last in both directions
+        int c;
+        if (kinds[i] == 1 && kinds[j] == 1)
+            c = values[i] < values[j] ? -1 : values[i] == values[j] ? 0 : 1;
+        else
+            c = texts[i].compare(texts[j]);
+        return ascending ? c < 0 : c > 0;
+    });
+}
+
+// The numbers' rows `rows` in the stable order of their values, ascending or
+// descending, by a least-significant-digit radix sort on 16-bit digits of
+// the doubles' bits made monotonic (-0 read as 0, which it equals); the
+// digits all the keys share are skipped, so measurements of few significant
+// digits take two or three passes. `values` must hold no NaN.
+void numberorder(std::vector<int> &rows, const std::vector<double> &values, bool ascending) {
+    const std::size_t m = rows.size();
+    std::vector<uint64_t> keys(m), keys2(m);
+    std::vector<int> rows2(m);
+    std::vector<std::size_t> counts(4 * 65536, 0);
+    for (std::size_t k = 0; k < m; ++k) {
+        const double v = values[static_cast<std::size_t>(rows[k])];
+        const uint64_t bits = std::bit_cast<uint64_t>(v == 0 ? 0.0 : v);
+        uint64_t key = (bits >> 63) != 0 ? ~bits : bits | (uint64_t{1} << 63);
+        // The complement reverses the order and a stable sort keeps equal
+        // keys in their order: descending and stable.
+        if (!ascending)
+            key = ~key;
+        keys[k] = key;
+        for (int d = 0; d < 4; ++d)
+            ++counts[static_cast<std::size_t>(d) * 65536 + ((key >> (16 * d)) & 0xFFFF)];
+    }
+    for (int d = 0; d < 4; ++d) {
+        std::size_t *count = counts.data() + static_cast<std::size_t>(d) * 65536;
+        if (count[(keys[0] >> (16 * d)) & 0xFFFF] == m)
+            continue;
+        std::size_t sum = 0;
+        for (std::size_t b = 0; b < 65536; ++b) {
+            const std::size_t c = count[b];
+            count[b] = sum;
+            sum += c;
+        }
+        for (std::size_t k = 0; k < m; ++k) {
+            const std::size_t to = count[(keys[k] >> (16 * d)) & 0xFFFF]++;
+            keys2[to] = keys[k];
+            rows2[to] = rows[k];
+        }
+        keys.swap(keys2);
+        rows.swap(rows2);
+    }
+}
+
+} // namespace
+
 std::vector<int> sortorder(const Tsheet &sheet, int keycol, bool ascending) {
     const int first = firstdatarow, n = sheet.rowcount() - firstdatarow;
     if (n <= 1 || keycol < 0 || keycol >= sheet.colcount())
         return {};
-    // Each key is normalised and parsed once, not once per comparison.
-    struct Key {
-        std::string text;
-        bool isnumber;
-        double value;
-    };
-    std::vector<Key> keys(static_cast<std::size_t>(n));
+    // Each key is classed and read once: empty (0), a number (1) or another
+    // text (2). A number cell's double is the number its text reads as, so
+    // it is taken as held; other texts are normalised and read.
+    const Tcelltexts &cells = sheet.columncells(keycol);
+    std::vector<uint8_t> kinds(static_cast<std::size_t>(n));
+    std::vector<double> values(static_cast<std::size_t>(n));
     constexpr int block = 8192;
     parallelrows((n + block - 1) / block, threadsfor(200.0 * n), [&](int b) {
         std::string norm;
         for (int k = (b - 1) * block; k < std::min(n, b * block); ++k) {
-            Key &key = keys[static_cast<std::size_t>(k)];
-            key.text = sheet.cell(keycol, first + k);
-            norm = key.text;
-            changecommas(norm);
-            key.isnumber = trystrtouserfloat(norm, key.value);
+            const auto i = static_cast<std::size_t>(first + k), kk = static_cast<std::size_t>(k);
+            if (i >= cells.size() || cells.isempty(i)) {
+                kinds[kk] = 0;
+            } else if (cells.isnumber(i)) {
+                kinds[kk] = 1;
+                values[kk] = cells.number(i);
+            } else {
+                norm = sheet.cell(keycol, first + k);
+                changecommas(norm);
+                kinds[kk] = trystrtouserfloat(norm, values[kk]) ? 1 : 2;
+            }
         }
     });
-    std::vector<int> order(static_cast<std::size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    mergesort(order, [&](int p, int q) {
-        const Key &a = keys[static_cast<std::size_t>(p)], &b = keys[static_cast<std::size_t>(q)];
-        if (a.text.empty() || b.text.empty())
-            return !a.text.empty() && b.text.empty(); // empty cells last in both directions
-        int c;
-        if (a.isnumber && b.isnumber)
-            c = a.value < b.value ? -1 : a.value == b.value ? 0 : 1;
-        else
-            c = a.text.compare(b.text);
-        return ascending ? c < 0 : c > 0;
-    });
+    bool numbers = false, texts = false, nan = false;
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        numbers = numbers || kinds[k] == 1;
+        texts = texts || kinds[k] == 2;
+        nan = nan || (kinds[k] == 1 && std::isnan(values[k]));
+    }
+    std::vector<int> order;
+    if ((numbers && texts) || nan) {
+        order.resize(static_cast<std::size_t>(n));
+        std::iota(order.begin(), order.end(), 0);
+        mixedorder(sheet, keycol, first, ascending, order, kinds, values);
+    } else {
+        // Numbers only or texts only: the rule is an order, and every stable
+        // sort by it makes the same order, the empty cells last in both
+        // directions and in their own order.
+        std::vector<int> empty;
+        for (int k = 0; k < n; ++k)
+            (kinds[static_cast<std::size_t>(k)] == 0 ? empty : order).push_back(k);
+        if (numbers) {
+            numberorder(order, values, ascending);
+        } else if (!order.empty()) {
+            std::vector<std::string> keytexts(static_cast<std::size_t>(n));
+            for (int k : order)
+                keytexts[static_cast<std::size_t>(k)] = sheet.cell(keycol, first + k);
+            std::stable_sort(order.begin(), order.end(), [&](int p, int q) {
+                const int c = keytexts[static_cast<std::size_t>(p)].compare(keytexts[static_cast<std::size_t>(q)]);
+                return ascending ? c < 0 : c > 0;
+            });
+        }
+        order.insert(order.end(), empty.begin(), empty.end());
+    }
     for (int &o : order)
         o += first;
     return order;
