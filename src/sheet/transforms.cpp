@@ -134,10 +134,10 @@ void generaltextinto(std::string &out, double v) {
 // interval the argument below does not cover; the caller goes the long
 // way for those.
 bool fifteendigits(double a, uint64_t &q, int &exponent) {
-    int e2 = 0;
-    const double f = std::frexp(a, &e2);
-    const auto m = static_cast<uint64_t>(std::ldexp(f, 53));
-    const int e = e2 - 53;
+    // a is normal: its bits give m (53 bits, the hidden one set) and e.
+    const auto bits = std::bit_cast<uint64_t>(a);
+    const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+    const int e = static_cast<int>(bits >> 52) - 1075;
     if (m == uint64_t{1} << 52)
         return false;
     static constexpr uint64_t pow5[] = {1ULL,
@@ -167,7 +167,10 @@ bool fifteendigits(double a, uint64_t &q, int &exponent) {
                                         59604644775390625ULL,
                                         298023223876953125ULL};
     constexpr uint64_t ten15 = 1000000000000000ULL, ten16 = 10000000000000000ULL;
-    int E = static_cast<int>(std::floor(std::log10(a)));
+    // floor(log10(2^(e + 52))) (78913 / 2^18 is log10(2) to 6 digits, exact
+    // enough for these exponents): the decimal exponent or one below it,
+    // which the loop corrects.
+    int E = ((e + 52) * 78913) >> 18;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int k = 15 - E;
         if (k < 1 || k > 25)
