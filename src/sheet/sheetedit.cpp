@@ -1,12 +1,12 @@
 #include "sheet/sheetedit.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
 #include <vector>
 
+#include "numlib/descriptive.h"
 #include "numlib/parallel.h"
 #include "sheet/extraction.h"
 #include "sheet/rearrange.h"
@@ -77,45 +77,22 @@ void mixedorder(const Tsheet &sheet, int keycol, int first, bool ascending, std:
 }
 
 // The numbers' rows `rows` in the stable order of their values, ascending or
-// descending, by a least-significant-digit radix sort on 16-bit digits of
-// the doubles' bits made monotonic (-0 read as 0, which it equals); the
-// digits all the keys share are skipped, so measurements of few significant
-// digits take two or three passes. `values` must hold no NaN.
+// descending (the values negated: a stable ascending sort of them is the
+// stable descending order), by numlib's radix sort. `values` must hold no
+// NaN.
 void numberorder(std::vector<int> &rows, const std::vector<double> &values, bool ascending) {
-    const std::size_t m = rows.size();
-    std::vector<uint64_t> keys(m), keys2(m);
-    std::vector<int> rows2(m);
-    std::vector<std::size_t> counts(4 * 65536, 0);
-    for (std::size_t k = 0; k < m; ++k) {
-        const double v = values[static_cast<std::size_t>(rows[k])];
-        const uint64_t bits = std::bit_cast<uint64_t>(v == 0 ? 0.0 : v);
-        uint64_t key = (bits >> 63) != 0 ? ~bits : bits | (uint64_t{1} << 63);
-        // The complement reverses the order and a stable sort keeps equal
-        // keys in their order: descending and stable.
-        if (!ascending)
-            key = ~key;
-        keys[k] = key;
-        for (int d = 0; d < 4; ++d)
-            ++counts[static_cast<std::size_t>(d) * 65536 + ((key >> (16 * d)) & 0xFFFF)];
+    const int m = static_cast<int>(rows.size());
+    TarrayE keys(m + 1);
+    std::vector<int32_t> companions(static_cast<std::size_t>(m) + 1);
+    for (int k = 1; k <= m; ++k) {
+        const int row = rows[static_cast<std::size_t>(k - 1)];
+        const double v = values[static_cast<std::size_t>(row)];
+        keys[k] = ascending ? v : -v;
+        companions[static_cast<std::size_t>(k)] = row;
     }
-    for (int d = 0; d < 4; ++d) {
-        std::size_t *count = counts.data() + static_cast<std::size_t>(d) * 65536;
-        if (count[(keys[0] >> (16 * d)) & 0xFFFF] == m)
-            continue;
-        std::size_t sum = 0;
-        for (std::size_t b = 0; b < 65536; ++b) {
-            const std::size_t c = count[b];
-            count[b] = sum;
-            sum += c;
-        }
-        for (std::size_t k = 0; k < m; ++k) {
-            const std::size_t to = count[(keys[k] >> (16 * d)) & 0xFFFF]++;
-            keys2[to] = keys[k];
-            rows2[to] = rows[k];
-        }
-        keys.swap(keys2);
-        rows.swap(rows2);
-    }
+    radixsortvec2(m, keys, companions);
+    for (int k = 1; k <= m; ++k)
+        rows[static_cast<std::size_t>(k - 1)] = companions[static_cast<std::size_t>(k)];
 }
 
 } // namespace

@@ -391,15 +391,14 @@ Ttransformed removetrend(const Tmyarray &a, TarrayDD values) {
 Ttransformed ranktransform(const Tmyarray &a, TarrayDD values) {
     Ttransformed t = takeover(a, std::move(values));
     TarrayDD &x = t.values;
-    // Each column's known values are sorted aside with their row numbers,
-    // ranked (ties by their mean rank) and put back into their rows. The
-    // first thread keeps its row numbers in the matrix's column 0, which
-    // holds nothing, so that on one thread a column needs only its values
-    // aside (8 bytes a row; the other threads 12). The columns are ranked
-    // on as many threads as pay off, but on no more than keep the asides
-    // within a byte a cell of the selection (one thread at least), so that
-    // the threads do not multiply the command's memory on a long sheet.
-    constexpr int asidebytes = static_cast<int>(sizeof(double) + sizeof(int32_t));
+    // Each column's known values are sorted aside with their row numbers by
+    // a radix sort (linear in the rows), ranked (ties by their mean rank;
+    // the order among equal values does not change their rank) and put back
+    // into their rows. The columns are ranked on as many threads as pay
+    // off, but on no more than keep the asides within a byte a cell of the
+    // selection (one thread at least), so that the threads do not multiply
+    // the command's memory on a long sheet.
+    constexpr int asidebytes = static_cast<int>(sizeof(double) + sizeof(int32_t)) + 24;
     const int bymemory = std::max(1, a.numcolumns / asidebytes);
     const int threads =
         std::max(1, std::min({a.numcolumns, bymemory, threadsfor(30.0 * a.numrows * a.numcolumns)}));
@@ -408,43 +407,30 @@ Ttransformed ranktransform(const Tmyarray &a, TarrayDD values) {
         std::vector<int32_t> rows;
     };
     std::vector<Tscratch> scratch(static_cast<std::size_t>(threads));
-    for (std::size_t k = 0; k < scratch.size(); ++k) {
-        scratch[k].sorted = TarrayE(a.numrows + 1);
-        if (k > 0)
-            scratch[k].rows.resize(static_cast<std::size_t>(a.numrows) + 1);
+    for (Tscratch &s : scratch) {
+        s.sorted = TarrayE(a.numrows + 1);
+        s.rows.resize(static_cast<std::size_t>(a.numrows) + 1);
     }
     for (int j0 = 1; j0 <= a.numcolumns; j0 += threads) {
         const int batch = std::min(threads, a.numcolumns - j0 + 1);
         parallelrows(batch, batch, [&](int k) {
             Tscratch &s = scratch[static_cast<std::size_t>(k - 1)];
             const int j = j0 + k - 1;
-            const bool incolumn0 = k == 1;
             int n = 0;
             for (int i = 1; i <= a.numrows; ++i)
                 if (isknown(x[i][j])) {
                     ++n;
                     s.sorted[n] = x[i][j];
-                    if (incolumn0)
-                        x[n][0] = i;
-                    else
-                        s.rows[static_cast<std::size_t>(n)] = i;
+                    s.rows[static_cast<std::size_t>(n)] = i;
                 }
-            if (incolumn0)
-                sortvec2(n, s.sorted, x, 0);
-            else
-                sortvec2(n, s.sorted, s.rows);
+            radixsortvec2(n, s.sorted, s.rows);
             double ties = 0;
             rankvec(n, s.sorted, ties);
             // The unknown cells stay as they are, MISSING.
-            for (int m = 1; m <= n; ++m) {
-                const int row = incolumn0 ? static_cast<int>(x[m][0]) : s.rows[static_cast<std::size_t>(m)];
-                x[row][j] = s.sorted[m];
-            }
+            for (int m = 1; m <= n; ++m)
+                x[s.rows[static_cast<std::size_t>(m)]][j] = s.sorted[m];
         });
     }
-    // Column 0 holds nothing again.
-    for (int i = 1; i <= a.numrows; ++i)
-        x[i][0] = 0;
     return t;
 }
 
