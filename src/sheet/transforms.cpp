@@ -246,6 +246,13 @@ uint8_t quicknumber(double v, double &w) {
         w = 0; // and -0: the text is "0"
         return Tcelltexts::pointnumber;
     }
+    // Whole numbers and halves below 1e14 (ranks, counts, the results of
+    // simple arithmetic on measurements) are written exactly in at most 15
+    // digits, as generaltext's own shortcut writes them.
+    if (a < 1e14 && a * 2 == std::floor(a * 2)) {
+        w = v;
+        return a != std::floor(a) && separator == ',' ? Tcelltexts::commanumber : Tcelltexts::pointnumber;
+    }
     if (uint64_t q = 0; a >= 1e-8 && a < 1e15) {
         int exponent = 0;
         if (fifteendigits(a, q, exponent) && exponent <= 14) {
