@@ -184,15 +184,24 @@ void sortvec2(int n, TarrayE &a, TarrayDD &m, int col) {
 }
 
 void radixsortvec2(int n, TarrayE &a, std::vector<int32_t> &b) {
+    Tradixscratch scratch;
+    radixsortvec2(n, a, b, scratch);
+}
+
+void radixsortvec2(int n, TarrayE &a, std::vector<int32_t> &b, Tradixscratch &scratch) {
     if (n < 2)
         return;
     const auto m = static_cast<std::size_t>(n);
     // Negative values' bits reversed, positive ones' sign bit set: the keys
     // compare as unsigned integers as the values compare.
     constexpr uint64_t sign = uint64_t{1} << 63;
-    std::vector<uint64_t> keys(m), keys2(m);
-    std::vector<int32_t> rows2(m);
-    std::vector<std::size_t> counts(4 * 65536, 0);
+    std::vector<uint64_t> &keys = scratch.keys, &keys2 = scratch.keys2;
+    std::vector<int32_t> &rows = scratch.rows, &rows2 = scratch.rows2;
+    std::vector<std::size_t> &counts = scratch.counts;
+    keys.resize(m);
+    keys2.resize(m);
+    rows2.resize(m);
+    counts.assign(4 * 65536, 0);
     for (std::size_t k = 0; k < m; ++k) {
         const double v = a[static_cast<int>(k) + 1];
         const auto bits = std::bit_cast<uint64_t>(v == 0 ? 0.0 : v);
@@ -202,7 +211,7 @@ void radixsortvec2(int n, TarrayE &a, std::vector<int32_t> &b) {
             ++counts[d * 65536 + ((key >> (16 * d)) & 0xFFFF)];
     }
     // The companions move with the keys, from b[1..n] and back.
-    std::vector<int32_t> rows(b.begin() + 1, b.begin() + 1 + n);
+    rows.assign(b.begin() + 1, b.begin() + 1 + n);
     for (std::size_t d = 0; d < 4; ++d) {
         std::size_t *count = counts.data() + d * 65536;
         if (count[(keys[0] >> (16 * d)) & 0xFFFF] == m)

@@ -412,6 +412,7 @@ Ttransformed ranktransform(const Tmyarray &a, TarrayDD values) {
     struct Tscratch {
         TarrayE sorted;
         std::vector<int32_t> rows;
+        Tradixscratch radix;
     };
     std::vector<Tscratch> scratch(static_cast<std::size_t>(threads));
     for (Tscratch &s : scratch) {
@@ -430,7 +431,7 @@ Ttransformed ranktransform(const Tmyarray &a, TarrayDD values) {
                     s.sorted[n] = x[i][j];
                     s.rows[static_cast<std::size_t>(n)] = i;
                 }
-            radixsortvec2(n, s.sorted, s.rows);
+            radixsortvec2(n, s.sorted, s.rows, s.radix);
             double ties = 0;
             rankvec(n, s.sorted, ties);
             // The unknown cells stay as they are, MISSING.
