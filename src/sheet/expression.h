@@ -16,9 +16,9 @@
 // Parser. A table-driven shift-reduce (LR) parser with a stack of 15 states.
 // A selection is computed from one parse: the parser records the operands
 // and operations it meets (Texprprogram) and each cell runs them on its
-// numbers, with the same arithmetic, draws and errors as a parse of its own. Its tables fix the precedence, and some of it
-// differs from ordinary arithmetic, so expressions typed by users keep their
-// meaning:
+// numbers, with the same arithmetic, draws and errors as a parse of its
+// own. The parser's tables fix the precedence, and some of it differs from
+// ordinary arithmetic, so expressions typed by users keep their meaning:
 //  - unary minus binds tighter than "^": -2^2 is 4; it cannot be doubled
 //    (--3 is an error) but may follow an operator (2^-1, 2--3);
 //  - "^" is right-associative;
