@@ -50,9 +50,8 @@ template <class Less> void mergesort(std::vector<int> &v, Less less) {
     }
 }
 
-} // namespace
-
-namespace {
+// A sort key's class.
+enum Tkeykind : uint8_t { emptykey, numberkey, textkey };
 
 // The order of the rows `first` + order[k] of a key column of mixed numbers
 // and texts. Numbers compare as numbers, texts by code, and a number with a
@@ -68,7 +67,7 @@ void mixedorder(const Tsheet &sheet, int keycol, int first, bool ascending, std:
         if (texts[i].empty() || texts[j].empty())
             return !texts[i].empty() && texts[j].empty(); // empty cells last in both directions
         int c;
-        if (kinds[i] == 1 && kinds[j] == 1)
+        if (kinds[i] == numberkey && kinds[j] == numberkey)
             c = values[i] < values[j] ? -1 : values[i] == values[j] ? 0 : 1;
         else
             c = texts[i].compare(texts[j]);
@@ -101,8 +100,8 @@ std::vector<int> sortorder(const Tsheet &sheet, int keycol, bool ascending) {
     const int first = firstdatarow, n = sheet.rowcount() - firstdatarow;
     if (n <= 1 || keycol < 0 || keycol >= sheet.colcount())
         return {};
-    // Each key is classed and read once: empty (0), a number (1) or another
-    // text (2). A number cell's double is the number its text reads as, so
+    // Each key is classed and read once: empty, a number or another text.
+    // A number cell's double is the number its text reads as, so
     // it is taken as held; other texts are normalised and read.
     const Tcelltexts &cells = sheet.columncells(keycol);
     std::vector<uint8_t> kinds(static_cast<std::size_t>(n));
@@ -113,22 +112,22 @@ std::vector<int> sortorder(const Tsheet &sheet, int keycol, bool ascending) {
         for (int k = (b - 1) * block; k < std::min(n, b * block); ++k) {
             const auto i = static_cast<std::size_t>(first + k), kk = static_cast<std::size_t>(k);
             if (i >= cells.size() || cells.isempty(i)) {
-                kinds[kk] = 0;
+                kinds[kk] = emptykey;
             } else if (cells.isnumber(i)) {
-                kinds[kk] = 1;
+                kinds[kk] = numberkey;
                 values[kk] = cells.number(i);
             } else {
                 norm = sheet.cell(keycol, first + k);
                 changecommas(norm);
-                kinds[kk] = trystrtouserfloat(norm, values[kk]) ? 1 : 2;
+                kinds[kk] = trystrtouserfloat(norm, values[kk]) ? numberkey : textkey;
             }
         }
     });
     bool numbers = false, texts = false, nan = false;
     for (std::size_t k = 0; k < kinds.size(); ++k) {
-        numbers = numbers || kinds[k] == 1;
-        texts = texts || kinds[k] == 2;
-        nan = nan || (kinds[k] == 1 && std::isnan(values[k]));
+        numbers = numbers || kinds[k] == numberkey;
+        texts = texts || kinds[k] == textkey;
+        nan = nan || (kinds[k] == numberkey && std::isnan(values[k]));
     }
     std::vector<int> order;
     if ((numbers && texts) || nan) {
@@ -141,7 +140,7 @@ std::vector<int> sortorder(const Tsheet &sheet, int keycol, bool ascending) {
         // directions and in their own order.
         std::vector<int> empty;
         for (int k = 0; k < n; ++k)
-            (kinds[static_cast<std::size_t>(k)] == 0 ? empty : order).push_back(k);
+            (kinds[static_cast<std::size_t>(k)] == emptykey ? empty : order).push_back(k);
         if (numbers) {
             numberorder(order, values, ascending);
         } else if (!order.empty()) {
