@@ -12,7 +12,10 @@
 // to one core, and take the difference of the two sizes, so that neither the
 // set-up nor a fixed cost counts:
 //   taskset -c 5 zorv_bench --benchmark_filter='BM_SheetCommand/command:0/rows:1000000/'
-// (commands 0 to 13 in the order of Tcommand below).
+// (commands 0 to 13 in the order of Tcommand below). The same work in
+// data.table on one thread (expression, sort, log, row percentage, paste,
+// replace, ranks) is its anchor, on the same table:
+//   taskset -c 5 Rscript bench/sheetcommands_anchor.R 1000000
 #include <benchmark/benchmark.h>
 
 #include <QClipboard>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <charconv>
 #include <cstdlib>
 #include <type_traits>
@@ -181,6 +182,60 @@ void sortvec2(int n, TarrayE &a, std::vector<int32_t> &b) { sortwith(n, a, b); }
 void sortvec2(int n, TarrayE &a, TarrayDD &m, int col) {
     Tmatrixcolumn b{m, col};
     sortwith(n, a, b);
+}
+
+void radixsortvec2(int n, TarrayE &a, std::vector<int32_t> &b) {
+    Tradixscratch scratch;
+    radixsortvec2(n, a, b, scratch);
+}
+
+void radixsortvec2(int n, TarrayE &a, std::vector<int32_t> &b, Tradixscratch &scratch) {
+    if (n < 2)
+        return;
+    const auto m = static_cast<std::size_t>(n);
+    // Negative values' bits reversed, positive ones' sign bit set: the keys
+    // compare as unsigned integers as the values compare.
+    constexpr uint64_t sign = uint64_t{1} << 63;
+    std::vector<uint64_t> &keys = scratch.keys, &keys2 = scratch.keys2;
+    std::vector<int32_t> &rows = scratch.rows, &rows2 = scratch.rows2;
+    std::vector<std::size_t> &counts = scratch.counts;
+    keys.resize(m);
+    keys2.resize(m);
+    rows2.resize(m);
+    counts.assign(4 * 65536, 0);
+    for (std::size_t k = 0; k < m; ++k) {
+        const double v = a[static_cast<int>(k) + 1];
+        const auto bits = std::bit_cast<uint64_t>(v == 0 ? 0.0 : v);
+        const uint64_t key = (bits & sign) != 0 ? ~bits : bits | sign;
+        keys[k] = key;
+        for (std::size_t d = 0; d < 4; ++d)
+            ++counts[d * 65536 + ((key >> (16 * d)) & 0xFFFF)];
+    }
+    // The companions move with the keys, from b[1..n] and back.
+    rows.assign(b.begin() + 1, b.begin() + 1 + n);
+    for (std::size_t d = 0; d < 4; ++d) {
+        std::size_t *count = counts.data() + d * 65536;
+        if (count[(keys[0] >> (16 * d)) & 0xFFFF] == m)
+            continue;
+        std::size_t sum = 0;
+        for (std::size_t digit = 0; digit < 65536; ++digit) {
+            const std::size_t c = count[digit];
+            count[digit] = sum;
+            sum += c;
+        }
+        for (std::size_t k = 0; k < m; ++k) {
+            const std::size_t to = count[(keys[k] >> (16 * d)) & 0xFFFF]++;
+            keys2[to] = keys[k];
+            rows2[to] = rows[k];
+        }
+        keys.swap(keys2);
+        rows.swap(rows2);
+    }
+    for (std::size_t k = 0; k < m; ++k) {
+        const uint64_t key = keys[k];
+        a[static_cast<int>(k) + 1] = std::bit_cast<double>((key & sign) != 0 ? key & ~sign : ~key);
+        b[k + 1] = rows[k];
+    }
 }
 
 double selectkth(int k, int n, TarrayE &a) {

@@ -35,6 +35,21 @@ void sortvec2(int n, TarrayE &a, std::vector<int32_t> &b);
 // kept in a column the matrix has room for and does not use otherwise.
 void sortvec2(int n, TarrayE &a, TarrayDD &m, int col);
 
+// As sortvec2, stable (equal values keep their order), by a
+// least-significant-digit radix sort of the doubles' bits made monotonic,
+// 16 bits a pass, the passes whose digit all the values share skipped:
+// linear in n, two or three passes on measurements of a few significant
+// digits. -0 sorts as 0, which it equals, and comes back as 0. a must hold
+// no NaN. Takes 24 bytes a value aside, in `scratch`, which a caller
+// sorting many columns keeps from one to the next.
+struct Tradixscratch {
+    std::vector<uint64_t> keys, keys2;
+    std::vector<int32_t> rows, rows2;
+    std::vector<std::size_t> counts;
+};
+void radixsortvec2(int n, TarrayE &a, std::vector<int32_t> &b, Tradixscratch &scratch);
+void radixsortvec2(int n, TarrayE &a, std::vector<int32_t> &b);
+
 // The k-th smallest of a[1..n] (1 <= k <= n), by partitioning with a
 // median-of-three pivot (Hoare's FIND, Numerical Recipes select): linear on
 // average. a[1..n] is rearranged. A k outside 1..n is clamped into it; n <= 0

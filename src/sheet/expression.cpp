@@ -29,6 +29,101 @@ const char *const functionnames[] = {"ABS", "ATAN", "ASIN", "COS", "EXP", "LN", 
 // mode the program never changes).
 double roundhalfeven(double a) { return std::nearbyint(a); }
 
+constexpr int functioncount = static_cast<int>(sizeof functionnames / sizeof functionnames[0]);
+
+// The function's place in functionnames, -1 for no function.
+int functionindex(const char *name) {
+    for (int f = 0; f < functioncount; ++f)
+        if (std::strcmp(name, functionnames[f]) == 0)
+            return f;
+    return -1;
+}
+
+double checked(double v, bool &error) {
+    if (std::isfinite(v))
+        return v;
+    error = true;
+    return 0;
+}
+
+double function(int f, double a, bool &error) {
+    auto inside = [&](double lo, double hi, double v) {
+        if (a >= lo && a <= hi)
+            return v;
+        error = true;
+        return 0.0;
+    };
+    switch (f) {
+    case 0: return std::fabs(a);                                           // ABS
+    case 1: return std::atan(a);                                           // ATAN
+    case 2: return inside(-1, 1, a >= -1 && a <= 1 ? std::asin(a) : 0);    // ASIN
+    case 3: return inside(-9e18, 9e18, std::cos(a));                       // COS
+    case 4: return inside(-11356, 11356, std::exp(a));                     // EXP
+    case 5:                                                                // LN
+        if (a > 0)
+            return std::log(a);
+        error = true;
+        return 0;
+    case 6: return inside(-1e9, 1e9, roundhalfeven(a));                    // ROUND
+    case 7: return inside(-9e18, 9e18, std::sin(a));                       // SIN
+    case 8:                                                                // SQRT
+        if (a >= 0)
+            return std::sqrt(a);
+        error = true;
+        return 0;
+    case 9: return a * a;                                                  // SQR
+    case 10: return inside(-1e9, 1e9, std::trunc(a));                      // TRUNC
+    default: error = true; return 0;
+    }
+}
+
+// The value of reducing by `production` (1 +, 2 -, 4 *, 5 /, 7 ^, 9 unary
+// minus, 16 the function `f`, 100 mod) with operands a and b; `error` set
+// on a math error. One function for the parser and the compiled program,
+// so that both give the same bits.
+double exprcompute(int production, double a, double b, int f, bool &error) {
+    if (a == MISSING || b == MISSING)
+        return MISSING;
+    switch (production) {
+    case 1: return checked(a + b, error);
+    case 2: return checked(a - b, error);
+    case 4: return checked(a * b, error);
+    case 5:
+        if (b == 0) {
+            error = true;
+            return 0;
+        }
+        return checked(a / b, error);
+    case 7: return checked(std::pow(a, b), error);
+    case 9: return -a;
+    case 16: return checked(function(f, a, error), error);
+    case 100: {
+        const double ra = roundhalfeven(a), rb = roundhalfeven(b);
+        if (rb == 0) {
+            error = true;
+            return 0;
+        }
+        // fmod keeps the sign of the left operand.
+        return checked(std::fmod(ra, rb), error);
+    }
+    default: return a;
+    }
+}
+
+// The variables by name, in the order of Texprvalues's fields; RANDOM and
+// NORMAL are drawn, "%NAME" is a column.
+struct Tvariable {
+    const char *name;
+    double Texprvalues::*field;
+};
+const Tvariable variables[] = {
+    {"X", &Texprvalues::x},         {"L", &Texprvalues::l},         {"R", &Texprvalues::r},
+    {"U", &Texprvalues::u},         {"D", &Texprvalues::d},         {"I", &Texprvalues::i},
+    {"J", &Texprvalues::j},         {"MEAN", &Texprvalues::mean},   {"STDEV", &Texprvalues::stdev},
+    {"MIN", &Texprvalues::min},     {"MAX", &Texprvalues::max},     {"N", &Texprvalues::n},
+    {"SUM", &Texprvalues::sum},     {"INTEGRAL", &Texprvalues::integral},
+};
+
 } // namespace
 
 std::string exprcolumnreference(const std::string &name) {
@@ -72,43 +167,32 @@ bool Texprparser::IsFunc(const std::string &name) {
 }
 
 void Texprparser::MathParserGetVar(const std::string &name, double &value, bool &found) {
-    const Texprvalues &v = *values_;
+    using Kind = Texprprogram::Kind;
     found = true;
-    if (name == "X")
-        value = v.x;
-    else if (name == "L")
-        value = v.l;
-    else if (name == "R")
-        value = v.r;
-    else if (name == "U")
-        value = v.u;
-    else if (name == "D")
-        value = v.d;
-    else if (name == "I")
-        value = v.i;
-    else if (name == "J")
-        value = v.j;
-    else if (name == "MEAN")
-        value = v.mean;
-    else if (name == "STDEV")
-        value = v.stdev;
-    else if (name == "MIN")
-        value = v.min;
-    else if (name == "MAX")
-        value = v.max;
-    else if (name == "N")
-        value = v.n;
-    else if (name == "SUM")
-        value = v.sum;
-    else if (name == "INTEGRAL")
-        value = v.integral;
-    else if (name == "RANDOM")
-        value = randomfloat();
-    else if (name == "NORMAL")
-        value = gaussrandom();
-    else if (!name.empty() && name[0] == '%') {
-        value = 0;
-        if (lookup_ && *lookup_ && !(*lookup_)(name.substr(1), value)) {
+    value = 0;
+    for (std::size_t k = 0; k < std::size(variables); ++k)
+        if (name == variables[k].name) {
+            if (program_)
+                lexed_ = {Kind::variable, static_cast<int>(k), 0};
+            else
+                value = (*values_).*variables[k].field;
+            return;
+        }
+    if (name == "RANDOM") {
+        if (program_)
+            lexed_ = {Kind::random, 0, 0};
+        else
+            value = randomfloat();
+    } else if (name == "NORMAL") {
+        if (program_)
+            lexed_ = {Kind::normal, 0, 0};
+        else
+            value = gaussrandom();
+    } else if (!name.empty() && name[0] == '%') {
+        if (program_) {
+            lexed_ = {Kind::column, static_cast<int>(program_->names_.size()), 0};
+            program_->names_.push_back(name.substr(1));
+        } else if (lookup_ && *lookup_ && !(*lookup_)(name.substr(1), value)) {
             MathError = true;
             value = 0;
         }
@@ -171,6 +255,7 @@ void Texprparser::NextToken() {
         }
         TokenType = TokenTypes::Num;
         CurrToken.Value = value;
+        lexed_ = {Texprprogram::Kind::constant, 0, value};
         return;
     }
     if (ch == '%') {
@@ -283,6 +368,9 @@ void Texprparser::Push(const TokenRec &t) {
 void Texprparser::Pop(int count) { StackTop -= count; }
 
 void Texprparser::Shift(int state) {
+    // The operand is recorded as it is shifted, so in the order of the text.
+    if (program_ && TokenType == TokenTypes::Num)
+        program_->steps_.push_back(lexed_);
     CurrToken.State = state;
     Push(CurrToken);
     if (TokenError == 0)
@@ -294,85 +382,21 @@ void Texprparser::MathParserParseError(int code) {
     Position -= TokenLen;
 }
 
-double Texprparser::checked(double v) {
-    if (std::isfinite(v))
-        return v;
-    MathError = true;
-    return 0;
-}
-
-double Texprparser::function(const char *name, double a) {
-    const std::string f = name;
-    auto inside = [&](double lo, double hi, double v) {
-        if (a >= lo && a <= hi)
-            return v;
-        MathError = true;
-        return 0.0;
-    };
-    if (f == "ABS")
-        return std::fabs(a);
-    if (f == "ATAN")
-        return std::atan(a);
-    if (f == "ASIN")
-        return inside(-1, 1, a >= -1 && a <= 1 ? std::asin(a) : 0);
-    if (f == "COS")
-        return inside(-9e18, 9e18, std::cos(a));
-    if (f == "EXP")
-        return inside(-11356, 11356, std::exp(a));
-    if (f == "LN") {
-        if (a > 0)
-            return std::log(a);
-        MathError = true;
-        return 0;
-    }
-    if (f == "ROUND")
-        return inside(-1e9, 1e9, roundhalfeven(a));
-    if (f == "SIN")
-        return inside(-9e18, 9e18, std::sin(a));
-    if (f == "SQRT") {
-        if (a >= 0)
-            return std::sqrt(a);
-        MathError = true;
-        return 0;
-    }
-    if (f == "SQR")
-        return a * a;
-    if (f == "TRUNC")
-        return inside(-1e9, 1e9, std::trunc(a));
-    MathError = true;
-    return 0;
-}
-
 double Texprparser::compute(int production, double a, double b, const char *funcname) {
-    if (a == MISSING || b == MISSING)
-        return MISSING;
-    switch (production) {
-    case 1: return checked(a + b);
-    case 2: return checked(a - b);
-    case 4: return checked(a * b);
-    case 5:
-        if (b == 0) {
-            MathError = true;
-            return 0;
-        }
-        return checked(a / b);
-    case 7: return checked(std::pow(a, b));
-    case 9: return -a;
-    case 16: return checked(function(funcname, a));
-    case 100: {
-        const double ra = roundhalfeven(a), rb = roundhalfeven(b);
-        if (rb == 0) {
-            MathError = true;
-            return 0;
-        }
-        // fmod keeps the sign of the left operand.
-        return checked(std::fmod(ra, rb));
-    }
-    default: return a;
-    }
+    return exprcompute(production, a, b, funcname ? functionindex(funcname) : -1, MathError);
 }
 
 void Texprparser::Reduce(int production) {
+    if (program_) {
+        using Kind = Texprprogram::Kind;
+        if (production == 9)
+            program_->steps_.push_back({Kind::negate, 9, 0});
+        else if (production == 16)
+            program_->steps_.push_back({Kind::function, functionindex(Stack[StackTop - 3].FuncName), 0});
+        else if (production == 1 || production == 2 || production == 4 || production == 5 || production == 7 ||
+                 production == 100)
+            program_->steps_.push_back({Kind::binary, production, 0});
+    }
     double value = 0;
     switch (production) {
     case 1:
@@ -478,10 +502,57 @@ int Texprparser::GotoState(int production, int state) {
     }
 }
 
+bool Texprparser::Compile(const std::string &input, Texprprogram &program) {
+    program = Texprprogram();
+    // Read as values of 0 that no step keeps; a math error on them says
+    // nothing of the cells'.
+    const Texprvalues none;
+    const Tcolumnlookup nolookup;
+    program_ = &program;
+    const Tparseresult parsed = Parse(input, none, nolookup);
+    program_ = nullptr;
+    return parsed.tokenerror == 0 && !bang_;
+}
+
+Tparseresult Texprprogram::run(const Texprvalues &values, const Tcolumnread &read) const {
+    // No more operands wait than the parser's stack holds states.
+    double stack[16];
+    int top = 0;
+    bool error = false;
+    for (const Tstep &s : steps_) {
+        switch (s.kind) {
+        case Kind::constant: stack[top++] = s.value; break;
+        case Kind::variable: stack[top++] = values.*variables[s.index].field; break;
+        case Kind::random: stack[top++] = randomfloat(); break;
+        case Kind::normal: stack[top++] = gaussrandom(); break;
+        case Kind::column: {
+            double value = 0;
+            if (!read(static_cast<std::size_t>(s.index), value)) {
+                error = true;
+                value = 0;
+            }
+            stack[top++] = value;
+            break;
+        }
+        case Kind::binary:
+            --top;
+            stack[top - 1] = exprcompute(s.index, stack[top - 1], stack[top], -1, error);
+            break;
+        case Kind::negate: stack[top - 1] = exprcompute(9, stack[top - 1], 0, -1, error); break;
+        case Kind::function: stack[top - 1] = exprcompute(16, stack[top - 1], 0, s.index, error); break;
+        }
+    }
+    Tparseresult result;
+    result.matherror = error;
+    result.value = error || top == 0 ? 0 : stack[top - 1];
+    return result;
+}
+
 Tparseresult Texprparser::Parse(const std::string &input, const Texprvalues &values, const Tcolumnlookup &lookup) {
     FInput = input;
     values_ = &values;
     lookup_ = &lookup;
+    bang_ = false;
     Position = 1;
     StackTop = 0;
     TokenError = 0;
@@ -514,6 +585,7 @@ Tparseresult Texprparser::Parse(const std::string &input, const Texprvalues &val
             else if (t == T::ERR) {
                 MathError = true;
                 accepted_ = true;
+                bang_ = true;
             } else
                 MathParserParseError(exprexpectedexpression);
             break;
@@ -660,7 +732,8 @@ std::string rowlabel(const Tsheet &sheet, int row) {
 
 } // namespace
 
-Texpressionrun evaluateexpression(const Tsheet &sheet, Tcolumns &cols, const std::string &expression) {
+Texpressionrun evaluateexpression(const Tsheet &sheet, Tcolumns &cols, const std::string &expression,
+                                  bool percell) {
     Texpressionrun run;
     const std::string input = decimalpoints(expression);
 
@@ -685,6 +758,25 @@ Texpressionrun evaluateexpression(const Tsheet &sheet, Tcolumns &cols, const std
     };
 
     Texprparser parser;
+    Texprprogram program;
+    const bool compiled = !percell && parser.Compile(input, program);
+    // The columns the program reads, found once: -1 for a name that matches
+    // none.
+    std::vector<int> readcols;
+    for (const std::string &name : program.names()) {
+        const auto it = bynames.find(foldcase(name));
+        readcols.push_back(it == bynames.end() ? -1 : it->second);
+    }
+    const Texprprogram::Tcolumnread read = [&](std::size_t name, double &value) {
+        value = 0;
+        if (readcols[name] < 0) {
+            unknown = program.names()[name];
+            return false;
+        }
+        if (currentrow >= sheet.rowcount())
+            return true;
+        return cellnumber(sheet.cell(readcols[name], currentrow), value);
+    };
     const int N = static_cast<int>(cols.columnlist.size());
     for (int j = 1; j <= N; ++j) {
         // Column j - 2 was read by its own cells and by those of columns
@@ -729,7 +821,7 @@ Texpressionrun evaluateexpression(const Tsheet &sheet, Tcolumns &cols, const std
             vals.l = neighbourvalue(cols, j - 2, row);
             vals.r = neighbourvalue(cols, j, row);
             vals.i = k;
-            const Tparseresult res = parser.Parse(input, vals, lookup);
+            const Tparseresult res = compiled ? program.run(vals, read) : parser.Parse(input, vals, lookup);
             if (res.tokenerror != 0) {
                 run.message = exprsyntaxmessage(res.tokenerror);
                 run.columns.clear();

@@ -13,10 +13,12 @@
 // otherwise in double quotes with a quote inside doubled ("%\"leaf width\"",
 // "%\"say \"\"hi\"\"\""); exprcolumnreference writes a name so.
 //
-// Parser. A table-driven shift-reduce (LR) parser with a stack of 15 states,
-// run afresh for every cell. Its tables fix the precedence, and some of it
-// differs from ordinary arithmetic, so expressions typed by users keep their
-// meaning:
+// Parser. A table-driven shift-reduce (LR) parser with a stack of 15 states.
+// A selection is computed from one parse: the parser records the operands
+// and operations it meets (Texprprogram) and each cell runs them on its
+// numbers, with the same arithmetic, draws and errors as a parse of its
+// own. The parser's tables fix the precedence, and some of it differs from
+// ordinary arithmetic, so expressions typed by users keep their meaning:
 //  - unary minus binds tighter than "^": -2^2 is 4; it cannot be doubled
 //    (--3 is an error) but may follow an operator (2^-1, 2--3);
 //  - "^" is right-associative;
@@ -81,11 +83,46 @@ struct Tparseresult {
     bool failed() const { return tokenerror != 0 || matherror; }
 };
 
+// An expression parsed once, to be run for every cell of a selection: its
+// operands and operations in the order the parser reduces them (postfix).
+// A run gives what Parse gives for the same values: the same operations on
+// the same numbers in the same order (so the same bits), RANDOM and NORMAL
+// drawn in the order of the text, every operand read even after a math
+// error, as the parser reads every token. Only an expression that parses
+// whole is compiled (Texprparser::Compile); one with a syntax error or a
+// "!" is left to Parse, whose errors come at the first cell.
+class Texprprogram {
+  public:
+    // Reads the column named names()[name] for the current cell; false when
+    // the cell holds text that is no number (value 0 then).
+    using Tcolumnread = std::function<bool(std::size_t name, double &value)>;
+    // The column names the expression reads ("%NAME" without the "%"), in
+    // the order of the text, once each time they are written.
+    const std::vector<std::string> &names() const { return names_; }
+    Tparseresult run(const Texprvalues &values, const Tcolumnread &read) const;
+
+    enum class Kind : unsigned char { constant, variable, random, normal, column, binary, negate, function };
+    struct Tstep {
+        Kind kind = Kind::constant;
+        int index = 0;     // the variable, the column name, the operation's production or the function
+        double value = 0;  // a constant
+    };
+
+  private:
+    friend class Texprparser;
+    std::vector<Tstep> steps_;
+    std::vector<std::string> names_;
+};
+
 // The parser. One object can parse any number of expressions; it keeps no
 // state between them.
 class Texprparser {
   public:
     Tparseresult Parse(const std::string &input, const Texprvalues &values, const Tcolumnlookup &lookup);
+    // Parses `input` once into `program`, reading no value and drawing no
+    // number. False when it does not parse whole (a syntax error, "!"):
+    // each cell's Parse then says why.
+    bool Compile(const std::string &input, Texprprogram &program);
 
   private:
     enum class TokenTypes { Plus, Minus, Times, Divide, Expo, OParen, CParen, Num, Func, EOL, Bad, ERR, Modu };
@@ -106,8 +143,6 @@ class Texprparser {
     static int GotoState(int production, int state);
     void MathParserParseError(int code);
     double compute(int production, double a, double b, const char *funcname);
-    double function(const char *name, double a);
-    double checked(double v);
 
     std::string FInput;
     const Texprvalues *values_ = nullptr;
@@ -121,6 +156,11 @@ class Texprparser {
     int TokenLen = 0;
     int Position = 1; // 1-based scan position in FInput
     bool accepted_ = false;
+    // While compiling: the program recorded, the operand of the token just
+    // read, and whether a "!" ended the parse.
+    Texprprogram *program_ = nullptr;
+    Texprprogram::Tstep lexed_;
+    bool bang_ = false;
 };
 
 // The result of evaluating an expression over a selection: the values of
@@ -160,4 +200,9 @@ struct Texpressionrun {
 // no cell still to be computed reads them: a column's cells read it and its
 // two neighbours in the selection only, so the run holds about the
 // selection once, the columns computed taking the place of those read.
-Texpressionrun evaluateexpression(const Tsheet &sheet, Tcolumns &cols, const std::string &expression);
+//
+// The expression is parsed once and run on every cell's numbers; `percell`
+// parses it afresh for every cell instead, with the same results (the road
+// an expression that does not parse whole takes, and the tests' reference).
+Texpressionrun evaluateexpression(const Tsheet &sheet, Tcolumns &cols, const std::string &expression,
+                                  bool percell = false);

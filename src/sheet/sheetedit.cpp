@@ -1,9 +1,12 @@
 #include "sheet/sheetedit.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <vector>
 
+#include "numlib/descriptive.h"
 #include "numlib/parallel.h"
 #include "sheet/extraction.h"
 #include "sheet/rearrange.h"
@@ -47,43 +50,110 @@ template <class Less> void mergesort(std::vector<int> &v, Less less) {
     }
 }
 
+// A sort key's class.
+enum Tkeykind : uint8_t { emptykey, numberkey, textkey };
+
+// The order of the rows `first` + order[k] of a key column of mixed numbers
+// and texts. Numbers compare as numbers, texts by code, and a number with a
+// text by their texts: the rule is not transitive there (9 < 10 < "1a" < 9),
+// so the order is whatever this merge sort makes of it, kept as it is.
+void mixedorder(const Tsheet &sheet, int keycol, int first, bool ascending, std::vector<int> &order,
+                const std::vector<uint8_t> &kinds, const std::vector<double> &values) {
+    std::vector<std::string> texts(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        texts[k] = sheet.cell(keycol, first + static_cast<int>(k));
+    mergesort(order, [&](int p, int q) {
+        const auto i = static_cast<std::size_t>(p), j = static_cast<std::size_t>(q);
+        if (texts[i].empty() || texts[j].empty())
+            return !texts[i].empty() && texts[j].empty(); // empty cells last in both directions
+        int c;
+        if (kinds[i] == numberkey && kinds[j] == numberkey)
+            c = values[i] < values[j] ? -1 : values[i] == values[j] ? 0 : 1;
+        else
+            c = texts[i].compare(texts[j]);
+        return ascending ? c < 0 : c > 0;
+    });
+}
+
+// The numbers' rows `rows` in the stable order of their values, ascending or
+// descending (the values negated: a stable ascending sort of them is the
+// stable descending order), by numlib's radix sort. `values` must hold no
+// NaN.
+void numberorder(std::vector<int> &rows, const std::vector<double> &values, bool ascending) {
+    const int m = static_cast<int>(rows.size());
+    TarrayE keys(m + 1);
+    std::vector<int32_t> companions(static_cast<std::size_t>(m) + 1);
+    for (int k = 1; k <= m; ++k) {
+        const int row = rows[static_cast<std::size_t>(k - 1)];
+        const double v = values[static_cast<std::size_t>(row)];
+        keys[k] = ascending ? v : -v;
+        companions[static_cast<std::size_t>(k)] = row;
+    }
+    radixsortvec2(m, keys, companions);
+    for (int k = 1; k <= m; ++k)
+        rows[static_cast<std::size_t>(k - 1)] = companions[static_cast<std::size_t>(k)];
+}
+
 } // namespace
 
 std::vector<int> sortorder(const Tsheet &sheet, int keycol, bool ascending) {
     const int first = firstdatarow, n = sheet.rowcount() - firstdatarow;
     if (n <= 1 || keycol < 0 || keycol >= sheet.colcount())
         return {};
-    // Each key is normalised and parsed once, not once per comparison.
-    struct Key {
-        std::string text;
-        bool isnumber;
-        double value;
-    };
-    std::vector<Key> keys(static_cast<std::size_t>(n));
+    // Each key is classed and read once: empty, a number or another text.
+    // A number cell's double is the number its text reads as, so
+    // it is taken as held; other texts are normalised and read.
+    const Tcelltexts &cells = sheet.columncells(keycol);
+    std::vector<uint8_t> kinds(static_cast<std::size_t>(n));
+    std::vector<double> values(static_cast<std::size_t>(n));
     constexpr int block = 8192;
     parallelrows((n + block - 1) / block, threadsfor(200.0 * n), [&](int b) {
         std::string norm;
         for (int k = (b - 1) * block; k < std::min(n, b * block); ++k) {
-            Key &key = keys[static_cast<std::size_t>(k)];
-            key.text = sheet.cell(keycol, first + k);
-            norm = key.text;
-            changecommas(norm);
-            key.isnumber = trystrtouserfloat(norm, key.value);
+            const auto i = static_cast<std::size_t>(first + k), kk = static_cast<std::size_t>(k);
+            if (i >= cells.size() || cells.isempty(i)) {
+                kinds[kk] = emptykey;
+            } else if (cells.isnumber(i)) {
+                kinds[kk] = numberkey;
+                values[kk] = cells.number(i);
+            } else {
+                norm = sheet.cell(keycol, first + k);
+                changecommas(norm);
+                kinds[kk] = trystrtouserfloat(norm, values[kk]) ? numberkey : textkey;
+            }
         }
     });
-    std::vector<int> order(static_cast<std::size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    mergesort(order, [&](int p, int q) {
-        const Key &a = keys[static_cast<std::size_t>(p)], &b = keys[static_cast<std::size_t>(q)];
-        if (a.text.empty() || b.text.empty())
-            return !a.text.empty() && b.text.empty(); // empty cells last in both directions
-        int c;
-        if (a.isnumber && b.isnumber)
-            c = a.value < b.value ? -1 : a.value == b.value ? 0 : 1;
-        else
-            c = a.text.compare(b.text);
-        return ascending ? c < 0 : c > 0;
-    });
+    bool numbers = false, texts = false, nan = false;
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        numbers = numbers || kinds[k] == numberkey;
+        texts = texts || kinds[k] == textkey;
+        nan = nan || (kinds[k] == numberkey && std::isnan(values[k]));
+    }
+    std::vector<int> order;
+    if ((numbers && texts) || nan) {
+        order.resize(static_cast<std::size_t>(n));
+        std::iota(order.begin(), order.end(), 0);
+        mixedorder(sheet, keycol, first, ascending, order, kinds, values);
+    } else {
+        // Numbers only or texts only: the rule is an order, and every stable
+        // sort by it makes the same order, the empty cells last in both
+        // directions and in their own order.
+        std::vector<int> empty;
+        for (int k = 0; k < n; ++k)
+            (kinds[static_cast<std::size_t>(k)] == emptykey ? empty : order).push_back(k);
+        if (numbers) {
+            numberorder(order, values, ascending);
+        } else if (!order.empty()) {
+            std::vector<std::string> keytexts(static_cast<std::size_t>(n));
+            for (int k : order)
+                keytexts[static_cast<std::size_t>(k)] = sheet.cell(keycol, first + k);
+            std::stable_sort(order.begin(), order.end(), [&](int p, int q) {
+                const int c = keytexts[static_cast<std::size_t>(p)].compare(keytexts[static_cast<std::size_t>(q)]);
+                return ascending ? c < 0 : c > 0;
+            });
+        }
+        order.insert(order.end(), empty.begin(), empty.end());
+    }
     for (int &o : order)
         o += first;
     return order;

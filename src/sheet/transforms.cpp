@@ -123,23 +123,159 @@ void generaltextinto(std::string &out, double v) {
     appendgeneral(out, v, 15, decimalseparator(), -4);
 }
 
-// The number a cell written with generaltext(v) holds, straight from v:
-// false where the text has to be made and read instead (a comma as the
-// decimal separator, a value whose rounding to 15 digits may be a tie, one
-// next to the largest double). With "." as the separator every such text is
-// a number text: its 15 digits rounded half away from zero, which no other
-// decimal of at most 15 digits reads as, are the shortest digits of the
-// double they read as, laid out as the sheet lays out numbers. A value whose
-// shortest digits are 15 or fewer is that double itself; any other is the
-// double its 15-digit rounding reads as (rounded to even by to_chars, the
-// same but at a tie, which only a value of 16 digits ending in 5 can be).
-bool quicknumber(double v, double &w) {
-    if (decimalseparator() != '.')
+// The 15 significant digits of a (1e-8 <= a < 1e15) rounded to nearest, as
+// the whole number q (10^14 <= q < 10^15), and the decimal exponent of the
+// first: a ~ q * 10^(exponent - 14). Worked out exactly in 128-bit integers
+// from a = m * 2^e: X = a * 10^k = m * 5^k * 2^(e + k), k chosen so that X
+// has 16 digits before the point. These are the digits the general format
+// writes (decimaldigits rounds the exact value too) but at an exact tie
+// between two 15-digit decimals, which it rounds away from zero: false
+// (nothing found) there, and for a power of 2, whose lopsided rounding
+// interval the argument below does not cover; the caller goes the long
+// way for those.
+bool fifteendigits(double a, uint64_t &q, int &exponent) {
+    // a is normal: its bits give m (53 bits, the hidden one set) and e.
+    const auto bits = std::bit_cast<uint64_t>(a);
+    const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+    const int e = static_cast<int>(bits >> 52) - 1075;
+    if (m == uint64_t{1} << 52)
         return false;
+    static constexpr uint64_t pow5[] = {1ULL,
+                                        5ULL,
+                                        25ULL,
+                                        125ULL,
+                                        625ULL,
+                                        3125ULL,
+                                        15625ULL,
+                                        78125ULL,
+                                        390625ULL,
+                                        1953125ULL,
+                                        9765625ULL,
+                                        48828125ULL,
+                                        244140625ULL,
+                                        1220703125ULL,
+                                        6103515625ULL,
+                                        30517578125ULL,
+                                        152587890625ULL,
+                                        762939453125ULL,
+                                        3814697265625ULL,
+                                        19073486328125ULL,
+                                        95367431640625ULL,
+                                        476837158203125ULL,
+                                        2384185791015625ULL,
+                                        11920928955078125ULL,
+                                        59604644775390625ULL,
+                                        298023223876953125ULL};
+    constexpr uint64_t ten15 = 1000000000000000ULL, ten16 = 10000000000000000ULL;
+    // floor(log10(2^(e + 52))) (78913 / 2^18 is log10(2) to 6 digits, exact
+    // enough for these exponents): the decimal exponent or one below it,
+    // which the loop corrects.
+    int E = ((e + 52) * 78913) >> 18;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int k = 15 - E;
+        if (k < 1 || k > 25)
+            return false;
+        const unsigned __int128 P = static_cast<unsigned __int128>(m) * pow5[k];
+        const int s = -(e + k); // X = P / 2^s
+        uint64_t whole = 0;     // the whole part of X
+        bool fraction = false; // X's fraction is not zero
+        if (s <= 0) {
+            if (-s >= 64)
+                return false;
+            const unsigned __int128 I = P << -s;
+            if (I >= ten16) {
+                ++E;
+                continue;
+            }
+            whole = static_cast<uint64_t>(I);
+        } else {
+            if (s >= 127)
+                return false;
+            const unsigned __int128 I = P >> s;
+            if (I >= ten16) {
+                ++E;
+                continue;
+            }
+            whole = static_cast<uint64_t>(I);
+            fraction = P != (I << s);
+        }
+        if (whole < ten15) {
+            --E;
+            continue;
+        }
+        const uint64_t digit16 = whole % 10;
+        q = whole / 10;
+        if (digit16 == 5 && !fraction)
+            return false; // an exact tie
+        if (digit16 > 5 || (digit16 == 5 && fraction))
+            ++q;
+        if (q == ten15) {
+            q /= 10;
+            ++E;
+        }
+        exponent = E;
+        return true;
+    }
+    return false;
+}
+
+// The cell that generaltext(v) writes, made straight from v without the
+// text being written and read: its kind (Tcelltexts::pointnumber or
+// commanumber) and w, the number it holds; 0 where the text has to be made
+// and read instead (a value whose rounding to 15 digits may be a tie, one
+// next to the largest double, a locale whose separator is neither "." nor
+// ","). Every such text is a number text: its 15 digits rounded half away
+// from zero, which no other decimal of at most 15 digits reads as, are the
+// shortest digits of the double they read as, laid out as the sheet lays
+// out numbers (with either separator). A value whose shortest digits are 15
+// or fewer is that double itself; any other is the double its 15-digit
+// rounding reads as (rounded to even by to_chars, the same but at a tie,
+// which only a value of 16 digits ending in 5 can be). The text holds a
+// separator when its digits reach past the units, in fixed notation
+// (exponent -4 to 14) as in scientific: only then is the cell a comma
+// number in a comma locale.
+//
+// Between 1e-8 and 1e15 the digits are found without a text at all
+// (fifteendigits); elsewhere from the shortest digits to_chars writes.
+uint8_t quicknumber(double v, double &w) {
+    const char separator = decimalseparator();
+    if (separator != '.' && separator != ',')
+        return 0;
     const double a = std::fabs(v);
     if (a == 0) {
         w = 0; // and -0: the text is "0"
-        return true;
+        return Tcelltexts::pointnumber;
+    }
+    // Whole numbers and halves below 1e14 (ranks, counts, the results of
+    // simple arithmetic on measurements) are written exactly in at most 15
+    // digits, as generaltext's own shortcut writes them.
+    if (a < 1e14 && a * 2 == std::floor(a * 2)) {
+        w = v;
+        return a != std::floor(a) && separator == ',' ? Tcelltexts::commanumber : Tcelltexts::pointnumber;
+    }
+    if (uint64_t q = 0; a >= 1e-8 && a < 1e15) {
+        int exponent = 0;
+        if (fifteendigits(a, q, exponent) && exponent <= 14) {
+            // q * 10^(exponent - 14), exponent - 14 within -22..0: one
+            // correctly rounded division of exact numbers (Clinger's fast
+            // path), as the reading of the text rounds.
+            static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+            const double x = static_cast<double>(q) / powers[14 - exponent];
+            // The text of these digits (trailing zeros dropped) is the
+            // shortest of x: two decimals of 15 digits lie further apart
+            // than two neighbouring doubles. So it is a number text, and
+            // the cell holds x.
+            w = v < 0 ? -x : x;
+            int digits = 15;
+            while (q % 10 == 0) {
+                q /= 10;
+                --digits;
+            }
+            const bool separated = exponent >= -4 && exponent < 15 ? digits - 1 > exponent : digits > 1;
+            return separated && separator == ',' ? Tcelltexts::commanumber : Tcelltexts::pointnumber;
+        }
     }
     char buf[40];
     const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
@@ -154,17 +290,47 @@ bool quicknumber(double v, double &w) {
     int exponent = 0;
     std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, exponent);
     if (exponent >= 300 || exponent <= -300 || (digits == 16 && lastdigit == '5'))
-        return false;
+        return 0;
     if (digits <= 15) {
         w = v;
-        return true;
+    } else {
+        // The 15 digits as a whole number m and their exponent: m * 10^(p)
+        // with both factors exact in a double is one correctly rounded
+        // operation, as the reading of the text is (Clinger's fast path);
+        // further out the text is read.
+        const auto r15 = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 14);
+        const char *e15 = std::find(buf, r15.ptr, 'e');
+        std::from_chars(e15 + (e15[1] == '+' ? 2 : 1), r15.ptr, exponent);
+        int64_t m = 0;
+        digits = 0;
+        int significant = 0;
+        for (const char *p = buf; p < e15; ++p)
+            if (*p != '.') {
+                m = m * 10 + (*p - '0');
+                ++digits;
+                if (*p != '0')
+                    significant = digits;
+            }
+        double x = 0;
+        static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const int p10 = exponent - 14;
+        if (p10 >= 0 && p10 <= 22)
+            x = static_cast<double>(m) * powers[p10];
+        else if (p10 < 0 && p10 >= -22)
+            x = static_cast<double>(m) / powers[-p10];
+        else if (std::from_chars(buf, r15.ptr, x, std::chars_format::scientific).ec != std::errc())
+            return 0;
+        if (!std::isfinite(x))
+            return 0;
+        w = v < 0 ? -x : x;
+        digits = significant;
     }
-    const auto r15 = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 14);
-    double x = 0;
-    if (std::from_chars(buf, r15.ptr, x, std::chars_format::scientific).ec != std::errc() || !std::isfinite(x))
-        return false;
-    w = v < 0 ? -x : x;
-    return true;
+    // Digits past the units: in fixed notation those beyond the exponent's
+    // place, in scientific notation any but the first.
+    const bool fixed = exponent >= -4 && exponent < 15;
+    const bool separated = fixed ? digits - 1 > exponent : digits > 1;
+    return separated && separator == ',' ? Tcelltexts::commanumber : Tcelltexts::pointnumber;
 }
 
 } // namespace
@@ -232,60 +398,47 @@ Ttransformed removetrend(const Tmyarray &a, TarrayDD values) {
 Ttransformed ranktransform(const Tmyarray &a, TarrayDD values) {
     Ttransformed t = takeover(a, std::move(values));
     TarrayDD &x = t.values;
-    // Each column's known values are sorted aside with their row numbers,
-    // ranked (ties by their mean rank) and put back into their rows. The
-    // first thread keeps its row numbers in the matrix's column 0, which
-    // holds nothing, so that on one thread a column needs only its values
-    // aside (8 bytes a row; the other threads 12). The columns are ranked
-    // on as many threads as pay off, but on no more than keep the asides
-    // within a byte a cell of the selection (one thread at least), so that
-    // the threads do not multiply the command's memory on a long sheet.
-    constexpr int asidebytes = static_cast<int>(sizeof(double) + sizeof(int32_t));
+    // Each column's known values are sorted aside with their row numbers by
+    // a radix sort (linear in the rows), ranked (ties by their mean rank;
+    // the order among equal values does not change their rank) and put back
+    // into their rows. The columns are ranked on as many threads as pay
+    // off, but on no more than keep the asides within a byte a cell of the
+    // selection (one thread at least), so that the threads do not multiply
+    // the command's memory on a long sheet.
+    constexpr int asidebytes = static_cast<int>(sizeof(double) + sizeof(int32_t)) + 24;
     const int bymemory = std::max(1, a.numcolumns / asidebytes);
     const int threads =
         std::max(1, std::min({a.numcolumns, bymemory, threadsfor(30.0 * a.numrows * a.numcolumns)}));
     struct Tscratch {
         TarrayE sorted;
         std::vector<int32_t> rows;
+        Tradixscratch radix;
     };
     std::vector<Tscratch> scratch(static_cast<std::size_t>(threads));
-    for (std::size_t k = 0; k < scratch.size(); ++k) {
-        scratch[k].sorted = TarrayE(a.numrows + 1);
-        if (k > 0)
-            scratch[k].rows.resize(static_cast<std::size_t>(a.numrows) + 1);
+    for (Tscratch &s : scratch) {
+        s.sorted = TarrayE(a.numrows + 1);
+        s.rows.resize(static_cast<std::size_t>(a.numrows) + 1);
     }
     for (int j0 = 1; j0 <= a.numcolumns; j0 += threads) {
         const int batch = std::min(threads, a.numcolumns - j0 + 1);
         parallelrows(batch, batch, [&](int k) {
             Tscratch &s = scratch[static_cast<std::size_t>(k - 1)];
             const int j = j0 + k - 1;
-            const bool incolumn0 = k == 1;
             int n = 0;
             for (int i = 1; i <= a.numrows; ++i)
                 if (isknown(x[i][j])) {
                     ++n;
                     s.sorted[n] = x[i][j];
-                    if (incolumn0)
-                        x[n][0] = i;
-                    else
-                        s.rows[static_cast<std::size_t>(n)] = i;
+                    s.rows[static_cast<std::size_t>(n)] = i;
                 }
-            if (incolumn0)
-                sortvec2(n, s.sorted, x, 0);
-            else
-                sortvec2(n, s.sorted, s.rows);
+            radixsortvec2(n, s.sorted, s.rows, s.radix);
             double ties = 0;
             rankvec(n, s.sorted, ties);
             // The unknown cells stay as they are, MISSING.
-            for (int m = 1; m <= n; ++m) {
-                const int row = incolumn0 ? static_cast<int>(x[m][0]) : s.rows[static_cast<std::size_t>(m)];
-                x[row][j] = s.sorted[m];
-            }
+            for (int m = 1; m <= n; ++m)
+                x[s.rows[static_cast<std::size_t>(m)]][j] = s.sorted[m];
         });
     }
-    // Column 0 holds nothing again.
-    for (int i = 1; i <= a.numrows; ++i)
-        x[i][0] = 0;
     return t;
 }
 
@@ -438,9 +591,9 @@ uint8_t layvalue(double &v, bool query, std::string &text) {
         if (!query)
             return leave;
         text.assign(1, '?');
-    } else if (double w; quicknumber(v, w)) {
+    } else if (double w; const uint8_t kind = quicknumber(v, w)) {
         v = w;
-        return Tcelltexts::pointnumber;
+        return kind;
     } else {
         generaltextinto(text, v);
     }

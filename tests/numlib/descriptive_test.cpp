@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <numeric>
@@ -131,6 +131,50 @@ TEST(Sortvec2, CompanionFollowsTheSortedVectorOnEveryShapeOfInput) {
             }
             std::sort(seen.begin(), seen.end());
             EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "each row once";
+            for (int i = n + 1; i <= n + tail; ++i)
+                EXPECT_EQ(rows[static_cast<std::size_t>(i)], i) << "the tail stays";
+        }
+    }
+}
+
+// The radix sort orders as a stable sort by value does, its companion
+// following, on the same shapes and on signed values spanning the doubles:
+// negative and positive zero (equal, so kept in their order), the smallest
+// and largest magnitudes, infinities, values differing in the last bit.
+TEST(Radixsortvec2, OrdersAsAStableSortByValue) {
+    std::mt19937 rng(11);
+    const double pool[] = {0.0, -0.0, 1.0, -1.0, std::nextafter(1.0, 2.0), std::nextafter(1.0, 0.0), 5e-324,
+                           -5e-324, 1.7976931348623157e308, -1.7976931348623157e308, HUGE_VAL, -HUGE_VAL,
+                           2.5, -2.5, 1e-300, 123456.789};
+    const std::vector<std::pair<const char *, std::function<double(int, int)>>> shapes = {
+        {"random", [&](int, int) { return (static_cast<double>(rng() % 2000001) - 1e6) / 7.0; }},
+        {"ties", [&](int, int) { return static_cast<double>(rng() % 5) - 2.0; }},
+        {"sorted", [](int i, int) { return static_cast<double>(i); }},
+        {"reversed", [](int i, int n) { return static_cast<double>(n - i); }},
+        {"equal", [](int, int) { return 2.5; }},
+        {"extremes", [&](int, int) { return pool[rng() % std::size(pool)]; }},
+        {"full bits", [&](int, int) { return std::bit_cast<double>((uint64_t{rng()} << 32 | rng()) & ~(uint64_t{0x7FF} << 52) | (uint64_t{rng() % 2046 + 1} << 52)); }},
+    };
+    for (const int n : {0, 1, 2, 3, 17, 5000}) {
+        for (const auto &[name, value] : shapes) {
+            SCOPED_TRACE(testing::Message() << name << ", n = " << n);
+            const int tail = 2;
+            TarrayE a(n + tail + 1);
+            std::vector<int32_t> rows(static_cast<std::size_t>(n + tail + 1));
+            std::vector<std::pair<double, int32_t>> expected;
+            for (int i = 1; i <= n + tail; ++i) {
+                a[i] = value(i, n);
+                rows[static_cast<std::size_t>(i)] = i;
+                if (i <= n)
+                    expected.emplace_back(a[i], i);
+            }
+            std::stable_sort(expected.begin(), expected.end(),
+                             [](const auto &p, const auto &q) { return p.first < q.first; });
+            radixsortvec2(n, a, rows);
+            for (int i = 1; i <= n; ++i) {
+                ASSERT_EQ(rows[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(i - 1)].second) << i;
+                ASSERT_EQ(a[i], expected[static_cast<std::size_t>(i - 1)].first) << i;
+            }
             for (int i = n + 1; i <= n + tail; ++i)
                 EXPECT_EQ(rows[static_cast<std::size_t>(i)], i) << "the tail stays";
         }

@@ -3,7 +3,9 @@
 // or nothing.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -458,6 +460,71 @@ TEST_F(ExpressionSheet, AMathErrorAnywhereWritesNothing) {
     EXPECT_FALSE(syntax.ok);
     EXPECT_EQ(syntax.message, "Expected expression - aborting");
     EXPECT_TRUE(syntax.columns.empty());
+}
+
+// A selection is computed from one parse of the expression; computing it
+// with a parse per cell must give the same run: the same values to the bit,
+// the same message, and the generators left where a parse per cell leaves
+// them. The sheet has missing cells, a column read by name holding "?", an
+// empty cell and a text that is no number, and a String column.
+TEST_F(ExpressionSheet, OneParseGivesWhatAParsePerCellGives) {
+    put(4, 3, {"1", "2.5", "?", "4", "-7", "0,5", "1E-3", "12345.678", "3", "9"});
+    put(5, 3, {"10", "?", "30", "40", "50", "60", "70", "80", "90", "100"});
+    sheet.setcell(6, typerow, "String");
+    put(6, 3, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"});
+    put(7, 3, {"-1", "0", "1", "2", "?", "4", "5", "6", "7", "8"});
+    sheet.setcell(8, colnamerow, "Depth");
+    put(8, 3, {"5", "?", "", "2,5", "1E3", "-3", "7", "8", "9", "10"});
+    sheet.setcell(9, colnamerow, "leaf width");
+    put(9, 3, {"1", "2", "3", "4", "5", "6", "deep", "8", "9", "10"});
+    const char *const expressions[] = {
+        "x*2+1", "-x^2", "2^-1*x", "2--x", "x mod 3+l-r", "7 mod x", "(u+d)/2", "sqrt(abs(x))+ln(x+10)",
+        "round(x/3)*trunc(x)", "exp(x/10)-sin(x)*cos(j)", "asin(x/100)+atan(x)", "sqr(x-mean)/stdev",
+        "integral/sum+i/n+min-max", "%depth*x+%DEPTH", "%\"leaf width\"+x", "%dpeth+x", "%dpeth+%\"no such\"",
+        "1/(x-4)", "ln(x)", "x/0", "random*x+normal", "x+random-random", "normal+%\"leaf width\"+random",
+        "1,5*x+1E-3", "((((((((((((x))))))))))))", "(((((((((((((x)))))))))))))", "2 x", "x+", "x+!",
+        "!", "1E", "sqr(", "foo(x)", "x)", "exp(x*1000)", "(-8)^(1/3)", "0*-x", "x+2147483646",
+    };
+    auto runon = [&](const char *expr, bool percell, double &u, double &g) {
+        setrandseed(2024);
+        setrandomseed(-11);
+        resetgaussrandom(0);
+        sheet.selectcells({4, 3, 7, 12});
+        TcolumnsP cols;
+        EXPECT_TRUE(getcolumns(sheet, cols, false));
+        Texpressionrun res = evaluateexpression(sheet, *cols, expr, percell);
+        u = randomfloat();
+        g = gaussrandom();
+        return res;
+    };
+    int computed = 0;
+    for (const char *locale : testlocales) {
+        Testlocale guard(locale);
+        for (const char *expr : expressions) {
+            SCOPED_TRACE(std::string(locale) + ": " + expr);
+            double u1 = 0, g1 = 0, u2 = 0, g2 = 0;
+            const Texpressionrun once = runon(expr, false, u1, g1);
+            const Texpressionrun each = runon(expr, true, u2, g2);
+            EXPECT_EQ(once.ok, each.ok);
+            EXPECT_EQ(once.message, each.message);
+            EXPECT_EQ(u1, u2) << "RANDOM drawn another number of times";
+            EXPECT_EQ(g1, g2) << "NORMAL drawn another number of times";
+            ASSERT_EQ(once.columns.size(), each.columns.size());
+            for (std::size_t c = 0; c < once.columns.size(); ++c) {
+                EXPECT_EQ(once.columns[c].col, each.columns[c].col);
+                EXPECT_EQ(once.columns[c].firstrow, each.columns[c].firstrow);
+                ASSERT_EQ(once.columns[c].values.size(), each.columns[c].values.size());
+                for (std::size_t k = 0; k < once.columns[c].values.size(); ++k)
+                    EXPECT_EQ(std::bit_cast<uint64_t>(once.columns[c].values[k]),
+                              std::bit_cast<uint64_t>(each.columns[c].values[k]))
+                        << "column " << once.columns[c].col << " cell " << k;
+            }
+            computed += once.ok ? 1 : 0;
+        }
+    }
+    // The table holds runs that compute as well as runs that are refused.
+    EXPECT_GT(computed, 20);
+    EXPECT_LT(computed, 2 * static_cast<int>(std::size(expressions)));
 }
 
 TEST_F(ExpressionSheet, ResultsUseTheLocalesDecimalSeparator) {

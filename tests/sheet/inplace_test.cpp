@@ -25,6 +25,7 @@
 #include "platform/numformat.h"
 #include "sheet/transforms.h"
 #include "support/failingalloc.h"
+#include "support/testlocale.h"
 
 // Named: the tests of this program are built as one unit.
 namespace inplacetests {
@@ -504,13 +505,28 @@ namespace inplacetests {
 
 // The transform's cells are laid out without their texts where that gives
 // the same cell: every value is written as writetransformed writes it, at
-// every magnitude, at the 15-digit ties and next to the largest double.
-TEST(InplaceTransform, EveryValueIsTheCellItsTextWouldBe) {
+// every magnitude, at the 15-digit ties and next to the largest double, in
+// the C locale and in a comma locale, where a number with decimals is a
+// comma number and a whole one or one of a single digit in scientific
+// notation ("1E-5") is not.
+class InplaceTransform : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(InplaceTransform, EveryValueIsTheCellItsTextWouldBe) {
+    Testlocale guard(GetParam());
     std::vector<double> values = {0.1 + 0.2,  1.0 / 3,     -2.0 / 3,       123456789012344.5, 999999999999999.5,
                                   1e15,       1e14 + 0.5,  0.5,            -0.0,              1e-5,
                                   1.2345e-5,  5e-324,      2.2250738585072014e-308,           1.7976931348623157e308,
                                   -1e300,     1e299 / 3,   0.00012345678901234567,            12345678901234.25,
-                                  100,        7.5,         -1234567.891011121314};
+                                  100,        7.5,         -1234567.891011121314,
+                                  1e14,       99999999999999.9, 999999999999999.4,  1.99999999999999999,
+                                  9.999999999999999e22, 1.0000000000000001e-4, 0.0001, 0.00012,
+                                  1.5e-5,     2e15,        2.5e15,         1234567890123456789.0,
+                                  123456789012345.6, -0.1,  1e22 / 7,       1e-22 / 7,
+                                  1234567890123455.0, 123456789012345.5, 0.5 / 1024, 1099511627776.0,
+                                  0x1p-20,    0x1p-27,     0x1.0000000000001p10, 0x1.fffffffffffffp-3,
+                                  1e-8,       9.9999999999999995e-9, 999999999999999.9, 0.30000000000000004,
+                                  24691.5,    -3.5,        99999999999999.5, 1e14 - 1, 100000000000000.5,
+                                  0.5e-300,   4.0,         -17.0};
     uint64_t state = 88172645463325252ULL;
     for (int k = 0; k < 3000; ++k) {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -548,6 +564,8 @@ TEST(InplaceTransform, EveryValueIsTheCellItsTextWouldBe) {
     }
 }
 
+
+INSTANTIATE_TEST_SUITE_P(Locales, InplaceTransform, ::testing::ValuesIn(testlocales), testlocalename);
 } // namespace inplacetests
 
 namespace inplacetests {

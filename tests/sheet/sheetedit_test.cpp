@@ -2,6 +2,11 @@
 // defaults, the program's column move.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "sheet/sheetdisplay.h"
 #include "sheet/rearrange.h"
 #include "sheet/sheetedit.h"
@@ -56,6 +61,78 @@ TEST(SortRows, NumbersTextsAndEmptyCellsLast) {
     EXPECT_EQ(s.cell(4, 7), "") << "empty cells stay last in descending order too";
     EXPECT_EQ(s.cell(4, 101), "");
 }
+
+// The order of the sort as a stable merge sort of the rows by comparecells
+// makes it, the empty cells last in both directions: the reference the sort
+// keeps on every column, mixed ones included (where the rule is no order).
+std::vector<int> mergesortedorder(const Tsheet &s, int col, bool ascending) {
+    std::vector<int> v;
+    for (int r = firstdatarow; r < s.rowcount(); ++r)
+        v.push_back(r);
+    auto less = [&](int p, int q) {
+        const std::string a = s.cell(col, p), b = s.cell(col, q);
+        if (a.empty() || b.empty())
+            return !a.empty() && b.empty();
+        const int c = comparecells(a, b);
+        return ascending ? c < 0 : c > 0;
+    };
+    std::vector<int> tmp(v.size());
+    for (std::size_t width = 1; width < v.size(); width *= 2) {
+        for (std::size_t lo = 0; lo < v.size(); lo += 2 * width) {
+            const std::size_t mid = std::min(lo + width, v.size()), hi = std::min(lo + 2 * width, v.size());
+            std::size_t i = lo, j = mid, k = lo;
+            while (i < mid && j < hi)
+                tmp[k++] = less(v[j], v[i]) ? v[j++] : v[i++];
+            while (i < mid)
+                tmp[k++] = v[i++];
+            while (j < hi)
+                tmp[k++] = v[j++];
+        }
+        v.swap(tmp);
+    }
+    return v;
+}
+
+class SortOrder : public ::testing::TestWithParam<const char *> {};
+
+// Columns of random cells drawn from a pool each: ties, the missing and
+// empty cells, negative zero, numbers written with either separator or as
+// texts the sheet keeps as texts, nucleotide letters, and texts that a
+// reader of numbers might take for NaN or infinity.
+TEST_P(SortOrder, SameOrderAsTheMergeSortByTheCellRule) {
+    Testlocale guard(GetParam());
+    const std::vector<std::vector<const char *>> pools = {
+        {"3", "1", "2", "2", "-1", "0", "-0", "2.5", "2,5", "1E3", "-1E-3", "12345.678", "", "0.1", "1e+2"},
+        {"7", "7", "7", "", "-7", "7.0", "07", " 7", "1E300", "-1E300", "4.9E-324", "-0.0"},
+        {"abc", "ABC", "abd", "", "zz", "a b", "?", "-", "NaN-ish", "x1", "Ä"},
+        {"NaN", "nan", "inf", "-inf", "Infinity", "1", "2", "", "-3"},
+        {"A", "C", "G", "T", "U", "", "N", "a"},
+        {"9", "10", "1a", "2", "abc", "", "?", "3,5", "-2", "b"},
+        {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17"},
+    };
+    std::mt19937 draw(190);
+    for (std::size_t p = 0; p < pools.size(); ++p)
+        for (int rows : {1, 2, 17, 300}) {
+            Tsheet s = sheeteditemptysheet();
+            s.setrowcount(firstdatarow + rows);
+            std::uniform_int_distribution<std::size_t> pick(0, pools[p].size() - 1);
+            for (int r = firstdatarow; r < s.rowcount(); ++r) {
+                s.setcell(4, r, pools[p][pick(draw)]);
+                s.setcell(namecol, r, std::to_string(r));
+            }
+            for (bool ascending : {true, false}) {
+                SCOPED_TRACE("pool " + std::to_string(p) + ", " + std::to_string(rows) + " rows" +
+                             (ascending ? ", ascending" : ", descending"));
+                const std::vector<int> order = sortorder(s, 4, ascending);
+                if (rows <= 1)
+                    EXPECT_TRUE(order.empty());
+                else
+                    EXPECT_EQ(order, mergesortedorder(s, 4, ascending));
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, SortOrder, ::testing::ValuesIn(testlocales), testlocalename);
 
 TEST(SortRows, NucleotidesSortInTheirNumericOrder) {
     Tsheet s = sheeteditemptysheet();
