@@ -32,7 +32,10 @@ void setscale(grcontext &grc);
 // decimal magnitude (7 gives 6..8; 0 gives -1..1), rounded or not, so that a
 // constant column or a single category still draws. A logarithmic axis
 // holds the positive values only, rounded out to 1, 2 or 5 times a power of
-// ten whether rounding is asked for or not (see logticks).
+// ten whether rounding is asked for or not (see logticks). Without equal
+// scales, a graph that shows point symbols then leaves room for them at the
+// bitmap's present size (leaveroomforsymbols), so that no symbol at an end
+// of an axis is cut by the axis or the frame.
 void autoscale(grcontext &grc, bool roundx, bool roundy);
 
 // Rounds lo..hi out to the ticks the axes draw for it with n tick positions
