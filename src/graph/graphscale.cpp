@@ -32,7 +32,7 @@ void equalview(grcontext &grc, double w, double h) {
     grc.equalheld = false;
     if (!(dx > 0) || !(dy > 0) || !std::isfinite(dx) || !std::isfinite(dy))
         return;
-    const double s = 0.9 * std::min(w / dx, h / dy); // pixels per data unit
+    const double s = equalfill * std::min(w / dx, h / dy); // pixels per data unit
     const double cx = e[0] / 2 + e[1] / 2, cy = e[2] / 2 + e[3] / 2;
     const double hx = w / s / 2, hy = h / s / 2;
     const double v[4] = {cx - hx, cx + hx, cy - hy, cy + hy};

@@ -13,6 +13,9 @@
 
 inline constexpr double plotleft = 60;   // margin left and right
 inline constexpr double plottop = 70;    // margin top and bottom
+// The part of the plot area's tighter axis that the extent of a graph with
+// equal scales fills (see setscale), leaving room for a frame's line.
+inline constexpr double equalfill = 0.9;
 
 // Base-10 logarithm; -10 for x <= 0 (a value no usual viewport reaches).
 double safelog10(double x);
