@@ -280,6 +280,17 @@ void leaveroom(double &start, double &end, double lo, double hi, double pixels, 
 void autoscale(grcontext &grc, bool roundx, bool roundy) {
     if (grc.grobjects.empty())
         return;
+    autoscaletoobjects(grc, roundx, roundy);
+    // A symbol at an end of an axis would be cut in half by the axis or the
+    // frame: every graph scaled to its objects leaves room for its symbols.
+    // Equal scales already leave a twentieth of the plot area on each side.
+    if (!grc.equalscales)
+        leaveroomforsymbols(grc);
+}
+
+void autoscaletoobjects(grcontext &grc, bool roundx, bool roundy) {
+    if (grc.grobjects.empty())
+        return;
     Textent e = objectextent(grc);
     if (grc.logx)
         logrange(e.pxmin, e.pxmax, e.xmin, e.xmax);
@@ -297,11 +308,6 @@ void autoscale(grcontext &grc, bool roundx, bool roundy) {
     grc.yscaleend = e.ymax;
     grc.equalheld = false; // a new extent
     setscale(grc);
-    // A symbol at an end of an axis would be cut in half by the axis or the
-    // frame: every graph scaled to its objects leaves room for its symbols.
-    // Equal scales already leave a twentieth of the plot area on each side.
-    if (!grc.equalscales)
-        leaveroomforsymbols(grc);
 }
 
 void fittoticks(double &lo, double &hi, int n) {

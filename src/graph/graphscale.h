@@ -40,6 +40,11 @@ void setscale(grcontext &grc);
 // bitmap's present size (leaveroomforsymbols), so that no symbol at an end
 // of an axis is cut by the axis or the frame.
 void autoscale(grcontext &grc, bool roundx, bool roundy);
+// autoscale without the room for symbols: the viewport holds the objects'
+// extent, rounded on request, and nothing more. For a caller that moves the
+// ends itself before leaving that room (leaveroomonticks), so that an end
+// is moved to a tick from the data, not from the room.
+void autoscaletoobjects(grcontext &grc, bool roundx, bool roundy);
 
 // Rounds lo..hi out to the ticks the axes draw for it with n tick positions
 // (niceticks): the last tick at or below lo and the first at or above hi, so
