@@ -126,7 +126,8 @@ void Txyfitframe::drawfit(int points, const std::function<double(double)> &f, co
 }
 
 void scalesmoothplot(grcontext &g, bool flip) {
-    autoscale(g, false, false);
+    // The ticks from the data, the room for the symbols after them.
+    autoscaletoobjects(g, false, false);
     if (flip)
         fittoticks(g.xscalestart, g.xscaleend, g.mintick);
     else

@@ -319,29 +319,39 @@ void colourbar(grcontext &grc, Tcanvas &canvas, double W, double H) {
     }
 }
 
-void ternarylabels(grcontext &grc, Tcanvas &canvas, double W, double H) {
+// The three names at the triangle's corners, wherever the viewport puts
+// them (equal scales centre the triangle in the plot area): the first
+// centred above the apex, the second ending at the left corner and the
+// third starting at the right one, both hanging from the base.
+void ternarylabels(grcontext &grc, Tcanvas &canvas, double /*W*/, double H) {
     const bool pdf = writingpdf(grc);
-    const double top = 74 + 0.1 * grc.scaley;
+    // The first name's foot stands 4 pixels below the height 0.9, a little
+    // above the apex (at sqrt(3)/2).
+    double ax = 0.5, ay = 0.9, lx = 0, ly = 0, rx = 1, ry = 0;
+    toscreen(grc, ax, ay);
+    toscreen(grc, lx, ly);
+    toscreen(grc, rx, ry);
+    const double bottom = ay + 4;
     Ttextsize ts = canvas.textsize(grc.ternarylabel1);
-    placetext(canvas, grc.ternarylabel1, W / 2 - ts.width / 2, top - ts.height, ts);
+    placetext(canvas, grc.ternarylabel1, ax - ts.width / 2, bottom - ts.height, ts);
     if (grc.svg)
-        svglabel(grc, W / 2, top, "middle", xmlescape(grc.ternarylabel1));
+        svglabel(grc, ax, bottom, "middle", xmlescape(grc.ternarylabel1));
     if (pdf)
-        pdftext(grc, grc.ternarylabel1, W / 2 - ts.width / 2, H - 0.1 * grc.scaley - 74, claBlack, fontsize(grc));
+        pdftext(grc, grc.ternarylabel1, ax - ts.width / 2, H - bottom, claBlack, fontsize(grc));
 
     ts = canvas.textsize(grc.ternarylabel2);
-    placetext(canvas, grc.ternarylabel2, 60 - ts.width, H - 70, ts);
+    placetext(canvas, grc.ternarylabel2, lx - ts.width, ly, ts);
     if (grc.svg)
-        svglabel(grc, 60, H - 67, "end", xmlescape(grc.ternarylabel2));
+        svglabel(grc, lx, ly + 3, "end", xmlescape(grc.ternarylabel2));
     if (pdf)
-        pdftext(grc, grc.ternarylabel2, 60 - ts.width, 67, claBlack, fontsize(grc));
+        pdftext(grc, grc.ternarylabel2, lx - ts.width, H - ly - 3, claBlack, fontsize(grc));
 
     ts = canvas.textsize(grc.ternarylabel3);
-    placetext(canvas, grc.ternarylabel3, W - 60, H - 70, ts);
+    placetext(canvas, grc.ternarylabel3, rx, ry, ts);
     if (grc.svg)
-        svglabel(grc, W - 60, H - 67, "", xmlescape(grc.ternarylabel3));
+        svglabel(grc, rx, ry + 3, "", xmlescape(grc.ternarylabel3));
     if (pdf)
-        pdftext(grc, grc.ternarylabel3, W - 60, 67, claBlack, fontsize(grc));
+        pdftext(grc, grc.ternarylabel3, rx, H - ry - 3, claBlack, fontsize(grc));
 }
 
 // Entry i - 1 of a label list, cut; empty when the owner gave fewer labels.

@@ -236,10 +236,17 @@ QRectF clipcircle(const grcontext &grc) {
     return QRectF(QPointF(x1, y1), QPointF(x2, y2));
 }
 
+// The ternary triangle (0, 0), (1, 0), (1/2, sqrt(3)/2) wherever the
+// viewport puts it: equal scales centre it in a wide plot area.
 std::array<QPointF, 3> cliptriangle(const grcontext &grc) {
-    const double base = grc.height + 70;
-    return {QPointF(60, base), QPointF(60 + grc.scalex, base),
-            QPointF(60 + 0.5 * grc.scalex, base - std::sqrt(3.0) / 2 * grc.scaley)};
+    std::array<QPointF, 3> t;
+    const double corners[3][2] = {{0, 0}, {1, 0}, {0.5, std::sqrt(3.0) / 2}};
+    for (int k = 0; k < 3; ++k) {
+        double x = corners[k][0], y = corners[k][1];
+        toscreen(grc, x, y);
+        t[static_cast<std::size_t>(k)] = QPointF(x, y);
+    }
+    return t;
 }
 
 std::string pngbase64(const QImage &image) {
@@ -264,8 +271,9 @@ std::string pdfinlineimage(const QImage &image, bool interpolate) {
     static constexpr char hex[] = "0123456789ABCDEF";
     const int w = image.width(), h = image.height();
     std::string s = "BI /W " + std::to_string(w) + " /H " + std::to_string(h) + " /CS /RGB /BPC 8 /F /AHx";
-    if (interpolate)
-        s += " /I true";
+    // Cells drawn sharp on screen are marked so: a viewer's default may be
+    // to smooth.
+    s += interpolate ? " /I true" : " /I false";
     s += " ID ";
     s.reserve(s.size() + 6 * static_cast<std::size_t>(w) * static_cast<std::size_t>(h) + 8);
     for (int y = 0; y < h; ++y) {
@@ -278,6 +286,34 @@ std::string pdfinlineimage(const QImage &image, bool interpolate) {
     }
     s += "> EI";
     return s;
+}
+
+// Up to this many cells the files hold the cells of a matrix drawn without
+// smoothing as rectangles, which every viewer shows sharp; beyond it (about
+// a megabyte of SVG) as an image marked not to be smoothed, which some
+// viewers smooth nonetheless.
+constexpr long long maxrectanglecells = 16384;
+
+bool cellsasrectangles(const Tcrop &c, bool smooth) {
+    return !smooth && static_cast<long long>(c.r - c.l) * (c.b - c.t) <= maxrectanglecells;
+}
+
+// Calls put(left, top, width, height, colour) for each run of cells of one
+// colour along a row of the crop, in picture pixels, so that a field of one
+// colour costs one rectangle per row.
+template <class Put> void cellruns(const QImage &cells, const Tcrop &c, Put put) {
+    const double kx = c.w / (c.r - c.l), ky = c.h / (c.b - c.t);
+    for (int i = c.t; i < c.b; ++i) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(cells.constScanLine(i));
+        for (int j = c.l; j < c.r;) {
+            int k = j + 1;
+            while (k < c.r && line[k] == line[j])
+                ++k;
+            put(c.x + (j - c.l) * kx, c.y + (i - c.t) * ky, (k - j) * kx, ky,
+                static_cast<TAlphaColor>(line[j]));
+            j = k;
+        }
+    }
 }
 
 // The first Matrix of the list: the one the PDF writer's image object shows.
@@ -424,6 +460,11 @@ QImage matrixcellimage(const grcontext &grc, const grobject &o) {
     return image;
 }
 
+bool matrixasrectangles(const grcontext &grc, const grobject &matrix) {
+    Tmatrixplacement p;
+    return placematrix(grc, matrix, p) && cellsasrectangles(wholecells(p), matrix.colormapped);
+}
+
 void paintmatrix(grcontext &grc, int index, Tcanvas &canvas) {
     const grobject &o = object(grc, index);
     Tmatrixplacement p;
@@ -485,16 +526,34 @@ void paintmatrix(grcontext &grc, int index, Tcanvas &canvas) {
               << " " << t[1].y() << " " << t[2].x() << " " << t[2].y() << "\"/></clipPath>";
             svgwriteln(grc, l.str());
         }
-        Tline l;
-        l << "<image preserveAspectRatio=\"none\" width=\"" << c.w << "\" height=\"" << c.h << "\" x=\"" << c.x
-          << "\" y=\"" << c.y << "\"";
-        if (!smooth)
-            l << " image-rendering=\"pixelated\"";
-        if (o.symbol == 1 || o.symbol == 2)
-            l << " clip-path=\"url(#" << id << ")\"";
-        l << " xlink:href=\"data:image/png;base64,"
-          << pngbase64(cells.copy(c.l, c.t, c.r - c.l, c.b - c.t)) << "\"/>";
-        svgwriteln(grc, l.str());
+        if (cellsasrectangles(c, smooth)) {
+            // crispEdges: no seams of the background between neighbours.
+            Tline g;
+            g << "<g shape-rendering=\"crispEdges\"";
+            if (o.symbol == 1 || o.symbol == 2)
+                g << " clip-path=\"url(#" << id << ")\"";
+            g << ">";
+            svgwriteln(grc, g.str());
+            cellruns(cells, c, [&](double x, double y, double w, double h, TAlphaColor colour) {
+                Tline r;
+                r << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << w << "\" height=\"" << h
+                  << "\" fill=\"" << svgcolor(colour) << "\"/>";
+                svgwriteln(grc, r.str());
+            });
+            svgwriteln(grc, "</g>");
+        } else {
+            Tline l;
+            l << "<image preserveAspectRatio=\"none\" width=\"" << c.w << "\" height=\"" << c.h << "\" x=\""
+              << c.x << "\" y=\"" << c.y << "\"";
+            // The attribute for SVG 2 viewers, the style for older ones.
+            if (!smooth)
+                l << " image-rendering=\"pixelated\" style=\"image-rendering:optimizeSpeed;image-rendering:pixelated\"";
+            if (o.symbol == 1 || o.symbol == 2)
+                l << " clip-path=\"url(#" << id << ")\"";
+            l << " xlink:href=\"data:image/png;base64,"
+              << pngbase64(cells.copy(c.l, c.t, c.r - c.l, c.b - c.t)) << "\"/>";
+            svgwriteln(grc, l.str());
+        }
     }
     if (writingpdf(grc)) {
         Tline cover;
@@ -510,6 +569,15 @@ void paintmatrix(grcontext &grc, int index, Tcanvas &canvas) {
             l << t[0].x() << " " << H - t[0].y() << " m " << t[1].x() << " " << H - t[1].y() << " l " << t[2].x()
               << " " << H - t[2].y() << " l W n ";
             pdfappend(grc, l.str());
+        }
+        if (cellsasrectangles(c, smooth)) {
+            cellruns(cells, c, [&](double x, double y, double w, double h, TAlphaColor colour) {
+                Tline l;
+                l << pdfcolor(colour) << " rg " << x << " " << H - (y + h) << " " << w << " " << h << " re f ";
+                pdfappend(grc, l.str());
+            });
+            pdfappend(grc, "Q ");
+            return;
         }
         Tline l;
         l << c.w << " 0 0 " << c.h << " " << c.x << " " << H - (c.y + c.h) << " cm ";

@@ -5,7 +5,8 @@
 // discrete scheme gives the data series of a plot their colours
 // (makecolors); graycolor turns a colour grey for graphs drawn without
 // colours. A Matrix object is a grid of values drawn as an image of coloured
-// cells, written to SVG as an embedded PNG and to PDF as an image.
+// cells; the files hold its cells as rectangles, or, when there are too many
+// or the cells are smoothed, as an image (an embedded PNG in SVG).
 #pragma once
 
 #include <array>
@@ -52,6 +53,9 @@ double contrastonwhite(TAlphaColor colour);
 void addmatrix(grcontext &grc, const TarrayDD &values, double x1, double y1, double x2, double y2, int layer,
                int clipshape, bool smoothing);
 void paintmatrix(grcontext &grc, int index, Tcanvas &canvas);
+// Whether the files hold the matrix's visible cells as rectangles (sharp
+// cells, not too many of them) rather than as an image.
+bool matrixasrectangles(const grcontext &grc, const grobject &matrix);
 
 // The cell bitmap of a Matrix object: one pixel per cell, row 1 on top, the
 // row and column counts halved until each is at most 8192. Installed as the

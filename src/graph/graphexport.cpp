@@ -185,6 +185,12 @@ std::string pdfellipse(const grcontext &grc, double rx, double ry, double angle,
                        });
 }
 
+Tcliprect plotcliprect(const grcontext &grc, int W, int H) {
+    if (grc.frame)
+        return {60, 70, W - 60.0, H - 70.0};
+    return {0, 0, static_cast<double>(W), static_cast<double>(H)};
+}
+
 void svgdocumenthead(grcontext &grc, int W, int H) {
     Tline head;
     head << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" xmlns:xlink=\"http://www.w3.org/1999/xlink\""
@@ -192,8 +198,10 @@ void svgdocumenthead(grcontext &grc, int W, int H) {
     svgwriteln(grc, head.str());
     svgwriteln(grc, "<defs>");
     svgwriteln(grc, "  <clipPath id=\"cliprect\">");
+    const Tcliprect c = plotcliprect(grc, W, H);
     Tline rect;
-    rect << "    <rect x=\"60\" y=\"70\" width=\"" << W - 120 << "\" height=\"" << H - 140 << "\" />";
+    rect << "    <rect x=\"" << c.l << "\" y=\"" << c.t << "\" width=\"" << c.r - c.l << "\" height=\"" << c.b - c.t
+         << "\" />";
     svgwriteln(grc, rect.str());
     svgwriteln(grc, "  </clipPath>");
     svgwriteln(grc, "</defs>");
@@ -219,8 +227,7 @@ void pdfimageobject(grcontext &grc, const QImage &image, bool interpolate) {
     pdfwriteln(f, "/Width " + std::to_string(w), st.offset);
     pdfwriteln(f, "/Height " + std::to_string(h), st.offset);
     pdfwriteln(f, "/ColorSpace /DeviceRGB /BitsPerComponent 8", st.offset);
-    if (interpolate)
-        pdfwriteln(f, "/Interpolate true", st.offset);
+    pdfwriteln(f, interpolate ? "/Interpolate true" : "/Interpolate false", st.offset);
     const long long length = 6LL * w * h + 1;
     pdfwriteln(f, "/Length " + std::to_string(length) + " /Filter /ASCIIHexDecode >>", st.offset);
     pdfwriteln(f, "stream", st.offset);

@@ -99,7 +99,17 @@ std::string pdfellipse(const grcontext &grc, double rx, double ry, double angle,
                        double y2, bool stroke, bool fill, bool clip, std::string_view strokecolour,
                        std::string_view fillcolour, double linewidth, std::string_view translucent);
 
-// The document frame, written by the rendering pass.
+// The rectangle the rendering pass clips the plot's marks and names to, in
+// bitmap pixels: the plot frame's inner rectangle where a frame is drawn,
+// the whole picture otherwise. The screen and both exports clip to it, so
+// that a file holds what the window shows.
+struct Tcliprect {
+    double l = 0, t = 0, r = 0, b = 0;
+};
+Tcliprect plotcliprect(const grcontext &grc, int W, int H);
+
+// The document frame, written by the rendering pass; the head's clip path
+// is plotcliprect.
 void svgdocumenthead(grcontext &grc, int W, int H);
 void svgdocumentframe(grcontext &grc, int W, int H);
 // PDF objects 1 to 5, the image object 6 when image is not null, and the

@@ -144,13 +144,16 @@ void drawgraph(grcontext &grc) {
     QImage &bitmap = *grc.bitmap;
     const int W = graphwidth(grc), H = graphheight(grc);
 
-    // The image object of a PDF comes from the first colour-mapped matrix.
+    // The image object of a PDF comes from the first colour-mapped matrix,
+    // unless the files hold its cells as rectangles.
     const grobject *firstmatrix = nullptr;
     for (const grobject &o : grc.grobjects)
         if (o.otyp == otype::Matrix) {
             firstmatrix = &o;
             break;
         }
+    if (firstmatrix && matrixasrectangles(grc, *firstmatrix))
+        firstmatrix = nullptr;
 
     Tbitmapcanvas canvas(bitmap);
     canvas.setfont(grc.font, grc.fontsize);
@@ -184,12 +187,9 @@ void drawgraph(grcontext &grc) {
     }
 
     const double w = W - 120, h = H - 140;
-    double clipl = 0, clipt = 0, clipr = W, clipb = H;
+    const Tcliprect clip = plotcliprect(grc, W, H);
+    const double clipl = clip.l, clipt = clip.t, clipr = clip.r, clipb = clip.b;
     if (grc.frame) {
-        clipl = 60;
-        clipt = 70;
-        clipr = W - 60;
-        clipb = H - 70;
         if (grc.blue) {
             canvas.setfill(grc.framecol);
             canvas.fillrect(clipl, clipt, clipr, clipb);
@@ -217,8 +217,9 @@ void drawgraph(grcontext &grc) {
     if (svg)
         svgwriteln(grc, "<g clip-path=\"url(#cliprect)\">");
     if (pdf) {
+        // PDF's y runs upwards from the page's foot.
         Tline l;
-        l << "q 60 70 " << w << " " << h << " re W n ";
+        l << "q " << clipl << " " << H - clipb << " " << clipr - clipl << " " << clipb - clipt << " re W n ";
         pdfappend(grc, l.str());
     }
 

@@ -32,7 +32,7 @@ void equalview(grcontext &grc, double w, double h) {
     grc.equalheld = false;
     if (!(dx > 0) || !(dy > 0) || !std::isfinite(dx) || !std::isfinite(dy))
         return;
-    const double s = 0.9 * std::min(w / dx, h / dy); // pixels per data unit
+    const double s = equalfill * std::min(w / dx, h / dy); // pixels per data unit
     const double cx = e[0] / 2 + e[1] / 2, cy = e[2] / 2 + e[3] / 2;
     const double hx = w / s / 2, hy = h / s / 2;
     const double v[4] = {cx - hx, cx + hx, cy - hy, cy + hy};
@@ -278,6 +278,17 @@ void leaveroom(double &start, double &end, double lo, double hi, double pixels, 
 } // namespace
 
 void autoscale(grcontext &grc, bool roundx, bool roundy) {
+    if (grc.grobjects.empty())
+        return;
+    autoscaletoobjects(grc, roundx, roundy);
+    // A symbol at an end of an axis would be cut in half by the axis or the
+    // frame: every graph scaled to its objects leaves room for its symbols.
+    // Equal scales already leave a twentieth of the plot area on each side.
+    if (!grc.equalscales)
+        leaveroomforsymbols(grc);
+}
+
+void autoscaletoobjects(grcontext &grc, bool roundx, bool roundy) {
     if (grc.grobjects.empty())
         return;
     Textent e = objectextent(grc);

@@ -13,6 +13,9 @@
 
 inline constexpr double plotleft = 60;   // margin left and right
 inline constexpr double plottop = 70;    // margin top and bottom
+// The part of the plot area's tighter axis that the extent of a graph with
+// equal scales fills (see setscale), leaving room for a frame's line.
+inline constexpr double equalfill = 0.9;
 
 // Base-10 logarithm; -10 for x <= 0 (a value no usual viewport reaches).
 double safelog10(double x);
@@ -32,8 +35,16 @@ void setscale(grcontext &grc);
 // decimal magnitude (7 gives 6..8; 0 gives -1..1), rounded or not, so that a
 // constant column or a single category still draws. A logarithmic axis
 // holds the positive values only, rounded out to 1, 2 or 5 times a power of
-// ten whether rounding is asked for or not (see logticks).
+// ten whether rounding is asked for or not (see logticks). Without equal
+// scales, a graph that shows point symbols then leaves room for them at the
+// bitmap's present size (leaveroomforsymbols), so that no symbol at an end
+// of an axis is cut by the axis or the frame.
 void autoscale(grcontext &grc, bool roundx, bool roundy);
+// autoscale without the room for symbols: the viewport holds the objects'
+// extent, rounded on request, and nothing more. For a caller that moves the
+// ends itself before leaving that room (leaveroomonticks), so that an end
+// is moved to a tick from the data, not from the room.
+void autoscaletoobjects(grcontext &grc, bool roundx, bool roundy);
 
 // Rounds lo..hi out to the ticks the axes draw for it with n tick positions
 // (niceticks): the last tick at or below lo and the first at or above hi, so

@@ -133,13 +133,15 @@ void TgraphForm::plotselection() {
     const bool flip = g.flipaxes;
     autoscale(g, flip, !flip);
     const int style = typeComboBox->currentIndex();
+    const int positions = rowsCheck->isChecked() ? columns->numcolumns : columns->numrows;
     if (style == stylepoints || style == stylelinepoints || style == stylestems) {
-        // Half a position more on either side, so that the symbols of the
-        // first and last points are not cut in half by the plot area's edge.
+        // Half a position more on either side of positions 1..n, so that the
+        // symbols of the first and last points are not cut in half by the
+        // plot area's edge.
         double &start = flip ? g.yscalestart : g.xscalestart;
         double &end = flip ? g.yscaleend : g.xscaleend;
-        start -= 0.5;
-        end += 0.5;
+        start = 0.5;
+        end = positions + 0.5;
         setscale(g);
         // The value axis, rounded or logarithmic, may end on a point (a log
         // axis ends on the outermost 1, 2 or 5 times a power of ten): room
@@ -147,7 +149,6 @@ void TgraphForm::plotselection() {
         leaveroomforsymbols(g);
     }
     if (style == stylebars) {
-        const int positions = rowsCheck->isChecked() ? columns->numcolumns : columns->numrows;
         double &start = flip ? g.yscalestart : g.xscalestart;
         double &end = flip ? g.yscaleend : g.xscaleend;
         start = 0;

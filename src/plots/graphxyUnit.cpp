@@ -151,8 +151,9 @@ void TgraphxyForm::plotselection() {
 
     // The value axis ends on the tick at or beyond the outermost value:
     // rounded to whole units of its magnitude, 0..1000 ran to 2000 and left
-    // half the plot empty. A logarithmic axis is rounded by autoscale.
-    autoscale(g, false, false);
+    // half the plot empty. A logarithmic axis is rounded by autoscale. The
+    // room for the symbols comes after the ticks (leaveroomonticks below).
+    autoscaletoobjects(g, false, false);
     if (flip && !g.logx)
         fittoticks(g.xscalestart, g.xscaleend, g.mintick);
     else if (!flip && !g.logy)

@@ -145,6 +145,8 @@ void TpolarplotForm::plotselection() {
             addconvexhulls(g, X, Y, groups, numgroups, rows.colours, false);
     }
     addgrid(g, R, geo);
+    // Rings are circles and directions true only with one scale on both axes.
+    g.equalscales = true;
     g.xscalestart = -1.25 * R;
     g.xscaleend = 1.25 * R;
     g.yscalestart = -1.25 * R;

@@ -225,6 +225,8 @@ void TternaryForm::plotselection() {
         addconvexhulls(g, X, Y, a.group1nums, a.numgroups1, a.rowcolors, false);
     if (grouplabelsCheck->isChecked())
         addgrouplabels(g, X, Y, a.group1nums, a.group1names, false);
+    // An equilateral triangle: one scale on both axes.
+    g.equalscales = true;
     g.xscalestart = 0;
     g.xscaleend = 1;
     g.yscalestart = 0;

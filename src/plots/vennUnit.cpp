@@ -165,10 +165,16 @@ void TvennForm::drawdiagram(grcontext &g, const Tvenndiagram &v) {
         else
             addtextcenter(g, t.x, t.y, 2, textblack, text, true);
     }
-    g.xscalestart = v.xmin;
-    g.xscaleend = v.xmax;
-    g.yscalestart = v.ymin;
-    g.yscaleend = v.ymax;
+    // The circles' areas and overlaps are the counts: one scale on both axes.
+    // With no frame to keep clear of, the diagram fills the plot area along
+    // its tighter axis: the extent given is the part equal scales fill.
+    g.equalscales = true;
+    const double cx = v.xmin / 2 + v.xmax / 2, cy = v.ymin / 2 + v.ymax / 2;
+    const double hx = equalfill * (v.xmax - v.xmin) / 2, hy = equalfill * (v.ymax - v.ymin) / 2;
+    g.xscalestart = cx - hx;
+    g.xscaleend = cx + hx;
+    g.yscalestart = cy - hy;
+    g.yscaleend = cy + hy;
     setscale(g);
 }
 

@@ -455,6 +455,8 @@ void TgriddingForm::columnsplot() {
         adddots(g, arrx, arry, pen, false);
     if (labelsCheck->isChecked())
         addpointlabels(g, arrx, arry, pen, names, true, false);
+    // A map: a metre is as long northwards as eastwards.
+    g.equalscales = true;
     g.xscalestart = q.minx;
     g.xscaleend = q.maxx;
     g.yscalestart = q.miny;

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -88,8 +89,10 @@ void TspectralForm::filllabels() {
     Label005->setText(qs(spectralgeneral(r.sig005, 4).c_str()));
 }
 
-// The whole periodogram, shown up to half its highest frequency (about the
-// mean Nyquist frequency), with the two levels dashed across it.
+// The periodogram's lower half, the frequencies the table lists (up to
+// about the mean Nyquist frequency), with the two levels dashed across it.
+// The curve ends at the last of them and the axes leave room past it: a
+// curve cut by the frame ran along the frame where it rose.
 void TspectralForm::columnsplot() {
     if (!computed)
         return;
@@ -100,13 +103,22 @@ void TspectralForm::columnsplot() {
         c.xlabeltext = "Frequency";
         c.ylabeltext = "Power";
     });
-    addpolyline(g, r.px, r.py, 2, claBlue, TStrokeDash::Solid, false);
+    const int m = std::min(r.px.length() - 1, (r.px.length() - 1) / 2 + 1);
+    TarrayE x(m + 1), y(m + 1);
+    for (int i = 1; i <= m; ++i) {
+        x[i] = r.px[i];
+        y[i] = r.py[i];
+    }
+    addpolyline(g, x, y, 2, claBlue, TStrokeDash::Solid, false);
     autoscale(g, false, true);
-    g.xscaleend /= 2;
-    addline(g, 0, r.sig001, g.xscaleend, r.sig001, 1, claRed, TStrokeDash::Dash, -1);
-    addline(g, 0, r.sig005, g.xscaleend, r.sig005, 1, claRed, TStrokeDash::Dash, -1);
     g.xscalestart = 0;
     setscale(g);
+    leaveroomforsymbols(g, 2.0 + g.penwidth);
+    // The levels span the curve; they play no part in the scaling.
+    if (m >= 1) {
+        addline(g, x[1], r.sig001, x[m], r.sig001, 1, claRed, TStrokeDash::Dash, -1);
+        addline(g, x[1], r.sig005, x[m], r.sig005, 1, claRed, TStrokeDash::Dash, -1);
+    }
     page.finish();
 }
 

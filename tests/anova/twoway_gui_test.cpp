@@ -31,6 +31,7 @@
 #include "support/drawntexts.h"
 #include "support/manualfolder.h"
 #include "support/screenshot.h"
+#include "support/svgmarks.h"
 
 namespace {
 
@@ -578,6 +579,31 @@ TEST_F(AncovaWindowTest, ThePlotTitlesItsAxesAndNamesItsGroups) {
                            : std::string(c.name) == "covariates apart" ? "ancova-plot-covariates.png"
                                                                         : "ancova-plot-named.png");
     }
+}
+
+// The covariate axis started exactly at the smallest covariate, so that the
+// points there were cut in half by the y axis, on screen and in the files:
+// every symbol and line now stands inside the axes, at the window's size
+// and a larger one.
+TEST_F(AncovaWindowTest, TheMarksStandInsideTheAxes) {
+    Tdialogrecorder rec;
+    TancovaForm *w = threegroups();
+    ASSERT_NE(w, nullptr);
+    w->TabControl1->setCurrentIndex(1);
+    QApplication::processEvents();
+    for (const QSize size : {QSize(0, 0), QSize(1100, 800)}) {
+        SCOPED_TRACE(size.width());
+        if (!size.isEmpty()) {
+            w->resize(size);
+            QApplication::processEvents();
+        }
+        grcontext &g = *w->plot.grc;
+        EXPECT_EQ(svgmarkframefault(g), "");
+        const char *shot = size.isEmpty() ? "ancova-marks-inside.png" : "ancova-marks-inside-large.png";
+        keepscreenshot(*w, shot);
+        keepsvg(g, (std::string(shot) + ".svg").c_str());
+    }
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
 TEST_F(AncovaWindowTest, Refusals) {

@@ -612,6 +612,27 @@ TEST(Axes, TernaryCornerLabelsInsteadOfAxes) {
     EXPECT_TRUE(elements(r.svgafter, "line").empty());
 }
 
+// With equal scales the triangle stands centred in a wider plot area: the
+// names follow its corners (they stood at the plot area's corners, far from
+// the triangle). Viewport -0.5..1.5 by 0..1 on 400 x 200 pixels: the
+// corners (0, 0) and (1, 0) at x 160 and 360 on the base y 270, the foot of
+// the first name 4 pixels below the height 0.9, at y 94.
+TEST(Axes, TernaryCornerLabelsFollowTheTriangle) {
+    Tfixedtextmeasure fixed;
+    Ttextmeasurescope scope(fixed);
+    Tgraphfixture f(520, 340, -0.5, 1.5, 0, 1);
+    f.grc->ternary = true;
+    f.grc->ternarylabel1 = "Sand";
+    f.grc->ternarylabel2 = "Silt";
+    f.grc->ternarylabel3 = "Clay";
+    const Tpassparts r = renderparts(f);
+    const auto t = elements(r.svgafter, "text");
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[0].a.at("x") + " " + t[0].a.at("y"), "260 94");
+    EXPECT_EQ(t[1].a.at("x") + " " + t[1].a.at("y"), "160 273");
+    EXPECT_EQ(t[2].a.at("x") + " " + t[2].a.at("y"), "360 273");
+}
+
 // ---- Legend ----
 
 TEST(Legend, FourEntriesPerColumnSpreadOverTheWidth) {

@@ -7,8 +7,6 @@
 // - the outline diamond is 1.5 pixels wide in PDF and 1 wide elsewhere
 //   (its box is left out of the PDF comparison and checked to be darker);
 // - image symbols appear only in the bitmap (none here);
-// - without a frame the bitmap clips to the whole bitmap, SVG and PDF to the
-//   plot area (the frame is on here);
 // - round symbols are Bezier approximations in PDF; each rasteriser
 //   antialiases in its own way, so single edge pixels differ.
 #include <gtest/gtest.h>
@@ -29,7 +27,11 @@ namespace {
 constexpr int W = 520, H = 340;
 
 
-class Crossoutput : public ::testing::Test {
+// With a frame and without: the files clip where the bitmap clips (the
+// frame's inner rectangle, or the whole picture), so the symbols on the
+// viewport's edges are cut alike or drawn whole alike. The files once clipped
+// to the frame's rectangle without a frame, cutting what the screen showed.
+class Crossoutput : public ::testing::TestWithParam<bool> {
   protected:
     QTemporaryDir dir;
     QImage bitmap{W, H, QImage::Format_ARGB32_Premultiplied};
@@ -39,6 +41,7 @@ class Crossoutput : public ::testing::Test {
         // A 4 x 4 grid of the sixteen symbols, large and in dark colours. No
         // axes: tick labels are text, which the three outputs rasterise apart.
         grc->axes = false;
+        grc->frame = GetParam();
         grc->xscalestart = 0;
         grc->xscaleend = 4;
         grc->yscalestart = 0;
@@ -54,7 +57,7 @@ class Crossoutput : public ::testing::Test {
     QString file(const char *name) const { return QDir(dir.path()).filePath(QString::fromLatin1(name)); }
 };
 
-TEST_F(Crossoutput, SvgRasterMatchesBitmap) {
+TEST_P(Crossoutput, SvgRasterMatchesBitmap) {
     REQUIRE_TOOL("rsvg-convert");
     Tdialogrecorder rec;
     ASSERT_TRUE(exportgraph(*grc, file("g.svg").toStdString(), Texportkind::svg));
@@ -69,7 +72,7 @@ TEST_F(Crossoutput, SvgRasterMatchesBitmap) {
     EXPECT_LT(c.differing, 40) << "max grey difference " << c.maxdiff;
 }
 
-TEST_F(Crossoutput, PdfRasterMatchesBitmap) {
+TEST_P(Crossoutput, PdfRasterMatchesBitmap) {
     REQUIRE_TOOL("pdftoppm");
     Tdialogrecorder rec;
     ASSERT_TRUE(exportgraph(*grc, file("g.pdf").toStdString(), Texportkind::pdf));
@@ -93,7 +96,7 @@ TEST_F(Crossoutput, PdfRasterMatchesBitmap) {
     EXPECT_GT(inkpdf, inkbitmap * 5 / 4); // the wider PDF line
 }
 
-TEST_F(Crossoutput, AMisplacedSymbolIsCaught) {
+TEST_P(Crossoutput, AMisplacedSymbolIsCaught) {
     // The comparison must see a real difference: the same graph with one
     // symbol moved by a quarter of the width.
     REQUIRE_TOOL("rsvg-convert");
@@ -107,5 +110,8 @@ TEST_F(Crossoutput, AMisplacedSymbolIsCaught) {
     ASSERT_EQ(r.exitcode, 0) << r.output;
     EXPECT_GT(rastercompare(bitmap, QImage(file("m.png"))).differing, 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Frame, Crossoutput, ::testing::Bool(),
+                         [](const auto &info) { return std::string(info.param ? "framed" : "frameless"); });
 
 } // namespace

@@ -506,38 +506,70 @@ TEST(Matrix, CoversTheMiddleWithWhiteMargins) {
     EXPECT_EQ(px(r.bitmap, 159, 140), qRgb(255, 255, 255));
     EXPECT_EQ(px(r.bitmap, 361, 200), qRgb(255, 255, 255));
     EXPECT_EQ(px(r.bitmap, 200, 119), qRgb(255, 255, 255));
-    EXPECT_NE(r.svg.find("<image preserveAspectRatio=\"none\" width=\"200\" height=\"100\" x=\"160\" y=\"120\" "
-                         "image-rendering=\"pixelated\" xlink:href=\"data:image/png;base64,"),
+    // The files hold the sharp cells as rectangles of 100 x 50 pixels, which
+    // no viewer smooths into a gradient (an image scaled up was smoothed by
+    // common viewers whatever it was marked), after the white cover the
+    // bitmap shows.
+    auto svgcell = [&](double x, double y, double v) {
+        return "<rect x=\"" + gnum(x) + "\" y=\"" + gnum(y) + "\" width=\"100\" height=\"50\" fill=\"" +
+               svgcolor(valuetocolor(*f.grc, v)) + "\"/>\r\n";
+    };
+    EXPECT_NE(r.svg.find("<rect x=\"0\" y=\"0\" width=\"520\" height=\"340\" fill=\"rgb(255,255,255)\"/>\r\n"
+                         "<g shape-rendering=\"crispEdges\">\r\n" +
+                         svgcell(160, 120, 1) + svgcell(260, 120, 2) + svgcell(160, 170, 3) + svgcell(260, 170, 4) +
+                         "</g>\r\n"),
               std::string::npos)
         << r.svg;
-    EXPECT_NE(r.pdf.find("q 1 1 1 rg 0 0 520 340 re f \r\n200 0 0 100 160 120 cm /Im1 Do Q \r\n"), std::string::npos)
+    auto pdfcell = [&](double x, double y, double v) {
+        return pdfcolor(valuetocolor(*f.grc, v)) + " rg " + gnum(x) + " " + gnum(y) + " 100 50 re f \r\n";
+    };
+    EXPECT_NE(r.pdf.find("q 1 1 1 rg 0 0 520 340 re f \r\n" + pdfcell(160, 170, 1) + pdfcell(260, 170, 2) +
+                         pdfcell(160, 120, 3) + pdfcell(260, 120, 4) + "Q \r\n"),
+              std::string::npos)
         << r.pdf;
-    // The white cover the bitmap shows is in the files too.
-    EXPECT_NE(r.svg.find("<rect x=\"0\" y=\"0\" width=\"520\" height=\"340\" fill=\"rgb(255,255,255)\"/>\r\n<image"),
-              std::string::npos);
-    // The document's image object holds the 2 x 2 cells.
-    EXPECT_NE(r.pdfall.find("/Width 2\r\n/Height 2\r\n"), std::string::npos);
+    EXPECT_EQ(r.svg.find("<image"), std::string::npos);
+    // No image object the page does not show.
+    EXPECT_EQ(r.pdfall.find("/XObject"), std::string::npos);
 }
 
 TEST(Matrix, ViewportThroughCellsPlacesWholeCellsAlike) {
     // Four columns over 0..4 seen through 0.5..3.5: the files hold all four
     // columns, placed half a column to the left of the plot area so that
-    // they line up with the bitmap's cells.
-    Tgraphfixture f(520, 340, 0.5, 3.5, 0, 4);
-    f.grc->colorscalemin = 1;
-    f.grc->colorscalemax = 16;
-    addmatrix(*f.grc, filled(4, 4, [](int i, int j) { return 4.0 * (i - 1) + j; }), 0, 0, 4, 4, 1, 0, false);
-    const Rendered r = render(f);
-    const double cell = 400.0 / 3;
-    EXPECT_NE(r.svg.find("width=\"" + gnum(4 * cell) + "\" height=\"200\" x=\"" + gnum(60 - cell / 2) + "\" y=\"70\""),
-              std::string::npos)
-        << r.svg.substr(0, 200);
-    // Not the crop the document's image object holds: an image of its own.
-    EXPECT_NE(r.pdf.find("BI /W 4 /H 4 /CS /RGB /BPC 8 /F /AHx ID "), std::string::npos);
-    EXPECT_EQ(r.pdf.find("/Im1 Do"), std::string::npos);
-    // The bitmap: column 1 covers X 60..126.7, column 2 126.7..260.
-    EXPECT_EQ(px(r.bitmap, 100, 100), valuetocolor(*f.grc, 1));
-    EXPECT_EQ(px(r.bitmap, 200, 100), valuetocolor(*f.grc, 2));
+    // they line up with the bitmap's cells; as rectangles where the cells
+    // are sharp, as an image where they are smoothed.
+    for (const bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth ? "smoothed" : "sharp");
+        Tgraphfixture f(520, 340, 0.5, 3.5, 0, 4);
+        f.grc->colorscalemin = 1;
+        f.grc->colorscalemax = 16;
+        addmatrix(*f.grc, filled(4, 4, [](int i, int j) { return 4.0 * (i - 1) + j; }), 0, 0, 4, 4, 1, 0, smooth);
+        const Rendered r = render(f);
+        const double cell = 400.0 / 3;
+        if (smooth) {
+            EXPECT_NE(r.svg.find("width=\"" + gnum(4 * cell) + "\" height=\"200\" x=\"" + gnum(60 - cell / 2) +
+                                 "\" y=\"70\""),
+                      std::string::npos)
+                << r.svg.substr(0, 200);
+            // Not the crop the document's image object holds: an image of
+            // its own.
+            EXPECT_NE(r.pdf.find("BI /W 4 /H 4 /CS /RGB /BPC 8 /F /AHx /I true ID "), std::string::npos);
+        } else {
+            // Row 1 (values 1 to 4) on top, its first cell half outside.
+            EXPECT_NE(r.svg.find("<rect x=\"" + gnum(60 - cell / 2) + "\" y=\"70\" width=\"" + gnum(cell) +
+                                 "\" height=\"50\" fill=\"" + svgcolor(valuetocolor(*f.grc, 1)) + "\"/>"),
+                      std::string::npos)
+                << r.svg.substr(0, 400);
+            EXPECT_NE(r.svg.find("<rect x=\"" + gnum(60 + 2.5 * cell) + "\" y=\"220\" width=\"" + gnum(cell) +
+                                 "\" height=\"50\" fill=\"" + svgcolor(valuetocolor(*f.grc, 16)) + "\"/>"),
+                      std::string::npos);
+            EXPECT_EQ(count(r.svg, "<rect "), 1 + 16); // the cover and the cells
+            EXPECT_EQ(r.pdf.find("BI "), std::string::npos);
+            // The bitmap: column 1 covers X 60..126.7, column 2 126.7..260.
+            EXPECT_EQ(px(r.bitmap, 100, 100), valuetocolor(*f.grc, 1));
+            EXPECT_EQ(px(r.bitmap, 200, 100), valuetocolor(*f.grc, 2));
+        }
+        EXPECT_EQ(r.pdf.find("/Im1 Do"), std::string::npos);
+    }
 }
 
 struct Temptycase {
@@ -570,8 +602,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, Matrixoutside, ::testing::ValuesIn(emptycases),
                          [](const auto &i) { return std::string(i.param.name); });
 
 TEST(Matrix, ClipShapesAndSmoothing) {
-    // Viewport -100..100 both ways, 2 x 1 pixels per unit: the circle of
-    // radius 90 is the circle of radius 180 pixels around (260, 170).
+    // Viewport -100..100 by -50..50, 2 pixels per unit: the circle of radius
+    // 90 is the circle of radius 180 pixels around (260, 170); the ternary
+    // triangle (0, 0), (1, 0), (1/2, sqrt(3)/2) stands on (260, 170), where
+    // the viewport puts it (it was drawn at the plot area's corner whatever
+    // the viewport, which equal scales move).
     Tgraphfixture f(520, 340, -100, 100, -50, 50);
     f.grc->colorscalemin = 0;
     f.grc->colorscalemax = 1;
@@ -582,21 +617,31 @@ TEST(Matrix, ClipShapesAndSmoothing) {
     EXPECT_NE(r.svg.find("<clipPath id=\"MYCLIP0\"> <ellipse cx=\"260\" cy=\"170\" rx=\"180\" ry=\"180\"/></clipPath>"),
               std::string::npos)
         << r.svg.substr(0, 300);
-    EXPECT_NE(r.svg.find("<clipPath id=\"MYCLIP1\"> <path d=\"M 60 270 L 62 270 61 268.267949192431\"/></clipPath>"),
+    EXPECT_NE(r.svg.find("<clipPath id=\"MYCLIP1\"> <path d=\"M 260 170 L 262 170 261 168.267949192431\"/></clipPath>"),
               std::string::npos);
     EXPECT_NE(r.svg.find("clip-path=\"url(#MYCLIP0)\""), std::string::npos);
-    EXPECT_NE(r.svg.find("clip-path=\"url(#MYCLIP1)\""), std::string::npos);
-    // Smoothing leaves out "pixelated"; sharp cells carry it.
-    EXPECT_EQ(count(r.svg, "image-rendering=\"pixelated\""), 1);
+    // The smoothed cells are an image without "pixelated"; the sharp ones
+    // rectangles, one per row of a colour, clipped to the triangle.
+    EXPECT_EQ(count(r.svg, "image-rendering"), 0);
+    EXPECT_EQ(count(r.svg, "<image "), 1);
+    const std::string zero = svgcolor(valuetocolor(*f.grc, 0));
+    EXPECT_NE(r.svg.find("<g shape-rendering=\"crispEdges\" clip-path=\"url(#MYCLIP1)\">\r\n<rect x=\"60\" y=\"70\" "
+                         "width=\"400\" height=\"50\" fill=\"" + zero + "\"/>"),
+              std::string::npos)
+        << r.svg;
+    EXPECT_EQ(count(r.svg, "fill=\"" + zero + "\""), 4);
     // The PDF: the circle's clip, then the first matrix's object; the
-    // second matrix's own image after the triangle's clip.
+    // second matrix's rectangles after the triangle's clip.
     EXPECT_NE(r.pdf.find("c W n \r\n400 0 0 200 60 70 cm /Im1 Do Q "), std::string::npos);
-    EXPECT_NE(r.pdf.find("60 70 m 62 70 l 61 71.7320508075689 l W n "), std::string::npos) << r.pdf.substr(0, 400);
-    EXPECT_EQ(count(r.pdf, "BI /W 4 /H 4"), 1);
+    EXPECT_NE(r.pdf.find("260 170 m 262 170 l 261 171.732050807569 l W n \r\n" + pdfcolor(valuetocolor(*f.grc, 0)) +
+                         " rg 60 220 400 50 re f "),
+              std::string::npos)
+        << r.pdf.substr(0, 400);
+    EXPECT_EQ(count(r.pdf, "BI "), 0);
     EXPECT_NE(r.pdfall.find("/Interpolate true"), std::string::npos);
     // The second matrix (layer 2) covers the plot area with white outside
     // its small triangle.
-    EXPECT_EQ(px(r.bitmap, 260, 170), qRgb(255, 255, 255));
+    EXPECT_EQ(px(r.bitmap, 200, 140), qRgb(255, 255, 255));
 }
 
 TEST(Matrix, EveryMatrixOfAPdfShowsItsOwnCells) {
@@ -614,10 +659,12 @@ TEST(Matrix, EveryMatrixOfAPdfShowsItsOwnCells) {
     const Ttoolresult check = runtool("qpdf", {QStringLiteral("--check"), path});
     EXPECT_EQ(check.exitcode, 0) << check.output;
     const std::string pdf = readfile(path);
-    EXPECT_EQ(count(pdf, "/Im1 Do"), 1);
-    EXPECT_EQ(count(pdf, "BI /W 2 /H 2"), 1);
-    // The second image's pixels are black (000000), the first's white.
-    EXPECT_NE(pdf.find("ID 000000000000000000000000> EI"), std::string::npos);
+    // Sharp cells: each matrix its own rectangles, the second's black, the
+    // first's white, and no image.
+    EXPECT_EQ(count(pdf, "/Im1 Do"), 0);
+    EXPECT_EQ(count(pdf, "BI "), 0);
+    EXPECT_EQ(count(pdf, "0 0 0 rg 260 170 200 100 re f "), 1);
+    EXPECT_EQ(count(pdf, "0 0 0 rg 260 70 200 100 re f "), 1);
     if (havetool("pdftoppm")) {
         const Ttoolresult r = runtool("pdftoppm", {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
                                                    QStringLiteral("-singlefile"), path,

@@ -396,6 +396,44 @@ TEST_F(Exporttest, CommaLocaleWritesTheSameFilesAndIsKept) {
     EXPECT_EQ(readfile(QString::fromStdString(path("point.pdf"))), readfile(QString::fromStdString(path("comma.pdf"))));
 }
 
+// The files clip the plot's marks and names to the rectangle the screen
+// clips them to: the frame's inner rectangle with a frame, the whole picture
+// without one (a Venn diagram's circles, a tree's leaf names, a mosaic's
+// names reach past the frame's rectangle and were cut in the files only).
+struct Tclipcase {
+    const char *name;
+    bool frame;
+    const char *svgrect, *pdfclip;
+};
+
+class Exportclip : public ::testing::TestWithParam<Tclipcase> {};
+
+TEST_P(Exportclip, TheFilesClipWhereTheScreenClips) {
+    const Tclipcase &c = GetParam();
+    Tgraphfixture f(520, 340, 0, 3, 0, 3);
+    f.grc->frame = c.frame;
+    addcircle(*f.grc, 1.25, 1.75, 2, 0xFF336699);
+    f.grc->svg = true;
+    drawgraph(*f.grc);
+    f.grc->svg = false;
+    const std::string svg = f.grc->svgfile;
+    const std::size_t at = svg.find("<clipPath id=\"cliprect\">\r\n");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(svg.compare(at + 26, std::string(c.svgrect).size(), c.svgrect), 0) << svg.substr(at, 120);
+    f.grc->pdf = true;
+    drawgraph(*f.grc);
+    f.grc->pdf = false;
+    EXPECT_NE(f.grc->pdffile.find(c.pdfclip), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frame, Exportclip,
+    ::testing::Values(Tclipcase{"framed", true, "    <rect x=\"60\" y=\"70\" width=\"400\" height=\"200\" />",
+                                "q 60 70 400 200 re W n "},
+                      Tclipcase{"frameless", false, "    <rect x=\"0\" y=\"0\" width=\"520\" height=\"340\" />",
+                                "q 0 0 520 340 re W n "}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // A graph whose texts hold markup characters, units and Greek letters.
 void fillvalidatorgraph(grcontext &grc) {
     grc.title = "Temperature <°C> & µm² – αβγ Ω";

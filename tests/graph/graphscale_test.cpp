@@ -21,6 +21,18 @@ constexpr double inf_ = std::numeric_limits<double>::infinity();
 
 // ---- autoscale ------------------------------------------------------------
 
+// A mark at (x, y) that asks for no room beyond it (a line of no length), so
+// that a test sees the rounding rule alone; symbols get room past the ends,
+// tested apart below.
+void addmark(grcontext &grc, double x, double y) { addline(grc, x, y, x, y, 2, claBlack, TStrokeDash::Solid, -1); }
+
+// Pixels from the plot area's edges to (x, y), in the order left, right,
+// top, bottom.
+std::vector<double> pixelsinside(const grcontext &grc, double x, double y) {
+    toscreen(grc, x, y);
+    return {x - plotleft, plotleft + grc.width - x, y - plottop, plottop + grc.height - y};
+}
+
 struct Autoscalecase {
     const char *what;
     double lo, hi;     // data range, placed on both axes
@@ -34,8 +46,8 @@ class AutoscaleTest : public ::testing::TestWithParam<Autoscalecase> {};
 TEST_P(AutoscaleTest, RangeOnBothAxes) {
     const Autoscalecase &c = GetParam();
     Tgraphfixture f(520, 340);
-    adddot(*f.grc, c.lo, c.lo, 2, claBlack);
-    adddot(*f.grc, c.hi, c.hi, 2, claBlack);
+    addmark(*f.grc, c.lo, c.lo);
+    addmark(*f.grc, c.hi, c.hi);
     autoscale(*f.grc, c.round, c.round);
     EXPECT_NEAR(f.grc->xscalestart, c.start, c.tol) << c.what;
     EXPECT_NEAR(f.grc->xscaleend, c.end, c.tol) << c.what;
@@ -65,12 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
         Autoscalecase{"unrounded a single value widens too", 7, 7, false, 6, 8, 0}));
 
 TEST(Autoscale, RoundedToTenthsTheEdgePointsAreDrawn) {
-    // Plot > Graph of 0.2, 0.35, 0.5: y from 0.2 to 0.6 exactly, so the first
-    // symbol lies on the edge of the viewport instead of a hair outside it.
+    // Plot > Graph of 0.2, 0.35, 0.5: y rounded to 0.2..0.6 exactly (the
+    // doubles nearest, not a hair inside), so the first point lies on the
+    // edge of the rounding.
     Tgraphfixture f(520, 340);
     const double values[] = {0.2, 0.35, 0.5};
     for (int i = 0; i < 3; ++i)
-        adddot(*f.grc, i + 1, values[i], 2, claBlack);
+        addmark(*f.grc, i + 1, values[i]);
     autoscale(*f.grc, false, true);
     EXPECT_EQ(f.grc->yscalestart, 0.2);
     EXPECT_EQ(f.grc->yscaleend, 0.6);
@@ -78,6 +91,44 @@ TEST(Autoscale, RoundedToTenthsTheEdgePointsAreDrawn) {
     EXPECT_EQ(f.grc->xscaleend, 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(outsideview(*f.grc, i + 1, values[i])) << values[i];
+}
+
+// Symbols on those ends were cut in half by the axes (ANCOVA's points at
+// the smallest covariate): autoscale leaves symbolroom pixels between every
+// symbol and the frame. An end moved for room has its outermost symbol
+// exactly that far inside (leaveroomforsymbols); an end with room enough
+// keeps its rounded value (0.6 lies 50 pixels above 0.5).
+TEST(Autoscale, SymbolsOnTheRoundedEndsGetRoom) {
+    for (const int size : {1, 3, 6}) {
+        SCOPED_TRACE(size);
+        Tgraphfixture f(520, 340);
+        f.grc->symbolsize = size;
+        const double room = symbolroom(*f.grc);
+        const double values[] = {0.2, 0.35, 0.5};
+        for (int i = 0; i < 3; ++i)
+            adddot(*f.grc, i + 1, values[i], 2, claBlack);
+        autoscale(*f.grc, false, true);
+        EXPECT_EQ(f.grc->yscaleend, 0.6);
+        const std::vector<double> first = pixelsinside(*f.grc, 1, 0.2), last = pixelsinside(*f.grc, 3, 0.5);
+        EXPECT_NEAR(first[0], room, 1e-6);  // left
+        EXPECT_NEAR(last[1], room, 1e-6);   // right
+        EXPECT_NEAR(first[3], room, 1e-6);  // bottom
+        EXPECT_GT(last[2], 40);             // top: 0.5 stays far below 0.6
+    }
+}
+
+// Equal scales keep their own margin (a twentieth of the plot area each
+// side): autoscale does not widen them again, so a shape keeps its size.
+TEST(Autoscale, EqualScalesAreNotWidenedForSymbols) {
+    Tgraphfixture f(520, 340);
+    f.grc->equalscales = true;
+    adddot(*f.grc, 0, 0, 2, claBlack);
+    adddot(*f.grc, 10, 10, 2, claBlack);
+    autoscale(*f.grc, false, false);
+    // 10 units fill 0.9 x 200 pixels of the height, centred.
+    EXPECT_NEAR(f.grc->scaley, 18, 1e-9);
+    EXPECT_NEAR(f.grc->scalex, 18, 1e-9);
+    EXPECT_NEAR(f.grc->yscalestart, 5 - 100.0 / 18, 1e-9);
 }
 
 // Whatever the data, a rounded view is finite, holds every finite value and
@@ -254,10 +305,15 @@ TEST(Autoscale, LogarithmicAxesAndNonFinitePoints) {
     adddot(*f.grc, nan_, 100, 2, claBlack); // left out like a missing point
     adddot(*f.grc, 10, inf_, 2, claBlack);
     autoscale(*f.grc, false, false);
-    EXPECT_DOUBLE_EQ(f.grc->xscalestart, 0);
-    EXPECT_DOUBLE_EQ(f.grc->xscaleend, 3);
-    EXPECT_DOUBLE_EQ(f.grc->yscalestart, 5);
-    EXPECT_DOUBLE_EQ(f.grc->yscaleend, 8);
+    // The viewport is log10 1..1000 by 5..8, widened for the two symbols:
+    // each lies symbolroom pixels inside its corner. A non-finite point
+    // counted would have moved an end far away.
+    const double room = symbolroom(*f.grc);
+    const std::vector<double> low = pixelsinside(*f.grc, 0, 5), high = pixelsinside(*f.grc, 3, 8);
+    EXPECT_NEAR(low[0], room, 1e-6);
+    EXPECT_NEAR(low[3], room, 1e-6);
+    EXPECT_NEAR(high[1], room, 1e-6);
+    EXPECT_NEAR(high[2], room, 1e-6);
 }
 
 // A logarithmic axis holds the positive values, out to 1, 2 or 5 times a
@@ -284,7 +340,7 @@ TEST(Autoscale, ALogarithmicAxisFitsThePositiveValues) {
             Tgraphfixture f(520, 340);
             f.grc->logy = true;
             for (std::size_t i = 0; i < c.y.size(); ++i)
-                adddot(*f.grc, static_cast<double>(i), c.y[i], 2, claBlack);
+                addmark(*f.grc, static_cast<double>(i), c.y[i]);
             autoscale(*f.grc, false, round);
             EXPECT_NEAR(f.grc->yscalestart, c.start, 1e-12) << c.what;
             EXPECT_NEAR(f.grc->yscaleend, c.end, 1e-12) << c.what;

@@ -29,6 +29,7 @@
 #include "platform/fileio.h"
 #include "platform/helpUnit.h"
 #include "support/analysiswindowfixture.h"
+#include "support/drawntexts.h"
 #include "support/manualfolder.h"
 #include "support/svgmarks.h"
 
@@ -174,6 +175,39 @@ TEST_F(NeighjoinWindowTest, ATreeOfSmallDistancesFillsItsPlot) {
     EXPECT_GE(top, 70);
     EXPECT_LE(bottom, graphheight(g) - 70);
     keep(w->grab().toImage(), "neighjoin_small_distances_window.png");
+}
+
+// The tree has no frame: its leaf names reach past the frame's place, as the
+// window shows them. The SVG and PDF clipped to that place, so that a name
+// at the tree's edge read "No11" for "No1114S": each name now stands whole
+// in the file, at the window's size and maximised.
+TEST_F(NeighjoinWindowTest, TheFileHoldsEveryLeafNameWhole) {
+    table({{"1.0", "4.2", "2.5", "0.3"},
+           {"1.3", "3.9", "2.2", "0.1"},
+           {"5.1", "0.7", "3.3", "2.0"},
+           {"4.6", "1.4", "3.9", "2.4"},
+           {"2.9", "2.0", "7.4", "5.5"},
+           {"3.8", "2.6", "6.1", "4.9"}},
+          {"No1114S", "No1115S", "No1209N", "No1210N", "No1302W", "No1303W"});
+    Tdialogrecorder rec;
+    TneighjoinForm *w = run();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "at the window's size");
+        if (maximised) {
+            w->showMaximized();
+            QApplication::processEvents();
+        }
+        grcontext &g = *w->page.grc;
+        const std::vector<std::string> texts = drawntexts(g);
+        for (const char *name : {"No1114S", "No1115S", "No1209N", "No1210N", "No1302W", "No1303W"})
+            EXPECT_NE(std::find(texts.begin(), texts.end(), name), texts.end()) << name;
+        EXPECT_EQ(svgclipfault(g), "");
+        const char *shot = maximised ? "neighjoin-leaf-names-maximised.png" : "neighjoin-leaf-names.png";
+        keep(w->grab().toImage(), shot);
+        keepsvg(g, (std::string(shot) + ".svg").c_str());
+    }
 }
 
 TEST_F(NeighjoinWindowTest, RefusalsAsTheWindowShowsThem) {

@@ -129,6 +129,33 @@ TEST_F(MosaicWindow, TwoByTwoTableWidthsHeightsAndViewport) {
     EXPECT_TRUE(rec.errors().empty());
 }
 
+// The mosaic has no frame: its names stand beside the tiles, past the
+// frame's place, as the window shows them. The SVG and PDF clipped to that
+// place and cut the hair names in half lengthwise. Hair colour of the
+// students with brown and with blue eyes (R: margin.table(HairEyeColor,
+// c(1, 2))[, 1:2]).
+TEST_F(MosaicWindow, TheFileHoldsEveryNameWhole) {
+    column(1, "Brown", {"68", "119", "26", "7"});
+    column(2, "Blue", {"20", "84", "17", "94"});
+    rows(namecol, {"Black", "Brown", "Red", "Blond"});
+    Tdialogrecorder rec;
+    auto *w = run(1, 2, 4);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(rec.errors().empty()) << rec.lasttext();
+    ASSERT_NE(w->grc, nullptr);
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "at the window's size");
+        if (maximised) {
+            w->showMaximized();
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(svgclipfault(*w->grc), "");
+        const char *shot = maximised ? "mosaic-hair-eye-maximised.png" : "mosaic-hair-eye.png";
+        keepscreenshot(*w, shot);
+        keepsvg(*w->grc, (std::string(shot) + ".svg").c_str());
+    }
+}
+
 TEST_F(MosaicWindow, PercentagesOfTheGrandTotal) {
     column(1, "A", {"1", "2"});
     column(2, "B", {"3", "0"});

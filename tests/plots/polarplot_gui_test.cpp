@@ -12,13 +12,17 @@
 #include <QResizeEvent>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "graph/graphprefUnit.h"
 #include "platform/dialogs.h"
+#include "graph/graphscale.h"
 #include "plots/polarplotUnit.h"
 #include "plotwindowfixture.h"
+#include "support/screenshot.h"
+#include "support/svgmarks.h"
 
 namespace {
 
@@ -67,9 +71,10 @@ TEST_F(PolarWindow, PointsSpokesAndLabelsInBothConventions) {
     EXPECT_FALSE(g.legend);
     EXPECT_EQ(g.xlabeltext, "Angle");
     EXPECT_EQ(g.ylabeltext, "Radius");
-    // R = |-3|: the viewport spans 1.25 R
-    EXPECT_EQ(g.xscalestart, -3.75);
-    EXPECT_EQ(g.yscaleend, 3.75);
+    // R = |-3|: the view holds 1.25 R each way, on one scale
+    EXPECT_EQ(g.equalextent[0], -3.75);
+    EXPECT_EQ(g.equalextent[3], 3.75);
+    EXPECT_TRUE(g.equalscales);
 
     w->arrowCheck->setChecked(true);
     auto spokes = lines(*w->grc, 1);
@@ -139,6 +144,40 @@ TEST_F(PolarWindow, ColumnsStartingOnOtherRowsPairByRow) {
     EXPECT_NEAR(dots[0]->y1, 0, 1e-12);
     EXPECT_NEAR(dots[1]->x1, 0, 1e-12);
     EXPECT_NEAR(dots[1]->y1, 3, 1e-12);
+}
+
+// The rings are circles and the directions true, at the default size and
+// wider or taller: one scale on x and y. Before, the plot area's 1.2 : 1
+// drew the rings as ellipses and the 30 degree direction at 34.7 degrees.
+TEST_F(PolarWindow, RingsAreCirclesAndDirectionsTrueAtAnySize) {
+    Tdialogrecorder rec;
+    auto *w = run(1, 2, 4);
+    ASSERT_NE(w, nullptr);
+    w->fineRadio->setChecked(true);
+    for (const QSize size : {QSize(0, 0), QSize(1000, 500), QSize(520, 900)}) {
+        SCOPED_TRACE(size.width());
+        if (!size.isEmpty()) {
+            w->resize(size);
+            QCoreApplication::processEvents();
+        }
+        grcontext &g = *w->grc;
+        EXPECT_NEAR(g.scalex / g.scaley, 1, 0.01);
+        for (const double degrees : {30.0, 60.0, 120.0, 150.0}) {
+            const double t = degrees * std::numbers::pi / 180;
+            double x0 = 0, y0 = 0, x = std::cos(t), y = std::sin(t);
+            toscreen(g, x0, y0);
+            toscreen(g, x, y);
+            EXPECT_NEAR(std::atan2(y0 - y, x - x0) * 180 / std::numbers::pi, degrees, 0.5);
+        }
+        // The frameless plot's rings and names whole in the file.
+        EXPECT_EQ(svgclipfault(g), "");
+        const char *shot = size.isEmpty()                   ? "polar-rings.png"
+                           : size.width() > size.height() ? "polar-rings-wide.png"
+                                                          : "polar-rings-tall.png";
+        keepscreenshot(*w, shot);
+        keepsvg(g, (std::string(shot) + ".svg").c_str());
+    }
+    EXPECT_TRUE(rec.errors().empty());
 }
 
 TEST_F(PolarWindow, GraphHeightFollowsTheWindowWidth) {

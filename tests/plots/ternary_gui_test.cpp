@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -16,8 +17,11 @@
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "graph/graphscale.h"
 #include "plots/ternaryUnit.h"
 #include "plotwindowfixture.h"
+#include "support/screenshot.h"
+#include "support/svgmarks.h"
 
 namespace {
 
@@ -55,7 +59,7 @@ TEST_F(TernaryWindow, ThreeColumnsArePointsInTheTriangle) {
     EXPECT_FALSE(g.colorscale);
     EXPECT_EQ(g.ternarylabel1, "Sand");
     EXPECT_EQ(g.ternarylabel3, "Clay");
-    EXPECT_EQ(std::vector<double>({g.xscalestart, g.xscaleend, g.yscalestart, g.yscaleend}),
+    EXPECT_EQ(std::vector<double>({g.equalextent[0], g.equalextent[1], g.equalextent[2], g.equalextent[3]}),
               std::vector<double>({0, 1, 0, 1}));
     EXPECT_EQ(objects(g, otype::Line).size(), 3u + 3u); // outline and the 50 % lines
     const auto texts = objects(g, otype::Txt);
@@ -84,6 +88,37 @@ TEST_F(TernaryWindow, ThreeColumnsArePointsInTheTriangle) {
 
 // Bubble radius (z - zmin) f with f = 0.001 at 50, 0.01 at 75, 0.00001 at
 // 0, largest first; never negative.
+// One scale on both axes: the triangle is equilateral in pixels, at the
+// window's size and wider or taller (the plot area's own proportions
+// stretched it before), its names whole in the file.
+TEST_F(TernaryWindow, TheTriangleIsEquilateralAtAnySize) {
+    Tdialogrecorder rec;
+    auto *w = run(3);
+    ASSERT_NE(w, nullptr);
+    for (const QSize size : {QSize(0, 0), QSize(1000, 500), QSize(600, 900)}) {
+        SCOPED_TRACE(size.width());
+        if (!size.isEmpty()) {
+            w->resize(size);
+            QCoreApplication::processEvents();
+        }
+        double corners[3][2] = {{0, 0}, {1, 0}, {0.5, std::sqrt(3.0) / 2}};
+        for (auto &c : corners)
+            toscreen(*w->grc, c[0], c[1]);
+        const double a = std::hypot(corners[1][0] - corners[0][0], corners[1][1] - corners[0][1]);
+        const double b = std::hypot(corners[2][0] - corners[1][0], corners[2][1] - corners[1][1]);
+        const double c = std::hypot(corners[0][0] - corners[2][0], corners[0][1] - corners[2][1]);
+        EXPECT_NEAR(b / a, 1, 0.01);
+        EXPECT_NEAR(c / a, 1, 0.01);
+        EXPECT_EQ(svgclipfault(*w->grc), "");
+        const char *shot = size.isEmpty()                   ? "ternary-triangle.png"
+                           : size.width() > size.height() ? "ternary-wide.png"
+                                                          : "ternary-tall.png";
+        keepscreenshot(*w, shot);
+        keepsvg(*w->grc, (std::string(shot) + ".svg").c_str());
+    }
+    EXPECT_TRUE(rec.errors().empty());
+}
+
 TEST_F(TernaryWindow, BubbleSizes) {
     auto *w = run(4);
     ASSERT_NE(w, nullptr);

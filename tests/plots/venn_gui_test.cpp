@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -23,6 +24,7 @@
 #include "support/drawntexts.h"
 #include "support/manualfolder.h"
 #include "support/screenshot.h"
+#include "support/svgmarks.h"
 
 namespace {
 
@@ -67,7 +69,9 @@ TEST_F(VennWindow, TwoByTwoTableThroughEveryOption) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NEAR((boxes[0]->x2 - boxes[0]->x1) * (boxes[0]->y2 - boxes[0]->y1), 100, 1e-9);
     EXPECT_EQ(texts(*w->grc).back(), "none: 65");
-    EXPECT_NEAR(w->grc->xscaleend - w->grc->xscalestart, w->grc->yscaleend - w->grc->yscalestart, 1e-9);
+    // One scale on both axes (equal data ranges on a plot area wider than
+    // tall drew the circles as ellipses' places).
+    EXPECT_NEAR(w->grc->scalex, w->grc->scaley, 1e-9 * w->grc->scalex);
 
     w->numbersCheck->setChecked(false);
     EXPECT_TRUE(texts(*w->grc).empty());
@@ -210,6 +214,37 @@ TEST_F(VennWindow, SetsAndRegionsNamedEveryCountApart) {
         }
     EXPECT_TRUE(rec.errors().empty());
     keepscreenshot(*w, "venn-three-sets.png");
+}
+
+// The circles' areas and overlaps are the counts: one scale on x and y, and
+// the exports hold the whole circles and every name as the window shows
+// them. Before, the SVG and PDF clipped to the frame's rectangle that the
+// frameless diagram does not keep to, cutting the circles' tops and bottom.
+TEST_F(VennWindow, TheFilesHoldTheWholeCirclesOnOneScale) {
+    auto check = [&](int rowcount, int width, const char *shot) {
+        SCOPED_TRACE(shot);
+        select(1, 1, rowcount);
+        Tdialogrecorder rec;
+        auto *w = open<TvennForm>("MenuItemVenn");
+        ASSERT_NE(w, nullptr);
+        if (width > 0) {
+            w->resize(width, w->height());
+            QCoreApplication::processEvents();
+        }
+        grcontext &g = *w->grc;
+        EXPECT_NEAR(g.scalex / g.scaley, 1, 0.01);
+        EXPECT_EQ(svgclipfault(g), "");
+        EXPECT_TRUE(rec.errors().empty());
+        keepscreenshot(*w, shot);
+        keepsvg(g, (std::string(shot) + ".svg").c_str());
+        w->close();
+        QCoreApplication::processEvents();
+    };
+    column(1, "Counts", {"10", "20", "5"});
+    check(3, 0, "venn-two-sets-file.png");
+    column(1, "Counts", {"10", "8", "3", "6", "2", "4", "1", "38"});
+    check(8, 0, "venn-three-sets-file.png");
+    check(8, 900, "venn-three-sets-wide-file.png");
 }
 
 TEST_F(VennWindow, HelpOpensTheVennPage) {

@@ -471,6 +471,9 @@ TEST_F(GriddingWindowTest, TheFirstMapFillsItsPageWithItsLabelsApart) {
         EXPECT_EQ(w->plot2.bitmap.size(), w->plot2.paintbox->size());
         grcontext &g = *w->plot2.grc;
         EXPECT_EQ(graphwidth(g), w->plot2.paintbox->width());
+        // A map: a metre as long northwards as eastwards (the plot area's
+        // proportions stretched it before).
+        EXPECT_NEAR(g.scalex / g.scaley, 1, 0.01);
         // The x tick labels, left to right, each ending before the next begins.
         g.svg = true;
         drawgraph(g);
@@ -483,6 +486,8 @@ TEST_F(GriddingWindowTest, TheFirstMapFillsItsPageWithItsLabelsApart) {
             if (e.find("text-anchor=\"middle\"") == std::string::npos || e.find("transform") != std::string::npos)
                 continue;
             const std::string text = svg.substr(close + 1, svg.find("</text>", close) - close - 1);
+            if (text.empty())
+                continue; // the empty axis title: nothing to read or overprint
             const std::size_t a = e.find(" x=\"") + 4;
             const double x = std::stod(e.substr(a, e.find('"', a) - a));
             const double half = textmeasure().measure(text, g.font, g.fontsize).width / 2;
@@ -495,6 +500,7 @@ TEST_F(GriddingWindowTest, TheFirstMapFillsItsPageWithItsLabelsApart) {
         for (std::size_t i = 1; i < across.size(); ++i)
             EXPECT_LT(across[i - 1].second + 2, across[i].first) << "x labels " << i << " and " << i + 1 << " run together";
         keep(*w, size.isEmpty() ? "gridding-first-map.png" : "gridding-first-map-large.png");
+        keepsvg(g, size.isEmpty() ? "gridding-first-map.png.svg" : "gridding-first-map-large.png.svg");
     }
 }
 

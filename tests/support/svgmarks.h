@@ -4,6 +4,8 @@
 // stand apart. Both read the SVG a render writes, as an export does.
 #pragma once
 
+#include <QFile>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -12,6 +14,8 @@
 
 #include "graph/graphrender.h"
 #include "graph/textmeasure.h"
+#include "platform/numformat.h"
+#include "support/drawntexts.h"
 
 // The SVG of one render of the context, as an export writes it.
 inline std::string rendersvg(grcontext &g) {
@@ -140,4 +144,63 @@ inline std::string ticklabeloverlapfault(grcontext &g) {
                 return "the tick labels \"" + labels[i - 1].text + "\" and \"" + labels[i].text + "\" run together";
     }
     return "";
+}
+
+// The rectangle of the clip path "cliprect" an SVG declares (left, top,
+// right, bottom); false when it declares none.
+inline bool svgcliprect(const std::string &svg, double &l, double &t, double &r, double &b) {
+    const std::size_t at = svg.find("<clipPath id=\"cliprect\">");
+    if (at == std::string::npos)
+        return false;
+    const std::string e = svg.substr(svg.find("<rect ", at), svg.find("/>", at) - svg.find("<rect ", at));
+    double x = 0, y = 0, w = 0, h = 0;
+    if (!trystrtofloat(svgattribute(e, "x"), x) || !trystrtofloat(svgattribute(e, "y"), y) ||
+        !trystrtofloat(svgattribute(e, "width"), w) || !trystrtofloat(svgattribute(e, "height"), h))
+        return false;
+    l = x;
+    t = y;
+    r = x + w;
+    b = y + h;
+    return true;
+}
+
+// For a plot without a frame, whose marks and names may reach past the
+// frame's place: "" when every mark of the plot area and every text the SVG
+// writes lies inside its clip rectangle and the picture, so that a reader of
+// the file sees each whole, as the screen shows it; otherwise the first that
+// does not. (With a frame the axes' texts stand outside the clip rectangle
+// by design: svgmarkframefault checks such a plot.)
+inline std::string svgclipfault(grcontext &g) {
+    const std::string svg = rendersvg(g);
+    double l = 0, t = 0, r = 0, b = 0;
+    if (!svgcliprect(svg, l, t, r, b))
+        return "no clip rectangle";
+    const double W = graphwidth(g), H = graphheight(g);
+    l = std::max(l, 0.0);
+    t = std::max(t, 0.0);
+    r = std::min(r, W);
+    b = std::min(b, H);
+    const std::string where = " outside the clip rectangle " + floattostr(l) + ", " + floattostr(t) + " - " +
+                              floattostr(r) + ", " + floattostr(b);
+    for (auto [x, y] : svgmarkpoints(svg))
+        if (x < l || x > r || y < t || y > b)
+            return "a mark reaches (" + floattostr(x) + ", " + floattostr(y) + ")" + where;
+    for (const Tsvgtextbox &box : svgtextboxes(g))
+        if (box.l < l - 0.5 || box.r > r + 0.5 || box.t < t - 0.5 || box.b > b + 0.5)
+            return "\"" + box.text + "\" spans " + floattostr(box.l) + ", " + floattostr(box.t) + " - " +
+                   floattostr(box.r) + ", " + floattostr(box.b) + where;
+    return "";
+}
+
+// With ZORV_SCREENSHOTS set to a folder, the SVG an export of the graph
+// writes is kept there under `name`, beside the window's screenshot, for a
+// person to look at; without it nothing is written.
+inline void keepsvg(grcontext &g, const char *name) {
+    const QByteArray dir = qgetenv("ZORV_SCREENSHOTS");
+    if (dir.isEmpty())
+        return;
+    const std::string svg = rendersvg(g);
+    QFile f(QString::fromLocal8Bit(dir) + "/" + name);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(svg.data(), static_cast<qint64>(svg.size()));
 }

@@ -28,6 +28,7 @@
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"
+#include "support/svgmarks.h"
 #include "timeseries/spectralUnit.h"
 
 namespace {
@@ -134,6 +135,10 @@ TEST_F(SpectralWindowTest, TheRoadWithTwoColumns) {
     EXPECT_EQ(c.xscalestart, 0);
     EXPECT_LT(c.xscaleend, 0.6 * ref.powers.back().f);
     EXPECT_GT(c.xscaleend, 0.49 * ref.powers.back().f);
+    // The curve ends at the table's last frequency, clear of the frame: cut
+    // by the frame, its last peak ran along it.
+    EXPECT_EQ(svgmarkframefault(*w->plot(0).grc, 2), "");
+    keepsvg(*w->plot(0).grc, "spectral_periodogram.png.svg");
 
     // Copy: the graph on the first tab, the table's text on the second.
     w->TabControl1->setCurrentIndex(0);
