@@ -307,6 +307,18 @@ struct grcontext {
     bool marginticks = false;
     double equalextent[4] = {0, 0, 0, 0}; // x start, x end, y start, y end
     double equalshown[4] = {0, 0, 0, 0};
+    // Room for symbols is a number of pixels past the data, so its width in
+    // data units depends on the bitmap's size: setscale makes it again at a
+    // new size from the viewport before the room (roombase), the data's
+    // extent (roomdata) and the pixels (roompixels), as long as the viewport
+    // is still the one it made (roomshown) at roomsize, each axis on its
+    // own; an axis's range set otherwise ends it for that axis.
+    bool roomheld[2] = {false, false}; // x, y
+    double roompixels = 0;
+    double roombase[4] = {0, 0, 0, 0};
+    double roomdata[4] = {0, 0, 0, 0};
+    double roomshown[4] = {0, 0, 0, 0};
+    double roomsize[2] = {0, 0};
     std::optional<std::vector<std::string>> xlabelstringlist;
     std::optional<std::vector<std::string>> ylabelstringlist;
     std::optional<std::vector<std::string>> legendstringlist;

@@ -46,6 +46,11 @@ void equalview(grcontext &grc, double w, double h) {
 
 } // namespace
 
+namespace {
+void leaveroom(double &start, double &end, double lo, double hi, double pixels, double room);
+void remakeroom(grcontext &grc, double w, double h);
+} // namespace
+
 void setscale(grcontext &grc) {
     const double bw = graphwidth(grc);
     const double bh = graphheight(grc);
@@ -59,6 +64,8 @@ void setscale(grcontext &grc) {
     grc.height = h;
     if (grc.equalscales)
         equalview(grc, w, h);
+    else
+        remakeroom(grc, w, h);
     if (grc.xscaleend != grc.xscalestart)
         grc.scalex = w / (grc.xscaleend - grc.xscalestart);
     if (grc.yscaleend != grc.yscalestart)
@@ -275,6 +282,28 @@ void leaveroom(double &start, double &end, double lo, double hi, double pixels, 
     }
 }
 
+void remakeroom(grcontext &grc, double w, double h) {
+    double *view[4] = {&grc.xscalestart, &grc.xscaleend, &grc.yscalestart, &grc.yscaleend};
+    const double size[2] = {w, h};
+    for (int a = 0; a < 2; ++a) {
+        if (!grc.roomheld[a])
+            continue;
+        if (*view[2 * a] != grc.roomshown[2 * a] || *view[2 * a + 1] != grc.roomshown[2 * a + 1]) {
+            grc.roomheld[a] = false; // a range set since
+            continue;
+        }
+        if (size[a] == grc.roomsize[a])
+            continue;
+        *view[2 * a] = grc.roombase[2 * a];
+        *view[2 * a + 1] = grc.roombase[2 * a + 1];
+        leaveroom(*view[2 * a], *view[2 * a + 1], grc.roomdata[2 * a], grc.roomdata[2 * a + 1], size[a],
+                  grc.roompixels);
+        grc.roomshown[2 * a] = *view[2 * a];
+        grc.roomshown[2 * a + 1] = *view[2 * a + 1];
+        grc.roomsize[a] = size[a];
+    }
+}
+
 } // namespace
 
 void autoscale(grcontext &grc, bool roundx, bool roundy) {
@@ -307,6 +336,7 @@ void autoscaletoobjects(grcontext &grc, bool roundx, bool roundy) {
     grc.yscalestart = e.ymin;
     grc.yscaleend = e.ymax;
     grc.equalheld = false; // a new extent
+    grc.roomheld[0] = grc.roomheld[1] = false;
     setscale(grc);
 }
 
@@ -338,7 +368,22 @@ void fittoticks(double &lo, double &hi, int n) {
 void leaveroomforsymbols(grcontext &grc, double pixels) {
     if (grc.grobjects.empty())
         return;
+    // Room asked again for the same viewport (a graph scaled with room and
+    // then given room once more) is made from the viewport before the first,
+    // so that it is the same at every size.
+    double *view[4] = {&grc.xscalestart, &grc.xscaleend, &grc.yscalestart, &grc.yscaleend};
+    bool again = false;
+    for (int a = 0; a < 2; ++a)
+        if (grc.roomheld[a] && *view[2 * a] == grc.roomshown[2 * a] && *view[2 * a + 1] == grc.roomshown[2 * a + 1]) {
+            *view[2 * a] = grc.roombase[2 * a];
+            *view[2 * a + 1] = grc.roombase[2 * a + 1];
+            again = true;
+        }
+    if (again)
+        pixels = std::max(pixels, grc.roompixels);
+    grc.roomheld[0] = grc.roomheld[1] = false;
     setscale(grc);
+    const double base[4] = {grc.xscalestart, grc.xscaleend, grc.yscalestart, grc.yscaleend};
     Textent e = objectextent(grc);
     auto logged = [](double &lo, double &hi, double plo, double phi) {
         lo = plo > 0 && std::isfinite(plo) ? std::log10(plo) : lo;
@@ -352,6 +397,18 @@ void leaveroomforsymbols(grcontext &grc, double pixels) {
     leaveroom(grc.yscalestart, grc.yscaleend, e.ymin, e.ymax, grc.height, pixels);
     grc.equalheld = false;
     setscale(grc);
+    if (grc.equalscales)
+        return;
+    grc.roomheld[0] = grc.roomheld[1] = true;
+    grc.roompixels = pixels;
+    const double data[4] = {e.xmin, e.xmax, e.ymin, e.ymax};
+    for (int i = 0; i < 4; ++i) {
+        grc.roombase[i] = base[i];
+        grc.roomdata[i] = data[i];
+        grc.roomshown[i] = *view[i];
+    }
+    grc.roomsize[0] = grc.width;
+    grc.roomsize[1] = grc.height;
 }
 
 namespace {

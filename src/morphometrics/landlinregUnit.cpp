@@ -87,8 +87,10 @@ void TlandlinregForm::columnsplot2() {
         // range, as the score box starts there), kept while the score moves
         // so that the deformation shows against a fixed frame.
         if (first) {
-            g.equalscales = false; // the grid's rectangle on rounded values
-            autoscale(g, true, true);
+            // The grid's rectangle on rounded values of the data alone (room
+            // for symbols is in pixels, which would move it with the size).
+            g.equalscales = false;
+            autoscaletoobjects(g, true, true);
             xstart = g.xscalestart;
             ystart = g.yscalestart;
             xend = g.xscaleend;

@@ -60,8 +60,11 @@ void drawdeformation(Tplotpage &plot, const TarrayE &x0, const TarrayE &y0, cons
     // with its links), kept while the score and component move, so the
     // deformation shows against a fixed frame.
     if (first) {
-        g.equalscales = false; // the extent on rounded values, not the picture's view
-        autoscale(g, true, true);
+        // The extent on rounded values, not the picture's view, and from the
+        // data alone: room for symbols is in pixels, and a size that differs
+        // from run to run would move the grid.
+        g.equalscales = false;
+        autoscaletoobjects(g, true, true);
         extent = {g.xscalestart, g.xscaleend, g.yscalestart, g.yscaleend};
     }
     // The spline is fitted on the mean shape, so a grid that cannot be drawn

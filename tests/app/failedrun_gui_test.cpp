@@ -391,7 +391,7 @@ TEST_P(FailedRunTest, ShowsTheEarlierRunOrNothingAndRunsAgain) {
     EXPECT_GT(failures - survived, 5);
     // The run that completed shows the later results, and another does too.
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
-    EXPECT_TRUE(sameshown(shownin(*w), later));
+    EXPECT_TRUE(sameshown(shownin(*w), later)) << difference(shownin(*w), later);
     run(*w, f, true);
     EXPECT_TRUE(sameshown(shownin(*w), later));
 }

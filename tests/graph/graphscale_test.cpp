@@ -117,6 +117,44 @@ TEST(Autoscale, SymbolsOnTheRoundedEndsGetRoom) {
     }
 }
 
+// The room is pixels, so a graph drawn at one size and shown at another
+// (a page laid out after its first drawing, a window resized) has the
+// viewport of a graph drawn at the size it is shown at; room asked twice
+// for the same viewport is the room once; an axis whose range is set by
+// hand since is left alone by a resize, the other still follows (a scree
+// plot sets its x range after the autoscale).
+TEST(Autoscale, RoomForSymbolsFollowsTheSizeShown) {
+    const auto drawn = [](Tgraphfixture &f) {
+        const double values[] = {0.2, 0.35, 0.5};
+        for (int i = 0; i < 3; ++i)
+            adddot(*f.grc, i + 1, values[i], 4, claBlack);
+        autoscale(*f.grc, false, true);
+    };
+    const auto viewport = [](const grcontext &g) {
+        return std::vector<double>{g.xscalestart, g.xscaleend, g.yscalestart, g.yscaleend};
+    };
+    Tgraphfixture small(300, 200), large(800, 600), resized(300, 200);
+    drawn(small);
+    drawn(large);
+    drawn(resized);
+    leaveroomforsymbols(*resized.grc); // as the score plots ask once more
+    EXPECT_EQ(viewport(*resized.grc), viewport(*small.grc));
+    resized.bitmap = QImage(800, 600, QImage::Format_ARGB32_Premultiplied);
+    setscale(*resized.grc);
+    EXPECT_EQ(viewport(*resized.grc), viewport(*large.grc));
+    resized.bitmap = QImage(300, 200, QImage::Format_ARGB32_Premultiplied);
+    setscale(*resized.grc);
+    EXPECT_EQ(viewport(*resized.grc), viewport(*small.grc));
+
+    resized.grc->xscalestart = -1;
+    setscale(*resized.grc);
+    resized.bitmap = QImage(800, 600, QImage::Format_ARGB32_Premultiplied);
+    setscale(*resized.grc);
+    EXPECT_EQ(resized.grc->xscalestart, -1);
+    EXPECT_EQ(resized.grc->yscalestart, large.grc->yscalestart);
+    EXPECT_EQ(resized.grc->yscaleend, large.grc->yscaleend);
+}
+
 // Equal scales keep their own margin (a twentieth of the plot area each
 // side): autoscale does not widen them again, so a shape keeps its size.
 TEST(Autoscale, EqualScalesAreNotWidenedForSymbols) {
