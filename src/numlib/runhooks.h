@@ -13,8 +13,10 @@
 // starts the same analysis again or touches the arrays in use.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 
 struct Trunhooks {
     // Called with the progress in per cent (0..100; -1 when the end cannot be
@@ -40,4 +42,63 @@ struct Trunhooks {
     void drawuniforms(double *out, int32_t count) const;
     // The monotonic clock in seconds, from the given source or the steady clock.
     double seconds() const;
+};
+
+// Asking the hooks by time, not by a count of iterations. A loop calls
+// goon() at every iteration (and inside an iteration that may itself take
+// long); the hooks' progress is called only when `interval` seconds have
+// passed since it was last called. A loop of ten million cheap iterations
+// and one of a hundred costly ones then both hear Stop within a fraction of
+// a second, and neither pays for more than some twenty calls a second: a
+// count per block (every thousandth permutation) is minutes apart where one
+// permutation of 10^4 objects takes a tenth of a second.
+//
+// The clock itself is read only every stride-th call: the stride doubles
+// while calls come far faster than the clock needs to be read, and falls
+// back when they slow down, so in a tight loop a call costs a decrement and
+// in a slow one a clock read, which is nothing beside the iteration. The
+// stride stays small (at most 1024) so that a loop whose iterations grow
+// costly all at once still reads the clock soon.
+//
+// The first call asks the hooks at once (a stop given before the loop
+// starts is heard before any work). Once the hooks say stop, every later
+// call says so too, and stopped() tells the loop's other threads, which
+// must not call the hooks themselves: they check stopped() and leave.
+// goon is for the thread that runs the loop; stopped() for any thread.
+class Tpacer {
+  public:
+    explicit Tpacer(const Trunhooks &hooks, double interval = 0.05) : hooks_(hooks), interval_(interval) {}
+    Tpacer(const Tpacer &) = delete;
+    Tpacer &operator=(const Tpacer &) = delete;
+
+    // False once the run is to stop. percent is the per cent to report, or
+    // a callable returning it, called only when the hooks are asked.
+    template <class P> bool goon(P &&percent) {
+        if (stop_.load(std::memory_order_relaxed))
+            return false;
+        if (--countdown_ > 0 || !due())
+            return true;
+        if constexpr (std::is_invocable_v<P>)
+            return ask(static_cast<int>(percent()));
+        else
+            return ask(static_cast<int>(percent));
+    }
+    // Asks the hooks now, whatever the time; false when the run is to stop.
+    bool ask(int percent);
+    // True once the hooks have said stop (or stop() was called): from any thread.
+    bool stopped() const { return stop_.load(std::memory_order_relaxed); }
+    void stop() { stop_.store(true, std::memory_order_relaxed); }
+
+  private:
+    // Reads the clock and sets the next stride; true when the hooks are due.
+    bool due();
+
+    const Trunhooks &hooks_;
+    double interval_;
+    int32_t countdown_ = 1;
+    int32_t stride_ = 1;
+    bool started_ = false;
+    double lastread_ = 0;
+    double lastasked_ = 0;
+    std::atomic<bool> stop_{false};
 };
