@@ -146,7 +146,12 @@ TEST(Permutationtest, AStatisticShortOfTheObservedByRoundingCounts) {
     }
 }
 
-TEST(Permutationtest, TheProgressHookIsAskedPerBlockAndCanStop) {
+// The hook is asked by time, not once per block of shuffles: a clock that
+// stands still has it asked once, at the start, however many shuffles; one
+// that moves a second at every reading has it asked between shuffles, so
+// that a stop at the third question ends the run inside the first pass,
+// with no statistic of that pass counted.
+TEST(Permutationtest, TheProgressHookIsAskedByTimeAndCanStop) {
     for (int threads : {1, 4}) {
         SCOPED_TRACE(threads);
         Tstubsource src{{0.3, 0.8}};
@@ -154,18 +159,31 @@ TEST(Permutationtest, TheProgressHookIsAskedPerBlockAndCanStop) {
         std::vector<int> reported;
         hooks.progress = [&](int percent) {
             reported.push_back(percent);
-            return reported.size() < 3;
+            return true;
         };
+        hooks.clock = [] { return 0.0; };
         TarrayI labels = labelsof({1, 2, 3});
         Tpermutationplan plan = fisheryatesplan(3, 5000);
         plan.threads = threads;
         plan.statistic = [](const TarrayI &) { return 0.0; };
+        const Tpermutationcount whole = permutationtest(labels, 0.0, plan, hooks);
+        EXPECT_FALSE(whole.stopped);
+        EXPECT_EQ(whole.done, 5000);
+        EXPECT_EQ(reported, std::vector<int>{0});
+
+        reported.clear();
+        src.next = 0;
+        hooks.clock = [now = 0.0]() mutable { return now += 1.0; };
+        hooks.progress = [&](int percent) {
+            reported.push_back(percent);
+            return reported.size() < 3;
+        };
         const Tpermutationcount c = permutationtest(labels, 0.0, plan, hooks);
         EXPECT_TRUE(c.stopped);
-        EXPECT_EQ(c.done, 2000);
-        EXPECT_EQ(c.count, 2000);
-        EXPECT_EQ(reported, (std::vector<int>{0, 20, 40}));
-        EXPECT_EQ(src.next, 2000u * 2u);
+        EXPECT_EQ(c.done, 0);
+        EXPECT_EQ(c.count, 0);
+        EXPECT_EQ(reported, (std::vector<int>{0, 0, 0}));
+        EXPECT_EQ(src.next, 1000u * 2u); // the first pass's deviates only
     }
 }
 
