@@ -21,29 +21,17 @@ double Trunhooks::seconds() const {
 
 bool Tpacer::due() {
     const double now = hooks_.seconds();
-    if (!started_) {
-        started_ = true;
-        lastread_ = now;
-        countdown_ = stride_;
-        return true;
-    }
-    // Aim at a clock read every twentieth to fifth of the interval.
-    const double since = now - lastread_;
-    lastread_ = now;
-    if (since < interval_ / 20 && stride_ < 1024)
-        stride_ *= 2;
-    else if (since > interval_ / 5 && stride_ > 1)
-        stride_ = stride_ / 4 > 1 ? stride_ / 4 : 1;
-    countdown_ = stride_;
-    return now - lastasked_ >= interval_;
+    if (started_ && now - lastasked_ < interval_)
+        return false;
+    started_ = true;
+    lastasked_ = now;
+    return true;
 }
 
 bool Tpacer::ask(int percent) {
-    lastasked_ = started_ ? lastread_ : hooks_.seconds();
     if (!started_) {
         started_ = true;
-        lastread_ = lastasked_;
-        countdown_ = stride_;
+        lastasked_ = hooks_.seconds();
     }
     if (stop_.load(std::memory_order_relaxed) || !hooks_.goon(percent)) {
         stop();

@@ -53,12 +53,12 @@ struct Trunhooks {
 // count per block (every thousandth permutation) is minutes apart where one
 // permutation of 10^4 objects takes a tenth of a second.
 //
-// The clock itself is read only every stride-th call: the stride doubles
-// while calls come far faster than the clock needs to be read, and falls
-// back when they slow down, so in a tight loop a call costs a decrement and
-// in a slow one a clock read, which is nothing beside the iteration. The
-// stride stays small (at most 1024) so that a loop whose iterations grow
-// costly all at once still reads the clock soon.
+// A call reads the hooks' clock (the steady clock: some 20 ns), which is
+// nothing beside an iteration worth asking about (a shuffle, a replicate, a
+// statistic). It is read at every call, not every so many: a loop whose
+// steps change cost part way (cheap shuffles, then a statistic of 10^4
+// objects each) would otherwise go on counting at the cheap rate through
+// the costly steps, seconds or minutes without a question.
 //
 // The first call asks the hooks at once (a stop given before the loop
 // starts is heard before any work). Once the hooks say stop, every later
@@ -76,7 +76,7 @@ class Tpacer {
     template <class P> bool goon(P &&percent) {
         if (stop_.load(std::memory_order_relaxed))
             return false;
-        if (--countdown_ > 0 || !due())
+        if (!due())
             return true;
         if constexpr (std::is_invocable_v<P>)
             return ask(static_cast<int>(percent()));
@@ -90,15 +90,12 @@ class Tpacer {
     void stop() { stop_.store(true, std::memory_order_relaxed); }
 
   private:
-    // Reads the clock and sets the next stride; true when the hooks are due.
+    // Reads the clock; true when the hooks are due.
     bool due();
 
     const Trunhooks &hooks_;
     double interval_;
-    int32_t countdown_ = 1;
-    int32_t stride_ = 1;
     bool started_ = false;
-    double lastread_ = 0;
     double lastasked_ = 0;
     std::atomic<bool> stop_{false};
 };

@@ -1,7 +1,8 @@
 // Asking the run hooks by time (Tpacer): the first question at once, then
 // one whenever the interval has passed on the hooks' clock, however many
-// or few times the loop asks; a stop kept for good and seen by other
-// threads; the per cent computed only when the hooks are asked.
+// or few times the loop asks and however the cost of its steps changes; a
+// stop kept for good and seen by other threads; the per cent computed only
+// when the hooks are asked.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,14 +47,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Slow iterations (a second each): the hooks at every question.
         Tcase{"SlowIterations", 50, 1.0, 50},
         // A reading every 0.02 s: the interval of 0.05 s passes at every
-        // third reading; the stride stays 1 as readings are not too close.
+        // third reading.
         Tcase{"EveryThirdReading", 301, 0.02, 101}),
     [](const testing::TestParamInfo<Tcase> &i) { return std::string(i.param.name); });
 
-TEST(Pacer, CheapIterationsReadTheClockRarelyYetAskInTime) {
-    // A loop of 10^7 questions, each costing a microsecond of a simulated
-    // clock that moves only when read: 10 simulated seconds.
-    long readings = 0;
+// A loop whose steps turn costly part way (a million cheap shuffles, then
+// statistics of a second each) is asked at every costly step: the pace is
+// the clock's, not a count learnt from the cheap steps.
+TEST(Pacer, StepsThatTurnCostlyAreAskedInTime) {
     double now = 0;
     int asked = 0;
     Trunhooks hooks;
@@ -61,20 +62,21 @@ TEST(Pacer, CheapIterationsReadTheClockRarelyYetAskInTime) {
         ++asked;
         return true;
     };
-    hooks.clock = [&] {
-        ++readings;
-        return now;
-    };
+    hooks.clock = [&] { return now; };
     Tpacer pacer(hooks, 0.05);
-    for (int k = 0; k < 10'000'000; ++k) {
-        now += 1e-6;
+    for (int k = 0; k < 1'000'000; ++k) {
+        now += 1e-7;
         ASSERT_TRUE(pacer.goon(0));
     }
-    // At most 1024 questions between readings (1 ms here), so the hooks
-    // hear it about every 0.05 s: 200 times in 10 s, give or take a reading.
-    EXPECT_GE(asked, 190);
-    EXPECT_LE(asked, 201);
-    EXPECT_LT(readings, 10'000'000 / 500);
+    // 0.1 s of cheap steps: asked at the start, at 0.05 s and at 0.1 s.
+    EXPECT_GE(asked, 2);
+    EXPECT_LE(asked, 3);
+    asked = 0;
+    for (int k = 0; k < 10; ++k) {
+        now += 1.0;
+        ASSERT_TRUE(pacer.goon(0));
+    }
+    EXPECT_EQ(asked, 10);
 }
 
 TEST(Pacer, AStopIsKeptAndSeenByOtherThreads) {
