@@ -123,11 +123,16 @@ Tpermutationcount permutationtest(TarrayI &labels, const std::vector<double> &ob
         Tpass &t = passes[next];
         t.count = 0;
         const int32_t count = std::min(pass, P - drawn);
-        u.resize(static_cast<std::size_t>(count) * static_cast<std::size_t>(plan.draws));
-        if (!u.empty())
-            hooks.drawuniforms(u.data(), static_cast<int32_t>(u.size()));
+        // The deviates come in runs of about a million (a pass of long
+        // labels takes millions), so that the pacer is asked between runs.
+        const int32_t run = std::clamp(static_cast<int32_t>((1 << 20) / std::max(plan.draws, 1)), 1, count);
         for (int32_t b = 0; b < count && pacer.goon(percent); ++b) {
-            Tdeviates d(u.data() + static_cast<std::size_t>(b) * static_cast<std::size_t>(plan.draws));
+            if (b % run == 0) {
+                u.resize(static_cast<std::size_t>(std::min(run, count - b)) * static_cast<std::size_t>(plan.draws));
+                if (!u.empty())
+                    hooks.drawuniforms(u.data(), static_cast<int32_t>(u.size()));
+            }
+            Tdeviates d(u.data() + static_cast<std::size_t>(b % run) * static_cast<std::size_t>(plan.draws));
             plan.shuffle(labels, d);
             t.copies[static_cast<std::size_t>(b)] = labels;
             ++t.count;

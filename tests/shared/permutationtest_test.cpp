@@ -4,6 +4,7 @@
 // stop from the progress hook.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -185,6 +186,32 @@ TEST(Permutationtest, TheProgressHookIsAskedByTimeAndCanStop) {
         EXPECT_EQ(reported, (std::vector<int>{0, 0, 0}));
         EXPECT_EQ(src.next, 1000u * 2u); // the first pass's deviates only
     }
+}
+
+// A stop is heard within one statistic, not at the end of the pass under
+// way: statistics of 20 ms each (as of 10^4 objects) on two threads make a
+// pass of 1000 shuffles last ten seconds; told to stop after 0.2 s, the run
+// ends well within a second, with nothing of the cut pass counted.
+TEST(Permutationtest, AStopIsHeardWithinOneStatistic) {
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
+    const auto elapsed = [&] { return std::chrono::duration<double>(clock::now() - start).count(); };
+    Trunhooks hooks;
+    hooks.progress = [&](int) { return elapsed() < 0.2; };
+    TarrayI labels = labelsof({1, 2, 3, 4});
+    Tpermutationplan plan = fisheryatesplan(4, 9999);
+    plan.threads = 2;
+    plan.statistic = [](const TarrayI &) {
+        // Stands for a statistic that costs 20 ms of computation.
+        const auto until = clock::now() + std::chrono::milliseconds(20);
+        while (clock::now() < until) {
+        }
+        return 0.0;
+    };
+    const Tpermutationcount c = permutationtest(labels, 0.0, plan, hooks);
+    EXPECT_TRUE(c.stopped);
+    EXPECT_EQ(c.done, 0);
+    EXPECT_LT(elapsed(), 1.0);
 }
 
 } // namespace
