@@ -135,8 +135,8 @@ struct Tnlbootstrap {
 // 1999 replicates, each from attempts that draw N rows (hooks.draw(N) + 1)
 // until the start values can be formed; the refits of accepted replicates
 // then run on the thread pool, each independent, so the result is that of
-// the serial order. hooks.goon is called with (i - 1)*100/1999 at every
-// 200th replicate; false stops the run (ok = false). threads: for the
+// the serial order. hooks.goon is asked by time (Tpacer) with
+// (i - 1)*100/1999 before a replicate; false stops the run (ok = false). threads: for the
 // refits, 0 for as many as the work and the idle cores allow.
 Tnlbootstrap nonlinbootstrap(int model, const Tnldata &data, bool zero, const Tnlparams &fitted,
                              const Trunhooks &hooks, int threads = 0);

@@ -1,7 +1,6 @@
 #include "fitting/nonlinearUnit.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -165,20 +164,16 @@ void TnonlinearForm::fitnow() {
 
 void TnonlinearForm::bootstrap() {
     Tbusy computing(*this);
-    Trunhooks hooks;
-    hooks.progress = [this](int percent) {
-        AniIndicator1->setValue(percent);
-        QCoreApplication::processEvents();
-        return true;
-    };
-    boot = nonlinbootstrap(model, data, zero, p, hooks);
+    boot = nonlinbootstrap(model, data, zero, p, loophooks());
     computing.end();
     QLabel *const labels[4] = {aconfLabel, bconfLabel, cconfLabel, dconfLabel};
     if (!boot.ok) {
-        // No intervals and no band from replicates that were never made.
+        // No intervals and no band from replicates that were never made;
+        // a bootstrap the user stopped did not fail.
         for (QLabel *l : labels)
             l->hide();
-        dialogs().error("Bootstrapping failed");
+        if (!loopstopped())
+            dialogs().error("Bootstrapping failed");
         return;
     }
     bool sb = false, sc = false, sd = false;

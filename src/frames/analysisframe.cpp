@@ -369,6 +369,7 @@ void Tanalysisframe::runwhole(const std::function<void()> &run) {
 
 Trunhooks Tanalysisframe::loophooks(QProgressBar *bar) {
     QPointer<QProgressBar> shown = bar ? bar : AniIndicator1;
+    loopstopped_ = false;
     taskstopButton->setEnabled(true);
     taskstopButton->show();
     Trunhooks hooks;

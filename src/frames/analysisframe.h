@@ -177,6 +177,9 @@ class Tanalysisframe : public Tform {
     // whose loop was stopped shows nothing of itself: the frame puts back
     // what was on show before it, as after a failed run.
     Trunhooks loophooks(QProgressBar *bar = nullptr);
+    // The loop of loophooks has been told to stop: what it leaves undone is
+    // no failure to report.
+    bool loopstopped() const { return loopstopped_; }
 
     // The window's own checks of a new selection, which the frame has put in
     // columns or arr; on a refusal the window shows its message and returns
