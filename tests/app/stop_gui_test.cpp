@@ -41,15 +41,16 @@ struct Tlongrun {
     const char *field;  // the window's field set before its button, or nullptr
     const char *value;
     const char *button; // clicked after the menu command, or nullptr (the command runs it)
+    bool task;          // the run is the window's task (else a loop on this thread)
 };
 
 const Tlongrun longruns[] = {
     // 9999 permutations of 2 x 3000 objects: a block of 1000 takes seconds
     // of every core.
-    {"Mantel", "MenuItemMantel", 6000, 2, 2, true, "NEdit", "9999", "recomputeButton"},
-    {"ANOSIM", "MenuItemOneANOSIM", 1000, 2, 2, false, nullptr, nullptr, nullptr},
-    {"PERMANOVA", "MenuItemOnePermanova", 1000, 2, 2, false, nullptr, nullptr, nullptr},
-    {"PCAbootstrap", "MenuItemPCA", 500, 20, 0, false, "bootEdit", "20000", "recomputeButton"},
+    {"Mantel", "MenuItemMantel", 6000, 2, 2, true, "NEdit", "9999", "recomputeButton", true},
+    {"ANOSIM", "MenuItemOneANOSIM", 2000, 2, 2, false, nullptr, nullptr, nullptr, false},
+    {"PERMANOVA", "MenuItemOnePermanova", 1000, 2, 2, false, nullptr, nullptr, nullptr, false},
+    {"PCAbootstrap", "MenuItemPCA", 500, 20, 0, false, "bootEdit", "20000", "recomputeButton", false},
 };
 
 struct Tstopcase {
@@ -153,11 +154,12 @@ TEST_P(StopTest, EndsTheRunWithinASecond) {
     }
 
     // The run has been under way a while when the user acts (from the
-    // event loop: a loop on this thread serves it from its hooks).
+    // event loop: a loop on this thread serves it from its hooks; a task's
+    // run begins when the click that starts it returns).
     QElapsedTimer clock;
     qint64 actedat = -1;
     bool wascomputing = false;
-    QTimer::singleShot(300, form.get(), [&] {
+    const auto user = [&] {
         w = computingwindow();
         wascomputing = w != nullptr;
         if (!w)
@@ -175,12 +177,16 @@ TEST_P(StopTest, EndsTheRunWithinASecond) {
             form->close();
             break;
         }
-    });
+    };
     clock.start();
+    if (!r.task)
+        QTimer::singleShot(300, form.get(), user);
     if (r.button)
         w->findChild<QPushButton *>(QString::fromLatin1(r.button))->click();
     else
         menu->trigger();
+    if (r.task)
+        QTimer::singleShot(300, form.get(), user);
     // Served until the run has ended (a closed window: until it is freed).
     const auto ended = [&] { return act == Tact::close ? w.isNull() : !w || !w->processing; };
     QElapsedTimer guard;

@@ -318,7 +318,9 @@ TEST(ClusterBootstrap, IdenticalColumnsGiveOneHundredAtEveryNode) {
         }
 }
 
-TEST(ClusterBootstrap, OneReplicateGivesNoughtOrAllAndProgressShows39And79) {
+// Progress asked by time: with a clock that moves at every reading, before
+// every replicate.
+TEST(ClusterBootstrap, OneReplicateGivesNoughtOrAllAndProgressIsAskedByTime) {
     Tmyarray a = clusterselection(kx);
     Tclusteroptions o;
     o.bootn = 1;
