@@ -25,6 +25,7 @@
 #include "sheet/sheetedit.h"
 #include "app/sheetgrid.h"
 #include "app/windowregistry.h"
+#include "frames/analysisframe.h"
 #include "graph/graphUnit.h"
 #include "graph/graphprefUnit.h"
 #include "numlib/random.h"
@@ -329,6 +330,7 @@ void TmainForm::closeEvent(QCloseEvent *e) {
         }
         script->stopandwait();
         e->accept();
+        Tanalysisframe::stopall();
         emit closed();
         return;
     }
@@ -346,6 +348,8 @@ void TmainForm::closeEvent(QCloseEvent *e) {
         return;
     }
     e->accept();
+    // No analysis window's computation outlives the program.
+    Tanalysisframe::stopall();
     emit closed();
 }
 

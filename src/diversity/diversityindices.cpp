@@ -15,9 +15,6 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 // many individuals; larger samples compute those values as they come.
 constexpr int64_t maxtable = 1 << 20;
 
-// Whether a stop is asked for: every 2^16 replicates.
-constexpr int64_t checkevery = 1 << 16;
-
 } // namespace
 
 // log1p keeps ln(1 + N/alpha) exact to rounding where alpha is far above N.
@@ -135,8 +132,9 @@ bool bootstrapone(const TarrayE &n, const Tdivcolumn &obs, int64_t B, bool unbia
     const double pairdenominator = N * (N - 1);
 
     std::vector<int64_t> x(static_cast<std::size_t>(S + 1));
+    Tpacer pacer(hooks);
     for (int64_t r = 1; r <= B; ++r) {
-        if (r % checkevery == 0 && !hooks.goon(percent))
+        if (!pacer.goon(percent))
             return false;
         int64_t a = 0;
         for (int j = 1; j < S; ++j) {

@@ -165,8 +165,9 @@ Tdivperm divpermtest(const TarrayDD &arr, int rows, bool unbiased, const Trunhoo
         count[k] += asextreme(std::fabs(d), std::fabs(observed[k]));
     };
     const double Nc[2] = {static_cast<double>(colt[1]), static_cast<double>(colt[2])};
+    Tpacer pacer(hooks);
     for (int k = 1; k <= divpermrounds; ++k) {
-        if (k % 1000 == 0 && !hooks.goon(100 * (k - 1) / divpermrounds)) {
+        if (!pacer.goon([k] { return 100 * (k - 1) / divpermrounds; })) {
             r.stopped = true;
             return r;
         }
@@ -348,8 +349,12 @@ Tdivprofileboot divprofileboot(const TarrayDD &arr, int m, int n, const Trunhook
         d(divorders + 1);
     // values[l] holds order l's replicates.
     std::vector<std::vector<double>> values(divorders + 1, std::vector<double>(reps + 1));
+    // Asked by time: between samples, replicates and, in a sample of
+    // millions of individuals, within a replicate.
+    Tpacer pacer(hooks);
     for (int j = 1; j <= n; ++j) {
-        if (!hooks.goon(100 * (j - 1) / n)) {
+        const auto percent = [j, n] { return 100 * (j - 1) / n; };
+        if (!pacer.goon(percent)) {
             r.stopped = true;
             return r;
         }
@@ -368,9 +373,7 @@ Tdivprofileboot divprofileboot(const TarrayDD &arr, int m, int n, const Trunhook
         for (int b = 1; b <= reps; ++b) {
             std::fill(counts.begin(), counts.end(), 0.0);
             for (int32_t t = 0; t < k; ++t) {
-                // A sample of millions of individuals takes a while per
-                // replicate: a stop is looked for within one, too.
-                if ((t & 0xFFFFF) == 0xFFFFF && !hooks.goon(100 * (j - 1) / n)) {
+                if (!pacer.goon(percent)) {
                     r.stopped = true;
                     return r;
                 }
@@ -388,7 +391,7 @@ Tdivprofileboot divprofileboot(const TarrayDD &arr, int m, int n, const Trunhook
             divprofile(counts.data(), m, T, d.data());
             for (int l = 1; l <= divorders; ++l)
                 values[static_cast<std::size_t>(l)][static_cast<std::size_t>(b)] = d[static_cast<std::size_t>(l)];
-            if (b % 100 == 0 && !hooks.goon(100 * (j - 1) / n)) {
+            if (!pacer.goon(percent)) {
                 r.stopped = true;
                 return r;
             }

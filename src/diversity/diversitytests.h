@@ -61,8 +61,8 @@ struct Tdivperm {
 // (one generator stream, in order) give each index's permuted difference of
 // sample 1 minus sample 2, and p = (k + 1)/10000 with k the tables whose
 // |difference| is at least the observed one less 1e-12 of its size (so
-// rounding never drops a tie). hooks.goon is called every 1000 tables with
-// the per cent done.
+// rounding never drops a tie). hooks are asked by time (Tpacer), before a
+// table, with the per cent done.
 Tdivperm divpermtest(const TarrayDD &arr, int rows, bool unbiased, const Trunhooks &hooks,
                      const Tdivtabledraw &draw = {});
 

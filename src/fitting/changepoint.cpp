@@ -265,12 +265,11 @@ Tchangepointresult changepointrun(const TarrayDD &a, int chpmax, int64_t nsims, 
     r.histogram.assign(static_cast<std::size_t>(rows) + 1, 0);
     r.meanmodel = TarrayDD(columns + 1, rows + 1);
     r.history.assign(static_cast<std::size_t>(nsims / changepointthinning) + 11, 0.0);
-    // Asked every 1000 steps, or every million cells of the averaged model
-    // on a long series, so that a stop is heard within a fraction of a
-    // second.
-    const int64_t every = std::clamp<int64_t>((int64_t{1} << 20) / (static_cast<int64_t>(rows) * columns), 1, 1000);
+    // Asked by time, so that a stop is heard within a fraction of a second
+    // whatever a step costs.
+    Tpacer pacer(hooks);
     for (int64_t l = 0; l < nsims; ++l) {
-        if (l % every == 0 && !hooks.goon(static_cast<int>(l * 100 / nsims))) {
+        if (!pacer.goon([l, nsims] { return static_cast<int>(l * 100 / nsims); })) {
             r.stopped = true;
             return r;
         }

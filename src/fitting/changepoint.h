@@ -126,9 +126,8 @@ int64_t changepointbytes(int rows, int columns, int64_t nsims);
 // iteration changepointburnin on (counted from 0) the change points, the
 // segment means and the number of change points are accumulated, and every
 // changepointthinning-th log-likelihood (iterations 0, 10, ..) is kept.
-// Progress (in per cent) is reported every 1000 iterations, or every
-// 2^20 / (rows x columns) when fewer (a long series), a false answer
-// stopping the run. Uniforms come from hooks.uniforms when given, else from
+// Progress (in per cent) is asked by time (Tpacer) before each iteration,
+// a false answer stopping the run. Uniforms come from hooks.uniforms when given, else from
 // the program's run-time generator; normals from `normal` when given, else
 // from the library's gaussrandom.
 Tchangepointresult changepointrun(const TarrayDD &a, int chpmax, int64_t nsims, const Trunhooks &hooks = {},

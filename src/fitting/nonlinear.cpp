@@ -535,8 +535,9 @@ Tnlbootstrap nonlinbootstrap(int model, const Tnldata &plain, bool zero, const T
     TarrayE xstar(N + 1), ystar(N + 1);
     int attempts = 0;
     int made = 0;
+    Tpacer pacer(hooks);
     for (int i = 1; i <= R; ++i) {
-        if (i % 200 == 0 && !hooks.goon((i - 1) * 100 / R)) {
+        if (!pacer.goon([i, R] { return (i - 1) * 100 / R; })) {
             r.attempts = attempts;
             return r;
         }

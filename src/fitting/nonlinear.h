@@ -146,8 +146,9 @@ struct Tnlbootstrap {
 // until the start values can be formed; the refits of accepted replicates
 // then run on the thread pool, each independent, so the result is that of
 // the serial order. The intervals and the band are taken over the replicates
-// whose refit converged (all for models 0 and 1). hooks.goon is called with (i - 1)*100/1999 at every
-// 200th replicate; false stops the run (ok = false). threads: for the
+// whose refit converged (all for models 0 and 1). hooks.goon is asked by time
+// (Tpacer) with (i - 1)*100/1999 before a replicate; false stops the run
+// (ok = false). threads: for the
 // refits, 0 for as many as the work and the idle cores allow.
 Tnlbootstrap nonlinbootstrap(int model, const Tnldata &data, bool zero, const Tnlparams &fitted,
                              const Trunhooks &hooks, int threads = 0);

@@ -1,7 +1,6 @@
 #include "fitting/nonlinearUnit.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -171,25 +170,20 @@ void TnonlinearForm::fitnow() {
 
 void TnonlinearForm::bootstrap() {
     Tbusy computing(*this);
-    Trunhooks hooks;
-    hooks.progress = [this](int percent) {
-        AniIndicator1->setValue(percent);
-        QCoreApplication::processEvents();
-        return true;
-    };
-    boot = nonlinbootstrap(model, data, zero, p, hooks);
+    boot = nonlinbootstrap(model, data, zero, p, loophooks());
     computing.end();
     QLabel *const labels[4] = {aconfLabel, bconfLabel, cconfLabel, dconfLabel};
     if (!boot.ok) {
         // No intervals and no band from replicates that were never made, or
-        // from too many that are no fits.
+        // from too many that are no fits; a bootstrap the user stopped did
+        // not fail.
         for (QLabel *l : labels)
             l->hide();
         if (boot.unconverged > nlmaxunconverged)
             dialogs().error("Bootstrapping failed: " + std::to_string(boot.unconverged) + " of the " +
                             std::to_string(nlreplicates) + " replicate fits did not converge (at most " +
                             std::to_string(nlmaxunconverged) + " may be left out)");
-        else
+        else if (!loopstopped())
             dialogs().error("Bootstrapping failed");
         return;
     }

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -352,12 +353,52 @@ void Tanalysisframe::runwhole(const std::function<void()> &run) {
         return;
     }
     Tshownresults shown(*this);
+    loopstopped_ = false;
     try {
         run();
     } catch (...) {
         shown.putback();
         throw;
     }
+    // A loop the user stopped left its run part made: none of it is shown.
+    if (loopstopped_) {
+        shown.putback();
+        showstopped();
+    }
+}
+
+Trunhooks Tanalysisframe::loophooks(QProgressBar *bar) {
+    QPointer<QProgressBar> shown = bar ? bar : AniIndicator1;
+    loopstopped_ = false;
+    taskstopButton->setEnabled(true);
+    taskstopButton->show();
+    Trunhooks hooks;
+    // The window outlives the loop: closing it while it computes only hides
+    // it (closeEvent), and it is freed when the run leaves the busy state.
+    hooks.progress = [this, shown](int percent) {
+        if (shown && percent >= 0)
+            shown->setValue(percent);
+        QCoreApplication::processEvents();
+        if (closing())
+            loopstopped_ = true;
+        return !loopstopped_;
+    };
+    return hooks;
+}
+
+void Tanalysisframe::showstopped() {
+    for (Treporttext *r : findChildren<Treporttext *>())
+        if (r->text() == "Computing ...")
+            r->settext("Stopped");
+}
+
+void Tanalysisframe::stopall() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = dynamic_cast<Tanalysisframe *>(w); f && f->processing) {
+            f->loopstopped_ = true;
+            if (f->task_)
+                f->task_->stopped = true;
+        }
 }
 
 bool Tanalysisframe::compute() {
@@ -421,7 +462,9 @@ void Tanalysisframe::execute() {
             restore();
             return;
         }
-        if (!done) {
+        // A run stopped part way showed nothing of itself: the earlier
+        // selection stays with the earlier results.
+        if (!done || loopstopped_) {
             restore();
             if (columns || arr)
                 selectiontaken();
@@ -530,6 +573,8 @@ void Tanalysisframe::setbusy(bool busy) {
     // go of it.
     if (!busy && closing())
         deleteLater();
+    if (!busy)
+        taskstopButton->hide();
     try {
         controls(!busy);
     } catch (...) {
@@ -638,6 +683,8 @@ void Tanalysisframe::closeButtonClick() { close(); }
 void Tanalysisframe::taskstopButtonClick() {
     if (task_ && processing)
         task_->stopped = true;
+    if (processing)
+        loopstopped_ = true;
     taskstopButton->setEnabled(false);
 }
 

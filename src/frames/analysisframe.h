@@ -126,6 +126,13 @@ class Tanalysisframe : public Tform {
 
     void closeButtonClick();
     void taskstopButtonClick();
+
+    // The program is ending: every analysis window's task and loop is told
+    // to stop, as Stop does, so that none keeps the process alive (a loop
+    // on the user-interface thread would otherwise go on serving events
+    // after the main window has gone). Their windows are freed with the
+    // main window, each waiting for its task, which has heard the stop.
+    static void stopall();
     void copyButtonClick();
     void printButtonClick();
     void helpButtonClick();
@@ -162,6 +169,17 @@ class Tanalysisframe : public Tform {
     // hand-back only shows results (nothing it must undo when they never
     // come) and whose work hears the hooks' stop.
     void offerstop() { stopoffered_ = true; }
+    // Hooks for a loop that runs on this thread while the window is busy
+    // (setbusy, Tbusy): the loop's per cent goes to bar (the frame's bar
+    // when null) and the events are served at each question, which the loop
+    // asks by time (Tpacer); they say stop once "Stop" is clicked (shown
+    // while the loop runs), the window is closed or the program ends. A run
+    // whose loop was stopped shows nothing of itself: the frame puts back
+    // what was on show before it, as after a failed run.
+    Trunhooks loophooks(QProgressBar *bar = nullptr);
+    // The loop of loophooks has been told to stop: what it leaves undone is
+    // no failure to report.
+    bool loopstopped() const { return loopstopped_; }
 
     // The window's own checks of a new selection, which the frame has put in
     // columns or arr; on a refusal the window shows its message and returns
@@ -278,6 +296,8 @@ class Tanalysisframe : public Tform {
                         handback([&] {
                             if (!state->stopped)
                                 done(*r);
+                            else
+                                showstopped();
                         });
                 },
                 [this, state](std::exception_ptr failure) {
@@ -285,6 +305,8 @@ class Tanalysisframe : public Tform {
                         handback([&] {
                             if (!state->stopped)
                                 std::rethrow_exception(failure);
+                            else
+                                showstopped();
                         });
                 });
         };
@@ -337,6 +359,9 @@ class Tanalysisframe : public Tform {
     // even if that part throws.
     void handback(const std::function<void()> &part);
     void taskfailed(const std::string &what);
+    // After a stopped run: a report that said "Computing ..." says
+    // "Stopped", so that no page waits for results that will not come.
+    void showstopped();
     // Takes a new selection into fresh records; false after a refusal.
     bool takeselection(TcolumnsP &freshcolumns, TmyarrayP &fresharr);
     const Tcopysource &shownsource() const;
@@ -356,6 +381,9 @@ class Tanalysisframe : public Tform {
     Tprogressdisplay progress_ = Tprogressdisplay::none;
     bool sequences_ = false;
     bool stopoffered_ = false;
+    // "Stop" clicked, the window closed or the program ending while a loop
+    // of loophooks runs; cleared when a run begins.
+    bool loopstopped_ = false;
     QVBoxLayout *body_;
     QHBoxLayout *barrow_ = nullptr;
     std::vector<Tresultgrid *> grids_;

@@ -24,7 +24,6 @@ constexpr double firstharmonicfloor = 1e-12;
 // Outlines extracted between two progress reports.
 constexpr int progressblock = 100;
 // Progress of the bootstrap is reported every this many replicates.
-constexpr int bootprogress = 1000;
 
 } // namespace
 
@@ -206,7 +205,6 @@ Tefapcaresult efapcacompute(const Tmyarray &data, const Tefapcaoptions &options,
     Tpcaoptions o;
     o.groups = options.groups;
     o.bootn = options.bootn;
-    o.progressevery = bootprogress;
     o.threads = options.threads;
     const int listed = shapepca(coefs, o, hooks, r.pca, r.meanshape);
     if (listed < 0)

@@ -11,7 +11,6 @@
 namespace {
 
 // Progress is reported every this many bootstrap replicates.
-constexpr int progressstep = 500;
 
 } // namespace
 
@@ -40,7 +39,6 @@ Tlandpcaresult landpcacompute(const Tmyarray &data, const Tlandpcaoptions &optio
     o.groups = options.groups;
     o.missing = options.missing;
     o.bootn = options.bootn;
-    o.progressevery = progressstep;
     o.threads = options.threads;
     const int listed = shapepca(data, o, hooks, r.pca, r.meanshape);
     r.ok = listed >= 0;

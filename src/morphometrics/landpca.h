@@ -61,8 +61,8 @@ int shapepcasettle(Tpcaresult &pca, const Tmyarray &data);
 
 // The covariance PCA of shapes (landmark coordinates or outline
 // coefficients, one shape a row) on the core with the options' groups,
-// missing cells, bootstrap (progress every options.progressevery replicates,
-// no bootstrap of the loadings) and threads, then settled: the number of
+// missing cells, bootstrap (no bootstrap of the
+// loadings) and threads, then settled: the number of
 // components to list, or -1 when the result does not stand (its message
 // shown by the core or by shapepcasettle). meanshape: the column means
 // [1..N] the shapes are centred on.

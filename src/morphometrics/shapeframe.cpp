@@ -346,12 +346,7 @@ bool Tshapeframe::runpca(const std::function<bool(int bootn)> &busy,
     const bool mayrunlong = busy(bootn);
     Trunhooks hooks;
     if (mayrunlong)
-        hooks.progress = [bar = AniIndicator1](int percent) {
-            if (percent >= 0)
-                bar->setValue(percent);
-            QCoreApplication::processEvents();
-            return true;
-        };
+        hooks = loophooks();
     int taken = 0;
     {
         const Tscoped guard(mayrunlong, [this](bool on) { showbusy(on); });
@@ -365,11 +360,7 @@ bool Tshapeframe::runpca(const std::function<bool(int bootn)> &busy,
 }
 
 void Tshapeframe::runbusy(const std::function<void(const Trunhooks &)> &work) {
-    Trunhooks hooks;
-    hooks.progress = [](int) {
-        QCoreApplication::processEvents();
-        return true;
-    };
+    const Trunhooks hooks = loophooks();
     const Tscoped busy(true, [this](bool on) { showbusy(on); });
     // The busy state shows before the work starts.
     QCoreApplication::processEvents();

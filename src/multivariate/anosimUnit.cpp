@@ -159,7 +159,7 @@ bool TanosimForm::computeresults() {
 
     setbusy(true);
     const Tonexit idle{[this] { setbusy(false); }};
-    const Trunhooks hooks = progresshooks(AniIndicator1);
+    const Trunhooks hooks = loophooks(AniIndicator1);
     if (!anosimwhole(*o, r, hooks))
         return true;
     fillreport(r, o->index, true);

@@ -153,7 +153,7 @@ void TclusterForm::dendroplot() {
             TclusterForm &f;
             ~Tidle() { f.setbusy(false); }
         } idle{*this};
-        bootcompleted = clusterboot(*root, *arr, o, boothooks(*this));
+        bootcompleted = clusterboot(*root, *arr, o, boothooks(loophooks()));
     }
     leaflevel = r.leaflevel;
     drawntwoway = o.twoway;

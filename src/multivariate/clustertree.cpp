@@ -384,8 +384,9 @@ int32_t clusterboot(Tnode &root, const Tmyarray &data, const Tclusteroptions &o,
     TarrayDD rep(M + 1, N + 1);
     const Tnodelist model = clusterleaves(data, leaflevel);
     int32_t completed = 0;
+    Tpacer pacer(hooks);
     for (int32_t r = 1; r <= o.bootn; ++r) {
-        if (!bootprogress(r, o.bootn, hooks))
+        if (!bootprogress(r, o.bootn, pacer))
             break;
         resamplecolumns(data.arr, M, N, rep, hooks);
         Tnodelist leaves;

@@ -77,7 +77,8 @@ Tclusterresult clusterrun(const Tmyarray &data, const Tclusteroptions &options, 
 // order into a separate matrix (the data never change), builds its tree with
 // the same entry, algorithm and constraint, and adds 1 to numrep of every
 // node of root whose set of rows forms a node of the replicate tree.
-// Progress every 100 replicates; a false answer ends the run. A replicate
+// Progress asked by time (Tpacer) before a replicate; a false answer ends
+// the run. A replicate
 // whose similarity fails (the routine has said why) or whose tree fails
 // ("Ill conditioned data, cannot cluster") ends the run uncounted.
 // Returns the replicates completed, the divisor of the percentages.

@@ -443,8 +443,9 @@ int32_t njbootstrap(Tnjnode &root, const TarrayDD &data, int32_t M, int32_t N, i
     Ttreegroups<Tnjnode> groups(root, M, leafindex);
     TarrayDD rep(M + 1, N + 1);
     int32_t completed = 0;
+    Tpacer pacer(hooks);
     for (int32_t r = 1; r <= bootn; ++r) {
-        if (!bootprogress(r, bootn, hooks))
+        if (!bootprogress(r, bootn, pacer))
             break;
         resamplecolumns(data, M, N, rep, hooks);
         TarrayDD dist;

@@ -76,8 +76,8 @@ Tnjlist njleaves(const Tmyarray &data);
 // replicate draws column k = hooks.draw(N) + 1 for each position in order,
 // computes the distance matrix of entry index into a separate matrix, joins
 // it rooted as the main tree, and adds 1 to numrep of every node of root
-// whose set of rows forms a node of the replicate tree. Progress is reported
-// every 100 replicates (trunc(100 (r - 1)/bootn)); a false answer ends the
+// whose set of rows forms a node of the replicate tree. Progress is asked by
+// time (Tpacer) before a replicate (trunc(100 (r - 1)/bootn)); a false answer ends the
 // run. A replicate whose distance fails (the measure shows its own message)
 // or whose matrix is ill conditioned ("Ill conditioned replicate, cannot
 // cluster") ends the run uncounted. Returns the number of replicates

@@ -123,7 +123,7 @@ void TneighjoinForm::rerun() {
             ~Tidle() { f.setbusy(false); }
         } idle{*this};
         const Tpairrownames names(arr->rownames);
-        completed = njbootstrap(*root, arr->arr, M, N, entry, outgroup, bootn, boothooks(*this));
+        completed = njbootstrap(*root, arr->arr, M, N, entry, outgroup, bootn, boothooks(loophooks()));
     }
     errflag = 0;
 

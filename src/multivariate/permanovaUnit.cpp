@@ -89,7 +89,7 @@ bool TpermanovaForm::computeresults() {
         if (busy)
             setbusy(false);
     }};
-    const Trunhooks hooks = progresshooks(AniIndicator1);
+    const Trunhooks hooks = loophooks(AniIndicator1);
     Tpermanovaresult r;
     const bool whole = permanovawhole(*arr, *o, r, hooks, [this, &busy, &o](const Tpermanovaresult &observed) {
         fillreport(observed, o->index, false);

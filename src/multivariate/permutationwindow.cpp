@@ -1,11 +1,9 @@
 #include "multivariate/permutationwindow.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -61,16 +59,6 @@ std::optional<int> readpermutations(const QLineEdit &NEdit) {
     }
     // A negative count would divide by zero or give p below 0.
     return readcount(NEdit, "Permutation N:");
-}
-
-Trunhooks progresshooks(QProgressBar *bar) {
-    Trunhooks hooks;
-    hooks.progress = [bar](int percent) {
-        bar->setValue(percent);
-        QCoreApplication::processEvents();
-        return true;
-    };
-    return hooks;
 }
 
 std::string reportline(const char *label, const std::string &value, int x) {

@@ -17,7 +17,6 @@ class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QWidget;
 class Treporttext;
@@ -51,10 +50,6 @@ bool accepted(const std::string &refusal);
 // conversion error, a count outside 0..maxreplicates the count rule's
 // message; nothing after either.
 std::optional<int> readpermutations(const QLineEdit &NEdit);
-
-// Hooks that move the bar and keep the window responsive while a loop runs
-// on the user-interface thread.
-Trunhooks progresshooks(QProgressBar *bar);
 
 // A report line: the bold label, the tab stop at x, the value.
 std::string reportline(const char *label, const std::string &value, int x);

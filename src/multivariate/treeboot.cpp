@@ -8,8 +8,6 @@ void resamplecolumns(const TarrayDD &data, int32_t M, int32_t N, TarrayDD &rep, 
     }
 }
 
-bool bootprogress(int32_t r, int32_t bootn, const Trunhooks &hooks) {
-    if (r % 100 != 0)
-        return true;
-    return hooks.goon(static_cast<int>(int64_t{100} * (r - 1) / bootn));
+bool bootprogress(int32_t r, int32_t bootn, Tpacer &pacer) {
+    return pacer.goon([r, bootn] { return static_cast<int>(int64_t{100} * (r - 1) / bootn); });
 }

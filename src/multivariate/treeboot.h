@@ -19,9 +19,9 @@ using Tleafset = std::vector<uint64_t>;
 // replicate. rep must be (M+1) x (N+1).
 void resamplecolumns(const TarrayDD &data, int32_t M, int32_t N, TarrayDD &rep, const Trunhooks &hooks);
 
-// Before replicate r (1-based): every 100th reports trunc(100 (r - 1)/bootn);
-// false when the run is to stop.
-bool bootprogress(int32_t r, int32_t bootn, const Trunhooks &hooks);
+// Before replicate r (1-based): reports trunc(100 (r - 1)/bootn) when the
+// pacer's hooks are due; false when the run is to stop.
+bool bootprogress(int32_t r, int32_t bootn, Tpacer &pacer);
 
 // The leaf sets of the inner nodes of a main tree and their counts.
 template <class Node> class Ttreegroups {

@@ -1,27 +1,20 @@
 #include "multivariate/treewindow.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "numlib/random.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 
-Trunhooks boothooks(Tanalysisframe &window) {
-    Trunhooks hooks;
-    QProgressBar *bar = window.AniIndicator1;
-    hooks.progress = [bar](int percent) {
-        bar->setValue(percent);
-        QCoreApplication::processEvents();
-        return true;
-    };
+Trunhooks boothooks(Trunhooks loop) {
+    Trunhooks hooks = std::move(loop);
     hooks.randomindex = [](int32_t range) {
         return static_cast<int32_t>(std::trunc(uniformrandom() * range));
     };

@@ -8,10 +8,10 @@
 #include "frames/analysisframe.h"
 #include "frames/scrollplotpage.h"
 
-// Progress on the window's bar with the events served (the window must be
-// busy: setbusy(true) for the whole run); columns drawn from the numerical
-// library's generator as trunc(uniformrandom x N).
-Trunhooks boothooks(Tanalysisframe &window);
+// The window's loop hooks (Tanalysisframe::loophooks: the window must be
+// busy, setbusy(true), for the whole run) with the columns drawn from the
+// numerical library's generator as trunc(uniformrandom x N).
+Trunhooks boothooks(Trunhooks loop);
 
 // Asks for a file name (no filter) and writes text atomically; a file that
 // cannot be written gets an error dialog with the reason and the old file,

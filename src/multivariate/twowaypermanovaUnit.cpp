@@ -65,7 +65,7 @@ bool TtwowaypermanovaForm::computeresults() {
     show(); // the progress of a first run is seen
     setbusy(true);
     const Tonexit idle{[this] { setbusy(false); }};
-    Ttwowayresult t = twowaypermanova(*arr, o, progresshooks(AniIndicator1));
+    Ttwowayresult t = twowaypermanova(*arr, o, loophooks(AniIndicator1));
     // A failure of the distances has shown its message; the report stays.
     if (t.status != Ttwowaystatus::ok)
         return t.status == Ttwowaystatus::stopped;

@@ -419,8 +419,9 @@ Tccaperm ccapermutation(const Tccaresult &r, int R, const Trunhooks &hooks) {
     TarrayDD Xp = r.X;
     TarrayE ev;
     double tracecount = 0.0;
+    Tpacer pacer(hooks);
     for (int round = 1; round <= R; ++round) {
-        if (round % 100 == 0 && !hooks.goon(static_cast<int>(static_cast<double>(round) / R * 100.0))) {
+        if (!pacer.goon([round, R] { return static_cast<int>(static_cast<double>(round) / R * 100.0); })) {
             t.status = Tccapermstatus::cancelled;
             return t;
         }

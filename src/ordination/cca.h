@@ -91,8 +91,8 @@ bool ccapermrounds(const std::string &text, int &rounds);
 // from the previous round's order, and repeats the fit with the weights and
 // Qb unchanged. Axis k counts a round when its eigenvalue of rank k is at
 // least lambda[k] less 1e-12 of its magnitude, the trace likewise;
-// p = (count + 1)/(R + 1). hooks.progress is called every 100 rounds; false
-// cancels.
+// p = (count + 1)/(R + 1). hooks.progress is asked by time (Tpacer) before
+// each round; false cancels.
 Tccaperm ccapermutation(const Tccaresult &r, int R, const Trunhooks &hooks = {});
 
 // The eigenvalues (decreasing, negative set to 0, 1..M) of the fit of Qb on

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -122,13 +121,8 @@ bool TccaForm::checkselection() {
 bool TccaForm::computeresults() {
     if (processing || !arr)
         return false;
-    Trunhooks hooks;
-    hooks.progress = [this](int percent) {
-        TMSFMXProgressBar1->setValue(percent);
-        QCoreApplication::processEvents();
-        return true;
-    };
     Tbusy computing(*this);
+    const Trunhooks hooks = loophooks(TMSFMXProgressBar1);
     analysing_ = true;
     TMSFMXProgressBar1->setValue(0);
     Tccaresult r;
@@ -238,13 +232,8 @@ void TccaForm::permButtonClick() {
         return;
     // The rounds draw from the program's run-time generator, never reseeded
     // here, so two tests of the same data differ.
-    Trunhooks hooks;
-    hooks.progress = [this](int percent) {
-        TMSFMXProgressBar1->setValue(percent);
-        QCoreApplication::processEvents();
-        return true;
-    };
     Tbusy computing(*this);
+    const Trunhooks hooks = loophooks(TMSFMXProgressBar1);
     Tccaperm t = ccapermutation(result, rounds, hooks);
     computing.end();
     if (t.status != Tccapermstatus::ok)

@@ -2,13 +2,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -177,12 +175,7 @@ void TnmdsForm::recompute() {
         }
 
         Tbusy computing(*this);
-        Trunhooks hooks;
-        hooks.progress = [this](int percent) {
-            AniIndicator1->setValue(percent);
-            QCoreApplication::processEvents();
-            return true;
-        };
+        const Trunhooks hooks = loophooks();
         Tnmdsresult2 r = nmdscompute(*arr, options, hooks);
         computing.end();
         if (r.status != Tnmdsstatus::ok)

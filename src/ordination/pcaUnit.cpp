@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -192,12 +191,8 @@ Tpcastatus TpcaForm::runcomputation() {
     Trunhooks hooks;
     std::optional<Tbusy> computing;
     if (bootn > 0) {
-        hooks.progress = [this](int percent) {
-            TMSFMXProgressBar1->setValue(percent);
-            QCoreApplication::processEvents();
-            return true;
-        };
         computing.emplace(*this);
+        hooks = loophooks(TMSFMXProgressBar1);
     }
     Tpcaresult r = pcacompute(*orgarr, options, hooks);
     computing.reset();

@@ -189,6 +189,7 @@ Tplsresult plscompute(const Tmyarray &data, const Tplsoptions &options, const Tr
     if (P > 0) {
         // The analysis above is final; the test works on its own copies.
         TarrayE count(k + 1);
+        Tpacer pacer(hooks);
         for (int round = 1; round <= P; ++round) {
             for (int m = M; m >= 2; --m) {
                 const int j = hooks.draw(m) + 1;
@@ -212,7 +213,7 @@ Tplsresult plscompute(const Tmyarray &data, const Tplsoptions &options, const Tr
                 if (asextreme(ps.w[a] * ps.w[a] / T, observed))
                     count[a] += 1;
             }
-            if (round % std::max(1, P / 100) == 0 && !hooks.goon(static_cast<int>(100.0 * round / P))) {
+            if (!pacer.goon([round, P] { return static_cast<int>(100.0 * round / P); })) {
                 r.status = Tplsstatus::cancelled;
                 return r;
             }

@@ -77,6 +77,6 @@ bool plscheck(const Tmyarray &data, int p1);
 //    counts when its share of squared covariance is at least the observed
 //    share less 1e-12 of it; a round whose decomposition fails stops the
 //    analysis (PLS_MSG_SVDFAILED, status svdfailed); p = (count + 1)/(P + 1).
-//    hooks.goon is asked after every hundredth of the rounds.
+//    hooks.goon is asked by time (Tpacer) after a round.
 // Agrees with R's svd(cov(X1, X2)) and svd(cor(X1, X2)) up to paired signs.
 Tplsresult plscompute(const Tmyarray &data, const Tplsoptions &options, const Trunhooks &hooks = {});

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -151,13 +150,9 @@ bool TplsForm::run(int p1) {
     o.correlation = matrixCombo->currentIndex() == 1;
     if (!pcabootcount(permutEdit->text().toStdString(), o.permutations))
         return false;
-    Trunhooks hooks;
-    hooks.randomindex = [](int32_t k) { return static_cast<int32_t>(uniformrandom() * k); };
-    hooks.progress = [](int) {
-        QCoreApplication::processEvents();
-        return true;
-    };
     Tbusy computing(*this);
+    Trunhooks hooks = loophooks();
+    hooks.randomindex = [](int32_t k) { return static_cast<int32_t>(uniformrandom() * k); };
     Tplsresult r = plscompute(*arr, o, hooks);
     computing.end();
     if (r.status != Tplsstatus::ok)

@@ -295,8 +295,9 @@ Trdaresult rdacompute(const Tmyarray &data, int M, int nmyst, const Trunhooks &h
     const double Fmin = r.Fobs - extremeslack * std::fabs(r.Fobs);
     int count = 0;
     TarrayE rowtmp(P + 1);
+    Tpacer pacer(hooks);
     for (int round = 1; round <= RDA_ROUNDS; ++round) {
-        if (round % 100 == 0 && round < 1000 && !hooks.goon(round * 100 / RDA_ROUNDS)) {
+        if (!pacer.goon([round] { return round * 100 / RDA_ROUNDS; })) {
             r.status = Trdastatus::cancelled;
             return r;
         }

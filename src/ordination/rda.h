@@ -77,7 +77,7 @@ bool rdalayout(const Tmyarray &data, int M, int &nmyst);
 // 5. 999 rounds, each N swaps of two rows of a working copy of Y drawn with
 //    hooks.draw (the order carries over between rounds); a round counts when
 //    its F is at least F minus 1e-12 of its magnitude; p = (count + 1)/1000.
-//    hooks.goon is asked before rounds 100, 200, ..., 900.
+//    hooks.goon is asked by time (Tpacer) before a round.
 // Agrees with vegan::rda(Y ~ ., X) to rounding (eigenvalues, loadings up to
 // sign, biplot correlations, species-environment correlations, R2).
 Trdaresult rdacompute(const Tmyarray &data, int M, int nmyst, const Trunhooks &hooks = {});

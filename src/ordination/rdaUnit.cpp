@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -92,11 +91,7 @@ bool TrdaForm::checkselection() {
 
 bool TrdaForm::computeresults() {
     Tbusy computing(*this);
-    Trunhooks hooks;
-    hooks.progress = [](int) {
-        QCoreApplication::processEvents();
-        return true;
-    };
+    const Trunhooks hooks = loophooks();
     Trdaresult r = rdacompute(*arr, newM_, newNmyst_, hooks);
     computing.end();
     if (r.status != Trdastatus::ok)

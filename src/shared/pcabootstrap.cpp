@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -354,22 +355,31 @@ Tpcaboot pcabootstrap(const TarrayDD &bootfrom, const TarrayDD &V, int M, int N,
     const int batch = threads > 1 ? 4 * threads : 1;
     std::vector<int> rows(static_cast<std::size_t>(batch) * M);
     std::vector<Treplicatefault> fault(static_cast<std::size_t>(batch));
+    // The hooks are asked by time on this thread (between draws and between
+    // the replicates it decomposes); the other threads leave at the stop.
+    Tpacer pacer(hooks);
+    const std::thread::id caller = std::this_thread::get_id();
     for (int b0 = 1; b0 <= B; b0 += batch) {
         const int count = std::min(batch, B - b0 + 1);
+        const auto percent = [&] { return static_cast<int>(100.0 * (b0 - 1) / B); };
         // The draws, in replicate order, on this thread.
         for (int t = 0; t < count; ++t) {
-            const int b = b0 + t;
-            if (b % options.progressevery == 0 && !hooks.goon(static_cast<int>(100.0 * (b - 1) / B)))
+            if (!pacer.goon(percent))
                 return out;
             for (int r = 0; r < M; ++r)
                 rows[at(int64_t{t} * M + r)] = hooks.draw(M) + 1;
         }
         parallelrows(count, std::min(threads, count), [&](int t) {
+            fault[at(t - 1)] = Treplicatefault::none;
+            if (std::this_thread::get_id() == caller ? !pacer.goon(percent) : pacer.stopped())
+                return;
             const int *drawn = rows.data() + at(int64_t{t - 1} * M);
             fault[at(t - 1)] = bygram ? gramreplicate(gram, M, numcomp, drawn, B, b0 + t - 1, P.data())
                                       : replicate(bootfrom, V, M, N, numcomp, options, drawn, B, b0 + t - 1,
                                                   P.data(), options.loadings ? L.data() : nullptr);
         });
+        if (pacer.stopped())
+            return out;
         for (int t = 0; t < count; ++t)
             switch (fault[at(t)]) {
             case Treplicatefault::none:

@@ -26,7 +26,6 @@ struct Tpcabootoptions {
     bool pairwise = false;  // bootfrom keeps MISSING cells: each replicate centres on its known
                             // values and takes the missing cells as 0
     bool loadings = true;   // limits of the loading coefficients too
-    int progressevery = 100;
     int threads = 0;        // replicates side by side; 0: as the work merits and cores are idle
 };
 
@@ -66,7 +65,8 @@ struct Tpcabootoptions {
 // replicate" (a constant resampled column under "Correlation"), "Total
 // variance is zero in bootstrap replicate", a failed decomposition (err := 1,
 // PCA_MSG_BOOTSVDFAILED), the first of them in replicate order, or a cancel
-// from hooks.progress (called before every progressevery-th replicate with
-// Trunc(100 (b - 1) / B)).
+// from hooks.progress (asked by time, Tpacer, with Trunc(100 (b - 1) / B)
+// for the replicate b next drawn or decomposed on the calling thread; the
+// other threads leave their replicates at the stop).
 Tpcaboot pcabootstrap(const TarrayDD &bootfrom, const TarrayDD &V, int M, int N, int numcomp, int bootn,
                       const Tpcabootoptions &options, int &err, const Trunhooks &hooks = {});

@@ -577,7 +577,6 @@ Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Tr
             bo.matrix = options.matrix;
             bo.pairwise = pairwise;
             bo.loadings = options.bootloadings;
-            bo.progressevery = std::max(options.progressevery, 1);
             bo.threads = options.threads;
             res.boot = pcabootstrap(bootfrom, res.V, M, N, numcomp, options.bootn, bo, res.err, hooks);
         }

@@ -30,7 +30,6 @@ struct Tpcaoptions {
     Tpcagroupmode groups = Tpcagroupmode::disregard; // taken only with at least 2 groups
     Tpcamissing missing = Tpcamissing::means;
     int bootn = 0;                                   // replicates; <= 0: no bootstrap
-    int progressevery = 100;                         // bootstrap replicates between progress reports
     bool bootloadings = true;                        // the bootstrap also gives limits of the loadings
     int threads = 0;                                 // bootstrap replicates side by side; 0: as the work merits
 };

@@ -1,8 +1,10 @@
 #include "shared/permutationtest.h"
 
 #include <algorithm>
+#include <chrono>
 #include <future>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -63,13 +65,24 @@ Tpermutationcount permutationtest(TarrayI &labels, const std::vector<double> &ob
         t.values.resize(kept * nstat);
     }
     std::vector<double> u;
-    auto percent = [&](int32_t done) {
+    // The hooks are asked by time, from this thread only: between shuffles,
+    // between the statistics this thread computes, and while it waits for a
+    // pass computed on other threads. The statistics' threads only look at
+    // the stop and leave, so a stop is heard within one statistic however
+    // long a pass is.
+    Tpacer pacer(hooks);
+    const std::thread::id caller = std::this_thread::get_id();
+    int32_t drawn = 0;
+    auto percent = [&] {
+        const int32_t done = std::min(drawn, c.done);
         if (plan.percent)
             return plan.percent(done);
         return P == 0 ? 100 : static_cast<int>(100.0 * done / P);
     };
-    auto evaluate = [&plan, nstat](Tpass &t, int threads) {
-        parallelrows(t.count, threads, [&t, &plan, nstat](int32_t b) {
+    auto evaluate = [&plan, nstat, &pacer, &percent, caller](Tpass &t, int threads) {
+        parallelrows(t.count, threads, [&t, &plan, nstat, &pacer, &percent, caller](int32_t b) {
+            if (std::this_thread::get_id() == caller ? !pacer.goon(percent) : pacer.stopped())
+                return;
             const TarrayI &copy = t.copies[static_cast<std::size_t>(b - 1)];
             double *out = t.values.data() + static_cast<std::size_t>(b - 1) * nstat;
             if (plan.statisticsof)
@@ -79,6 +92,9 @@ Tpermutationcount permutationtest(TarrayI &labels, const std::vector<double> &ob
         });
     };
     auto tally = [&](const Tpass &t) {
+        // A pass the stop cut short has statistics it never computed.
+        if (pacer.stopped())
+            return;
         for (int32_t b = 0; b < t.count; ++b)
             for (std::size_t k = 0; k < nstat; ++k)
                 c.counts[k] += reachesobserved(t.values[static_cast<std::size_t>(b) * nstat + k], observed[k]);
@@ -95,30 +111,36 @@ Tpermutationcount permutationtest(TarrayI &labels, const std::vector<double> &ob
     auto finishrunning = [&] {
         if (running_pass < 0)
             return;
-        running.get();
-        tally(passes[running_pass]);
+        while (running.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+            pacer.goon(percent);
+        const int finished = running_pass;
         running_pass = -1;
+        running.get();
+        tally(passes[finished]);
     };
-    int32_t drawn = 0;
     int next = 0;
     while (drawn < P) {
-        if (drawn % block == 0 && !hooks.goon(percent(drawn))) {
-            finishrunning();
-            c.stopped = true;
-            return c;
-        }
         Tpass &t = passes[next];
-        t.count = std::min(pass, std::min(P, (drawn / block + 1) * block) - drawn);
-        u.resize(static_cast<std::size_t>(t.count) * static_cast<std::size_t>(plan.draws));
-        if (!u.empty())
-            hooks.drawuniforms(u.data(), static_cast<int32_t>(u.size()));
-        for (int32_t b = 0; b < t.count; ++b) {
-            Tdeviates d(u.data() + static_cast<std::size_t>(b) * static_cast<std::size_t>(plan.draws));
+        t.count = 0;
+        const int32_t count = std::min(pass, P - drawn);
+        // The deviates come in runs of about a million (a pass of long
+        // labels takes millions), so that the pacer is asked between runs.
+        const int32_t run = std::clamp(static_cast<int32_t>((1 << 20) / std::max(plan.draws, 1)), 1, count);
+        for (int32_t b = 0; b < count && pacer.goon(percent); ++b) {
+            if (b % run == 0) {
+                u.resize(static_cast<std::size_t>(std::min(run, count - b)) * static_cast<std::size_t>(plan.draws));
+                if (!u.empty())
+                    hooks.drawuniforms(u.data(), static_cast<int32_t>(u.size()));
+            }
+            Tdeviates d(u.data() + static_cast<std::size_t>(b % run) * static_cast<std::size_t>(plan.draws));
             plan.shuffle(labels, d);
             t.copies[static_cast<std::size_t>(b)] = labels;
+            ++t.count;
         }
         drawn += t.count;
         finishrunning();
+        if (pacer.stopped())
+            break;
         // Threads only as many as the work pays for and other work leaves
         // cores to: a pass ends when its slowest thread does, so on a busy
         // machine a thread that waits for a core holds up the whole pass.
@@ -143,6 +165,7 @@ Tpermutationcount permutationtest(TarrayI &labels, const std::vector<double> &ob
         }
     }
     finishrunning();
+    c.stopped = pacer.stopped();
     return c;
 }
 
@@ -152,8 +175,13 @@ int32_t montecarlorun(int32_t simulations, int32_t draws, int32_t block, double 
     draws = std::max(draws, 0);
     std::vector<double> u;
     int32_t done = 0;
+    // Asked by time on this thread, between its simulations; the others only
+    // look at the stop (see permutationtest).
+    Tpacer pacer(hooks);
+    const std::thread::id caller = std::this_thread::get_id();
+    const auto percent = [&] { return static_cast<int>(100.0 * done / simulations); };
     while (done < simulations) {
-        if (!hooks.goon(static_cast<int>(100.0 * done / simulations)))
+        if (!pacer.goon(percent))
             return done;
         const int32_t count = std::min(block, simulations - done);
         u.resize(static_cast<std::size_t>(count) * static_cast<std::size_t>(draws));
@@ -161,8 +189,13 @@ int32_t montecarlorun(int32_t simulations, int32_t draws, int32_t block, double 
             hooks.drawuniforms(u.data(), static_cast<int32_t>(u.size()));
         const int t = threads > 0 ? threads : threadsfor(work * count);
         parallelrows(count, t, [&](int32_t b) {
+            if (std::this_thread::get_id() == caller ? !pacer.goon(percent) : pacer.stopped())
+                return;
             simulate(done + b, u.data() + static_cast<std::size_t>(b - 1) * static_cast<std::size_t>(draws));
         });
+        // A block the stop cut short is not counted.
+        if (pacer.stopped())
+            return done;
         done += count;
     }
     return done;

@@ -80,7 +80,8 @@ struct Tpermutationplan {
     // Threads for the statistics; 0: as many as the work is worth and the
     // other work on the machine leaves cores free for.
     int threads = 0;
-    // Shuffles between two progress reports.
+    // The most shuffles drawn and evaluated as one pass (fewer for long
+    // labels). The hooks are asked by time, not per pass.
     int32_t block = 1000;
     // The per cent reported before the shuffles done + 1..; empty:
     // trunc(100 done / P).
@@ -105,16 +106,20 @@ struct Tpermutationcount {
 // threads (0: as many as `work` operations per simulation are worth). Each
 // simulation depends on its deviates alone and writes only its own results,
 // so they are the same on any number of threads. The progress hook is asked
-// before every block with trunc(100 done / simulations); when it says stop,
-// the run ends there. Returns the simulations done.
+// by time (Tpacer) with trunc(100 done / simulations), from the calling
+// thread between its simulations; when it says stop, the run ends there,
+// the block under way not counted. Returns the simulations done.
 int32_t montecarlorun(int32_t simulations, int32_t draws, int32_t block, double work, int threads,
                       const std::function<void(int32_t s, const double *u)> &simulate, const Trunhooks &hooks);
 
 // Runs plan.permutations shuffles of labels[1..labels.length()-1] (the
 // arrangement the last shuffle left stays in labels) and counts the
-// statistics that reach observed. The progress hook is asked before every
-// block of plan.block shuffles; when it says stop, the run ends there with
-// stopped set and the counts so far.
+// statistics that reach observed. The progress hook is asked by time
+// (Tpacer), from the calling thread only: between shuffles, between the
+// statistics it computes and while it waits for a pass on other threads,
+// whose threads leave at the stop; so a stop is heard within one statistic.
+// When it says stop, the run ends there with stopped set and the counts of
+// the passes completed before.
 Tpermutationcount permutationtest(TarrayI &labels, double observed, const Tpermutationplan &plan,
                                   const Trunhooks &hooks);
 // The same for plan.statistics statistics against their observed values;

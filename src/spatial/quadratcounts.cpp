@@ -100,8 +100,9 @@ Tquadratresult quadratcounts(const TarrayE &c, const Trunhooks &hooks, int permu
     Trtlstream stream{static_cast<uint32_t>(randseed())};
     const bool own = !hooks.randomindex;
     int extreme = 0;
+    Tpacer pacer(hooks);
     for (int b = 0; b < permutations; ++b) {
-        if (b % 100 == 0 && !hooks.goon(static_cast<int>(100.0 * b / permutations))) {
+        if (!pacer.goon([b, permutations] { return static_cast<int>(100.0 * b / permutations); })) {
             r.stopped = true;
             break;
         }

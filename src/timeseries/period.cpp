@@ -203,8 +203,9 @@ Tperiodogram period(const TarrayE &x, const TarrayE &y, int n, double ofac, doub
         // checks; the loops run over 1..n of arrays sized n + 1.
         double *pwr = wr.data(), *pwi = wi.data();
         const double *ppr = wpr.data(), *ppi = wpi.data(), *pyy = yy.data();
+        Tpacer pacer(hooks);
         for (int i = 1; i <= nout; ++i) {
-            if (i % 100 == 0 && !hooks.goon(static_cast<int>(static_cast<long long>(i) * 100 / static_cast<double>(nout)))) {
+            if (!pacer.goon([i, nout] { return static_cast<int>(static_cast<long long>(i) * 100 / static_cast<double>(nout)); })) {
                 r.stopped = true;
                 return r;
             }

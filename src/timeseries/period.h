@@ -53,9 +53,9 @@ struct Tperiodogram {
 // effective number of independent frequencies; sig001 = ln(effm / 0.01) (the
 // small-p form) and sig005 = -ln(1 - 0.95^(1/effm)) (the exact one).
 //
-// The hooks hear the per cent done every 100 frequencies (on a grid, every
-// block of the transforms); when they say stop, the result comes back with
-// stopped set. Needs n >= 2, times not all equal
+// The hooks hear the per cent done by time (Tpacer): before a frequency of
+// the direct sums, between blocks of the transforms on a grid; when they say
+// stop, the result comes back with stopped set. Needs n >= 2, times not all equal
 // and a nonzero variance (lombseries checks these).
 Tperiodogram period(const TarrayE &x, const TarrayE &y, int n, double ofac, double hifac, const Trunhooks &hooks);
 

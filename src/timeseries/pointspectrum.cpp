@@ -107,10 +107,11 @@ Tpointspectrum pointspectrum(const TarrayE &vec, int N, const Tpointspectrumopti
     std::vector<double> series(static_cast<std::size_t>(block) * N);
     const int threads =
         o.threads > 0 ? o.threads : threadsfor(static_cast<double>(block) * specN * N * 40, 1.0e6);
+    Tpacer pacer(hooks);
     for (int m0 = 1; m0 <= monteN; m0 += block) {
         const int mn = std::min(monteN, m0 + block - 1);
         for (int mont = m0; mont <= mn; ++mont) {
-            if (mont % 50 == 0 && !hooks.goon(100 * mont / monteN)) {
+            if (!pacer.goon([mont, monteN] { return 100 * mont / monteN; })) {
                 r.stopped = true;
                 return r;
             }

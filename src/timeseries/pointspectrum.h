@@ -54,7 +54,7 @@ void pointphases(const double *s, int n, double P, double T, bool wrap, double &
 void pointspectrumseries(int shape, int n, double T, const Trunhooks &hooks, double *s);
 
 // The spectrum of the sorted times vec[1..N] (N >= 4, not all equal). The
-// hooks hear the per cent done every 50 simulations. The series are drawn
+// hooks hear the per cent done by time (Tpacer), before a simulation. The series are drawn
 // one after the other; their statistics are computed side by side, so the
 // result does not depend on the number of threads.
 Tpointspectrum pointspectrum(const TarrayE &vec, int N, const Tpointspectrumoptions &o, const Trunhooks &hooks);

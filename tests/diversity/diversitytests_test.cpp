@@ -4,6 +4,7 @@
 // whose values follow by hand and stub sources for the random draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -14,6 +15,7 @@
 namespace {
 
 #include "diversity/diversitytests_reference.inc"
+#include "support/runclocks.h"
 
 // Columns side by side as arr[1..rows][1..columns].
 TarrayDD matrix(const std::vector<std::vector<double>> &cols) {
@@ -106,7 +108,8 @@ TEST(DiversityPermutation, EdgeCases) {
 }
 
 // Each p within 4 binomial standard errors (of the difference of two runs)
-// of R's from r2dtable with the same statistics; progress every 1000 tables.
+// of R's from r2dtable with the same statistics; progress asked by time
+// (with a clock that moves at every reading, before every table).
 TEST(DiversityPermutation, AgreesWithR2dtable) {
     setrandseed(1234);
     std::vector<int> seen;
@@ -115,9 +118,13 @@ TEST(DiversityPermutation, AgreesWithR2dtable) {
         seen.push_back(percent);
         return true;
     };
+    hooks.clock = steppingclock();
     const Tdivperm r = divpermtest(matrix({kPermA, kPermB}), 12, false, hooks);
     ASSERT_EQ(r.fault, 0);
-    EXPECT_EQ(seen, (std::vector<int>{9, 19, 29, 39, 49, 59, 69, 79, 89}));
+    ASSERT_EQ(seen.size(), 9999u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(seen.front(), 0);
+    EXPECT_EQ(seen.back(), 99);
     const int rows[] = {prS, prD, prH, prE, prsimpr, prmenhin, prmargalef, prJ, pralpha, prberger};
     for (int k = 0; k < 10; ++k) {
         const double p = kPermP[static_cast<std::size_t>(k)];

@@ -14,6 +14,7 @@
 #include "fitting/changepoint.h"
 #include "numlib/random.h"
 #include "platform/rtlrandom.h"
+#include "support/runclocks.h"
 
 namespace {
 
@@ -250,7 +251,10 @@ TEST(ChangepointRun, CountsOfARunAndItsRepetition) {
     EXPECT_EQ(again.avchp, r.avchp);
 }
 
-TEST(ChangepointRun, ProgressEveryThousandAndStopping) {
+// Asked by time, not every so many steps: with a clock that stands still,
+// once at the start; with one that moves at every reading, before every
+// step, so that a stop at the 30th question ends the run after 29 steps.
+TEST(ChangepointRun, ProgressByTimeAndStopping) {
     const TarrayDD a = shifted(10, 5, 1, 3);
     std::vector<int> seen;
     Trunhooks hooks;
@@ -258,35 +262,44 @@ TEST(ChangepointRun, ProgressEveryThousandAndStopping) {
         seen.push_back(p);
         return seen.size() < 30;
     };
+    hooks.clock = stillclock();
+    setrandseed(5);
+    EXPECT_FALSE(changepointrun(a, 10, 5000, hooks).stopped);
+    EXPECT_EQ(seen, std::vector<int>{0});
+
+    seen.clear();
+    hooks.clock = steppingclock();
     setrandseed(5);
     const Tchangepointresult r = changepointrun(a, 10, 50000, hooks);
     EXPECT_TRUE(r.stopped);
     ASSERT_EQ(seen.size(), 30u);
     EXPECT_EQ(seen[0], 0);
-    EXPECT_EQ(seen[1], 2);   // iteration 1000 of 50000
-    EXPECT_EQ(seen[29], 58); // iteration 29000
+    EXPECT_EQ(seen[29], 0); // Trunc(100 l / 50000) at step l = 29
 }
 
-// On a long series the questions come every million cells of the model
-// rather than every 1000 iterations: 2^20 / 8000 rows = 131 steps, so that
-// a stop is heard at once (each step updates every row). Stopped at the
-// second question, the run has taken 131 steps (each draws one to three
-// uniforms), not 1000.
-TEST(ChangepointRun, ALongSeriesIsAskedMoreOften) {
+// On a long series a step updates every row: stopped at the second
+// question, the run has taken one step (a few uniforms), not a block of
+// them (131 steps when it was asked by a count of model cells).
+TEST(ChangepointRun, ALongSeriesStopsAfterTheStepUnderWay) {
     const TarrayDD a = shifted(8000, 4000, 2, 3);
     int asked = 0;
-    long draws = 0;
+    long draws = 0, atfirst = 0;
     Trunhooks hooks;
-    hooks.progress = [&asked](int) { return ++asked < 2; };
+    hooks.progress = [&](int) {
+        if (++asked == 1)
+            atfirst = draws; // the chain's start drew before the steps
+        return asked < 2;
+    };
     hooks.uniforms = [&draws](double *out, int32_t count) {
         for (int32_t i = 0; i < count; ++i)
             out[i] = static_cast<double>(++draws % 97) / 97;
     };
+    hooks.clock = steppingclock();
     const Tchangepointresult r = changepointrun(a, 10, 50000, hooks, [] { return 0.0; });
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(asked, 2);
-    EXPECT_GE(draws, 131);
-    EXPECT_LT(draws, 1000);
+    EXPECT_GE(draws - atfirst, 1);
+    EXPECT_LE(draws - atfirst, 10);
 }
 
 TEST(ChangepointRun, ConstantColumnAveragesToItsMean) {

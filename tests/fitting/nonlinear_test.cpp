@@ -15,6 +15,7 @@
 #include "platform/numformat.h"
 
 #include "nonlinear_cases.h"
+#include "support/runclocks.h"
 
 namespace {
 
@@ -308,9 +309,15 @@ TEST(NonlinearBootstrap, RepeatsWithASeedAndReportsProgress) {
         progress.push_back(p);
         return true;
     };
+    // Asked by time: with a clock that moves at every reading, before every
+    // replicate.
+    hooks.clock = steppingclock();
     const Tnlbootstrap r1 = nonlinbootstrap(c.model, d, false, fit, hooks);
     ASSERT_TRUE(r1.ok);
-    EXPECT_EQ(progress, (std::vector<int>{9, 19, 29, 39, 49, 59, 69, 79, 89}));
+    ASSERT_EQ(progress.size(), static_cast<std::size_t>(nlreplicates));
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.front(), 0);
+    EXPECT_EQ(progress.back(), (nlreplicates - 1) * 100 / nlreplicates);
     hooks.randomindex = Tcounter{};
     const Tnlbootstrap r2 = nonlinbootstrap(c.model, d, false, fit, hooks);
     for (int i = 1; i <= nlreplicates; ++i)

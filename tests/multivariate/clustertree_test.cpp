@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "multivariate/clusterselection.h"
 #include "platform/rtlrandom.h"
+#include "support/runclocks.h"
 
 namespace {
 
@@ -275,11 +276,13 @@ Trunhooks listdraws(std::vector<int32_t> draws, std::vector<int> *progress = nul
         const std::size_t k = (*pos)++;
         return k < list->size() ? (*list)[k] : static_cast<int32_t>(k % static_cast<std::size_t>(range));
     };
-    if (progress)
+    if (progress) {
         h.progress = [progress](int p) {
             progress->push_back(p);
             return true;
         };
+        h.clock = steppingclock();
+    }
     return h;
 }
 
@@ -315,7 +318,9 @@ TEST(ClusterBootstrap, IdenticalColumnsGiveOneHundredAtEveryNode) {
         }
 }
 
-TEST(ClusterBootstrap, OneReplicateGivesNoughtOrAllAndProgressShows39And79) {
+// Progress asked by time: with a clock that moves at every reading, before
+// every replicate.
+TEST(ClusterBootstrap, OneReplicateGivesNoughtOrAllAndProgressIsAskedByTime) {
     Tmyarray a = clusterselection(kx);
     Tclusteroptions o;
     o.bootn = 1;
@@ -335,7 +340,10 @@ TEST(ClusterBootstrap, OneReplicateGivesNoughtOrAllAndProgressShows39And79) {
     o.bootn = 250;
     std::vector<int> progress;
     EXPECT_EQ(clusterboot(*r.root, a, o, listdraws({}, &progress)), 250);
-    EXPECT_EQ(progress, (std::vector<int>{39, 79}));
+    ASSERT_EQ(progress.size(), 250u);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.front(), 0);
+    EXPECT_EQ(progress.back(), 99); // Trunc(100 (r - 1) / 250) at r = 250
     EXPECT_EQ(r.root->numrep, 250);
 }
 

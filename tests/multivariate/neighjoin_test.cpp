@@ -19,6 +19,7 @@
 #include "multivariate/neighjoin.h"
 #include "numlib/distanceindex.h"
 #include "platform/dialogs.h"
+#include "support/runclocks.h"
 
 namespace {
 
@@ -433,11 +434,13 @@ Trunhooks fixeddraws(std::vector<int32_t> draws, std::vector<int> *progress = nu
     auto pos = std::make_shared<std::size_t>(0);
     auto list = std::make_shared<std::vector<int32_t>>(std::move(draws));
     h.randomindex = [pos, list](int32_t) { return *pos < list->size() ? (*list)[(*pos)++] : 0; };
-    if (progress)
+    if (progress) {
         h.progress = [progress](int p) {
             progress->push_back(p);
             return true;
         };
+        h.clock = steppingclock();
+    }
     return h;
 }
 
@@ -523,7 +526,9 @@ TEST(NeighbourJoiningBootstrap, AFailedMeasureEndsTheRunWithItsOwnMessageOnly) {
     EXPECT_EQ(root->numrep, 2);
 }
 
-TEST(NeighbourJoiningBootstrap, ProgressEveryHundredReplicates) {
+// Asked by time: with a clock that moves at every reading, before every
+// replicate.
+TEST(NeighbourJoiningBootstrap, ProgressIsAskedByTime) {
     Tmyarray a = clusterselection({{1, 2}, {2, 3}, {5, 1}});
     TarrayDD d;
     int32_t error = 0;
@@ -531,7 +536,10 @@ TEST(NeighbourJoiningBootstrap, ProgressEveryHundredReplicates) {
     auto root = neighjoin(njleaves(a), d, 3, 0);
     std::vector<int> progress;
     EXPECT_EQ(njbootstrap(*root, a.arr, 3, 2, 0, 0, 250, fixeddraws({}, &progress)), 250);
-    EXPECT_EQ(progress, (std::vector<int>{39, 79}));
+    ASSERT_EQ(progress.size(), 250u);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.front(), 0);
+    EXPECT_EQ(progress.back(), 99); // Trunc(100 (r - 1) / 250) at r = 250
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include "ordination/cca.h"
 #include "platform/dialogs.h"
+#include "support/runclocks.h"
 
 namespace {
 
@@ -357,11 +358,12 @@ TEST(Cca, PermutationCountsTiesWithAStubSource) {
         ++calls;
         return true;
     };
+    h.clock = steppingclock();
     const Tccaperm t = ccapermutation(r, 250, h);
     for (int k = 1; k <= 3; ++k)
         EXPECT_DOUBLE_EQ(t.pvec[k], 1.0);
     EXPECT_DOUBLE_EQ(t.tracep, 1.0);
-    EXPECT_EQ(calls, 2); // rounds 100 and 200
+    EXPECT_EQ(calls, 250); // asked by time: with this clock, before every round
 }
 
 // anova(cca(Y ~ ., env2), permutations = 9999) gives 0.0237 for the

@@ -18,6 +18,7 @@ namespace {
 using Rows = std::vector<std::vector<double>>;
 
 #include "pls_reference.inc"
+#include "support/runclocks.h"
 
 Tmyarray plsselection(const Rows &x) {
     Tmyarray a;
@@ -103,6 +104,7 @@ TEST(PlsCompute, PermutationTestWithStubAndSeededSources) {
         ++reports;
         return true;
     };
+    stub.clock = steppingclock(); // asked by time: with this clock, at every round
     const Tplsresult r = plscompute(plsselection(kData), o, stub);
     ASSERT_EQ(r.status, Tplsstatus::ok);
     ASSERT_TRUE(r.tested);

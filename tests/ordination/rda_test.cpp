@@ -17,6 +17,7 @@ using Rows = std::vector<std::vector<double>>;
 constexpr double NA = MISSING;
 
 #include "rda_reference.inc"
+#include "support/runclocks.h"
 
 // X's columns then Y's, mystery rows (explanatory "?") at the bottom.
 Tmyarray rdaselection(const Rows &x, const Rows &y, const Rows &mystery = {}) {
@@ -110,10 +111,14 @@ TEST(RdaCompute, PermutationCountsTiesWithStubSource) {
             progress.push_back(pc);
         return true;
     };
+    // Asked by time: with a clock that moves at every reading, before every
+    // round, to the last (not only the first thousand).
+    hooks.clock = steppingclock();
     const Trdaresult r = rdacompute(data, 2, 0, hooks);
     ASSERT_EQ(r.status, Trdastatus::ok);
     EXPECT_DOUBLE_EQ(r.p, 1.0);
-    EXPECT_EQ(progress.size(), 9u);
+    ASSERT_GE(progress.size(), static_cast<std::size_t>(RDA_ROUNDS));
+    EXPECT_EQ(progress.back(), 100);
     // Two runs with the same seed give the same p, a multiple of 1/1000.
     setrandomseed(-7);
     Trunhooks seeded;

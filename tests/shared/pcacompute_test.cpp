@@ -949,7 +949,10 @@ TEST(PcaBootstrap, SizeAxisKeepsItsInterval) {
     EXPECT_TRUE(rec.errors().empty());
 }
 
-TEST(PcaBootstrap, ProgressEveryHundredAndCancel) {
+// The progress hook is asked by time, not by a count of replicates: with a
+// clock that stands still, once at the start; with one that moves a second
+// at every reading, at every replicate, with Trunc(100 (b - 1) / B).
+TEST(PcaBootstrap, ProgressIsAskedByTimeAndCancels) {
     Tdialogrecorder rec;
     const Tmyarray data = selection(synthetic(15, 4, 2));
     std::vector<int> calls;
@@ -959,9 +962,17 @@ TEST(PcaBootstrap, ProgressEveryHundredAndCancel) {
         calls.push_back(pct);
         return true;
     };
+    hooks.clock = [] { return 0.0; };
     const Tpcaresult r = pcacompute(data, opts(Tpcamatrix::covariance, Tpcagroupmode::disregard, 300), hooks);
     EXPECT_TRUE(r.boot.done);
-    EXPECT_EQ(calls, (std::vector<int>{33, 66, 99})); // Trunc(100 (b - 1) / B) at b = 100, 200, 300
+    EXPECT_EQ(calls, std::vector<int>{0});
+    calls.clear();
+    hooks.clock = [now = 0.0]() mutable { return now += 1.0; };
+    EXPECT_TRUE(pcacompute(data, opts(Tpcamatrix::covariance, Tpcagroupmode::disregard, 300), hooks).boot.done);
+    ASSERT_GE(calls.size(), 300u);
+    EXPECT_TRUE(std::ranges::is_sorted(calls));
+    EXPECT_EQ(calls.front(), 0);
+    EXPECT_EQ(calls.back(), 99);
     hooks.progress = [](int) { return false; };
     const Tpcaresult c = pcacompute(data, opts(Tpcamatrix::covariance, Tpcagroupmode::disregard, 300), hooks);
     EXPECT_EQ(c.status, Tpcastatus::ok);

@@ -4,6 +4,7 @@
 // stop from the progress hook.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -146,7 +147,12 @@ TEST(Permutationtest, AStatisticShortOfTheObservedByRoundingCounts) {
     }
 }
 
-TEST(Permutationtest, TheProgressHookIsAskedPerBlockAndCanStop) {
+// The hook is asked by time, not once per block of shuffles: a clock that
+// stands still has it asked once, at the start, however many shuffles; one
+// that moves a second at every reading has it asked between shuffles, so
+// that a stop at the third question ends the run inside the first pass,
+// with no statistic of that pass counted.
+TEST(Permutationtest, TheProgressHookIsAskedByTimeAndCanStop) {
     for (int threads : {1, 4}) {
         SCOPED_TRACE(threads);
         Tstubsource src{{0.3, 0.8}};
@@ -154,19 +160,58 @@ TEST(Permutationtest, TheProgressHookIsAskedPerBlockAndCanStop) {
         std::vector<int> reported;
         hooks.progress = [&](int percent) {
             reported.push_back(percent);
-            return reported.size() < 3;
+            return true;
         };
+        hooks.clock = [] { return 0.0; };
         TarrayI labels = labelsof({1, 2, 3});
         Tpermutationplan plan = fisheryatesplan(3, 5000);
         plan.threads = threads;
         plan.statistic = [](const TarrayI &) { return 0.0; };
+        const Tpermutationcount whole = permutationtest(labels, 0.0, plan, hooks);
+        EXPECT_FALSE(whole.stopped);
+        EXPECT_EQ(whole.done, 5000);
+        EXPECT_EQ(reported, std::vector<int>{0});
+
+        reported.clear();
+        src.next = 0;
+        hooks.clock = [now = 0.0]() mutable { return now += 1.0; };
+        hooks.progress = [&](int percent) {
+            reported.push_back(percent);
+            return reported.size() < 3;
+        };
         const Tpermutationcount c = permutationtest(labels, 0.0, plan, hooks);
         EXPECT_TRUE(c.stopped);
-        EXPECT_EQ(c.done, 2000);
-        EXPECT_EQ(c.count, 2000);
-        EXPECT_EQ(reported, (std::vector<int>{0, 20, 40}));
-        EXPECT_EQ(src.next, 2000u * 2u);
+        EXPECT_EQ(c.done, 0);
+        EXPECT_EQ(c.count, 0);
+        EXPECT_EQ(reported, (std::vector<int>{0, 0, 0}));
+        EXPECT_EQ(src.next, 1000u * 2u); // the first pass's deviates only
     }
+}
+
+// A stop is heard within one statistic, not at the end of the pass under
+// way: statistics of 20 ms each (as of 10^4 objects) on two threads make a
+// pass of 1000 shuffles last ten seconds; told to stop after 0.2 s, the run
+// ends well within a second, with nothing of the cut pass counted.
+TEST(Permutationtest, AStopIsHeardWithinOneStatistic) {
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
+    const auto elapsed = [&] { return std::chrono::duration<double>(clock::now() - start).count(); };
+    Trunhooks hooks;
+    hooks.progress = [&](int) { return elapsed() < 0.2; };
+    TarrayI labels = labelsof({1, 2, 3, 4});
+    Tpermutationplan plan = fisheryatesplan(4, 9999);
+    plan.threads = 2;
+    plan.statistic = [](const TarrayI &) {
+        // Stands for a statistic that costs 20 ms of computation.
+        const auto until = clock::now() + std::chrono::milliseconds(20);
+        while (clock::now() < until) {
+        }
+        return 0.0;
+    };
+    const Tpermutationcount c = permutationtest(labels, 0.0, plan, hooks);
+    EXPECT_TRUE(c.stopped);
+    EXPECT_EQ(c.done, 0);
+    EXPECT_LT(elapsed(), 1.0);
 }
 
 } // namespace

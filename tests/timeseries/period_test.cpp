@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "timeseries/period.h"
+#include "support/runclocks.h"
 
 namespace {
 
@@ -138,7 +139,9 @@ TEST(LombPeriodogram, TheFastestFrequenciesAreNeverThePeak) {
 
 // The hooks hear the per cent done every 100 frequencies, rising to 100;
 // when they say stop, the run ends there.
-TEST(LombPeriodogram, ProgressEveryHundredFrequenciesAndStop) {
+// Asked by time: with a clock that moves at every reading, before every
+// frequency.
+TEST(LombPeriodogram, ProgressByTimeAndStop) {
     std::vector<double> t, y;
     wave(50, t, y); // 400 frequencies
     std::vector<int> heard;
@@ -147,8 +150,12 @@ TEST(LombPeriodogram, ProgressEveryHundredFrequenciesAndStop) {
         heard.push_back(p);
         return true;
     };
+    hooks.clock = steppingclock();
     EXPECT_FALSE(lomb(t, y, hooks).stopped);
-    EXPECT_EQ(heard, (std::vector<int>{25, 50, 75, 100}));
+    ASSERT_EQ(heard.size(), 400u);
+    EXPECT_EQ(heard.front(), 0); // Trunc(100 i / 400) at i = 1
+    EXPECT_EQ(heard[99], 25);
+    EXPECT_EQ(heard.back(), 100);
     int calls = 0;
     hooks.progress = [&](int) { return ++calls < 2; };
     EXPECT_TRUE(lomb(t, y, hooks).stopped);

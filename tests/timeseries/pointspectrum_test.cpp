@@ -14,6 +14,7 @@
 
 #include "platform/rtlrandom.h"
 #include "timeseries/pointspectrum.h"
+#include "support/runclocks.h"
 
 namespace {
 
@@ -184,8 +185,11 @@ TEST(PointSpectrum, HooksAndRefusals) {
         heard.push_back(p);
         return p < 50;
     };
+    // Asked by time: with a clock that moves at every reading, before every
+    // simulation, so the stop comes at the 500th of 1000.
+    h.clock = steppingclock();
     EXPECT_TRUE(pointspectrum(vec, n, {}, h).stopped);
-    EXPECT_EQ(heard.size(), 10u);
+    EXPECT_EQ(heard.size(), 500u);
     EXPECT_EQ(heard.back(), 50);
     struct Tcase {
         std::vector<Tcells> cols;

@@ -1,0 +1,269 @@
+// Stop, Close and quitting end a long computation within a second, whether
+// it runs as the window's task (the Mantel test) or as a loop on the
+// user-interface thread (one-way ANOSIM and PERMANOVA, the PCA bootstrap):
+// each run is sized to take well over ten seconds, and the hooks of its
+// loop must be asked by time, not once per block of a thousand
+// permutations or a hundred replicates. A stopped window shows nothing of
+// the stopped run, and a page that waited for results says "Stopped".
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "frames/analysisframe.h"
+#include "platform/dialogs.h"
+#include "platform/reporttext.h"
+#include "platform/resultgrid.h"
+#include "support/mainformfixture.h"
+
+namespace {
+
+enum class Tact { stop, close, quit };
+
+// A window's long run: the sheet it needs, and how it is started (the menu
+// command, then for some a field and a button of the window).
+struct Tlongrun {
+    const char *name;
+    const char *menuitem;
+    int rows, columns;  // data from column 5 on
+    int groups;         // a Group column 4 with this many groups (0: none); in blocks or alternating
+    bool blocks;        // groups as consecutive blocks of rows (the Mantel test's objects)
+    const char *field;  // the window's field set before its button, or nullptr
+    const char *value;
+    const char *button; // clicked after the menu command, or nullptr (the command runs it)
+    bool task;          // the run is the window's task (else a loop on this thread)
+};
+
+const Tlongrun longruns[] = {
+    // 9999 permutations of 2 x 3000 objects: a block of 1000 takes seconds
+    // of every core.
+    {"Mantel", "MenuItemMantel", 6000, 2, 2, true, "NEdit", "9999", "recomputeButton", true},
+    {"ANOSIM", "MenuItemOneANOSIM", 2000, 2, 2, false, nullptr, nullptr, nullptr, false},
+    {"PERMANOVA", "MenuItemOnePermanova", 1000, 2, 2, false, nullptr, nullptr, nullptr, false},
+    {"PCAbootstrap", "MenuItemPCA", 500, 20, 0, false, "bootEdit", "20000", "recomputeButton", false},
+};
+
+struct Tstopcase {
+    Tlongrun run;
+    Tact act;
+};
+
+std::vector<Tstopcase> stopcases() {
+    std::vector<Tstopcase> v;
+    for (const Tlongrun &r : longruns)
+        for (Tact a : {Tact::stop, Tact::close, Tact::quit})
+            v.push_back({r, a});
+    return v;
+}
+
+std::string casename(const testing::TestParamInfo<Tstopcase> &info) {
+    const char *act[] = {"Stop", "Close", "Quit"};
+    return std::string(info.param.run.name) + act[static_cast<int>(info.param.act)];
+}
+
+// Whole numbers spread over 0..10006, the same on every run.
+std::string value(int i, int j) { return std::to_string((int64_t{i} * 7919 + int64_t{j} * 104729) % 10007); }
+
+// The newest analysis window that computes, or nullptr.
+Tanalysisframe *computingwindow() {
+    Tanalysisframe *found = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = dynamic_cast<Tanalysisframe *>(w); f && f->processing)
+            found = f;
+    return found;
+}
+
+// What a window shows in its grids and reports.
+std::map<std::string, std::string> shown(const Tanalysisframe &w) {
+    std::map<std::string, std::string> s;
+    for (const Tresultgrid *g : w.findChildren<Tresultgrid *>())
+        s["grid " + g->objectName().toStdString()] = gridtotext(*g);
+    for (const Treporttext *r : w.findChildren<Treporttext *>())
+        s["report " + r->objectName().toStdString()] = r->text() == "Stopped" ? "Computing ..." : r->text();
+    return s;
+}
+
+class StopTest : public MainFormFixture, public testing::WithParamInterface<Tstopcase> {
+  protected:
+    void TearDown() override {
+        if (!form)
+            return;
+        deletewindows([](QWidget *w) { return dynamic_cast<Tanalysisframe *>(w) != nullptr; });
+        MainFormFixture::TearDown();
+    }
+
+    void fill(const Tlongrun &r) {
+        Ttestdraft d(*form);
+        Tsheet &s = *d;
+        s.setrowcount(std::max(s.rowcount(), firstdatarow + r.rows + 1));
+        s.setcolcount(std::max(s.colcount(), 5 + r.columns + 1));
+        if (r.groups > 0) {
+            s.setcell(4, typerow, "Group");
+            s.setcell(4, colnamerow, "Group");
+        }
+        for (int j = 0; j < r.columns; ++j)
+            s.setcell(5 + j, colnamerow, "c" + std::to_string(j + 1));
+        for (int i = 0; i < r.rows; ++i) {
+            const int row = firstdatarow + i;
+            s.setcell(namecol, row, "r" + std::to_string(i + 1));
+            if (r.groups > 0) {
+                const int g = r.blocks ? i * r.groups / r.rows : i % r.groups;
+                s.setcell(4, row, "g" + std::to_string(g + 1));
+            }
+            for (int j = 0; j < r.columns; ++j)
+                s.setcell(5 + j, row, value(i + 1, j + 1));
+        }
+        d.commit();
+        selectcells(r.groups > 0 ? 4 : 5, firstdatarow, 4 + r.columns, firstdatarow + r.rows - 1);
+    }
+};
+
+TEST_P(StopTest, EndsTheRunWithinASecond) {
+    const Tlongrun &r = GetParam().run;
+    const Tact act = GetParam().act;
+    Tdialogrecorder rec;
+    fill(r);
+    QAction *menu = form->findChild<QAction *>(QString::fromLatin1(r.menuitem));
+    ASSERT_NE(menu, nullptr);
+
+    QPointer<Tanalysisframe> w;
+    std::map<std::string, std::string> before;
+    // The command of a window that runs at once is the run itself.
+    if (r.button) {
+        menu->trigger();
+        w = computingwindow();
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *f = dynamic_cast<Tanalysisframe *>(t))
+                w = f;
+        ASSERT_NE(w, nullptr);
+        ASSERT_FALSE(w->processing);
+        before = shown(*w);
+        auto *field = w->findChild<QLineEdit *>(QString::fromLatin1(r.field));
+        ASSERT_NE(field, nullptr);
+        field->setText(QString::fromLatin1(r.value));
+    }
+
+    // The run has been under way a while when the user acts (from the
+    // event loop: a loop on this thread serves it from its hooks; a task's
+    // run begins when the click that starts it returns).
+    QElapsedTimer clock;
+    qint64 actedat = -1;
+    bool wascomputing = false;
+    const auto user = [&] {
+        w = computingwindow();
+        wascomputing = w != nullptr;
+        if (!w)
+            return;
+        actedat = clock.elapsed();
+        switch (act) {
+        case Tact::stop:
+            w->taskstopButton->click();
+            break;
+        case Tact::close:
+            w->close();
+            break;
+        case Tact::quit:
+            marksaved(*form);
+            form->close();
+            break;
+        }
+    };
+    clock.start();
+    if (!r.task)
+        QTimer::singleShot(300, form.get(), user);
+    if (r.button)
+        w->findChild<QPushButton *>(QString::fromLatin1(r.button))->click();
+    else
+        menu->trigger();
+    if (r.task)
+        QTimer::singleShot(300, form.get(), user);
+    // Served until the run has ended (a closed window: until it is freed).
+    const auto ended = [&] { return act == Tact::close ? w.isNull() : !w || !w->processing; };
+    QElapsedTimer guard;
+    guard.start();
+    while (!ended() && guard.elapsed() < 120000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ASSERT_TRUE(wascomputing) << "the run had ended before the user acted";
+    ASSERT_TRUE(ended());
+    // The program ends: its windows go with the main window, each waiting
+    // for its task.
+    if (act == Tact::quit)
+        form.reset();
+    const qint64 took = clock.elapsed() - actedat;
+    EXPECT_LT(took, 1000) << "ms from the act to the end of the run";
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    if (act == Tact::stop && w) {
+        // Nothing of the stopped run is shown, and nothing waits for it.
+        if (r.button) {
+            EXPECT_EQ(shown(*w), before);
+        }
+        for (const Treporttext *t : w->findChildren<Treporttext *>())
+            EXPECT_NE(t->text(), "Computing ...") << t->objectName().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Longruns, StopTest, testing::ValuesIn(stopcases()), casename);
+
+// A window whose first page waits for its task says "Stopped" when the task
+// is stopped, not "Computing ..." for ever.
+struct Twaitingpage {
+    const char *menuitem;
+    const char *report;
+};
+
+class StoppedPageTest : public MainFormFixture, public testing::WithParamInterface<Twaitingpage> {
+  protected:
+    void TearDown() override {
+        deletewindows([](QWidget *w) { return dynamic_cast<Tanalysisframe *>(w) != nullptr; });
+        MainFormFixture::TearDown();
+    }
+};
+
+TEST_P(StoppedPageTest, SaysStopped) {
+    Tdialogrecorder rec;
+    {
+        // Three samples of 3000 values: seconds of bootstraps and permutations.
+        Ttestdraft d(*form);
+        Tsheet &s = *d;
+        s.setrowcount(std::max(s.rowcount(), firstdatarow + 3001));
+        for (int j = 0; j < 3; ++j) {
+            s.setcell(4 + j, colnamerow, "s" + std::to_string(j + 1));
+            for (int i = 0; i < 3000; ++i)
+                s.setcell(4 + j, firstdatarow + i, value(i + 1, j + 1));
+        }
+    }
+    const bool twosample = std::string(GetParam().menuitem) == "MenuTwosample";
+    selectcells(4, firstdatarow, twosample ? 5 : 6, firstdatarow + 2999);
+    form->findChild<QAction *>(QString::fromLatin1(GetParam().menuitem))->trigger();
+    Tanalysisframe *w = computingwindow();
+    ASSERT_NE(w, nullptr);
+    auto *page = w->findChild<Treporttext *>(QString::fromLatin1(GetParam().report));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->text(), "Computing ...");
+    w->taskstopButton->click();
+    QElapsedTimer guard;
+    guard.start();
+    while (w->processing && guard.elapsed() < 120000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_FALSE(w->processing);
+    EXPECT_EQ(page->text(), "Stopped");
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, StoppedPageTest,
+                         testing::Values(Twaitingpage{"MenuTwosample", "t_HTMLText"},
+                                         Twaitingpage{"MenuItemANOVAs", "anova_HTMLText"}));
+
+} // namespace
