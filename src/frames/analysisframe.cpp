@@ -362,7 +362,17 @@ void Tanalysisframe::runwhole(const std::function<void()> &run) {
 
 bool Tanalysisframe::compute() {
     bool done = false;
-    runwhole([&] { done = computeresults(); });
+    runwhole([&] { done = computerecorded(); });
+    return done;
+}
+
+bool Tanalysisframe::computerecorded() {
+    const unsigned long before = tasksstarted_;
+    ranrequested_ = false;
+    const bool done = computeresults();
+    // A task records its thread at its hand-back; a refusal computed nothing.
+    if (done && tasksstarted_ == before)
+        computedon_ = ranrequested_ ? Tcomputedon::nothing : Tcomputedon::userinterface;
     return done;
 }
 
@@ -415,7 +425,7 @@ void Tanalysisframe::execute() {
             checked = true;
             selectiontaken();
             told = true;
-            done = computeresults();
+            done = computerecorded();
         });
         if (!checked) {
             restore();
@@ -560,6 +570,7 @@ std::shared_ptr<Tanalysisframe::Ttaskstate> Tanalysisframe::begintask() {
     // Kept only for a task about to start: the window's destruction waits
     // for a kept task to finish.
     task_ = state;
+    ++tasksstarted_;
     if (stopoffered_) {
         taskstopButton->setEnabled(true);
         taskstopButton->show();
@@ -587,7 +598,8 @@ void Tanalysisframe::leavetask() noexcept {
     }
 }
 
-void Tanalysisframe::handback(const std::function<void()> &part) {
+void Tanalysisframe::handback(const Ttaskstate &state, const std::function<void()> &part) {
+    computedon_ = state.ranon == std::this_thread::get_id() ? Tcomputedon::userinterface : Tcomputedon::task;
     // Closed while the task ran: nothing of it is shown or told, and the
     // window is freed.
     if (closing()) {

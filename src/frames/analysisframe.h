@@ -43,6 +43,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -119,6 +120,15 @@ class Tanalysisframe : public Tform {
     // it showed before.
     QPushButton *taskstopButton;
 
+    // Where the computation of the window's last run took place: on a task's
+    // thread (starttask), or here on the user-interface thread, in the
+    // window's compute step; nothing before a run has computed, and nothing
+    // after a run of a window that computes only when asked (a "Compute"
+    // button: computesonrequest). Recorded on every run, read by the
+    // tests that hold every window to computing off this thread.
+    enum class Tcomputedon { nothing, userinterface, task };
+    Tcomputedon lastrunthread() const { return computedon_; }
+
     // Recompute and the options that compute again: compute from the kept
     // selection as one run (see above); out of memory, the earlier results
     // stay with one message. Nothing while the window computes.
@@ -178,6 +188,9 @@ class Tanalysisframe : public Tform {
     // run was refused with a message and nothing on show changed; the frame
     // then puts the earlier selection back.
     virtual bool computeresults() = 0;
+    // Said by a compute step that computes nothing until the user asks (its
+    // "Compute" button starts a task).
+    void computesonrequest() { ranrequested_ = true; }
     // A run of the window's own that does not go through compute (a
     // recomputation of part of the results): run as one run, like compute.
     // Inside a run under way, run is part of it.
@@ -271,18 +284,19 @@ class Tanalysisframe : public Tform {
                 this,
                 [state, hooks, work = std::move(work)] {
                     Tfinished finished{*state};
+                    state->ranon = std::this_thread::get_id();
                     return std::make_shared<R>(work(hooks));
                 },
                 [this, state, done = std::move(done)](std::shared_ptr<R> r) {
                     if (!state->abandoned)
-                        handback([&] {
+                        handback(*state, [&] {
                             if (!state->stopped)
                                 done(*r);
                         });
                 },
                 [this, state](std::exception_ptr failure) {
                     if (!state->abandoned)
-                        handback([&] {
+                        handback(*state, [&] {
                             if (!state->stopped)
                                 std::rethrow_exception(failure);
                         });
@@ -318,6 +332,9 @@ class Tanalysisframe : public Tform {
         std::atomic<bool> abandoned{false};
         std::atomic<bool> stopped{false}; // "Stop" clicked
         std::atomic<int> percent{0}; // the last shown
+        // The thread the work ran on, set by the work before it begins (read
+        // after the hand-back has come, so after the work has ended).
+        std::thread::id ranon;
     };
     // Marks the work finished when it leaves, also by an exception.
     struct Tfinished {
@@ -335,7 +352,9 @@ class Tanalysisframe : public Tform {
     void leavetask() noexcept;
     // Runs the window's part of a hand-back, then leaves the computing state
     // even if that part throws.
-    void handback(const std::function<void()> &part);
+    void handback(const Ttaskstate &state, const std::function<void()> &part);
+    // The window's computeresults, with where it computed recorded.
+    bool computerecorded();
     void taskfailed(const std::string &what);
     // Takes a new selection into fresh records; false after a refusal.
     bool takeselection(TcolumnsP &freshcolumns, TmyarrayP &fresharr);
@@ -367,6 +386,10 @@ class Tanalysisframe : public Tform {
     std::vector<Tcopysource> pages_;
     std::vector<QWidget *> computecontrols_;
     std::shared_ptr<Ttaskstate> task_;
+    // Tasks started so far, and what the last run recorded.
+    unsigned long tasksstarted_ = 0;
+    bool ranrequested_ = false;
+    Tcomputedon computedon_ = Tcomputedon::nothing;
     std::vector<std::pair<int, QHBoxLayout *>> pageoptions_;
 
   protected:
