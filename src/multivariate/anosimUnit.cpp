@@ -2,18 +2,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,6 +77,8 @@ TanosimForm::TanosimForm(QWidget *owner) : Tanalysisframe(owner, anosimspec), pl
     TabControl1->widget(1)->setObjectName(qs("TabItemPairwise"));
     TabControl1->widget(2)->setObjectName(qs("TabItemPlot"));
     addcomputecontrol(recomputeButton);
+    showpercentdone();
+    offerstop();
     resize(620, 430);
 
     connect(recomputeButton, &QPushButton::clicked, this, &TanosimForm::recomputeButtonClick);
@@ -147,28 +148,32 @@ bool TanosimForm::computeresults() {
     std::optional<Tanosimoptions> o = readoptions();
     if (!o)
         return false;
-    Tmixeddistdialogchooser chooser(this);
-    o->chooser = &chooser;
-    Tanosimresult r;
-    if (!anosimstatistic(*arr, *o, r)) {
-        dialogs().error("Error in distance computation");
-        return false;
-    }
-    fillreport(r, o->index, false);
-    show(); // the progress of a first run is seen
-
-    setbusy(true);
-    const Tonexit idle{[this] { setbusy(false); }};
-    const Trunhooks hooks = progresshooks(AniIndicator1);
-    if (!anosimwhole(*o, r, hooks))
-        return true;
-    fillreport(r, o->index, true);
-    if (!anosimpairs(*arr, *o, r, hooks))
-        return true;
-    keep(result, std::move(r));
-    keep(computed, true);
-    fillstringgrid();
-    columnsplot();
+    // "Mixed" asks here: the task cannot show its dialog. The task reads the
+    // kept selection, which stays while the window computes.
+    auto chooser = std::make_shared<Tmixedanswerchooser>(this, o->index, arr->datatypes);
+    starttask<Tanosimresult>(
+        [a = arr.get(), o = *o, chooser](const Trunhooks &hooks) mutable {
+            o.chooser = chooser.get();
+            return anosimcompute(*a, o, hooks);
+        },
+        [this, index = o->index, names = arr->group1names](Tanosimresult &r) {
+            if (r.status == Tanosimstatus::distancefailed) {
+                dialogs().error("Error in distance computation");
+                // A window that never showed results does not stay behind
+                // the message.
+                if (!computed)
+                    close();
+                return;
+            }
+            if (r.status != Tanosimstatus::ok)
+                return; // stopped: what is on show stays
+            keep(result, std::move(r));
+            keep(resultnames, names);
+            keep(computed, true);
+            fillreport(result, index, true);
+            fillstringgrid();
+            columnsplot();
+        });
     return true;
 }
 
@@ -185,10 +190,10 @@ void TanosimForm::fillreport(const Tanosimresult &r, int32_t index, bool withp) 
 }
 
 void TanosimForm::fillstringgrid() {
-    if (!computed || !arr)
+    if (!computed)
         return;
     const Tanosimresult &r = result;
-    fillpairgrid(*pairGrid, arr->group1names, r.ng, pairwiseCombo->currentIndex(), r.pvals, r.bonfvals, r.rvals,
+    fillpairgrid(*pairGrid, resultnames, r.ng, pairwiseCombo->currentIndex(), r.pvals, r.bonfvals, r.rvals,
                  r.seqbonfsig, 4);
 }
 
@@ -205,7 +210,7 @@ void TanosimForm::columnsplot() {
     g.xlabelstringlist->push_back("Between");
     // Each box by its group's name, as the pairwise table names them.
     for (int k = 1; k <= r.ng; ++k)
-        g.xlabelstringlist->push_back(nameat(arr->group1names, k));
+        g.xlabelstringlist->push_back(nameat(resultnames, k));
     g.M = r.ng + 1;
     const int method = roundingRadio->isChecked() ? 0 : quartileinterpolation;
     std::vector<TarrayE> ranks = anosimboxranks(r);

@@ -553,7 +553,6 @@ const std::set<std::string> computesonuithread{
     "FandtForm",
     "abundanceForm",
     "ancovaForm",
-    "anosimForm",
     "armaForm",
     "autocorrForm",
     "betadivForm",
