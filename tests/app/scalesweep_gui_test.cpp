@@ -610,7 +610,6 @@ const std::set<std::string> computesonuithread{
     "parsimonyForm",
     "pcaForm",
     "pcoForm",
-    "permanovaForm",
     "plsForm",
     "pointalignForm",
     "pointeventsForm",

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -59,6 +60,15 @@ template <class W> class PermanovaFixture : public AnalysisWindowFixture<W> {
         this->selectcells(4, firstdatarow, 3 + static_cast<int>(rows[0].size()),
                           firstdatarow + static_cast<int>(rows.size()) - 1);
     }
+    // The menu command, then its computation handed back (a window closed
+    // by it freed).
+    W *runidle() {
+        const QPointer<W> w = this->run();
+        while (w && w->processing)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return w.data();
+    }
 };
 
 class PermanovaWindowTest : public PermanovaFixture<TpermanovaForm> {
@@ -76,7 +86,7 @@ std::string prefix(const std::string &report, std::size_t n) { return report.sub
 TEST_F(PermanovaWindowTest, TheRoadFromTheMenuToTheResults) {
     Tdialogrecorder rec;
     filldata(referencerows(), 1);
-    TpermanovaForm *w = run();
+    TpermanovaForm *w = runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "One-way PERMANOVA");
@@ -126,6 +136,7 @@ TEST_F(PermanovaWindowTest, TheRoadFromTheMenuToTheResults) {
     // Repeated measures: adonis2(d ~ subject + g) F 2.5491, residual 92.487.
     w->repmeasCheck->setChecked(true);
     w->recomputeButton->click();
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
     const std::string rm = w->TMSFMXHTMLText1->text();
     EXPECT_NE(rm.find("<b>Error sum of squares:</b><ind x=\"200\">92.49<br><b><i>F</i>:</b><ind x=\"200\">2.549<br>"),
@@ -155,19 +166,23 @@ TEST_F(PermanovaWindowTest, RefusedSelectionsCountsAndDesigns) {
     for (const Tcase &c : cases) {
         rec.clear();
         filldata(c.rows, 1);
-        TpermanovaForm *w = run();
+        TpermanovaForm *w = runidle();
         EXPECT_TRUE(w == nullptr || !w->isVisible()) << c.message;
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
     }
     // Groups of identical rows.
     rec.clear();
     filldata({{"a", "1"}, {"a", "1"}, {"b", "2"}, {"b", "2"}}, 1);
-    run();
+    {
+        // Found by the task: the new window goes with its message.
+        const TpermanovaForm *w = runidle();
+        EXPECT_TRUE(w == nullptr || !w->isVisible());
+    }
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Zero within-group sum of squares"});
 
     rec.clear();
     filldata(referencerows(), 1);
-    TpermanovaForm *w = run();
+    TpermanovaForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const std::string report = w->TMSFMXHTMLText1->text();
     struct Tcount {
@@ -178,12 +193,14 @@ TEST_F(PermanovaWindowTest, RefusedSelectionsCountsAndDesigns) {
         rec.clear();
         w->NEdit->setText(QString::fromLatin1(c.text));
         w->recomputeButton->click();
+        EXPECT_TRUE(waitidle(*w));
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
         EXPECT_EQ(w->TMSFMXHTMLText1->text(), report);
     }
     rec.clear();
     w->NEdit->setText(QStringLiteral("0"));
     w->recomputeButton->click();
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_EQ(w->result.p, 1.0);
     EXPECT_EQ(w->pairGrid->cells(2, 1), "1");
 
@@ -197,7 +214,7 @@ TEST_F(PermanovaWindowTest, RefusedSelectionsCountsAndDesigns) {
         rec.clear();
         w->repmeasCheck->setChecked(true);
         filldata(rows, 1);
-        run();
+        runidle();
         EXPECT_FALSE(w->repmeasCheck->isChecked());
         EXPECT_EQ(w->TMSFMXHTMLText1->text(), zero);
     }
@@ -205,6 +222,7 @@ TEST_F(PermanovaWindowTest, RefusedSelectionsCountsAndDesigns) {
               std::vector<std::string>{"Repeated measures requires each group in one block of consecutive rows"});
     rec.clear();
     w->recomputeButton->click();
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
     EXPECT_EQ(w->result.M, 15);
 }
@@ -223,7 +241,7 @@ TEST_F(TwowayPermanovaWindowTest, TheRoadAndItsRefusals) {
     for (const auto &r : cells)
         rows.push_back({r[0], r[1], r[2], r[3]});
     filldata(rows, 2);
-    TtwowaypermanovaForm *w = run();
+    TtwowaypermanovaForm *w = runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Two-way PERMANOVA");
@@ -283,7 +301,7 @@ TEST_F(TwowayPermanovaWindowTest, TheRoadAndItsRefusals) {
         rec.clear();
         draftof(*form)->setcell(5, typerow, "");
         filldata(c.rows, c.groupcolumns);
-        run();
+        runidle();
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
         EXPECT_EQ(w->TMSFMXHTMLText1->text(), report);
     }
@@ -291,12 +309,14 @@ TEST_F(TwowayPermanovaWindowTest, TheRoadAndItsRefusals) {
         rec.clear();
         w->NEdit->setText(QString::fromLatin1(count));
         w->recomputeButton->click();
+        EXPECT_TRUE(waitidle(*w));
         EXPECT_EQ(rec.errors().size(), 1u);
         EXPECT_EQ(w->TMSFMXHTMLText1->text(), report);
     }
     rec.clear();
     w->NEdit->setText(QStringLiteral("0"));
     w->recomputeButton->click();
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
     EXPECT_EQ(w->result.M, 24);
     EXPECT_EQ(w->result.p[0], 1.0);
@@ -315,6 +335,7 @@ template <class W> void expectreportnamesitsindex(W &w) {
     w.corrCombo->setCurrentIndex(w.corrCombo->findText(QStringLiteral("Bray-Curtis")));
     EXPECT_EQ(w.TMSFMXHTMLText1->text(), before) << "the shown results are still the Euclidean ones";
     w.recomputeButton->click();
+    EXPECT_TRUE(waitidle(w));
     EXPECT_TRUE(named("Bray-Curtis")) << w.TMSFMXHTMLText1->plaintext();
     EXPECT_FALSE(named("Euclidean"));
     QApplication::clipboard()->clear();
@@ -326,7 +347,7 @@ template <class W> void expectreportnamesitsindex(W &w) {
 TEST_F(PermanovaWindowTest, TheReportNamesTheIndexOfItsResults) {
     Tdialogrecorder rec;
     filldata({{"a", "1", "2"}, {"a", "2", "4"}, {"a", "1", "3"}, {"b", "5", "1"}, {"b", "6", "2"}, {"b", "4", "1"}}, 1);
-    TpermanovaForm *w = run();
+    TpermanovaForm *w = runidle();
     ASSERT_NE(w, nullptr);
     w->NEdit->setText(QStringLiteral("99"));
     expectreportnamesitsindex(*w);
@@ -338,7 +359,7 @@ TEST_F(TwowayPermanovaWindowTest, TheReportNamesTheIndexOfItsResults) {
     filldata({{"a1", "b1", "1"}, {"a1", "b1", "2"}, {"a1", "b2", "3"}, {"a1", "b2", "5"},
               {"a2", "b1", "4"}, {"a2", "b1", "7"}, {"a2", "b2", "6"}, {"a2", "b2", "9"}},
              2);
-    TtwowaypermanovaForm *w = run();
+    TtwowaypermanovaForm *w = runidle();
     ASSERT_NE(w, nullptr);
     w->NEdit->setText(QStringLiteral("99"));
     expectreportnamesitsindex(*w);
@@ -353,7 +374,7 @@ TEST_F(TwowayPermanovaWindowTest, GroupNamesWithMarkupCharactersAreShownAsTyped)
              2);
     draftof(*form)->setcell(4, colnamerow, "Si<t>e & co");
     draftof(*form)->setcell(5, colnamerow, "<Season>");
-    TtwowaypermanovaForm *w = run();
+    TtwowaypermanovaForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const std::string text = w->TMSFMXHTMLText1->toPlainText().toStdString();
     EXPECT_NE(text.find("\nSi<t>e & co\t"), std::string::npos) << text;
