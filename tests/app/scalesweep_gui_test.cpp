@@ -625,7 +625,6 @@ const std::set<std::string> computesonuithread{
     "seriationForm",
     "sheForm",
     "similarityForm",
-    "simperForm",
     "smoothForm",
     "spatautocorrForm",
     "speciespackForm",

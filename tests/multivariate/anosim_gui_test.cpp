@@ -50,17 +50,6 @@ class AnosimWindowTest : public AnalysisWindowFixture<TanosimForm> {
         selectcells(groupcolumn ? 4 : 5, firstdatarow, 3 + static_cast<int>(rows[0].size()),
                     firstdatarow + static_cast<int>(rows.size()) - 1);
     }
-    // The menu command, then its computation handed back.
-    TanosimForm *runidle() {
-        TanosimForm *w = run();
-        if (w)
-            EXPECT_TRUE(waitidle(*w));
-        return w;
-    }
-    static void recompute(TanosimForm &w) {
-        w.recomputeButton->click();
-        EXPECT_TRUE(waitidle(w));
-    }
     void reference() {
         std::vector<std::vector<const char *>> rows;
         for (const auto &r : kcells)
@@ -256,7 +245,7 @@ TEST_F(AnosimWindowTest, TheReportNamesTheIndexOfItsResults) {
     w->NEdit->setText(QStringLiteral("99"));
     w->corrCombo->setCurrentIndex(w->corrCombo->findText(QStringLiteral("Bray-Curtis")));
     EXPECT_EQ(w->TMSFMXHTMLText1->text(), before) << "the shown results are still the Euclidean ones";
-    recompute(*w);
+    clickidle(*w, *w->recomputeButton);
     EXPECT_TRUE(named("Bray-Curtis")) << w->TMSFMXHTMLText1->plaintext();
     EXPECT_FALSE(named("Euclidean"));
     w->TabControl1->setCurrentIndex(0);
@@ -307,7 +296,7 @@ TEST_F(AnosimWindowTest, RefusedSelectionsAndCounts) {
                             Tcount{"10000001", "Permutation N: must be a whole number from 0 to 10000000"}}) {
         rec.clear();
         w->NEdit->setText(QString::fromLatin1(c.text));
-        recompute(*w);
+        clickidle(*w, *w->recomputeButton);
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
         EXPECT_EQ(w->TMSFMXHTMLText1->text(), report);
     }
@@ -315,7 +304,7 @@ TEST_F(AnosimWindowTest, RefusedSelectionsAndCounts) {
     // P = 0: p = 1 for the test and every pair.
     rec.clear();
     w->NEdit->setText(QStringLiteral("0"));
-    recompute(*w);
+    clickidle(*w, *w->recomputeButton);
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
     EXPECT_EQ(w->result.p, 1.0);
     EXPECT_EQ(w->pairGrid->cells(2, 1), "1");
@@ -326,7 +315,7 @@ TEST_F(AnosimWindowTest, RefusedSelectionsAndCounts) {
     runidle();
     EXPECT_EQ(rec.errors().back(), "Each group must contain at least two rows");
     w->NEdit->setText(QStringLiteral("99"));
-    recompute(*w);
+    clickidle(*w, *w->recomputeButton);
     EXPECT_EQ(w->result.M, 12);
     EXPECT_EQ(w->result.R, R);
 }

@@ -10,7 +10,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -60,15 +59,6 @@ template <class W> class PermanovaFixture : public AnalysisWindowFixture<W> {
         this->selectcells(4, firstdatarow, 3 + static_cast<int>(rows[0].size()),
                           firstdatarow + static_cast<int>(rows.size()) - 1);
     }
-    // The menu command, then its computation handed back (a window closed
-    // by it freed).
-    W *runidle() {
-        const QPointer<W> w = this->run();
-        while (w && w->processing)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return w.data();
-    }
 };
 
 class PermanovaWindowTest : public PermanovaFixture<TpermanovaForm> {
@@ -86,7 +76,7 @@ std::string prefix(const std::string &report, std::size_t n) { return report.sub
 TEST_F(PermanovaWindowTest, TheRoadFromTheMenuToTheResults) {
     Tdialogrecorder rec;
     filldata(referencerows(), 1);
-    TpermanovaForm *w = runidle();
+    TpermanovaForm *w = this->runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "One-way PERMANOVA");
@@ -166,7 +156,7 @@ TEST_F(PermanovaWindowTest, RefusedSelectionsCountsAndDesigns) {
     for (const Tcase &c : cases) {
         rec.clear();
         filldata(c.rows, 1);
-        TpermanovaForm *w = runidle();
+        TpermanovaForm *w = this->runidle();
         EXPECT_TRUE(w == nullptr || !w->isVisible()) << c.message;
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
     }
@@ -175,14 +165,14 @@ TEST_F(PermanovaWindowTest, RefusedSelectionsCountsAndDesigns) {
     filldata({{"a", "1"}, {"a", "1"}, {"b", "2"}, {"b", "2"}}, 1);
     {
         // Found by the task: the new window goes with its message.
-        const TpermanovaForm *w = runidle();
+        const TpermanovaForm *w = this->runidle();
         EXPECT_TRUE(w == nullptr || !w->isVisible());
     }
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Zero within-group sum of squares"});
 
     rec.clear();
     filldata(referencerows(), 1);
-    TpermanovaForm *w = runidle();
+    TpermanovaForm *w = this->runidle();
     ASSERT_NE(w, nullptr);
     const std::string report = w->TMSFMXHTMLText1->text();
     struct Tcount {
@@ -214,7 +204,7 @@ TEST_F(PermanovaWindowTest, RefusedSelectionsCountsAndDesigns) {
         rec.clear();
         w->repmeasCheck->setChecked(true);
         filldata(rows, 1);
-        runidle();
+        this->runidle();
         EXPECT_FALSE(w->repmeasCheck->isChecked());
         EXPECT_EQ(w->TMSFMXHTMLText1->text(), zero);
     }
@@ -241,7 +231,7 @@ TEST_F(TwowayPermanovaWindowTest, TheRoadAndItsRefusals) {
     for (const auto &r : cells)
         rows.push_back({r[0], r[1], r[2], r[3]});
     filldata(rows, 2);
-    TtwowaypermanovaForm *w = runidle();
+    TtwowaypermanovaForm *w = this->runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Two-way PERMANOVA");
@@ -301,7 +291,7 @@ TEST_F(TwowayPermanovaWindowTest, TheRoadAndItsRefusals) {
         rec.clear();
         draftof(*form)->setcell(5, typerow, "");
         filldata(c.rows, c.groupcolumns);
-        runidle();
+        this->runidle();
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
         EXPECT_EQ(w->TMSFMXHTMLText1->text(), report);
     }
@@ -347,7 +337,7 @@ template <class W> void expectreportnamesitsindex(W &w) {
 TEST_F(PermanovaWindowTest, TheReportNamesTheIndexOfItsResults) {
     Tdialogrecorder rec;
     filldata({{"a", "1", "2"}, {"a", "2", "4"}, {"a", "1", "3"}, {"b", "5", "1"}, {"b", "6", "2"}, {"b", "4", "1"}}, 1);
-    TpermanovaForm *w = runidle();
+    TpermanovaForm *w = this->runidle();
     ASSERT_NE(w, nullptr);
     w->NEdit->setText(QStringLiteral("99"));
     expectreportnamesitsindex(*w);
@@ -359,7 +349,7 @@ TEST_F(TwowayPermanovaWindowTest, TheReportNamesTheIndexOfItsResults) {
     filldata({{"a1", "b1", "1"}, {"a1", "b1", "2"}, {"a1", "b2", "3"}, {"a1", "b2", "5"},
               {"a2", "b1", "4"}, {"a2", "b1", "7"}, {"a2", "b2", "6"}, {"a2", "b2", "9"}},
              2);
-    TtwowaypermanovaForm *w = runidle();
+    TtwowaypermanovaForm *w = this->runidle();
     ASSERT_NE(w, nullptr);
     w->NEdit->setText(QStringLiteral("99"));
     expectreportnamesitsindex(*w);
@@ -374,7 +364,7 @@ TEST_F(TwowayPermanovaWindowTest, GroupNamesWithMarkupCharactersAreShownAsTyped)
              2);
     draftof(*form)->setcell(4, colnamerow, "Si<t>e & co");
     draftof(*form)->setcell(5, colnamerow, "<Season>");
-    TtwowaypermanovaForm *w = runidle();
+    TtwowaypermanovaForm *w = this->runidle();
     ASSERT_NE(w, nullptr);
     const std::string text = w->TMSFMXHTMLText1->toPlainText().toStdString();
     EXPECT_NE(text.find("\nSi<t>e & co\t"), std::string::npos) << text;
