@@ -126,6 +126,8 @@ Tanalysisframe::~Tanalysisframe() {
     plots_.clear();
     freecolumns(columns);
     freearray(arr);
+    freecolumns(earlier_.columns);
+    freearray(earlier_.arr);
 }
 
 void Tanalysisframe::buildoutputs(const Twindowrow &row) {
@@ -395,6 +397,8 @@ void Tanalysisframe::execute() {
     TmyarrayP earlierarr;
     QString letters;
     bool taken = false, told = false;
+    const bool opened = !isVisible();
+    const unsigned long tasksbefore = tasksstarted_;
     const auto restore = [&] {
         columns = std::move(earliercolumns);
         arr = std::move(earlierarr);
@@ -436,6 +440,14 @@ void Tanalysisframe::execute() {
             if (columns || arr)
                 selectiontaken();
             return;
+        }
+        // A task took the run over: its hand-back keeps the new selection or
+        // puts this one back.
+        if (tasksstarted_ != tasksbefore && processing) {
+            earlier_.columns = std::move(earliercolumns);
+            earlier_.arr = std::move(earlierarr);
+            earlier_.opened = opened;
+            earlier_.held = true;
         }
     } catch (const std::bad_alloc &) {
         if (taken)
@@ -598,8 +610,9 @@ void Tanalysisframe::leavetask() noexcept {
     }
 }
 
-void Tanalysisframe::handback(const Ttaskstate &state, const std::function<void()> &part) {
+void Tanalysisframe::handback(const Ttaskstate &state, const std::function<bool()> &part) {
     computedon_ = state.ranon == std::this_thread::get_id() ? Tcomputedon::userinterface : Tcomputedon::task;
+    refused_ = false;
     // Closed while the task ran: nothing of it is shown or told, and the
     // window is freed.
     if (closing()) {
@@ -609,21 +622,54 @@ void Tanalysisframe::handback(const Ttaskstate &state, const std::function<void(
     struct Tidle {
         Tanalysisframe &f;
         ~Tidle() {
+            const bool closed = f.closing();
             f.leavetask();
             // A destructor must not throw: a window that cannot set up its
             // controls after a task is still idle and computes again.
             try {
-                f.taskended();
+                if (!closed)
+                    f.taskended();
             } catch (...) {
             }
         }
     } idle{*this};
     // The window's part shows the task's results: whole, or the earlier
     // ones are put back.
+    bool shown = false;
     try {
-        runwhole(part);
+        runwhole([&] { shown = part(); });
     } catch (...) {
         taskfailed(currentexceptiontext());
+    }
+    settleselection(shown && !refused_, refused_);
+    refused_ = false;
+}
+
+void Tanalysisframe::settleselection(bool shown, bool refused) noexcept {
+    if (!earlier_.held)
+        return;
+    Theldselection earlier = std::move(earlier_);
+    earlier_ = {};
+    if (shown)
+        return; // the earlier selection goes with `earlier`
+    if (earlier.columns || earlier.arr) {
+        columns = std::move(earlier.columns);
+        arr = std::move(earlier.arr);
+        // Moves that cannot fail have put it back; the controls and the
+        // note follow as far as they can.
+        try {
+            selectiontaken();
+            const QString letters = lettersnote();
+            lettersLabel->setText(letters);
+            lettersLabel->setVisible(!letters.isEmpty());
+        } catch (...) {
+        }
+    }
+    if (refused && earlier.opened) {
+        try {
+            close();
+        } catch (...) {
+        }
     }
 }
 

@@ -191,6 +191,11 @@ class Tanalysisframe : public Tform {
     // Said by a compute step that computes nothing until the user asks (its
     // "Compute" button starts a task).
     void computesonrequest() { ranrequested_ = true; }
+    // Said by a task's hand-back (done) that finds the data unusable, after
+    // its message and before showing anything: the run is a refusal, so a
+    // new selection gives way to the earlier one (and a window opened by the
+    // run closes), as when computeresults refuses.
+    void refuseselection() { refused_ = true; }
     // A run of the window's own that does not go through compute (a
     // recomputation of part of the results): run as one run, like compute.
     // Inside a run under way, run is part of it.
@@ -290,8 +295,10 @@ class Tanalysisframe : public Tform {
                 [this, state, done = std::move(done)](std::shared_ptr<R> r) {
                     if (!state->abandoned)
                         handback(*state, [&] {
-                            if (!state->stopped)
-                                done(*r);
+                            if (state->stopped)
+                                return false;
+                            done(*r);
+                            return true;
                         });
                 },
                 [this, state](std::exception_ptr failure) {
@@ -299,6 +306,7 @@ class Tanalysisframe : public Tform {
                         handback(*state, [&] {
                             if (!state->stopped)
                                 std::rethrow_exception(failure);
+                            return false;
                         });
                 });
         };
@@ -350,9 +358,15 @@ class Tanalysisframe : public Tform {
     // processing off (first, so the window computes again even should a
     // control fail to follow).
     void leavetask() noexcept;
-    // Runs the window's part of a hand-back, then leaves the computing state
-    // even if that part throws.
-    void handback(const Ttaskstate &state, const std::function<void()> &part);
+    // Runs the window's part of a hand-back (true when it showed the task's
+    // results), settles the selection the task computed from, then leaves
+    // the computing state even if that part throws.
+    void handback(const Ttaskstate &state, const std::function<bool()> &part);
+    // After the hand-back of a task that a new selection started: kept when
+    // the task's results are shown; otherwise the earlier selection comes
+    // back, and a window that had shown nothing before closes after a
+    // refusal (refuseselection).
+    void settleselection(bool shown, bool refused) noexcept;
     // The window's computeresults, with where it computed recorded.
     bool computerecorded();
     void taskfailed(const std::string &what);
@@ -389,6 +403,15 @@ class Tanalysisframe : public Tform {
     // Tasks started so far, and what the last run recorded.
     unsigned long tasksstarted_ = 0;
     bool ranrequested_ = false;
+    // The selection a new one replaced, held while the task the new one
+    // started runs (the hand-back settles it), and whether the run opened
+    // the window.
+    struct Theldselection {
+        bool held = false, opened = false;
+        TcolumnsP columns;
+        TmyarrayP arr;
+    } earlier_;
+    bool refused_ = false;
     Tcomputedon computedon_ = Tcomputedon::nothing;
     std::vector<std::pair<int, QHBoxLayout *>> pageoptions_;
 

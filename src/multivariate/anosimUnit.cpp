@@ -156,19 +156,15 @@ bool TanosimForm::computeresults() {
             o.chooser = chooser.get();
             return anosimcompute(*a, o, hooks);
         },
-        [this, index = o->index, names = arr->group1names](Tanosimresult &r) {
+        [this, index = o->index](Tanosimresult &r) {
             if (r.status == Tanosimstatus::distancefailed) {
                 dialogs().error("Error in distance computation");
-                // A window that never showed results does not stay behind
-                // the message.
-                if (!computed)
-                    close();
+                refuseselection();
                 return;
             }
             if (r.status != Tanosimstatus::ok)
                 return; // stopped: what is on show stays
             keep(result, std::move(r));
-            keep(resultnames, names);
             keep(computed, true);
             fillreport(result, index, true);
             fillstringgrid();
@@ -190,10 +186,10 @@ void TanosimForm::fillreport(const Tanosimresult &r, int32_t index, bool withp) 
 }
 
 void TanosimForm::fillstringgrid() {
-    if (!computed)
+    if (!computed || !arr)
         return;
     const Tanosimresult &r = result;
-    fillpairgrid(*pairGrid, resultnames, r.ng, pairwiseCombo->currentIndex(), r.pvals, r.bonfvals, r.rvals,
+    fillpairgrid(*pairGrid, arr->group1names, r.ng, pairwiseCombo->currentIndex(), r.pvals, r.bonfvals, r.rvals,
                  r.seqbonfsig, 4);
 }
 
@@ -210,7 +206,7 @@ void TanosimForm::columnsplot() {
     g.xlabelstringlist->push_back("Between");
     // Each box by its group's name, as the pairwise table names them.
     for (int k = 1; k <= r.ng; ++k)
-        g.xlabelstringlist->push_back(nameat(resultnames, k));
+        g.xlabelstringlist->push_back(nameat(arr->group1names, k));
     g.M = r.ng + 1;
     const int method = roundingRadio->isChecked() ? 0 : quartileinterpolation;
     std::vector<TarrayE> ranks = anosimboxranks(r);

@@ -30,7 +30,6 @@ class TanosimForm : public Tanalysisframe, public Tpermutationcontrols {
     void columnsplot();
 
     Tanosimresult result; // the last computation that reached its end
-    Tstrings resultnames; // the names of its groups
     bool computed = false;
     int plotdraws = 0; // drawings of the box plot, for the tests
 

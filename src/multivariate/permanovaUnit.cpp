@@ -93,7 +93,7 @@ bool TpermanovaForm::computeresults() {
             o.chooser = chooser.get();
             return permanovacompute(*a, o, hooks);
         },
-        [this, index = o->index, names = arr->group1names](Tpermanovaresult &r) {
+        [this, index = o->index](Tpermanovaresult &r) {
             const char *refusal = nullptr;
             switch (r.status) {
             case Tpermanovastatus::ok: break;
@@ -104,14 +104,10 @@ bool TpermanovaForm::computeresults() {
             }
             if (refusal) {
                 dialogs().error(refusal);
-                // A window that never showed results does not stay behind
-                // the message.
-                if (!computed)
-                    close();
+                refuseselection();
                 return;
             }
             keep(result, std::move(r));
-            keep(resultnames, names);
             keep(computed, true);
             fillreport(result, index, true);
             fillstringgrid();
@@ -134,9 +130,9 @@ void TpermanovaForm::fillreport(const Tpermanovaresult &r, int32_t index, bool w
 }
 
 void TpermanovaForm::fillstringgrid() {
-    if (!computed)
+    if (!computed || !arr)
         return;
     const Tpairtables &t = result.pairs;
-    fillpairgrid(*pairGrid, resultnames, result.pg, pairwiseCombo->currentIndex(), t.pvals, t.bonfvals, t.stat,
+    fillpairgrid(*pairGrid, arr->group1names, result.pg, pairwiseCombo->currentIndex(), t.pvals, t.bonfvals, t.stat,
                  t.seqbonfsig, 4);
 }

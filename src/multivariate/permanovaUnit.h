@@ -27,7 +27,6 @@ class TpermanovaForm : public Tanalysisframe, public Tpermutationcontrols {
     void fillstringgrid();
 
     Tpermanovaresult result; // the last computation that reached its end
-    Tstrings resultnames;    // the names of its groups
     bool computed = false;
 
     QCheckBox *repmeasCheck;

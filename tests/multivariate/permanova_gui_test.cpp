@@ -215,6 +215,22 @@ TEST_F(PermanovaWindowTest, RefusedSelectionsCountsAndDesigns) {
     EXPECT_TRUE(waitidle(*w));
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
     EXPECT_EQ(w->result.M, 15);
+
+    // A new selection that the computation itself refuses: the earlier one
+    // comes back with its results, and Recompute works on it.
+    rec.clear();
+    const std::string shown = w->TMSFMXHTMLText1->text();
+    filldata({{"a", "1"}, {"a", "1"}, {"b", "2"}, {"b", "2"}}, 1);
+    EXPECT_EQ(this->runidle(), w);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Zero within-group sum of squares"});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->TMSFMXHTMLText1->text(), shown);
+    ASSERT_TRUE(w->arr);
+    EXPECT_EQ(w->arr->numrows, 15);
+    rec.clear();
+    clickidle(*w, *w->recomputeButton);
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    EXPECT_EQ(w->result.M, 15);
 }
 
 TEST_F(TwowayPermanovaWindowTest, TheRoadAndItsRefusals) {
