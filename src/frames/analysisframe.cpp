@@ -665,9 +665,11 @@ void Tanalysisframe::settleselection(bool shown, bool refused) noexcept {
         } catch (...) {
         }
     }
+    // A window the refused run opened stays hidden, as after a refusal of
+    // its check.
     if (refused && earlier.opened) {
         try {
-            close();
+            hide();
         } catch (...) {
         }
     }

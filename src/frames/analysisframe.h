@@ -194,8 +194,15 @@ class Tanalysisframe : public Tform {
     // Said by a task's hand-back (done) that finds the data unusable, after
     // its message and before showing anything: the run is a refusal, so a
     // new selection gives way to the earlier one (and a window opened by the
-    // run closes), as when computeresults refuses.
+    // run hides again), as when computeresults refuses.
     void refuseselection() { refused_ = true; }
+    // Runs ask with the window in its computing state, its compute controls
+    // disabled: a question of the run (a dialog of options) asked here
+    // before its task starts.
+    template <class F> decltype(auto) asking(F &&ask) {
+        Tbusy busy(*this);
+        return ask();
+    }
     // A run of the window's own that does not go through compute (a
     // recomputation of part of the results): run as one run, like compute.
     // Inside a run under way, run is part of it.
@@ -364,7 +371,7 @@ class Tanalysisframe : public Tform {
     void handback(const Ttaskstate &state, const std::function<bool()> &part);
     // After the hand-back of a task that a new selection started: kept when
     // the task's results are shown; otherwise the earlier selection comes
-    // back, and a window that had shown nothing before closes after a
+    // back, and a window that had shown nothing before hides again after a
     // refusal (refuseselection).
     void settleselection(bool shown, bool refused) noexcept;
     // The window's computeresults, with where it computed recorded.

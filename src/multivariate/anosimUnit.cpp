@@ -148,9 +148,10 @@ bool TanosimForm::computeresults() {
     std::optional<Tanosimoptions> o = readoptions();
     if (!o)
         return false;
-    // "Mixed" asks here: the task cannot show its dialog. The task reads the
-    // kept selection, which stays while the window computes.
-    auto chooser = std::make_shared<Tmixedanswerchooser>(this, o->index, arr->datatypes);
+    // "Mixed" asks here, the window busy: the task cannot show its dialog.
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    auto chooser = asking([&] { return std::make_shared<Tmixedanswerchooser>(this, o->index, arr->datatypes); });
     starttask<Tanosimresult>(
         [a = arr.get(), o = *o, chooser](const Trunhooks &hooks) mutable {
             o.chooser = chooser.get();

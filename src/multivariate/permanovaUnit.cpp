@@ -85,9 +85,10 @@ bool TpermanovaForm::computeresults() {
             return false;
         }
     }
-    // "Mixed" asks here: the task cannot show its dialog. The task reads the
-    // kept selection, which stays while the window computes.
-    auto chooser = std::make_shared<Tmixedanswerchooser>(this, o->index, arr->datatypes);
+    // "Mixed" asks here, the window busy: the task cannot show its dialog.
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    auto chooser = asking([&] { return std::make_shared<Tmixedanswerchooser>(this, o->index, arr->datatypes); });
     starttask<Tpermanovaresult>(
         [a = arr.get(), o = *o, chooser](const Trunhooks &hooks) mutable {
             o.chooser = chooser.get();

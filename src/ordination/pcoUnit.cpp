@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "frames/mixeddistUnit.h"
@@ -110,36 +110,38 @@ void TpcoForm::selectiontaken() {
 }
 
 bool TpcoForm::computeresults() {
-    // A refused run's message stands alone: a first run opens no window
-    // behind it, and an open window keeps its results with their selection.
-    return runcomputation() == Tpcostatus::ok;
-}
-
-void TpcoForm::recompute() {
-    runwhole([this] { runcomputation(); });
-}
-
-Tpcostatus TpcoForm::runcomputation() {
-    if (processing || !arr)
-        return Tpcostatus::failed;
     Tpcooptions options;
     options.measure = std::max(corrCombo->currentIndex(), 0);
     options.exponentindex = std::max(exponentCombo->currentIndex(), 0);
-    Tmixeddistdialogchooser chooser(this);
-    options.chooser = &chooser;
+    // "Mixed" asks here, the window busy: the task cannot show its dialog.
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    auto chooser = asking([&] { return std::make_shared<Tmixedanswerchooser>(this, options.measure, arr->datatypes); });
+    starttask<Tpcoresult>(
+        [a = arr.get(), options, chooser](const Trunhooks &hooks) mutable {
+            options.chooser = chooser.get();
+            return pcocompute(*a, options, hooks);
+        },
+        [this](Tpcoresult &r) {
+            // A refused run's message (shown by the computation) stands alone:
+            // a first run's window closes, and an open window keeps its
+            // results with their selection.
+            if (r.status != Tpcostatus::ok) {
+                refuseselection();
+                return;
+            }
+            keep(result, std::move(r));
+            fillsummarytable();
+            fillaxislists();
+            columnsplot();
+            fillscores();
+        });
+    return true;
+}
 
-    Tbusy computing(*this);
-    QCoreApplication::processEvents();
-    Tpcoresult r = pcocompute(*arr, options);
-    computing.end();
-    if (r.status != Tpcostatus::ok)
-        return r.status; // tables and plot stay as they are
-    result = std::move(r);
-    fillsummarytable();
-    fillaxislists();
-    columnsplot();
-    fillscores();
-    return Tpcostatus::ok;
+void TpcoForm::recompute() {
+    if (arr)
+        rerun();
 }
 
 void TpcoForm::fillsummarytable() {

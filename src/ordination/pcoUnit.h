@@ -56,7 +56,6 @@ class TpcoForm : public Tanalysisframe {
     bool computeresults() override;
 
   private:
-    Tpcostatus runcomputation();
     void fillsummarytable();
     void fillaxislists();
     bool hasresult() const { return result.status == Tpcostatus::ok; }

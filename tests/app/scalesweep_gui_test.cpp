@@ -609,7 +609,6 @@ const std::set<std::string> computesonuithread{
     "onesampleForm",
     "parsimonyForm",
     "pcaForm",
-    "pcoForm",
     "plsForm",
     "pointalignForm",
     "pointeventsForm",
