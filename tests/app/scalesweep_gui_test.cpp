@@ -561,7 +561,6 @@ const std::set<std::string> computesonuithread{
     "ccaForm",
     "circcorrForm",
     "circtwoForm",
-    "clusterForm",
     "combineErrorsForm",
     "coordtransForm",
     "correlationForm",
