@@ -603,7 +603,6 @@ const std::set<std::string> computesonuithread{
     "multitaperForm",
     "neighbourForm",
     "neighjoinForm",
-    "nmdsForm",
     "nonlinearForm",
     "onesampleForm",
     "parsimonyForm",
