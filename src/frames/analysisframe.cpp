@@ -635,21 +635,22 @@ void Tanalysisframe::handback(const Ttaskstate &state, const std::function<bool(
     } idle{*this};
     // The window's part shows the task's results: whole, or the earlier
     // ones are put back.
+    // From here the kept selection is the task's: its results go with it.
+    Theldselection earlier = std::move(earlier_);
+    earlier_ = {};
     bool shown = false;
     try {
         runwhole([&] { shown = part(); });
     } catch (...) {
         taskfailed(currentexceptiontext());
     }
-    settleselection(shown && !refused_, refused_);
+    settleselection(earlier, shown && !refused_, refused_);
     refused_ = false;
 }
 
-void Tanalysisframe::settleselection(bool shown, bool refused) noexcept {
-    if (!earlier_.held)
+void Tanalysisframe::settleselection(Theldselection &earlier, bool shown, bool refused) noexcept {
+    if (!earlier.held)
         return;
-    Theldselection earlier = std::move(earlier_);
-    earlier_ = {};
     if (shown)
         return; // the earlier selection goes with `earlier`
     if (earlier.columns || earlier.arr) {

@@ -196,6 +196,10 @@ class Tanalysisframe : public Tform {
     // new selection gives way to the earlier one (and a window opened by the
     // run hides again), as when computeresults refuses.
     void refuseselection() { refused_ = true; }
+    // A new selection waits for the hand-back of the task it started: the
+    // results on show are still the earlier selection's, so a control that
+    // draws them must not take names or groups from the kept selection.
+    bool selectionpending() const { return earlier_.held; }
     // Runs ask with the window in its computing state, its compute controls
     // disabled: a question of the run (a dialog of options) asked here
     // before its task starts.
@@ -373,7 +377,8 @@ class Tanalysisframe : public Tform {
     // the task's results are shown; otherwise the earlier selection comes
     // back, and a window that had shown nothing before hides again after a
     // refusal (refuseselection).
-    void settleselection(bool shown, bool refused) noexcept;
+    struct Theldselection;
+    void settleselection(Theldselection &earlier, bool shown, bool refused) noexcept;
     // The window's computeresults, with where it computed recorded.
     bool computerecorded();
     void taskfailed(const std::string &what);
