@@ -599,7 +599,6 @@ const std::set<std::string> computesonuithread{
     "multinormForm",
     "multiplepropForm",
     "multitaperForm",
-    "neighbourForm",
     "neighjoinForm",
     "nonlinearForm",
     "onesampleForm",
