@@ -554,7 +554,6 @@ const std::set<std::string> computesonuithread{
     "abundanceForm",
     "ancovaForm",
     "armaForm",
-    "autocorrForm",
     "betadivForm",
     "boxmForm",
     "cabfacForm",
