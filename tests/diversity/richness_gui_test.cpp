@@ -106,7 +106,7 @@ template <class W> class RichnessWindowTest : public AnalysisWindowFixture<W> {
         for (const Trefusal &k : cases) {
             k.arrange();
             rec.clear();
-            this->run();
+            this->runidle();
             ASSERT_EQ(rec.shown().size(), 1u) << k.message;
             EXPECT_EQ(rec.shown()[0].text, k.message);
             EXPECT_EQ(outputs(), before) << k.message;
@@ -334,7 +334,7 @@ class SamprarefactWindowTest : public RichnessWindowTest<TsamprarefactForm> {
 TEST_F(SamprarefactWindowTest, TheRoad) {
     Tdialogrecorder rec;
     numbers(kMaoTable);
-    TsamprarefactForm *w = run();
+    TsamprarefactForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_EQ(w->windowTitle(), "Sample rarefaction");
@@ -386,7 +386,7 @@ TEST_F(SamprarefactWindowTest, MissingCellsAreAbsences) {
     std::vector<std::vector<double>> x = kMaoTable;
     x[2][0] = MISSING;
     numbers(x);
-    TsamprarefactForm *w = run();
+    TsamprarefactForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->TMSFMXGrid1->cells(1, 6), resulttext(kMaoTau[5], 5));
     EXPECT_EQ(w->TMSFMXGrid1->cells(1, 1), resulttext(kMaoTau[0], 5));
@@ -440,7 +440,7 @@ class BetadivWindowTest : public RichnessWindowTest<TbetadivForm> {
 TEST_F(BetadivWindowTest, TheRoad) {
     Tdialogrecorder rec;
     numbers(kBetaTable);
-    TbetadivForm *w = run();
+    TbetadivForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_EQ(w->windowTitle(), "Beta diversity");
@@ -458,6 +458,7 @@ TEST_F(BetadivWindowTest, TheRoad) {
     EXPECT_EQ(g.cells(0, 2), "c2");
     for (int i = 0; i < 8; ++i) {
         w->indexCombo->setCurrentIndex(i);
+        ASSERT_TRUE(waitidle(*w));
         for (int a = 1; a <= 4; ++a)
             for (int b = 1; b <= 4; ++b) {
                 if (a == b) {
@@ -484,7 +485,7 @@ TEST_F(BetadivWindowTest, TheRoad) {
 // every index but Cody's.
 TEST_F(BetadivWindowTest, NoPresence) {
     numbers({{0, MISSING}, {0, 0}});
-    TbetadivForm *w = run();
+    TbetadivForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->TMSFMXGrid1->cells(1, 2), "NA");
     EXPECT_EQ(w->TMSFMXGrid1->cells(2, 1), "NA");
