@@ -552,7 +552,6 @@ TEST_F(ScaleSweepTest, EveryCommandShowsItsResultsAndGivesThemAtEveryScale) {
 const std::set<std::string> computesonuithread{
     "FandtForm",
     "abundanceForm",
-    "ancovaForm",
     "armaForm",
     "boxmForm",
     "cabfacForm",
@@ -587,8 +586,6 @@ const std::set<std::string> computesonuithread{
     "landpcaForm",
     "linmultimultiForm",
     "linmultipleForm",
-    "linmultivarForm",
-    "logspiralForm",
     "mannkendallForm",
     "manovaForm",
     "mantelcorrForm",
