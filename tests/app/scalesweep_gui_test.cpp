@@ -567,7 +567,6 @@ const std::set<std::string> computesonuithread{
     "discrimForm",
     "distinctForm",
     "diversityForm",
-    "divfamilyForm",
     "divttestForm",
     "efacacForm",
     "efacoeffForm",
