@@ -604,7 +604,6 @@ const std::set<std::string> computesonuithread{
     "quadratForm",
     "rangeconfForm",
     "rangefreeForm",
-    "rarefactForm",
     "rdaForm",
     "runsForm",
     "seriationForm",
