@@ -653,9 +653,17 @@ void Tanalysisframe::settleselection(Theldselection &earlier, bool shown, bool r
         return;
     if (shown)
         return; // the earlier selection goes with `earlier`
-    if (earlier.columns || earlier.arr) {
-        columns = std::move(earlier.columns);
-        arr = std::move(earlier.arr);
+    // A refusal releases the new selection (a first run's too); a run that
+    // showed nothing else puts an earlier selection back and keeps a first
+    // one, which its window computes from again.
+    const bool hadearlier = earlier.columns || earlier.arr;
+    if (refused || hadearlier) {
+        std::swap(columns, earlier.columns);
+        std::swap(arr, earlier.arr);
+        freecolumns(earlier.columns);
+        freearray(earlier.arr);
+    }
+    if (hadearlier) {
         // Moves that cannot fail have put it back; the controls and the
         // note follow as far as they can.
         try {

@@ -596,7 +596,6 @@ const std::set<std::string> computesonuithread{
     "nonlinearForm",
     "onesampleForm",
     "parsimonyForm",
-    "pcaForm",
     "plsForm",
     "pointalignForm",
     "pointeventsForm",
