@@ -610,7 +610,7 @@ void Tanalysisframe::leavetask() noexcept {
     }
 }
 
-void Tanalysisframe::handback(const Ttaskstate &state, const std::function<bool()> &part) {
+void Tanalysisframe::handback(const Ttaskstate &state, bool (*part)(const void *), const void *context) {
     computedon_ = state.ranon == std::this_thread::get_id() ? Tcomputedon::userinterface : Tcomputedon::task;
     refused_ = false;
     // Closed while the task ran: nothing of it is shown or told, and the
@@ -640,7 +640,7 @@ void Tanalysisframe::handback(const Ttaskstate &state, const std::function<bool(
     earlier_ = {};
     bool shown = false;
     try {
-        runwhole([&] { shown = part(); });
+        runwhole([&] { shown = part(context); });
     } catch (...) {
         taskfailed(currentexceptiontext());
     }

@@ -304,21 +304,23 @@ class Tanalysisframe : public Tform {
                     return std::make_shared<R>(work(hooks));
                 },
                 [this, state, done = std::move(done)](std::shared_ptr<R> r) {
+                    const auto part = [&] {
+                        if (state->stopped)
+                            return false;
+                        done(*r);
+                        return true;
+                    };
                     if (!state->abandoned)
-                        handback(*state, [&] {
-                            if (state->stopped)
-                                return false;
-                            done(*r);
-                            return true;
-                        });
+                        handback(*state, partof(part), &part);
                 },
                 [this, state](std::exception_ptr failure) {
+                    const auto part = [&] {
+                        if (!state->stopped)
+                            std::rethrow_exception(failure);
+                        return false;
+                    };
                     if (!state->abandoned)
-                        handback(*state, [&] {
-                            if (!state->stopped)
-                                std::rethrow_exception(failure);
-                            return false;
-                        });
+                        handback(*state, partof(part), &part);
                 });
         };
         startguarded(*state, std::cref(start));
@@ -369,10 +371,16 @@ class Tanalysisframe : public Tform {
     // processing off (first, so the window computes again even should a
     // control fail to follow).
     void leavetask() noexcept;
-    // Runs the window's part of a hand-back (true when it showed the task's
-    // results), settles the selection the task computed from, then leaves
-    // the computing state even if that part throws.
-    void handback(const Ttaskstate &state, const std::function<bool()> &part);
+    // Runs the window's part of a hand-back, part(context) (true when it
+    // showed the task's results), settles the selection the task computed
+    // from, then leaves the computing state even if that part throws. The
+    // part is handed over as a plain function and its context, so that
+    // handing it over allocates nothing: a hand-back that cannot allocate
+    // still leaves the computing state.
+    void handback(const Ttaskstate &state, bool (*part)(const void *), const void *context);
+    template <class P> static auto partof(const P &) -> bool (*)(const void *) {
+        return [](const void *p) { return (*static_cast<const P *>(p))(); };
+    }
     // After the hand-back of a task that a new selection started: kept when
     // the task's results are shown; otherwise the earlier selection comes
     // back, and a window that had shown nothing before hides again after a
