@@ -79,7 +79,8 @@ TancovaForm::TancovaForm(QWidget *owner) : Tanalysisframe(owner, ancovaspec), pl
     addpage("Groups", {TMSFMXGrid1}, TMSFMXGrid1);
     TabControl1->setCurrentIndex(0);
     connect(labelsCheck, &QCheckBox::toggled, this, [this] {
-        if (columns && result.error.empty())
+        // A new selection waiting for its analysis has none of its own.
+        if (columns && result.error.empty() && !selectionpending())
             columnsplot();
     });
     connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
@@ -125,18 +126,22 @@ std::vector<Tancovagroup> TancovaForm::groups() const {
 
 bool TancovaForm::computeresults() {
     N2 = columns->numcolumns / 2;
-    Tancova r = ancova(groups());
-    if (!r.error.empty()) {
-        dialogs().error(r.error);
-        // The selection cannot be analysed: the window goes, as it does when
-        // such data reach an open window.
-        deleteLater();
-        return false;
-    }
-    result = std::move(r);
-    writereport();
-    columnsplot();
-    filltable();
+    starttask<Tancova>([g = groups()](const Trunhooks &) { return ancova(g); },
+                       [this](Tancova &r) {
+                           if (!r.error.empty()) {
+                               dialogs().error(r.error);
+                               // The selection cannot be analysed: the window
+                               // goes, as it does when such data reach an
+                               // open window.
+                               refuseselection();
+                               close();
+                               return;
+                           }
+                           result = std::move(r);
+                           writereport();
+                           columnsplot();
+                           filltable();
+                       });
     return true;
 }
 

@@ -23,6 +23,7 @@ TbetadivForm::TbetadivForm(QWidget *owner)
     QHBoxLayout *options = pageoptions(1);
     options->addWidget(indexCombo);
     options->addStretch();
+    addcomputecontrol(indexCombo);
     connect(indexCombo, &QComboBox::currentIndexChanged, this, [this] {
         if (arr)
             pairwise();
@@ -48,15 +49,34 @@ bool TbetadivForm::computeresults() {
         for (int j = 1; j <= M; ++j)
             if (!isknown(arr->arr[i][j]))
                 arr->arr[i][j] = 0;
-    std::vector<int> all(static_cast<std::size_t>(M));
-    std::iota(all.begin(), all.end(), 1);
-    TMSFMXHTMLText1->settext(betareport(betadiversity(arr->arr, N, all)));
-    pairwise();
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Tbetashown>(
+        [a = arr.get(), n = N, m = M, index = chosenindex()](const Trunhooks &) {
+            std::vector<int> all(static_cast<std::size_t>(m));
+            std::iota(all.begin(), all.end(), 1);
+            return Tbetashown{betareport(betadiversity(a->arr, n, all)), betapairwise(a->arr, n, m, index)};
+        },
+        [this](Tbetashown &r) {
+            TMSFMXHTMLText1->settext(r.report);
+            fillpairs(r.pairs);
+        });
     return true;
 }
 
+Tbetaindex TbetadivForm::chosenindex() const { return static_cast<Tbetaindex>(indexCombo->currentIndex()); }
+
 void TbetadivForm::pairwise() {
-    const TarrayDD d = betapairwise(arr->arr, N, M, static_cast<Tbetaindex>(indexCombo->currentIndex()));
+    if (processing || !arr)
+        return;
+    starttask<TarrayDD>(
+        [a = arr.get(), n = N, m = M, index = chosenindex()](const Trunhooks &) {
+            return betapairwise(a->arr, n, m, index);
+        },
+        [this](TarrayDD &d) { fillpairs(d); });
+}
+
+void TbetadivForm::fillpairs(const TarrayDD &d) {
     Tresultgrid &g = *TMSFMXGrid1;
     g.clearcells();
     g.setrowcount(M + 1);

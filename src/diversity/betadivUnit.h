@@ -3,6 +3,9 @@
 // every pair of samples (a symmetric table).
 #pragma once
 
+#include <string>
+
+#include "diversity/betadiversity.h"
 #include "frames/analysisframe.h"
 
 class QComboBox;
@@ -13,6 +16,7 @@ class TbetadivForm : public Tanalysisframe {
     explicit TbetadivForm(QWidget *owner);
     ~TbetadivForm() override;
 
+    // The table of the chosen index, computed as a task.
     void pairwise();
 
     int N = 0, M = 0;
@@ -23,4 +27,14 @@ class TbetadivForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     bool computeresults() override;
+
+  private:
+    // What a run's task hands back: the report of all samples and the
+    // chosen index for every pair.
+    struct Tbetashown {
+        std::string report;
+        TarrayDD pairs;
+    };
+    Tbetaindex chosenindex() const;
+    void fillpairs(const TarrayDD &d);
 };

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frames/missingnote.h"
@@ -53,14 +54,29 @@ bool TdivfamilyForm::checkselection() {
 bool TdivfamilyForm::computeresults() {
     setmissingnote(missingNote, meanfilltext(countmeanfill(*arr)));
     fillmissingmeans(arr->arr);
-    keep(dxy, divprofiles(arr->arr, arr->numrows, arr->numcolumns));
-    keep(m, arr->numrows);
-    keep(n, arr->numcolumns);
-    keep(haveboot, false);
-    keep(computed, true);
-    columnsplot();
-    fillgrid();
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<TarrayDD>(
+        [a = arr.get()](const Trunhooks &) { return divprofiles(a->arr, a->numrows, a->numcolumns); },
+        [this, rows = arr->numrows, cols = arr->numcolumns](TarrayDD &profiles) {
+            keep(dxy, std::move(profiles));
+            keep(m, rows);
+            keep(n, cols);
+            keep(haveboot, false);
+            keep(computed, true);
+            columnsplot();
+            fillgrid();
+            profilesshown_ = true;
+        });
     return true;
+}
+
+void TdivfamilyForm::taskended() {
+    // The limits of new profiles, when asked for, once the window is idle.
+    if (!std::exchange(profilesshown_, false))
+        return;
+    if (computed && bootCheck->isChecked() && !haveboot)
+        bootdivfamily();
 }
 
 // The limits of the kept selection, once: drawn as the window's task, then

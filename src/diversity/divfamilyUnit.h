@@ -33,4 +33,9 @@ class TdivfamilyForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     bool computeresults() override;
+    void taskended() override;
+
+  private:
+    // New profiles were shown by the task that has just handed back.
+    bool profilesshown_ = false;
 };

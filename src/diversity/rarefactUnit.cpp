@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "diversity/counttable.h"
@@ -52,12 +54,11 @@ TrarefactForm::TrarefactForm(QWidget *owner)
     numbers->addWidget(gridCombo);
     numbers->addStretch();
 
+    // A refused step keeps the earlier results and puts the box back.
+    addcomputecontrol(CheckBox1);
     connect(CheckBox1, &QCheckBox::toggled, this, [this] {
-        // A refused step keeps the earlier results and the box as it was.
-        if (!rarefy()) {
-            QSignalBlocker block(CheckBox1);
-            CheckBox1->setChecked(!CheckBox1->isChecked());
-        }
+        if (!processing && arr)
+            runwhole([this] { rarefy(true); });
     });
     connect(indexCombo, &QComboBox::currentIndexChanged, this, [this] { indexComboChange(); });
     connect(confCombo, &QComboBox::currentIndexChanged, this, [this] {
@@ -111,17 +112,34 @@ void TrarefactForm::selectiontaken() {
     sampleCombo->setEnabled(!oneNCheck->isChecked());
 }
 
-bool TrarefactForm::computeresults() { return rarefy(); }
+bool TrarefactForm::computeresults() { return rarefy(false); }
 
-// Every result for the current step rule, then the graph and the table.
-bool TrarefactForm::rarefy() {
-    Trarefaction r;
-    if (showrefusal(individualrarefaction(arr->arr, countsn, M, CheckBox1->isChecked(), idlecores(), r)))
-        return false;
-    keep(result, std::move(r));
-    keep(computed, true);
-    columnsplot();
-    fillgrid();
+// Every result for the current step rule, as a task, then the graph and the
+// table.
+bool TrarefactForm::rarefy(bool stepchanged) {
+    const bool step = CheckBox1->isChecked();
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<std::pair<std::string, Trarefaction>>(
+        [a = arr.get(), S = countsn, m = M, step, threads = idlecores()](const Trunhooks &) {
+            std::pair<std::string, Trarefaction> out;
+            out.first = individualrarefaction(a->arr, S, m, step, threads, out.second);
+            return out;
+        },
+        [this, step, stepchanged](std::pair<std::string, Trarefaction> &out) {
+            if (showrefusal(out.first)) {
+                if (stepchanged) {
+                    const QSignalBlocker block(CheckBox1);
+                    CheckBox1->setChecked(!step);
+                }
+                refuseselection();
+                return;
+            }
+            keep(result, std::move(out.second));
+            keep(computed, true);
+            columnsplot();
+            fillgrid();
+        });
     return true;
 }
 
@@ -162,7 +180,8 @@ double TrarefactForm::deviation(int k, int j) const {
 }
 
 void TrarefactForm::columnsplot() {
-    if (!computed)
+    // A new selection waiting for its results has none of its own.
+    if (!computed || selectionpending())
         return;
     const Trarefaction &r = result;
     Tplotpage &page = plot(0);
@@ -241,7 +260,8 @@ void TrarefactForm::columnsplot() {
 }
 
 void TrarefactForm::fillgrid() {
-    if (!computed)
+    // A new selection waiting for its results has none of its own.
+    if (!computed || selectionpending())
         return;
     const Trarefaction &r = result;
     Tresultgrid &g = *TMSFMXGrid1;

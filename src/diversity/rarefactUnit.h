@@ -33,7 +33,9 @@ class TrarefactForm : public Tanalysisframe {
     bool computeresults() override;
 
   private:
-    bool rarefy();
+    // Starts the computation for the current step rule (stepchanged: the
+    // box was just toggled, and goes back should the run be refused).
+    bool rarefy(bool stepchanged);
     void indexComboChange();
     // The value shown for row k of sample j, and its deviation (0 where the
     // index or the options have none).

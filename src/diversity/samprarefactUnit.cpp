@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include <string>
+#include <utility>
 
 #include "diversity/rarefaction.h"
 #include "frames/plotpage.h"
@@ -47,15 +48,23 @@ bool TsamprarefactForm::checkselection() {
 }
 
 bool TsamprarefactForm::computeresults() {
-    TarrayE t, s;
-    samplerarefaction(arr->arr, arr->numrows, arr->numcolumns, t, s);
-    keep(M, arr->numrows);
-    keep(bigH, arr->numcolumns);
-    keep(tau, std::move(t));
-    keep(sigma, std::move(s));
-    keep(computed, true);
-    columnsplot();
-    fillgrid();
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<std::pair<TarrayE, TarrayE>>(
+        [a = arr.get()](const Trunhooks &) {
+            std::pair<TarrayE, TarrayE> ts;
+            samplerarefaction(a->arr, a->numrows, a->numcolumns, ts.first, ts.second);
+            return ts;
+        },
+        [this, rows = arr->numrows, samples = arr->numcolumns](std::pair<TarrayE, TarrayE> &ts) {
+            keep(M, rows);
+            keep(bigH, samples);
+            keep(tau, std::move(ts.first));
+            keep(sigma, std::move(ts.second));
+            keep(computed, true);
+            columnsplot();
+            fillgrid();
+        });
     return true;
 }
 

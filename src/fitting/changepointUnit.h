@@ -46,5 +46,8 @@ class TchangepointForm : public Tanalysisframe {
     bool checkselection() override;
     void selectiontaken() override;
     // Taking a selection computes nothing: only Compute runs the sampler.
-    bool computeresults() override { return true; }
+    bool computeresults() override {
+        computesonrequest();
+        return true;
+    }
 };

@@ -58,6 +58,8 @@ TlogspiralForm::TlogspiralForm(QWidget *owner)
     addpage("Numbers", {nullptr, stat_HTMLText}, stat_HTMLText);
 
     // Either button refits when it becomes checked; the check boxes redraw.
+    addcomputecontrol(logRadioButton);
+    addcomputecontrol(archimedesRadioButton);
     connect(logRadioButton, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             refit();
@@ -115,20 +117,26 @@ void TlogspiralForm::selectiontaken() {
 }
 
 bool TlogspiralForm::computeresults() {
-    keep(fit, spiralfit(vecx, vecy, N, spirtype()));
-    keep(computed, true);
-    columnsplot();
-    setlabels();
+    // The task reads the kept points, which stay while the window computes.
+    starttask<Tspiralfit>(
+        [x = &vecx, y = &vecy, n = N, type = spirtype()](const Trunhooks &) { return spiralfit(*x, *y, n, type); },
+        [this](Tspiralfit &f) {
+            keep(fit, std::move(f));
+            keep(computed, true);
+            columnsplot();
+            setlabels();
+        });
     return true;
 }
 
 void TlogspiralForm::refit() {
     if (N >= 3)
-        compute();
+        rerun();
 }
 
 void TlogspiralForm::columnsplot() {
-    if (!computed)
+    // A new selection waiting for its fit has no fit of its own to draw.
+    if (!computed || selectionpending())
         return;
     // A search that ran to its limit found no minimum: its last best centre
     // is drawn, marked as such.

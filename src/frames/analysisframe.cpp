@@ -127,6 +127,8 @@ Tanalysisframe::~Tanalysisframe() {
     plots_.clear();
     freecolumns(columns);
     freearray(arr);
+    freecolumns(earlier_.columns);
+    freearray(earlier_.arr);
 }
 
 void Tanalysisframe::buildoutputs(const Twindowrow &row) {
@@ -403,7 +405,17 @@ void Tanalysisframe::stopall() {
 
 bool Tanalysisframe::compute() {
     bool done = false;
-    runwhole([&] { done = computeresults(); });
+    runwhole([&] { done = computerecorded(); });
+    return done;
+}
+
+bool Tanalysisframe::computerecorded() {
+    const unsigned long before = tasksstarted_;
+    ranrequested_ = false;
+    const bool done = computeresults();
+    // A task records its thread at its hand-back; a refusal computed nothing.
+    if (done && tasksstarted_ == before)
+        computedon_ = ranrequested_ ? Tcomputedon::nothing : Tcomputedon::userinterface;
     return done;
 }
 
@@ -426,6 +438,8 @@ void Tanalysisframe::execute() {
     TmyarrayP earlierarr;
     QString letters;
     bool taken = false, told = false;
+    const bool opened = !isVisible();
+    const unsigned long tasksbefore = tasksstarted_;
     const auto restore = [&] {
         columns = std::move(earliercolumns);
         arr = std::move(earlierarr);
@@ -456,7 +470,7 @@ void Tanalysisframe::execute() {
             checked = true;
             selectiontaken();
             told = true;
-            done = computeresults();
+            done = computerecorded();
         });
         if (!checked) {
             restore();
@@ -469,6 +483,14 @@ void Tanalysisframe::execute() {
             if (columns || arr)
                 selectiontaken();
             return;
+        }
+        // A task took the run over: its hand-back keeps the new selection or
+        // puts this one back.
+        if (tasksstarted_ != tasksbefore && processing) {
+            earlier_.columns = std::move(earliercolumns);
+            earlier_.arr = std::move(earlierarr);
+            earlier_.opened = opened;
+            earlier_.held = true;
         }
     } catch (const std::bad_alloc &) {
         if (taken)
@@ -605,6 +627,7 @@ std::shared_ptr<Tanalysisframe::Ttaskstate> Tanalysisframe::begintask() {
     // Kept only for a task about to start: the window's destruction waits
     // for a kept task to finish.
     task_ = state;
+    ++tasksstarted_;
     if (stopoffered_) {
         taskstopButton->setEnabled(true);
         taskstopButton->show();
@@ -632,7 +655,9 @@ void Tanalysisframe::leavetask() noexcept {
     }
 }
 
-void Tanalysisframe::handback(const std::function<void()> &part) {
+void Tanalysisframe::handback(const Ttaskstate &state, bool (*part)(const void *), const void *context) {
+    computedon_ = state.ranon == std::this_thread::get_id() ? Tcomputedon::userinterface : Tcomputedon::task;
+    refused_ = false;
     // Closed while the task ran: nothing of it is shown or told, and the
     // window is freed.
     if (closing()) {
@@ -642,21 +667,65 @@ void Tanalysisframe::handback(const std::function<void()> &part) {
     struct Tidle {
         Tanalysisframe &f;
         ~Tidle() {
+            const bool closed = f.closing();
             f.leavetask();
             // A destructor must not throw: a window that cannot set up its
             // controls after a task is still idle and computes again.
             try {
-                f.taskended();
+                if (!closed)
+                    f.taskended();
             } catch (...) {
             }
         }
     } idle{*this};
     // The window's part shows the task's results: whole, or the earlier
     // ones are put back.
+    // From here the kept selection is the task's: its results go with it.
+    Theldselection earlier = std::move(earlier_);
+    earlier_ = {};
+    bool shown = false;
     try {
-        runwhole(part);
+        runwhole([&] { shown = part(context); });
     } catch (...) {
         taskfailed(currentexceptiontext());
+    }
+    settleselection(earlier, shown && !refused_, refused_);
+    refused_ = false;
+}
+
+void Tanalysisframe::settleselection(Theldselection &earlier, bool shown, bool refused) noexcept {
+    if (!earlier.held)
+        return;
+    if (shown)
+        return; // the earlier selection goes with `earlier`
+    // A refusal releases the new selection (a first run's too); a run that
+    // showed nothing else puts an earlier selection back and keeps a first
+    // one, which its window computes from again.
+    const bool hadearlier = earlier.columns || earlier.arr;
+    if (refused || hadearlier) {
+        std::swap(columns, earlier.columns);
+        std::swap(arr, earlier.arr);
+        freecolumns(earlier.columns);
+        freearray(earlier.arr);
+    }
+    if (hadearlier) {
+        // Moves that cannot fail have put it back; the controls and the
+        // note follow as far as they can.
+        try {
+            selectiontaken();
+            const QString letters = lettersnote();
+            lettersLabel->setText(letters);
+            lettersLabel->setVisible(!letters.isEmpty());
+        } catch (...) {
+        }
+    }
+    // A window the refused run opened stays hidden, as after a refusal of
+    // its check.
+    if (refused && earlier.opened) {
+        try {
+            hide();
+        } catch (...) {
+        }
     }
 }
 

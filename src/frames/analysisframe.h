@@ -43,6 +43,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -118,6 +119,15 @@ class Tanalysisframe : public Tform {
     // is told to stop and its results are dropped, so the window shows what
     // it showed before.
     QPushButton *taskstopButton;
+
+    // Where the computation of the window's last run took place: on a task's
+    // thread (starttask), or here on the user-interface thread, in the
+    // window's compute step; nothing before a run has computed, and nothing
+    // after a run of a window that computes only when asked (a "Compute"
+    // button: computesonrequest). Recorded on every run, read by the
+    // tests that hold every window to computing off this thread.
+    enum class Tcomputedon { nothing, userinterface, task };
+    Tcomputedon lastrunthread() const { return computedon_; }
 
     // Recompute and the options that compute again: compute from the kept
     // selection as one run (see above); out of memory, the earlier results
@@ -196,6 +206,25 @@ class Tanalysisframe : public Tform {
     // run was refused with a message and nothing on show changed; the frame
     // then puts the earlier selection back.
     virtual bool computeresults() = 0;
+    // Said by a compute step that computes nothing until the user asks (its
+    // "Compute" button starts a task).
+    void computesonrequest() { ranrequested_ = true; }
+    // Said by a task's hand-back (done) that finds the data unusable, after
+    // its message and before showing anything: the run is a refusal, so a
+    // new selection gives way to the earlier one (and a window opened by the
+    // run hides again), as when computeresults refuses.
+    void refuseselection() { refused_ = true; }
+    // A new selection waits for the hand-back of the task it started: the
+    // results on show are still the earlier selection's, so a control that
+    // draws them must not take names or groups from the kept selection.
+    bool selectionpending() const { return earlier_.held; }
+    // Runs ask with the window in its computing state, its compute controls
+    // disabled: a question of the run (a dialog of options) asked here
+    // before its task starts.
+    template <class F> decltype(auto) asking(F &&ask) {
+        Tbusy busy(*this);
+        return ask();
+    }
     // A run of the window's own that does not go through compute (a
     // recomputation of part of the results): run as one run, like compute.
     // Inside a run under way, run is part of it.
@@ -289,25 +318,30 @@ class Tanalysisframe : public Tform {
                 this,
                 [state, hooks, work = std::move(work)] {
                     Tfinished finished{*state};
+                    state->ranon = std::this_thread::get_id();
                     return std::make_shared<R>(work(hooks));
                 },
                 [this, state, done = std::move(done)](std::shared_ptr<R> r) {
+                    const auto part = [&] {
+                        if (state->stopped) {
+                            showstopped();
+                            return false;
+                        }
+                        done(*r);
+                        return true;
+                    };
                     if (!state->abandoned)
-                        handback([&] {
-                            if (!state->stopped)
-                                done(*r);
-                            else
-                                showstopped();
-                        });
+                        handback(*state, partof(part), &part);
                 },
                 [this, state](std::exception_ptr failure) {
+                    const auto part = [&] {
+                        if (!state->stopped)
+                            std::rethrow_exception(failure);
+                        showstopped();
+                        return false;
+                    };
                     if (!state->abandoned)
-                        handback([&] {
-                            if (!state->stopped)
-                                std::rethrow_exception(failure);
-                            else
-                                showstopped();
-                        });
+                        handback(*state, partof(part), &part);
                 });
         };
         startguarded(*state, std::cref(start));
@@ -340,6 +374,9 @@ class Tanalysisframe : public Tform {
         std::atomic<bool> abandoned{false};
         std::atomic<bool> stopped{false}; // "Stop" clicked
         std::atomic<int> percent{0}; // the last shown
+        // The thread the work ran on, set by the work before it begins (read
+        // after the hand-back has come, so after the work has ended).
+        std::thread::id ranon;
     };
     // Marks the work finished when it leaves, also by an exception.
     struct Tfinished {
@@ -355,9 +392,24 @@ class Tanalysisframe : public Tform {
     // processing off (first, so the window computes again even should a
     // control fail to follow).
     void leavetask() noexcept;
-    // Runs the window's part of a hand-back, then leaves the computing state
-    // even if that part throws.
-    void handback(const std::function<void()> &part);
+    // Runs the window's part of a hand-back, part(context) (true when it
+    // showed the task's results), settles the selection the task computed
+    // from, then leaves the computing state even if that part throws. The
+    // part is handed over as a plain function and its context, so that
+    // handing it over allocates nothing: a hand-back that cannot allocate
+    // still leaves the computing state.
+    void handback(const Ttaskstate &state, bool (*part)(const void *), const void *context);
+    template <class P> static auto partof(const P &) -> bool (*)(const void *) {
+        return [](const void *p) { return (*static_cast<const P *>(p))(); };
+    }
+    // After the hand-back of a task that a new selection started: kept when
+    // the task's results are shown; otherwise the earlier selection comes
+    // back, and a window that had shown nothing before hides again after a
+    // refusal (refuseselection).
+    struct Theldselection;
+    void settleselection(Theldselection &earlier, bool shown, bool refused) noexcept;
+    // The window's computeresults, with where it computed recorded.
+    bool computerecorded();
     void taskfailed(const std::string &what);
     // After a stopped run: a report that said "Computing ..." says
     // "Stopped", so that no page waits for results that will not come.
@@ -395,6 +447,19 @@ class Tanalysisframe : public Tform {
     std::vector<Tcopysource> pages_;
     std::vector<QWidget *> computecontrols_;
     std::shared_ptr<Ttaskstate> task_;
+    // Tasks started so far, and what the last run recorded.
+    unsigned long tasksstarted_ = 0;
+    bool ranrequested_ = false;
+    // The selection a new one replaced, held while the task the new one
+    // started runs (the hand-back settles it), and whether the run opened
+    // the window.
+    struct Theldselection {
+        bool held = false, opened = false;
+        TcolumnsP columns;
+        TmyarrayP arr;
+    } earlier_;
+    bool refused_ = false;
+    Tcomputedon computedon_ = Tcomputedon::nothing;
     std::vector<std::pair<int, QHBoxLayout *>> pageoptions_;
 
   protected:

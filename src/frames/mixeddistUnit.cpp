@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "numlib/distanceindex.h"
+
 namespace {
 
 QComboBox *classcombo(QWidget *parent, Tmixedclass cls, const char *name) {
@@ -77,3 +79,10 @@ void Tmixeddistdialogchooser::choose(const Tmixedcounts &counts, Tmixedchoice &c
     form.exec(); // closing by the button or the close box both accept
     choice = form.choice();
 }
+
+Tmixedanswerchooser::Tmixedanswerchooser(QWidget *owner, int32_t index, const std::vector<std::string> &datatypes) {
+    if (index == DISTINDEX_MIXED)
+        Tmixeddistdialogchooser(owner).choose(countmixedtypes(datatypes), answer_);
+}
+
+void Tmixedanswerchooser::choose(const Tmixedcounts &, Tmixedchoice &choice) { choice = answer_; }

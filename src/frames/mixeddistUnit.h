@@ -52,3 +52,17 @@ class Tmixeddistdialogchooser : public Tmixedchooser {
   private:
     QWidget *owner_;
 };
+
+// The choices of "Mixed" for a computation that runs as a task: a task
+// cannot show the dialog, so the dialog is shown when this is made (on the
+// user-interface thread, only when index is "Mixed", over the column types
+// given), and the task's distance routines are answered with those choices,
+// as often as they ask.
+class Tmixedanswerchooser : public Tmixedchooser {
+  public:
+    Tmixedanswerchooser(QWidget *owner, int32_t index, const std::vector<std::string> &datatypes);
+    void choose(const Tmixedcounts &counts, Tmixedchoice &choice) override;
+
+  private:
+    Tmixedchoice answer_;
+};

@@ -53,7 +53,11 @@ Txyfitframe::Txyfitframe(QWidget *owner, const Tanalysisspec &spec)
     panel->setFixedWidth(171);
     options_ = new QVBoxLayout(panel);
     for (QCheckBox *c : {labelsCheck, flipCheck})
-        connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+        // A new selection waiting for its fit has no fit of its own to draw.
+        connect(c, &QCheckBox::toggled, this, [this] {
+            if (!selectionpending())
+                columnsplot();
+        });
     connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
 }
 

@@ -30,7 +30,7 @@ TglimForm::TglimForm(QWidget *owner) : Txyfitframe(owner, glimspec) {
     addcomputecontrol(linkCombo);
     connect(distribCombo, &QComboBox::currentIndexChanged, this, [this] {
         if (columns)
-            compute();
+            rerun();
     });
     connect(linkCombo, &QComboBox::currentIndexChanged, this, [this] {
         if (notrig) {
@@ -38,7 +38,7 @@ TglimForm::TglimForm(QWidget *owner) : Txyfitframe(owner, glimspec) {
             return;
         }
         if (columns)
-            compute();
+            rerun();
     });
     resize(640, 480);
 }
@@ -64,22 +64,28 @@ bool TglimForm::computeresults() {
         linkCombo->setCurrentIndex(static_cast<int>(Tglmlink::logit));
     }
     const auto l = static_cast<Tglmlink>(linkCombo->currentIndex());
-    Tglmresult r = glmfit(pairs.x, pairs.y, d, l, {}, pairrownames());
-    // A refused or failed fit has shown its message once; the report and
-    // graph of the last successful fit stay, and so the lists go back to
-    // the distribution and link of that fit, without fitting again.
-    if (r.err != Tglmerror::none) {
-        if (fitted) {
-            const QSignalBlocker quietdistrib(distribCombo), quietlink(linkCombo);
-            distribCombo->setCurrentIndex(static_cast<int>(shown.distrib));
-            linkCombo->setCurrentIndex(static_cast<int>(shown.link));
-        }
-        return false;
-    }
-    keep(shown, r);
-    keep(fitted, true);
-    stats_HTMLText->settext(report());
-    columnsplot();
+    // The task reads the kept pairs, which stay while the window computes.
+    starttask<Tglmresult>(
+        [p = &pairs, d, l, names = pairrownames()](const Trunhooks &) { return glmfit(p->x, p->y, d, l, {}, names); },
+        [this](Tglmresult &r) {
+            // A refused or failed fit has shown its message once; the report
+            // and graph of the last successful fit stay, and so the lists go
+            // back to the distribution and link of that fit, without fitting
+            // again.
+            if (r.err != Tglmerror::none) {
+                if (fitted) {
+                    const QSignalBlocker quietdistrib(distribCombo), quietlink(linkCombo);
+                    distribCombo->setCurrentIndex(static_cast<int>(shown.distrib));
+                    linkCombo->setCurrentIndex(static_cast<int>(shown.link));
+                }
+                refuseselection();
+                return;
+            }
+            keep(shown, r);
+            keep(fitted, true);
+            stats_HTMLText->settext(report());
+            columnsplot();
+        });
     return true;
 }
 

@@ -69,9 +69,19 @@ TlinmultivarForm::TlinmultivarForm(QWidget *owner)
     addpage("Plot", {nullptr, nullptr, &plot}, plotPage);
     addpage("Statistics", {nullptr, stat_HTMLText}, stat_HTMLText);
     addpage("Numbers", {TMSFMXGrid1}, numbers);
-    connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] { filltable(); });
-    connect(varCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
-    connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    // A new selection waiting for its regression has none of its own.
+    connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] {
+        if (!selectionpending())
+            filltable();
+    });
+    connect(varCombo, &QComboBox::currentIndexChanged, this, [this] {
+        if (!selectionpending())
+            columnsplot();
+    });
+    connect(labelsCheck, &QCheckBox::toggled, this, [this] {
+        if (!selectionpending())
+            columnsplot();
+    });
     connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
     resize(547, 409);
 }
@@ -85,10 +95,24 @@ bool TlinmultivarForm::checkselection() {
 }
 
 bool TlinmultivarForm::computeresults() {
-    const int M = arr->numrows, N = arr->numcolumns;
-    Tmultivarresult r = multivarregression(filled_, M, N);
-    if (!r.ok)
-        return false;
+    // The task reads the filled values, which stay while the window
+    // computes.
+    starttask<Tmultivarresult>(
+        [x = &filled_, M = arr->numrows, N = arr->numcolumns](const Trunhooks &) {
+            return multivarregression(*x, M, N);
+        },
+        [this](Tmultivarresult &r) {
+            if (!r.ok) {
+                refuseselection(); // its message shown
+                return;
+            }
+            showresults(r);
+        });
+    return true;
+}
+
+void TlinmultivarForm::showresults(Tmultivarresult &r) {
+    const int N = arr->numcolumns;
     keep(result, std::move(r));
     keep(values, filled_);
     std::string t = fillednote(*arr, false) + "<b>Overall statistics</b><br>";
@@ -121,7 +145,6 @@ bool TlinmultivarForm::computeresults() {
     columnsplot();
     filltable();
     stat_HTMLText->settext(t);
-    return true;
 }
 
 void TlinmultivarForm::columnsplot() {

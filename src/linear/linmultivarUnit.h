@@ -38,6 +38,8 @@ class TlinmultivarForm : public Tanalysisframe {
     bool computeresults() override;
 
   private:
+    // A regression that has handed back, shown whole.
+    void showresults(Tmultivarresult &r);
     TarrayDD filled_;
 };
 

@@ -36,7 +36,7 @@ TpolynomialForm::TpolynomialForm(QWidget *owner) : Txyfitframe(owner, polynomial
     addcomputecontrol(orderSpin);
     connect(orderSpin, &QSpinBox::valueChanged, this, [this] {
         if (columns)
-            compute();
+            rerun();
     });
     resize(640, 480);
 }
@@ -44,23 +44,29 @@ TpolynomialForm::TpolynomialForm(QWidget *owner) : Txyfitframe(owner, polynomial
 TpolynomialForm::~TpolynomialForm() = default;
 
 bool TpolynomialForm::computeresults() {
-    fit = polynomialfit(pairs.x, pairs.y, orderSpin->value());
-    if (fit.err != 0) {
-        // What is on show stays.
-        dialogs().error(polynomialfailedmessage);
-        stats_HTMLText->settext("<b>FAILED</b><br>");
-        return false;
-    }
-    keep(shown, fit);
-    keep(fitted, true);
-    chi2Label->setText(QString::fromStdString(fitnumber(shown.chisq, 5)));
-    aiccLabel->setText(QString::fromStdString(fitnumber(shown.aicc, 5)));
-    r2Label->setText(QString::fromStdString(fitnumber(shown.r2, 5)));
-    FLabel->setText(QString::fromStdString(fitnumber(shown.F, 5)));
-    pLabel->setText(QString::fromStdString(fitnumber(shown.p, 5)));
-    columnsplot();
-    fillgrid();
-    stats_HTMLText->settext(report());
+    // The task reads the kept pairs, which stay while the window computes.
+    starttask<Tpolyresult>(
+        [p = &pairs, order = orderSpin->value()](const Trunhooks &) { return polynomialfit(p->x, p->y, order); },
+        [this](Tpolyresult &r) {
+            fit = r;
+            if (fit.err != 0) {
+                // What is on show stays.
+                dialogs().error(polynomialfailedmessage);
+                stats_HTMLText->settext("<b>FAILED</b><br>");
+                refuseselection();
+                return;
+            }
+            keep(shown, fit);
+            keep(fitted, true);
+            chi2Label->setText(QString::fromStdString(fitnumber(shown.chisq, 5)));
+            aiccLabel->setText(QString::fromStdString(fitnumber(shown.aicc, 5)));
+            r2Label->setText(QString::fromStdString(fitnumber(shown.r2, 5)));
+            FLabel->setText(QString::fromStdString(fitnumber(shown.F, 5)));
+            pLabel->setText(QString::fromStdString(fitnumber(shown.p, 5)));
+            columnsplot();
+            fillgrid();
+            stats_HTMLText->settext(report());
+        });
     return true;
 }
 

@@ -2,18 +2,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,6 +77,8 @@ TanosimForm::TanosimForm(QWidget *owner) : Tanalysisframe(owner, anosimspec), pl
     TabControl1->widget(1)->setObjectName(qs("TabItemPairwise"));
     TabControl1->widget(2)->setObjectName(qs("TabItemPlot"));
     addcomputecontrol(recomputeButton);
+    showpercentdone();
+    offerstop();
     resize(620, 430);
 
     connect(recomputeButton, &QPushButton::clicked, this, &TanosimForm::recomputeButtonClick);
@@ -147,28 +148,29 @@ bool TanosimForm::computeresults() {
     std::optional<Tanosimoptions> o = readoptions();
     if (!o)
         return false;
-    Tmixeddistdialogchooser chooser(this);
-    o->chooser = &chooser;
-    Tanosimresult r;
-    if (!anosimstatistic(*arr, *o, r)) {
-        dialogs().error("Error in distance computation");
-        return false;
-    }
-    fillreport(r, o->index, false);
-    show(); // the progress of a first run is seen
-
-    setbusy(true);
-    const Tonexit idle{[this] { setbusy(false); }};
-    const Trunhooks hooks = loophooks(AniIndicator1);
-    if (!anosimwhole(*o, r, hooks))
-        return true;
-    fillreport(r, o->index, true);
-    if (!anosimpairs(*arr, *o, r, hooks))
-        return true;
-    keep(result, std::move(r));
-    keep(computed, true);
-    fillstringgrid();
-    columnsplot();
+    // "Mixed" asks here, the window busy: the task cannot show its dialog.
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    auto chooser = asking([&] { return std::make_shared<Tmixedanswerchooser>(this, o->index, arr->datatypes); });
+    starttask<Tanosimresult>(
+        [a = arr.get(), o = *o, chooser](const Trunhooks &hooks) mutable {
+            o.chooser = chooser.get();
+            return anosimcompute(*a, o, hooks);
+        },
+        [this, index = o->index](Tanosimresult &r) {
+            if (r.status == Tanosimstatus::distancefailed) {
+                dialogs().error("Error in distance computation");
+                refuseselection();
+                return;
+            }
+            if (r.status != Tanosimstatus::ok)
+                return; // stopped: what is on show stays
+            keep(result, std::move(r));
+            keep(computed, true);
+            fillreport(result, index, true);
+            fillstringgrid();
+            columnsplot();
+        });
     return true;
 }
 

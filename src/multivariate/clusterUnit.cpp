@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "frames/mixeddistUnit.h"
 #include "frames/treepage.h"
@@ -53,6 +54,7 @@ TclusterForm::TclusterForm(QWidget *owner)
                       1);
     addcomputecontrol(recomputeButton);
     addcomputecontrol(saveButton);
+    offerstop();
     copywholepicture(*this, page);
     connect(algoCombo, &QComboBox::currentIndexChanged, this, [this](int) { algoComboChange(); });
     connect(groupRadio, &QRadioButton::toggled, this, [this](bool) { groupRadioChange(); });
@@ -73,10 +75,7 @@ void TclusterForm::selectiontaken() {
     corrCombo->setEnabled(!(algoCombo->currentIndex() == 2 || N == 1));
 }
 
-bool TclusterForm::computeresults() {
-    dendroplot();
-    return errflag == 0;
-}
+bool TclusterForm::computeresults() { return dendroplot(); }
 
 void TclusterForm::algoComboChange() {
     corrCombo->setEnabled(!(algoCombo->currentIndex() == 2 || N == 1));
@@ -95,13 +94,13 @@ Tclusteroptions TclusterForm::readoptions() const {
     return o;
 }
 
-void TclusterForm::dendroplot() {
+bool TclusterForm::dendroplot() {
     if (processing || !arr)
-        return;
+        return false;
     errflag = 1;
     int typed = 0;
     if (!readinteger(bootEdit->text().toStdString(), typed))
-        return;
+        return false;
     Tclusteroptions o = readoptions();
     o.bootn = typed;
     const Tclusterguards guards = clusterguards(o, M, N);
@@ -111,15 +110,35 @@ void TclusterForm::dendroplot() {
     if (guards.uncheck)
         twowayCheck->setChecked(false);
     if (guards.stop)
-        return;
+        return false;
     if (o.algorithm == Tclusteralgorithm::ward) {
         corrCombo->setCurrentIndex(0);
         o.index = 0;
         // A variable without values has no mean to stand in for its gaps.
         if (!wardvariablesknown(*arr, false) || (o.twoway && !wardvariablesknown(*arr, true)))
-            return;
+            return false;
     }
+    // "Mixed" asks here at every computation, the window busy: the task
+    // cannot show its dialog. The task reads the kept selection, which stays
+    // while the window computes.
+    auto chooser = asking([&] { return std::make_shared<Tmixedanswerchooser>(this, o.index, arr->datatypes); });
+    starttask<Tclustertask>(
+        [a = arr.get(), o, boot = bootn, chooser](const Trunhooks &hooks) {
+            Tclustertask t;
+            Tmixedargs mixed;
+            mixed.datatypes = a->datatypes;
+            mixed.chooser = chooser.get();
+            t.run = clusterrun(*a, o, &mixed);
+            if (t.run.root && !o.twoway && boot > 0)
+                t.bootcompleted = clusterboot(*t.run.root, *a, o, boottaskhooks(hooks));
+            return t;
+        },
+        [this, o](Tclustertask &t) { showtree(o, t); });
+    return true;
+}
 
+void TclusterForm::showtree(const Tclusteroptions &o, Tclustertask &t) {
+    Tclusterresult &r = t.run;
     grcontext &g = page.start([](grcontext &c) {
         c.frame = false;
         c.axes = true;
@@ -137,24 +156,9 @@ void TclusterForm::dendroplot() {
         g.ylabeltext = look.axistitle;
         g.negativey = look.negativey;
     }
-
-    Tmixeddistdialogchooser chooser(this);
-    Tmixedargs mixed;
-    mixed.datatypes = arr->datatypes;
-    mixed.reuse = false; // "Mixed" asks at every computation
-    mixed.chooser = &chooser;
-    Tclusterresult r = clusterrun(*arr, o, &mixed);
     keep(root, std::move(r.root));
     keep(root2, std::move(r.root2));
-    bootcompleted = 0;
-    if (root && !o.twoway && bootn > 0) {
-        setbusy(true);
-        struct Tidle {
-            TclusterForm &f;
-            ~Tidle() { f.setbusy(false); }
-        } idle{*this};
-        bootcompleted = clusterboot(*root, *arr, o, boothooks(loophooks()));
-    }
+    bootcompleted = t.bootcompleted;
     leaflevel = r.leaflevel;
     drawntwoway = o.twoway;
     if (root && !o.twoway) {
@@ -185,6 +189,9 @@ void TclusterForm::dendroplot() {
     }
     errflag = r.failed ? 1 : 0;
     FormResize();
+    // A refused run (its measure has said why) is a refused selection.
+    if (r.failed)
+        refuseselection();
 }
 
 void TclusterForm::FormResize() {

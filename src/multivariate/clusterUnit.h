@@ -30,15 +30,14 @@ class TclusterForm : public Tanalysisframe, public Ttreepage {
     // The whole computation on the kept selection with the current settings
     // ("Compute"): the guards, the trees, the cophenetic correlation and the
     // drawing. errflag is 0 after a successful run.
-    void dendroplot();
+    // True when the computation started.
+    bool dendroplot();
     // The picture's size from the scroll box and the drawing, then rendered.
     void FormResize();
 
     void algoComboChange();
     void groupRadioChange();
-    void recomputeButtonClick() {
-        runwhole([this] { dendroplot(); });
-    }
+    void recomputeButtonClick() { rerun(); }
     void graphsetButtonClick() { page.showsettings(); }
     void saveButtonClick();
 
@@ -65,5 +64,13 @@ class TclusterForm : public Tanalysisframe, public Ttreepage {
     bool computeresults() override;
 
   private:
+    // What the task hands back: the trees and the bootstrap replicates
+    // completed.
+    struct Tclustertask {
+        Tclusterresult run;
+        int bootcompleted = 0;
+    };
     Tclusteroptions readoptions() const;
+    // The trees of a run that has handed back, drawn.
+    void showtree(const Tclusteroptions &o, Tclustertask &t);
 };

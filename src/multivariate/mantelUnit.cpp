@@ -82,7 +82,8 @@ void TmantelForm::selectiontaken() {
 }
 
 bool TmantelForm::computeresults() {
-    return true; // the test runs on "Compute"
+    computesonrequest(); // the test runs on "Compute"
+    return true;
 }
 
 void TmantelForm::recomputeButtonClick() {

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <string>
 
 #include "frames/mixeddistUnit.h"
@@ -45,6 +46,8 @@ TpermanovaForm::TpermanovaForm(QWidget *owner) : Tanalysisframe(owner, permanova
     TabControl1->widget(0)->setObjectName(qs("TabItemSummary"));
     TabControl1->widget(1)->setObjectName(qs("TabItemPairwise"));
     addcomputecontrol(recomputeButton);
+    showpercentdone();
+    offerstop();
     resize(620, 430);
 
     connect(recomputeButton, &QPushButton::clicked, this, &TpermanovaForm::recomputeButtonClick);
@@ -82,42 +85,34 @@ bool TpermanovaForm::computeresults() {
             return false;
         }
     }
-    Tmixeddistdialogchooser chooser(this);
-    o->chooser = &chooser;
-    bool busy = false;
-    const Tonexit idle{[this, &busy] {
-        if (busy)
-            setbusy(false);
-    }};
-    const Trunhooks hooks = loophooks(AniIndicator1);
-    Tpermanovaresult r;
-    const bool whole = permanovawhole(*arr, *o, r, hooks, [this, &busy, &o](const Tpermanovaresult &observed) {
-        fillreport(observed, o->index, false);
-        show(); // the progress of a first run is seen
-        setbusy(true);
-        busy = true;
-    });
-    if (!whole) {
-        switch (r.status) {
-        case Tpermanovastatus::distancefailed:
-            dialogs().error("Error in distance computation");
-            return false;
-        case Tpermanovastatus::zerowithin:
-            dialogs().error("Zero within-group sum of squares");
-            return false;
-        case Tpermanovastatus::zeroerror:
-            dialogs().error("Zero error sum of squares");
-            return false;
-        default:
-            return true;
-        }
-    }
-    fillreport(r, o->index, true);
-    if (!permanovapairs(*arr, *o, r, hooks))
-        return true;
-    keep(result, std::move(r));
-    keep(computed, true);
-    fillstringgrid();
+    // "Mixed" asks here, the window busy: the task cannot show its dialog.
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    auto chooser = asking([&] { return std::make_shared<Tmixedanswerchooser>(this, o->index, arr->datatypes); });
+    starttask<Tpermanovaresult>(
+        [a = arr.get(), o = *o, chooser](const Trunhooks &hooks) mutable {
+            o.chooser = chooser.get();
+            return permanovacompute(*a, o, hooks);
+        },
+        [this, index = o->index](Tpermanovaresult &r) {
+            const char *refusal = nullptr;
+            switch (r.status) {
+            case Tpermanovastatus::ok: break;
+            case Tpermanovastatus::distancefailed: refusal = "Error in distance computation"; break;
+            case Tpermanovastatus::zerowithin: refusal = "Zero within-group sum of squares"; break;
+            case Tpermanovastatus::zeroerror: refusal = "Zero error sum of squares"; break;
+            case Tpermanovastatus::stopped: return; // what is on show stays
+            }
+            if (refusal) {
+                dialogs().error(refusal);
+                refuseselection();
+                return;
+            }
+            keep(result, std::move(r));
+            keep(computed, true);
+            fillreport(result, index, true);
+            fillstringgrid();
+        });
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "multivariate/simper.h"
+#include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
 
@@ -80,9 +81,23 @@ bool TsimperForm::computeresults() {
     o.pool = poolCheck->isChecked();
     o.g1 = groupCombo1->currentIndex() + 1;
     o.g2 = groupCombo2->currentIndex() + 1;
-    Tsimperresult r;
-    if (!simpercompute(*arr, o, r))
+    if (!o.pool && o.g1 == o.g2) {
+        dialogs().error("Please select two different groups");
         return false; // the table stays as it was
+    }
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Tsimperresult>(
+        [a = arr.get(), o](const Trunhooks &) {
+            Tsimperresult r;
+            simpercompute(*a, o, r);
+            return r;
+        },
+        [this](Tsimperresult &r) { filltable(r); });
+    return true;
+}
+
+void TsimperForm::filltable(const Tsimperresult &r) {
     const int n = arr->numcolumns;
     const int groups = static_cast<int>(r.groups.size());
     Tresultgrid &g = *simperGrid;
@@ -109,5 +124,4 @@ bool TsimperForm::computeresults() {
             g.setcells(4 + k, rank, resulttext(row.means[static_cast<std::size_t>(k)], 3));
     }
     deltaLabel->setText(QString::fromStdString(resulttext(r.delta, 4)));
-    return true;
 }

@@ -6,6 +6,8 @@
 
 #include "frames/analysisframe.h"
 
+struct Tsimperresult;
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -28,4 +30,7 @@ class TsimperForm : public Tanalysisframe {
     bool checkselection() override;
     void selectiontaken() override;
     bool computeresults() override;
+
+  private:
+    void filltable(const Tsimperresult &r);
 };

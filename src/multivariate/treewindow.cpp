@@ -21,6 +21,11 @@ Trunhooks boothooks(Trunhooks loop) {
     return hooks;
 }
 
+Trunhooks boottaskhooks(Trunhooks task) {
+    task.randomindex = [](int32_t range) { return static_cast<int32_t>(std::trunc(uniformrandom() * range)); };
+    return task;
+}
+
 void savetreefile(const std::string &text) {
     const std::optional<Tfilechoice> choice = filedialogs().savefilename(Tfilerequest{});
     if (!choice)

@@ -12,6 +12,9 @@
 // busy, setbusy(true), for the whole run) with the columns drawn from the
 // numerical library's generator as trunc(uniformrandom x N).
 Trunhooks boothooks(Trunhooks loop);
+// The hooks of a bootstrap run as a task: the task's progress and stop,
+// the columns drawn as boothooks draws them.
+Trunhooks boottaskhooks(Trunhooks task);
 
 // Asks for a file name (no filter) and writes text atomically; a file that
 // cannot be written gets an error dialog with the reason and the old file,

@@ -92,6 +92,8 @@ TccaForm::TccaForm(QWidget *owner) : Tanalysisframe(owner, ccaspec), plot1(this,
 
     TMSFMXProgressBar1 = AniIndicator1;
     addcomputecontrol(permButton);
+    showpercentdone();
+    offerstop();
 
     connect(triplotSpin, &QDoubleSpinBox::valueChanged, this, [this] { scatplot(); });
     connect(scalingCheck, &QCheckBox::toggled, this, [this] {
@@ -121,28 +123,23 @@ bool TccaForm::checkselection() {
 bool TccaForm::computeresults() {
     if (processing || !arr)
         return false;
-    Tbusy computing(*this);
-    const Trunhooks hooks = loophooks(TMSFMXProgressBar1);
-    analysing_ = true;
-    TMSFMXProgressBar1->setValue(0);
-    Tccaresult r;
-    try {
-        r = ccacompute(*arr, M_, Nmyst_, hooks);
-    } catch (...) {
-        analysing_ = false;
-        throw;
-    }
-    analysing_ = false;
-    computing.end();
-    if (r.status != Tccastatus::ok)
-        return false; // its message shown; the earlier selection and results come back
-    keep(result, std::move(r));
-    keep(computed, true);
-    setmissingnote(missingNote, meanfilltext(result.filled));
-    fillaxislists();
-    scatplot();
-    fillgrid1();
-    fillgrid2();
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Tccaresult>(
+        [a = arr.get(), M = M_, Nmyst = Nmyst_](const Trunhooks &hooks) { return ccacompute(*a, M, Nmyst, hooks); },
+        [this](Tccaresult &r) {
+            if (r.status != Tccastatus::ok) {
+                refuseselection(); // its message shown
+                return;
+            }
+            keep(result, std::move(r));
+            keep(computed, true);
+            setmissingnote(missingNote, meanfilltext(result.filled));
+            fillaxislists();
+            scatplot();
+            fillgrid1();
+            fillgrid2();
+        });
     return true;
 }
 
@@ -151,7 +148,7 @@ void TccaForm::fillaxislists() {
 }
 
 void TccaForm::fillgrid1() {
-    if (!computed || !arr || analysing_)
+    if (!computed || !arr || selectionpending())
         return;
     const Tccaresult &r = result;
     const bool type2 = scalingCheck->isChecked();
@@ -183,7 +180,7 @@ void TccaForm::fillgrid1() {
 }
 
 void TccaForm::fillgrid2() {
-    if (!computed || analysing_)
+    if (!computed)
         return;
     const Tccaresult &r = result;
     Tresultgrid &g = *TMSFMXGrid2;
@@ -231,19 +228,19 @@ void TccaForm::permButtonClick() {
     if (!ccapermrounds(permEdit->text().toStdString(), rounds))
         return;
     // The rounds draw from the program's run-time generator, never reseeded
-    // here, so two tests of the same data differ.
-    Tbusy computing(*this);
-    const Trunhooks hooks = loophooks(TMSFMXProgressBar1);
-    Tccaperm t = ccapermutation(result, rounds, hooks);
-    computing.end();
-    if (t.status != Tccapermstatus::ok)
-        return; // the table and labels keep the previous test
-    perm = std::move(t);
-    fillgrid3();
+    // here, so two tests of the same data differ. The task reads the shown
+    // result, which stays while the window computes.
+    starttask<Tccaperm>([r = &result, rounds](const Trunhooks &hooks) { return ccapermutation(*r, rounds, hooks); },
+                        [this](Tccaperm &t) {
+                            if (t.status != Tccapermstatus::ok)
+                                return; // the table and labels keep the previous test
+                            perm = std::move(t);
+                            fillgrid3();
+                        });
 }
 
 void TccaForm::scatplot() {
-    if (!computed || !arr || analysing_ || pc1Combo->count() == 0 || pc2Combo->count() == 0)
+    if (!computed || !arr || selectionpending() || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
     const Tccaresult &r = result;
     const Tmyarray &a = *arr;

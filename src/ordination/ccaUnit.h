@@ -60,6 +60,4 @@ class TccaForm : public Tanalysisframe {
     void fillaxislists();
     // The answer to the prompt for the selection being checked.
     int M_ = 0, Nmyst_ = 0;
-    // The analysis itself runs (the test leaves the plot usable).
-    bool analysing_ = false;
 };

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -82,27 +81,25 @@ bool TcorrespondForm::checkselection() {
 bool TcorrespondForm::computeresults() {
     if (processing || !arr)
         return false;
-    // The decomposition serves pending events now and then: the window is
-    // busy meanwhile.
-    Trunhooks hooks;
-    hooks.progress = [](int) {
-        QCoreApplication::processEvents();
-        return true;
-    };
-    Tbusy computing(*this);
-    Tcaresult r = cacompute(arr->arr, arr->numrows, arr->numcolumns, hooks);
-    computing.end();
-    // Its refusal shown, alone: the earlier selection and results come back,
-    // and a first run opens no window behind the message.
-    if (r.status != Tcastatus::ok)
-        return false;
-    keep(result, std::move(r));
-    keep(computed, true);
-    setmissingnote(missingNote, filled_);
-    fillsummarytable();
-    fillaxislists();
-    columnsplot();
-    fillgrid();
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Tcaresult>(
+        [a = arr.get()](const Trunhooks &hooks) { return cacompute(a->arr, a->numrows, a->numcolumns, hooks); },
+        [this, filled = filled_](Tcaresult &r) {
+            // Its refusal shown, alone: the earlier selection and results come
+            // back, and a first run's window hides again.
+            if (r.status != Tcastatus::ok) {
+                refuseselection();
+                return;
+            }
+            keep(result, std::move(r));
+            keep(computed, true);
+            setmissingnote(missingNote, filled);
+            fillsummarytable();
+            fillaxislists();
+            columnsplot();
+            fillgrid();
+        });
     return true;
 }
 
@@ -124,10 +121,10 @@ void TcorrespondForm::fillsummarytable() {
 
 void TcorrespondForm::fillaxislists() { fillaxes({pc1Combo, pc2Combo}, result.numaxes, correspondaxisname); }
 
-// While a run serves events the kept selection is already the new one and
-// the result still the earlier one: the handlers wait for the run.
+// While a new selection's task runs the kept selection is already the new
+// one and the result still the earlier one: the handlers wait for the run.
 void TcorrespondForm::fillgrid() {
-    if (!computed || !arr || processing)
+    if (!computed || !arr || selectionpending())
         return;
     const Tcaresult &r = result;
     const Tcascaling s = scaling();
@@ -150,7 +147,7 @@ void TcorrespondForm::fillgrid() {
 }
 
 void TcorrespondForm::columnsplot() {
-    if (!computed || !arr || processing || pc1Combo->count() == 0 || pc2Combo->count() == 0)
+    if (!computed || !arr || selectionpending() || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
     const Tcaresult &r = result;
     const Tmyarray &a = *arr;

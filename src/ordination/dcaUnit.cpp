@@ -1,7 +1,6 @@
 #include "ordination/dcaUnit.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -105,35 +104,41 @@ void TdetrendForm::recompute() {
 }
 
 bool TdetrendForm::run() {
-    const bool detrend = detrendCheck->isChecked();
     Tdcaoptions options;
-    options.detrend = detrend;
+    options.detrend = detrendCheck->isChecked();
     options.segments = MKSpin->value();
-    TarrayDD data = arr->arr;
-    fillmissingmeans(data);
-
+    // The options stay disabled until the hand-back (taskended).
     setrunning(true);
-    Tdcaresult r;
     try {
-        r = dcacompute(data, arr->numrows, arr->numcolumns, options, [] { QCoreApplication::processEvents(); });
+        starttask<Tdcaresult>(
+            [a = arr.get(), options](const Trunhooks &) {
+                TarrayDD data = a->arr;
+                fillmissingmeans(data);
+                return dcacompute(data, a->numrows, a->numcolumns, options);
+            },
+            [this](Tdcaresult &r) {
+                // Its message shown: refused like a selection.
+                if (r.status != Tdcastatus::ok) {
+                    refuseselection();
+                    return;
+                }
+                keep(result, std::move(r));
+                keep(computed, true);
+                setmissingnote(missingNote, meanfilltext(countmeanfill(*arr)));
+                filleigenvalues();
+                fillgrid();
+                columnsplot();
+            });
     } catch (...) {
         setrunning(false);
         throw;
     }
-    setrunning(false);
-    if (r.status != Tdcastatus::ok)
-        return false;
-    keep(result, std::move(r));
-    keep(computed, true);
-    setmissingnote(missingNote, meanfilltext(countmeanfill(*arr)));
-    filleigenvalues();
-    fillgrid();
-    columnsplot();
     return true;
 }
 
+void TdetrendForm::taskended() { setrunning(false); }
+
 void TdetrendForm::setrunning(bool running) {
-    setbusy(running);
     detrendCheck->setEnabled(!running);
     const bool spin = !running && detrendCheck->isChecked();
     MKSpin->setEnabled(spin);
@@ -149,7 +154,7 @@ void TdetrendForm::filleigenvalues() {
 }
 
 void TdetrendForm::fillgrid() {
-    if (!computed || !arr)
+    if (!computed || !arr || selectionpending())
         return;
     struct Tblock {
         Tresultgrid *grid;
@@ -177,7 +182,8 @@ void TdetrendForm::fillgrid() {
 }
 
 void TdetrendForm::columnsplot() {
-    if (!computed || !arr)
+    // A new selection waiting for its results has none of its own.
+    if (!computed || !arr || selectionpending())
         return;
     // Sites and species crowd the middle of the axes: the names that find
     // no free place there are left out rather than drawn over each other.

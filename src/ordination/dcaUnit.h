@@ -45,11 +45,13 @@ class TdetrendForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     bool computeresults() override;
+    void taskended() override;
 
   private:
-    // The run itself; false when the data did not load (nothing changed).
+    // Starts the run as a task (a table the store cannot hold is refused
+    // at the hand-back, nothing changed).
     bool run();
     void filleigenvalues();
-    // The busy state of a run: the frame's, and the options disabled.
+    // The options of a running task disabled, and enabled again after.
     void setrunning(bool running);
 };

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "frames/mixeddistUnit.h"
@@ -116,6 +117,8 @@ TnmdsForm::TnmdsForm(QWidget *owner)
     addpage("Shepard plot", {nullptr, nullptr, &plot2}, shepard);
     addpage("Variance", {TMSFMXGrid2}, variance);
     addcomputecontrol(recomputeButton);
+    showpercentdone();
+    offerstop();
 
     // Only "Compute" computes; the plot controls redraw the score plot.
     connect(recomputeButton, &QPushButton::clicked, this, &TnmdsForm::recomputeButtonClick);
@@ -141,6 +144,7 @@ bool TnmdsForm::checkselection() {
 bool TnmdsForm::computeresults() {
     // A new selection is shown, not computed: the user sets the options and
     // presses "Compute". The last result stays on show until then.
+    computesonrequest();
     computed = false;
     plotplot();
     plotshepard();
@@ -148,58 +152,61 @@ bool TnmdsForm::computeresults() {
 }
 
 void TnmdsForm::recompute() {
-    // One run: should it fail part way, what was on show comes back.
-    runwhole([this] {
-        if (processing || !arr)
-            return;
-        const std::string text = envirEdit->text().toStdString();
-        int e = 0;
-        if (!trystrtoint(text, e)) {
-            dialogs().error("'" + text + "' is not a valid integer value");
-            return;
-        }
-        Tnmdsoptions options;
-        options.measure = std::max(corrCombo->currentIndex(), 0);
-        options.p = dim3DRadio->isChecked() ? 3 : 2;
-        options.envN = e;
-        Tmixeddistdialogchooser chooser(this);
-        options.chooser = &chooser;
-        // The checks before the busy state: a refusal changes nothing.
-        if (e < 0) {
-            dialogs().error(NMDS_MSG_NEGATIVEENV);
-            return;
-        }
-        if (arr->numrows < 2 || arr->numcolumns - e < 2) {
-            dialogs().error("At least 2 rows and " + std::to_string(e + 2) + " columns required");
-            return;
-        }
+    if (processing || !arr)
+        return;
+    const std::string text = envirEdit->text().toStdString();
+    int e = 0;
+    if (!trystrtoint(text, e)) {
+        dialogs().error("'" + text + "' is not a valid integer value");
+        return;
+    }
+    Tnmdsoptions options;
+    options.measure = std::max(corrCombo->currentIndex(), 0);
+    options.p = dim3DRadio->isChecked() ? 3 : 2;
+    options.envN = e;
+    // The checks before the busy state: a refusal changes nothing.
+    if (e < 0) {
+        dialogs().error(NMDS_MSG_NEGATIVEENV);
+        return;
+    }
+    if (arr->numrows < 2 || arr->numcolumns - e < 2) {
+        dialogs().error("At least 2 rows and " + std::to_string(e + 2) + " columns required");
+        return;
+    }
+    // "Mixed" asks here, the window busy: the task cannot show its dialog.
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    auto chooser = asking([&] { return std::make_shared<Tmixedanswerchooser>(this, options.measure, arr->datatypes); });
+    starttask<Tnmdsresult2>(
+        [a = arr.get(), options, chooser](const Trunhooks &hooks) mutable {
+            options.chooser = chooser.get();
+            return nmdscompute(*a, options, hooks);
+        },
+        [this](Tnmdsresult2 &r) { showresults(r); });
+}
 
-        Tbusy computing(*this);
-        const Trunhooks hooks = loophooks();
-        Tnmdsresult2 r = nmdscompute(*arr, options, hooks);
-        computing.end();
-        if (r.status != Tnmdsstatus::ok)
-            return; // the last computation stays on show
-        keep(result, std::move(r));
-        keep(computed, true);
-        if (result.p == 2) {
-            ax12Radio->setChecked(true);
-            GroupBox2->setEnabled(false);
-        } else {
-            GroupBox2->setEnabled(true);
-        }
-        if (result.envN > 0) {
-            dataCombo->setEnabled(true);
-        } else {
-            const QSignalBlocker block(dataCombo);
-            dataCombo->setCurrentIndex(0);
-            dataCombo->setEnabled(false);
-        }
-        plotplot();
-        plotshepard();
-        fillscores();
-        fillvariance();
-    });
+void TnmdsForm::showresults(Tnmdsresult2 &r) {
+    if (r.status != Tnmdsstatus::ok)
+        return; // the last computation stays on show
+    keep(result, std::move(r));
+    keep(computed, true);
+    if (result.p == 2) {
+        ax12Radio->setChecked(true);
+        GroupBox2->setEnabled(false);
+    } else {
+        GroupBox2->setEnabled(true);
+    }
+    if (result.envN > 0) {
+        dataCombo->setEnabled(true);
+    } else {
+        const QSignalBlocker block(dataCombo);
+        dataCombo->setCurrentIndex(0);
+        dataCombo->setEnabled(false);
+    }
+    plotplot();
+    plotshepard();
+    fillscores();
+    fillvariance();
 }
 
 void TnmdsForm::fillscores() {

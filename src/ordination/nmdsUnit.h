@@ -67,4 +67,8 @@ class TnmdsForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     bool computeresults() override;
+
+  private:
+    // A computation that has handed back, shown whole, or nothing of it.
+    void showresults(Tnmdsresult2 &r);
 };

@@ -125,6 +125,9 @@ TpcaForm::TpcaForm(QWidget *owner)
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     TMSFMXProgressBar1 = AniIndicator1;
     addcomputecontrol(recomputeButton);
+    // The bootstrap says how far it is, and Stop ends it.
+    showpercentdone();
+    offerstop();
 
     // Plot controls only redraw; the analysis changes at the next Recompute.
     connect(recomputeButton, &QPushButton::clicked, this, &TpcaForm::recomputeButtonClick);
@@ -159,52 +162,56 @@ void TpcaForm::selectiontaken() {
 
 bool TpcaForm::computeresults() {
     err = PCA_OK;
-    const Tpcastatus status = runcomputation();
-    // A failed decomposition is refused: the earlier selection comes back
-    // with what was on show. A refusal of the options or of a column shows
-    // the window without results, which belonged to the earlier selection.
-    if (status == Tpcastatus::failed)
-        return false;
-    if (status != Tpcastatus::ok)
-        clearresults();
-    return true;
+    return startcomputation(true);
 }
 
 void TpcaForm::recompute() {
-    runwhole([this] { runcomputation(); });
+    if (processing || !orgarr)
+        return;
+    runwhole([this] { startcomputation(false); });
 }
 
-Tpcastatus TpcaForm::runcomputation() {
-    if (processing || !orgarr)
-        return Tpcastatus::stopped;
+bool TpcaForm::startcomputation(bool menu) {
+    // A refusal of the options (a count that is no number) on the menu's
+    // road shows the window without results, which belonged to the earlier
+    // selection; on Recompute the tables and plots stay as they are.
     int bootn = 0;
-    if (!pcabootcount(bootEdit->text().toStdString(), bootn))
-        return Tpcastatus::stopped;
+    if (!pcabootcount(bootEdit->text().toStdString(), bootn)) {
+        if (menu)
+            clearresults();
+        return true;
+    }
     Tpcaoptions options;
     options.matrix = static_cast<Tpcamatrix>(std::max(matrixCombo->currentIndex(), 0));
     options.groups = static_cast<Tpcagroupmode>(std::max(groupsCombo->currentIndex(), 0));
     options.missing = static_cast<Tpcamissing>(std::max(missingCombo->currentIndex(), 0));
     options.bootn = bootn;
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Tpcaresult>(
+        [a = orgarr.get(), options](const Trunhooks &hooks) { return pcacompute(*a, options, hooks); },
+        [this, bootn, menu](Tpcaresult &r) { showcomputation(r, bootn, menu); });
+    return true;
+}
 
-    // Only the bootstrap processes messages: the window is busy while it may
-    // run, and the progress bar follows it.
-    Trunhooks hooks;
-    std::optional<Tbusy> computing;
-    if (bootn > 0) {
-        computing.emplace(*this);
-        hooks = loophooks(TMSFMXProgressBar1);
-    }
-    Tpcaresult r = pcacompute(*orgarr, options, hooks);
-    computing.reset();
-
+void TpcaForm::showcomputation(Tpcaresult &r, int bootn, bool menu) {
     // The flag belongs to this computation only, so Recompute works again
     // after a failure.
     err = r.err;
     if (r.bootn != bootn)
         bootEdit->setText(qs("0"));
-    const Tpcastatus status = r.status;
-    if (status != Tpcastatus::ok)
-        return status; // tables and plots stay as they are
+    if (r.status != Tpcastatus::ok) {
+        if (!menu)
+            return; // tables and plots stay as they are
+        // A failed decomposition is refused: the earlier selection comes
+        // back with what was on show. A refusal of a column shows the
+        // window without results, which belonged to the earlier selection.
+        if (r.status == Tpcastatus::failed)
+            refuseselection();
+        else
+            clearresults();
+        return;
+    }
     keep(result, std::move(r));
     fillsummarytable();
     fillaxislists();
@@ -212,7 +219,6 @@ Tpcastatus TpcaForm::runcomputation() {
     columnsplot2(true);
     columnsplot3();
     fillscoretable();
-    return status;
 }
 
 void TpcaForm::clearresults() {

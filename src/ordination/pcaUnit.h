@@ -78,7 +78,11 @@ class TpcaForm : public Tanalysisframe {
 
   private:
     // recompute, telling execute how it ended.
-    Tpcastatus runcomputation();
+    // Starts the computation with the options on show (menu: the menu's
+    // road, whose refusals differ from Recompute's).
+    bool startcomputation(bool menu);
+    // A computation that has handed back, shown whole, or its refusal.
+    void showcomputation(Tpcaresult &r, int bootn, bool menu);
     // Empties the tables, the axis lists and the plots.
     void clearresults();
     void fillsummarytable();

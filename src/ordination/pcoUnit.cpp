@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "frames/mixeddistUnit.h"
@@ -110,20 +110,48 @@ void TpcoForm::selectiontaken() {
 }
 
 bool TpcoForm::computeresults() {
-    // A refused run's message stands alone: a first run opens no window
-    // behind it, and an open window keeps its results with their selection.
-    return runcomputation() == Tpcostatus::ok;
+    Tpcooptions options;
+    options.measure = std::max(corrCombo->currentIndex(), 0);
+    options.exponentindex = std::max(exponentCombo->currentIndex(), 0);
+    // "Mixed" asks here, the window busy: the task cannot show its dialog.
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    auto chooser = asking([&] { return std::make_shared<Tmixedanswerchooser>(this, options.measure, arr->datatypes); });
+    starttask<Tpcoresult>(
+        [a = arr.get(), options, chooser](const Trunhooks &hooks) mutable {
+            options.chooser = chooser.get();
+            return pcocompute(*a, options, hooks);
+        },
+        [this, recomputing = recomputing_](Tpcoresult &r) {
+            // A refused run's message (shown by the computation) stands alone:
+            // a first run's window closes, and an open window keeps its
+            // results with their selection. A refused Recompute leaves no
+            // figure of the earlier measure or exponent beside the new
+            // choice: the window shows none.
+            if (r.status != Tpcostatus::ok) {
+                if (recomputing)
+                    clearresults();
+                refuseselection();
+                return;
+            }
+            keep(result, std::move(r));
+            fillsummarytable();
+            fillaxislists();
+            columnsplot();
+            fillscores();
+        });
+    return true;
 }
 
 void TpcoForm::recompute() {
-    runwhole([this] {
-        if (processing || !arr)
-            return;
-        // A refused Recompute leaves no figure of the earlier measure or
-        // exponent beside the new choice: the window shows none.
-        if (runcomputation() != Tpcostatus::ok)
-            clearresults();
-    });
+    if (!arr)
+        return;
+    recomputing_ = true;
+    struct Tdone {
+        bool &flag;
+        ~Tdone() { flag = false; }
+    } done{recomputing_};
+    rerun();
 }
 
 void TpcoForm::clearresults() {
@@ -135,29 +163,6 @@ void TpcoForm::clearresults() {
     pc1Combo->clear();
     pc2Combo->clear();
     plot1.blank();
-}
-
-Tpcostatus TpcoForm::runcomputation() {
-    if (processing || !arr)
-        return Tpcostatus::failed;
-    Tpcooptions options;
-    options.measure = std::max(corrCombo->currentIndex(), 0);
-    options.exponentindex = std::max(exponentCombo->currentIndex(), 0);
-    Tmixeddistdialogchooser chooser(this);
-    options.chooser = &chooser;
-
-    Tbusy computing(*this);
-    QCoreApplication::processEvents();
-    Tpcoresult r = pcocompute(*arr, options);
-    computing.end();
-    if (r.status != Tpcostatus::ok)
-        return r.status; // tables and plot stay as they are
-    result = std::move(r);
-    fillsummarytable();
-    fillaxislists();
-    columnsplot();
-    fillscores();
-    return Tpcostatus::ok;
 }
 
 void TpcoForm::fillsummarytable() {

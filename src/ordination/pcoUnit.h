@@ -57,8 +57,9 @@ class TpcoForm : public Tanalysisframe {
     bool computeresults() override;
 
   private:
-    Tpcostatus runcomputation();
+    // No result on show: after a refused Recompute.
     void clearresults();
+    bool recomputing_ = false; // the run under way is a Recompute
     void fillsummarytable();
     void fillaxislists();
     bool hasresult() const { return result.status == Tpcostatus::ok; }

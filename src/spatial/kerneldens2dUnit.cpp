@@ -115,7 +115,10 @@ bool Tkerneldens2dForm::checkselection() {
 }
 
 // The map waits for "Compute".
-bool Tkerneldens2dForm::computeresults() { return true; }
+bool Tkerneldens2dForm::computeresults() {
+    computesonrequest();
+    return true;
+}
 
 void Tkerneldens2dForm::computeButtonClick() {
     if (processing || x_.empty())

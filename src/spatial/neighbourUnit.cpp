@@ -49,8 +49,10 @@ TneighbourForm::TneighbourForm(QWidget *owner)
     addpage("Statistics", {nullptr, neighbour_HTMLText}, neighbour_HTMLText);
     addpage("Distances/directions", {TMSFMXGrid1}, TMSFMXGrid1);
 
-    for (QComboBox *c : {areaCombo, edgeCombo})
+    for (QComboBox *c : {areaCombo, edgeCombo}) {
+        addcomputecontrol(c);
         connect(c, &QComboBox::currentIndexChanged, this, [this] { recompute(); });
+    }
     connect(binsSpin, &QSpinBox::valueChanged, this, [this] { columnsplot(); });
     connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
     resize(640, 520);
@@ -68,36 +70,37 @@ bool TneighbourForm::checkselection() {
 }
 
 bool TneighbourForm::computeresults() {
-    recompute();
-    return true; // "Zero area" keeps what is shown, and the window still opens
+    if (N_ < 2)
+        return true;
+    const Tnnarea area = areaCombo->currentIndex() == 0 ? Tnnarea::hull : Tnnarea::rectangle;
+    starttask<Tnnresult>(
+        [x = vec1_, y = vec2_, n = N_, area, e = edge()](const Trunhooks &) {
+            return nearestneighbours(x, y, n, area, e);
+        },
+        [this, e = edge()](Tnnresult &r) {
+            // "Zero area" keeps what is shown, and the window still opens.
+            if (r.zeroarea) {
+                dialogs().error("Zero area");
+                return;
+            }
+            keep(shown, std::move(r));
+            keep(computed, true);
+            neighbour_HTMLText->settext(nnreport(shown, e));
+            fillgrid();
+            {
+                const QSignalBlocker quiet(binsSpin);
+                binsSpin->setValue(std::clamp(histbins(shown.nndists), 1, 1000));
+            }
+            columnsplot();
+        });
+    return true;
 }
 
 Tnnedge TneighbourForm::edge() const {
     return static_cast<Tnnedge>(edgeCombo->currentIndex());
 }
 
-void TneighbourForm::recompute() {
-    // One run: should it fail part way, what was on show comes back.
-    runwhole([this] {
-        if (N_ < 2)
-            return;
-        const Tnnarea area = areaCombo->currentIndex() == 0 ? Tnnarea::hull : Tnnarea::rectangle;
-        Tnnresult r = nearestneighbours(vec1_, vec2_, N_, area, edge());
-        if (r.zeroarea) {
-            dialogs().error("Zero area");
-            return;
-        }
-        keep(shown, std::move(r));
-        keep(computed, true);
-        neighbour_HTMLText->settext(nnreport(shown, edge()));
-        fillgrid();
-        {
-            const QSignalBlocker quiet(binsSpin);
-            binsSpin->setValue(std::clamp(histbins(shown.nndists), 1, 1000));
-        }
-        columnsplot();
-    });
-}
+void TneighbourForm::recompute() { rerun(); }
 
 void TneighbourForm::fillgrid() {
     Tresultgrid &g = *TMSFMXGrid1;

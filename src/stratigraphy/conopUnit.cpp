@@ -164,6 +164,7 @@ bool TconopForm::checkselection() {
 
 bool TconopForm::computeresults() {
     // Only the selection is taken here; Compute runs.
+    computesonrequest();
     computed = false;
     const QSignalBlocker quiet(sectionCombo);
     sectionCombo->clear();

@@ -158,7 +158,10 @@ void TrankingForm::selectiontaken() {
 
 // Taking a selection computes nothing: the results on show stay until the
 // next Compute.
-bool TrankingForm::computeresults() { return true; }
+bool TrankingForm::computeresults() {
+    computesonrequest();
+    return true;
+}
 
 bool TrankingForm::readparameters(Trankingoptions &o) {
     // In this order, each message before the next edit is read.

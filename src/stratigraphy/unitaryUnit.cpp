@@ -237,7 +237,10 @@ void TunitaryForm::selectiontaken() {
 }
 
 // Taking a selection computes nothing: the run starts from "Compute".
-bool TunitaryForm::computeresults() { return true; }
+bool TunitaryForm::computeresults() {
+    computesonrequest();
+    return true;
+}
 
 Tunitaryoptions TunitaryForm::runoptions() const {
     Tunitaryoptions o;

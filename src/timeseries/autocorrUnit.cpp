@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "frames/plotpage.h"
 #include "graph/graphcharts.h"
@@ -47,31 +48,42 @@ TautocorrForm::TautocorrForm(QWidget *owner)
 TautocorrForm::~TautocorrForm() = default;
 
 bool TautocorrForm::computeresults() {
-    Tshown s;
-    // On the column divided by a power of two, so that the variance of tiny
-    // values does not fall to zero.
-    for (const TcolumnP &c : columns->columnlist) {
-        TarrayE v = c->vec;
-        powerscale(v);
-        if (vecvariance(v) == 0) {
-            dialogs().error("Zero variance in column");
-            return false;
-        }
-    }
-    for (const TcolumnP &c : columns->columnlist) {
-        const int L = c->nall / 2;
-        s.names.push_back(c->name);
-        s.r.push_back(autocorr(c->vec, c->nall, L));
-        std::vector<double> band;
-        for (int k = 0; k < L; ++k)
-            band.push_back(autocorrband(L, k));
-        s.band.push_back(std::move(band));
-        s.cmax = std::max(s.cmax, L);
-    }
-    keep(shown, std::move(s));
-    keep(computed, true);
-    columnsplot();
-    filltable();
+    // The task reads the kept selection, which stays while the window
+    // computes. A column without variance refuses the whole run.
+    starttask<std::optional<Tshown>>(
+        [c = columns.get()](const Trunhooks &) -> std::optional<Tshown> {
+            // On the column divided by a power of two, so that the variance
+            // of tiny values does not fall to zero.
+            for (const TcolumnP &col : c->columnlist) {
+                TarrayE v = col->vec;
+                powerscale(v);
+                if (vecvariance(v) == 0)
+                    return std::nullopt;
+            }
+            Tshown s;
+            for (const TcolumnP &col : c->columnlist) {
+                const int L = col->nall / 2;
+                s.names.push_back(col->name);
+                s.r.push_back(autocorr(col->vec, col->nall, L));
+                std::vector<double> band;
+                for (int k = 0; k < L; ++k)
+                    band.push_back(autocorrband(L, k));
+                s.band.push_back(std::move(band));
+                s.cmax = std::max(s.cmax, L);
+            }
+            return s;
+        },
+        [this](std::optional<Tshown> &s) {
+            if (!s) {
+                dialogs().error("Zero variance in column");
+                refuseselection();
+                return;
+            }
+            keep(shown, std::move(*s));
+            keep(computed, true);
+            columnsplot();
+            filltable();
+        });
     return true;
 }
 

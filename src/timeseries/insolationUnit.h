@@ -45,7 +45,10 @@ class TinsolationForm : public Tanalysisframe {
     std::shared_ptr<Torbitblocks> blocks = std::make_shared<Torbitblocks>();
 
   protected:
-    bool computeresults() override { return true; }
+    bool computeresults() override {
+        computesonrequest();
+        return true;
+    }
 
   private:
     void outputchanged();

@@ -43,7 +43,10 @@ class TredfitForm : public Tanalysisframe {
     bool checkselection() override;
     // The menu command takes the series and shows the window; "Compute"
     // computes.
-    bool computeresults() override { return true; }
+    bool computeresults() override {
+        computesonrequest();
+        return true;
+    }
 
   private:
     void filllabels();

@@ -41,6 +41,36 @@ constexpr Tbasis bases[] = {{"Morlet", morlet, 6.0}, {"Paul, m=4", paul, 4.0}, {
 
 constexpr TAlphaColor waveletgreycolour = 0xFF808080u;
 
+// The coefficients, their 5 % levels and what the plots show, into s (its
+// size and options set).
+void waveletresults(Twaveletshown &s, const TarrayE &v, const Tbasis &b, double lag) {
+    const int N = s.N, J = s.J;
+    const int npad = waveletpadding(N);
+    s.scale = TarrayE(J + 1);
+    s.period = TarrayE(J + 1);
+    s.coi = TarrayE(N + 1);
+    TarrayDD re(N + 1, J + 1), im(N + 1, J + 1);
+    WAVELET(N, v, 1.0, b.mother, b.param, 2.0, 0.0625, J, npad, re, im, s.scale, s.period, s.coi);
+
+    TarrayE dof(J + 1), theor(J + 1);
+    s.signif = TarrayE(J + 1);
+    double ymean = 0, variance = 0;
+    int ierr = 0;
+    WAVE_SIGNIF(N, v, 1.0, b.mother, b.param, J, s.period, lag, 0.05, dof, theor, s.signif, ymean, variance, ierr);
+
+    // The stored coefficients are twice the usual ones, their power four
+    // times the usual power, while the level is on the usual scale: the
+    // power is compared with four times the level.
+    s.all.setlength(N + 1, J + 1);
+    s.allsig.setlength(J + 1, N + 1);
+    for (int t = 1; t <= N; ++t)
+        for (int k = 1; k <= J; ++k) {
+            const double p = re[t][k] * re[t][k] + im[t][k] * im[t][k];
+            s.all[t][J + 1 - k] = s.power ? p : re[t][k];
+            s.allsig[k][t] = p / (4 * s.signif[k]);
+        }
+}
+
 } // namespace
 
 TwaveletForm::TwaveletForm(QWidget *owner)
@@ -79,8 +109,10 @@ TwaveletForm::TwaveletForm(QWidget *owner)
 
     auto recompute = [this] {
         if (columns)
-            compute();
+            rerun();
     };
+    for (QWidget *w : std::initializer_list<QWidget *>{basisCombo, powerCheck, linearCheck, computeButton})
+        addcomputecontrol(w);
     connect(computeButton, &QPushButton::clicked, this, &TwaveletForm::computeButtonClick);
     connect(basisCombo, &QComboBox::currentIndexChanged, this, recompute);
     connect(powerCheck, &QCheckBox::toggled, this, recompute);
@@ -157,51 +189,33 @@ void TwaveletForm::computeButtonClick() {
     }
     interval = dt;
     if (columns)
-        compute();
+        rerun();
 }
 
 bool TwaveletForm::computeresults() {
     const int N = npoints_;
-    const int J = waveletscalecount(N);
-    const int npad = waveletpadding(N);
     const Tbasis &b = bases[std::clamp(basisCombo->currentIndex(), 0, 3)];
     Twaveletshown s;
     s.N = N;
-    s.J = J;
+    s.J = waveletscalecount(N);
     s.power = powerCheck->isChecked();
     s.linear = linearCheck->isChecked();
     s.interval = interval;
-    s.scale = TarrayE(J + 1);
-    s.period = TarrayE(J + 1);
-    s.coi = TarrayE(N + 1);
-    TarrayDD re(N + 1, J + 1), im(N + 1, J + 1);
-    WAVELET(N, vec_, 1.0, b.mother, b.param, 2.0, 0.0625, J, npad, re, im, s.scale, s.period, s.coi);
-
-    TarrayE dof(J + 1), theor(J + 1);
-    s.signif = TarrayE(J + 1);
-    double ymean = 0, variance = 0;
-    int ierr = 0;
-    WAVE_SIGNIF(N, vec_, 1.0, b.mother, b.param, J, s.period, lagval, 0.05, dof, theor, s.signif, ymean, variance,
-                ierr);
-
-    // The stored coefficients are twice the usual ones, their power four
-    // times the usual power, while the level is on the usual scale: the
-    // power is compared with four times the level.
-    s.all.setlength(N + 1, J + 1);
-    s.allsig.setlength(J + 1, N + 1);
-    for (int t = 1; t <= N; ++t)
-        for (int k = 1; k <= J; ++k) {
-            const double p = re[t][k] * re[t][k] + im[t][k] * im[t][k];
-            s.all[t][J + 1 - k] = s.power ? p : re[t][k];
-            s.allsig[k][t] = p / (4 * s.signif[k]);
-        }
-    keep(shown, std::move(s));
-    keep(computed, true);
-    columnsplot();
-    columnsplot2();
-    fillgrid();
+    starttask<Twaveletshown>(
+        [s, v = vec_, b, lag = lagval](const Trunhooks &) mutable {
+            waveletresults(s, v, b, lag);
+            return s;
+        },
+        [this](Twaveletshown &r) {
+            keep(shown, std::move(r));
+            keep(computed, true);
+            columnsplot();
+            columnsplot2();
+            fillgrid();
+        });
     return true;
 }
+
 
 void TwaveletForm::columnsplot() {
     Label1->setEnabled(sigCheck->isChecked());

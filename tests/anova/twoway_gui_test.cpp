@@ -481,7 +481,7 @@ class AncovaWindowTest : public AnalysisWindowFixture<TancovaForm> {
         column(8, "x3", {"2", "3", "4", "5", "7"});
         column(9, "g3", {"6.1", "6.8", "9.4", "10.2", "13.9"});
         selectcells(4, firstdatarow, 9, firstdatarow + 4);
-        return run();
+        return runidle();
     }
 };
 
@@ -552,7 +552,7 @@ TEST_F(AncovaWindowTest, ThePlotTitlesItsAxesAndNamesItsGroups) {
         column(7, c.names[3], {"4.2", "5.1", "7.9", "9.2", "12.5"});
         selectcells(4, firstdatarow, 7, firstdatarow + 4);
         Tdialogrecorder rec;
-        TancovaForm *w = run();
+        TancovaForm *w = runidle();
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
         w->TabControl1->setCurrentIndex(1);
@@ -621,7 +621,7 @@ TEST_F(AncovaWindowTest, Refusals) {
           Tcase{7, 1, "At least three points are required in each group"}}) {
         rec.clear();
         selectcells(4, firstdatarow, c.lastcol, firstdatarow + c.lastrow);
-        EXPECT_FALSE(shown(run())) << c.message;
+        EXPECT_FALSE(shown(runidle())) << c.message;
         EXPECT_EQ(rec.lasttext(), c.message);
     }
     rec.clear();
@@ -629,14 +629,14 @@ TEST_F(AncovaWindowTest, Refusals) {
     column(8, "x3", {"1", "2", "3", "4"});
     column(9, "y3", {"1", "2", "4"});
     selectcells(4, firstdatarow, 9, firstdatarow + 3);
-    EXPECT_FALSE(shown(run()));
+    EXPECT_FALSE(shown(runidle()));
     EXPECT_EQ(rec.lasttext(), "Unequal number of points in x/y columns");
     // A group without a used row.
     rec.clear();
     column(6, "x2", {"1", "2", "?"});
     column(7, "y2", {"?", "?", "3"});
     selectcells(4, firstdatarow, 7, firstdatarow + 2);
-    EXPECT_FALSE(shown(run()));
+    EXPECT_FALSE(shown(runidle()));
     EXPECT_EQ(rec.lasttext(), "At least three points are required in each group");
 }
 
@@ -651,14 +651,14 @@ TEST_F(AncovaWindowTest, EqualValuesCloseTheWindowAndZeroErrorShowsNA) {
     column(6, "x2", {"1", "2", "3"});
     column(7, "g2", {"2", "3", "4"});
     selectcells(4, firstdatarow, 7, firstdatarow + 2);
-    EXPECT_EQ(run(), w);
+    EXPECT_EQ(runidle(), w);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_TRUE(contains(w->ancova_HTMLText, "<ind x=\"350\">NA<ind x=\"450\">NA<br>")) << w->ancova_HTMLText->text();
     EXPECT_TRUE(contains(w->ancova_HTMLText, "<b><i>F</i> :</b><ind x=\"100\">NA<br>"));
     EXPECT_EQ(w->TMSFMXGrid1->cells(3, 1), "1");
 
     column(4, "x1", {"2", "2", "2"});
-    run();
+    runidle();
     EXPECT_EQ(rec.lasttext(), "Group contains all equal x values");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());

@@ -17,6 +17,7 @@
 #include "platform/dialogs.h"
 #include "platform/form.h"
 #include "platform/reporttext.h"
+#include "support/analysiswindowfixture.h"
 #include "support/mainformfixture.h"
 
 namespace {
@@ -112,6 +113,9 @@ TEST_P(MeanFillTest, SaysWhichCellsItFilled) {
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
     QWidget *w = window(c.window);
     ASSERT_NE(w, nullptr) << c.window;
+    // A window whose computation runs as a task shows it at the hand-back.
+    if (const auto *a = qobject_cast<const Tanalysisframe *>(w))
+        ASSERT_TRUE(waitidle(*a));
     if (c.said == Tsaid::note) {
         auto *note = w->findChild<QLabel *>(QStringLiteral("missingNote"));
         ASSERT_NE(note, nullptr);

@@ -546,6 +546,115 @@ TEST_F(ScaleSweepTest, EveryCommandShowsItsResultsAndGivesThemAtEveryScale) {
 // Windows whose symbols still meet the frame through faults being mended on
 // their own, with why. Their faults are printed, not failed; a known fault
 // that is gone fails, so that its entry goes with its mend.
+// The windows that still compute on the user-interface thread when the
+// menu opens them, one name a line: it can only shrink, since a window on
+// it that computes in a task now fails as well.
+const std::set<std::string> computesonuithread{
+    "FandtForm",
+    "abundanceForm",
+    "armaForm",
+    "boxmForm",
+    "cabfacForm",
+    "circcorrForm",
+    "circtwoForm",
+    "combineErrorsForm",
+    "coordtransForm",
+    "correlationForm",
+    "countratioForm",
+    "crosscorrForm",
+    "deboorForm",
+    "discrimForm",
+    "distinctForm",
+    "diversityForm",
+    "divttestForm",
+    "efacacForm",
+    "efacoeffForm",
+    "efapcaForm",
+    "filterForm",
+    "genestatForm",
+    "griddingForm",
+    "intraclassForm",
+    "kmeansForm",
+    "land2dCACForm",
+    "landTPSForm",
+    "landlinreg3dForm",
+    "landlinregForm",
+    "landmark3dCACForm",
+    "landpca3dForm",
+    "landpcaForm",
+    "linmultimultiForm",
+    "linmultipleForm",
+    "mannkendallForm",
+    "manovaForm",
+    "mantelcorrForm",
+    "markovForm",
+    "multinormForm",
+    "multiplepropForm",
+    "multitaperForm",
+    "neighjoinForm",
+    "nonlinearForm",
+    "onesampleForm",
+    "parsimonyForm",
+    "plsForm",
+    "pointalignForm",
+    "pointeventsForm",
+    "proportionForm",
+    "quadratForm",
+    "rangeconfForm",
+    "rangefreeForm",
+    "rdaForm",
+    "runsForm",
+    "seriationForm",
+    "sheForm",
+    "similarityForm",
+    "smoothForm",
+    "spatautocorrForm",
+    "speciespackForm",
+    "sphericalForm",
+    "survivalForm",
+    "twowayANOVAForm",
+    "twowaynorepForm",
+    "unisummaryForm",
+    "walshForm",
+};
+
+// Every analysis window the menu opens computes on a task's thread, off the
+// user-interface thread, as the frame records it for the window's run (a
+// window that computes only on its "Compute" button computed nothing).
+TEST_F(ScaleSweepTest, EveryWindowComputesOffTheUserInterfaceThread) {
+    std::map<std::string, Tanalysisframe::Tcomputedon> seen;
+    inspect_ = [&seen](Tform &f, std::vector<std::string> &) {
+        if (const auto *a = qobject_cast<const Tanalysisframe *>(&f))
+            seen[f.objectName().toStdString()] = a->lastrunthread();
+    };
+    start_ = form->sheet.snapshot();
+    std::vector<QAction *> items;
+    menuleaves(form->menuBar()->actions(), items);
+    for (QAction *a : items) {
+        const std::string name = a->objectName().toStdString();
+        if (!a->isEnabled() || name == "MenuExit" || name == "MenuNew" || name == "MenuOpen" || name == "MenuSave" ||
+            name == "MenuSaveAs")
+            continue;
+        if (const char *only = std::getenv("ZORV_SWEEP_ONLY"); only && name != only)
+            continue;
+        int first = 0, last = 0;
+        firstrun(*a, first, last);
+    }
+    inspect_ = nullptr;
+    draftof(*form)->restore(start_);
+    using enum Tanalysisframe::Tcomputedon;
+    for (const auto &[window, on] : seen) {
+        SCOPED_TRACE(window);
+        if (computesonuithread.count(window))
+            EXPECT_EQ(on, userinterface) << "computes off the user-interface thread now: take it off the list";
+        else
+            EXPECT_NE(on, userinterface) << "computes on the user-interface thread";
+    }
+    if (!std::getenv("ZORV_SWEEP_ONLY"))
+        for (const std::string &window : computesonuithread)
+            EXPECT_EQ(seen.count(window), 1u) << window << " on the list was not shown by any command";
+}
+
 const std::map<std::string, std::string> knownframedsymbols{};
 
 TEST_F(ScaleSweepTest, EveryPlottedPointSymbolIsDrawnWholeInsideItsFrame) {

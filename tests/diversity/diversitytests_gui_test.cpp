@@ -363,7 +363,7 @@ class DivfamilyWindowTest : public DiversityTestsFixture<TdivfamilyForm> {
 TEST_F(DivfamilyWindowTest, TheRoadWithLimits) {
     Tdialogrecorder rec;
     columns({{"a", kPermA}, {"b", kPermB}, {"zero", {0, 0, 0}}});
-    TdivfamilyForm *w = run();
+    TdivfamilyForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->processing);
     EXPECT_TRUE(rec.shown().empty());
@@ -413,7 +413,7 @@ TEST_F(DivfamilyWindowTest, TheRoadWithLimits) {
 // relative luminance of WCAG 2.1 (linearised sRGB).
 TEST_F(DivfamilyWindowTest, TheCurvesAreReadableOnWhite) {
     columns({{"a", kPermA}, {"b", kPermB}});
-    TdivfamilyForm *w = run();
+    TdivfamilyForm *w = runidle();
     ASSERT_NE(w, nullptr);
     grcontext &g = *w->plot(0).grc;
     g.svg = true;
@@ -439,7 +439,7 @@ TEST_F(DivfamilyWindowTest, MissingCellsTakeTheColumnMean) {
     column(firstdatacol, "gap", {"4", "", "2"});
     column(firstdatacol + 1, "filled", {"4", "3", "2"});
     selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 2);
-    TdivfamilyForm *w = run();
+    TdivfamilyForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_EQ(w->TMSFMXGrid1->cells(1, 1), "3");
@@ -449,7 +449,7 @@ TEST_F(DivfamilyWindowTest, MissingCellsTakeTheColumnMean) {
 
 TEST_F(DivfamilyWindowTest, Refusals) {
     columns({{"a", kPermA}, {"b", kPermB}});
-    TdivfamilyForm *w = run();
+    TdivfamilyForm *w = runidle();
     ASSERT_NE(w, nullptr);
     refusals(*w, {{[&] { columns({{"a", {1}}, {"b", {2}}}); }, "At least two rows must be selected"}},
              [&] { return gridtotext(*w->TMSFMXGrid1); });

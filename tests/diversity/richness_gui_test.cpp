@@ -106,7 +106,7 @@ template <class W> class RichnessWindowTest : public AnalysisWindowFixture<W> {
         for (const Trefusal &k : cases) {
             k.arrange();
             rec.clear();
-            this->run();
+            this->runidle();
             ASSERT_EQ(rec.shown().size(), 1u) << k.message;
             EXPECT_EQ(rec.shown()[0].text, k.message);
             EXPECT_EQ(outputs(), before) << k.message;
@@ -132,7 +132,7 @@ class RarefactWindowTest : public RichnessWindowTest<TrarefactForm> {
 TEST_F(RarefactWindowTest, TheRoadWithThreeSamples) {
     Tdialogrecorder rec;
     numbers(kRarefyTable);
-    TrarefactForm *w = run();
+    TrarefactForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_TRUE(w->isVisible());
@@ -204,7 +204,7 @@ TEST_F(RarefactWindowTest, TheRichnessAxisEndsNearTheDataAndEveryCurveIsNamed) {
     Tdialogrecorder rec;
     draftof(*form)->setrowcount(firstdatarow + static_cast<int>(kBci5.size()) + 2);
     numbers(kBci5);
-    TrarefactForm *w = run();
+    TrarefactForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty());
     const grcontext &g = *w->plot(0).grc;
@@ -228,7 +228,7 @@ TEST_F(RarefactWindowTest, TheRichnessAxisEndsNearTheDataAndEveryCurveIsNamed) {
 
 TEST_F(RarefactWindowTest, IndicesAndTheirOptions) {
     numbers(kRarefyTable);
-    TrarefactForm *w = run();
+    TrarefactForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const Tresultgrid &g = *w->TMSFMXGrid1;
     struct Tcase {
@@ -266,7 +266,7 @@ TEST_F(RarefactWindowTest, SmallestNAndStepByOne) {
     std::vector<std::vector<double>> big = kRarefyTable;
     big[0][2] = 940; // the third sample's total becomes 1,001: step 10
     numbers(big);
-    TrarefactForm *w = run();
+    TrarefactForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->result.step, 10);
     EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 101);
@@ -282,6 +282,7 @@ TEST_F(RarefactWindowTest, SmallestNAndStepByOne) {
     EXPECT_EQ(c.xscalestart, 0);
     EXPECT_EQ(c.xscaleend, 4);
     w->CheckBox1->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->result.step, 1);
     EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 1002);
     EXPECT_EQ(w->plot(0).grc->title, "Rarefaction to N=40");
@@ -292,7 +293,7 @@ TEST_F(RarefactWindowTest, OneSampleAndRefusals) {
     for (const auto &r : kRarefyTable)
         one.push_back({r[0]});
     numbers(one);
-    TrarefactForm *w = run();
+    TrarefactForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->oneNCheck->isEnabled());
     EXPECT_FALSE(w->oneNCheck->isChecked());
@@ -311,12 +312,13 @@ TEST_F(RarefactWindowTest, OneSampleAndRefusals) {
 TEST_F(RarefactWindowTest, StepByOneBeyondTheBudget) {
     Tdialogrecorder rec;
     numbers({{29999998}, {1}, {1}});
-    TrarefactForm *w = run();
+    TrarefactForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_EQ(w->result.step, 10000);
     const std::string table = gridtotext(*w->TMSFMXGrid1);
     w->CheckBox1->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_EQ(rec.shown()[0].text, "Too many subsample sizes: at most 25000000 values (sizes times samples)");
     EXPECT_FALSE(w->CheckBox1->isChecked());
@@ -334,7 +336,7 @@ class SamprarefactWindowTest : public RichnessWindowTest<TsamprarefactForm> {
 TEST_F(SamprarefactWindowTest, TheRoad) {
     Tdialogrecorder rec;
     numbers(kMaoTable);
-    TsamprarefactForm *w = run();
+    TsamprarefactForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_EQ(w->windowTitle(), "Sample rarefaction");
@@ -386,7 +388,7 @@ TEST_F(SamprarefactWindowTest, MissingCellsAreAbsences) {
     std::vector<std::vector<double>> x = kMaoTable;
     x[2][0] = MISSING;
     numbers(x);
-    TsamprarefactForm *w = run();
+    TsamprarefactForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->TMSFMXGrid1->cells(1, 6), resulttext(kMaoTau[5], 5));
     EXPECT_EQ(w->TMSFMXGrid1->cells(1, 1), resulttext(kMaoTau[0], 5));
@@ -440,7 +442,7 @@ class BetadivWindowTest : public RichnessWindowTest<TbetadivForm> {
 TEST_F(BetadivWindowTest, TheRoad) {
     Tdialogrecorder rec;
     numbers(kBetaTable);
-    TbetadivForm *w = run();
+    TbetadivForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_EQ(w->windowTitle(), "Beta diversity");
@@ -458,6 +460,7 @@ TEST_F(BetadivWindowTest, TheRoad) {
     EXPECT_EQ(g.cells(0, 2), "c2");
     for (int i = 0; i < 8; ++i) {
         w->indexCombo->setCurrentIndex(i);
+        ASSERT_TRUE(waitidle(*w));
         for (int a = 1; a <= 4; ++a)
             for (int b = 1; b <= 4; ++b) {
                 if (a == b) {
@@ -484,7 +487,7 @@ TEST_F(BetadivWindowTest, TheRoad) {
 // every index but Cody's.
 TEST_F(BetadivWindowTest, NoPresence) {
     numbers({{0, MISSING}, {0, 0}});
-    TbetadivForm *w = run();
+    TbetadivForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->TMSFMXGrid1->cells(1, 2), "NA");
     EXPECT_EQ(w->TMSFMXGrid1->cells(2, 1), "NA");

@@ -62,7 +62,7 @@ class LogspiralWindowTest : public AnalysisWindowFixture<TlogspiralForm> {
 TEST_F(LogspiralWindowTest, TheRoadThroughBothSpiralTypes) {
     Tdialogrecorder rec;
     spiral();
-    TlogspiralForm *w = run();
+    TlogspiralForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(rec.errors().empty());
@@ -104,6 +104,7 @@ TEST_F(LogspiralWindowTest, TheRoadThroughBothSpiralTypes) {
 
     // The Archimedes spiral refits: its own captions, W is |b|.
     w->archimedesRadioButton->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->fit.type, Tspiraltype::archimedes);
     const std::string &ta = w->stat_HTMLText->text();
     EXPECT_EQ(ta.rfind("<b>Inner radius <i>a</i>:</b><ind x=\"130\">", 0), 0u) << ta;
@@ -112,6 +113,7 @@ TEST_F(LogspiralWindowTest, TheRoadThroughBothSpiralTypes) {
     EXPECT_EQ(w->wLabel->text().toStdString(), fitnumber(std::fabs(w->fit.b), 5));
     // Back to the logarithmic fit.
     w->logRadioButton->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_NEAR(w->fit.b, 0.2, 1e-5);
 
     // Copy on "Numbers" takes the report as plain text.
@@ -125,7 +127,7 @@ TEST_F(LogspiralWindowTest, TheRoadThroughBothSpiralTypes) {
 TEST_F(LogspiralWindowTest, RefusalsKeepTheEarlierFit) {
     Tdialogrecorder rec;
     spiral();
-    TlogspiralForm *w = run();
+    TlogspiralForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const double xc = w->fit.xc;
     struct Tcase {
@@ -138,13 +140,14 @@ TEST_F(LogspiralWindowTest, RefusalsKeepTheEarlierFit) {
     for (const Tcase &c : cases) {
         Tdialogrecorder inner;
         table(c.rows, firstdatacol + 4);
-        run();
+        runidle();
         EXPECT_EQ(inner.errors(), std::vector<std::string>{c.message});
         EXPECT_EQ(w->N, 30);
         EXPECT_EQ(w->fit.xc, xc);
     }
     // The type buttons still refit the kept points.
     w->archimedesRadioButton->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->N, 30);
     EXPECT_EQ(w->fit.type, Tspiraltype::archimedes);
 }
@@ -157,7 +160,7 @@ TEST_F(LogspiralWindowTest, RefusalsKeepTheEarlierFit) {
 TEST_F(LogspiralWindowTest, ASearchStoppedByItsLimitSaysItDidNotConverge) {
     Tdialogrecorder rec;
     table({{"-2", "-1"}, {"-1", "0"}, {"0", "1"}, {"1", "2"}, {"2", "3"}, {"3", "4"}, {"4", "5"}, {"5", "6"}});
-    TlogspiralForm *w = run();
+    TlogspiralForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.errors().empty());
     EXPECT_TRUE(w->fit.limit);
@@ -168,7 +171,7 @@ TEST_F(LogspiralWindowTest, ASearchStoppedByItsLimitSaysItDidNotConverge) {
     EXPECT_EQ(w->plot.grc->title, said);
 
     spiral();
-    EXPECT_EQ(run(), w);
+    EXPECT_EQ(runidle(), w);
     EXPECT_FALSE(w->fit.limit);
     EXPECT_EQ(w->stat_HTMLText->text().find("did not converge"), std::string::npos);
     EXPECT_EQ(w->plot.grc->title, "");
@@ -177,7 +180,7 @@ TEST_F(LogspiralWindowTest, ASearchStoppedByItsLimitSaysItDidNotConverge) {
 TEST_F(LogspiralWindowTest, RefusedFirstSelectionShowsNoWindow) {
     Tdialogrecorder rec;
     table({{"1", "2"}, {"2", "3"}});
-    TlogspiralForm *w = run();
+    TlogspiralForm *w = runidle();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Need at least 3 rows"});
     if (w) {
         EXPECT_FALSE(w->isVisible());

@@ -199,7 +199,7 @@ class MultivarWindowTest : public LinearWindowTest<TlinmultivarForm> {
 TEST_F(MultivarWindowTest, ReportPlotAndTablesAgreeWithR) {
     Tdialogrecorder rec;
     select({X1, Y1, Y2, X2});
-    TlinmultivarForm *w = run();
+    TlinmultivarForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
@@ -240,7 +240,7 @@ TEST_F(MultivarWindowTest, ReportPlotAndTablesAgreeWithR) {
 TEST_F(MultivarWindowTest, PlotOfAChosenVariateWithLabels) {
     Tdialogrecorder rec;
     select({X1, Y1, Y2, X2});
-    TlinmultivarForm *w = run();
+    TlinmultivarForm *w = runidle();
     ASSERT_NE(w, nullptr);
     w->varCombo->setCurrentIndex(1);
     w->labelsCheck->setChecked(true);
@@ -268,7 +268,7 @@ TEST_F(MultivarWindowTest, PlotOfAChosenVariateWithLabels) {
 TEST_F(MultivarWindowTest, AMissingXShowsAQuestionMark) {
     Tdialogrecorder rec;
     select({X2, Y1, Y2}); // x2 is missing in row 4
-    TlinmultivarForm *w = run();
+    TlinmultivarForm *w = runidle();
     ASSERT_NE(w, nullptr);
     w->gridCombo->setCurrentIndex(1);
     EXPECT_EQ(w->TMSFMXGrid1->cells(0, 4), "?");
@@ -279,13 +279,13 @@ TEST_F(MultivarWindowTest, AMissingXShowsAQuestionMark) {
 TEST_F(MultivarWindowTest, TooFewCasesForTheTest) {
     Tdialogrecorder rec;
     select({X1, Y1, Y2, X3}, 4); // P = 3 variates, P + 1 cases
-    TlinmultivarForm *w = run();
+    TlinmultivarForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Need two more cases than variables for MANOVA"});
     EXPECT_NE(w->stat_HTMLText->plaintext().find("FAILED"), std::string::npos);
     rec.clear();
     select({X1}, 2);
-    run();
+    runidle();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"At least 3 rows and 2 columns required"});
 }
 

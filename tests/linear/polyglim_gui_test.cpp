@@ -75,7 +75,7 @@ template <class W> class XyfitWindowTest : public AnalysisWindowFixture<W> {
     // Those columns and the menu command: the window shown without a message.
     W *opened(const std::vector<const char *> &x, const std::vector<const char *> &y, Tdialogrecorder &rec) {
         xy(x, y);
-        W *w = this->run();
+        W *w = this->runidle();
         EXPECT_TRUE(w && w->isVisible());
         EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
         return w;
@@ -193,12 +193,14 @@ TEST_F(PolynomialWindowTest, RoadThroughTheOrdersTabsAndCheckBoxes) {
 
     // The quintic, and the spin box back to 2.
     w->orderSpin->setValue(5);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->chi2Label->text(), "11.569");
     EXPECT_EQ(w->FLabel->text(), "86.585");
     EXPECT_EQ(w->pLabel->text(), "0.000016506");
     EXPECT_EQ(w->stats_HTMLText->text().rfind("<b>Polynomial regression, order 5</b>", 0), 0u);
     keep(*w, "polynomial-quintic.png");
     w->orderSpin->setValue(2);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->chi2Label->text(), "16.157");
 
     expecthelp(*w, "ploynomial.html");
@@ -220,12 +222,13 @@ TEST_F(PolynomialWindowTest, RoadThroughTheOrdersTabsAndCheckBoxes) {
 TEST_F(PolynomialWindowTest, FewPointsShowNotAvailable) {
     Tdialogrecorder rec;
     xy({"1", "2", "4"}, {"3", "1", "7"});
-    TpolynomialForm *w = run();
+    TpolynomialForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     // N = order + 1, then an order above N.
     for (int order : {2, 5}) {
         w->orderSpin->setValue(order);
+        ASSERT_TRUE(waitidle(*w));
         EXPECT_EQ(w->aiccLabel->text(), "NA") << order;
         EXPECT_EQ(w->FLabel->text(), "NA") << order;
         EXPECT_EQ(w->pLabel->text(), "NA") << order;
@@ -247,7 +250,7 @@ TEST_F(PolynomialWindowTest, ARowWithAMissingValueIsLeftOut) {
 TEST_F(PolynomialWindowTest, RefusalsKeepTheEarlierSelectionAndResults) {
     Tdialogrecorder rec;
     xy(kPx, kPy);
-    TpolynomialForm *w = run();
+    TpolynomialForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const QString chi2 = w->chi2Label->text();
     struct {
@@ -266,7 +269,7 @@ TEST_F(PolynomialWindowTest, RefusalsKeepTheEarlierSelectionAndResults) {
         if (c.columns == 1)
             selectcells(firstdatacol, firstdatarow, firstdatacol, firstdatarow + 2);
         rec.clear();
-        run();
+        runidle();
         ASSERT_FALSE(rec.errors().empty()) << c.message;
         EXPECT_EQ(rec.errors().back(), c.message);
         EXPECT_EQ(w->chi2Label->text(), chi2);
@@ -298,7 +301,9 @@ TEST_F(GlimWindowTest, ZerosAndOnesOfABinomialResponseAreDrawnWhole) {
     TglimForm *w = opened(cstrings(x), cstrings(y), rec);
     ASSERT_NE(w, nullptr);
     w->distribCombo->setCurrentIndex(2);
+    ASSERT_TRUE(waitidle(*w));
     w->linkCombo->setCurrentIndex(w->linkCombo->findText("Logit"));
+    ASSERT_TRUE(waitidle(*w));
     QApplication::processEvents();
     ASSERT_TRUE(rec.errors().empty()) << rec.lasttext();
     ASSERT_NE(w->stats_HTMLText->text().find("Binomial distribution, logit link"), std::string::npos);
@@ -363,6 +368,7 @@ TEST_F(GlimWindowTest, RoadThroughTheListsToALogisticCurve) {
     // the lists name it again.
     const std::string normal = w->stats_HTMLText->text();
     w->distribCombo->setCurrentIndex(2);
+    ASSERT_TRUE(waitidle(*w));
     ASSERT_EQ(rec.errors().size(), 1u);
     EXPECT_EQ(rec.errors()[0], "Binomial distribution requires values between 0 and 1 inclusive");
     EXPECT_EQ(w->distribCombo->currentText(), "Normal");
@@ -377,8 +383,9 @@ TEST_F(GlimWindowTest, RoadThroughTheListsToALogisticCurve) {
     draftof(*form)->clearcells(namecol, firstdatarow);
     xy(kGx, kGb);
     rec.clear();
-    run();
+    runidle();
     w->distribCombo->setCurrentIndex(2);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->linkCombo->currentText(), "Logit"); // set without a second fit
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     const std::string logit = w->stats_HTMLText->text();
@@ -410,13 +417,16 @@ TEST_F(GlimWindowTest, RoadThroughTheListsToALogisticCurve) {
 
     // Back to Normal: the link list stays at Logit and the fit follows it.
     w->distribCombo->setCurrentIndex(0);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_NE(w->stats_HTMLText->text().find("Normal distribution, logit link"), std::string::npos);
     // A log link on the proportions, then a zero under the reciprocal link.
     w->linkCombo->setCurrentIndex(2);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_NE(w->stats_HTMLText->text().find("Normal distribution, log link"), std::string::npos);
     const std::string logfit = w->stats_HTMLText->text();
     rec.clear();
     w->linkCombo->setCurrentIndex(1);
+    ASSERT_TRUE(waitidle(*w));
     ASSERT_EQ(rec.errors().size(), 1u);
     EXPECT_EQ(rec.errors()[0], "Reciprocal link requires non-zero values");
     EXPECT_EQ(w->stats_HTMLText->text(), logfit);
@@ -446,6 +456,7 @@ TEST_F(GlimWindowTest, ANegativePoissonCountIsNamedByItsRow) {
     const std::string normalfit = w->stats_HTMLText->text();
     ASSERT_EQ(w->linkCombo->currentText(), "Identity");
     w->distribCombo->setCurrentIndex(static_cast<int>(Tglmdistrib::poisson));
+    ASSERT_TRUE(waitidle(*w));
     QApplication::processEvents();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Negative values not allowed (row r4)"});
     EXPECT_EQ(rec.shown().size(), 1u);
@@ -456,14 +467,15 @@ TEST_F(GlimWindowTest, ANegativePoissonCountIsNamedByItsRow) {
 TEST_F(GlimWindowTest, ANewSelectionWhoseFitIsRefusedKeepsTheEarlierOne) {
     Tdialogrecorder rec;
     xy(kGx, kGn);
-    TglimForm *w = run();
+    TglimForm *w = runidle();
     ASSERT_NE(w, nullptr);
     w->linkCombo->setCurrentIndex(2);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     const std::string logfit = w->stats_HTMLText->text();
     draftof(*form)->clearcells(namecol, firstdatarow);
     xy({"1", "2", "3", "4"}, {"1", "-2", "3", "4"});
-    run();
+    runidle();
     ASSERT_EQ(rec.errors().size(), 1u);
     EXPECT_EQ(rec.errors()[0], "Log link requires non-negative values");
     EXPECT_EQ(w->pairs.N, 10);

@@ -82,7 +82,7 @@ double number(const std::string &cell) { return QString::fromStdString(cell).rep
 TEST_F(AnosimWindowTest, TheRoadFromTheMenuToTheResults) {
     Tdialogrecorder rec;
     reference();
-    TanosimForm *w = run();
+    TanosimForm *w = runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "One-way ANOSIM");
@@ -187,7 +187,7 @@ TEST_F(AnosimWindowTest, TheBoxPlotOfTwoGroupsOfTwo) {
     // type = 6) = 3.375, 4.5, 5.625; rounded positions 1, 2, 4: 3, 4.5, 6.
     Tdialogrecorder rec;
     filldata({{"x", "0"}, {"x", "1"}, {"y", "5"}, {"y", "6"}});
-    TanosimForm *w = run();
+    TanosimForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->result.R, 1.0);
     const grcontext &gc = *w->plot.grc;
@@ -234,7 +234,7 @@ TEST_F(AnosimWindowTest, TheBoxPlotControlsDoNothingBeforeAPlotExists) {
 TEST_F(AnosimWindowTest, TheReportNamesTheIndexOfItsResults) {
     Tdialogrecorder rec;
     reference();
-    TanosimForm *w = run();
+    TanosimForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const auto named = [w](const char *index) {
         return w->TMSFMXHTMLText1->plaintext().find(std::string("Similarity index:\t") + index + "\r\n") !=
@@ -245,7 +245,7 @@ TEST_F(AnosimWindowTest, TheReportNamesTheIndexOfItsResults) {
     w->NEdit->setText(QStringLiteral("99"));
     w->corrCombo->setCurrentIndex(w->corrCombo->findText(QStringLiteral("Bray-Curtis")));
     EXPECT_EQ(w->TMSFMXHTMLText1->text(), before) << "the shown results are still the Euclidean ones";
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_TRUE(named("Bray-Curtis")) << w->TMSFMXHTMLText1->plaintext();
     EXPECT_FALSE(named("Euclidean"));
     w->TabControl1->setCurrentIndex(0);
@@ -274,7 +274,7 @@ TEST_F(AnosimWindowTest, RefusedSelectionsAndCounts) {
     for (const Tcase &c : cases) {
         rec.clear();
         filldata(c.rows, c.groupcolumn);
-        TanosimForm *w = run();
+        TanosimForm *w = runidle();
         EXPECT_TRUE(w == nullptr || !w->isVisible()) << c.message;
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
     }
@@ -283,7 +283,7 @@ TEST_F(AnosimWindowTest, RefusedSelectionsAndCounts) {
     // message; outside 0..10,000,000 the count rule's. The results stay.
     rec.clear();
     reference();
-    TanosimForm *w = run();
+    TanosimForm *w = runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->isVisible());
     const std::string report = w->TMSFMXHTMLText1->text();
@@ -296,7 +296,7 @@ TEST_F(AnosimWindowTest, RefusedSelectionsAndCounts) {
                             Tcount{"10000001", "Permutation N: must be a whole number from 0 to 10000000"}}) {
         rec.clear();
         w->NEdit->setText(QString::fromLatin1(c.text));
-        w->recomputeButton->click();
+        clickidle(*w, *w->recomputeButton);
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
         EXPECT_EQ(w->TMSFMXHTMLText1->text(), report);
     }
@@ -304,7 +304,7 @@ TEST_F(AnosimWindowTest, RefusedSelectionsAndCounts) {
     // P = 0: p = 1 for the test and every pair.
     rec.clear();
     w->NEdit->setText(QStringLiteral("0"));
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
     EXPECT_EQ(w->result.p, 1.0);
     EXPECT_EQ(w->pairGrid->cells(2, 1), "1");
@@ -312,10 +312,10 @@ TEST_F(AnosimWindowTest, RefusedSelectionsAndCounts) {
     // A refused new selection keeps the earlier one: Recompute still works
     // on it.
     filldata({{"a", "1"}, {"a", "2"}, {"b", "3"}});
-    run();
+    runidle();
     EXPECT_EQ(rec.errors().back(), "Each group must contain at least two rows");
     w->NEdit->setText(QStringLiteral("99"));
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_EQ(w->result.M, 12);
     EXPECT_EQ(w->result.R, R);
 }

@@ -87,7 +87,7 @@ TEST_F(ClusterWindowTest, RoadFromTheMenuToTheDendrogramCopyAndHelp) {
     sixrows();
     Tdialogrecorder rec;
     setrandseed(123);
-    TclusterForm *w = run();
+    TclusterForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_TRUE(w->isVisible());
@@ -123,7 +123,7 @@ TEST_F(ClusterWindowTest, RoadFromTheMenuToTheDendrogramCopyAndHelp) {
     w->groupRadio->setChecked(true);
     EXPECT_TRUE(w->collapseCheck->isEnabled());
     w->collapseCheck->setChecked(true);
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_EQ(count(*w, otype::Polygon), 3);
     keep(w->page.picture(), "cluster_collapsed.png");
@@ -138,13 +138,13 @@ TEST_F(ClusterWindowTest, RoadFromTheMenuToTheDendrogramCopyAndHelp) {
 TEST_F(ClusterWindowTest, GuardsAsTheWindowShowsThem) {
     sixrows();
     Tdialogrecorder rec;
-    TclusterForm *w = run();
+    TclusterForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const std::size_t drawn = w->page.grc->grobjects.size();
 
     // A negative Boot N: the message, "0", and the tree is computed.
     w->bootEdit->setText("-5");
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Invalid bootstrap value"});
     EXPECT_EQ(w->bootEdit->text(), "0");
     EXPECT_EQ(w->errflag, 0);
@@ -152,7 +152,7 @@ TEST_F(ClusterWindowTest, GuardsAsTheWindowShowsThem) {
 
     // A valid Boot N: a percentage at each of the five inner nodes.
     w->bootEdit->setText("10");
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_EQ(count(*w, otype::Txt), 5);
     EXPECT_EQ(w->bootcompleted, 10);
@@ -161,7 +161,7 @@ TEST_F(ClusterWindowTest, GuardsAsTheWindowShowsThem) {
 
     // Two-way with Boot N: refused, field reset, the drawing stays.
     w->twowayCheck->setChecked(true);
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Bootstrapping not supported in two-way mode"});
     EXPECT_EQ(w->bootEdit->text(), "0");
     EXPECT_EQ(w->errflag, 1);
@@ -170,7 +170,7 @@ TEST_F(ClusterWindowTest, GuardsAsTheWindowShowsThem) {
 
     // "Mixed" in two-way: unchecked, and Compute then runs one-way.
     w->corrCombo->setCurrentIndex(22);
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Mixed data not supported in two-way mode"});
     EXPECT_FALSE(w->twowayCheck->isChecked());
     rec.clear();
@@ -178,7 +178,7 @@ TEST_F(ClusterWindowTest, GuardsAsTheWindowShowsThem) {
 
     // Not a number.
     w->bootEdit->setText("x");
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"'x' is not a valid integer value"});
     w->bootEdit->setText("0");
     rec.clear();
@@ -187,7 +187,7 @@ TEST_F(ClusterWindowTest, GuardsAsTheWindowShowsThem) {
     w->corrCombo->setCurrentIndex(10);
     w->algoCombo->setCurrentIndex(2);
     EXPECT_FALSE(w->corrCombo->isEnabled());
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_EQ(w->corrCombo->currentText(), "Euclidean");
     EXPECT_EQ(w->page.grc->ylabeltext, "Distance");
@@ -196,7 +196,7 @@ TEST_F(ClusterWindowTest, GuardsAsTheWindowShowsThem) {
     // Bray-Curtis: leaves at 1, axis "Similarity".
     w->algoCombo->setCurrentIndex(0);
     w->corrCombo->setCurrentIndex(4);
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_EQ(w->page.grc->ylabeltext, "Similarity");
     EXPECT_FALSE(w->page.grc->negativey);
     EXPECT_EQ(w->leaflevel, 1.0);
@@ -205,11 +205,11 @@ TEST_F(ClusterWindowTest, GuardsAsTheWindowShowsThem) {
 TEST_F(ClusterWindowTest, TwoWayHidesTheCopheneticLabelsAndOneWayShowsThemAgain) {
     table({{"1", "20", "3"}, {"1.5", "22", "2.5"}, {"8", "2", "9"}, {"7.25", "3", "?"}, {"0.5", "21", "4"}});
     Tdialogrecorder rec;
-    TclusterForm *w = run();
+    TclusterForm *w = runidle();
     ASSERT_NE(w, nullptr);
     w->corrCombo->setCurrentIndex(3); // Manhattan skips the missing value
     w->twowayCheck->setChecked(true);
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_TRUE(w->cophLabel2->isHidden());
     EXPECT_EQ(count(*w, otype::Txt), 15 + 3);
@@ -218,14 +218,14 @@ TEST_F(ClusterWindowTest, TwoWayHidesTheCopheneticLabelsAndOneWayShowsThemAgain)
     keep(w->grab().toImage(), "cluster_twoway_window.png");
 
     w->twowayCheck->setChecked(false);
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_FALSE(w->cophLabel2->isHidden());
 }
 
 TEST_F(ClusterWindowTest, RefusalsOfTheSelectionAndOfTheMeasure) {
     Tdialogrecorder rec;
     table({{"1", "2"}});
-    const TclusterForm *first = run();
+    const TclusterForm *first = runidle();
     EXPECT_TRUE(first == nullptr || !first->isVisible());
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"At least 2 rows required"});
     rec.clear();
@@ -233,7 +233,7 @@ TEST_F(ClusterWindowTest, RefusalsOfTheSelectionAndOfTheMeasure) {
     // Rows 1 and 2 share no column: the measure's message alone; a first run
     // that fails leaves the window hidden.
     table({{"1", "?"}, {"?", "2"}, {"3", "4"}});
-    TclusterForm *w = run();
+    TclusterForm *w = runidle();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Matrix contains pairs of rows with no common known values"});
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->isVisible());
@@ -252,7 +252,7 @@ TEST_F(ClusterWindowTest, ManyRowsMakeAWideScrollingPicture) {
         rows.push_back({cells[static_cast<std::size_t>(2 * i)].c_str(), cells[static_cast<std::size_t>(2 * i + 1)].c_str()});
     table(rows);
     Tdialogrecorder rec;
-    TclusterForm *w = run();
+    TclusterForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_GE(w->page.size().width(), 2800);
@@ -271,10 +271,10 @@ TEST_F(ClusterWindowTest, SaveNexusWritesTheRowTreeAndNothingAfterARefusal) {
     for (int i = 0; i < 3; ++i)
         draftof(*form)->setcell(namecol, firstdatarow + i, std::string(1, static_cast<char>('A' + i)));
     Tdialogrecorder rec;
-    TclusterForm *w = run();
+    TclusterForm *w = runidle();
     ASSERT_NE(w, nullptr);
     w->corrCombo->setCurrentIndex(23); // "User-supplied similarity"
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 
     QTemporaryDir dir;
@@ -297,7 +297,7 @@ TEST_F(ClusterWindowTest, SaveNexusWritesTheRowTreeAndNothingAfterARefusal) {
 
     // A refused computation: the drawing stays, Save writes nothing.
     w->bootEdit->setText("10");
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Can not bootstrap a user-defined distance matrix"});
     const std::size_t asked = files.asked().size();
     files.queue(Tfilechoice{dir.filePath("again.nex").toStdString(), 1});
@@ -318,12 +318,12 @@ TEST_F(ClusterWindowTest, KimuraOnSaturatedSequencesBuildsNoTree) {
            {"1", "1", "1", "1", "3", "3", "2", "1"},
            {"4", "4", "4", "4", "3", "3", "2", "2"}});
     Tdialogrecorder rec;
-    TclusterForm *w = run();
+    TclusterForm *w = runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->root);
     EXPECT_FALSE(w->page.grc->grobjects.empty());
     w->corrCombo->setCurrentIndex(w->corrCombo->findText("Kimura"));
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_EQ(rec.errors(),
               std::vector<std::string>{"Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows r1 and r3"});
     EXPECT_FALSE(w->root);

@@ -76,7 +76,7 @@ std::string prefix(const std::string &report, std::size_t n) { return report.sub
 TEST_F(PermanovaWindowTest, TheRoadFromTheMenuToTheResults) {
     Tdialogrecorder rec;
     filldata(referencerows(), 1);
-    TpermanovaForm *w = run();
+    TpermanovaForm *w = this->runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "One-way PERMANOVA");
@@ -126,6 +126,7 @@ TEST_F(PermanovaWindowTest, TheRoadFromTheMenuToTheResults) {
     // Repeated measures: adonis2(d ~ subject + g) F 2.5491, residual 92.487.
     w->repmeasCheck->setChecked(true);
     w->recomputeButton->click();
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
     const std::string rm = w->TMSFMXHTMLText1->text();
     EXPECT_NE(rm.find("<b>Error sum of squares:</b><ind x=\"200\">92.49<br><b><i>F</i>:</b><ind x=\"200\">2.549<br>"),
@@ -155,19 +156,23 @@ TEST_F(PermanovaWindowTest, RefusedSelectionsCountsAndDesigns) {
     for (const Tcase &c : cases) {
         rec.clear();
         filldata(c.rows, 1);
-        TpermanovaForm *w = run();
+        TpermanovaForm *w = this->runidle();
         EXPECT_TRUE(w == nullptr || !w->isVisible()) << c.message;
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
     }
     // Groups of identical rows.
     rec.clear();
     filldata({{"a", "1"}, {"a", "1"}, {"b", "2"}, {"b", "2"}}, 1);
-    run();
+    {
+        // Found by the task: the new window goes with its message.
+        const TpermanovaForm *w = this->runidle();
+        EXPECT_TRUE(w == nullptr || !w->isVisible());
+    }
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Zero within-group sum of squares"});
 
     rec.clear();
     filldata(referencerows(), 1);
-    TpermanovaForm *w = run();
+    TpermanovaForm *w = this->runidle();
     ASSERT_NE(w, nullptr);
     const std::string report = w->TMSFMXHTMLText1->text();
     struct Tcount {
@@ -178,12 +183,14 @@ TEST_F(PermanovaWindowTest, RefusedSelectionsCountsAndDesigns) {
         rec.clear();
         w->NEdit->setText(QString::fromLatin1(c.text));
         w->recomputeButton->click();
+        EXPECT_TRUE(waitidle(*w));
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
         EXPECT_EQ(w->TMSFMXHTMLText1->text(), report);
     }
     rec.clear();
     w->NEdit->setText(QStringLiteral("0"));
     w->recomputeButton->click();
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_EQ(w->result.p, 1.0);
     EXPECT_EQ(w->pairGrid->cells(2, 1), "1");
 
@@ -197,7 +204,7 @@ TEST_F(PermanovaWindowTest, RefusedSelectionsCountsAndDesigns) {
         rec.clear();
         w->repmeasCheck->setChecked(true);
         filldata(rows, 1);
-        run();
+        this->runidle();
         EXPECT_FALSE(w->repmeasCheck->isChecked());
         EXPECT_EQ(w->TMSFMXHTMLText1->text(), zero);
     }
@@ -205,6 +212,23 @@ TEST_F(PermanovaWindowTest, RefusedSelectionsCountsAndDesigns) {
               std::vector<std::string>{"Repeated measures requires each group in one block of consecutive rows"});
     rec.clear();
     w->recomputeButton->click();
+    EXPECT_TRUE(waitidle(*w));
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    EXPECT_EQ(w->result.M, 15);
+
+    // A new selection that the computation itself refuses: the earlier one
+    // comes back with its results, and Recompute works on it.
+    rec.clear();
+    const std::string shown = w->TMSFMXHTMLText1->text();
+    filldata({{"a", "1"}, {"a", "1"}, {"b", "2"}, {"b", "2"}}, 1);
+    EXPECT_EQ(this->runidle(), w);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Zero within-group sum of squares"});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->TMSFMXHTMLText1->text(), shown);
+    ASSERT_TRUE(w->arr);
+    EXPECT_EQ(w->arr->numrows, 15);
+    rec.clear();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
     EXPECT_EQ(w->result.M, 15);
 }
@@ -223,7 +247,7 @@ TEST_F(TwowayPermanovaWindowTest, TheRoadAndItsRefusals) {
     for (const auto &r : cells)
         rows.push_back({r[0], r[1], r[2], r[3]});
     filldata(rows, 2);
-    TtwowaypermanovaForm *w = run();
+    TtwowaypermanovaForm *w = this->runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Two-way PERMANOVA");
@@ -283,7 +307,7 @@ TEST_F(TwowayPermanovaWindowTest, TheRoadAndItsRefusals) {
         rec.clear();
         draftof(*form)->setcell(5, typerow, "");
         filldata(c.rows, c.groupcolumns);
-        run();
+        this->runidle();
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
         EXPECT_EQ(w->TMSFMXHTMLText1->text(), report);
     }
@@ -291,12 +315,14 @@ TEST_F(TwowayPermanovaWindowTest, TheRoadAndItsRefusals) {
         rec.clear();
         w->NEdit->setText(QString::fromLatin1(count));
         w->recomputeButton->click();
+        EXPECT_TRUE(waitidle(*w));
         EXPECT_EQ(rec.errors().size(), 1u);
         EXPECT_EQ(w->TMSFMXHTMLText1->text(), report);
     }
     rec.clear();
     w->NEdit->setText(QStringLiteral("0"));
     w->recomputeButton->click();
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
     EXPECT_EQ(w->result.M, 24);
     EXPECT_EQ(w->result.p[0], 1.0);
@@ -315,6 +341,7 @@ template <class W> void expectreportnamesitsindex(W &w) {
     w.corrCombo->setCurrentIndex(w.corrCombo->findText(QStringLiteral("Bray-Curtis")));
     EXPECT_EQ(w.TMSFMXHTMLText1->text(), before) << "the shown results are still the Euclidean ones";
     w.recomputeButton->click();
+    EXPECT_TRUE(waitidle(w));
     EXPECT_TRUE(named("Bray-Curtis")) << w.TMSFMXHTMLText1->plaintext();
     EXPECT_FALSE(named("Euclidean"));
     QApplication::clipboard()->clear();
@@ -326,7 +353,7 @@ template <class W> void expectreportnamesitsindex(W &w) {
 TEST_F(PermanovaWindowTest, TheReportNamesTheIndexOfItsResults) {
     Tdialogrecorder rec;
     filldata({{"a", "1", "2"}, {"a", "2", "4"}, {"a", "1", "3"}, {"b", "5", "1"}, {"b", "6", "2"}, {"b", "4", "1"}}, 1);
-    TpermanovaForm *w = run();
+    TpermanovaForm *w = this->runidle();
     ASSERT_NE(w, nullptr);
     w->NEdit->setText(QStringLiteral("99"));
     expectreportnamesitsindex(*w);
@@ -338,7 +365,7 @@ TEST_F(TwowayPermanovaWindowTest, TheReportNamesTheIndexOfItsResults) {
     filldata({{"a1", "b1", "1"}, {"a1", "b1", "2"}, {"a1", "b2", "3"}, {"a1", "b2", "5"},
               {"a2", "b1", "4"}, {"a2", "b1", "7"}, {"a2", "b2", "6"}, {"a2", "b2", "9"}},
              2);
-    TtwowaypermanovaForm *w = run();
+    TtwowaypermanovaForm *w = this->runidle();
     ASSERT_NE(w, nullptr);
     w->NEdit->setText(QStringLiteral("99"));
     expectreportnamesitsindex(*w);
@@ -353,7 +380,7 @@ TEST_F(TwowayPermanovaWindowTest, GroupNamesWithMarkupCharactersAreShownAsTyped)
              2);
     draftof(*form)->setcell(4, colnamerow, "Si<t>e & co");
     draftof(*form)->setcell(5, colnamerow, "<Season>");
-    TtwowaypermanovaForm *w = run();
+    TtwowaypermanovaForm *w = this->runidle();
     ASSERT_NE(w, nullptr);
     const std::string text = w->TMSFMXHTMLText1->toPlainText().toStdString();
     EXPECT_NE(text.find("\nSi<t>e & co\t"), std::string::npos) << text;

@@ -47,7 +47,7 @@ class SimperWindowTest : public AnalysisWindowFixture<TsimperForm> {
 TEST_F(SimperWindowTest, RanksTheTaxaOfTwoGroupsThenPooled) {
     Tdialogrecorder rec;
     fixture();
-    TsimperForm *w = run();
+    TsimperForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "SIMPER");
@@ -75,7 +75,7 @@ TEST_F(SimperWindowTest, RanksTheTaxaOfTwoGroupsThenPooled) {
     w->poolCheck->setChecked(true);
     w->distCombo->setCurrentIndex(1);
     EXPECT_EQ(g.colcount(), 6); // nothing happens before "Recompute"
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     ASSERT_EQ(g.colcount(), 7);
     EXPECT_EQ(g.cells(6, 0), "Mean c");
     EXPECT_EQ(g.cells(0, 1), "c2");
@@ -87,7 +87,7 @@ TEST_F(SimperWindowTest, RanksTheTaxaOfTwoGroupsThenPooled) {
     const std::string before = gridtotext(g);
     w->poolCheck->setChecked(false);
     w->groupCombo2->setCurrentIndex(0);
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Please select two different groups"});
     EXPECT_EQ(gridtotext(g), before);
     EXPECT_EQ(w->deltaLabel->text(), "42.62");
@@ -98,16 +98,16 @@ TEST_F(SimperWindowTest, RanksTheTaxaOfTwoGroupsThenPooled) {
 TEST_F(SimperWindowTest, ARefusedSelectionKeepsTheTableAndRecompute) {
     Tdialogrecorder rec;
     fixture();
-    TsimperForm *w = run();
+    TsimperForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const std::string before = gridtotext(*w->simperGrid);
 
     samples({"a", "a", "b", "b"}, {{"1", "2"}, {"3", "?"}, {"5", "6"}, {"7", "8"}});
-    EXPECT_EQ(run(), w);
+    EXPECT_EQ(runidle(), w);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Missing values not allowed (row r2)"});
     EXPECT_EQ(gridtotext(*w->simperGrid), before);
     EXPECT_EQ(w->groupCombo1->count(), 3);
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_EQ(gridtotext(*w->simperGrid), before);
     EXPECT_EQ(rec.errors().size(), 1u);
 }
@@ -126,7 +126,7 @@ TEST_F(SimperWindowTest, RefusedSelectionsOpenNoWindow) {
     for (const Trefusal &c : cases) {
         Tdialogrecorder rec;
         samples(c.groups, {{"1", "2"}, {"3", "4"}, {"5", "6"}, {"7", "8"}});
-        const TsimperForm *w = run();
+        const TsimperForm *w = runidle();
         EXPECT_TRUE(w == nullptr || !w->isVisible()) << c.name;
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message}) << c.name;
     }

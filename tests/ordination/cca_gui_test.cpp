@@ -72,7 +72,7 @@ TEST_F(CcaWindowTest, FromTheMenuThroughEveryPage) {
     Tdialogrecorder rec;
     rec.queueinput("3");
     table(data);
-    TccaForm *w = run();
+    TccaForm *w = runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_EQ(rec.shown()[0].text, "No. of environ. vars:");
@@ -133,7 +133,7 @@ TEST_F(CcaWindowTest, FromTheMenuThroughEveryPage) {
     EXPECT_EQ(w->permEdit->text(), "999");
     EXPECT_EQ(w->traceLabel->text(), "-");
     w->permEdit->setText("2");
-    w->permButton->click();
+    clickidle(*w, *w->permButton);
     const Tresultgrid &p = *w->TMSFMXGrid3;
     ASSERT_EQ(p.rowcount(), 4);
     EXPECT_EQ(p.cells(1, 0), "Eigenval");
@@ -147,7 +147,7 @@ TEST_F(CcaWindowTest, FromTheMenuThroughEveryPage) {
     const std::string before = w->tracepLabel->text().toStdString();
     for (const char *bad : {"1", "100000", "x"}) {
         w->permEdit->setText(bad);
-        w->permButton->click();
+        clickidle(*w, *w->permButton);
     }
     EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Illegal permutation N value", "Illegal permutation N value",
                                                       "'x' is not a valid integer value"}));
@@ -175,7 +175,7 @@ TEST_F(CcaWindowTest, TriplotArrowsReachThreeQuartersOfTheScores) {
     Tdialogrecorder rec;
     rec.queueinput("3");
     table(data);
-    TccaForm *w = run();
+    TccaForm *w = runidle();
     ASSERT_NE(w, nullptr);
     w->triplotCheck->setChecked(true);
     ASSERT_EQ(w->triplotSpin->value(), 1.0);
@@ -216,7 +216,7 @@ TEST_F(CcaWindowTest, MiteNamesApartAndInsideTheFrame) {
     selectcells(firstdatacol, firstdatarow, firstdatacol + p + 1, firstdatarow + n - 1);
     Tdialogrecorder rec;
     rec.queueinput("2");
-    TccaForm *w = run();
+    TccaForm *w = runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(rec.errors().empty()) << rec.lasttext();
     w->TabControl1->setCurrentIndex(0);
@@ -258,7 +258,7 @@ TEST_F(CcaWindowTest, PromptAnswersAndLayoutRefusals) {
         Tdialogrecorder rec;
         rec.queueinput(c.answer);
         table(*c.cells, c.columns);
-        TccaForm *w = run();
+        TccaForm *w = runidle();
         EXPECT_TRUE(w == nullptr || !w->isVisible()) << c.answer.value_or("(cancel)");
         EXPECT_EQ(rec.errors(), c.errors) << c.answer.value_or("(cancel)");
     }

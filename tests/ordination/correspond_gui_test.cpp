@@ -67,7 +67,7 @@ class CorrespondWindowTest : public AnalysisWindowFixture<TcorrespondForm> {
 TEST_F(CorrespondWindowTest, FromTheMenuThroughEveryPage) {
     Tdialogrecorder rec;
     X();
-    TcorrespondForm *w = run();
+    TcorrespondForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_TRUE(w->isVisible());
@@ -155,7 +155,7 @@ TEST_F(CorrespondWindowTest, ScatterPlotTicksOutsideAndNamesApart) {
             r.insert(r.begin(), "3");
     table(rows);
     Tdialogrecorder rec;
-    TcorrespondForm *w = run();
+    TcorrespondForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     w->TabControl1->setCurrentIndex(1);
@@ -243,7 +243,7 @@ TEST_F(CorrespondWindowTest, BciNamesApartAndInsideTheFrame) {
     shdraft.commit();
     selectcells(firstdatacol, firstdatarow, firstdatacol + n - 1, firstdatarow + m - 1);
     Tdialogrecorder rec;
-    TcorrespondForm *w = run();
+    TcorrespondForm *w = runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
     w->TabControl1->setCurrentIndex(1);
@@ -267,7 +267,7 @@ TEST_F(CorrespondWindowTest, HelpShowsTheWindowsManualPage) {
     Tdialogrecorder rec;
     Tmanualfolder manual({"correspondance.html"});
     X();
-    TcorrespondForm *w = run();
+    TcorrespondForm *w = runidle();
     ASSERT_NE(w, nullptr);
     w->helpButton->click();
     const auto helps = w->findChildren<ThelpForm *>();
@@ -278,7 +278,7 @@ TEST_F(CorrespondWindowTest, HelpShowsTheWindowsManualPage) {
 TEST_F(CorrespondWindowTest, ARankOneTableListsAxisOneOnBothLists) {
     Tdialogrecorder rec;
     table({{"6", "1", "1"}, {"1", "3", "2"}, {"1", "3", "2"}});
-    TcorrespondForm *w = run();
+    TcorrespondForm *w = runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->pc1Combo->count(), 1);
     EXPECT_EQ(w->pc1Combo->currentText(), "Axis 1");
@@ -292,19 +292,19 @@ TEST_F(CorrespondWindowTest, RowsOfOneProfileAreRefusedWithAMessage) {
     const std::vector<std::string> refusal{"All rows have the same proportions: no variation to ordinate"};
     Tdialogrecorder rec;
     table({{"1", "2", "3"}, {"1", "2", "3"}, {"1", "2", "3"}, {"1", "2", "3"}, {"1", "2", "3"}, {"1", "2", "3"}});
-    const TcorrespondForm *first = run();
+    const TcorrespondForm *first = runidle();
     EXPECT_EQ(rec.errors(), refusal);
     EXPECT_TRUE(first == nullptr || !first->isVisible());
 
     rec.clear();
     X();
-    TcorrespondForm *w = run();
+    TcorrespondForm *w = runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
     const std::string before = gridtotext(*w->summaryGrid) + gridtotext(*w->TMSFMXGrid1);
     table({{"2", "2", "2"}, {"2", "2", "2"}, {"2", "2", "2"}});
     selectcells(firstdatacol, firstdatarow, firstdatacol + 2, firstdatarow + 2);
-    EXPECT_EQ(run(), w);
+    EXPECT_EQ(runidle(), w);
     EXPECT_EQ(rec.errors(), refusal);
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->processing);
@@ -317,7 +317,7 @@ TEST_F(CorrespondWindowTest, RowsOfOneProfileAreRefusedWithAMessage) {
 TEST_F(CorrespondWindowTest, PlotControlsWaitForARunInProgress) {
     Tdialogrecorder rec;
     X();
-    TcorrespondForm *w = run();
+    TcorrespondForm *w = runidle();
     ASSERT_NE(w, nullptr);
     for (int c = firstdatacol; c < firstdatacol + 4; ++c)
         for (int r = firstdatarow; r < firstdatarow + 5; ++r)
@@ -331,7 +331,7 @@ TEST_F(CorrespondWindowTest, PlotControlsWaitForARunInProgress) {
         w->scaleCombo->setCurrentIndex(1);
         fourthrow = w->TMSFMXGrid1->cells(0, 4);
     });
-    EXPECT_EQ(run(), w);
+    EXPECT_EQ(runidle(), w);
     EXPECT_TRUE(fired);
     EXPECT_EQ(fourthrow, "r4"); // the earlier table as it was, not its scores under the new names
     EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 4);
@@ -351,20 +351,20 @@ class CorrespondRefusal : public CorrespondWindowTest, public ::testing::WithPar
 TEST_P(CorrespondRefusal, KeepsTheEarlierResults) {
     Tdialogrecorder rec;
     table(GetParam().cells);
-    const TcorrespondForm *fresh = run();
+    const TcorrespondForm *fresh = runidle();
     EXPECT_TRUE(fresh == nullptr || !fresh->isVisible());
     EXPECT_EQ(rec.errors(), std::vector<std::string>{GetParam().message});
 
     rec.clear();
     X();
-    TcorrespondForm *w = run();
+    TcorrespondForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const std::string before = gridtotext(*w->summaryGrid);
     for (int c = firstdatacol; c < firstdatacol + 4; ++c)
         for (int r = firstdatarow; r < firstdatarow + 5; ++r)
             draftof(*form)->setcell(c, r, "");
     table(GetParam().cells);
-    EXPECT_EQ(run(), w);
+    EXPECT_EQ(runidle(), w);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{GetParam().message});
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(gridtotext(*w->summaryGrid), before);

@@ -33,6 +33,7 @@
 #include "sheet/nativefile.h"
 #include "sheet/sheetdisplay.h"
 #include "support/framedsymbols.h"
+#include "support/analysiswindowfixture.h"
 #include "support/mainformfixture.h"
 #include "support/screenshot.h"
 #include "support/manualfolder.h"
@@ -123,6 +124,9 @@ class DcaWindowTest : public MainFormFixture {
         EXPECT_TRUE(action && action->isEnabled());
         if (action)
             action->trigger();
+        // The computation runs as a task: its results come at the hand-back.
+        if (TdetrendForm *w = window())
+            EXPECT_TRUE(waitidle(*w));
         return window();
     }
 
@@ -179,16 +183,20 @@ TEST_F(DcaWindowTest, FromTheDataFileThroughTheMenuToEigenvaluesScoresAndPlot) {
 
     // A new segment count and detrending off recompute at once.
     w->MKSpin->setValue(2);
+    ASSERT_TRUE(waitidle(*w));
     expecteigenvalues(*w, random_s2_eig);
     expectgrid(*w->TMSFMXGrid1, random_s2_rows);
     w->MKSpin->setValue(99);
+    ASSERT_TRUE(waitidle(*w));
     expecteigenvalues(*w, random_s99_eig);
     w->detrendCheck->setChecked(false);
+    ASSERT_TRUE(waitidle(*w));
     expecteigenvalues(*w, random_ra_eig);
     expectgrid(*w->TMSFMXGrid2, random_ra_cols);
     EXPECT_FALSE(w->MKSpin->isEnabled());
     EXPECT_FALSE(w->Label1->isEnabled());
     w->detrendCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(w->MKSpin->isEnabled());
     expecteigenvalues(*w, random_s99_eig);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
@@ -475,6 +483,8 @@ TEST_F(DcaWindowTest, OptionsAreDisabledWhileComputing) {
         close = w->closeButton->isEnabled();
     });
     w->MKSpin->setValue(27);
+    // The run is a task: the timer fires while it computes.
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(seen);
     EXPECT_FALSE(spin);
     EXPECT_FALSE(detrend);

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <string>
@@ -68,7 +69,7 @@ class NmdsWindowTest : public AnalysisWindowFixture<TnmdsForm> {
 TEST_F(NmdsWindowTest, ComputeTabsCopyAndPlots) {
     filldata();
     Tdialogrecorder rec;
-    TnmdsForm *w = run();
+    TnmdsForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_TRUE(w->isVisible());
@@ -93,7 +94,7 @@ TEST_F(NmdsWindowTest, ComputeTabsCopyAndPlots) {
     // 2-D with two environmental columns.
     w->envirEdit->setText("2");
     w->ax23Radio->setChecked(true);
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     ASSERT_TRUE(w->computed);
     EXPECT_FALSE(w->processing);
@@ -143,7 +144,7 @@ TEST_F(NmdsWindowTest, ComputeTabsCopyAndPlots) {
 
     // 3-D, then the axes 2+3.
     w->dim3DRadio->setChecked(true);
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_TRUE(w->GroupBox2->isEnabled());
     EXPECT_FALSE(w->axis3Caption->isHidden());
@@ -186,9 +187,9 @@ TEST_F(NmdsWindowTest, ComputeTabsCopyAndPlots) {
 TEST_F(NmdsWindowTest, RefusedInputsKeepTheLastComputation) {
     filldata();
     Tdialogrecorder rec;
-    TnmdsForm *w = run();
+    TnmdsForm *w = runidle();
     ASSERT_NE(w, nullptr);
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     ASSERT_TRUE(w->computed);
     const std::string stress = w->stressLabel->text().toStdString();
     const std::string scores = gridtotext(*w->TMSFMXGrid1);
@@ -204,7 +205,7 @@ TEST_F(NmdsWindowTest, RefusedInputsKeepTheLastComputation) {
     for (const Tcase &c : cases) {
         rec.clear();
         w->envirEdit->setText(c.text);
-        w->recomputeButton->click();
+        clickidle(*w, *w->recomputeButton);
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
         EXPECT_TRUE(w->computed);
         EXPECT_EQ(w->stressLabel->text().toStdString(), stress);
@@ -215,7 +216,7 @@ TEST_F(NmdsWindowTest, RefusedInputsKeepTheLastComputation) {
     // One row at the menu command: refused, the selection and results kept.
     rec.clear();
     selectcells(4, firstdatarow, 10, firstdatarow);
-    run();
+    runidle();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"At least 2 rows and 2 columns required"});
     EXPECT_EQ(w->arr->numrows, 12);
     EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), scores);
@@ -224,7 +225,7 @@ TEST_F(NmdsWindowTest, RefusedInputsKeepTheLastComputation) {
     rec.clear();
     draftof(*form)->setcell(namecol, firstdatarow, "renamed");
     selectcells(4, firstdatarow, 10, firstdatarow + 4);
-    run();
+    runidle();
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_FALSE(w->computed);
     EXPECT_EQ(w->arr->numrows, 5);
@@ -238,9 +239,9 @@ TEST_F(NmdsWindowTest, RefusedInputsKeepTheLastComputation) {
 TEST_F(NmdsWindowTest, CoincidingRowsKeepTheLastComputation) {
     filldata();
     Tdialogrecorder rec;
-    TnmdsForm *w = run();
+    TnmdsForm *w = runidle();
     ASSERT_NE(w, nullptr);
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     ASSERT_TRUE(w->computed);
     const std::string stress = w->stressLabel->text().toStdString();
     const std::string scores = gridtotext(*w->TMSFMXGrid1);
@@ -248,10 +249,10 @@ TEST_F(NmdsWindowTest, CoincidingRowsKeepTheLastComputation) {
         for (int j = 0; j < 3; ++j)
             draftof(*form)->setcell(12 + j, firstdatarow + i, "2.5");
     selectcells(12, firstdatarow, 14, firstdatarow + 3);
-    run();
+    runidle();
     w->envirEdit->setText("0");
     rec.clear();
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"All points coincide"});
     EXPECT_FALSE(w->computed);
     EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), scores);
@@ -266,27 +267,32 @@ TEST_F(NmdsWindowTest, CoincidingRowsKeepTheLastComputation) {
 TEST_F(NmdsWindowTest, CloseWhileComputingHidesTheWindowAndFreesItAfterwards) {
     filldata();
     Tdialogrecorder rec;
-    TnmdsForm *w = run();
+    TnmdsForm *w = runidle();
     ASSERT_NE(w, nullptr);
     QPointer<TnmdsForm> alive(w);
-    bool tried = false, closed = false, closeathand = false, computeoff = false, hidden = false;
+    bool tried = false, closed = false, closeathand = false, computeoff = false, hidden = false, computing = false;
     QTimer::singleShot(0, w, [&] {
         tried = true;
+        computing = w->processing;
         closeathand = w->closeButton->isEnabled();
         computeoff = !w->recomputeButton->isEnabled();
         closed = w->close();
         hidden = !w->isVisible();
     });
     w->recomputeButton->click();
+    // The computation runs as a task; the close comes while it runs.
+    QElapsedTimer t;
+    t.start();
+    while (alive && alive->processing && t.elapsed() < 300000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
     ASSERT_TRUE(tried);
+    EXPECT_TRUE(computing);
     EXPECT_TRUE(closeathand);
     EXPECT_TRUE(computeoff);
     EXPECT_TRUE(closed);
     EXPECT_TRUE(hidden);
-    ASSERT_TRUE(alive) << "held until the computation has ended";
-    EXPECT_FALSE(alive->processing);
-    EXPECT_FALSE(alive->isVisible());
+    EXPECT_TRUE(!alive || !alive->isVisible());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(alive.isNull());
+    EXPECT_TRUE(alive.isNull()) << "freed once the computation has let go of it";
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }

@@ -35,6 +35,7 @@
 #include "platform/windowhelpers.h"
 #include "platform/resultgrid.h"
 #include "platform/rtlrandom.h"
+#include "support/analysiswindowfixture.h"
 #include "support/mainformfixture.h"
 #include "support/manualfolder.h"
 
@@ -143,6 +144,9 @@ class PcaWindowTest : public MainFormFixture {
         EXPECT_TRUE(action && action->isEnabled());
         if (action)
             action->trigger();
+        // The computation runs as a task: its results come at the hand-back.
+        if (TpcaForm *w = window())
+            EXPECT_TRUE(waitidle(*w));
         return window();
     }
 
@@ -346,6 +350,7 @@ TEST_F(PcaWindowTest, TheScorePlotIsDrawnWhenItsPageOpensWithTheLatestOptions) {
     // four rows only.
     selectcells(4, firstdatarow, 7, firstdatarow + 3);
     pca->execute();
+    ASSERT_TRUE(waitidle(*pca));
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
     EXPECT_EQ(symbols().size(), 4u);
 
@@ -353,6 +358,7 @@ TEST_F(PcaWindowTest, TheScorePlotIsDrawnWhenItsPageOpensWithTheLatestOptions) {
     pca->PageControl1->setCurrentIndex(0);
     selectcells(4, firstdatarow, 7, firstdatarow + 7);
     pca->execute();
+    ASSERT_TRUE(waitidle(*pca));
     pca->PageControl1->setCurrentIndex(1);
     EXPECT_EQ(symbols().size(), 8u);
 }
@@ -407,6 +413,7 @@ TEST_F(PcaWindowTest, BootstrapIntervalsAreErrorBarsInTheScreeAndLoadingsPlots) 
     pca->bootEdit->setText(QStringLiteral("200"));
     setrandseed(20261212); // the same resamples on every run
     pca->recomputeButton->click();
+    ASSERT_TRUE(waitidle(*pca));
     ASSERT_TRUE(pca->result.boot.done);
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
 
@@ -610,6 +617,7 @@ TEST_F(PcaWindowTest, RecomputeWorksAgainAfterAFailure) {
 
     pca->groupsCombo->setCurrentIndex(1);
     pca->recomputeButton->click();
+    ASSERT_TRUE(waitidle(*pca));
     ASSERT_EQ(rec.errors(), (std::vector<std::string>{"Total variance is zero"}));
     EXPECT_EQ(pca->err, PCA_FAILED);
     EXPECT_EQ(gridtotext(*pca->summaryGrid), shown) << "the tables stay as they were";
@@ -618,6 +626,7 @@ TEST_F(PcaWindowTest, RecomputeWorksAgainAfterAFailure) {
     pca->groupsCombo->setCurrentIndex(0);
     pca->matrixCombo->setCurrentIndex(1);
     pca->recomputeButton->click();
+    ASSERT_TRUE(waitidle(*pca));
     EXPECT_EQ(rec.errors().size(), 1u) << rec.lasttext();
     EXPECT_EQ(pca->err, PCA_OK);
     EXPECT_NE(gridtotext(*pca->summaryGrid), shown) << "the correlation matrix was analysed";
@@ -631,7 +640,7 @@ TEST_F(PcaWindowTest, TheBootstrapKeepsTheWindowBusyUntilItEnds) {
     struct {
         bool ran = false, processing = false, closeenabled = false, recomputeenabled = true, progress = false;
     } seen;
-    // Runs from the bootstrap's message pump, at its 100th replicate.
+    // Runs while the bootstrap computes.
     QTimer::singleShot(0, pca, [&] {
         seen.ran = true;
         seen.processing = pca->processing;
@@ -641,6 +650,8 @@ TEST_F(PcaWindowTest, TheBootstrapKeepsTheWindowBusyUntilItEnds) {
         form->findChild<QAction *>(QStringLiteral("MenuItemPCA"))->trigger(); // ignored meanwhile
     });
     pca->recomputeButton->click();
+    // The bootstrap runs as a task: the timer fires while it runs.
+    ASSERT_TRUE(waitidle(*pca));
     ASSERT_TRUE(seen.ran);
     EXPECT_TRUE(seen.processing);
     EXPECT_TRUE(seen.closeenabled) << "Close stays at hand";

@@ -119,7 +119,7 @@ class PcoWindowTest : public AnalysisWindowFixture<TpcoForm> {
 TEST_F(PcoWindowTest, MenuTablesRecomputeCopyAndHelp) {
     filldata(kEuclid2.x);
     Tdialogrecorder rec;
-    TpcoForm *w = run();
+    TpcoForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_TRUE(w->isVisible());
@@ -156,13 +156,13 @@ TEST_F(PcoWindowTest, MenuTablesRecomputeCopyAndHelp) {
     w->exponentCombo->setCurrentIndex(2); // c=4
     expectcase(*w, kEuclid2, false);
     w->exponentCombo->setCurrentIndex(1);
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     expectcase(*w, kBray2, false);
     EXPECT_EQ(w->pc1Combo->count(), 6);
     w->corrCombo->setCurrentIndex(0);
     w->exponentCombo->setCurrentIndex(3); // c=6
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     expectcase(*w, kEuclid6, false);
     // A negative eigenvalue among the six listed: a negative percentage, no
     // axis and no Scores column.
@@ -203,7 +203,7 @@ TEST_F(PcoWindowTest, MenuTablesRecomputeCopyAndHelp) {
 TEST_F(PcoWindowTest, TheTableWholeAndTheTickLabelsClearOfThePoints) {
     filldata(kEuclid2.x);
     Tdialogrecorder rec;
-    TpcoForm *w = run();
+    TpcoForm *w = runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
     w->TabControl1->setCurrentIndex(0);
@@ -227,7 +227,7 @@ TEST_F(PcoWindowTest, TheTableWholeAndTheTickLabelsClearOfThePoints) {
 TEST_F(PcoWindowTest, ScatterPlotObjectsInTheirOrder) {
     filldata(kEuclid2.x);
     Tdialogrecorder rec;
-    TpcoForm *w = run();
+    TpcoForm *w = runidle();
     ASSERT_NE(w, nullptr);
     for (QCheckBox *c : {w->ellipseCheck, w->convexCheck, w->mstCheck, w->labelsCheck, w->grouplabelsCheck})
         c->setChecked(true);
@@ -270,7 +270,7 @@ TEST_F(PcoWindowTest, RefusedRunsKeepWhatIsOnShow) {
     Tdialogrecorder rec;
     // Six identical rows on a first run.
     filldata({{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}});
-    TpcoForm *w = run();
+    TpcoForm *w = runidle();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"All distances between rows are zero: nothing to ordinate"});
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->isVisible());
@@ -280,11 +280,11 @@ TEST_F(PcoWindowTest, RefusedRunsKeepWhatIsOnShow) {
     // selection and results stay.
     rec.clear();
     filldata(kEuclid2.x);
-    run();
+    runidle();
     ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
     const std::string before = gridtotext(*w->summaryGrid) + gridtotext(*w->TMSFMXGrid1);
     filldata({{1, 2, 3}, {1, 2, 3}, {1, 2, 3}});
-    run();
+    runidle();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"All distances between rows are zero: nothing to ordinate"});
     EXPECT_EQ(gridtotext(*w->summaryGrid) + gridtotext(*w->TMSFMXGrid1), before);
     EXPECT_EQ(w->M, 10);
@@ -297,14 +297,14 @@ TEST_F(PcoWindowTest, RefusedRunsKeepWhatIsOnShow) {
     draftof(*form)->setcell(5, firstdatarow, "?");
     draftof(*form)->setcell(6, firstdatarow + 1, "?");
     draftof(*form)->setcell(5, firstdatarow + 2, "?");
-    run();
+    runidle();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Matrix contains pairs of rows with no common known values"});
     EXPECT_EQ(gridtotext(*w->summaryGrid) + gridtotext(*w->TMSFMXGrid1), before);
 
     // Too small a selection.
     rec.clear();
     filldata({{1, 2, 3}});
-    run();
+    runidle();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"At least 2 rows and 2 columns required"});
     EXPECT_EQ(w->arr->numrows, 10);
     EXPECT_EQ(gridtotext(*w->summaryGrid) + gridtotext(*w->TMSFMXGrid1), before);
@@ -315,7 +315,7 @@ TEST_F(PcoWindowTest, RefusedRunsKeepWhatIsOnShow) {
     // and Recompute under the earlier measure brings them back.
     rec.clear();
     w->corrCombo->setCurrentIndex(24);
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"User-supplied matrix must be square"});
     EXPECT_EQ(w->summaryGrid->rowcount(), 0);
     EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 0);
@@ -324,7 +324,7 @@ TEST_F(PcoWindowTest, RefusedRunsKeepWhatIsOnShow) {
     EXPECT_EQ(w->arr->numrows, 10);
     rec.clear();
     w->corrCombo->setCurrentIndex(0);
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_EQ(gridtotext(*w->summaryGrid) + gridtotext(*w->TMSFMXGrid1), before);
 }
@@ -336,7 +336,7 @@ TEST_F(PcoWindowTest, UserDistanceOnThreeByTwo) {
     TpcoForm *w = openform<TpcoForm>(form.get());
     w->corrCombo->setCurrentIndex(24);
     filldata({{0, 1}, {1, 0}, {2, 2}});
-    run();
+    runidle();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"User-supplied matrix must be square"});
     EXPECT_EQ(w->summaryGrid->rowcount(), 0);
 }
@@ -346,7 +346,7 @@ TEST_F(PcoWindowTest, UserDistanceOnThreeByTwo) {
 TEST_F(PcoWindowTest, TwoRows) {
     Tdialogrecorder rec;
     filldata({{0, 0}, {3, 4}});
-    TpcoForm *w = run();
+    TpcoForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     ASSERT_EQ(w->summaryGrid->rowcount(), 3);
@@ -362,7 +362,7 @@ TEST_F(PcoWindowTest, TwoRows) {
 TEST_F(PcoWindowTest, MixedAsksOnEveryComputationWhileBusy) {
     filldata(kEuclid2.x);
     Tdialogrecorder rec;
-    TpcoForm *w = run();
+    TpcoForm *w = runidle();
     ASSERT_NE(w, nullptr);
     w->corrCombo->setCurrentIndex(22);
     ASSERT_EQ(w->corrCombo->currentText(), "Mixed");
@@ -383,7 +383,7 @@ TEST_F(PcoWindowTest, MixedAsksOnEveryComputationWhileBusy) {
     };
     for (int run = 0; run < 2; ++run) {
         QTimer::singleShot(0, answer);
-        w->recomputeButton->click();
+        clickidle(*w, *w->recomputeButton);
     }
     EXPECT_EQ(asked, 2);
     EXPECT_FALSE(w->processing);
@@ -405,11 +405,11 @@ TEST_F(PcoWindowTest, KimuraOnSaturatedSequencesIsRefused) {
            {"1", "1", "1", "1", "3", "3", "2", "1"},
            {"4", "4", "4", "4", "3", "3", "2", "2"}});
     Tdialogrecorder rec;
-    TpcoForm *w = run();
+    TpcoForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const std::string summary = gridtotext(*w->summaryGrid), scores = gridtotext(*w->TMSFMXGrid1);
     w->corrCombo->setCurrentIndex(w->corrCombo->findText("Kimura"));
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     // Once, the pair named by the rows' names.
     EXPECT_EQ(rec.errors(),
               std::vector<std::string>{"Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows r1 and r3"});

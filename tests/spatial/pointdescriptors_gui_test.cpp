@@ -71,7 +71,7 @@ class NeighbourWindowTest : public AnalysisWindowFixture<TneighbourForm> {
 TEST_F(NeighbourWindowTest, TheRoadToTheHistogram) {
     Tdialogrecorder rec;
     table(tenpoints);
-    TneighbourForm *w = run();
+    TneighbourForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_TRUE(w->isVisible());
@@ -94,7 +94,9 @@ TEST_F(NeighbourWindowTest, TheRoadToTheHistogram) {
     keep(*w, "neighbour-histogram.png");
     // Rectangle and no correction: R 1.9622621199500920 (clarkevans).
     w->areaCombo->setCurrentIndex(1);
+    ASSERT_TRUE(waitidle(*w));
     w->edgeCombo->setCurrentIndex(0);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_NEAR(w->shown.R, 1.9622621199500920, 1e-12);
     EXPECT_NE(w->neighbour_HTMLText->text().find("<b><i>R</i> :</b><ind x=\"130\">1.9623<br>"), std::string::npos);
     // Bins only redraw; the bins start at 0, so with 3 of them every
@@ -109,17 +111,17 @@ TEST_F(NeighbourWindowTest, TheRoadToTheHistogram) {
 
 TEST_F(NeighbourWindowTest, RefusalsAndZeroArea) {
     table(tenpoints);
-    TneighbourForm *w = run();
+    TneighbourForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const std::string before = w->neighbour_HTMLText->text();
     Tdialogrecorder rec;
     table({{"1"}, {"2"}, {"3"}});
-    run();
+    runidle();
     table({{"1", "1"}, {"2", "?"}});
-    run();
+    runidle();
     // Points on one horizontal line: no area; the window keeps its report.
     table({{"0", "2"}, {"1", "2"}, {"5", "2"}});
-    run();
+    runidle();
     ASSERT_EQ(rec.shown().size(), 3u);
     EXPECT_EQ(rec.shown()[0].text, "Two columns must be selected");
     EXPECT_EQ(rec.shown()[1].text, "More than one value pair must be given");

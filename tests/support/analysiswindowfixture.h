@@ -142,6 +142,24 @@ template <class W> class AnalysisWindowFixture : public MainFormFixture {
         return found;
     }
 
+    // The menu command, then its computation handed back (a window that
+    // closed itself at the hand-back freed, and nullptr then).
+    W *runidle() {
+        const QPointer<W> w = run();
+        QElapsedTimer t;
+        t.start();
+        while (w && w->processing && t.elapsed() < 300000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_FALSE(w && w->processing);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return w.data();
+    }
+    // A click on a control that computes, then the computation handed back.
+    static void clickidle(W &w, QAbstractButton &b) {
+        b.click();
+        EXPECT_TRUE(waitidle(w));
+    }
+
   private:
     const char *menuitem_;
 };

@@ -56,7 +56,7 @@ TEST_F(AutocorrWindowTest, TheRoadWithTwoColumns) {
     column(firstdatacol, "a", kA);
     column(firstdatacol + 1, "b", kB);
     selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 19);
-    TautocorrForm *w = run();
+    TautocorrForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Autocorrelation");
@@ -109,7 +109,7 @@ TEST_F(AutocorrWindowTest, TheRoadWithTwoColumns) {
     // A constant column is refused; the earlier result stays and redraws.
     column(firstdatacol + 2, "c", {"4", "4", "4", "?", "4", "4"});
     selectcells(firstdatacol + 2, firstdatarow, firstdatacol + 2, firstdatarow + 5);
-    run();
+    runidle();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Zero variance in column"});
     w->plotCombo->setCurrentIndex(0);
     EXPECT_EQ(*w->plot(0).grc->legendstringlist, (std::vector<std::string>{"a", "b"}));
@@ -132,7 +132,7 @@ TEST_F(AutocorrWindowTest, LagsPastAShorterColumnsOwnAreEmptyAndColumnsAreNamed)
     column(firstdatacol + 1, "three", {"1", "3", "2"});
     column(firstdatacol + 2, "four", {"1", "2", "1", "1"});
     selectcells(firstdatacol, firstdatarow, firstdatacol + 2, firstdatarow + 9);
-    TautocorrForm *w = run();
+    TautocorrForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     const Tresultgrid &t = *w->TMSFMXGrid1;
@@ -176,13 +176,13 @@ TEST_F(AutocorrWindowTest, TinyValuesAreNotConstant) {
     column(firstdatacol + 1, "tiny", {"1E-300", "3E-300", "2E-300", "5E-300", "4E-300", "6E-300"});
     Tdialogrecorder rec;
     selectcells(firstdatacol, firstdatarow, firstdatacol, firstdatarow + 5);
-    TautocorrForm *w = run();
+    TautocorrForm *w = runidle();
     ASSERT_NE(w, nullptr);
     std::vector<std::string> plain;
     for (int r = 1; r < w->TMSFMXGrid1->rowcount(); ++r)
         plain.push_back(w->TMSFMXGrid1->cells(1, r));
     selectcells(firstdatacol + 1, firstdatarow, firstdatacol + 1, firstdatarow + 5);
-    run();
+    runidle();
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
     std::vector<std::string> tiny;
     for (int r = 1; r < w->TMSFMXGrid1->rowcount(); ++r)
@@ -196,7 +196,7 @@ TEST_F(AutocorrWindowTest, MissingCellsAndOneColumn) {
     Tdialogrecorder rec;
     column(firstdatacol, "a", std::vector<const char *>(kA.begin(), kA.begin() + 13));
     selectcells(firstdatacol, firstdatarow, firstdatacol, firstdatarow + 12);
-    TautocorrForm *w = run();
+    TautocorrForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const Tresultgrid &t = *w->TMSFMXGrid1;
     ASSERT_EQ(t.rowcount(), 7);
@@ -208,7 +208,7 @@ TEST_F(AutocorrWindowTest, MissingCellsAndOneColumn) {
     // curve leaves it out.
     column(firstdatacol + 1, "c", {"3", "3", "3", "3", "3", "7", "1", "9"});
     selectcells(firstdatacol + 1, firstdatarow, firstdatacol + 1, firstdatarow + 7);
-    run();
+    runidle();
     ASSERT_EQ(w->TMSFMXGrid1->rowcount(), 5);
     EXPECT_EQ(w->TMSFMXGrid1->cells(1, 4), "NA");
     w->plotCombo->setCurrentIndex(2);

@@ -63,14 +63,14 @@ class WaveletWindowTest : public AnalysisWindowFixture<TwaveletForm> {
     static void recompute(TwaveletForm &w, const char *lag, const char *interval) {
         w.lagEdit->setText(lag);
         w.intervalEdit->setText(interval);
-        w.computeButton->click();
+        clickidle(w, *w.computeButton);
     }
 };
 
 TEST_F(WaveletWindowTest, TheRoadThroughTheBasesAndTabs) {
     Tdialogrecorder rec;
     series(firstdatacol, 100);
-    TwaveletForm *w = run();
+    TwaveletForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_EQ(w->windowTitle(), "Continuous wavelet transform");
@@ -88,10 +88,12 @@ TEST_F(WaveletWindowTest, TheRoadThroughTheBasesAndTabs) {
 
     for (int basis = 0; basis < 4; ++basis) {
         w->basisCombo->setCurrentIndex(basis);
+        ASSERT_TRUE(waitidle(*w));
         EXPECT_EQ(objectcount(*w->plot(0).grc, otype::Matrix), 1) << basis;
         EXPECT_EQ(objectcount(*w->plot(0).grc, otype::Polyline), 1) << basis; // the cone
     }
     w->basisCombo->setCurrentIndex(0);
+    ASSERT_TRUE(waitidle(*w));
     w->sigCheck->setChecked(true);
     EXPECT_TRUE(w->lagEdit->isEnabled());
     EXPECT_GT(objectcount(*w->plot(0).grc, otype::Polyline), 1); // the contour
@@ -153,7 +155,7 @@ TEST_F(WaveletWindowTest, TheRoadThroughTheBasesAndTabs) {
 TEST_F(WaveletWindowTest, LagIntervalAndPower) {
     Tdialogrecorder rec;
     series(firstdatacol, 100);
-    TwaveletForm *w = run();
+    TwaveletForm *w = runidle();
     ASSERT_NE(w, nullptr);
     struct Tcase {
         const char *lag, *interval, *message;
@@ -185,6 +187,7 @@ TEST_F(WaveletWindowTest, LagIntervalAndPower) {
     // Power off: real parts, no level column, no contour.
     w->sigCheck->setChecked(true);
     w->powerCheck->setChecked(false);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->TMSFMXGrid1->colcount(), 101);
     EXPECT_EQ(w->TMSFMXGrid1->cells(1, 0), "0.5");
     EXPECT_EQ(objectcount(*w->plot(0).grc, otype::Polyline), 1);
@@ -193,6 +196,7 @@ TEST_F(WaveletWindowTest, LagIntervalAndPower) {
         negative = negative || w->shown.all[t][10] < 0;
     EXPECT_TRUE(negative);
     w->linearCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->TMSFMXGrid1->cells(0, 0), "Scale");
     EXPECT_EQ(w->TMSFMXGrid1->cells(0, 1), "1");
 }
@@ -200,20 +204,20 @@ TEST_F(WaveletWindowTest, LagIntervalAndPower) {
 TEST_F(WaveletWindowTest, RefusalsKeepTheEarlierSeries) {
     Tdialogrecorder rec;
     series(firstdatacol, 40);
-    TwaveletForm *w = run();
+    TwaveletForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->shown.N, 40);
     const int c = firstdatacol + 2;
     std::vector<const char *> cells(31, "1.5");
     column(c, "a", cells);
     selectcells(c, firstdatarow, c, firstdatarow + 30);
-    run();
+    runidle();
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_EQ(rec.shown()[0].text, "At least 32 values must be given");
     column(c + 1, "b", cells);
     selectcells(c, firstdatarow, c + 1, firstdatarow + 30);
     rec.clear();
-    run();
+    runidle();
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_EQ(rec.shown()[0].text, "One column must be selected");
     // A constant series has nothing left once its trend is removed.
@@ -221,7 +225,7 @@ TEST_F(WaveletWindowTest, RefusalsKeepTheEarlierSeries) {
     column(c, "a", flat);
     selectcells(c, firstdatarow, c, firstdatarow + 31);
     rec.clear();
-    run();
+    runidle();
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_EQ(rec.shown()[0].text, "The series has zero variance after removing the trend");
     recompute(*w, "0", "1");
@@ -233,7 +237,7 @@ TEST_F(WaveletWindowTest, RefusalsKeepTheEarlierSeries) {
     column(c, "a", cells);
     selectcells(c, firstdatarow, c, firstdatarow + 31);
     rec.clear();
-    run();
+    runidle();
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_EQ(w->shown.N, 32);
 }
