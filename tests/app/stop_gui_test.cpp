@@ -48,9 +48,9 @@ const Tlongrun longruns[] = {
     // 9999 permutations of 2 x 3000 objects: a block of 1000 takes seconds
     // of every core.
     {"Mantel", "MenuItemMantel", 6000, 2, 2, true, "NEdit", "9999", "recomputeButton", true},
-    {"ANOSIM", "MenuItemOneANOSIM", 2000, 2, 2, false, nullptr, nullptr, nullptr, false},
-    {"PERMANOVA", "MenuItemOnePermanova", 1000, 2, 2, false, nullptr, nullptr, nullptr, false},
-    {"PCAbootstrap", "MenuItemPCA", 500, 20, 0, false, "bootEdit", "20000", "recomputeButton", false},
+    {"ANOSIM", "MenuItemOneANOSIM", 2000, 2, 2, false, nullptr, nullptr, nullptr, true},
+    {"PERMANOVA", "MenuItemOnePermanova", 1000, 2, 2, false, nullptr, nullptr, nullptr, true},
+    {"PCAbootstrap", "MenuItemPCA", 500, 20, 0, false, "bootEdit", "20000", "recomputeButton", true},
 };
 
 struct Tstopcase {
@@ -146,6 +146,11 @@ TEST_P(StopTest, EndsTheRunWithinASecond) {
             if (auto *f = dynamic_cast<Tanalysisframe *>(t))
                 w = f;
         ASSERT_NE(w, nullptr);
+        // The command's own first run (a task) ends before the long one.
+        QElapsedTimer first;
+        first.start();
+        while (w->processing && first.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
         ASSERT_FALSE(w->processing);
         before = shown(*w);
         auto *field = w->findChild<QLineEdit *>(QString::fromLatin1(r.field));
@@ -185,8 +190,11 @@ TEST_P(StopTest, EndsTheRunWithinASecond) {
         w->findChild<QPushButton *>(QString::fromLatin1(r.button))->click();
     else
         menu->trigger();
-    if (r.task)
+    if (r.task) {
+        if (!r.button)
+            w = computingwindow(); // the window the command opened, its task under way
         QTimer::singleShot(300, form.get(), user);
+    }
     // Served until the run has ended (a closed window: until it is freed).
     const auto ended = [&] { return act == Tact::close ? w.isNull() : !w || !w->processing; };
     QElapsedTimer guard;
@@ -195,7 +203,7 @@ TEST_P(StopTest, EndsTheRunWithinASecond) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    ASSERT_TRUE(wascomputing) << "the run had ended before the user acted";
+    ASSERT_TRUE(wascomputing) << "the run had ended before the user acted: " << rec.lasttext() << " after " << clock.elapsed() << " ms";
     ASSERT_TRUE(ended());
     // The program ends: its windows go with the main window, each waiting
     // for its task.

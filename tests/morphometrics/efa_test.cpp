@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/runclocks.h"
 #include "shared/pcacompute.h"
 #include "morphometrics/efa.h"
 #include "numlib/eigen.h"
@@ -781,18 +782,19 @@ TEST(EfapcaBootstrap, SeededRunsRepeatOnAnyNumberOfThreads) {
 // ---------------------------------------------------------------------------
 // Progress and cancel.
 
-// Progress after every 100 outlines (the per cent of outlines done), then
-// every 1000 replicates (Trunc(100 (b - 1) / B) before replicate b).
-TEST(EfapcaProgress, EveryHundredOutlinesAndThousandReplicates) {
+// Progress after every 100 outlines (the per cent of outlines done); then the
+// bootstrap's, asked by time: with a clock that stands still once at its
+// start (0), with one that moves a second at every reading before every
+// replicate b, Trunc(100 (b - 1) / B).
+TEST(EfapcaProgress, EveryHundredOutlinesThenReplicatesByTime) {
     struct Case {
         const char *name;
         int M, B;
-        std::vector<int> reports;
+        std::vector<int> reports; // with the clock standing still
     } cases[] = {{"Outlines250", 250, 0, {40, 80, 100}},
                  {"Outlines100", 100, 0, {100}},
-                 {"Replicates999", 9, 999, {100}},
-                 {"Replicates1000", 9, 1000, {100, 99}},
-                 {"Replicates2000", 9, 2000, {100, 49, 99}}};
+                 {"Replicates999", 9, 999, {100, 0}},
+                 {"Replicates2000", 9, 2000, {100, 0}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Tdialogrecorder rec;
@@ -803,11 +805,21 @@ TEST(EfapcaProgress, EveryHundredOutlinesAndThousandReplicates) {
             seen.push_back(percent);
             return true;
         };
+        hooks.clock = stillclock();
         const Tmyarray data =
             c.B == 0 ? selection(tenrows(20, c.M)) : selection(pcareference("Nine"));
-        const Tefapcaresult r = efapcacompute(data, bootoptions(4, c.B), hooks);
-        EXPECT_TRUE(r.ok);
+        EXPECT_TRUE(efapcacompute(data, bootoptions(4, c.B), hooks).ok);
         EXPECT_EQ(seen, c.reports);
+        if (c.B > 0) {
+            seen.clear();
+            hooks.clock = steppingclock();
+            EXPECT_TRUE(efapcacompute(data, bootoptions(4, c.B), hooks).ok);
+            ASSERT_GE(seen.size(), static_cast<std::size_t>(c.B) + 1);
+            EXPECT_EQ(seen.front(), 100);
+            EXPECT_EQ(seen[1], 0);
+            EXPECT_TRUE(std::is_sorted(seen.begin() + 1, seen.end()));
+            EXPECT_EQ(seen.back(), 100 * (c.B - 1) / c.B);
+        }
         EXPECT_TRUE(rec.errors().empty());
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/runclocks.h"
 #include "shared/pcacompute.h"
 #include "shared/pcaimpute.h"
 #include "morphometrics/landpca.h"
@@ -694,15 +695,12 @@ TEST(LandpcaBootstrap, SizeAxisGivesThePrincipalComponentsIntervals) {
     EXPECT_TRUE(rec.errors().empty());
 }
 
-// Progress every 500 replicates, Trunc(100 (b - 1) / B): a count below 500
-// never reports, 500 once at 99.
-TEST(LandpcaBootstrap, ProgressEveryFiveHundredReplicates) {
-    struct Case {
-        int B;
-        std::vector<int> reports;
-    } cases[] = {{499, {}}, {500, {99}}, {1000, {49, 99}}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE("B = " + std::to_string(c.B));
+// The bootstrap's progress is asked by time, not by a count of replicates:
+// with a clock that stands still, once at the start (0); with one that moves
+// a second at every reading, before every replicate b, Trunc(100 (b - 1) / B).
+TEST(LandpcaBootstrap, ProgressIsAskedByTime) {
+    for (const int B : {499, 500, 1000}) {
+        SCOPED_TRACE("B = " + std::to_string(B));
         Tdialogrecorder rec;
         std::vector<int> seen;
         Trunhooks hooks;
@@ -711,9 +709,18 @@ TEST(LandpcaBootstrap, ProgressEveryFiveHundredReplicates) {
             seen.push_back(percent);
             return true;
         };
-        const Tlandpcaresult r = landpcacompute(selection(eight), options(Tpcagroupmode::disregard, Tpcamissing::means, c.B), hooks);
-        EXPECT_TRUE(r.pca.boot.done);
-        EXPECT_EQ(seen, c.reports);
+        hooks.clock = stillclock();
+        EXPECT_TRUE(landpcacompute(selection(eight), options(Tpcagroupmode::disregard, Tpcamissing::means, B), hooks)
+                        .pca.boot.done);
+        EXPECT_EQ(seen, std::vector<int>{0});
+        seen.clear();
+        hooks.clock = steppingclock();
+        EXPECT_TRUE(landpcacompute(selection(eight), options(Tpcagroupmode::disregard, Tpcamissing::means, B), hooks)
+                        .pca.boot.done);
+        ASSERT_GE(seen.size(), static_cast<std::size_t>(B));
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+        EXPECT_EQ(seen.front(), 0);
+        EXPECT_EQ(seen.back(), 100 * (B - 1) / B);
     }
 }
 
