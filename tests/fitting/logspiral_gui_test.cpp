@@ -164,6 +164,7 @@ TEST_F(LogspiralWindowTest, ASearchStoppedByItsLimitSaysItDidNotConverge) {
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.errors().empty());
     EXPECT_TRUE(w->fit.limit);
+    keepscreenshot(*w, "logspiral-not-converged.png");
     const std::string said = "did not converge (stopped after " + std::to_string(w->fit.evaluations) + " evaluations)";
     EXPECT_GT(w->fit.evaluations, spiralmaxevaluations);
     const std::string &t = w->stat_HTMLText->text();

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "support/screenshot.h"
 #include "fitting/nonlinearUnit.h"
 #include "graph/graphUnit.h"
 #include "platform/dialogs.h"
@@ -226,6 +227,7 @@ TEST_F(NonlinearWindowTest, AMinimisationThatDidNotConvergeSaysSo) {
     EXPECT_EQ(w->plot.grc->title.find("did not converge"), std::string::npos);
 
     w->TMSFMXTableView1->setCurrentRow(nlmodel_exponential);
+    keepscreenshot(*w, "nonlinear-not-converged.png");
     const std::string said = w->convergenceLabel->text().toStdString();
     EXPECT_EQ(said.rfind("did not converge (stopped after ", 0), 0u) << said;
     EXPECT_EQ(said.substr(said.size() - 13), " evaluations)") << said;

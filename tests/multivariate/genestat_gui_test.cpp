@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/screenshot.h"
 #include "multivariate/genestatUnit.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
@@ -98,6 +99,7 @@ TEST_F(GenestatWindowTest, AverageGapCountsTheGapsOfAFastaFileNotItsUnknownBases
         TgenestatForm *w = run();
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+        keepscreenshot(*w, sep == '.' ? "genestat-gaps.png" : "genestat-gaps-comma.png");
         const Tresultgrid &g = *w->statGrid;
         EXPECT_EQ(g.cells(1, 1), "1");
         const double expected[] = {4.0 / 3, 5.0 / 3, 2.0 / 3, 2.0 / 3, 1.0}; // gap, A, T, C, G
