@@ -112,7 +112,7 @@ bool anosimstatistic(const Tmyarray &a, const Tanosimoptions &o, Tanosimresult &
 
     Tmixedargs mixed = mixedargs(a, o.chooser);
     const Tpairrownames pairnames(a.rownames); // an undefined pair by the rows' names
-    if (!indexdistances(a.arr, M, a.numcolumns, o.index, mixed, r.cmat)) {
+    if (!indexdistances(a.arr, M, a.numcolumns, o.index, mixed, r.cmat, &r.measuresaid)) {
         r.status = Tanosimstatus::distancefailed;
         return false;
     }

@@ -79,6 +79,7 @@ enum class Tanosimstatus {
 
 struct Tanosimresult {
     Tanosimstatus status = Tanosimstatus::ok;
+    bool measuresaid = false; // distancefailed: the measure said why
     int32_t M = 0, ng = 0, permutations = 0;
     Ttriangle cmat;    // the ranks of the distances (pairs i > j)
     TarrayI grouporg;  // group of each row, sheet order

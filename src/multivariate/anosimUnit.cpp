@@ -159,7 +159,10 @@ bool TanosimForm::computeresults() {
         },
         [this, index = o->index](Tanosimresult &r) {
             if (r.status == Tanosimstatus::distancefailed) {
-                dialogs().error("Error in distance computation");
+                // The measure has said why: a second message would only
+                // blame the computation.
+                if (!r.measuresaid)
+                    dialogs().error("Error in distance computation");
                 refuseselection();
                 return;
             }

@@ -13,7 +13,10 @@ Tmixedargs mixedargs(const Tmyarray &a, Tmixedchooser *chooser) {
     return mixed;
 }
 
-bool indexdistances(const TarrayDD &data, int32_t n, int32_t m, int32_t index, Tmixedargs &mixed, Ttriangle &d) {
+bool indexdistances(const TarrayDD &data, int32_t n, int32_t m, int32_t index, Tmixedargs &mixed, Ttriangle &d,
+                    bool *measuresaid) {
+    if (measuresaid)
+        *measuresaid = false;
     d.releasestorage();
     if (index < 0 || index >= DISTINDEXCOUNT)
         return false;
@@ -24,8 +27,13 @@ bool indexdistances(const TarrayDD &data, int32_t n, int32_t m, int32_t index, T
     TarrayDD square;
     const bool packed = computemeasuretriangle(distanceindexlist()[static_cast<std::size_t>(index)].measure, false,
                                                data, d, square, n, m, error, false, &mixed);
-    if (error != 0)
+    if (error != 0) {
+        // The measure refused with its own message, or its question (Mixed's
+        // column types) was cancelled.
+        if (measuresaid)
+            *measuresaid = true;
         return false;
+    }
     // A matrix that is not symmetric (a user's) is read below the diagonal.
     if (!packed && square.length() > n)
         d.fromsquare(square, n);

@@ -23,7 +23,8 @@ Tmixedargs mixedargs(const Tmyarray &a, Tmixedchooser *chooser);
 // index list, kept as their lower triangle (the tests read only the pairs
 // i > j); "Mixed" reuses mixed.choice when mixed.reuse is set. False when
 // they failed (the routine has shown why).
-bool indexdistances(const TarrayDD &data, int32_t n, int32_t m, int32_t index, Tmixedargs &mixed, Ttriangle &d);
+bool indexdistances(const TarrayDD &data, int32_t n, int32_t m, int32_t index, Tmixedargs &mixed, Ttriangle &d,
+                    bool *measuresaid = nullptr);
 
 // The data of a's rows (sheet numbers, in the given order) for entry index:
 // all columns, or for a user-supplied matrix the columns of the same numbers

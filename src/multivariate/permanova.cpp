@@ -198,7 +198,7 @@ bool permanovawhole(const Tmyarray &a, const Tpermanovaoptions &o, Tpermanovares
     Tmixedargs mixed = mixedargs(a, o.chooser);
     Ttriangle d;
     const Tpairrownames pairnames(a.rownames); // an undefined pair by the rows' names
-    if (!indexdistances(a.arr, r.M, a.numcolumns, o.index, mixed, d)) {
+    if (!indexdistances(a.arr, r.M, a.numcolumns, o.index, mixed, d, &r.measuresaid)) {
         r.status = Tpermanovastatus::distancefailed;
         return false;
     }

@@ -98,6 +98,7 @@ enum class Tpermanovastatus {
 
 struct Tpermanovaresult {
     Tpermanovastatus status = Tpermanovastatus::ok;
+    bool measuresaid = false; // distancefailed: the measure said why
     int32_t M = 0, pg = 0, n = 0, permutations = 0; // n: subjects (repeated measures)
     bool repeated = false;
     TarrayI grouporg;

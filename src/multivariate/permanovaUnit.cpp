@@ -98,7 +98,14 @@ bool TpermanovaForm::computeresults() {
             const char *refusal = nullptr;
             switch (r.status) {
             case Tpermanovastatus::ok: break;
-            case Tpermanovastatus::distancefailed: refusal = "Error in distance computation"; break;
+            case Tpermanovastatus::distancefailed:
+                // The measure has said why, unless it failed silently.
+                if (r.measuresaid) {
+                    refuseselection();
+                    return;
+                }
+                refusal = "Error in distance computation";
+                break;
             case Tpermanovastatus::zerowithin: refusal = "Zero within-group sum of squares"; break;
             case Tpermanovastatus::zeroerror: refusal = "Zero error sum of squares"; break;
             case Tpermanovastatus::stopped: return; // what is on show stays

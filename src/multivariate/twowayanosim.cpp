@@ -54,7 +54,7 @@ bool rankeddistances(const Tmyarray &a, const std::vector<int32_t> &rows, Ttwowa
     for (const int32_t row : rows)
         names.push_back(nameat(a.rownames, row));
     const Tpairrownames pairnames(names);
-    if (!indexdistances(level.data, level.n, level.columns, r.index, r.mixed, level.ranked))
+    if (!indexdistances(level.data, level.n, level.columns, r.index, r.mixed, level.ranked, &r.measuresaid))
         return false;
     r.mixed.reuse = true;
     rankdistmatrix(level.ranked, derivedindex(r.index));

@@ -74,6 +74,7 @@ struct Ttwowaylevel {
 struct Ttwowayrun {
     Ttwowayanosimstatus status = Ttwowayanosimstatus::ok;
     std::string message;
+    bool measuresaid = false; // distancefailed: the measure said why
     int32_t M = 0, permutations = 0, index = 0;
     int32_t levels[2] = {0, 0}; // levels of A and B
     std::string names[2];       // the names of their group columns

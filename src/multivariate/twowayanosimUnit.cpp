@@ -88,7 +88,7 @@ bool Ttwowayanosimframe::computeresults() {
             return out;
         },
         [this, index = o.index](Ttwowayrun &out) {
-            if (out.status == Ttwowayanosimstatus::distancefailed)
+            if (out.status == Ttwowayanosimstatus::distancefailed && !out.measuresaid)
                 dialogs().error("Error in distance computation");
             if (out.status != Ttwowayanosimstatus::ok)
                 return; // what is on show stays

@@ -48,7 +48,7 @@ const Tlongrun longruns[] = {
     // 9999 permutations of 2 x 3000 objects: a block of 1000 takes seconds
     // of every core.
     {"Mantel", "MenuItemMantel", 6000, 2, 2, true, "NEdit", "9999", "recomputeButton", true},
-    {"ANOSIM", "MenuItemOneANOSIM", 2000, 2, 2, false, nullptr, nullptr, nullptr, true},
+    {"ANOSIM", "MenuItemOneANOSIM", 1000, 2, 2, false, nullptr, nullptr, nullptr, true},
     {"PERMANOVA", "MenuItemOnePermanova", 1000, 2, 2, false, nullptr, nullptr, nullptr, true},
     {"PCAbootstrap", "MenuItemPCA", 500, 20, 0, false, "bootEdit", "20000", "recomputeButton", true},
 };

@@ -387,4 +387,27 @@ TEST_F(TwowayPermanovaWindowTest, GroupNamesWithMarkupCharactersAreShownAsTyped)
     EXPECT_NE(text.find("\n<Season>\t"), std::string::npos) << text;
 }
 
+// Kimura's distance is undefined for sequences that differ by four
+// transitions and a transversion in eight sites (P 1/2, Q 1/8, 1 - 2P - Q <
+// 0; ape's dist.dna(model = "K80") gives none): the run is refused with the
+// measure's message alone, which names the pair, and nothing else.
+TEST_F(PermanovaWindowTest, AMeasureThatRefusesAPairSaysSoOnce) {
+    Tdialogrecorder rec;
+    const std::vector<std::vector<const char *>> sequences = {
+        {"a", "1", "1", "1", "1", "3", "3", "2", "2"}, {"a", "1", "1", "1", "1", "3", "3", "2", "1"},
+        {"a", "1", "1", "1", "1", "3", "3", "2", "2"}, {"b", "4", "4", "4", "4", "3", "3", "2", "1"},
+        {"b", "1", "1", "1", "1", "3", "3", "2", "2"}, {"b", "1", "1", "1", "1", "3", "3", "2", "2"}};
+    filldata(sequences, 1);
+    TpermanovaForm *w = runidle();
+    ASSERT_NE(w, nullptr);
+    const int kimura = w->corrCombo->findText(QStringLiteral("Kimura"));
+    ASSERT_GE(kimura, 0);
+    w->corrCombo->setCurrentIndex(kimura);
+    rec.clear();
+    clickidle(*w, *w->recomputeButton);
+    ASSERT_EQ(rec.errors().size(), 1u) << rec.lasttext();
+    EXPECT_EQ(rec.errors()[0].rfind("Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows ", 0), 0u)
+        << rec.errors()[0];
+}
+
 } // namespace
