@@ -21,17 +21,6 @@
 #include "platform/widgets.h"
 #include "platform/windowhelpers.h"
 
-namespace {
-
-// True when two snapshots hold the same cells: a column written since the
-// first was taken is a copy of its own (the sheet copies a shared column
-// before writing it), so comparing the columns' storage tells.
-bool samecells(const Tsheet::Cells &a, const Tsheet::Cells &b) {
-    return a.rowcount == b.rowcount && a.columns == b.columns;
-}
-
-} // namespace
-
 TimportfileForm::TimportfileForm(QWidget *owner) : Tform(owner), layout_(this) {
     setObjectName(QStringLiteral("importfileForm"));
     setWindowTitle(QStringLiteral("Import text file"));

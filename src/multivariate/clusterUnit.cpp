@@ -130,7 +130,7 @@ bool TclusterForm::dendroplot() {
             mixed.chooser = chooser.get();
             t.run = clusterrun(*a, o, &mixed);
             if (t.run.root && !o.twoway && boot > 0)
-                t.bootcompleted = clusterboot(*t.run.root, *a, o, boottaskhooks(hooks));
+                t.bootcompleted = clusterboot(*t.run.root, *a, o, boothooks(hooks));
             return t;
         },
         [this, o](Tclustertask &t) { showtree(o, t); });

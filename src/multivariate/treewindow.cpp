@@ -13,17 +13,9 @@
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 
-Trunhooks boothooks(Trunhooks loop) {
-    Trunhooks hooks = std::move(loop);
-    hooks.randomindex = [](int32_t range) {
-        return static_cast<int32_t>(std::trunc(uniformrandom() * range));
-    };
-    return hooks;
-}
-
-Trunhooks boottaskhooks(Trunhooks task) {
-    task.randomindex = [](int32_t range) { return static_cast<int32_t>(std::trunc(uniformrandom() * range)); };
-    return task;
+Trunhooks boothooks(Trunhooks run) {
+    run.randomindex = [](int32_t range) { return static_cast<int32_t>(std::trunc(uniformrandom() * range)); };
+    return run;
 }
 
 void savetreefile(const std::string &text) {

@@ -8,13 +8,11 @@
 #include "frames/analysisframe.h"
 #include "frames/scrollplotpage.h"
 
-// The window's loop hooks (Tanalysisframe::loophooks: the window must be
-// busy, setbusy(true), for the whole run) with the columns drawn from the
-// numerical library's generator as trunc(uniformrandom x N).
-Trunhooks boothooks(Trunhooks loop);
-// The hooks of a bootstrap run as a task: the task's progress and stop,
-// the columns drawn as boothooks draws them.
-Trunhooks boottaskhooks(Trunhooks task);
+// A bootstrap's hooks: the run's progress and stop (a task's hooks, or the
+// window's loop hooks, Tanalysisframe::loophooks, with the window busy for
+// the whole run) with the columns drawn from the numerical library's
+// generator as trunc(uniformrandom x N).
+Trunhooks boothooks(Trunhooks run);
 
 // Asks for a file name (no filter) and writes text atomically; a file that
 // cannot be written gets an error dialog with the reason and the old file,

@@ -114,8 +114,9 @@ TEST_P(MeanFillTest, SaysWhichCellsItFilled) {
     QWidget *w = window(c.window);
     ASSERT_NE(w, nullptr) << c.window;
     // A window whose computation runs as a task shows it at the hand-back.
-    if (const auto *a = qobject_cast<const Tanalysisframe *>(w))
+    if (const auto *a = qobject_cast<const Tanalysisframe *>(w)) {
         ASSERT_TRUE(waitidle(*a));
+    }
     if (c.said == Tsaid::note) {
         auto *note = w->findChild<QLabel *>(QStringLiteral("missingNote"));
         ASSERT_NE(note, nullptr);

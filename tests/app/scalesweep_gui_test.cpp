@@ -650,9 +650,10 @@ TEST_F(ScaleSweepTest, EveryWindowComputesOffTheUserInterfaceThread) {
         else
             EXPECT_NE(on, userinterface) << "computes on the user-interface thread";
     }
-    if (!std::getenv("ZORV_SWEEP_ONLY"))
+    if (!std::getenv("ZORV_SWEEP_ONLY")) {
         for (const std::string &window : computesonuithread)
             EXPECT_EQ(seen.count(window), 1u) << window << " on the list was not shown by any command";
+    }
 }
 
 const std::map<std::string, std::string> knownframedsymbols{};

@@ -410,8 +410,9 @@ TEST_F(SheetHold, WindowsWriteOnlyIntoTheDocumentAndContentTheyRead) {
             std::size_t steps = 0;
             bool dirty = false;
             const auto keep = [&] {
-                if (w.refuses(c.change))
+                if (w.refuses(c.change)) {
                     EXPECT_FALSE(form->live().read() == read) << "the change changed the sheet";
+                }
                 before = heldcells(form->sheet);
                 links = form->landmarklinks();
                 steps = form->live().history().size();

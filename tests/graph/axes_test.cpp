@@ -225,8 +225,9 @@ TEST(Axes, TicksAcrossZeroAreWholeStepsAtAnyScale) {
         for (const Axis &a : axes) {
             ASSERT_GE(a.at.size(), 5u) << scale;
             const double step = a.at[1] - a.at[0];
-            if (scale == 1.0)
+            if (scale == 1.0) {
                 EXPECT_NEAR(step, a.step, 1e-6);
+            }
             EXPECT_GE(std::fabs(step), std::fabs(a.step) - 1e-6) << scale;
             int zeros = 0;
             for (double p : a.at)

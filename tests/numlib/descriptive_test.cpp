@@ -153,7 +153,7 @@ TEST(Radixsortvec2, OrdersAsAStableSortByValue) {
         {"reversed", [](int i, int n) { return static_cast<double>(n - i); }},
         {"equal", [](int, int) { return 2.5; }},
         {"extremes", [&](int, int) { return pool[rng() % std::size(pool)]; }},
-        {"full bits", [&](int, int) { return std::bit_cast<double>((uint64_t{rng()} << 32 | rng()) & ~(uint64_t{0x7FF} << 52) | (uint64_t{rng() % 2046 + 1} << 52)); }},
+        {"full bits", [&](int, int) { return std::bit_cast<double>(((uint64_t{rng()} << 32 | rng()) & ~(uint64_t{0x7FF} << 52)) | (uint64_t{rng() % 2046 + 1} << 52)); }},
     };
     for (const int n : {0, 1, 2, 3, 17, 5000}) {
         for (const auto &[name, value] : shapes) {

@@ -125,8 +125,9 @@ class DcaWindowTest : public MainFormFixture {
         if (action)
             action->trigger();
         // The computation runs as a task: its results come at the hand-back.
-        if (TdetrendForm *w = window())
+        if (TdetrendForm *w = window()) {
             EXPECT_TRUE(waitidle(*w));
+        }
         return window();
     }
 

@@ -145,8 +145,9 @@ class PcaWindowTest : public MainFormFixture {
         if (action)
             action->trigger();
         // The computation runs as a task: its results come at the hand-back.
-        if (TpcaForm *w = window())
+        if (TpcaForm *w = window()) {
             EXPECT_TRUE(waitidle(*w));
+        }
         return window();
     }
 

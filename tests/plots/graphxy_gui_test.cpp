@@ -576,9 +576,10 @@ TEST_F(XYWindow, TheSeriesOfLinePlotsAreReadableOnWhite) {
         }
         // The XY graph draws its points in the rows' colours: its pairs'
         // colours, when they are told apart, are in its legend.
-        if (g.legend)
+        if (g.legend) {
             for (int k = 1; k < g.legendcolors.length(); ++k, ++marks)
                 EXPECT_GE(contrastonwhite(g.legendcolors[k]), 3) << c.item << " swatch " << k;
+        }
         EXPECT_GT(marks, 0) << c.item;
         deletewindows([](QWidget *x) { return dynamic_cast<Tplotframe *>(x) != nullptr; });
     }
