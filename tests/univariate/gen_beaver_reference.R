@@ -43,3 +43,13 @@ cat("constexpr double kPooledt = ", emit(tt$statistic), ", kWelcht = ", emit(tw$
     ", kWelchdf = ", emit(tw$parameter), ", kVarF = ", emit(vt$statistic), ";\n", sep = "")
 cat("// cor(t1, beaver1$temp) and sd(t1), t1 beaver 1's times:\n")
 cat("constexpr double kPearson = ", emit(cor(t1, beaver1$temp)), ", kSd = ", emit(sd(t1)), ";\n", sep = "")
+# The columns (t1, temperature) centred: mean(t1) and the centred sums of
+# squares and products, crossprod(scale(x, scale = FALSE)); and the
+# covariance principal components' variances, prcomp(x)$sdev^2.
+x <- cbind(t1, beaver1$temp)
+cp <- crossprod(scale(x, scale = FALSE))
+ev <- prcomp(x)$sdev^2
+cat("// mean(t1), crossprod(scale(cbind(t1, beaver1$temp), scale = FALSE)) and prcomp(...)$sdev^2:\n")
+cat("constexpr double kMeant1 = ", emit(mean(t1)), ", kSStime = ", emit(cp[1, 1]), ", kSStemp = ", emit(cp[2, 2]),
+    ", kSPtimetemp = ", emit(cp[1, 2]), ";\n", sep = "")
+cat("constexpr double kEigen1 = ", emit(ev[1]), ", kEigen2 = ", emit(ev[2]), ";\n", sep = "")

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "anova/anovatests.h"
+#include "numlib/columns.h"
 #include "univariate/correlation.h"
 #include "univariate/twosampletests.h"
 #include "univariate/unisummary.h"
@@ -76,6 +77,39 @@ TEST(Beavertimes, PearsonAndStandardDeviationAsRsCorAndSd) {
     // The readings are in time order: sorted as the summary takes them.
     EXPECT_TRUE(std::is_sorted(t.begin(), t.end()));
     EXPECT_REL(unisummary(vec(t)).stdev, kSd, 1e-12);
+}
+
+// The column routines that principal components and their kin centre with:
+// beaver 1's times (POSIX seconds near 6.6e8) beside its temperatures, their
+// mean, centred sums of squares and products, and the covariance matrix's
+// eigenvalues from them (the smaller as the determinant over the larger, so
+// it keeps its digits beside the times' variance), as R's mean, crossprod of
+// scale(x, scale = FALSE) and prcomp give them.
+TEST(Beavertimes, CentredColumnsAsRsScaleAndPrcomp) {
+    const std::vector<double> t = times(kBeaver1);
+    const int M = static_cast<int>(t.size());
+    TarrayDD data(M + 1, 3);
+    for (int k = 1; k <= M; ++k) {
+        data[k][1] = t[static_cast<std::size_t>(k - 1)];
+        data[k][2] = kBeaver1[k - 1].temp;
+    }
+    int count = 0;
+    EXPECT_REL(columnmean(data, M, 1, count), kMeant1, 1e-15);
+    EXPECT_EQ(count, M);
+    centrecolumns(data, M, 2);
+    double sxx = 0, syy = 0, sxy = 0;
+    for (int k = 1; k <= M; ++k) {
+        sxx += data[k][1] * data[k][1];
+        syy += data[k][2] * data[k][2];
+        sxy += data[k][1] * data[k][2];
+    }
+    EXPECT_REL(sxx, kSStime, 1e-12);
+    EXPECT_REL(syy, kSStemp, 1e-12);
+    EXPECT_REL(sxy, kSPtimetemp, 1e-12);
+    const double a = sxx / (M - 1), d = syy / (M - 1), b = sxy / (M - 1);
+    const double large = (a + d) / 2 + std::sqrt((a - d) * (a - d) / 4 + b * b);
+    EXPECT_REL(large, kEigen1, 1e-12);
+    EXPECT_REL((a * d - b * b) / large, kEigen2, 1e-9);
 }
 
 } // namespace
