@@ -40,9 +40,11 @@ bool TmantelcochranForm::checkselection() {
 }
 
 bool TmantelcochranForm::computeresults() {
-    const Tmantelhaenszel m = mantelhaenszel(arr->arr, arr->numrows);
+    starttask<Tmantelhaenszel>([t = arr->arr, n = arr->numrows](const Trunhooks &) { return mantelhaenszel(t, n); },
+                               [this](Tmantelhaenszel &m) {
     TMSFMXHTMLText1->settext("<b>chi<sup>2</sup><sub>MH</sub></b>:<ind x=\"150\">" + mantelcochrannum(m.chi2) + "<br>" +
                              "<b><i>p</i> (same)</b>:<ind x=\"150\">" + mantelcochrannum(m.p) + "<br>" +
                              "<b>Common odds ratio</b>:<ind x=\"150\">" + mantelcochrannum(m.oddsratio) + "<br>");
+                               });
     return true;
 }

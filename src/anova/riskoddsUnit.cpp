@@ -58,7 +58,13 @@ bool TriskoddsForm::checkselection() {
 
 bool TriskoddsForm::computeresults() {
     const TarrayDD &t = arr->arr;
-    const Triskodds r = riskodds(t[1][1], t[1][2], t[2][1], t[2][2]);
+    const double a = t[1][1], b = t[1][2], c = t[2][1], d = t[2][2];
+    starttask<Triskodds>([a, b, c, d](const Trunhooks &) { return riskodds(a, b, c, d); },
+                         [this, zerocell = a == 0 || b == 0 || c == 0 || d == 0](Triskodds &r) { fillreport(r, zerocell); });
+    return true;
+}
+
+void TriskoddsForm::fillreport(const Triskodds &r, bool zerocell) {
     const std::string same = "<b><i>p</i> (same):</b>", ratio1 = "<b><i>p</i> (ratio=1):</b>";
     std::string s = riskoddsline("<b>Risk difference:</b>", riskoddsnum(r.RD));
     s += riskoddsline("<b>95% confidence:</b>", riskoddsinterval(r.RDlo, r.RDhi));
@@ -70,7 +76,6 @@ bool TriskoddsForm::computeresults() {
     if (r.zunpooled == MISSING)
         s += "<i>A risk of 0 or 1 leaves its group no variance: no unpooled test.</i><br>";
     s += "<hr><br>";
-    const bool zerocell = t[1][1] == 0 || t[1][2] == 0 || t[2][1] == 0 || t[2][2] == 0;
     s += riskoddsline("<b>Risk ratio:</b>", riskoddsnum(r.RR));
     s += riskoddsline("<b>95% confidence:</b>", riskoddsinterval(r.RRlo, r.RRhi));
     s += riskoddsline("<b><i>z:</i></b>", riskoddsnum(r.zRR));
@@ -85,5 +90,4 @@ bool TriskoddsForm::computeresults() {
     if (zerocell)
         s += "<i>A zero cell: the odds ratio has no interval or test.</i><br>";
     TMSFMXHTMLText1->settext(s);
-    return true;
 }

@@ -7,6 +7,7 @@
 #include "frames/analysisframe.h"
 
 class Treporttext;
+struct Triskodds;
 
 class TriskoddsForm : public Tanalysisframe {
     Q_OBJECT
@@ -18,4 +19,7 @@ class TriskoddsForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     bool computeresults() override;
+
+  private:
+    void fillreport(const Triskodds &r, bool zerocell);
 };

@@ -44,13 +44,6 @@ bool TtwowayrepmeasForm::checkselection() {
 }
 
 bool TtwowayrepmeasForm::computeresults() {
-    if (!twoanova())
-        return false;
-    graph.columnsplot();
-    return true;
-}
-
-bool TtwowayrepmeasForm::twoanova() {
     Trepmeasrows rows;
     for (int i = 1; i <= arr->numrows; ++i) {
         rows.x.push_back(arr->arr[i][1]);
@@ -59,19 +52,33 @@ bool TtwowayrepmeasForm::twoanova() {
         rows.s.push_back(arr->group3nums[i]);
     }
     rows.rownames = arr->rownames;
-    const Ttwowayrepmeas t = twowayrepmeas(rows, arr->numgroups1, arr->numgroups2, arr->numgroups3);
-    if (!t.error.empty()) {
-        dialogs().error(t.error);
-        return false;
-    }
-    means.meang = t.meang;
-    means.r = t.a;
-    means.c = t.b;
-    means.anames = arr->group1names;
-    means.bnames = arr->group2names;
-    means.aname = arr->group1name;
-    means.bname = arr->group2name;
-    means.dataname = arr->colnames.empty() ? "" : arr->colnames[0];
+    starttask<Ttwowayrepmeas>(
+        [rows = std::move(rows), a = arr->numgroups1, b = arr->numgroups2, s = arr->numgroups3](const Trunhooks &) {
+            return twowayrepmeas(rows, a, b, s);
+        },
+        [this](Ttwowayrepmeas &t) {
+            if (!t.error.empty()) {
+                dialogs().error(t.error);
+                refuseselection();
+                return;
+            }
+            fillresults(t);
+            graph.columnsplot();
+        });
+    return true;
+}
+
+void TtwowayrepmeasForm::fillresults(const Ttwowayrepmeas &t) {
+    Tcellmeans m;
+    m.meang = t.meang;
+    m.r = t.a;
+    m.c = t.b;
+    m.anames = arr->group1names;
+    m.bnames = arr->group2names;
+    m.aname = arr->group1name;
+    m.bname = arr->group2name;
+    m.dataname = arr->colnames.empty() ? "" : arr->colnames[0];
+    keep(means, std::move(m));
 
     std::string s = "<b>" + ind(100) + "Sum of sqrs" + ind(200) + "df" + ind(250) + "Mean square" + ind(350) +
                     "<i>F</i>" + ind(450) + "<i>p</i> (same)</b><br>";
@@ -83,5 +90,4 @@ bool TtwowayrepmeasForm::twoanova() {
     s += twowayrmtableline("A x B x sub:", t.SSABS, t.dfABS, t.MSABS, false, 0, 0);
     s += "<b>Total:</b>" + ind(100) + resulttext(t.SST, 6) + ind(200) + std::to_string(t.dfT);
     anova_HTMLText->settext(s);
-    return true;
 }

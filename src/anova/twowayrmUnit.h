@@ -19,10 +19,11 @@ class TtwowayrepmeasForm : public Tanalysisframe {
     Tcellmeans means;
     Tmeanspage graph;
 
-    // The analysis of the kept selection; false after the layout message.
-    bool twoanova();
-
   protected:
     bool checkselection() override;
     bool computeresults() override;
+
+  private:
+    // The report and the means of an analysis of the kept selection.
+    void fillresults(const Ttwowayrepmeas &t);
 };

@@ -64,10 +64,24 @@ bool TcabreconForm::checkselection() {
 }
 
 bool TcabreconForm::computeresults() {
+    struct Tcabrecon {
+        TarrayE y;
+        std::vector<bool> known;
+    };
+    // The task reads the kept selection, which stays while the window
+    // computes, and its own copy of the model the check read.
+    starttask<Tcabrecon>(
+        [model = model_, a = arr.get()](const Trunhooks &) {
+            Tcabrecon r;
+            cabfacreconstruct(model, a->arr, a->numrows, r.y, r.known);
+            return r;
+        },
+        [this](Tcabrecon &r) { fillgrid(r.y, r.known); });
+    return true;
+}
+
+void TcabreconForm::fillgrid(const TarrayE &y, const std::vector<bool> &known) {
     const int n = arr->numrows;
-    TarrayE y;
-    std::vector<bool> known;
-    cabfacreconstruct(model_, arr->arr, n, y, known);
     Tresultgrid &g = *stringGrid1;
     g.setcolcount(2);
     g.setrowcount(n);
@@ -81,5 +95,4 @@ bool TcabreconForm::computeresults() {
         const bool held = known[static_cast<std::size_t>(p)] && std::isfinite(y[p]);
         g.setcells(1, p - 1, held ? floattostrg(y[p], 3, 2) : "NA");
     }
-    return true;
 }

@@ -19,5 +19,7 @@ class TcabreconForm : public Tanalysisframe {
     bool computeresults() override;
 
   private:
+    void fillgrid(const TarrayE &y, const std::vector<bool> &known);
+
     Tcabfacmodel model_;
 };

@@ -29,10 +29,30 @@ TpairhotelForm::~TpairhotelForm() = default;
 bool TpairhotelForm::checkselection() { return pairhotelcheck(*arr); }
 
 bool TpairhotelForm::computeresults() {
-    Tpairhotelresult r;
-    if (!pairhotel(*arr, r))
-        return false;
-    result = r;
+    // The task reads the kept selection, which stays while the window computes.
+    struct Tpaired {
+        bool ok = false;
+        Tpairhotelresult r;
+    };
+    starttask<Tpaired>(
+        [a = arr.get()](const Trunhooks &) {
+            Tpaired p;
+            p.ok = pairhotel(*a, p.r);
+            return p;
+        },
+        [this](Tpaired &p) {
+            // A refusal has said why.
+            if (!p.ok) {
+                refuseselection();
+                return;
+            }
+            keep(result, p.r);
+            fillreport(result);
+        });
+    return true;
+}
+
+void TpairhotelForm::fillreport(const Tpairhotelresult &r) {
     std::string s;
     s += pairhotelline("<b><i>T</i><sup>2</sup>:</b>", resulttext(r.T2, 5));
     s += pairhotelline("<b><i>F</i>:</b>", resulttext(r.F, 5));
@@ -44,5 +64,4 @@ bool TpairhotelForm::computeresults() {
     else if (r.exact)
         s += pairhotelline("<b>Exact <i>p</i> (same):</b>", resulttext(r.exactp, 4));
     TMSFMXHTMLText1->settext(s);
-    return true;
 }

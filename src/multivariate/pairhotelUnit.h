@@ -18,4 +18,7 @@ class TpairhotelForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     bool computeresults() override;
+
+  private:
+    void fillreport(const Tpairhotelresult &r);
 };

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <string>
 
 #include "frames/mixeddistUnit.h"
@@ -60,18 +61,29 @@ bool TtwowaypermanovaForm::computeresults() {
     Ttwowayoptions o;
     o.index = std::max(corrCombo->currentIndex(), 0);
     o.permutations = *count;
-    Tmixeddistdialogchooser chooser(this);
-    o.chooser = &chooser;
-    show(); // the progress of a first run is seen
-    setbusy(true);
-    const Tonexit idle{[this] { setbusy(false); }};
-    Ttwowayresult t = twowaypermanova(*arr, o, loophooks(AniIndicator1));
-    // A failure of the distances has shown its message; the report stays.
-    if (t.status != Ttwowaystatus::ok)
-        return t.status == Ttwowaystatus::stopped;
-    keep(result, t);
-    keep(computed, true);
-    fillreport(t, o.index);
+    // "Mixed" asks here, the window busy: the task cannot show its dialog.
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    auto chooser = asking([&] { return std::make_shared<Tmixedanswerchooser>(this, o.index, arr->datatypes); });
+    offerstop();
+    starttask<Ttwowayresult>(
+        [a = arr.get(), o, chooser](const Trunhooks &hooks) mutable {
+            o.chooser = chooser.get();
+            return twowaypermanova(*a, o, hooks);
+        },
+        [this, index = o.index](Ttwowayresult &t) {
+            switch (t.status) {
+            case Ttwowaystatus::ok: break;
+            case Ttwowaystatus::distancefailed:
+                // The measure has said why; the earlier selection comes back.
+                refuseselection();
+                return;
+            case Ttwowaystatus::stopped: return; // what is on show stays
+            }
+            keep(result, std::move(t));
+            keep(computed, true);
+            fillreport(result, index);
+        });
     return true;
 }
 

@@ -433,7 +433,7 @@ class MantelCochranWindowTest : public AnalysisWindowFixture<TmantelcochranForm>
 TEST_F(MantelCochranWindowTest, FromTheMenu) {
     Tdialogrecorder rec;
     strata({"12", "3", "8", "4", "15", "7"}, {"5", "9", "6", "10", "10", "12"});
-    TmantelcochranForm *w = run();
+    TmantelcochranForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_TRUE(w->isVisible());
@@ -460,7 +460,7 @@ TEST_F(MantelCochranWindowTest, Refusals) {
     for (const Case &k : cases) {
         Tdialogrecorder rec;
         strata(k.c1, k.c2);
-        TmantelcochranForm *w = run();
+        TmantelcochranForm *w = runidle();
         EXPECT_TRUE(!w || !w->isVisible());
         EXPECT_EQ(rec.errors(), std::vector<std::string>{k.message});
     }
@@ -469,7 +469,7 @@ TEST_F(MantelCochranWindowTest, Refusals) {
     strata({"1", "2"}, {"3", "4"});
     column(firstdatacol + 2, "More", {"5", "6"});
     selectcells(firstdatacol, firstdatarow, firstdatacol + 2, firstdatarow + 1);
-    run();
+    runidle();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Two columns, and even number of rows required"});
 }
 
@@ -488,7 +488,7 @@ class RiskOddsWindowTest : public AnalysisWindowFixture<TriskoddsForm> {
 TEST_F(RiskOddsWindowTest, FromTheMenu) {
     Tdialogrecorder rec;
     cells({"10", "20"}, {"90", "80"});
-    TriskoddsForm *w = run();
+    TriskoddsForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_EQ(w->windowTitle(), "Risk/odds");
@@ -510,7 +510,7 @@ TEST_F(RiskOddsWindowTest, FromTheMenu) {
 TEST_F(RiskOddsWindowTest, ZeroCellShowsNotAvailable) {
     Tdialogrecorder rec;
     cells({"0", "5"}, {"10", "5"});
-    TriskoddsForm *w = run();
+    TriskoddsForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_TRUE(contains(w->TMSFMXHTMLText1, "<b>Risk ratio:</b><ind x=\"150\">0<br><b>95% confidence:</b><ind "
@@ -540,7 +540,7 @@ TEST_F(RiskOddsWindowTest, Refusals) {
     for (const Case &k : cases) {
         Tdialogrecorder rec;
         cells(k.c1, k.c2);
-        TriskoddsForm *w = run();
+        TriskoddsForm *w = runidle();
         EXPECT_TRUE(!w || !w->isVisible());
         EXPECT_EQ(rec.errors(), std::vector<std::string>{k.message});
         draftof(*form)->setcell(firstdatacol, firstdatarow + 2, "");

@@ -413,7 +413,7 @@ class RepmeasWindowTest : public AnalysisWindowFixture<TtwowayrepmeasForm> {
         column(6, "Subject", {}, "Group");
         column(7, "y", {});
         selectcells(4, firstdatarow, 7, firstdatarow + rows - 1);
-        return run();
+        return runidle();
     }
 };
 
@@ -461,11 +461,11 @@ TEST_F(RepmeasWindowTest, LayoutRefusals) {
     selectcells(4, firstdatarow, 7, firstdatarow + 23);
     draftof(*form)->setcell(6, firstdatarow, "s1");
     draftof(*form)->setcell(5, firstdatarow + 4, "b2");
-    EXPECT_FALSE(shown(run()));
+    EXPECT_FALSE(shown(runidle()));
     EXPECT_EQ(rec.lasttext(), "Missing values not allowed (row 7)");
     rec.clear();
     selectcells(5, firstdatarow, 7, firstdatarow + 23);
-    EXPECT_FALSE(shown(run()));
+    EXPECT_FALSE(shown(runidle()));
     EXPECT_EQ(rec.lasttext(), "Must have at least 4 rows and exactly 4 columns (three group columns, one data)");
 }
 

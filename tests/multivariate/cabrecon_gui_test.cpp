@@ -87,7 +87,7 @@ TEST_F(CabreconWindowTest, CalibrationSamplesGiveTheirFittedValues) {
     Tdialogrecorder rec;
     Tfiledialogrecorder files;
     files.queue(Tfilechoice{file, 1});
-    TcabreconForm *w = run();
+    TcabreconForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
     EXPECT_TRUE(w->isVisible());
@@ -123,7 +123,7 @@ TEST_F(CabreconWindowTest, AnEstimateBeyondTheLargestDoubleShowsNA) {
     Tdialogrecorder rec;
     Tfiledialogrecorder files;
     files.queue(Tfilechoice{file, 1});
-    TcabreconForm *w = run();
+    TcabreconForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
     const Tresultgrid &g = *w->stringGrid1;
@@ -168,7 +168,7 @@ TEST_F(CabreconWindowTest, Refusals) {
         Tdialogrecorder rec;
         Tfiledialogrecorder files;
         files.queue(Tfilechoice{file, 1});
-        TcabreconForm *w = run();
+        TcabreconForm *w = runidle();
         EXPECT_TRUE(w == nullptr || !w->isVisible());
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
     }

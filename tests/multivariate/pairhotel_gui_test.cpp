@@ -24,7 +24,7 @@ TEST_F(PairhotelWindowTest, ReportCopyAndHelp) {
               {5.6, 2.6}, {4.1, 3.4}, {5.0, 2.7}},
              {1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2});
     Tdialogrecorder rec;
-    TpairhotelForm *w = run();
+    TpairhotelForm *w = runidle();
     ASSERT_NE(w, nullptr);
     expectshown(*w, rec, "Paired Hotelling's test");
     EXPECT_EQ(w->TMSFMXHTMLText1->text(), "<b><i>T</i><sup>2</sup>:</b><ind x=\"120\">23.033<br>"
@@ -43,13 +43,13 @@ TEST_F(PairhotelWindowTest, ReportCopyAndHelp) {
 TEST_F(PairhotelWindowTest, FailedInversions) {
     filldata({{1, 0}, {0, 1}, {1, -2}, {0, 0}, {0, 0}, {0, 0}}, {1, 1, 1, 2, 2, 2});
     Tdialogrecorder rec;
-    TpairhotelForm *w = run();
+    TpairhotelForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const std::string report = w->TMSFMXHTMLText1->text();
     EXPECT_EQ(report.substr(report.size() - 17), "Exact test failed");
     rec.clear();
     filldata({{1, 2}, {2, 4}, {3, 6}, {0, 0}, {0, 0}, {0, 0}}, {1, 1, 1, 2, 2, 2});
-    run();
+    runidle();
     ASSERT_FALSE(rec.errors().empty());
     EXPECT_EQ(rec.errors().back(), "Singular covariance matrix - the variables may be collinear or constant");
     EXPECT_EQ(w->TMSFMXHTMLText1->text(), report);
