@@ -36,6 +36,7 @@ TtimetransForm::TtimetransForm(QWidget *owner)
     timeGrid = grid(0);
     timeGrid->setcolcount(1);
     timeGrid->setcolwidth(0, 200);
+    addcomputecontrol(goButton);
     connect(goButton, &QPushButton::clicked, this, &TtimetransForm::goButtonClick);
     resize(480, 480);
 }
@@ -94,7 +95,7 @@ bool TtimetransForm::execute() {
 void TtimetransForm::goButtonClick() {
     Tsheetservice *service = sheetservice();
     const Tsheet *sheet = service ? service->activesheet() : nullptr;
-    if (!sheet || numcols < 1 || numcols > 2)
+    if (processing || !sheet || numcols < 1 || numcols > 2)
         return;
 
     // The cells as they are now, in the rows measured; the second column is
@@ -109,26 +110,35 @@ void TtimetransForm::goButtonClick() {
     std::vector<std::string> second;
     if (numcols == 2)
         second = texts(secondcol);
-    const Ttimeconversion r = converttimes(first, numcols == 2 ? &second : nullptr,
-                                           static_cast<Tdateformat>(col1ListBox->currentIndex()),
-                                           static_cast<Tdateformat>(col2ListBox->currentIndex()),
-                                           static_cast<Ttimeunit>(outListBox->currentIndex()),
-                                           static_cast<Ttimezero>(startListBox->currentIndex()));
-    if (!r.error.empty()) {
-        // Named by its row and its text, among perhaps thousands; the grid
-        // keeps what it showed.
-        std::string where;
-        if (r.errorrow >= 0) {
-            const int row = top + r.errorrow;
-            std::string name = row < sheet->rowcount() ? sheet->cell(namecol, row) : std::string();
-            if (name.empty())
-                name = std::to_string(r.errorrow + 1);
-            where = " (row " + name + ": \"" + r.errorvalue + "\")";
-        }
-        dialogs().error(r.error + where);
-        return;
-    }
-    timeGrid->setrowcount(M);
-    for (int i = 0; i < M; ++i)
-        timeGrid->setcells(0, i, floattostr(r.values[static_cast<std::size_t>(i)]));
+    // The conversion runs as the window's task on copies of the cells; the
+    // row names are taken now too, for a message naming the row.
+    starttask<Ttimeconversion>(
+        [first = std::move(first), second = std::move(second), two = numcols == 2,
+         f1 = static_cast<Tdateformat>(col1ListBox->currentIndex()),
+         f2 = static_cast<Tdateformat>(col2ListBox->currentIndex()),
+         unit = static_cast<Ttimeunit>(outListBox->currentIndex()),
+         zero = static_cast<Ttimezero>(startListBox->currentIndex())](const Trunhooks &) {
+            return converttimes(first, two ? &second : nullptr, f1, f2, unit, zero);
+        },
+        [this, names = texts(namecol)](Ttimeconversion &r) {
+            if (!r.error.empty()) {
+                // Named by its row and its text, among perhaps thousands; the
+                // grid keeps what it showed.
+                std::string where;
+                if (r.errorrow >= 0) {
+                    std::string name = static_cast<std::size_t>(r.errorrow) < names.size()
+                                           ? names[static_cast<std::size_t>(r.errorrow)]
+                                           : std::string();
+                    if (name.empty())
+                        name = std::to_string(r.errorrow + 1);
+                    where = " (row " + name + ": \"" + r.errorvalue + "\")";
+                }
+                dialogs().error(r.error + where);
+                return;
+            }
+            const int n = static_cast<int>(r.values.size());
+            timeGrid->setrowcount(n);
+            for (int i = 0; i < n; ++i)
+                timeGrid->setcells(0, i, floattostr(r.values[static_cast<std::size_t>(i)]));
+        });
 }

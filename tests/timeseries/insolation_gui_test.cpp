@@ -266,11 +266,11 @@ TEST_F(TimetransWindowTest, OneColumnOfDates) {
     EXPECT_FALSE(w->col2ListBox->isEnabled());
     EXPECT_EQ(w->col2ListBox->currentIndex(), 3);
     w->outListBox->setCurrentIndex(1); // Days
-    w->goButton->click();
+    clickidle(*w, *w->goButton);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_EQ(values(*w), (std::vector<std::string>{"0", "1", "31"}));
     w->startListBox->setCurrentIndex(4); // Julian day
-    w->goButton->click();
+    clickidle(*w, *w->goButton);
     EXPECT_EQ(values(*w)[0], "2456883.5");
     // The sheet is only read.
     EXPECT_FALSE(form->dirty());
@@ -280,7 +280,7 @@ TEST_F(TimetransWindowTest, OneColumnOfDates) {
     // An illegal date: the message naming its row and text, nothing new in
     // the grid.
     draftof(*form)->setcell(firstdatacol, firstdatarow + 1, "2014/2/31");
-    w->goButton->click();
+    clickidle(*w, *w->goButton);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Illegal date (row 2: \"2014/2/31\")"});
     EXPECT_EQ(values(*w)[0], "2456883.5");
 }
@@ -296,7 +296,7 @@ TEST_F(TimetransWindowTest, AnIllegalTimeOnTheFirstRunLeavesTheGridEmpty) {
     ASSERT_NE(w, nullptr);
     w->col1ListBox->setCurrentIndex(2); // Hours:minutes
     const int before = w->timeGrid->rowcount();
-    w->goButton->click();
+    clickidle(*w, *w->goButton);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Illegal time (row Station B: \"25:10\")"});
     EXPECT_EQ(w->timeGrid->rowcount(), before);
 }
@@ -313,12 +313,12 @@ TEST_F(TimetransWindowTest, TwoColumnsThatAreNotNeighbours) {
     EXPECT_TRUE(w->col2ListBox->isEnabled());
     w->col2ListBox->setCurrentIndex(2); // Hours:minutes
     w->outListBox->setCurrentIndex(2);  // Hours
-    w->goButton->click();
+    clickidle(*w, *w->goButton);
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
     EXPECT_EQ(values(*w), (std::vector<std::string>{"0", "22"}));
     // Both lists on dates.
     w->col2ListBox->setCurrentIndex(1);
-    w->goButton->click();
+    clickidle(*w, *w->goButton);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Can not have days in both columns or time in both columns"});
 }
 
