@@ -156,6 +156,8 @@ TmatForm::TmatForm(QWidget *owner)
     addpage("Cross validation", {TMSFMXGrid2}, TMSFMXGrid2);
     resize(640, 480);
 
+    addcomputecontrol(computeButton);
+    addcomputecontrol(corrCombo);
     connect(computeButton, &QPushButton::clicked, this, [this] { recompute(); });
     connect(corrCombo, &QComboBox::currentIndexChanged, this, [this] {
         if (computed_)
@@ -204,74 +206,163 @@ bool TmatForm::checkselection() {
     return true;
 }
 
+// What a reconstruction makes from the data, their distances and the
+// options: the reconstructions, the pairs of the semivariogram and its
+// first bins and model.
+struct Tmatrecon {
+    TarrayE modreconenv, palreconenv;
+    int pairsN = 0;
+    TarrayE dvec, svec;
+    Tsemibins bins;
+    Tsemivarparams semi;
+    double rmsep = 0;
+};
+
+namespace {
+
+Tmatrecon matreconstruct(const Tmatdata &data, const Tmatdistances &dist, const Tmatoptions &o) {
+    Tmatrecon r;
+    const int nmod = data.nmod, npal = data.npal;
+    r.modreconenv = TarrayE(nmod + 1);
+    r.palreconenv = TarrayE(npal + 1);
+    matrecon(dist.moddist, data.env, r.modreconenv, nmod, nmod, true, o);
+    matrecon(dist.crossdist, data.env, r.palreconenv, nmod, npal, false, o);
+    r.pairsN = nmod * (nmod - 1) / 2;
+    semipairs(dist.moddist, data.env, nmod, r.dvec, r.svec);
+    calcbins(r.dvec, r.svec, r.pairsN, 10, r.bins);
+    semidefaults(r.bins, r.semi);
+    r.rmsep = matrmsep(data.env, r.modreconenv, nmod);
+    return r;
+}
+
+// A first run: the distances of a new selection, then its reconstruction
+// at their default threshold as the window shows it.
+struct Tmatrun {
+    bool nocommon = false; // pairs of rows with no common known values
+    std::string threshold; // the default threshold as shown
+    bool thresholdread = false;
+    Tmatdata data;
+    Tmatdistances dist;
+    Tmatrecon recon;
+};
+
+const char *const nocommonmessage = "Matrix contains pairs of rows with no common known values";
+
+} // namespace
+
 bool TmatForm::computeresults() {
     // Everything that can refuse is read before anything changes.
-    if (!readanalogs(*NanaEdit, pending_.nmod) || !readfloat(*jumpEdit))
-        return false;
-    Tmatdistances fresh;
-    if (!matnewdistance(pending_, Tmatmeasure(std::max(corrCombo->currentIndex(), 0)), fresh)) {
-        dialogs().error("Matrix contains pairs of rows with no common known values");
-        return false;
-    }
-    data = std::move(pending_);
-    pending_ = Tmatdata{};
-    dist = std::move(fresh);
-    distEdit->setText(qgen(dist.dist_threshold, 4, 2));
-    computed_ = true;
-    return recompute();
-}
-
-void TmatForm::newdistance() {
-    Tmatdistances fresh;
-    if (!matnewdistance(data, Tmatmeasure(std::max(corrCombo->currentIndex(), 0)), fresh)) {
-        dialogs().error("Matrix contains pairs of rows with no common known values");
-        return;
-    }
-    dist = std::move(fresh);
-    distEdit->setText(qgen(dist.dist_threshold, 4, 2));
-}
-
-bool TmatForm::recompute() {
-    if (!computed_)
-        return false;
-    Tmatoptions o;
-    const std::optional<int> n = readanalogs(*NanaEdit, data.nmod);
+    const std::optional<int> n = readanalogs(*NanaEdit, pending_.nmod);
     if (!n)
         return false;
     const std::optional<double> jump = readfloat(*jumpEdit);
     if (!jump)
         return false;
-    const std::optional<double> threshold = readfloat(*distEdit);
-    if (!threshold)
-        return false;
-    o.nretain = *n;
-    o.jump_threshold = *jump;
-    o.dist_threshold = *threshold;
+    Tmatoptions o = options(*n, *jump, 0);
+    const auto measure = Tmatmeasure(std::max(corrCombo->currentIndex(), 0));
+    starttask<Tmatrun>(
+        [data = std::move(pending_), measure, o](const Trunhooks &) mutable {
+            Tmatrun r;
+            if (!matnewdistance(data, measure, r.dist)) {
+                r.nocommon = true;
+                return r;
+            }
+            // The threshold as a later run reads it from its field.
+            r.threshold = gen(r.dist.dist_threshold, 4, 2);
+            r.thresholdread = trystrtofloat(r.threshold, o.dist_threshold);
+            if (r.thresholdread)
+                r.recon = matreconstruct(data, r.dist, o);
+            r.data = std::move(data);
+            return r;
+        },
+        [this](Tmatrun &r) {
+            if (r.nocommon) {
+                dialogs().error(nocommonmessage);
+                refuseselection();
+                return;
+            }
+            if (!r.thresholdread) {
+                dialogs().error("'" + r.threshold + "' is not a valid floating point value");
+                refuseselection();
+                return;
+            }
+            data = std::move(r.data);
+            dist = std::move(r.dist);
+            distEdit->setText(qs(r.threshold));
+            computed_ = true;
+            showrecon(r.recon);
+        });
+    pending_ = Tmatdata{};
+    return true;
+}
+
+Tmatoptions TmatForm::options(int analogs, double jump, double threshold) const {
+    Tmatoptions o;
+    o.nretain = analogs;
+    o.jump_threshold = jump;
+    o.dist_threshold = threshold;
     o.jump = jumpCheck->isChecked();
     o.weighting = Tmatweighting(std::max(weightCombo->currentIndex(), 0));
-    const int nmod = data.nmod, npal = data.npal;
-    modreconenv = TarrayE(nmod + 1);
-    palreconenv = TarrayE(npal + 1);
-    matrecon(dist.moddist, data.env, modreconenv, nmod, nmod, true, o);
-    matrecon(dist.crossdist, data.env, palreconenv, nmod, npal, false, o);
+    return o;
+}
 
-    pairsN = nmod * (nmod - 1) / 2;
-    semipairs(dist.moddist, data.env, nmod, dvec, svec);
+void TmatForm::newdistance() {
+    if (processing)
+        return;
+    starttask<Tmatrun>(
+        [data = &data, measure = Tmatmeasure(std::max(corrCombo->currentIndex(), 0))](const Trunhooks &) {
+            // The window's data stay while it computes.
+            Tmatrun r;
+            r.nocommon = !matnewdistance(*data, measure, r.dist);
+            return r;
+        },
+        [this](Tmatrun &r) {
+            if (r.nocommon) {
+                dialogs().error(nocommonmessage);
+                return;
+            }
+            dist = std::move(r.dist);
+            distEdit->setText(qgen(dist.dist_threshold, 4, 2));
+        });
+}
+
+void TmatForm::recompute() {
+    if (!computed_ || processing)
+        return;
+    const std::optional<int> n = readanalogs(*NanaEdit, data.nmod);
+    if (!n)
+        return;
+    const std::optional<double> jump = readfloat(*jumpEdit);
+    if (!jump)
+        return;
+    const std::optional<double> threshold = readfloat(*distEdit);
+    if (!threshold)
+        return;
+    // The window's data and distances stay while it computes.
+    starttask<Tmatrecon>([data = &data, dist = &dist, o = options(*n, *jump, *threshold)](
+                             const Trunhooks &) { return matreconstruct(*data, *dist, o); },
+                         [this](Tmatrecon &r) { showrecon(r); });
+}
+
+void TmatForm::showrecon(Tmatrecon &r) {
+    modreconenv = std::move(r.modreconenv);
+    palreconenv = std::move(r.palreconenv);
+    pairsN = r.pairsN;
+    dvec = std::move(r.dvec);
+    svec = std::move(r.svec);
     numbins = 10;
     binsEdit->setText(qs("10"));
-    calcbins(dvec, svec, pairsN, numbins, bins);
-    semidefaults(bins, semi);
+    bins = std::move(r.bins);
+    semi = r.semi;
     nuggetEdit->setText(qgen(semi.nugget, 5, 4));
     rangeEdit->setText(qgen(semi.range, 5, 4));
     scaleEdit->setText(qgen(semi.scale, 5, 4));
-
-    rmsepLabel->setText(qgen(matrmsep(data.env, modreconenv, nmod), 4, 4));
+    rmsepLabel->setText(qgen(r.rmsep, 4, 4));
     plot();
     plotdistances();
     semiplot();
     fillrecon();
     fillcrossval();
-    return true;
 }
 
 void TmatForm::plot() {

@@ -18,21 +18,24 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+struct Tmatrecon;
+
 class TmatForm : public Tanalysisframe {
     Q_OBJECT
   public:
     explicit TmatForm(QWidget *owner);
     ~TmatForm() override;
 
-    // New dissimilarity matrices for the chosen measure and the default
-    // threshold written into "Dist. thresh.:"; the results wait for the next
-    // computation.
+    // New dissimilarity matrices for the chosen measure (the window's task)
+    // and the default threshold written into "Dist. thresh.:"; the results
+    // wait for the next computation.
     void newdistance();
     // "Recompute": the options read from the edits (a text that does not
     // convert, or N analogs out of range, is refused with its message and
-    // nothing changes), both reconstructions, the semivariogram's pairs and
-    // defaults, RMSEP, the plots and the grids. False after a refusal.
-    bool recompute();
+    // nothing changes), then as the window's task both reconstructions, the
+    // semivariogram's pairs and defaults and RMSEP; at the hand-back the
+    // plots and the grids.
+    void recompute();
     void plot();
     void plotdistances();
     void semiplot();
@@ -65,6 +68,8 @@ class TmatForm : public Tanalysisframe {
 
   private:
     std::string envname() const;
+    Tmatoptions options(int analogs, double jump, double threshold) const;
+    void showrecon(Tmatrecon &r);
     void semiparamchanged(QLineEdit *edit, double &field, bool positiveonly);
     Tmatdata pending_;
     bool computed_ = false;

@@ -89,7 +89,7 @@ TEST_F(MatWindowTest, TheRoadThroughTheFiveTabs) {
     sample(20, 10);
     selectrows(30);
     Tdialogrecorder rec;
-    TmatForm *w = run();
+    TmatForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_TRUE(w->isVisible());
@@ -178,7 +178,7 @@ TEST_F(MatWindowTest, TheRoadThroughTheFiveTabs) {
     emit w->nuggetEdit->textEdited("");
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"'' is not a valid floating point value"});
     // Recompute restores the ten bins and writes them into the edit.
-    w->computeButton->click();
+    clickidle(*w, *w->computeButton);
     EXPECT_EQ(w->numbins, 10);
     EXPECT_EQ(w->binsEdit->text().toStdString(), "10");
 }
@@ -187,16 +187,17 @@ TEST_F(MatWindowTest, AMeasureChangeRewritesOnlyTheThreshold) {
     sample(20, 10);
     selectrows(30);
     Tdialogrecorder rec;
-    TmatForm *w = run();
+    TmatForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const std::string threshold = w->distEdit->text().toStdString(), rmsep = w->rmsepLabel->text().toStdString();
     const std::vector<std::string> recon = gridrow(*w->TMSFMXGrid1, 3);
     w->corrCombo->setCurrentIndex(0); // Manhattan
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_EQ(w->distEdit->text().toStdString(), floattostrg(w->dist.moddist_vec[19], 4, 2));
     EXPECT_NE(w->distEdit->text().toStdString(), threshold);
     EXPECT_EQ(w->rmsepLabel->text().toStdString(), rmsep);
     EXPECT_EQ(gridrow(*w->TMSFMXGrid1, 3), recon);
-    w->computeButton->click();
+    clickidle(*w, *w->computeButton);
     EXPECT_NE(w->rmsepLabel->text().toStdString(), rmsep);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
@@ -204,7 +205,7 @@ TEST_F(MatWindowTest, AMeasureChangeRewritesOnlyTheThreshold) {
 TEST_F(MatWindowTest, EditsThatDoNotConvertChangeNothing) {
     sample(20, 10);
     selectrows(30);
-    TmatForm *w = run();
+    TmatForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const std::string rmsep = w->rmsepLabel->text().toStdString();
     struct Case {
@@ -224,7 +225,7 @@ TEST_F(MatWindowTest, EditsThatDoNotConvertChangeNothing) {
         c.edit->setText(QString::fromUtf8(c.text));
         w->weightCombo->setCurrentIndex(2);
         Tdialogrecorder rec;
-        w->computeButton->click();
+        clickidle(*w, *w->computeButton);
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
         EXPECT_EQ(w->rmsepLabel->text().toStdString(), rmsep);
         c.edit->setText(before);
@@ -235,7 +236,7 @@ TEST_F(MatWindowTest, EditsThatDoNotConvertChangeNothing) {
     sample(5, 2);
     selectrows(7);
     Tdialogrecorder rec;
-    EXPECT_EQ(run(), w);
+    EXPECT_EQ(runidle(), w);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"N analogs: must be a whole number from 1 to 4"});
     EXPECT_EQ(w->data.nmod, 20);
     EXPECT_EQ(w->rmsepLabel->text().toStdString(), rmsep);
@@ -244,10 +245,10 @@ TEST_F(MatWindowTest, EditsThatDoNotConvertChangeNothing) {
 TEST_F(MatWindowTest, RefusedSelectionsKeepTheResults) {
     sample(20, 10);
     selectrows(30);
-    TmatForm *w = run();
+    TmatForm *w = runidle();
     ASSERT_NE(w, nullptr);
     w->NanaEdit->setText("2");
-    w->computeButton->click();
+    clickidle(*w, *w->computeButton);
     const std::string rmsep = w->rmsepLabel->text().toStdString();
     struct Case {
         std::vector<std::vector<const char *>> rows; // Temp, taxon 1, taxon 2
@@ -274,7 +275,7 @@ TEST_F(MatWindowTest, RefusedSelectionsKeepTheResults) {
         }
         selectcells(envcol, firstdatarow, envcol + 2, firstdatarow + static_cast<int>(c.rows.size()) - 1);
         Tdialogrecorder rec;
-        EXPECT_EQ(run(), w);
+        EXPECT_EQ(runidle(), w);
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(w->data.nmod, 20);
@@ -291,7 +292,7 @@ TEST_F(MatWindowTest, ZeroVarianceLeavesThePlotEmpty) {
     column(envcol + 2, "B", {"1", "3", "7", "5", "9", "6", "4"});
     selectcells(envcol, firstdatarow, envcol + 2, firstdatarow + 6);
     Tdialogrecorder rec;
-    TmatForm *w = run();
+    TmatForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Zero variance on X"});
@@ -306,7 +307,7 @@ TEST_F(MatWindowTest, ZeroVarianceLeavesThePlotEmpty) {
     selectcells(envcol, firstdatarow, envcol + 2, firstdatarow + 3);
     w->NanaEdit->setText("2");
     rec.clear();
-    EXPECT_EQ(run(), w);
+    EXPECT_EQ(runidle(), w);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Zero variance on Y"});
     EXPECT_EQ(w->TMSFMXGrid2->cells(2, 3), "5");
 }
