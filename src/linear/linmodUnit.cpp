@@ -24,6 +24,7 @@
 #include "platform/dialogs.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -360,34 +361,37 @@ void TlinmodForm::fillgrid() {
     Tresultgrid &g = *TMSFMXGrid1;
     const int K = static_cast<int>(shown.fits.size());
     const bool log = shown.options.loglog;
-    g.setUpdatesEnabled(false);
-    g.clearcells();
-    g.setcolcount(4 * K);
-    g.setrowcount((columns ? columns->numrows : 0) + 1);
-    g.setfixedcols(0);
-    g.setfixedrows(1);
+    std::vector<std::string> heads;
     for (int k = 0; k < K; ++k) {
         const Tlinpair &p = shown.pairs[static_cast<std::size_t>(k)];
         const std::string prefix = log ? "log10 " : "";
-        const std::array<std::string, 4> heads =
+        const std::array<std::string, 4> h =
             shown.onecolumn ? std::array<std::string, 4>{prefix + "x", prefix + "y", "Regr. y", "Residual"}
                             : std::array<std::string, 4>{prefix + p.xname, prefix + p.yname, "Regress.", "Residual"};
-        for (int c = 0; c < 4; ++c) {
-            g.setcolwidth(4 * k + c, 80);
-            g.setcells(4 * k + c, 0, heads[static_cast<std::size_t>(c)]);
-        }
-        const Tlinfit &f = shown.fits[static_cast<std::size_t>(k)];
-        if (f.error)
-            continue;
-        for (int j = 1; j <= f.n; ++j) {
-            const double x = f.tablex[j], y = f.tabley[j], fx = f.intercept + f.slope * x;
-            g.setcells(4 * k, j, linmodnum(x));
-            g.setcells(4 * k + 1, j, linmodnum(y));
-            g.setcells(4 * k + 2, j, linmodnum(fx));
-            g.setcells(4 * k + 3, j, linmodnum(f.tableresidual[j]));
-        }
+        heads.insert(heads.end(), h.begin(), h.end());
     }
-    g.setUpdatesEnabled(true);
+    // A table of a row per point: its numbers are written as they are shown
+    // or copied, so that a million points cost what the screen shows. The
+    // results stay in place while the grid shows them (a failed run puts
+    // both back together).
+    setcelltext(g, 4 * K, (columns ? columns->numrows : 0) + 1,
+                [s = &shown, heads = std::move(heads)](int col, int row) -> std::string {
+                    if (row == 0)
+                        return heads[static_cast<std::size_t>(col)];
+                    const Tlinfit &f = s->fits[static_cast<std::size_t>(col / 4)];
+                    if (f.error || row > f.n)
+                        return {};
+                    switch (col % 4) {
+                    case 0: return linmodnum(f.tablex[row]);
+                    case 1: return linmodnum(f.tabley[row]);
+                    case 2: return linmodnum(f.intercept + f.slope * f.tablex[row]);
+                    default: return linmodnum(f.tableresidual[row]);
+                    }
+                });
+    g.setfixedcols(0);
+    g.setfixedrows(1);
+    for (int c = 0; c < 4 * K; ++c)
+        g.setcolwidth(c, 80);
 }
 
 void TlinmodForm::plotvectors(std::size_t k, TarrayE &x, TarrayE &y) const {

@@ -1,6 +1,8 @@
 // The form finder, the result grid's text and the report text control.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -118,6 +120,26 @@ TEST(GridToText, CellsFormattedOnDemand) {
     EXPECT_EQ(gridtotext(g), "\t\t\r\n\t\t\r\n\t\t\r\n");
     g.setcells(1, 1, "x");
     EXPECT_EQ(g.cells(1, 1), "x");
+}
+
+// A grid of a million rows shown on screen formats the cells the screen
+// shows, not the million (the results of a large selection cost what is seen).
+TEST(GridToText, AMillionRowsShownFormatOnlyWhatIsSeen) {
+    Tresultgrid g;
+    std::atomic<long> calls = 0;
+    setcelltext(g, 4, 1000000, [&calls](int col, int row) {
+        ++calls;
+        return std::to_string(10 * row + col);
+    });
+    g.setfixedrows(1);
+    g.resize(400, 300);
+    g.show();
+    QApplication::processEvents();
+    g.scrollToBottom();
+    QApplication::processEvents();
+    EXPECT_GT(calls.load(), 0);
+    EXPECT_LT(calls.load(), 20000);
+    EXPECT_EQ(g.cells(3, 999999), "9999993");
 }
 
 TEST(ReportText, ShowsTheMarkupAndCopiesPlainText) {
