@@ -263,6 +263,8 @@ void TsinusoidalForm::fillgrid() {
     const Tsinusoidresult &r = shown;
     const Txypairs &d = showndata.pairs;
     fillresidualgrid(*TMSFMXGrid1, {"Given x", "Given y", "Fitted y", "Residual"}, d,
-                     [&](double x) { return sinusoidvalue(r.a, r.mode, r.partials, r.periods, d.minx, d.maxx, x); },
+                     [fit = &r, data = &d](double x) {
+                         return sinusoidvalue(fit->a, fit->mode, fit->partials, fit->periods, data->minx, data->maxx, x);
+                     },
                      6);
 }

@@ -14,6 +14,7 @@
 #include "numlib/fitnumber.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -141,25 +142,27 @@ void scalesmoothplot(grcontext &g, bool flip) {
 }
 
 void fillresidualgrid(Tresultgrid &g, const std::array<const char *, 4> &captions, const Txypairs &pairs,
-                      const std::function<double(double)> &f, int datadigits) {
-    g.setUpdatesEnabled(false);
-    g.clearcells();
-    g.setcolcount(4);
-    g.setrowcount(pairs.N + 1);
+                      std::function<double(double)> f, int datadigits) {
+    // A row per pair, written as it is shown or copied: a fit of a million
+    // pairs costs at its hand-back what the screen shows.
+    setcelltext(g, 4, pairs.N + 1,
+                [captions, p = &pairs, n = pairs.N, f = std::move(f), datadigits](int col, int row) -> std::string {
+                    if (row == 0)
+                        return captions[static_cast<std::size_t>(col)];
+                    if (row > n || row > p->N)
+                        return {};
+                    const double x = p->x[row], y = p->y[row];
+                    switch (col) {
+                    case 0: return fitnumber(x, datadigits);
+                    case 1: return fitnumber(y, datadigits);
+                    case 2: return fitnumber(f(x), 6);
+                    default: return fitnumber(y - f(x), 6);
+                    }
+                });
     g.setfixedcols(0);
     g.setfixedrows(1);
-    for (int c = 0; c < 4; ++c) {
+    for (int c = 0; c < 4; ++c)
         g.setcolwidth(c, 125);
-        g.setcells(c, 0, captions[static_cast<std::size_t>(c)]);
-    }
-    for (int i = 1; i <= pairs.N; ++i) {
-        const double fx = f(pairs.x[i]);
-        g.setcells(0, i, fitnumber(pairs.x[i], datadigits));
-        g.setcells(1, i, fitnumber(pairs.y[i], datadigits));
-        g.setcells(2, i, fitnumber(fx, 6));
-        g.setcells(3, i, fitnumber(pairs.y[i] - fx, 6));
-    }
-    g.setUpdatesEnabled(true);
 }
 
 QWidget *smoothpage(QWidget *window, Tplotpage &plot, const Tsmoothpageoptions &options, Tsmoothcontrols &p) {

@@ -64,11 +64,13 @@ class Txyfitframe : public Tanalysisframe {
     QVBoxLayout *options_;
 };
 
-// The table of a two-column fit, inside one update: a heading row with the
-// four captions, then per pair x, y (datadigits significant digits), the
-// fitted value f(x) and y - f(x) (6 digits); 4 columns of width 125.
+// The table of a two-column fit: a heading row with the four captions, then
+// per pair x, y (datadigits significant digits), the fitted value f(x) and
+// y - f(x) (6 digits); 4 columns of width 125. The cells are written as they
+// are shown or copied, so pairs and what f reads stay in place while the
+// grid shows them (the window's kept results).
 void fillresidualgrid(Tresultgrid &g, const std::array<const char *, 4> &captions, const Txypairs &pairs,
-                      const std::function<double(double)> &f, int datadigits);
+                      std::function<double(double)> f, int datadigits);
 // The points of columns cx and cy of the selection with the rows' symbols
 // and colours (pairs with a missing value left out), and the row names as
 // blue labels, visible when `labels` is on; x and y swapped with `flip`.
