@@ -17,6 +17,7 @@
 #include "graph/grouphulls.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 #include "sheet/meanfill.h"
 
@@ -128,19 +129,19 @@ void TcorrespondForm::fillgrid() {
         return;
     const Tcaresult &r = result;
     const Tcascaling s = scaling();
+    // A row per row or column of the table, written as it is shown or
+    // copied: the scores are read from the kept result, which stays while
+    // the grids show it; the names are the grid's own.
     auto fill = [&](Tresultgrid &g, int n, const Tstrings &names, bool rows) {
-        g.setcolcount(r.it);
-        g.setrowcount(n + 1);
+        setcelltext(g, r.it, n + 1, [res = &r, s, names, rows](int col, int row) -> std::string {
+            if (row == 0)
+                return col == 0 ? std::string() : correspondaxisname(col);
+            if (col == 0)
+                return nameat(names, row);
+            return resulttext(rows ? res->rowscore(row, col, s) : res->columnscore(row, col, s), 6);
+        });
         g.setfixedcols(1);
         g.setfixedrows(1);
-        g.clearcells();
-        for (int k = 1; k <= r.it - 1; ++k) {
-            g.setcells(k, 0, correspondaxisname(k));
-            for (int i = 1; i <= n; ++i)
-                g.setcells(k, i, resulttext(rows ? r.rowscore(i, k, s) : r.columnscore(i, k, s), 6));
-        }
-        for (int i = 1; i <= n; ++i)
-            g.setcells(0, i, nameat(names, i));
     };
     fill(*TMSFMXGrid1, r.M, arr->rownames, true);
     fill(*TMSFMXGrid2, r.N, arr->colnames, false);

@@ -18,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 #include "sheet/meanfill.h"
 #include "sheet/negativecounts.h"
@@ -164,20 +165,21 @@ void TdetrendForm::fillgrid() {
     };
     for (const Tblock &b : {Tblock{TMSFMXGrid1, result.rowscores, arr->rownames, result.rows},
                             Tblock{TMSFMXGrid2, result.colscores, arr->colnames, result.cols}}) {
+        // A row per sample or species, written as it is shown or copied from
+        // the kept result, which stays while the grid shows it.
         Tresultgrid &g = *b.grid;
-        g.setcolcount(4);
-        g.setrowcount(b.count + 1);
+        setcelltext(g, 4, b.count + 1,
+                    [scores = &b.scores, names = b.names](int col, int row) -> std::string {
+                        if (row == 0)
+                            return col == 0 ? std::string() : dcaaxisname(col);
+                        if (col == 0)
+                            return static_cast<std::size_t>(row) <= names.size()
+                                       ? names[static_cast<std::size_t>(row - 1)]
+                                       : std::string();
+                        return scoretext((*scores)[row][col]);
+                    });
         g.setfixedcols(1);
         g.setfixedrows(1);
-        g.clearcells();
-        for (int k = 1; k <= 3; ++k)
-            g.setcells(k, 0, dcaaxisname(k));
-        for (int i = 1; i <= b.count; ++i) {
-            if (static_cast<std::size_t>(i) <= b.names.size())
-                g.setcells(0, i, b.names[static_cast<std::size_t>(i - 1)]);
-            for (int k = 1; k <= 3; ++k)
-                g.setcells(k, i, scoretext(b.scores[i][k]));
-        }
     }
 }
 

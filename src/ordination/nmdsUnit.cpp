@@ -26,6 +26,7 @@
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -215,23 +216,21 @@ void TnmdsForm::fillscores() {
         return;
     const bool env = dataCombo->currentIndex() == 1;
     const int rows = env ? r.envN : r.N;
-    Tresultgrid &g = *TMSFMXGrid1;
-    g.setcolcount(r.p + 1);
-    g.setrowcount(rows + 1);
-    g.setfixedcols(1);
-    g.setfixedrows(1);
-    g.clearcells();
-    g.setcells(0, 0, "Name");
-    for (int a = 1; a <= r.p; ++a)
-        g.setcells(a, 0, "Axis " + std::to_string(a));
-    const TarrayE *envcorr[3] = {&r.envcorr1, &r.envcorr2, &r.envcorr3};
-    for (int i = 1; i <= rows; ++i) {
-        const Tstrings &names = env ? r.envnames : r.rownames;
-        if (static_cast<std::size_t>(i) <= names.size())
-            g.setcells(0, i, names[static_cast<std::size_t>(i - 1)]);
-        for (int a = 1; a <= r.p; ++a)
-            g.setcells(a, i, resulttext(env ? (*envcorr[a - 1])[i] : r.axis(a)[i], 5));
-    }
+    // A row per object (or variable), written as it is shown or copied from
+    // the kept result, which stays while the grid shows it.
+    setcelltext(*TMSFMXGrid1, r.p + 1, rows + 1, [res = &r, env](int col, int row) -> std::string {
+        if (row == 0)
+            return col == 0 ? std::string("Name") : "Axis " + std::to_string(col);
+        if (col == 0) {
+            const Tstrings &names = env ? res->envnames : res->rownames;
+            return static_cast<std::size_t>(row) <= names.size() ? names[static_cast<std::size_t>(row - 1)]
+                                                                 : std::string();
+        }
+        const TarrayE *envcorr[3] = {&res->envcorr1, &res->envcorr2, &res->envcorr3};
+        return resulttext(env ? (*envcorr[col - 1])[row] : res->axis(col)[row], 5);
+    });
+    TMSFMXGrid1->setfixedcols(1);
+    TMSFMXGrid1->setfixedrows(1);
 }
 
 void TnmdsForm::fillvariance() {

@@ -20,6 +20,7 @@
 #include "frames/scoreplot.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -187,20 +188,19 @@ void TpcoForm::fillscores() {
     const Tpcoresult &r = result;
     const bool scaled = scaleCheck->isChecked();
     const int ncoord = pc2Combo->count();
+    // A row per object, written as it is shown or copied from the kept
+    // result, which stays while the grid shows it.
     Tresultgrid &g = *TMSFMXGrid1;
-    g.setcolcount(ncoord + 1);
-    g.setrowcount(r.M + 1);
+    setcelltext(g, ncoord + 1, r.M + 1,
+                [res = &r, scaled, names = arr->rownames](int col, int row) -> std::string {
+                    if (row == 0)
+                        return col == 0 ? std::string() : coordname(col);
+                    if (col == 0)
+                        return nameat(names, row);
+                    return resulttext(res->v[row][col] * (!scaled ? 1.0 : res->root[col]), 5);
+                });
     g.setfixedcols(1);
     g.setfixedrows(1);
-    g.clearcells();
-    for (int j = 1; j <= ncoord; ++j) {
-        g.setcells(j, 0, coordname(j));
-        const double f = !scaled ? 1.0 : r.root[j];
-        for (int i = 1; i <= r.M; ++i)
-            g.setcells(j, i, resulttext(r.v[i][j] * f, 5));
-    }
-    for (int i = 1; i <= r.M; ++i)
-        g.setcells(0, i, nameat(arr->rownames, i));
 }
 
 void TpcoForm::columnsplot() {
