@@ -24,6 +24,8 @@
 #include "numlib/arrays.h"
 #include "frames/lettersnote.h"
 #include "frames/plotpage.h"
+#include "sheet/extraction.h"
+#include "sheet/sheet.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
@@ -523,6 +525,16 @@ bool Tanalysisframe::takeselection(TcolumnsP &freshcolumns, TmyarrayP &fresharr)
     Tsheetservice *sheet = sheetservice();
     if (!sheet)
         return false;
+    // The size first, from the filled span alone, before the cells are read.
+    if (const Tsheet *s = sheet->activesheet()) {
+        int top = 0, bottom = 0, left = 0, right = 0;
+        if (boundselected(*s, top, bottom, left, right) > 0) {
+            if (const std::string refusal = rowsrefusal(int64_t{bottom} - top + 1); !refusal.empty()) {
+                dialogs().error(refusal);
+                return false;
+            }
+        }
+    }
     if (spec_.data == Tanalysisdata::array)
         return sheet->getarray(fresharr, false);
     if (!sheet->getcolumns(freshcolumns))

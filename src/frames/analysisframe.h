@@ -191,6 +191,15 @@ class Tanalysisframe : public Tform {
     // no failure to report.
     bool loopstopped() const { return loopstopped_; }
 
+    // A refusal by the number of rows alone, given before any cell of a new
+    // selection is read: rows is the span of the selection's filled rows,
+    // which the selection taken would hold. The message, or "" to take it.
+    // A window whose run has a limit of rows says it here too, so that a
+    // selection far past it is refused at once instead of after its copy.
+    virtual std::string rowsrefusal(int64_t rows) const {
+        (void)rows;
+        return {};
+    }
     // The window's own checks of a new selection, which the frame has put in
     // columns or arr; on a refusal the window shows its message and returns
     // false, and the frame restores the earlier selection.

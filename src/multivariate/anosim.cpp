@@ -94,6 +94,14 @@ int32_t anosimmaxrows() {
     return maxrowsfor(matricesperrow);
 }
 
+std::string anosimsizerefusal(int64_t rows) {
+    if (rows <= anosimmaxrows())
+        return "";
+    return "ANOSIM handles at most " + std::to_string(anosimmaxrows()) +
+           " rows: the distances and their ranks would exceed the memory budget of " +
+           std::to_string(sheetmemorybudget >> 30) + " GB";
+}
+
 bool anosimstatistic(const Tmyarray &a, const Tanosimoptions &o, Tanosimresult &r) {
     r = Tanosimresult();
     r.M = a.numrows;

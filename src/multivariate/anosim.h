@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "numlib/arrays.h"
@@ -98,6 +99,8 @@ struct Tanosimresult {
 // Rows the memory budget allows: the triangle of distances ranked in place,
 // the working copies of the ranking and the tables.
 int32_t anosimmaxrows();
+// The refusal of a run of so many rows ("" when they fit the budget).
+std::string anosimsizerefusal(int64_t rows);
 
 // The distances of a's rows by the chosen entry, ranked, and R with the
 // groups of the first group column. False when the distances failed.

@@ -119,10 +119,8 @@ bool TanosimForm::checkselection() {
             dialogs().error("Each group must contain at least two rows");
             return false;
         }
-    if (a.numrows > anosimmaxrows()) {
-        dialogs().error("ANOSIM handles at most " + std::to_string(anosimmaxrows()) +
-                        " rows: the distances and their ranks would exceed the memory budget of " +
-                        std::to_string(sheetmemorybudget >> 30) + " GB");
+    if (const std::string refusal = anosimsizerefusal(a.numrows); !refusal.empty()) {
+        dialogs().error(refusal);
         return false;
     }
     return true;

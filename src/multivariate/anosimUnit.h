@@ -43,6 +43,7 @@ class TanosimForm : public Tanalysisframe, public Tpermutationcontrols {
     QPushButton *graphsetButton;
 
   protected:
+    std::string rowsrefusal(int64_t rows) const override { return anosimsizerefusal(rows); }
     bool checkselection() override;
     bool computeresults() override;
 

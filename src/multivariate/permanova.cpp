@@ -158,10 +158,7 @@ std::string permanovarefusal(const Tmyarray &a) {
     for (int32_t i = 1; i <= a.numrows; ++i)
         if (a.group1nums[i] < 1 || a.group1nums[i] > a.numgroups1)
             return "Group column can not contain unknown values";
-    if (a.numrows > permanovamaxrows())
-        return "PERMANOVA handles at most " + std::to_string(permanovamaxrows()) +
-               " rows: the distances would exceed the memory budget";
-    return "";
+    return permanovasizerefusal(a.numrows);
 }
 
 std::string repeatedrefusal(const TarrayI &groups, int32_t M, int32_t pg) {
@@ -183,6 +180,13 @@ std::string repeatedrefusal(const TarrayI &groups, int32_t M, int32_t pg) {
 int32_t permanovamaxrows() {
     // The triangle of distances and its packed squares (half a matrix each).
     return maxrowsfor(1.0);
+}
+
+std::string permanovasizerefusal(int64_t rows) {
+    if (rows <= permanovamaxrows())
+        return "";
+    return "PERMANOVA handles at most " + std::to_string(permanovamaxrows()) +
+           " rows: the distances would exceed the memory budget";
 }
 
 bool permanovawhole(const Tmyarray &a, const Tpermanovaoptions &o, Tpermanovaresult &r, const Trunhooks &hooks,
@@ -295,10 +299,7 @@ std::string twowayrefusal(const Tmyarray &a) {
     for (int32_t c = 1; c <= na * nb; ++c)
         if (cell[static_cast<std::size_t>(c)] != cell[1])
             return "Unbalanced design, not supported";
-    if (M > permanovamaxrows())
-        return "PERMANOVA handles at most " + std::to_string(permanovamaxrows()) +
-               " rows: the distances would exceed the memory budget";
-    return "";
+    return permanovasizerefusal(M);
 }
 
 namespace {

@@ -119,6 +119,8 @@ std::string permanovarefusal(const Tmyarray &a);
 std::string repeatedrefusal(const TarrayI &groups, int32_t M, int32_t pg);
 // Rows the memory budget allows.
 int32_t permanovamaxrows();
+// The refusal of a run of so many rows ("" when they fit the budget).
+std::string permanovasizerefusal(int64_t rows);
 
 // The whole test and then every pair, the sequential Bonferroni marks last.
 // The repeated-measures layout must have passed repeatedrefusal.

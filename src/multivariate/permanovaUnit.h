@@ -35,6 +35,7 @@ class TpermanovaForm : public Tanalysisframe, public Tpermutationcontrols {
     QComboBox *pairwiseCombo;
 
   protected:
+    std::string rowsrefusal(int64_t rows) const override { return permanovasizerefusal(rows); }
     bool checkselection() override;
     bool computeresults() override;
 

@@ -22,6 +22,7 @@ class TtwowaypermanovaForm : public Tanalysisframe, public Tpermutationcontrols 
     bool computed = false;
 
   protected:
+    std::string rowsrefusal(int64_t rows) const override { return permanovasizerefusal(rows); }
     bool checkselection() override;
     bool computeresults() override;
 

@@ -65,6 +65,7 @@ class TnmdsForm : public Tanalysisframe {
     void recomputeButtonClick() { recompute(); }
 
   protected:
+    std::string rowsrefusal(int64_t rows) const override { return nmdssizerefusal(rows); }
     bool checkselection() override;
     bool computeresults() override;
 

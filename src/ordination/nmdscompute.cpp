@@ -67,6 +67,12 @@ int nmdsmaxrows() {
     return lo;
 }
 
+std::string nmdssizerefusal(int64_t rows) {
+    if (rows <= nmdsmaxrows())
+        return "";
+    return "Too many rows for non-metric MDS: at most " + std::to_string(nmdsmaxrows());
+}
+
 Tnmdsresult2 nmdscompute(const Tmyarray &data, const Tnmdsoptions &options, const Trunhooks &hooks) {
     Tnmdsresult2 r;
     const int N = data.numrows, e = options.envN;
@@ -81,8 +87,8 @@ Tnmdsresult2 nmdscompute(const Tmyarray &data, const Tnmdsoptions &options, cons
         r.status = Tnmdsstatus::refused;
         return r;
     }
-    if (N > nmdsmaxrows()) {
-        dialogs().error("Too many rows for non-metric MDS: at most " + std::to_string(nmdsmaxrows()));
+    if (const std::string refusal = nmdssizerefusal(N); !refusal.empty()) {
+        dialogs().error(refusal);
         r.status = Tnmdsstatus::refused;
         return r;
     }

@@ -84,3 +84,5 @@ Tnmdsresult2 nmdscompute(const Tmyarray &data, const Tnmdsoptions &options, cons
 // The most rows a computation takes: one run's working arrays within the
 // program's memory budget.
 int nmdsmaxrows();
+// The refusal of a run of so many rows ("" when they fit the budget).
+std::string nmdssizerefusal(int64_t rows);

@@ -52,6 +52,7 @@ class TpcoForm : public Tanalysisframe {
     void recomputeButtonClick() { recompute(); }
 
   protected:
+    std::string rowsrefusal(int64_t rows) const override { return pcosizerefusal(rows); }
     bool checkselection() override;
     void selectiontaken() override;
     bool computeresults() override;

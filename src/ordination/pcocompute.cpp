@@ -144,13 +144,18 @@ Tpcoresult pcofromdistances(const TarrayDD &carr, int M, int N, int exponentinde
     return r;
 }
 
+std::string pcosizerefusal(int64_t rows) {
+    if (rows <= pcomaxrows())
+        return "";
+    return "Principal coordinates handle at most " + std::to_string(pcomaxrows()) +
+           " rows: the distance and eigenvector matrices would exceed the memory budget of " +
+           std::to_string(sheetmemorybudget >> 30) + " GB";
+}
+
 Tpcoresult pcocompute(const Tmyarray &data, const Tpcooptions &options, const Trunhooks &) {
     const int M = data.numrows, N = data.numcolumns;
-    const int maxrows = pcomaxrows();
-    if (M > maxrows) {
-        dialogs().error("Principal coordinates handle at most " + std::to_string(maxrows) +
-                        " rows: the distance and eigenvector matrices would exceed the memory budget of " +
-                        std::to_string(sheetmemorybudget >> 30) + " GB");
+    if (const std::string refusal = pcosizerefusal(M); !refusal.empty()) {
+        dialogs().error(refusal);
         Tpcoresult r;
         r.M = M;
         r.N = N;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "numlib/arrays.h"
 #include "numlib/distances.h"
@@ -23,6 +24,8 @@ inline constexpr int PCO_EXPONENTS[] = {1, 2, 4, 6};
 // centred matrix and the eigenvectors) fit the program's memory budget; more
 // are refused with a message naming the limit.
 int pcomaxrows();
+// The refusal of a run of so many rows ("" when they fit the budget).
+std::string pcosizerefusal(int64_t rows);
 
 struct Tpcooptions {
     int32_t measure = 0;              // index of the distance-index table
