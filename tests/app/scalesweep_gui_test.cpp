@@ -559,7 +559,6 @@ const std::set<std::string> computesonuithread{
     "circtwoForm",
     "combineErrorsForm",
     "coordtransForm",
-    "correlationForm",
     "countratioForm",
     "crosscorrForm",
     "deboorForm",
