@@ -613,7 +613,6 @@ const std::set<std::string> computesonuithread{
     "survivalForm",
     "twowayANOVAForm",
     "twowaynorepForm",
-    "unisummaryForm",
     "walshForm",
 };
 
