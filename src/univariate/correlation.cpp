@@ -661,8 +661,15 @@ bool correlationmatrix(const TarrayDD &data, int M, int N, const Tcorroptions &o
                        stat == Tcorrstatistic::kendall;
     const bool permuting = opt.permute && stat != Tcorrstatistic::phi;
     TarrayE x, y;
+    // A pair of 10^6 rows takes a while (its ranks, its Kendall's tau): the
+    // hooks are asked before each pair, by time.
+    Tpacer pace(hooks);
+    const double pairs = N * (N - 1) / 2.0;
+    double visited = 0;
     for (int i = 1; i <= N; ++i)
-        for (int j = 1; j < i; ++j) {
+        for (int j = 1; j < i; ++j, ++visited) {
+            if (!pace.goon([&] { return 100 * visited / pairs; }))
+                return false;
             const int n = completepairs(data, M, i, j, x, y);
             if (n < 3) {
                 dialogs().error(ranks ? "Some pair of columns contains too many missing values"

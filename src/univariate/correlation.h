@@ -40,7 +40,9 @@ struct Tcorrmatrices {
 
 // Computes the chosen statistic for every pair of data[1..M][1..N] (N >= 2)
 // into m, resized to N + 1 by N + 1 keeping its contents. False after a
-// refusal (its message shown) or when the hooks stopped the permutations.
+// refusal (its message shown) or when the hooks said stop, which they are
+// asked before each pair (by time, with the per cent of pairs done) and
+// within its permutations.
 //
 // - Pearson: r = Sxy / sqrt(Sxx Syy) over the complete pairs (pairwise
 //   deletion), r = 0 and p = 1 when either sum of squares is exactly 0; p

@@ -97,15 +97,22 @@ TcorrelationForm::TcorrelationForm(QWidget *owner)
     addpage("Plot", {nullptr, nullptr, &plot}, plotpage);
     body()->addWidget(TabControl1, 1);
 
+    // A statistic, and the permutation p where the shown matrices lack it,
+    // compute again: disabled while a computation runs. The other options
+    // lay out the shown matrices.
+    for (QRadioButton *r : {pearsonRadio, spearmanDRadio, spearmanRSRadio, kendallRadio, polyserialRadio,
+                            partialRadio, phiRadio, permutRadio})
+        addcomputecontrol(r);
     for (QRadioButton *r :
          {pearsonRadio, spearmanDRadio, spearmanRSRadio, kendallRadio, polyserialRadio, partialRadio, phiRadio})
-        onselected(r, this, [this] { recalc(); });
+        onselected(r, this, [this] { rerun(); });
     for (QRadioButton *r : {stat_and_pRadio, statisticRadio, pRadio})
         onselected(r, this, [this] { filltable(); });
     onselected(permutRadio, this, [this] {
-        if (!mats.haveperm)
-            computematrices();
-        filltable();
+        if (mats.haveperm)
+            filltable();
+        else
+            rerun();
     });
     connect(bonfCheck, &QCheckBox::toggled, this, [this] {
         filltable();
@@ -116,6 +123,8 @@ TcorrelationForm::TcorrelationForm(QWidget *owner)
     for (QCheckBox *c : {diagonalCheck, lowerCheck, ellipseCheck})
         connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
     connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
+    showpercentdone();
+    offerstop();
     resize(640, 480);
 }
 
@@ -127,25 +136,63 @@ bool TcorrelationForm::checkselection() {
     return true;
 }
 
+void TcorrelationForm::selectiontaken() { fresh_ = true; }
+
 bool TcorrelationForm::computeresults() {
-    M = arr->numrows;
-    N = arr->numcolumns;
+    Tcorroptions opt;
+    opt.statistic = statistic();
+    opt.permute = permutRadio->isChecked();
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Tcorrrun>(
+        [a = arr.get(), opt](const Trunhooks &hooks) {
+            Tcorrrun r;
+            const int n = a->numcolumns;
+            r.ok = correlationmatrix(a->arr, a->numrows, n, opt, hooks, r.mats);
+            // Only the partial correlations fill missing cells (with column
+            // means); the others leave out the pairs with a missing value.
+            if (r.ok && opt.statistic == Tcorrstatistic::partial && n >= 3)
+                r.missing = meanfilltext(countmeanfill(*a));
+            return r;
+        },
+        [this, fresh = fresh_](Tcorrrun &r) { showresults(r, fresh); });
+    return true;
+}
+
+void TcorrelationForm::showresults(Tcorrrun &r, bool fresh) {
+    // A refused statistic leaves what was shown, unless the selection is
+    // new: the window then shows its labelled table, and nothing of the
+    // earlier selection's results.
+    if (!r.ok && !fresh)
+        return;
+    const int n = arr->numcolumns;
     Tresultgrid &g = *corrGrid;
-    g.setcolcount(N + 1);
-    g.setrowcount(N + 1);
+    g.setcolcount(n + 1);
+    g.setrowcount(n + 1);
     g.setfixedcols(1);
     g.setfixedrows(1);
     g.clearcells();
-    for (int c = 1; c <= N; ++c) {
+    for (int c = 1; c <= n; ++c) {
         const std::string &name = arr->colnames[static_cast<std::size_t>(c - 1)];
         g.setcells(c, 0, name);
         g.setcells(0, c, name);
         g.setcells(c, c, "");
     }
-    recalc();
-    // The window is shown with its labelled table also when the statistic
-    // refused the data.
-    return true;
+    keep(fresh_, false);
+    keep(M, arr->numrows);
+    keep(N, n);
+    keep(names_, arr->colnames);
+    setmissingnote(missingNote, r.missing);
+    if (!r.ok) {
+        keep(mats, Tcorrmatrices{});
+        keep(computed, false);
+        plot.blank();
+        return;
+    }
+    keep(mats, std::move(r.mats));
+    keep(computed, true);
+    filltable();
+    columnsplot();
 }
 
 Tcorrstatistic TcorrelationForm::statistic() const {
@@ -162,28 +209,6 @@ Tcorrstatistic TcorrelationForm::statistic() const {
     if (phiRadio->isChecked())
         return Tcorrstatistic::phi;
     return Tcorrstatistic::pearson;
-}
-
-bool TcorrelationForm::computematrices() {
-    if (!arr)
-        return false;
-    Tcorroptions opt;
-    opt.statistic = statistic();
-    opt.permute = permutRadio->isChecked();
-    return correlationmatrix(arr->arr, M, N, opt, Trunhooks{}, mats);
-}
-
-void TcorrelationForm::recalc() {
-    if (!computematrices())
-        return;
-    computed = true;
-    // Only the partial correlations fill missing cells (with column means);
-    // the others leave out the pairs with a missing value.
-    setmissingnote(missingNote, statistic() == Tcorrstatistic::partial && N >= 3
-                                    ? meanfilltext(countmeanfill(*arr))
-                                    : std::string());
-    filltable();
-    columnsplot();
 }
 
 void TcorrelationForm::filltable() {
@@ -223,7 +248,7 @@ void TcorrelationForm::filltable() {
 }
 
 void TcorrelationForm::columnsplot() {
-    if (!computed || !arr || mats.rvals.length() < N + 1)
+    if (!computed || mats.rvals.length() < N + 1)
         return;
     Tcorrplotoptions o;
     o.significance = pcrossRadio->isChecked()   ? Tcorrsignificance::crossed
@@ -235,7 +260,7 @@ void TcorrelationForm::columnsplot() {
     o.ellipses = ellipseCheck->isChecked();
     o.bonferroni = bonfCheck->isChecked();
     grcontext &g = plot.start([](grcontext &c) { c.axes = true; }, false);
-    correlationplot(g, mats.rvals, mats.pvals, N, arr->colnames, o);
+    correlationplot(g, mats.rvals, mats.pvals, N, names_, o);
     setscale(g);
     plot.finish();
 }

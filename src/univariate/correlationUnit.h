@@ -3,8 +3,8 @@
 //
 // The statistics are correlationmatrix (univariate/correlation.h), the plot
 // correlationplot (univariate/correlationplot.h); this window reads its
-// options, keeps the matrices of the last computation and lays them out.
-// Everything runs in the user-interface thread.
+// options, has the matrices computed as a task (with per cent of pairs done
+// and Stop), keeps those of the last computation and lays them out.
 #pragma once
 
 #include "frames/analysisframe.h"
@@ -21,6 +21,7 @@ class TcorrelationForm : public Tanalysisframe {
   public:
     explicit TcorrelationForm(QWidget *owner);
 
+    // The size of the selection the shown matrices came from.
     int M = 0, N = 0;
     // rvals, pvals, ppvals and haveperm of the last computation.
     Tcorrmatrices mats;
@@ -38,17 +39,29 @@ class TcorrelationForm : public Tanalysisframe {
     QCheckBox *diagonalCheck, *lowerCheck, *ellipseCheck;
     QPushButton *graphsetButton;
 
-    // compute with the current statistic; on success the table and the plot.
-    void recalc();
-    // False after a refusal (its message shown).
-    bool computematrices();
     void filltable();
     void columnsplot();
 
+    // What a task hands back: the matrices, or a refusal (its message shown
+    // by the computation), and the note on filled cells.
+    struct Tcorrrun {
+        bool ok = false;
+        Tcorrmatrices mats;
+        std::string missing;
+    };
+
   protected:
     bool checkselection() override;
+    void selectiontaken() override;
     bool computeresults() override;
 
   private:
     Tcorrstatistic statistic() const;
+    // fresh: the first run on a new selection, whose table is labelled
+    // with its columns even when the statistic refuses the data.
+    void showresults(Tcorrrun &r, bool fresh);
+    // The names of the shown matrices' columns.
+    Tstrings names_;
+    // A new selection's table has not been labelled yet.
+    bool fresh_ = false;
 };

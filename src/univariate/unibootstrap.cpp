@@ -82,7 +82,14 @@ Tbootlimits unibootstrap(const TarrayE &data, int B, Tboottype type, const Trunh
     if (type == Tboottype::bca && n > 1) {
         std::vector<TarrayE> jack(nstat, TarrayE(n + 1));
         TarrayE less(n);
+        // n samples of n - 1 values: minutes for a long column, so the
+        // hooks are asked here too, by time.
+        Tpacer pace(hooks);
         for (int i = 1; i <= n; ++i) {
+            if (!pace.goon(0)) {
+                out.stopped = true;
+                return out;
+            }
             for (int j = 1, k = 0; j <= n; ++j)
                 if (j != i)
                     less[++k] = x[j];

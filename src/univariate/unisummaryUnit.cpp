@@ -9,15 +9,26 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <QCoreApplication>
-
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
 #include "univariate/unibootstrap.h"
 #include "univariate/unisummary.h"
+
+// One column's (or group's) statistics, and their limits when asked.
+struct TunisummaryForm::Tsummaryrun {
+    struct Tcolumnsummary {
+        std::string name;
+        int n = 0;
+        Tunisummary stats;
+        Tbootlimits limits;
+    };
+    bool boot = false;
+    std::vector<Tcolumnsummary> columns;
+};
 
 namespace {
 
@@ -29,6 +40,37 @@ const char *const unisummaryrowlabels[] = {"N",          "Min",      "Max",     
 
 const Tanalysisspec unisummaryspec{"unisummaryForm", "Univariate statistics", "unisummary.html",
                                    Tanalysisdata::columnsbygroup};
+
+// The statistics of every column of cs, with B bootstrap replicates of each
+// when boot; the hooks hear the per cent of the columns' bootstraps. A run
+// the hooks stopped ends at once (what it made is not shown).
+TunisummaryForm::Tsummaryrun summarise(const Tcolumns &cs, bool boot, int B, Tboottype type,
+                                       const Trunhooks &hooks) {
+    TunisummaryForm::Tsummaryrun r;
+    r.boot = boot;
+    const int k = static_cast<int>(cs.columnlist.size());
+    for (int c = 0; c < k; ++c) {
+        const Tcolumn &column = *cs.columnlist[static_cast<std::size_t>(c)];
+        TunisummaryForm::Tsummaryrun::Tcolumnsummary s;
+        s.name = column.name;
+        TarrayE x;
+        s.n = knownsorted(column.vec, x);
+        // A group whose every value is missing has no statistics.
+        if (s.n > 0)
+            s.stats = unisummary(x);
+        if (boot && s.n > 0) {
+            Trunhooks part = hooks;
+            part.progress = [&hooks, c, k](int percent) {
+                return hooks.goon(percent < 0 ? -1 : (100 * c + percent) / k);
+            };
+            s.limits = unibootstrap(x, B, type, part);
+            if (s.limits.stopped)
+                return r;
+        }
+        r.columns.push_back(std::move(s));
+    }
+    return r;
+}
 
 } // namespace
 
@@ -59,8 +101,11 @@ TunisummaryForm::TunisummaryForm(QWidget *owner) : Tanalysisframe(owner, unisumm
     body()->addLayout(row, 1);
     setcopysource({univarGrid});
 
-    TMSFMXProgressBar1 = progressbar("TMSFMXProgressBar1");
-    Panel1->layout()->addWidget(TMSFMXProgressBar1);
+    // The bootstrap's per cent is shown on the frame's bar, which a task
+    // shows while it runs.
+    showpercentdone();
+    offerstop();
+    TMSFMXProgressBar1 = AniIndicator1;
 
     connect(Button1, &QPushButton::clicked, this, &TunisummaryForm::Button1Click);
     connect(bootCheck, &QCheckBox::toggled, this, &TunisummaryForm::bootCheckChange);
@@ -68,78 +113,64 @@ TunisummaryForm::TunisummaryForm(QWidget *owner) : Tanalysisframe(owner, unisumm
 }
 
 bool TunisummaryForm::computeresults() {
-    if (!columns || processing)
+    if (!columns)
         return false;
     const bool boot = bootCheck->isChecked();
     std::optional<int> B;
     if (boot && !(B = readcount(*bootnEdit, "Bootstrap N:")))
         return false;
     const auto type = static_cast<Tboottype>(bootComb->currentIndex());
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Tsummaryrun>(
+        [cs = columns.get(), boot, B = B.value_or(0), type](const Trunhooks &hooks) {
+            return summarise(*cs, boot, B, type, hooks);
+        },
+        [this](Tsummaryrun &r) { fillgrid(r); });
+    return true;
+}
+
+void TunisummaryForm::fillgrid(const Tsummaryrun &r) {
     Tresultgrid &g = *univarGrid;
-    // The grid and the bar come back however the run ends (a destructor
-    // does not throw: the worst left is a grid painted late); a run that
-    // fails part way has its cells put back by the frame.
+    // The grid is painted again once all is in, however the filling ends (a
+    // destructor does not throw: the worst left is a grid painted late); a
+    // filling that fails part way has its cells put back by the frame.
     struct Tshown {
-        TunisummaryForm &f;
+        Tresultgrid &g;
         ~Tshown() {
             try {
-                f.univarGrid->setUpdatesEnabled(true);
-                f.TMSFMXProgressBar1->hide();
+                g.setUpdatesEnabled(true);
             } catch (...) {
             }
         }
-    } shown{*this};
-    // The grid shows the new results only when all are in.
+    } shown{g};
     g.setUpdatesEnabled(false);
-    const int k = columns->numcolumns;
-    g.setcolcount(boot ? 3 * k + 1 : k + 1);
+    const int k = static_cast<int>(r.columns.size());
+    g.setcolcount(r.boot ? 3 * k + 1 : k + 1);
     g.setrowcount(16);
     g.clearcells();
-    for (int r = 1; r <= 15; ++r)
-        g.setcells(0, r, unisummaryrowlabels[r - 1]);
-
-    // The computing state holds until the last column is done, whatever
-    // happens in between.
-    std::optional<Tbusy> busy;
-    if (boot) {
-        busy.emplace(*this);
-        AniIndicator1->hide();
-        TMSFMXProgressBar1->setValue(0);
-        TMSFMXProgressBar1->show();
-    }
-    Trunhooks hooks;
-    hooks.progress = [this](int percent) {
-        TMSFMXProgressBar1->setValue(percent);
-        QCoreApplication::processEvents();
-        return true;
-    };
-
+    for (int row = 1; row <= 15; ++row)
+        g.setcells(0, row, unisummaryrowlabels[row - 1]);
     int c = 0;
-    for (const TcolumnP &column : columns->columnlist) {
-        c = boot ? c + (c == 0 ? 1 : 3) : c + 1;
-        g.setcells(c, 0, column->name);
-        TarrayE x;
-        const int n = knownsorted(column->vec, x);
+    for (const Tsummaryrun::Tcolumnsummary &column : r.columns) {
+        c = r.boot ? c + (c == 0 ? 1 : 3) : c + 1;
+        const int n = column.n;
+        const Tunisummary &s = column.stats;
+        g.setcells(c, 0, column.name);
         g.setcells(c, 1, std::to_string(n));
-        // A group whose every value is missing has no statistics.
-        const Tunisummary s = n > 0 ? unisummary(x) : Tunisummary{};
         const double values[] = {s.min,    s.max,    s.sum, s.mean, s.stderror, s.variance, s.stdev,
                                  s.median, s.p25,    s.p75, s.skewness, s.kurtosis, s.geomean, s.coeffvar};
-        for (int r = 2; r <= 15; ++r)
-            g.setcells(c, r, n > 0 ? resulttext(values[r - 2], unisummarydigits) : "NA");
-        if (!boot)
+        for (int row = 2; row <= 15; ++row)
+            g.setcells(c, row, n > 0 ? resulttext(values[row - 2], unisummarydigits) : "NA");
+        if (!r.boot)
             continue;
         g.setcells(c + 1, 0, "Lower conf.");
         g.setcells(c + 2, 0, "Upper conf.");
         g.setcells(c + 1, 1, std::to_string(n));
         g.setcells(c + 2, 1, std::to_string(n));
-        Tbootlimits limits;
-        if (n > 0)
-            limits = unibootstrap(x, *B, type, hooks);
-        for (int r = 4; r <= 15; ++r) {
-            g.setcells(c + 1, r, n > 0 ? resulttext(limits.lower[r], unisummarydigits) : "NA");
-            g.setcells(c + 2, r, n > 0 ? resulttext(limits.upper[r], unisummarydigits) : "NA");
+        for (int row = 4; row <= 15; ++row) {
+            g.setcells(c + 1, row, n > 0 ? resulttext(column.limits.lower[row], unisummarydigits) : "NA");
+            g.setcells(c + 2, row, n > 0 ? resulttext(column.limits.upper[row], unisummarydigits) : "NA");
         }
     }
-    return true;
 }

@@ -1,8 +1,10 @@
 // Univariate > "Summary statistics": fifteen descriptive statistics for each
 // selected column, or for each group of a single column, in one grid.
 //
-// The statistics are unisummary (univariate/unisummary.h); this window only
-// lays them out.
+// The statistics are unisummary (univariate/unisummary.h) and their
+// bootstrap limits unibootstrap (univariate/unibootstrap.h), computed as a
+// task (the bootstrap with per cent done and Stop); this window only lays
+// them out.
 #pragma once
 
 #include "frames/analysisframe.h"
@@ -28,6 +30,12 @@ class TunisummaryForm : public Tanalysisframe {
     void Button1Click() { rerun(); }
     void bootCheckChange() { rerun(); }
 
+    // What a task hands back: the statistics of every column or group.
+    struct Tsummaryrun;
+
   protected:
     bool computeresults() override;
+
+  private:
+    void fillgrid(const Tsummaryrun &r);
 };

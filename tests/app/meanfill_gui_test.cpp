@@ -142,15 +142,18 @@ TEST_F(MeanFillTest, PartialCorrelationsSayItTheOthersDoNot) {
     Tdialogrecorder rec;
     form->findChild<QAction *>(QStringLiteral("MenuItemCorr"))->trigger();
     QApplication::processEvents();
-    QWidget *w = window("correlationForm");
+    auto *w = qobject_cast<Tanalysisframe *>(window("correlationForm"));
     ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(waitidle(*w));
     auto *note = w->findChild<QLabel *>(QStringLiteral("missingNote"));
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(note->isHidden());
     w->findChild<QRadioButton *>(QStringLiteral("partialRadio"))->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_FALSE(note->isHidden());
     EXPECT_EQ(note->text().toStdString(), "Missing values: " + std::string(kWant));
     w->findChild<QRadioButton *>(QStringLiteral("kendallRadio"))->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(note->isHidden());
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
 }

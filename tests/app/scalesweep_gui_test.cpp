@@ -559,7 +559,6 @@ const std::set<std::string> computesonuithread{
     "circtwoForm",
     "combineErrorsForm",
     "coordtransForm",
-    "correlationForm",
     "countratioForm",
     "crosscorrForm",
     "deboorForm",
@@ -614,7 +613,6 @@ const std::set<std::string> computesonuithread{
     "survivalForm",
     "twowayANOVAForm",
     "twowaynorepForm",
-    "unisummaryForm",
     "walshForm",
 };
 

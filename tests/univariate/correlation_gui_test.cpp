@@ -237,7 +237,12 @@ class CorrelationWindowTest : public AnalysisWindowFixture<TcorrelationForm> {
         column(5, "B", {"1.2", "2.9", "2.2", "4.1", "4.9", "5.5", "2.0", "6.8", "3.9", "3.1"});
         column(6, "C", {"3.0", "1.0", "4.0", "1.5", "5.0", "9.0", "2.6", "5.3", "5.8", "9.7"});
         selectcells(4, firstdatarow, 6, firstdatarow + 9);
-        return run();
+        return runidle();
+    }
+    // An option that computes again, and the computation handed back.
+    static void choose(TcorrelationForm &w, QRadioButton &r) {
+        r.setChecked(true);
+        EXPECT_TRUE(waitidle(w));
     }
 };
 
@@ -302,8 +307,8 @@ TEST_F(CorrelationWindowTest, TableFormatsAndBonferroni) {
     EXPECT_EQ(g.cells(1, 2), resulttext(3 * 0.000165433217335856, 5));
     w->bonfCheck->setChecked(false);
     // Phi, partial and polyserial have no permutation p: "NA".
-    w->phiRadio->setChecked(true);
-    w->permutRadio->setChecked(true);
+    choose(*w, *w->phiRadio);
+    choose(*w, *w->permutRadio);
     EXPECT_FALSE(w->mats.haveperm);
     EXPECT_EQ(g.cells(1, 2), "NA");
     EXPECT_EQ(g.cells(2, 1), "NA");
@@ -317,7 +322,7 @@ TEST_F(CorrelationWindowTest, PermutationsOnlyWhenNeeded) {
     TcorrelationForm *w = three();
     ASSERT_NE(w, nullptr);
     setrandomseed(-11);
-    w->permutRadio->setChecked(true);
+    choose(*w, *w->permutRadio);
     ASSERT_TRUE(w->mats.haveperm);
     const double first = w->mats.ppvals[3][1];
     EXPECT_NE(first, MISSING);
@@ -326,9 +331,10 @@ TEST_F(CorrelationWindowTest, PermutationsOnlyWhenNeeded) {
     // another p.
     w->statisticRadio->setChecked(true);
     w->permutRadio->setChecked(true);
+    EXPECT_FALSE(w->processing);
     EXPECT_EQ(w->mats.ppvals[3][1], first);
-    w->spearmanRSRadio->setChecked(true);
-    w->pearsonRadio->setChecked(true);
+    choose(*w, *w->spearmanRSRadio);
+    choose(*w, *w->pearsonRadio);
     EXPECT_TRUE(w->mats.haveperm);
     EXPECT_NE(w->mats.ppvals[3][1], first);
     EXPECT_TRUE(rec.shown().empty());
@@ -341,7 +347,7 @@ TEST_F(CorrelationWindowTest, EveryStatisticFormatAndPlotOption) {
     for (QRadioButton *s : {w->spearmanDRadio, w->spearmanRSRadio, w->kendallRadio, w->polyserialRadio,
                             w->partialRadio, w->phiRadio, w->pearsonRadio}) {
         rec.clear();
-        s->setChecked(true);
+        choose(*w, *s);
         if (s == w->polyserialRadio)
             EXPECT_EQ(rec.errors(), std::vector<std::string>{"Polyserial correlation supported for two columns only"});
         else
@@ -366,12 +372,69 @@ TEST_F(CorrelationWindowTest, EveryStatisticFormatAndPlotOption) {
     w->graphsetButton->click();
 }
 
+// A statistic the data refuse leaves the shown matrices whole, their
+// permutation p included; a new selection that the statistic refuses shows
+// its labelled table and nothing of the earlier selection's results.
+TEST_F(CorrelationWindowTest, ARefusedStatisticKeepsOrClearsWhole) {
+    Tdialogrecorder rec;
+    TcorrelationForm *w = three();
+    ASSERT_NE(w, nullptr);
+    setrandomseed(-11);
+    choose(*w, *w->permutRadio);
+    ASSERT_TRUE(w->mats.haveperm);
+    const double perm = w->mats.ppvals[3][1];
+    const std::string shown = gridtotext(*w->corrGrid);
+    choose(*w, *w->polyserialRadio);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Polyserial correlation supported for two columns only"});
+    EXPECT_TRUE(w->mats.haveperm);
+    EXPECT_EQ(w->mats.ppvals[3][1], perm);
+    EXPECT_EQ(gridtotext(*w->corrGrid), shown);
+    EXPECT_TRUE(w->computed);
+
+    rec.clear();
+    choose(*w, *w->pearsonRadio);
+    column(7, "D", {"1", "2", "3"});
+    column(8, "E", {"2", "", ""});
+    selectcells(7, firstdatarow, 8, firstdatarow + 2);
+    EXPECT_EQ(runidle(), w);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Some pair of columns contains too may missing values"});
+    EXPECT_EQ(w->corrGrid->colcount(), 3);
+    EXPECT_EQ(w->corrGrid->cells(1, 0), "D");
+    EXPECT_EQ(w->corrGrid->cells(1, 2), "");
+    EXPECT_EQ(w->N, 2);
+    EXPECT_FALSE(w->computed);
+    EXPECT_EQ(w->mats.rvals.length(), 0);
+    // The options draw nothing of the earlier matrices.
+    w->bonfCheck->setChecked(true);
+    EXPECT_EQ(w->corrGrid->cells(1, 2), "");
+}
+
+// Stop, clicked as soon as a computation has started: the window is idle
+// again and shows what it showed before, without a permutation p.
+TEST_F(CorrelationWindowTest, StopKeepsTheShownMatrices) {
+    Tdialogrecorder rec;
+    TcorrelationForm *w = three();
+    ASSERT_NE(w, nullptr);
+    const std::string shown = gridtotext(*w->corrGrid);
+    w->permutRadio->setChecked(true);
+    ASSERT_TRUE(w->processing);
+    ASSERT_TRUE(w->taskstopButton->isVisibleTo(w));
+    w->taskstopButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_FALSE(w->mats.haveperm);
+    EXPECT_EQ(gridtotext(*w->corrGrid), shown);
+    EXPECT_TRUE(rec.shown().empty());
+    // The next computation runs whole.
+    choose(*w, *w->kendallRadio);
+    EXPECT_TRUE(w->mats.haveperm);
+}
+
 TEST_F(CorrelationWindowTest, RefusedSelections) {
     Tdialogrecorder rec;
     column(4, "A", {"1", "2"});
     column(5, "B", {"2", "1"});
     selectcells(4, firstdatarow, 5, firstdatarow + 1);
-    TcorrelationForm *w = run();
+    TcorrelationForm *w = runidle();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"At least 3 rows and 2 columns required"});
     EXPECT_TRUE(w == nullptr || !w->isVisible());
 
@@ -380,7 +443,7 @@ TEST_F(CorrelationWindowTest, RefusedSelections) {
     column(4, "A", {"1", "2", "3"});
     column(5, "B", {"2", "", ""});
     selectcells(4, firstdatarow, 5, firstdatarow + 2);
-    w = run();
+    w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Some pair of columns contains too may missing values"});
     EXPECT_TRUE(w->isVisible());

@@ -453,4 +453,37 @@ TEST(Permutation, OnlyForPearsonAndRanksAndStopsWhenTold) {
     EXPECT_FALSE(correlationmatrix(matrix({X, Y}), 10, 2, o, stop, m));
 }
 
+// Every statistic hears a stop before its first pair, permutations or none:
+// a matrix of many long columns is no shorter a computation than one
+// permutation test. Without a stop, the per cent of pairs done is reported,
+// from 0.
+TEST(Stop, EveryStatisticStopsBeforeItsFirstPair) {
+    const Tcorrstatistic statistics[] = {Tcorrstatistic::pearson, Tcorrstatistic::spearmanD,
+                                         Tcorrstatistic::spearmanrs, Tcorrstatistic::kendall,
+                                         Tcorrstatistic::phi};
+    for (const Tcorrstatistic s : statistics) {
+        Tcorroptions o;
+        o.statistic = s;
+        int asked = 0;
+        Trunhooks stop;
+        stop.progress = [&asked](int) {
+            ++asked;
+            return false;
+        };
+        Tcorrmatrices m;
+        EXPECT_FALSE(correlationmatrix(matrix({X, Y, W}), 10, 3, o, stop, m)) << static_cast<int>(s);
+        EXPECT_EQ(asked, 1) << static_cast<int>(s);
+
+        std::vector<int> percents;
+        Trunhooks go;
+        go.progress = [&percents](int p) {
+            percents.push_back(p);
+            return true;
+        };
+        EXPECT_TRUE(correlationmatrix(matrix({X, Y, W}), 10, 3, o, go, m)) << static_cast<int>(s);
+        ASSERT_FALSE(percents.empty());
+        EXPECT_EQ(percents[0], 0);
+    }
+}
+
 } // namespace

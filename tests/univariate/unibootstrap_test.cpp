@@ -218,4 +218,20 @@ TEST(UnibootstrapEdges, StopsWhenTold) {
     EXPECT_EQ(r.lower[5], MISSING);
 }
 
+// BCa's jackknife (n samples of n - 1 values, quadratic in n) hears a stop
+// too: with a clock that moves a second at every reading the hooks are asked
+// at every jackknife sample, and a stop at the second is heard before any
+// replicate (of which there is one block, asked about once).
+TEST(UnibootstrapEdges, TheJackknifeStopsWhenTold) {
+    Trunhooks hooks;
+    double now = 0;
+    hooks.clock = [&now] { return now += 1; };
+    int calls = 0;
+    hooks.progress = [&](int) { return ++calls < 2; };
+    const Tbootlimits r = unibootstrap(sorted(x12), 999, Tboottype::bca, hooks);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(r.lower[5], MISSING);
+}
+
 } // namespace

@@ -43,7 +43,7 @@ TEST_F(UnisummaryWindowTest, OneToFourAndAColumnWithMissingCells) {
     column(5, "B", {"2", "?", "", "6"}); // the empty cell inside the extent is missing too
     selectcells(4, firstdatarow, 5, firstdatarow + 3);
     Tdialogrecorder rec;
-    TunisummaryForm *w = run();
+    TunisummaryForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_TRUE(w->isVisible());
@@ -94,7 +94,7 @@ TEST_F(UnisummaryWindowTest, GroupsAndTheSingleGroupAll) {
     for (const Tcase &c : cases) {
         selectcells(c.firstcol, firstdatarow, c.lastcol, firstdatarow + 4);
         Tdialogrecorder rec;
-        TunisummaryForm *w = run();
+        TunisummaryForm *w = runidle();
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(rec.shown().empty());
         const Tresultgrid &g = *w->univarGrid;
@@ -116,11 +116,12 @@ TEST_F(UnisummaryWindowTest, OneValueHasNoSpreadStatistics) {
     selectcells(4, firstdatarow, 5, firstdatarow + 2);
     for (const bool boot : {false, true}) {
         Tdialogrecorder rec;
-        TunisummaryForm *w = run();
+        TunisummaryForm *w = runidle();
         ASSERT_NE(w, nullptr);
         if (boot) {
             w->bootnEdit->setText("99");
             w->bootCheck->setChecked(true);
+            ASSERT_TRUE(waitidle(*w));
         }
         EXPECT_TRUE(rec.shown().empty());
         const Tresultgrid &g = *w->univarGrid;
@@ -135,6 +136,7 @@ TEST_F(UnisummaryWindowTest, OneValueHasNoSpreadStatistics) {
                     EXPECT_EQ(g.cells(k, r), "NA") << "row " << r << " column " << k;
         }
         w->bootCheck->setChecked(false);
+        ASSERT_TRUE(waitidle(*w));
     }
 }
 
@@ -147,7 +149,7 @@ TEST_F(UnisummaryWindowTest, RefusedSelectionsKeepTheEarlierResults) {
     TunisummaryForm *w = nullptr;
     {
         Tdialogrecorder rec;
-        w = run();
+        w = runidle();
     }
     ASSERT_NE(w, nullptr);
     const std::string before = gridtotext(*w->univarGrid);
@@ -164,12 +166,12 @@ TEST_F(UnisummaryWindowTest, RefusedSelectionsKeepTheEarlierResults) {
     for (const Tcase &c : cases) {
         selectcells(c.c0, c.r0, c.c1, c.r1);
         Tdialogrecorder rec;
-        EXPECT_EQ(run(), w);
+        EXPECT_EQ(runidle(), w);
         ASSERT_EQ(rec.shown().size(), 1u) << c.message;
         EXPECT_EQ(rec.shown()[0].text, c.message);
         EXPECT_EQ(gridtotext(*w->univarGrid), before) << c.message;
         // Recompute works on the earlier selection.
-        w->Button1->click();
+        clickidle(*w, *w->Button1);
         EXPECT_EQ(gridtotext(*w->univarGrid), before) << c.message;
     }
 }
@@ -177,12 +179,12 @@ TEST_F(UnisummaryWindowTest, RefusedSelectionsKeepTheEarlierResults) {
 TEST_F(UnisummaryWindowTest, AFirstRunThatIsRefusedLeavesTheWindowHidden) {
     selectcells(10, firstdatarow, 11, firstdatarow + 3);
     Tdialogrecorder rec;
-    TunisummaryForm *w = run();
+    TunisummaryForm *w = runidle();
     ASSERT_NE(w, nullptr); // made by the form finder
     EXPECT_FALSE(w->isVisible());
     column(4, "A", {"1e300", "-1e300", "1e300"});
     selectcells(4, firstdatarow, 4, firstdatarow + 2);
-    EXPECT_EQ(run(), w);
+    EXPECT_EQ(runidle(), w);
     EXPECT_TRUE(w->isVisible());
     // Huge values: what overflows is shown as "NA", never as infinity.
     const std::string text = gridtotext(*w->univarGrid);
@@ -202,13 +204,14 @@ TEST_F(UnisummaryWindowTest, BootstrapLimitsFromTheMenu) {
     column(5, "B", {"1", "2", "3", "4", "9"});
     selectcells(4, firstdatarow, 5, firstdatarow + 4);
     Tdialogrecorder rec;
-    TunisummaryForm *w = run();
+    TunisummaryForm *w = runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->bootCheck->isEnabled());
     w->bootnEdit->setText("999");
     w->bootComb->setCurrentIndex(1); // Percentile: nothing until Recompute or the box
     EXPECT_EQ(w->univarGrid->colcount(), 3);
     w->bootCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(rec.shown().empty());
     const Tresultgrid &g = *w->univarGrid;
     ASSERT_EQ(g.colcount(), 7);
@@ -237,7 +240,7 @@ TEST_F(UnisummaryWindowTest, BootstrapLimitsFromTheMenu) {
 
     // No replicates: "NA" limits.
     w->bootnEdit->setText("0");
-    w->Button1->click();
+    clickidle(*w, *w->Button1);
     EXPECT_EQ(g.cells(5, 5), "NA");
     EXPECT_EQ(g.cells(6, 15), "NA");
     // A count that is no whole number from 0 to 10,000,000: refused, the grid
@@ -245,12 +248,14 @@ TEST_F(UnisummaryWindowTest, BootstrapLimitsFromTheMenu) {
     const std::string before = gridtotext(g);
     w->bootnEdit->setText("1e3");
     w->Button1->click();
+    EXPECT_FALSE(w->processing);
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_EQ(rec.shown()[0].text, "Bootstrap N: must be a whole number from 0 to 10000000");
     EXPECT_EQ(gridtotext(g), before);
     // Clearing the box recomputes without limits.
     w->bootnEdit->setText("99");
     w->bootCheck->setChecked(false);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(g.colcount(), 3);
 }
 
@@ -263,42 +268,52 @@ TEST_F(UnisummaryWindowTest, WhileReplicatesRunNothingStartsAgainAndCloseIsAtHan
         c.push_back(s.c_str());
     column(4, "A", c);
     selectcells(4, firstdatarow, 4, firstdatarow + 89);
-    TunisummaryForm *w = run();
+    TunisummaryForm *w = runidle();
     ASSERT_NE(w, nullptr);
     w->bootnEdit->setText("5000");
-    // Served from inside the replicate loop.
-    struct Tseen {
-        bool ran = false, processing = false, box = true, type = true, count = true, recompute = true, close = false,
-             bar = false;
-    } seen;
-    QTimer::singleShot(0, w, [&] {
-        seen.ran = true;
-        seen.processing = w->processing;
-        seen.box = w->bootCheck->isEnabled();
-        seen.type = w->bootComb->isEnabled();
-        seen.count = w->bootnEdit->isEnabled();
-        seen.recompute = w->Button1->isEnabled();
-        seen.bar = w->TMSFMXProgressBar1->isVisible();
-        seen.close = w->closeButton->isEnabled();
-        // The menu command only brings the window to the front.
-        run();
-    });
+    // The replicates run as a task: the window is busy until its hand-back.
     w->bootCheck->setChecked(true);
-    EXPECT_TRUE(seen.ran);
-    EXPECT_TRUE(seen.processing);
-    EXPECT_FALSE(seen.box);
-    EXPECT_FALSE(seen.type);
-    EXPECT_FALSE(seen.count);
-    EXPECT_FALSE(seen.recompute);
-    EXPECT_TRUE(seen.bar);
-    EXPECT_TRUE(seen.close);
+    EXPECT_TRUE(w->processing);
+    EXPECT_FALSE(w->bootCheck->isEnabled());
+    EXPECT_FALSE(w->bootComb->isEnabled());
+    EXPECT_FALSE(w->bootnEdit->isEnabled());
+    EXPECT_FALSE(w->Button1->isEnabled());
+    EXPECT_TRUE(w->TMSFMXProgressBar1->isVisible());
+    EXPECT_TRUE(w->closeButton->isEnabled());
+    EXPECT_TRUE(w->taskstopButton->isVisible());
+    // The menu command only brings the window to the front; Recompute
+    // starts nothing.
+    run();
+    w->rerun();
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(w->processing);
     EXPECT_TRUE(w->bootCheck->isEnabled());
     EXPECT_TRUE(w->Button1->isEnabled());
     EXPECT_TRUE(w->closeButton->isEnabled());
+    EXPECT_FALSE(w->TMSFMXProgressBar1->isVisible());
     EXPECT_EQ(w->univarGrid->colcount(), 4);
     EXPECT_EQ(w->univarGrid->cells(2, 0), "Lower conf.");
+}
+
+// Stop while the replicates run: the window shows what it showed before,
+// and computes again whole.
+TEST_F(UnisummaryWindowTest, StopKeepsTheEarlierResults) {
+    column(4, "A", {"1", "2", "3", "4", "9"});
+    selectcells(4, firstdatarow, 4, firstdatarow + 4);
+    Tdialogrecorder rec;
+    TunisummaryForm *w = runidle();
+    ASSERT_NE(w, nullptr);
+    const std::string before = gridtotext(*w->univarGrid);
+    w->bootnEdit->setText("999");
+    w->bootCheck->setChecked(true);
+    ASSERT_TRUE(w->processing);
+    w->taskstopButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(gridtotext(*w->univarGrid), before);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    clickidle(*w, *w->Button1);
+    EXPECT_EQ(w->univarGrid->colcount(), 4);
 }
 
 } // namespace
