@@ -591,7 +591,6 @@ const std::set<std::string> computesonuithread{
     "multinormForm",
     "multiplepropForm",
     "multitaperForm",
-    "neighjoinForm",
     "nonlinearForm",
     "onesampleForm",
     "parsimonyForm",
