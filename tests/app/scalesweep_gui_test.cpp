@@ -603,7 +603,6 @@ const std::set<std::string> computesonuithread{
     "rangefreeForm",
     "rdaForm",
     "runsForm",
-    "seriationForm",
     "sheForm",
     "similarityForm",
     "smoothForm",
