@@ -601,7 +601,6 @@ const std::set<std::string> computesonuithread{
     "quadratForm",
     "rangeconfForm",
     "rangefreeForm",
-    "rdaForm",
     "runsForm",
     "sheForm",
     "similarityForm",
