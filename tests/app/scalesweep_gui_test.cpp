@@ -594,7 +594,6 @@ const std::set<std::string> computesonuithread{
     "nonlinearForm",
     "onesampleForm",
     "parsimonyForm",
-    "plsForm",
     "pointalignForm",
     "pointeventsForm",
     "proportionForm",
