@@ -563,7 +563,6 @@ const std::set<std::string> computesonuithread{
     "countratioForm",
     "crosscorrForm",
     "deboorForm",
-    "discrimForm",
     "distinctForm",
     "diversityForm",
     "divttestForm",
