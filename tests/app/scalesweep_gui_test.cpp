@@ -601,7 +601,6 @@ const std::set<std::string> computesonuithread{
     "rangefreeForm",
     "runsForm",
     "sheForm",
-    "similarityForm",
     "smoothForm",
     "spatautocorrForm",
     "speciespackForm",
