@@ -573,7 +573,6 @@ const std::set<std::string> computesonuithread{
     "genestatForm",
     "griddingForm",
     "intraclassForm",
-    "kmeansForm",
     "land2dCACForm",
     "landTPSForm",
     "landlinreg3dForm",
