@@ -554,7 +554,6 @@ const std::set<std::string> computesonuithread{
     "abundanceForm",
     "armaForm",
     "boxmForm",
-    "cabfacForm",
     "circcorrForm",
     "circtwoForm",
     "combineErrorsForm",
