@@ -553,7 +553,6 @@ const std::set<std::string> computesonuithread{
     "FandtForm",
     "abundanceForm",
     "armaForm",
-    "boxmForm",
     "circcorrForm",
     "circtwoForm",
     "combineErrorsForm",
