@@ -568,7 +568,6 @@ const std::set<std::string> computesonuithread{
     "efacoeffForm",
     "efapcaForm",
     "filterForm",
-    "genestatForm",
     "griddingForm",
     "intraclassForm",
     "land2dCACForm",
