@@ -580,7 +580,6 @@ const std::set<std::string> computesonuithread{
     "linmultimultiForm",
     "linmultipleForm",
     "mannkendallForm",
-    "manovaForm",
     "mantelcorrForm",
     "markovForm",
     "multinormForm",
