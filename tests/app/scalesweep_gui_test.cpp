@@ -582,7 +582,6 @@ const std::set<std::string> computesonuithread{
     "mannkendallForm",
     "mantelcorrForm",
     "markovForm",
-    "multinormForm",
     "multiplepropForm",
     "multitaperForm",
     "nonlinearForm",
