@@ -586,7 +586,6 @@ const std::set<std::string> computesonuithread{
     "multitaperForm",
     "nonlinearForm",
     "onesampleForm",
-    "parsimonyForm",
     "pointalignForm",
     "pointeventsForm",
     "proportionForm",
