@@ -1,7 +1,5 @@
 #include "multivariate/boxmUnit.h"
 
-#include <QCoreApplication>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 #include <string>
@@ -26,6 +24,9 @@ TboxmForm::TboxmForm(QWidget *owner) : Tanalysisframe(owner, boxmspec) {
     TMSFMXHTMLText1 = named(new Treporttext, "TMSFMXHTMLText1");
     body()->addWidget(TMSFMXHTMLText1, 1);
     setcopysource({nullptr, TMSFMXHTMLText1});
+    // The permutations say how far they are, and Stop ends them.
+    showpercentdone();
+    offerstop();
     resize(399, 270);
 }
 
@@ -34,21 +35,30 @@ TboxmForm::~TboxmForm() = default;
 bool TboxmForm::checkselection() { return boxmcheck(*arr); }
 
 bool TboxmForm::computeresults() {
-    Trunhooks hooks;
-    hooks.randomindex = randomindex ? randomindex : [](int32_t k) { return static_cast<int32_t>(uniformrandom() * k); };
-    hooks.progress = [this](int percent) {
-        AniIndicator1->setValue(percent);
-        QCoreApplication::processEvents();
-        return true;
-    };
-    Tbusy computing(*this);
-    QCoreApplication::processEvents();
-    Tboxmresult r;
-    const bool ok = boxm(arr->arr, arr->numrows, arr->numcolumns, arr->group1nums, arr->numgroups1, hooks, r);
-    computing.end();
-    if (!ok)
-        return false;
-    result = r;
+    Trunhooks source;
+    source.randomindex = randomindex ? randomindex : [](int32_t k) { return static_cast<int32_t>(uniformrandom() * k); };
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Tboxmtask>(
+        [a = arr.get(), source](const Trunhooks &task) {
+            Trunhooks hooks = source;
+            hooks.progress = task.progress;
+            Tboxmtask t;
+            t.ok = boxm(a->arr, a->numrows, a->numcolumns, a->group1nums, a->numgroups1, hooks, t.result);
+            return t;
+        },
+        [this](Tboxmtask &t) { showresult(t); });
+    return true;
+}
+
+void TboxmForm::showresult(const Tboxmtask &t) {
+    // The statistic could not be computed (its message shown).
+    if (!t.ok) {
+        refuseselection();
+        return;
+    }
+    const Tboxmresult &r = t.result;
+    keep(result, r);
     std::string s = "<b>Box\xC2\xB4s <i>M</i> test</b><br><br>";
     s += boxmline("<b>Box\xC2\xB4s <i>M</i>:</b>", boxmnum(r.M));
     s += boxmline("<b><i>F</i>:</b>", boxmnum(r.F));
@@ -59,5 +69,4 @@ bool TboxmForm::computeresults() {
     else
         s += boxmline("<b>Monte Carlo <i>p</i>:</b>", boxmnum(r.pMC));
     TMSFMXHTMLText1->settext(s);
-    return true;
 }

@@ -1,7 +1,7 @@
 // The Box's M window: M, its F approximation with the degrees of freedom
 // and p, and a Monte Carlo p from 1999 permutations of the group labels
-// (multivariate/boxm.h). The permutations run on the user-interface thread
-// under the processing guard, moving the progress bar after each one.
+// (multivariate/boxm.h). The test runs as the window's task, its per cent
+// on the progress bar; Stop ends it.
 #pragma once
 
 #include "frames/analysisframe.h"
@@ -22,4 +22,14 @@ class TboxmForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     bool computeresults() override;
+
+  private:
+    // What the task hands back: the result, or false when the statistic
+    // could not be computed.
+    struct Tboxmtask {
+        bool ok = false;
+        Tboxmresult result;
+    };
+    // The result of a test that has handed back, shown (or its refusal).
+    void showresult(const Tboxmtask &t);
 };

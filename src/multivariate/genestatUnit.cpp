@@ -26,7 +26,15 @@ TgenestatForm::~TgenestatForm() = default;
 bool TgenestatForm::checkselection() { return genestatcheck(*arr); }
 
 bool TgenestatForm::computeresults() {
-    const Tgenestatresult r = genestatcompute(arr->arr, arr->numrows, arr->numcolumns, arr->gapcells);
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Tgenestatresult>(
+        [a = arr.get()](const Trunhooks &) { return genestatcompute(a->arr, a->numrows, a->numcolumns, a->gapcells); },
+        [this](Tgenestatresult &r) { showtable(r); });
+    return true;
+}
+
+void TgenestatForm::showtable(const Tgenestatresult &r) {
     auto value = [](bool defined, double v) { return defined ? resulttext(v, 4) : std::string("Undefined"); };
     const std::pair<const char *, std::string> rows[] = {
         {"Total length", std::to_string(r.length)},
@@ -61,5 +69,4 @@ bool TgenestatForm::computeresults() {
     }
     // The table is all the window keeps.
     freearray(arr);
-    return true;
 }

@@ -5,6 +5,8 @@
 
 #include "frames/analysisframe.h"
 
+struct Tgenestatresult;
+
 class TgenestatForm : public Tanalysisframe {
     Q_OBJECT
   public:
@@ -16,4 +18,8 @@ class TgenestatForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     bool computeresults() override;
+
+  private:
+    // The statistics of a run that has handed back, listed.
+    void showtable(const Tgenestatresult &r);
 };

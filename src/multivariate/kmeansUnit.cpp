@@ -51,11 +51,24 @@ bool TkmeansForm::checkselection() {
 }
 
 bool TkmeansForm::computeresults() {
-    nc = asked_;
+    const int k = asked_;
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Tkmeansresult>(
+        [a = arr.get(), k, source = runhooks](const Trunhooks &task) {
+            Trunhooks hooks = source;
+            hooks.progress = task.progress;
+            return kmeanscluster(a->arr, a->numrows, a->numcolumns, k, hooks);
+        },
+        [this, k, filled = filled_](Tkmeansresult &r) { showclusters(r, k, filled); });
+    return true;
+}
+
+void TkmeansForm::showclusters(const Tkmeansresult &r, int k, const std::string &filled) {
+    nc = k;
     n = arr->numrows;
     d = arr->numcolumns;
-    const Tkmeansresult r = kmeanscluster(arr->arr, n, d, nc, runhooks);
-    setmissingnote(missingNote, filled_);
+    setmissingnote(missingNote, filled);
     Tresultgrid &g = *kmeansGrid;
     g.setcolcount(2);
     g.setrowcount(n + 1);
@@ -72,5 +85,4 @@ bool TkmeansForm::computeresults() {
     }
     if (!r.converged)
         dialogs().error("K-means did not converge in " + std::to_string(kmeansmaxiterations) + " iterations");
-    return true;
 }

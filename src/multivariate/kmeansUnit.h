@@ -9,6 +9,7 @@
 #include "numlib/runhooks.h"
 
 class QLabel;
+struct Tkmeansresult;
 
 class TkmeansForm : public Tanalysisframe {
     Q_OBJECT
@@ -30,6 +31,8 @@ class TkmeansForm : public Tanalysisframe {
     bool computeresults() override;
 
   private:
+    // The clusters of a run that has handed back, listed.
+    void showclusters(const Tkmeansresult &r, int k, const std::string &filled);
     int asked_ = 0;       // the number of clusters of the selection being taken
     std::string filled_;  // what the selection's fill filled
 };

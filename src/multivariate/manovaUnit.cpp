@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/reporttext.h"
@@ -51,20 +52,50 @@ TmanovaForm::TmanovaForm(QWidget *owner) : Tanalysisframe(owner, manovaspec) {
         addpage("Pairwise", {pairGrid}, pairwise);
     }
     resize(541, 364);
+    // The constraints change the tests: they compute again.
+    addcomputecontrol(constraintSpin);
     connect(constraintSpin, &QSpinBox::valueChanged, this, [this](int) { compute_p(); });
     connect(pairwiseCombo, &QComboBox::currentIndexChanged, this, [this](int) { fillstringgrid(); });
 }
 
 TmanovaForm::~TmanovaForm() = default;
 
+// What a run hands back: the prepared data and their tests, or false when
+// the data were refused (the message shown).
+struct Tmanovarun {
+    bool ok = false;
+    Tmanovadata data;
+    Tmanovatests tests;
+};
+
 bool TmanovaForm::computeresults() {
-    Tmanovadata fresh;
-    if (!manovaprepare(*arr, fresh))
-        return false;
-    keep(data, std::move(fresh));
+    const int constraints = constraintSpin->value();
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Tmanovarun>(
+        [a = arr.get(), constraints](const Trunhooks &) {
+            Tmanovarun r;
+            r.ok = manovaprepare(*a, r.data);
+            // A larger count is lowered to the new maximum, as the spin box
+            // lowers it.
+            if (r.ok)
+                r.tests = manovatests(r.data, std::clamp(constraints, 0, std::max(r.data.n - 1, 0)));
+            return r;
+        },
+        [this](Tmanovarun &r) { showtests(r); });
+    return true;
+}
+
+void TmanovaForm::showtests(Tmanovarun &r) {
+    if (!r.ok) {
+        refuseselection();
+        return;
+    }
+    keep(data, std::move(r.data));
+    keep(tests, std::move(r.tests));
     keep(computed, true);
     {
-        // A larger value is lowered to the new maximum without a second run.
+        // Lowered without a second run.
         const QSignalBlocker block(constraintSpin);
         constraintSpin->setMaximum(data.n - 1);
     }
@@ -84,16 +115,13 @@ bool TmanovaForm::computeresults() {
         g.setcells(0, i, name);
         g.setcells(i, 0, name);
     }
-    compute_p();
-    return true;
+    writereport();
+    fillstringgrid();
 }
 
 void TmanovaForm::compute_p() {
-    if (!computed)
-        return;
-    tests = manovatests(data, constraintSpin->value());
-    writereport();
-    fillstringgrid();
+    if (computed)
+        rerun();
 }
 
 void TmanovaForm::writereport() {

@@ -15,6 +15,7 @@
 class QComboBox;
 class QLabel;
 class QSpinBox;
+struct Tmanovarun;
 
 class TmanovaForm : public Tanalysisframe {
     Q_OBJECT
@@ -22,7 +23,8 @@ class TmanovaForm : public Tanalysisframe {
     explicit TmanovaForm(QWidget *owner);
     ~TmanovaForm() override;
 
-    // The tests for the spin box's constraints, the report and the grid.
+    // The tests for the spin box's constraints, the report and the grid,
+    // computed again from the kept selection.
     void compute_p();
     // The pairwise matrix in the form chosen in the combo box.
     void fillstringgrid();
@@ -41,5 +43,8 @@ class TmanovaForm : public Tanalysisframe {
     bool computeresults() override;
 
   private:
+    // The tests of a run that has handed back, kept and shown (or its
+    // refusal).
+    void showtests(Tmanovarun &r);
     void writereport();
 };

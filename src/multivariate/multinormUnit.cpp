@@ -44,6 +44,7 @@ TmultinormForm::TmultinormForm(QWidget *owner) : Tanalysisframe(owner, multinorm
     body()->addWidget(TMSFMXHTMLText, 1);
     body()->addWidget(Panel2);
     setcopysource({nullptr, TMSFMXHTMLText});
+    addcomputecontrol(groupCheck);
     resize(474, 309);
     connect(groupCheck, &QCheckBox::toggled, this, [this](bool) {
         if (computed)
@@ -69,22 +70,48 @@ void TmultinormForm::selectiontaken() {
 }
 
 bool TmultinormForm::computeresults() {
-    if (!recompute()) {
-        const QSignalBlocker block(groupCheck);
-        groupCheck->setChecked(checkedbefore_);
+    if (!arr)
         return false;
-    }
-    computed = true;
+    const bool within = groupCheck->isChecked();
+    // The menu's run puts the check box back when its selection is refused.
+    const bool menu = !again_;
+    const bool before = checkedbefore_;
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Tmultinormrun>(
+        [a = arr.get(), within](const Trunhooks &) {
+            Tmultinormrun r;
+            r.ok = multinorm(*a, within, r.result);
+            return r;
+        },
+        [this, menu, before](Tmultinormrun &r) {
+            if (!r.ok) {
+                if (menu) {
+                    const QSignalBlocker block(groupCheck);
+                    groupCheck->setChecked(before);
+                }
+                refuseselection(); // its message shown; the report stays
+                return;
+            }
+            keep(result, r.result);
+            keep(computed, true);
+            TMSFMXHTMLText->settext(::report(result));
+        });
     return true;
 }
 
-bool TmultinormForm::recompute() {
-    if (!arr)
-        return false;
-    Tmultinormresult r;
-    if (!multinorm(*arr, groupCheck->isChecked(), r))
-        return false;
-    result = r;
-    TMSFMXHTMLText->settext(::report(r));
-    return true;
+void TmultinormForm::taskended() {
+    // Within-groups needs groups, whatever the computing state enabled.
+    groupCheck->setEnabled(arr && arr->numgroups1 != 1);
+}
+
+void TmultinormForm::recompute() {
+    if (processing || !arr)
+        return;
+    again_ = true;
+    struct Tagain {
+        bool &again;
+        ~Tagain() { again = false; }
+    } done{again_};
+    rerun();
 }

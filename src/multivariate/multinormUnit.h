@@ -15,9 +15,9 @@ class TmultinormForm : public Tanalysisframe {
     explicit TmultinormForm(QWidget *owner);
     ~TmultinormForm() override;
 
-    // The tests on the kept selection with the check box's state; false
-    // (the report unchanged) after a refusal.
-    bool recompute();
+    // The tests on the kept selection with the check box's state (the
+    // report unchanged after a refusal).
+    void recompute();
 
     Tmultinormresult result;
     bool computed = false;
@@ -29,8 +29,16 @@ class TmultinormForm : public Tanalysisframe {
     bool checkselection() override;
     void selectiontaken() override;
     bool computeresults() override;
+    void taskended() override;
 
   private:
+    // What the task hands back: the tests, or false after a refusal.
+    struct Tmultinormrun {
+        bool ok = false;
+        Tmultinormresult result;
+    };
+    // Set while the check box computes again on the kept selection.
+    bool again_ = false;
     // The check box's state before a new selection set it up, put back
     // when that selection is refused.
     bool checkedbefore_ = false;

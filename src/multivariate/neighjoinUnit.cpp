@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "frames/mixeddistUnit.h"
 #include "frames/treepage.h"
@@ -45,6 +46,9 @@ TneighjoinForm::TneighjoinForm(QWidget *owner)
                       1);
     addcomputecontrol(recomputeButton);
     addcomputecontrol(saveButton);
+    // The bootstrap says how far it is, and Stop ends it.
+    showpercentdone();
+    offerstop();
     copywholepicture(*this, page);
     resize(570, 420);
 }
@@ -66,64 +70,74 @@ void TneighjoinForm::selectiontaken() {
     rootCombo->setCurrentIndex(0);
 }
 
-bool TneighjoinForm::computeresults() {
-    rerun();
-    return errflag == 0;
-}
+bool TneighjoinForm::computeresults() { return startcomputation(); }
 
-void TneighjoinForm::rerun() {
+bool TneighjoinForm::startcomputation() {
     if (processing || !arr)
-        return;
+        return false;
     errflag = 1;
     // Options are read once: a change during a bootstrap reaches the next
     // computation only.
     int typed = 0;
     if (!readinteger(bootEdit->text().toStdString(), typed))
-        return;
+        return false;
     const int entry = std::clamp(corrCombo->currentIndex(), 0, DISTINDEXCOUNT - 1);
     const int outgroup = std::max(rootCombo->currentIndex(), 0);
     if (const char *refusal = njbootrefusal(typed, M, entry)) {
         dialogs().error(refusal);
         bootn = 0;
         bootEdit->setText(qs("0"));
-        return;
+        return false;
     }
-    bootn = std::max(typed, 0);
+    const int replicates = std::max(typed, 0);
+    // "Mixed" asks here at every computation, the window busy: the task
+    // cannot show its dialog. The task reads the kept selection, which stays
+    // while the window computes.
+    auto chooser = asking([&] { return std::make_shared<Tmixedanswerchooser>(this, entry, arr->datatypes); });
+    starttask<Tnjtask>(
+        [a = arr.get(), entry, outgroup, replicates, chooser](const Trunhooks &hooks) {
+            Tnjtask t;
+            const int32_t m = a->numrows, n = a->numcolumns;
+            TarrayDD d;
+            int32_t error = 0;
+            // An undefined pair is named by the rows' names.
+            const Tpairrownames names(a->rownames);
+            {
+                Tmixedargs mixed;
+                mixed.datatypes = a->datatypes;
+                mixed.chooser = chooser.get();
+                distanceindex(entry, a->arr, d, m, n, error, &mixed);
+            }
+            if (error == 0 && njconditioned(d, m))
+                t.root = neighjoin(njleaves(*a), d, m, outgroup);
+            if (!t.root) {
+                // A measure that failed has said why; the data are not to blame.
+                t.illconditioned = error == 0;
+                return t;
+            }
+            if (replicates > 0)
+                t.completed = njbootstrap(*t.root, a->arr, m, n, entry, outgroup, replicates, boothooks(hooks));
+            return t;
+        },
+        [this, replicates](Tnjtask &t) { showtree(t, replicates); });
+    return true;
+}
 
+void TneighjoinForm::showtree(Tnjtask &t, int replicates) {
     grcontext &g = page.start([](grcontext &c) {
         c.frame = false;
         c.axes = false;
     });
-    root.reset();
-    completed = 0;
-    TarrayDD d;
-    int32_t error = 0;
-    {
-        Tmixeddistdialogchooser chooser(this);
-        Tmixedargs mixed;
-        mixed.datatypes = arr->datatypes;
-        mixed.reuse = false;
-        mixed.chooser = &chooser;
-        const Tpairrownames names(arr->rownames);
-        distanceindex(entry, arr->arr, d, M, N, error, &mixed);
-    }
-    if (error == 0 && njconditioned(d, M))
-        root = neighjoin(njleaves(*arr), d, M, outgroup);
+    bootn = replicates;
+    completed = t.completed;
+    keep(root, std::move(t.root));
     if (!root) {
-        // A measure that failed has said why; the data are not to blame.
-        if (error == 0)
+        if (t.illconditioned)
             dialogs().error("Ill conditioned data, cannot cluster");
         page.refresh();
+        // No tree: a new selection gives way to the earlier one.
+        refuseselection();
         return;
-    }
-    if (bootn > 0) {
-        setbusy(true);
-        struct Tidle {
-            TneighjoinForm &f;
-            ~Tidle() { f.setbusy(false); }
-        } idle{*this};
-        const Tpairrownames names(arr->rownames);
-        completed = njbootstrap(*root, arr->arr, M, N, entry, outgroup, bootn, boothooks(loophooks()));
     }
     errflag = 0;
 

@@ -21,10 +21,9 @@ class TneighjoinForm : public Tanalysisframe, public Ttreepage {
     // The tree's picture, not the frame's tab pages (the window has no tabs).
     using Ttreepage::page;
 
-    // One computation from the current settings ("Compute"): errflag is 0
-    // after a tree was built.
-    void rerun();
+    // errflag is 0 after a computation built a tree.
     void FormResize();
+    // One computation from the current settings ("Compute").
     void recomputeButtonClick() { rerun(); }
     void saveButtonClick();
     void graphsetButtonClick() { page.showsettings(); }
@@ -45,5 +44,17 @@ class TneighjoinForm : public Tanalysisframe, public Ttreepage {
     bool computeresults() override;
 
   private:
+    // What the task hands back: the tree (none when the distances failed or
+    // were ill conditioned) and the bootstrap replicates completed.
+    struct Tnjtask {
+        std::unique_ptr<Tnjnode> root;
+        int32_t completed = 0;
+        bool illconditioned = false;
+    };
+    // Reads the options and starts the computation as the window's task;
+    // false when an option was refused.
+    bool startcomputation();
+    // The tree of a computation that has handed back, drawn (or its refusal).
+    void showtree(Tnjtask &t, int replicates);
     void plot_tree(grcontext &grc, Tnjnode &node, double y);
 };

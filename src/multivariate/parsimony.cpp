@@ -384,13 +384,31 @@ class Tkeeper {
 };
 
 // Counts evaluations and reports every 10,000.
+// Counts the trees evaluated and tells `every` (the status and the hooks'
+// question) at the first tree, every 10,000 trees and whenever 0.05 s have
+// passed on the hooks' clock: one evaluation takes from a fraction of a
+// microsecond (an exhaustive search of few taxa) to a millisecond (a
+// heuristic search of 250 taxa), so a count alone left seconds between
+// questions. The clock is read at every 64th tree, nothing beside 64
+// evaluations.
 struct Tcounter {
     int64_t numtrees = 0;
     std::function<bool(int64_t)> every; // false stops
+    const Trunhooks *clock = nullptr;   // null: by the count alone
     bool stop = false;
+    double last = 0;
     void tick() {
         ++numtrees;
-        if ((numtrees - 1) % 10000 == 0 && every && !every(numtrees))
+        if (!every)
+            return;
+        const bool counted = (numtrees - 1) % 10000 == 0;
+        if (!counted && (numtrees % 64 != 0 || !clock))
+            return;
+        const double now = clock ? clock->seconds() : 0.0;
+        if (!counted && now - last < 0.05)
+            return;
+        last = now;
+        if (!every(numtrees))
             stop = true;
     }
 };
@@ -504,6 +522,7 @@ Tparsresult exhaustivesearch(const Tparsdata &d, const Tparssettings &s, const T
             for (int n = 4; n <= K; ++n)
                 e.insert(pos[static_cast<std::size_t>(n)], Tengine::leafid(n), Tengine::innerid(n));
             Tcounter cnt;
+            cnt.clock = &hooks;
             int64_t reported = 0;
             cnt.every = [&](int64_t n) {
                 const bool go = report(n - reported);
@@ -747,6 +766,7 @@ Tparsresult parsimonysearch(const Tparsdata &d, const Tparssettings &s, const Tr
         r = exhaustivesearch(d, s, hooks, status);
     } else if (s.algo == Tparsalgo::branchbound) {
         Tbbsearch b(d, s);
+        b.cnt.clock = &hooks;
         b.cnt.every = [&](int64_t n) {
             if (status)
                 status({n, b.k.shortest, static_cast<int32_t>(b.k.forest.size())});
@@ -770,6 +790,7 @@ Tparsresult parsimonysearch(const Tparsdata &d, const Tparssettings &s, const Tr
         }
         const int sequences = std::max(0, s.reorderings) + 1;
         int done = 0;
+        h.cnt.clock = &hooks;
         h.cnt.every = [&](int64_t n) {
             if (status)
                 status({n, h.k.shortest, static_cast<int32_t>(h.k.forest.size())});

@@ -165,9 +165,10 @@ double parsnumtrees(int M);
 // Runs the search of the settings on the prepared data. Progress goes to
 // hooks.goon (the share of all trees for the exhaustive search, of the
 // addition sequences for the heuristic one, -1 for branch and bound), which
-// can stop the run; random draws (the heuristic's shuffles) come from
-// hooks.draw. status, when given, hears the counts every 10,000 evaluations
-// (from the searching thread). A search refused for its taxon limit shows
+// can stop the run: asked at the first evaluation, every 10,000 and whenever
+// 0.05 s have passed on the hooks' clock. Random draws (the heuristic's
+// shuffles) come from hooks.draw. status, when given, hears the counts at
+// the same times (from the searching thread). A search refused for its taxon limit shows
 // its message and gives err 1.
 Tparsresult parsimonysearch(const Tparsdata &d, const Tparssettings &s, const Trunhooks &hooks,
                             const std::function<void(const Tparsstatus &)> &status = {});

@@ -199,6 +199,9 @@ TparsimonyForm::TparsimonyForm(QWidget *owner)
     for (QWidget *w : std::initializer_list<QWidget *>{computeButton, algoGroup, charGroup, bootEdit, bremerEdit,
                                                       reorderEdit, seedEdit})
         addcomputecontrol(w);
+    // The search says how far it is, and Stop ends it.
+    showpercentdone();
+    offerstop();
     connect(computeButton, &QPushButton::clicked, this, &TparsimonyForm::computeButtonClick);
     for (QRadioButton *r : {exhaustiveRadio, branchboundRadio, nniRadio, sprRadio, tbrRadio})
         connect(r, &QRadioButton::toggled, this, [this](bool) { updatealgo(); });
@@ -260,6 +263,8 @@ bool TparsimonyForm::computeresults() {
     QRadioButton *proposed = M <= 10 ? exhaustiveRadio : M <= 13 ? branchboundRadio : M <= 40 ? sprRadio : nniRadio;
     proposed->setChecked(true);
     updatealgo();
+    // The search runs when Compute is clicked.
+    computesonrequest();
     return true;
 }
 
@@ -286,24 +291,31 @@ void TparsimonyForm::showstatus(const Tparsstatus &st, bool final) {
 void TparsimonyForm::computeButtonClick() {
     if (processing || !data)
         return;
-    freeforest();
-    havehisto = false;
+    // The settings are read here; what the window keeps of them changes with
+    // the results, at the hand-back (a stopped search leaves the earlier
+    // trees and their settings). A refused search clears the kept trees.
+    const auto refused = [this] {
+        freeforest();
+        havehisto = false;
+    };
+    int reps = 0;
     if (const auto b = readnonnegative(*bootEdit)) {
-        numbootrep = *b;
+        reps = *b;
     } else {
         dialogs().error("Invalid numerical value");
-        numbootrep = 0;
     }
-    if (exhaustiveRadio->isChecked() && numbootrep > 0) {
+    if (exhaustiveRadio->isChecked() && reps > 0) {
+        refused();
+        numbootrep = reps;
         dialogs().error("Exhaustive bootstrap is a bad idea.");
         return;
     }
     const int32_t seed = readsetting(*seedEdit, "Invalid random seed");
     setrandseed(seed);
-    bremer = readsetting(*bremerEdit, "Invalid longest tree value");
-    permorder.assign(static_cast<std::size_t>(M) + 1, 0);
+    const int32_t longest = readsetting(*bremerEdit, "Invalid longest tree value");
+    std::vector<int32_t> order(static_cast<std::size_t>(M) + 1, 0);
     for (int i = 1; i <= M; ++i)
-        permorder[static_cast<std::size_t>(i)] = i;
+        order[static_cast<std::size_t>(i)] = i;
 
     Tparssettings s;
     s.algo = exhaustiveRadio->isChecked()    ? Tparsalgo::exhaustive
@@ -312,8 +324,8 @@ void TparsimonyForm::computeButtonClick() {
              : sprRadio->isChecked()         ? Tparsalgo::spr
                                              : Tparsalgo::tbr;
     s.ordered = orderedRadio->isChecked();
-    s.bremer = bremer;
-    s.permorder = permorder;
+    s.bremer = longest;
+    s.permorder = order;
     if (s.algo != Tparsalgo::exhaustive && s.algo != Tparsalgo::branchbound)
         s.reorderings = readsetting(*reorderEdit, "Invalid numerical value");
     if (s.algo == Tparsalgo::exhaustive) {
@@ -321,11 +333,15 @@ void TparsimonyForm::computeButtonClick() {
     }
     const std::string limit = parslimitmessage(s.algo, M);
     if (!limit.empty()) {
+        refused();
+        numbootrep = reps;
+        bremer = longest;
+        permorder = order;
         dialogs().error(limit);
         result.err = 1;
         return;
     }
-    havehisto = s.algo == Tparsalgo::exhaustive;
+    const bool exhaustive = s.algo == Tparsalgo::exhaustive;
 
     // The labels follow the search from its thread; a report waiting to be
     // shown is not joined by another one.
@@ -347,7 +363,7 @@ void TparsimonyForm::computeButtonClick() {
         });
     };
     starttask<Tparsrun>(
-        [d = data, s, seed, status, replicate, reps = numbootrep](const Trunhooks &taskhooks) {
+        [d = data, s, seed, status, replicate, reps](const Trunhooks &taskhooks) {
             // The run-time generator's sequence from the seed, drawn here
             // alone, so that nothing else drawing meanwhile changes the run.
             auto stream = std::make_shared<Trtlstream>(Trtlstream{static_cast<uint32_t>(seed)});
@@ -368,13 +384,16 @@ void TparsimonyForm::computeButtonClick() {
             run.randstate = stream->state;
             return run;
         },
-        [this](Tparsrun &run) {
+        [this, reps, longest, exhaustive, order](Tparsrun &run) {
             setrandseed(static_cast<int32_t>(run.randstate));
+            keep(numbootrep, reps);
+            keep(bremer, longest);
+            keep(havehisto, exhaustive);
+            // The order a heuristic search left, for the next one.
+            keep(permorder, run.result.permorder.empty() ? order : run.result.permorder);
             keep(result, std::move(run.result));
             keep(boot, std::move(run.boot));
             keep(haveforest, !result.cancelled);
-            if (!result.permorder.empty())
-                keep(permorder, result.permorder);
             showstatus({result.numtrees, result.shortest, result.numshortest}, true);
             if (result.numshortest == 0)
                 result.err = 1;

@@ -6,8 +6,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "frames/mixeddistUnit.h"
+#include "numlib/distanceindex.h"
 #include "numlib/distances.h"
 #include "numlib/triangle.h"
 #include "platform/dialogs.h"
@@ -59,48 +62,59 @@ bool TsimilarityForm::checkselection() {
 }
 
 bool TsimilarityForm::computeresults() {
-    recompute();
+    if (!arr)
+        return false;
+    const int32_t index = std::max(corrCombo->currentIndex(), 0);
+    const bool similarity = measurelist()[static_cast<std::size_t>(index)].showsimilarity;
+    // "Mixed" asks here at every computation, the window busy: the task
+    // cannot show its dialog.
+    auto chooser = asking([&] {
+        return std::make_shared<Tmixedanswerchooser>(this, index == MEASURE_MIXED ? DISTINDEX_MIXED : -1,
+                                                     arr->datatypes);
+    });
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<std::shared_ptr<const Tshownmatrix>>(
+        [a = arr.get(), index, similarity, chooser](const Trunhooks &) {
+            // A symmetric matrix is kept as one triangle, half the square's
+            // memory; only one that is not (a user-supplied one) as the square.
+            auto matrix = std::make_shared<Tshownmatrix>();
+            matrix->names = a->rownames;
+            const int32_t m = a->numrows, n = a->numcolumns;
+            Tmixedargs mixed;
+            mixed.datatypes = a->datatypes;
+            mixed.chooser = chooser.get();
+            int32_t error = 0;
+            // An undefined pair is named by the rows' names, as the sheet
+            // shows them.
+            const Tpairrownames pairnames(a->rownames);
+            matrix->packed = computemeasuretriangle(index, similarity, a->arr, matrix->triangle, matrix->square, m, n,
+                                                    error, false, &mixed);
+            matrix->failed =
+                error != 0 || (matrix->packed ? matrix->triangle.size() < m : matrix->square.length() <= m);
+            return std::shared_ptr<const Tshownmatrix>(std::move(matrix));
+        },
+        [this](std::shared_ptr<const Tshownmatrix> &matrix) { showmatrix(std::move(matrix)); });
     return true;
 }
 
-void TsimilarityForm::recompute() {
-    // One run: should it fail part way, what was on show comes back.
-    runwhole([this] {
-        if (processing || !arr)
-            return;
-        M = arr->numrows;
-        N = arr->numcolumns;
-        const int32_t index = std::max(corrCombo->currentIndex(), 0);
-        const Tmeasure &measure = measurelist()[static_cast<std::size_t>(index)];
-        Tmixeddistdialogchooser chooser(this);
-        Tmixedargs mixed;
-        mixed.datatypes = arr->datatypes;
-        mixed.reuse = false; // "Mixed" asks on every computation
-        mixed.chooser = &chooser;
-        // A symmetric matrix is kept as one triangle, half the square's memory;
-        // only one that is not (a user-supplied one) as the square.
-        auto matrix = std::make_shared<Tshownmatrix>();
-        matrix->names = arr->rownames;
-        int32_t error = 0;
-        // An undefined pair is named by the rows' names, as the sheet shows them.
-        const Tpairrownames pairnames(arr->rownames);
-        matrix->packed = computemeasuretriangle(index, measure.showsimilarity, arr->arr, matrix->triangle,
-                                                matrix->square, M, N, error, false, &mixed);
-        matrix->failed = error != 0 || (matrix->packed ? matrix->triangle.size() < M : matrix->square.length() <= M);
+void TsimilarityForm::recompute() { rerun(); }
 
-        // The cells are made when shown or copied, so a matrix of thousands of
-        // rows is held once, as numbers. Element [i][j] in column i and row j: a
-        // matrix that is not symmetric (a user-supplied one) shows transposed. A
-        // value that overflowed shows "NA"; after a failure only the names show.
-        Tresultgrid &g = *simGrid;
-        setcelltext(g, M + 1, M + 1, [matrix](int col, int row) -> std::string {
-            if (col == 0 || row == 0)
-                return col == row ? std::string() : nameat(matrix->names, std::max(col, row));
-            if (matrix->failed)
-                return std::string();
-            return resulttext(matrix->packed ? matrix->triangle(col, row) : matrix->square[col][row], 8);
-        });
-        g.setfixedcols(1);
-        g.setfixedrows(1);
+void TsimilarityForm::showmatrix(std::shared_ptr<const Tshownmatrix> matrix) {
+    M = arr->numrows;
+    N = arr->numcolumns;
+    // The cells are made when shown or copied, so a matrix of thousands of
+    // rows is held once, as numbers. Element [i][j] in column i and row j: a
+    // matrix that is not symmetric (a user-supplied one) shows transposed. A
+    // value that overflowed shows "NA"; after a failure only the names show.
+    Tresultgrid &g = *simGrid;
+    setcelltext(g, M + 1, M + 1, [matrix](int col, int row) -> std::string {
+        if (col == 0 || row == 0)
+            return col == row ? std::string() : nameat(matrix->names, std::max(col, row));
+        if (matrix->failed)
+            return std::string();
+        return resulttext(matrix->packed ? matrix->triangle(col, row) : matrix->square[col][row], 8);
     });
+    g.setfixedcols(1);
+    g.setfixedrows(1);
 }

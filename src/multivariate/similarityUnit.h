@@ -4,6 +4,7 @@
 // distance, or a similarity (1 on the diagonal).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,4 +42,8 @@ class TsimilarityForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     bool computeresults() override;
+
+  private:
+    // A matrix that has handed back, shown.
+    void showmatrix(std::shared_ptr<const Tshownmatrix> matrix);
 };

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "frames/scoreplotpage.h"
@@ -121,6 +122,8 @@ TcabfacForm::TcabfacForm(QWidget *owner)
     addpage("Reconstruction plot", {nullptr, nullptr, &plot3}, reconplotPage);
     addpage("Reconstruction", {reconGrid}, reconGrid);
 
+    // A new factor count computes again.
+    addcomputecontrol(factorsSpin);
     connect(factorsSpin, &QSpinBox::valueChanged, this, [this](int v) {
         factorsn = v;
         if (computed)
@@ -158,83 +161,144 @@ bool TcabfacForm::checkselection() {
     return true;
 }
 
+// What a run hands back: the eigen-analysis, the varimax factors of the
+// count asked for and, with an environmental variable, the transfer
+// function fitted to them.
+struct Tcabfacrun {
+    bool ok = false; // the eigen-analysis succeeded (else its message was shown)
+    Tcabfaceigen eig;
+    TarrayE env;
+    int most = 0; // the factor counts offered: up to this
+    Tcabfacfactors fac;
+    TarrayE b, fitted;
+    bool fitvalid = false;
+};
+
+namespace {
+
+// The factors of k axes and the transfer function of r's analysis.
+void cabfacfactorsandfit(Tcabfacrun &r, int k, bool withenv) {
+    cabfacfactors(r.eig, k, r.fac);
+    r.fitvalid = withenv && cabfacfit(r.fac.F, r.eig.M, k, r.env, r.b, r.fitted);
+}
+
+} // namespace
+
 bool TcabfacForm::computeresults() {
-    const Tmyarray &a = *arr;
-    Tcabfaceigen e;
-    e.M = a.numrows;
-    e.N = a.numcolumns - (newhasenv_ ? 1 : 0);
-    const int off = newhasenv_ ? 1 : 0;
-    e.abund = TarrayDD(e.M + 1, e.N + 1);
-    TarrayE envv(e.M + 1);
-    for (int i = 1; i <= e.M; ++i) {
-        if (newhasenv_)
-            envv[i] = a.arr[i][1];
-        for (int p = 1; p <= e.N; ++p)
-            e.abund[i][p] = a.arr[i][p + off];
-    }
-    cabfacunitscale(e.abund, e.M, e.N);
-    if (!cabfaceigenanalysis(e))
+    if (!arr)
         return false;
-    if (e.eigensretain < 1) {
-        dialogs().error(CABFAC_MSG_NOFACTORS);
-        return false;
+    if (again_ && eig.M != 0) {
+        // Another factor count: the kept eigen-analysis, copied for the task.
+        auto copy = std::make_shared<Tcabfacrun>();
+        copy->ok = true;
+        copy->eig = eig;
+        copy->env = env;
+        std::shared_ptr<const Tcabfacrun> kept = std::move(copy);
+        starttask<Tcabfacrun>(
+            [kept, k = factorsn, withenv = hasenv](const Trunhooks &) {
+                Tcabfacrun r = *kept;
+                cabfacfactorsandfit(r, k, withenv);
+                return r;
+            },
+            [this](Tcabfacrun &r) { showfactors(r); });
+        return true;
     }
-    keep(hasenv, newhasenv_);
-    keep(env, std::move(envv));
-    keep(M, e.M);
-    keep(N, e.N);
-    keep(eig, std::move(e));
-    saveButton->setEnabled(hasenv);
-    TabControl1->setTabEnabled(TabControl1->indexOf(reconplotPage), hasenv);
-    TabControl1->setTabEnabled(TabControl1->indexOf(reconPage), hasenv);
-    // The factor count never exceeds the retained axes; set without running
-    // the old analysis on the new selection.
-    const int most = std::min({10, N, eig.eigensretain});
-    {
-        const QSignalBlocker block(factorsSpin);
-        factorsSpin->setMinimum(most < 2 ? most : 2);
-        factorsSpin->setMaximum(most);
-        factorsSpin->setValue(std::min(4, most));
-        factorsSpin->setEnabled(most > 1);
-    }
-    factorsn = factorsSpin->value();
-    recompute();
+    const bool withenv = newhasenv_;
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Tcabfacrun>(
+        [a = arr.get(), withenv](const Trunhooks &) {
+            Tcabfacrun r;
+            Tcabfaceigen &e = r.eig;
+            e.M = a->numrows;
+            e.N = a->numcolumns - (withenv ? 1 : 0);
+            const int off = withenv ? 1 : 0;
+            e.abund = TarrayDD(e.M + 1, e.N + 1);
+            r.env = TarrayE(e.M + 1);
+            for (int i = 1; i <= e.M; ++i) {
+                if (withenv)
+                    r.env[i] = a->arr[i][1];
+                for (int p = 1; p <= e.N; ++p)
+                    e.abund[i][p] = a->arr[i][p + off];
+            }
+            cabfacunitscale(e.abund, e.M, e.N);
+            r.ok = cabfaceigenanalysis(e);
+            if (!r.ok || e.eigensretain < 1)
+                return r;
+            // The factor count proposed never exceeds the retained axes.
+            r.most = std::min({10, e.N, e.eigensretain});
+            cabfacfactorsandfit(r, std::min(4, r.most), withenv);
+            return r;
+        },
+        [this, withenv](Tcabfacrun &r) {
+            if (r.ok && r.eig.eigensretain < 1)
+                dialogs().error(CABFAC_MSG_NOFACTORS);
+            if (!r.ok || r.eig.eigensretain < 1) {
+                refuseselection();
+                return;
+            }
+            keep(hasenv, withenv);
+            keep(env, std::move(r.env));
+            keep(M, r.eig.M);
+            keep(N, r.eig.N);
+            keep(eig, std::move(r.eig));
+            saveButton->setEnabled(hasenv);
+            TabControl1->setTabEnabled(TabControl1->indexOf(reconplotPage), hasenv);
+            TabControl1->setTabEnabled(TabControl1->indexOf(reconPage), hasenv);
+            // Set without running the old analysis on the new selection.
+            {
+                const QSignalBlocker block(factorsSpin);
+                factorsSpin->setMinimum(r.most < 2 ? r.most : 2);
+                factorsSpin->setMaximum(r.most);
+                factorsSpin->setValue(std::min(4, r.most));
+                factorsSpin->setEnabled(r.most > 1);
+            }
+            factorsn = factorsSpin->value();
+            showfactors(r);
+        });
     return true;
 }
 
 void TcabfacForm::recompute() {
-    // One run: should it fail part way, what was on show comes back.
-    runwhole([this] {
-        if (!arr || eig.M == 0)
-            return;
-        const int k = factorsn;
-        fillsummary();
-        // The factors listed end at the first negligible eigenvalue.
-        int listed = 0;
-        while (listed < k && eig.lambda[listed + 1] >= cabfacmineigen)
-            ++listed;
-        fillaxes({pc1Combo, pc2Combo, compoCombo}, listed, facname);
-        // The factors and the transfer function made aside, then kept.
-        Tcabfacfactors f;
-        cabfacfactors(eig, k, f);
-        TarrayE fb, fitted;
-        const bool valid = hasenv && cabfacfit(f.F, M, k, env, fb, fitted);
-        keep(fac, std::move(f));
-        keep(b, std::move(fb));
-        keep(Yhatct, std::move(fitted));
-        keep(fitvalid, valid);
-        if (hasenv)
-            saveButton->setEnabled(fitvalid);
-        keep(computed, true);
-        columnsplot1();
-        columnsplot2();
-        if (hasenv)
-            columnsplot3();
-        fillfactors();
-        fillscores();
-        if (hasenv)
-            fillenv();
-    });
+    if (processing || !arr || eig.M == 0)
+        return;
+    again_ = true;
+    struct Tagain {
+        bool &again;
+        ~Tagain() { again = false; }
+    } done{again_};
+    rerun();
+}
+
+void TcabfacForm::taskended() {
+    // A single factor leaves no count to choose, whatever the computing
+    // state enabled.
+    factorsSpin->setEnabled(factorsSpin->maximum() > 1);
+}
+
+void TcabfacForm::showfactors(Tcabfacrun &r) {
+    const int k = r.fac.k;
+    fillsummary();
+    // The factors listed end at the first negligible eigenvalue.
+    int listed = 0;
+    while (listed < k && eig.lambda[listed + 1] >= cabfacmineigen)
+        ++listed;
+    fillaxes({pc1Combo, pc2Combo, compoCombo}, listed, facname);
+    keep(fac, std::move(r.fac));
+    keep(b, std::move(r.b));
+    keep(Yhatct, std::move(r.fitted));
+    keep(fitvalid, r.fitvalid);
+    if (hasenv)
+        saveButton->setEnabled(fitvalid);
+    keep(computed, true);
+    columnsplot1();
+    columnsplot2();
+    if (hasenv)
+        columnsplot3();
+    fillfactors();
+    fillscores();
+    if (hasenv)
+        fillenv();
 }
 
 std::string TcabfacForm::varname(int p) const {
@@ -315,7 +379,7 @@ void TcabfacForm::fillenv() {
 }
 
 void TcabfacForm::columnsplot1() {
-    if (!computed || !arr || pc1Combo->count() == 0)
+    if (!computed || !arr || selectionpending() || pc1Combo->count() == 0)
         return;
     grcontext &g = plot1.start(centredaxes);
     const int x = pc1Combo->currentIndex() + 1, y = pc2Combo->currentIndex() + 1;
@@ -332,7 +396,7 @@ void TcabfacForm::columnsplot1() {
 }
 
 void TcabfacForm::columnsplot2() {
-    if (!computed || !arr || compoCombo->count() == 0)
+    if (!computed || !arr || selectionpending() || compoCombo->count() == 0)
         return;
     grcontext &g = plot2.start([](grcontext &c) {
         c.axes = true;
@@ -358,7 +422,7 @@ void TcabfacForm::columnsplot2() {
 }
 
 void TcabfacForm::columnsplot3() {
-    if (!computed || !arr || !hasenv)
+    if (!computed || !arr || selectionpending() || !hasenv)
         return;
     const std::string xtitle = varname(0);
     grcontext &g = plot3.start([&xtitle](grcontext &c) {

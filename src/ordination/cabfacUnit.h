@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
+struct Tcabfacrun;
 
 class TcabfacForm : public Tanalysisframe {
     Q_OBJECT
@@ -20,7 +21,8 @@ class TcabfacForm : public Tanalysisframe {
     explicit TcabfacForm(QWidget *owner);
     ~TcabfacForm() override;
 
-    // Everything after the eigen-analysis for the current factor count.
+    // Everything after the eigen-analysis for the current factor count, from
+    // the kept eigen-analysis.
     void recompute();
     void columnsplot1();
     void columnsplot2();
@@ -51,6 +53,7 @@ class TcabfacForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     bool computeresults() override;
+    void taskended() override;
 
   private:
     void fillsummary();
@@ -58,5 +61,10 @@ class TcabfacForm : public Tanalysisframe {
     void fillscores();
     void fillenv();
     std::string varname(int p) const;
+    // The factors and transfer function of a run that has handed back, kept
+    // and shown.
+    void showfactors(Tcabfacrun &r);
     bool newhasenv_ = false;
+    // Set while a new factor count computes from the kept eigen-analysis.
+    bool again_ = false;
 };

@@ -191,14 +191,25 @@ bool TdiscrimForm::checkselection() {
 
 bool TdiscrimForm::computeresults() {
     // The kept selection stays as extracted; the analysis works on a copy
-    // with the missing cells filled by their column means. A failed
-    // decomposition (its message shown) leaves no ordination: the window
-    // keeps the earlier one, so nothing changes before this point.
-    TarrayDD B = arr->arr;
-    fillmissingmeans(B);
-    Tcvaresult fresh = cva(B, arr->numrows, arr->numcolumns, arr->group1nums, arr->numgroups1);
-    if (fresh.errtype == CVA_EIGENFAILED)
-        return false;
+    // with the missing cells filled by their column means. The task reads
+    // the kept selection, which stays while the window computes.
+    starttask<Tcvaresult>(
+        [a = arr.get()](const Trunhooks &) {
+            TarrayDD B = a->arr;
+            fillmissingmeans(B);
+            return cva(B, a->numrows, a->numcolumns, a->group1nums, a->numgroups1);
+        },
+        [this](Tcvaresult &fresh) { showresults(fresh); });
+    return true;
+}
+
+void TdiscrimForm::showresults(Tcvaresult &fresh) {
+    // A failed decomposition (its message shown) leaves no ordination: the
+    // window keeps the earlier one, so nothing changes before this point.
+    if (fresh.errtype == CVA_EIGENFAILED) {
+        refuseselection();
+        return;
+    }
     setmissingnote(missingNote, meanfilltext(countmeanfill(*arr)));
     keep(m, arr->numrows);
     keep(n, arr->numcolumns);
@@ -227,7 +238,6 @@ bool TdiscrimForm::computeresults() {
         fillclasstable();
     if (result.errtype == CVA_OK)
         fillconfustable();
-    return true;
 }
 
 void TdiscrimForm::fillaxislists() {
@@ -286,7 +296,7 @@ void TdiscrimForm::preparebins() {
 }
 
 void TdiscrimForm::columnsplot() {
-    if (!computed || !hasresult() || !arr)
+    if (!computed || !hasresult() || !arr || selectionpending())
         return;
     grcontext &g = plot1.start([](grcontext &c) { c.axes = true; });
     if (result.ng == 2)
@@ -369,7 +379,7 @@ void TdiscrimForm::fillscoretable() {
 }
 
 void TdiscrimForm::filloadtable() {
-    if (!hasresult() || !arr)
+    if (!hasresult() || !arr || selectionpending())
         return;
     const TarrayDD &L = matWCRadio->isChecked() ? result.CVvis : result.CV;
     Tresultgrid &g = *TMSFMXGrid2;
@@ -404,7 +414,7 @@ void TdiscrimForm::fillclasstable() {
 // Counted only from complete classifications: after a failed run the grid
 // keeps what it shows.
 void TdiscrimForm::fillconfustable() {
-    if (!hasresult() || !arr || result.errtype != CVA_OK)
+    if (!hasresult() || !arr || selectionpending() || result.errtype != CVA_OK)
         return;
     const int G = result.ng;
     const Tconfusion c =

@@ -60,6 +60,9 @@ class TdiscrimForm : public Tanalysisframe {
     bool computeresults() override;
 
   private:
+    // The analysis of a run that has handed back, kept and shown (or its
+    // refusal).
+    void showresults(Tcvaresult &fresh);
     void showeigenvalues();
     void fillaxislists();
     void preparebins();

@@ -98,6 +98,9 @@ TplsForm::TplsForm(QWidget *owner)
     addpage("Loadings plot", {nullptr, nullptr, &plot2}, loadplot);
     addpage("Loadings", {TMSFMXGrid2}, TMSFMXGrid2);
     addcomputecontrol(recomputeButton);
+    // The permutation test says how far it is, and Stop ends it.
+    showpercentdone();
+    offerstop();
 
     connect(recomputeButton, &QPushButton::clicked, this, [this] { recompute(); });
     for (QComboBox *c : {xblockCombo, yblockCombo})
@@ -125,47 +128,57 @@ bool TplsForm::checkselection() {
 }
 
 bool TplsForm::computeresults() {
-    if (!run(newp1_))
-        return false;
-    fillaxislists();
-    return true;
+    // Recompute keeps the block split; the menu's run takes the new one and
+    // sets up the axis lists.
+    return again_ ? start(p1_, false) : start(newp1_, true);
 }
 
 void TplsForm::recompute() {
-    // One run: should it fail part way, what was on show comes back.
-    runwhole([this] {
-        if (!processing && arr && computed)
-            run(p1_);
-    });
+    if (processing || !arr || !computed)
+        return;
+    again_ = true;
+    struct Tagain {
+        bool &again;
+        ~Tagain() { again = false; }
+    } done{again_};
+    rerun();
 }
 
-// The analysis with the Summary tab's matrix and permutation count; the
-// tables and plots on success. The permutation test runs on the user-
-// interface thread and keeps it serving events through its progress.
-bool TplsForm::run(int p1) {
-    if (processing || !arr)
+// The analysis with the Summary tab's matrix and permutation count as the
+// window's task; the tables and plots at its hand-back.
+bool TplsForm::start(int p1, bool menu) {
+    if (!arr)
         return false;
     Tplsoptions o;
     o.p1 = p1;
     o.correlation = matrixCombo->currentIndex() == 1;
     if (!pcabootcount(permutEdit->text().toStdString(), o.permutations))
         return false;
-    Tbusy computing(*this);
-    Trunhooks hooks = loophooks();
-    hooks.randomindex = [](int32_t k) { return static_cast<int32_t>(uniformrandom() * k); };
-    Tplsresult r = plscompute(*arr, o, hooks);
-    computing.end();
-    if (r.status != Tplsstatus::ok)
-        return false;
-    keep(result, std::move(r));
-    keep(p1_, p1);
-    keep(computed, true);
-    setmissingnote(missingNote, meanfilltext(countmeanfill(*arr)));
-    fillsummary();
-    columnsplot();
-    columnsplot2();
-    fillscores();
-    filloadings();
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Tplsresult>(
+        [a = arr.get(), o](const Trunhooks &task) {
+            Trunhooks hooks = task;
+            hooks.randomindex = [](int32_t k) { return static_cast<int32_t>(uniformrandom() * k); };
+            return plscompute(*a, o, hooks);
+        },
+        [this, p1, menu](Tplsresult &r) {
+            if (r.status != Tplsstatus::ok) {
+                refuseselection(); // its message shown; the window keeps what it showed
+                return;
+            }
+            keep(result, std::move(r));
+            keep(p1_, p1);
+            keep(computed, true);
+            setmissingnote(missingNote, meanfilltext(countmeanfill(*arr)));
+            fillsummary();
+            columnsplot();
+            columnsplot2();
+            fillscores();
+            filloadings();
+            if (menu)
+                fillaxislists();
+        });
     return true;
 }
 
@@ -243,7 +256,7 @@ void TplsForm::filloadings() {
 }
 
 void TplsForm::columnsplot() {
-    if (!computed || !arr || processing || xaxisCombo->count() == 0 || yaxisCombo->count() == 0)
+    if (!computed || !arr || selectionpending() || xaxisCombo->count() == 0 || yaxisCombo->count() == 0)
         return;
     const Tplsresult &r = result;
     grcontext &g = plot1.start([](grcontext &c) { c.axes = true; });
@@ -261,7 +274,7 @@ void TplsForm::columnsplot() {
 }
 
 void TplsForm::columnsplot2() {
-    if (!computed || !arr || processing || axisCombo->count() == 0)
+    if (!computed || !arr || selectionpending() || axisCombo->count() == 0)
         return;
     ++redraws2;
     const Tplsresult &r = result;

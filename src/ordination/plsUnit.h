@@ -54,10 +54,15 @@ class TplsForm : public Tanalysisframe {
     bool computeresults() override;
 
   private:
-    bool run(int p1);
+    // Starts the analysis of the first p1 columns as one block as the
+    // window's task (menu: the menu's run, which also sets up the axis
+    // lists); false when the permutation count is refused.
+    bool start(int p1, bool menu);
     void fillsummary();
     void fillscores();
     void filloadings();
     void fillaxislists();
     int p1_ = 0, newp1_ = 0;
+    // Set while Recompute runs the analysis again on the kept split.
+    bool again_ = false;
 };

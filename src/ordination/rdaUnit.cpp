@@ -63,6 +63,9 @@ TrdaForm::TrdaForm(QWidget *owner) : Tanalysisframe(owner, rdaspec), plot1(this,
     addpage("Scores", {TMSFMXGrid1}, TMSFMXGrid1);
     addpage("Eigenvalues", {TMSFMXGrid2}, TMSFMXGrid2);
     addpage("Statistics", {}, TMSFMXHTMLText1); // Copy takes nothing from the report
+    // The permutation test says how far it is, and Stop ends it.
+    showpercentdone();
+    offerstop();
 
     for (QDoubleSpinBox *s : {colSpin, triplotSpin})
         connect(s, &QDoubleSpinBox::valueChanged, this, [this] { scatplot(); });
@@ -90,19 +93,25 @@ bool TrdaForm::checkselection() {
 }
 
 bool TrdaForm::computeresults() {
-    Tbusy computing(*this);
-    const Trunhooks hooks = loophooks();
-    Trdaresult r = rdacompute(*arr, newM_, newNmyst_, hooks);
-    computing.end();
-    if (r.status != Trdastatus::ok)
-        return false; // an open window keeps its results
-    keep(result, std::move(r));
-    keep(computed, true);
-    fillaxislists();
-    fillreport();
-    scatplot();
-    fillgrid1();
-    fillgrid2();
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Trdaresult>(
+        [a = arr.get(), m = newM_, mystery = newNmyst_](const Trunhooks &hooks) {
+            return rdacompute(*a, m, mystery, hooks);
+        },
+        [this](Trdaresult &r) {
+            if (r.status != Trdastatus::ok) {
+                refuseselection(); // its message shown; an open window keeps its results
+                return;
+            }
+            keep(result, std::move(r));
+            keep(computed, true);
+            fillaxislists();
+            fillreport();
+            scatplot();
+            fillgrid1();
+            fillgrid2();
+        });
     return true;
 }
 
@@ -121,7 +130,7 @@ void TrdaForm::fillreport() {
 }
 
 void TrdaForm::fillgrid1() {
-    if (!computed || !arr)
+    if (!computed || !arr || selectionpending())
         return;
     const Trdaresult &r = result;
     const bool type2 = scalingCheck->isChecked(), fitted = fittedCheck->isChecked();
@@ -203,7 +212,7 @@ void TrdaForm::fillgrid2() {
 }
 
 void TrdaForm::scatplot() {
-    if (!computed || !arr || processing || pc1Combo->count() == 0 || pc2Combo->count() == 0)
+    if (!computed || !arr || selectionpending() || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
     const Trdaresult &r = result;
     const Tmyarray &a = *arr;

@@ -69,19 +69,41 @@ std::string xmlescaped(const std::string &s) {
     return out;
 }
 
-} // namespace
-
-int seriationiterate(TarrayDD &data, int M, int N, bool constrained, std::vector<int> *rows,
-                     std::vector<int> *cols) {
+// The passes of seriationiterate. With a pacer, the hooks are asked by time
+// before each pass (a pass of a large matrix takes long): the passes end
+// when they say stop, which the caller reads from the pacer.
+int iterate(TarrayDD &data, int M, int N, bool constrained, std::vector<int> *rows, std::vector<int> *cols,
+            Tpacer *pacer, int percent) {
     int level = 0;
     bool changed = true;
     while (changed && level < seriationmaxpasses) {
+        if (pacer && !pacer->goon(percent))
+            break;
         changed = sortlines(data, M, N, false, rows);
         if (!constrained)
             changed = sortlines(data, M, N, true, cols) || changed;
         ++level;
     }
     return level;
+}
+
+// seriationshuffle, asking a pacer's hooks by time before each row.
+void shuffle(TarrayDD &data, int M, int N, const Trunhooks &hooks, Tpacer *pacer, int percent) {
+    for (int i = 1; i <= M; ++i) {
+        if (pacer && !pacer->goon(percent))
+            return;
+        for (int c = N; c >= 2; --c) {
+            const int d = static_cast<int>(hooks.draw(c)) + 1;
+            std::swap(data[i][c], data[i][d]);
+        }
+    }
+}
+
+} // namespace
+
+int seriationiterate(TarrayDD &data, int M, int N, bool constrained, std::vector<int> *rows,
+                     std::vector<int> *cols) {
+    return iterate(data, M, N, constrained, rows, cols, nullptr, 0);
 }
 
 double seriationcriterion(const TarrayDD &data, int M, int N) {
@@ -105,11 +127,7 @@ double seriationcriterion(const TarrayDD &data, int M, int N) {
 }
 
 void seriationshuffle(TarrayDD &data, int M, int N, const Trunhooks &hooks) {
-    for (int i = 1; i <= M; ++i)
-        for (int c = N; c >= 2; --c) {
-            const int d = static_cast<int>(hooks.draw(c)) + 1;
-            std::swap(data[i][c], data[i][d]);
-        }
+    shuffle(data, M, N, hooks, nullptr, 0);
 }
 
 Tseriationresult seriate(const TarrayDD &x, int M, int N, bool constrained, const Trunhooks &hooks) {
@@ -121,7 +139,12 @@ Tseriationresult seriate(const TarrayDD &x, int M, int N, bool constrained, cons
         r.rows[static_cast<std::size_t>(i - 1)] = i;
     for (int j = 1; j <= N; ++j)
         r.cols[static_cast<std::size_t>(j - 1)] = j;
-    r.level = seriationiterate(r.data, M, N, constrained, &r.rows, &r.cols);
+    // The hooks are asked by time within the passes and the shuffles, and
+    // at the end of every round.
+    Tpacer pacer(hooks);
+    r.level = iterate(r.data, M, N, constrained, &r.rows, &r.cols, &pacer, 0);
+    if (pacer.stopped())
+        return r;
     r.crit = seriationcriterion(r.data, M, N);
     if (!constrained) {
         r.done = true;
@@ -131,10 +154,14 @@ Tseriationresult seriate(const TarrayDD &x, int M, int N, bool constrained, cons
     TarrayDD random = r.data;
     r.randomcrit = TarrayE(seriationrounds + 1, 0.0);
     for (int k = 1; k <= seriationrounds; ++k) {
-        seriationshuffle(random, M, N, hooks);
-        seriationiterate(random, M, N, true);
+        const int percent = 100 * (k - 1) / seriationrounds;
+        shuffle(random, M, N, hooks, &pacer, percent);
+        if (!pacer.stopped())
+            iterate(random, M, N, true, nullptr, nullptr, &pacer, percent);
+        if (pacer.stopped())
+            return r;
         r.randomcrit[k] = seriationcriterion(random, M, N);
-        if (!hooks.goon(100 * k / seriationrounds))
+        if (!pacer.ask(100 * k / seriationrounds))
             return r;
     }
     r.montecarlo = true;

@@ -65,8 +65,10 @@ struct Tseriationresult {
 // Seriates x[1..M][1..N] (missing values already 0) and, constrained, compares
 // it with seriationrounds random matrices, each shuffled from the one before
 // (the first from the seriated data) and seriated likewise. hooks.progress
-// is told the round in per cent and may cancel; hooks.draw is the random
-// source.
+// hears the rounds done in per cent and may stop the run (done false): it
+// is asked by time (Tpacer) before every pass and every shuffled row, the
+// seriation of the data included, and after every round. hooks.draw is the
+// random source.
 Tseriationresult seriate(const TarrayDD &x, int M, int N, bool constrained, const Trunhooks &hooks = {});
 
 // The seriated matrix as an SVG drawing: column names written vertically

@@ -1,18 +1,17 @@
 #include "ordination/seriationUnit.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
@@ -72,12 +71,15 @@ TseriationForm::TseriationForm(QWidget *owner) : Tanalysisframe(owner, seriation
     addcomputecontrol(constrainedRadio);
     addcomputecontrol(unconstrainedRadio);
     addcomputecontrol(saveButton);
+    // The Monte Carlo rounds say how far they are, and Stop ends them.
+    showpercentdone();
+    offerstop();
 
     // Each mode recomputes from the kept selection when it becomes selected.
     for (QRadioButton *r : {constrainedRadio, unconstrainedRadio})
         connect(r, &QRadioButton::toggled, this, [this](bool checked) {
             if (checked)
-                compute();
+                rerun();
         });
     connect(saveButton, &QPushButton::clicked, this, &TseriationForm::saveButtonClick);
 }
@@ -98,24 +100,23 @@ bool TseriationForm::checkselection() {
 }
 
 bool TseriationForm::computeresults() {
-    if (processing || !arr)
+    if (!arr)
         return false;
     const bool constrained = constrainedRadio->isChecked();
-    Trunhooks hooks;
-    hooks.progress = [this](int percent) {
-        AniIndicator1->setValue(percent);
-        QCoreApplication::processEvents();
-        return true;
-    };
-    Tbusy computing(*this);
-    Tseriationresult r = seriate(arr->arr, arr->numrows, arr->numcolumns, constrained, hooks);
-    computing.end();
-    M = arr->numrows;
-    N = arr->numcolumns;
-    result = std::move(r);
-    fillgrid();
-    critLabel->setText(QString::fromStdString(resulttext(result.crit, 6)));
-    showmontecarlo();
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Tseriationresult>(
+        [a = arr.get(), constrained](const Trunhooks &hooks) {
+            return seriate(a->arr, a->numrows, a->numcolumns, constrained, hooks);
+        },
+        [this](Tseriationresult &r) {
+            keep(M, arr->numrows);
+            keep(N, arr->numcolumns);
+            keep(result, std::move(r));
+            fillgrid();
+            critLabel->setText(QString::fromStdString(resulttext(result.crit, 6)));
+            showmontecarlo();
+        });
     return true;
 }
 

@@ -42,15 +42,24 @@ struct Tlongrun {
     const char *value;
     const char *button; // clicked after the menu command, or nullptr (the command runs it)
     bool task;          // the run is the window's task (else a loop on this thread)
+    int states;         // the values taken modulo this (presences, character states); 0: as they are
 };
 
 const Tlongrun longruns[] = {
     // 9999 permutations of 2 x 3000 objects: a block of 1000 takes seconds
     // of every core.
-    {"Mantel", "MenuItemMantel", 6000, 2, 2, true, "NEdit", "9999", "recomputeButton", true},
-    {"ANOSIM", "MenuItemOneANOSIM", 1000, 2, 2, false, nullptr, nullptr, nullptr, true},
-    {"PERMANOVA", "MenuItemOnePermanova", 1000, 2, 2, false, nullptr, nullptr, nullptr, true},
-    {"PCAbootstrap", "MenuItemPCA", 500, 20, 0, false, "bootEdit", "20000", "recomputeButton", true},
+    {"Mantel", "MenuItemMantel", 6000, 2, 2, true, "NEdit", "9999", "recomputeButton", true, 0},
+    {"ANOSIM", "MenuItemOneANOSIM", 1000, 2, 2, false, nullptr, nullptr, nullptr, true, 0},
+    {"PERMANOVA", "MenuItemOnePermanova", 1000, 2, 2, false, nullptr, nullptr, nullptr, true, 0},
+    {"PCAbootstrap", "MenuItemPCA", 500, 20, 0, false, "bootEdit", "20000", "recomputeButton", true, 0},
+    // A hundred thousand trees of 300 rows, each joined anew.
+    {"NJbootstrap", "MenuItemNeighbourJoin", 300, 8, 0, false, "bootEdit", "100000", "recomputeButton", true, 0},
+    // A hundred thousand heuristic searches of 60 taxa with four states.
+    {"Parsimony", "MenuItemParsimony", 60, 30, 0, false, "bootEdit", "100000", "computeButton", true, 4},
+    // 1999 permutations of two groups of 10,000 rows of 10 variables.
+    {"BoxM", "MenuItemBoxM", 20000, 10, 2, false, nullptr, nullptr, nullptr, true, 0},
+    // Presences and absences of 3000 rows by 300 columns, seriated 31 times.
+    {"Seriation", "MenuItemSeriation", 3000, 300, 0, false, nullptr, nullptr, nullptr, true, 2},
 };
 
 struct Tstopcase {
@@ -72,7 +81,8 @@ std::string casename(const testing::TestParamInfo<Tstopcase> &info) {
 }
 
 // Whole numbers spread over 0..10006, the same on every run.
-std::string value(int i, int j) { return std::to_string((int64_t{i} * 7919 + int64_t{j} * 104729) % 10007); }
+int64_t number(int i, int j) { return (int64_t{i} * 7919 + int64_t{j} * 104729) % 10007; }
+std::string value(int i, int j) { return std::to_string(number(i, j)); }
 
 // The newest analysis window that computes, or nullptr.
 Tanalysisframe *computingwindow() {
@@ -121,7 +131,8 @@ class StopTest : public MainFormFixture, public testing::WithParamInterface<Tsto
                 s.setcell(4, row, "g" + std::to_string(g + 1));
             }
             for (int j = 0; j < r.columns; ++j)
-                s.setcell(5 + j, row, value(i + 1, j + 1));
+                s.setcell(5 + j, row,
+                          r.states > 0 ? std::to_string(number(i + 1, j + 1) % r.states) : value(i + 1, j + 1));
         }
         d.commit();
         selectcells(r.groups > 0 ? 4 : 5, firstdatarow, 4 + r.columns, firstdatarow + r.rows - 1);

@@ -30,7 +30,7 @@ TEST_F(BoxmWindowTest, ReportCopyAndHelp) {
     Tdialogrecorder rec;
     TboxmForm *w = openform<TboxmForm>(form.get());
     w->randomindex = [](int32_t k) { return k - 1; };
-    w = run();
+    w = runidle();
     ASSERT_NE(w, nullptr);
     expectshown(*w, rec, "Box's M test for equal var-covar");
     EXPECT_FALSE(w->processing);
@@ -47,7 +47,7 @@ TEST_F(BoxmWindowTest, ReportCopyAndHelp) {
     // A one-row group: the message, and the report stays.
     const std::string report = w->TMSFMXHTMLText1->text();
     filldata({{1, 2}, {2, 3.5}, {3, 1}, {4, 4}, {5, 1.5}}, {1, 1, 1, 1, 2});
-    run();
+    runidle();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Singular covariance matrix"});
     EXPECT_EQ(w->TMSFMXHTMLText1->text(), report);
     EXPECT_FALSE(w->processing);

@@ -60,7 +60,7 @@ TEST_F(GenestatWindowTest, TablesOfTheLetters) {
     for (const Ttablecase &c : cases) {
         Tdialogrecorder rec;
         table(c.rows);
-        TgenestatForm *w = run();
+        TgenestatForm *w = runidle();
         ASSERT_NE(w, nullptr) << c.name;
         EXPECT_TRUE(w->isVisible()) << c.name;
         EXPECT_EQ(values(*w), c.expected) << c.name;
@@ -96,7 +96,7 @@ TEST_F(GenestatWindowTest, AverageGapCountsTheGapsOfAFastaFileNotItsUnknownBases
         SCOPED_TRACE(sep);
         Separator separator(sep);
         Tdialogrecorder rec;
-        TgenestatForm *w = run();
+        TgenestatForm *w = runidle();
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
         keepscreenshot(*w, sep == '.' ? "genestat-gaps.png" : "genestat-gaps-comma.png");
@@ -112,7 +112,7 @@ TEST_F(GenestatWindowTest, AverageGapCountsTheGapsOfAFastaFileNotItsUnknownBases
 TEST_F(GenestatWindowTest, LabelsCopyAndHelp) {
     Tdialogrecorder rec;
     table({{"A", "C", "G", "T"}, {"A", "C", "G", "T"}});
-    TgenestatForm *w = run();
+    TgenestatForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Genetic sequence statistics");
     const std::vector<std::string> labels{"Total length", "Polymorphic sites", "Average gap", "Average A",
@@ -128,7 +128,7 @@ TEST_F(GenestatWindowTest, LabelsCopyAndHelp) {
 
     // One sequence is refused; the table stays.
     table({{"A", "C", "G", "T"}});
-    EXPECT_EQ(run(), w);
+    EXPECT_EQ(runidle(), w);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"At least two rows required"});
     EXPECT_EQ(g.cells(1, 0), "4");
 }

@@ -49,7 +49,7 @@ class KmeansWindowTest : public AnalysisWindowFixture<TkmeansForm> {
         separated();
         prepared({5, 1, 9});
         rec.queueinput("3");
-        return run();
+        return runidle();
     }
 
     static std::vector<std::string> clusters(const TkmeansForm &w) {
@@ -92,7 +92,7 @@ TEST_F(KmeansWindowTest, TheRunTimeGeneratorDrawsTheStarts) {
     for (int run = 0; run < 2; ++run) {
         setrandseed(12345);
         rec.queueinput("3");
-        TkmeansForm *w = this->run();
+        TkmeansForm *w = this->runidle();
         ASSERT_NE(w, nullptr);
         if (run == 0)
             first = clusters(*w);
@@ -122,7 +122,7 @@ TEST_F(KmeansWindowTest, AnswersThatEndTheRun) {
     for (const Tanswercase &c : cases) {
         Tdialogrecorder rec;
         rec.queueinput(c.answer);
-        TkmeansForm *w = run();
+        TkmeansForm *w = runidle();
         ASSERT_NE(w, nullptr);
         EXPECT_FALSE(w->isVisible()) << c.answer.value_or("Cancel");
         EXPECT_FALSE(w->arr) << c.answer.value_or("Cancel");
@@ -139,7 +139,7 @@ TEST_F(KmeansWindowTest, TooFewDistinctRowsKeepTheEarlierResult) {
 
     table({{"1", "2"}, {"0", "0"}, {"1", "2"}, {"0", "0"}, {"1", "2"}});
     rec.queueinput("3");
-    EXPECT_EQ(run(), w);
+    EXPECT_EQ(runidle(), w);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Too few distinct rows for this number of clusters"});
     EXPECT_EQ(clusters(*w), before);
     ASSERT_TRUE(w->arr);

@@ -33,7 +33,7 @@ class ManovaWindowTest : public MvWindowTest<TmanovaForm> {
 TEST_F(ManovaWindowTest, ReportGridConstraintsCopyAndHelp) {
     filldata(kManovaX, kManovaG);
     Tdialogrecorder rec;
-    TmanovaForm *w = run();
+    TmanovaForm *w = runidle();
     ASSERT_NE(w, nullptr);
     expectshown(*w, rec, "MANOVA");
     EXPECT_EQ(w->TMSFMXHTMLText1->text(),
@@ -66,6 +66,7 @@ TEST_F(ManovaWindowTest, ReportGridConstraintsCopyAndHelp) {
 
     // One constraint: the degrees of freedom of the formulas in R.
     w->constraintSpin->setValue(1);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_NE(w->TMSFMXHTMLText1->text().find("<b>df2:</b><ind x=\"100\">24<"), std::string::npos);
     EXPECT_EQ(g.cells(2, 1), "18.61"); // distances use all variables
     w->pairwiseCombo->setCurrentIndex(0);
@@ -84,15 +85,17 @@ TEST_F(ManovaWindowTest, ReportGridConstraintsCopyAndHelp) {
 TEST_F(ManovaWindowTest, RefusalKeepsTheEarlierSelection) {
     filldata(kManovaX, kManovaG);
     Tdialogrecorder rec;
-    TmanovaForm *w = run();
+    TmanovaForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const std::string report = w->TMSFMXHTMLText1->text();
     filldata({{1, 2}, {2, 3}, {3, 1}, {4, 4}}, {1, 1, 1, 2});
-    run();
+    runidle();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Each group must have more than one row"});
     EXPECT_EQ(w->TMSFMXHTMLText1->text(), report);
     w->constraintSpin->setValue(1);
+    ASSERT_TRUE(waitidle(*w));
     w->constraintSpin->setValue(0);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->TMSFMXHTMLText1->text(), report);
     EXPECT_EQ(w->pairGrid->colcount(), 5);
 }
@@ -102,7 +105,7 @@ TEST_F(ManovaWindowTest, RefusalKeepsTheEarlierSelection) {
 TEST_F(ManovaWindowTest, EqualMeansAndUntestedPairs) {
     filldata({{1, 2}, {3, 1}, {2, 3}, {3, 2}, {1, 1}, {2, 3}}, {1, 1, 1, 2, 2, 2});
     Tdialogrecorder rec;
-    TmanovaForm *w = run();
+    TmanovaForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"MANOVA failed"});
     const std::string &t = w->TMSFMXHTMLText1->text();
@@ -114,7 +117,7 @@ TEST_F(ManovaWindowTest, EqualMeansAndUntestedPairs) {
     filldata({{1, 2, 3}, {2, 2, 5}, {3, 5, 4}, {4, 4, 4}, {2, 6, 1}, {5, 3, 2}, {6, 5, 3}, {4, 7, 5}, {3, 3, 3}},
              {1, 1, 2, 2, 3, 3, 3, 3, 3});
     rec.clear();
-    w = run();
+    w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     for (int view = 0; view < 4; ++view) {
@@ -134,7 +137,7 @@ TEST_F(ManovaWindowTest, EqualMeansAndUntestedPairs) {
 TEST_F(ManovaWindowTest, ProcrustesCoordinatesAreTestedWhereTheySpan) {
     filldata(kApesFit, kApesGroup);
     Tdialogrecorder rec;
-    TmanovaForm *w = run();
+    TmanovaForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     const std::string &t = w->TMSFMXHTMLText1->text();
@@ -153,7 +156,7 @@ TEST_F(ManovaWindowTest, ProcrustesCoordinatesAreTestedWhereTheySpan) {
     }
     // The same data of full rank say nothing of dimensions.
     filldata(kManovaX, kManovaG);
-    run();
+    runidle();
     EXPECT_EQ(w->TMSFMXHTMLText1->text().find("dimensions"), std::string::npos);
 }
 

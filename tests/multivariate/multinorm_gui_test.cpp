@@ -26,7 +26,7 @@ class MultinormWindowTest : public MvWindowTest<TmultinormForm> {
 TEST_F(MultinormWindowTest, ReportWithinGroupsCopyAndHelp) {
     filldata({{1, 2}, {2, 1}, {4, 5}, {3, 3.5}}, {});
     Tdialogrecorder rec;
-    TmultinormForm *w = run();
+    TmultinormForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Multivariate normality tests");
@@ -49,20 +49,21 @@ TEST_F(MultinormWindowTest, ReportWithinGroupsCopyAndHelp) {
     // differs from the pooled test and is recomputed at once.
     rec.clear();
     filldata({{1, 2}, {2, 1}, {4, 5}, {3, 3.5}, {16, 12}, {15, 17}, {12.5, 14}, {17, 16.5}}, {1, 1, 1, 1, 2, 2, 2, 2});
-    w = run();
+    w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_TRUE(w->groupCheck->isEnabled());
     EXPECT_EQ(w->TMSFMXHTMLText->text().find("N/A"), std::string::npos);
     const std::string pooled = w->TMSFMXHTMLText->text();
     w->groupCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_NE(w->TMSFMXHTMLText->text(), pooled);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 
     // Two identical columns are refused; the report stays.
     const std::string within = w->TMSFMXHTMLText->text();
     filldata({{1, 1}, {2, 2}, {4, 4}, {3, 3}, {6, 6}}, {});
-    run();
+    runidle();
     EXPECT_EQ(rec.errors(),
               std::vector<std::string>{"Data do not have full rank. Suggest run test on PCA scores, first 1 axes"});
     EXPECT_EQ(w->TMSFMXHTMLText->text(), within);

@@ -87,7 +87,7 @@ TEST_F(NeighjoinWindowTest, RoadFromTheMenuToTheTreePercentagesAndTheFile) {
     Tmanualfolder manual({"neighborjoin.html"});
     sixrows();
     Tdialogrecorder rec;
-    TneighjoinForm *w = run();
+    TneighjoinForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_TRUE(w->isVisible());
@@ -107,7 +107,7 @@ TEST_F(NeighjoinWindowTest, RoadFromTheMenuToTheTreePercentagesAndTheFile) {
     w->rootCombo->setCurrentIndex(3);
     w->bootEdit->setText("100");
     setrandomseed(-2);
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_EQ(w->completed, 100);
     EXPECT_EQ(count(*w, otype::Txt), 5);
@@ -159,7 +159,7 @@ TEST_F(NeighjoinWindowTest, ATreeOfSmallDistancesFillsItsPlot) {
            {"0.029", "0.020", "0.074", "0.055"},
            {"0.038", "0.026", "0.061", "0.049"}});
     Tdialogrecorder rec;
-    TneighjoinForm *w = run();
+    TneighjoinForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     grcontext &g = *w->page.grc;
@@ -190,7 +190,7 @@ TEST_F(NeighjoinWindowTest, TheFileHoldsEveryLeafNameWhole) {
            {"3.8", "2.6", "6.1", "4.9"}},
           {"No1114S", "No1115S", "No1209N", "No1210N", "No1302W", "No1303W"});
     Tdialogrecorder rec;
-    TneighjoinForm *w = run();
+    TneighjoinForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     for (const bool maximised : {false, true}) {
@@ -213,7 +213,7 @@ TEST_F(NeighjoinWindowTest, TheFileHoldsEveryLeafNameWhole) {
 TEST_F(NeighjoinWindowTest, RefusalsAsTheWindowShowsThem) {
     sixrows();
     Tdialogrecorder rec;
-    TneighjoinForm *w = run();
+    TneighjoinForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const std::size_t drawn = w->page.grc->grobjects.size();
     struct Tcase {
@@ -225,7 +225,7 @@ TEST_F(NeighjoinWindowTest, RefusalsAsTheWindowShowsThem) {
                           Tcase{DISTINDEX_USERDIST, "Cannot bootstrap a user-defined distance matrix"}}) {
         w->corrCombo->setCurrentIndex(c.entry);
         w->bootEdit->setText("100");
-        w->recomputeButton->click();
+        clickidle(*w, *w->recomputeButton);
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
         EXPECT_EQ(w->bootEdit->text(), "0");
         EXPECT_EQ(w->page.grc->grobjects.size(), drawn);
@@ -233,12 +233,12 @@ TEST_F(NeighjoinWindowTest, RefusalsAsTheWindowShowsThem) {
     }
     w->corrCombo->setCurrentIndex(0);
     w->bootEdit->setText("x");
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"'x' is not a valid integer value"});
     rec.clear();
     // A negative count: no bootstrap, no percentages.
     w->bootEdit->setText("-3");
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_EQ(count(*w, otype::Txt), 0);
 }
@@ -246,13 +246,13 @@ TEST_F(NeighjoinWindowTest, RefusalsAsTheWindowShowsThem) {
 TEST_F(NeighjoinWindowTest, AHugeUserDistanceIsRefusedAndNothingIsSaved) {
     table({{"0", "1", "3"}, {"1", "0", "2"}, {"3", "2", "0"}});
     Tdialogrecorder rec;
-    TneighjoinForm *w = run();
+    TneighjoinForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     // Finite, but its row sums overflow: refused before joining.
     w->corrCombo->setCurrentIndex(DISTINDEX_USERDIST);
     table({{"0", "1", "1e308"}, {"1", "0", "2"}, {"1e308", "2", "0"}});
-    run();
+    runidle();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Ill conditioned data, cannot cluster"});
     EXPECT_FALSE(w->root);
     QTemporaryDir dir;
@@ -273,11 +273,11 @@ TEST_F(NeighjoinWindowTest, KimuraOnSaturatedSequencesBuildsNoTree) {
            {"4", "4", "4", "4", "3", "3", "2", "2"}},
           {"Homo", "Pan", "Gorilla"});
     Tdialogrecorder rec;
-    TneighjoinForm *w = run();
+    TneighjoinForm *w = runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->root);
     w->corrCombo->setCurrentIndex(w->corrCombo->findText("Kimura"));
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_EQ(rec.errors(), (std::vector<std::string>{
                                 "Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows Homo and Gorilla"}));
     EXPECT_FALSE(w->root);
@@ -287,13 +287,13 @@ TEST_F(NeighjoinWindowTest, KimuraOnSaturatedSequencesBuildsNoTree) {
 TEST_F(NeighjoinWindowTest, TwoRowsHangAtHalfTheirDistanceAndOneRowIsRefused) {
     table({{"0", "0"}, {"3", "4"}});
     Tdialogrecorder rec;
-    TneighjoinForm *w = run();
+    TneighjoinForm *w = runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->root);
     EXPECT_DOUBLE_EQ(w->root->lbranchlength, 2.5);
     EXPECT_DOUBLE_EQ(w->root->rbranchlength, 2.5);
     table({{"1", "2"}});
-    run();
+    runidle();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"At least 2 rows required"});
     EXPECT_EQ(w->M, 2); // the earlier selection stays
 }

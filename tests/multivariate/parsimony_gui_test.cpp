@@ -179,6 +179,37 @@ TEST_F(ParsimonyWindowTest, TheRoadOfARun) {
     EXPECT_TRUE(w->close());
 }
 
+// Stop ends a search as soon as it is clicked and keeps nothing of it: the
+// earlier trees stay with the settings they were found with, so that the
+// tree view, the lengths and the Nexus file still agree with them.
+TEST_F(ParsimonyWindowTest, StopKeepsTheEarlierTreesAndTheirSettings) {
+    Tdialogrecorder rec;
+    varied(8);
+    TparsimonyForm *w = run();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->exhaustiveRadio->isChecked());
+    compute(w);
+    ASSERT_FALSE(w->result.forest.empty());
+    const std::size_t kept = w->result.forest.size();
+    const int64_t evaluated = w->result.numtrees;
+    ASSERT_TRUE(w->havehisto);
+
+    // A bootstrap of a hundred thousand heuristic searches, stopped at once.
+    w->nniRadio->setChecked(true);
+    w->bootEdit->setText("100000");
+    w->computeButton->click();
+    ASSERT_TRUE(w->processing);
+    EXPECT_TRUE(w->taskstopButton->isVisible());
+    w->taskstopButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(w->result.forest.size(), kept);
+    EXPECT_EQ(w->result.numtrees, evaluated);
+    EXPECT_TRUE(w->haveforest);
+    EXPECT_TRUE(w->havehisto) << "the lengths of the exhaustive search stay";
+    EXPECT_EQ(w->numbootrep, 0) << "no percentages of a bootstrap that was stopped";
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
 TEST_F(ParsimonyWindowTest, SettingsMessages) {
     Tdialogrecorder rec;
     varied(13);

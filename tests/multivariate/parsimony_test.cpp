@@ -285,6 +285,28 @@ TEST(ParsimonyExact, CancelledByTheRunHooks) {
     EXPECT_LT(r.numtrees, 10395);
 }
 
+// The searches ask their hooks by time as well as every 10,000 trees (one
+// evaluation of a large tree takes long): with a clock that has always
+// moved on by a second, a stop given at the second question ends the search
+// near the 64th tree, where the clock is read again, not at the 10,001st.
+TEST(ParsimonyExact, AStopIsHeardByTime) {
+    // All 135,135 trees of 9 taxa tie: neither search ends early of itself.
+    const Tparsdata d = prepared({{0}, {0}, {0}, {0}, {0}, {0}, {0}, {0}, {1}});
+    for (const Tparsalgo algo : {Tparsalgo::exhaustive, Tparsalgo::branchbound}) {
+        SCOPED_TRACE(algo == Tparsalgo::exhaustive ? "exhaustive" : "branch and bound");
+        Trunhooks hooks;
+        double t = 0;
+        hooks.clock = [&t] { return t += 1.0; };
+        int calls = 0;
+        hooks.progress = [&](int) { return ++calls < 2; };
+        const Tparsresult r = search(d, algo, false, 0, 1, hooks);
+        EXPECT_TRUE(r.cancelled);
+        EXPECT_EQ(calls, 2);
+        EXPECT_GE(r.numtrees, 64);
+        EXPECT_LT(r.numtrees, 100);
+    }
+}
+
 // ---- Heuristic search ------------------------------------------------------
 
 // Characters from the groups of a fixed tree of n taxa (each group's members

@@ -47,7 +47,7 @@ struct Tgridcase {
 TEST_F(SimilarityWindowTest, GridMatchesRForEachEntry) {
     Tdialogrecorder rec;
     table({{"1", "5", "3"}, {"2", "1", "0"}, {"6", "2", "2"}, {"0", "4", "1"}});
-    TsimilarityForm *w = run();
+    TsimilarityForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Similarity and distance indices");
@@ -75,6 +75,7 @@ TEST_F(SimilarityWindowTest, GridMatchesRForEachEntry) {
     Tresultgrid &g = *w->simGrid;
     for (const Tgridcase &c : cases) {
         w->corrCombo->setCurrentIndex(entry(c.entry));
+        ASSERT_TRUE(waitidle(*w));
         ASSERT_EQ(g.colcount(), 5) << c.entry;
         ASSERT_EQ(g.rowcount(), 5) << c.entry;
         for (int i = 1; i <= 4; ++i) {
@@ -99,7 +100,7 @@ TEST_F(SimilarityWindowTest, GridMatchesRForEachEntry) {
 TEST_F(SimilarityWindowTest, ThreeRowsGiveAFourByFourGridWithZeroDiagonal) {
     Tdialogrecorder rec;
     table({{"0", "0"}, {"3", "4"}, {"6", "8"}});
-    TsimilarityForm *w = run();
+    TsimilarityForm *w = runidle();
     ASSERT_NE(w, nullptr);
     Tresultgrid &g = *w->simGrid;
     ASSERT_EQ(g.colcount(), 4);
@@ -115,9 +116,10 @@ TEST_F(SimilarityWindowTest, ThreeRowsGiveAFourByFourGridWithZeroDiagonal) {
 TEST_F(SimilarityWindowTest, JukesCantorBeyondThreeQuartersEmptiesTheGrid) {
     Tdialogrecorder rec;
     table({{"1", "2", "3", "4"}, {"2", "3", "4", "1"}});
-    TsimilarityForm *w = run();
+    TsimilarityForm *w = runidle();
     ASSERT_NE(w, nullptr);
     w->corrCombo->setCurrentIndex(entry("Jukes-Cantor"));
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Undefined Jukes-Cantor distance (p>0.75)"});
     Tresultgrid &g = *w->simGrid;
     ASSERT_EQ(g.colcount(), 3);
@@ -127,6 +129,7 @@ TEST_F(SimilarityWindowTest, JukesCantorBeyondThreeQuartersEmptiesTheGrid) {
         for (int j = 1; j <= 2; ++j)
             EXPECT_EQ(g.cells(i, j), "") << i << "," << j;
     w->corrCombo->setCurrentIndex(entry("Hamming/p-distance"));
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(g.cells(1, 2), "1");
 }
 
@@ -137,19 +140,21 @@ TEST_F(SimilarityWindowTest, UserSuppliedMatrices) {
     Tdialogrecorder rec;
     const Separator comma(',');
     table({{"0", "0,123456789"}, {"2", "0"}});
-    TsimilarityForm *w = run();
+    TsimilarityForm *w = runidle();
     ASSERT_NE(w, nullptr);
     w->corrCombo->setCurrentIndex(entry("User-supplied distance"));
+    ASSERT_TRUE(waitidle(*w));
     Tresultgrid &g = *w->simGrid;
     EXPECT_EQ(g.cells(1, 2), "0,12345679"); // element [1][2]: column 1, row 2
     EXPECT_EQ(g.cells(2, 1), "2");
     w->corrCombo->setCurrentIndex(entry("User-supplied similarity"));
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(g.cells(1, 2), "-0,12345679"); // top-left value minus the entry
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 
     // A new selection is computed with the entry still chosen.
     table({{"0", "1", "2"}, {"1", "0", "3"}});
-    w = run();
+    w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"User-supplied matrix must be square"});
     EXPECT_EQ(g.cells(1, 0), "r1");
@@ -161,9 +166,10 @@ TEST_F(SimilarityWindowTest, UserSuppliedMatrices) {
 TEST_F(SimilarityWindowTest, GeographicalDistanceInMetres) {
     Tdialogrecorder rec;
     table({{"59.91", "10.75"}, {"51.5072", "-0.1276"}, {"-33.8688", "151.2093"}});
-    TsimilarityForm *w = run();
+    TsimilarityForm *w = runidle();
     ASSERT_NE(w, nullptr);
     w->corrCombo->setCurrentIndex(entry("Geographical distance"));
+    ASSERT_TRUE(waitidle(*w));
     const double expected[3][3] = {{0, 1155665.513427343, 15939985.414166074},
                                    {1155665.513427343, 0, 16989294.705152478},
                                    {15939985.414166074, 16989294.705152478, 0}};
@@ -178,7 +184,7 @@ TEST_F(SimilarityWindowTest, GeographicalDistanceInMetres) {
 TEST_F(SimilarityWindowTest, OneRowIsRefused) {
     Tdialogrecorder rec;
     table({{"1", "2"}});
-    const TsimilarityForm *w = run();
+    const TsimilarityForm *w = runidle();
     EXPECT_TRUE(w == nullptr || !w->isVisible());
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"At least two rows required"});
 }
@@ -187,7 +193,7 @@ TEST_F(SimilarityWindowTest, HelpShowsTheWindowsManualPage) {
     Tdialogrecorder rec;
     Tmanualfolder manual({"similarity.html"});
     table({{"1", "2"}, {"3", "4"}});
-    TsimilarityForm *w = run();
+    TsimilarityForm *w = runidle();
     ASSERT_NE(w, nullptr);
     w->helpButton->click();
     const auto helps = w->findChildren<ThelpForm *>();
@@ -206,9 +212,10 @@ TEST_F(SimilarityWindowTest, KimuraOnSaturatedSequencesIsRefused) {
            {"1", "1", "1", "1", "3", "3", "2", "1"},
            {"4", "4", "4", "4", "3", "3", "2", "2"}});
     Tdialogrecorder rec;
-    TsimilarityForm *w = run();
+    TsimilarityForm *w = runidle();
     ASSERT_NE(w, nullptr);
     w->corrCombo->setCurrentIndex(w->corrCombo->findText("Kimura"));
+    ASSERT_TRUE(waitidle(*w));
     ASSERT_FALSE(rec.errors().empty());
     EXPECT_EQ(rec.errors(),
               std::vector<std::string>{"Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows r1 and r3"});

@@ -73,7 +73,7 @@ TEST_F(CabfacWindowTest, EnvironmentalRunTransferFunctionAndSave) {
     filldata();
     Tdialogrecorder rec;
     rec.queueconfirm(Tanswer::yes);
-    TcabfacForm *w = run();
+    TcabfacForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "CABFAC factor analysis");
@@ -98,6 +98,7 @@ TEST_F(CabfacWindowTest, EnvironmentalRunTransferFunctionAndSave) {
 
     rec.clear();
     w->factorsSpin->setValue(2);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
     EXPECT_TRUE(w->saveButton->isEnabled());
     EXPECT_EQ(w->pc1Combo->count(), 2);
@@ -135,10 +136,12 @@ TEST_F(CabfacWindowTest, EnvironmentalRunTransferFunctionAndSave) {
     // Back to 4 factors: the failed fit clears R2 and RMSE with its plot.
     rec.clear();
     w->factorsSpin->setValue(4);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(rec.errors(), std::vector<std::string>{CABFAC_MSG_SINGULAR});
     EXPECT_EQ(w->r2Label->text(), "");
     EXPECT_EQ(w->rmsepLabel->text(), "");
     w->factorsSpin->setValue(2);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_FALSE(w->r2Label->text().isEmpty());
     rec.clear();
 
@@ -173,10 +176,11 @@ TEST_F(CabfacWindowTest, TheTransferFunctionInAnyUnits) {
         filldata(nullptr, power);
         Tdialogrecorder rec;
         rec.queueconfirm(Tanswer::yes);
-        TcabfacForm *w = run();
+        TcabfacForm *w = runidle();
         ASSERT_NE(w, nullptr);
         rec.clear();
         w->factorsSpin->setValue(2);
+        ASSERT_TRUE(waitidle(*w));
         EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
         ASSERT_TRUE(w->saveButton->isEnabled());
         r2.push_back(w->r2Label->text().toStdString());
@@ -193,6 +197,9 @@ TEST_F(CabfacWindowTest, TheTransferFunctionInAnyUnits) {
         EXPECT_TRUE(cabfacparse(text, m, bad)) << "line " << bad;
         std::filesystem::remove(file);
         w->close();
+        // Freed, as the program's event loop frees a closed window, so that
+        // the next command opens a new one.
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
@@ -210,7 +217,7 @@ TEST_F(CabfacWindowTest, RefusedSelections) {
         filldata(c.blank);
         Tdialogrecorder rec;
         rec.queueconfirm(c.answer);
-        TcabfacForm *w = run();
+        TcabfacForm *w = runidle();
         EXPECT_TRUE(w == nullptr || !w->isVisible());
         if (c.message.empty())
             EXPECT_TRUE(rec.errors().empty());
@@ -229,7 +236,7 @@ TEST_F(CabfacWindowTest, AllZeroDataIsRefusedWithAMessage) {
                 draftof(*form)->setcell(4 + j, firstdatarow + i, "0");
         Tdialogrecorder rec;
         rec.queueconfirm(answer);
-        TcabfacForm *w = run();
+        TcabfacForm *w = runidle();
         EXPECT_TRUE(w == nullptr || !w->isVisible());
         EXPECT_EQ(rec.errors(), std::vector<std::string>{"All-zero row not allowed (row r1)"});
     }

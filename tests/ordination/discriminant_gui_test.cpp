@@ -103,7 +103,7 @@ class DiscrimWindowTest : public AnalysisWindowFixture<TdiscrimForm> {
 TEST_F(DiscrimWindowTest, IrisTablesCopyAndHelp) {
     filldata(iris.x, iris.groups);
     Tdialogrecorder rec;
-    TdiscrimForm *w = run();
+    TdiscrimForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_TRUE(w->isVisible());
@@ -218,7 +218,7 @@ TEST_F(DiscrimWindowTest, IrisTablesCopyAndHelp) {
 TEST_F(DiscrimWindowTest, IrisTickLabelsClearOfThePoints) {
     filldata(iris.x, iris.groups);
     Tdialogrecorder rec;
-    TdiscrimForm *w = run();
+    TdiscrimForm *w = runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
     for (int i = 0; i < w->TabControl1->count(); ++i)
@@ -239,7 +239,7 @@ TEST_F(DiscrimWindowTest, IrisTickLabelsClearOfThePoints) {
 TEST_F(DiscrimWindowTest, UnassignedRowsAreScoredNotCounted) {
     filldata(unbalanced.x, unbalanced.groups);
     Tdialogrecorder rec;
-    TdiscrimForm *w = run();
+    TdiscrimForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     const Tresultgrid &cls = *w->TMSFMXGrid3;
@@ -265,7 +265,7 @@ TEST_F(DiscrimWindowTest, TwoGroupHistograms) {
     }
     filldata(x, groups);
     Tdialogrecorder rec;
-    TdiscrimForm *w = run();
+    TdiscrimForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_EQ(w->pc1Combo->count(), 1);
@@ -326,7 +326,7 @@ TEST_F(DiscrimWindowTest, TwoGroupHistograms) {
 TEST_F(DiscrimWindowTest, NoSpreadInScores) {
     filldata({{1, 2}, {1, 2}, {3, 1}, {3, 1}, {3, 1}}, {1, 1, 2, 2, 2});
     Tdialogrecorder rec;
-    TdiscrimForm *w = run();
+    TdiscrimForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->startbin, w->endbin);
     const std::vector<std::string> nospread(2, "No spread in data");
@@ -357,7 +357,7 @@ TEST_F(DiscrimWindowTest, AxesOfManyGroups) {
         }
         filldata(x, g);
         Tdialogrecorder rec;
-        TdiscrimForm *w = run();
+        TdiscrimForm *w = runidle();
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
         EXPECT_EQ(w->pc1Combo->count(), c.offered);
@@ -378,7 +378,7 @@ TEST_F(DiscrimWindowTest, AxesOfManyGroups) {
 TEST_F(DiscrimWindowTest, ClassificationFailures) {
     filldata(iris.x, iris.groups);
     Tdialogrecorder rec;
-    TdiscrimForm *w = run();
+    TdiscrimForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const std::string classifier = gridtotext(*w->TMSFMXGrid3), confusion = gridtotext(*w->TMSFMXGrid4);
     const QString perc = w->percLabel->text();
@@ -391,7 +391,7 @@ TEST_F(DiscrimWindowTest, ClassificationFailures) {
     }
     filldata(x, g);
     selectcells(4, firstdatarow, 7, firstdatarow + 11);
-    run();
+    runidle();
     EXPECT_EQ(fromown(rec.errors(), classfail), std::vector<std::string>{classfail});
     EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 13);
     EXPECT_EQ(w->TMSFMXGrid2->rowcount(), 4);
@@ -408,7 +408,7 @@ TEST_F(DiscrimWindowTest, ClassificationFailures) {
         x[static_cast<std::size_t>(i)][2] = i == 11 ? 5.0 : 4.0;
     filldata(x, g);
     selectcells(4, firstdatarow, 7, firstdatarow + 11);
-    run();
+    runidle();
     EXPECT_EQ(fromown(rec.errors(), crossfail), std::vector<std::string>{crossfail});
     const Tresultgrid &cls = *w->TMSFMXGrid3;
     ASSERT_EQ(cls.rowcount(), 13);
@@ -430,14 +430,14 @@ TEST_F(DiscrimWindowTest, HugeColumnBesideAPlainOneGivesThePlainAnalysis) {
     const std::vector<int> groups{1, 1, 1, 2, 2, 2};
     filldata(plain, groups);
     Tdialogrecorder rec;
-    TdiscrimForm *w = run();
+    TdiscrimForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const std::string scores = gridtotext(*w->TMSFMXGrid1), classifier = gridtotext(*w->TMSFMXGrid3),
                       confusion = gridtotext(*w->TMSFMXGrid4);
     const QString perc = w->percLabel->text();
     filldata(huge, groups);
     selectcells(4, firstdatarow, 6, firstdatarow + 5);
-    EXPECT_EQ(run(), w);
+    EXPECT_EQ(runidle(), w);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), scores);
     EXPECT_EQ(gridtotext(*w->TMSFMXGrid3), classifier);
@@ -449,7 +449,7 @@ TEST_F(DiscrimWindowTest, HugeColumnBesideAPlainOneGivesThePlainAnalysis) {
 TEST_F(DiscrimWindowTest, AllCorrect) {
     filldata({{0, 0}, {1, 0}, {0, 1}, {1, 1.5}, {9, 0}, {10, 0.5}, {9, 1}, {10, 1}}, {1, 1, 1, 1, 2, 2, 2, 2});
     Tdialogrecorder rec;
-    TdiscrimForm *w = run();
+    TdiscrimForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->percLabel->text(), "100");
     w->jackCheck->setChecked(true);
@@ -469,7 +469,7 @@ TEST_P(DiscrimRefusalTest, RefusedWithItsMessage) {
     const Trefusal &c = GetParam();
     filldata(c.x, c.groups);
     Tdialogrecorder rec;
-    TdiscrimForm *w = run();
+    TdiscrimForm *w = runidle();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
     if (w) {
         EXPECT_FALSE(w->isVisible());
@@ -495,7 +495,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DiscrimWindowTest, OneGroupedRowPerGroup) {
     filldata({{1, 2}, {3, 1}, {0, 4}, {2, 2}, {5, 1}}, {1, 2, 0, 0, 0});
     Tdialogrecorder rec;
-    TdiscrimForm *w = run();
+    TdiscrimForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(fromown(rec.errors(), classfail),
               (std::vector<std::string>{classfail, "No spread in data", "No spread in data"}));

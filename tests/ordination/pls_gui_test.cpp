@@ -66,7 +66,7 @@ TEST_F(PlsWindowTest, MenuTabsRecomputePlotsCopyAndHelp) {
     filldata(kData);
     Tdialogrecorder rec;
     rec.queueinput("2");
-    TplsForm *w = run();
+    TplsForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
     EXPECT_TRUE(w->isVisible());
@@ -95,14 +95,14 @@ TEST_F(PlsWindowTest, MenuTabsRecomputePlotsCopyAndHelp) {
     // Correlation without a test: three columns, R's svd(cor(X1, X2)).
     w->matrixCombo->setCurrentIndex(1);
     w->permutEdit->setText("0");
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     ASSERT_EQ(s.colcount(), 3);
     EXPECT_NEAR(plsguinumber(s.cells(1, 1)), kCorD[0], 5e-5 * kCorD[0]);
     EXPECT_NEAR(plsguinumber(s.cells(2, 1)) + plsguinumber(s.cells(2, 2)), 100.0, 0.01);
 
     // A count that is not a whole number: its message, nothing recomputed.
     w->permutEdit->setText("x");
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_EQ(rec.lasttext(), "'x' is not a valid integer value");
     EXPECT_NEAR(plsguinumber(s.cells(1, 1)), kCorD[0], 5e-5 * kCorD[0]);
 
@@ -156,7 +156,7 @@ TEST_F(PlsWindowTest, RefusedRuns) {
         filldata(c.data);
         Tdialogrecorder rec;
         rec.queueinput(c.answer);
-        TplsForm *w = run();
+        TplsForm *w = runidle();
         EXPECT_TRUE(w == nullptr || !w->isVisible());
         EXPECT_EQ(rec.errors().empty() ? std::string() : rec.errors().back(), c.message);
     }
@@ -164,13 +164,13 @@ TEST_F(PlsWindowTest, RefusedRuns) {
     filldata(kData);
     Tdialogrecorder rec;
     rec.queueinput("2");
-    TplsForm *w = run();
+    TplsForm *w = runidle();
     ASSERT_NE(w, nullptr);
     for (int row = firstdatarow; row < firstdatarow + 10; ++row)
         draftof(*form)->setcell(7, row, "5");
     w->matrixCombo->setCurrentIndex(1);
     rec.queueinput("2");
-    run();
+    runidle();
     EXPECT_EQ(rec.lasttext(), PLS_MSG_ZEROVAR);
     EXPECT_TRUE(w->isVisible()); // the earlier results stay
 }
@@ -181,7 +181,7 @@ TEST_F(PlsWindowTest, ConstantBlockKeepsTheEarlierResults) {
     filldata(kData);
     Tdialogrecorder rec;
     rec.queueinput("2");
-    TplsForm *w = run();
+    TplsForm *w = runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(rec.errors().empty()) << rec.lasttext();
     const std::string sqcovar = w->sqcovarLabel->text().toStdString();
@@ -192,7 +192,7 @@ TEST_F(PlsWindowTest, ConstantBlockKeepsTheEarlierResults) {
     }
     selectcells(4, firstdatarow, 8, firstdatarow + 5);
     rec.queueinput("2");
-    run();
+    runidle();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Zero variance in block 1"});
     EXPECT_EQ(w->arr->numrows, rows);
     EXPECT_EQ(w->sqcovarLabel->text().toStdString(), sqcovar);

@@ -83,7 +83,7 @@ TEST_F(RdaWindowTest, ExplanatoryArrowsReachThreeQuartersOfTheScores) {
     filldata();
     Tdialogrecorder rec;
     rec.queueinput("2");
-    TrdaForm *w = run();
+    TrdaForm *w = runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->triplotCheck->isChecked());
     ASSERT_EQ(w->triplotSpin->value(), 1.0);
@@ -122,7 +122,7 @@ class RdaVarespecTest : public RdaWindowTest {
         d.commit();
         selectcells(4, firstdatarow, 6 + P, firstdatarow + N - 1);
         rec.queueinput("3");
-        return run();
+        return runidle();
     }
 };
 
@@ -205,7 +205,7 @@ TEST_F(RdaWindowTest, MenuTabsScalingsCopyAndHelp) {
     filldata();
     Tdialogrecorder rec;
     rec.queueinput("2");
-    TrdaForm *w = run();
+    TrdaForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
     ASSERT_TRUE(waitidle(*w));
@@ -312,21 +312,21 @@ TEST_F(RdaWindowTest, RefusedRunsKeepTheWindowAsItWas) {
     for (const Case &c : cases) {
         Tdialogrecorder rec;
         rec.queueinput(c.answer);
-        TrdaForm *w = run();
+        TrdaForm *w = runidle();
         EXPECT_TRUE(w == nullptr || !w->isVisible());
         EXPECT_EQ(rec.errors().empty() ? std::string() : rec.errors().back(), c.message);
     }
     // A good run, then a collinear one: the results stay.
     Tdialogrecorder rec;
     rec.queueinput("2");
-    TrdaForm *w = run();
+    TrdaForm *w = runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(waitidle(*w));
     const std::string before = gridtotext(*w->TMSFMXGrid1);
     for (int i = 0; i < 10; ++i)
         draftof(*form)->setcell(5, firstdatarow + i, std::to_string(2 * (int)kX[static_cast<std::size_t>(i)][0]));
     rec.queueinput("2");
-    run();
+    runidle();
     EXPECT_EQ(rec.lasttext(), "Singular matrix: the explanatory variables may be collinear or constant");
     EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), before);
     EXPECT_TRUE(w->isVisible());
@@ -339,7 +339,7 @@ TEST_F(RdaWindowTest, MysteryRowMidTable) {
     draftof(*form)->setcell(5, firstdatarow + 3, "?");
     Tdialogrecorder rec;
     rec.queueinput("2");
-    TrdaForm *w = run();
+    TrdaForm *w = runidle();
     EXPECT_TRUE(w == nullptr || !w->isVisible());
     EXPECT_EQ(rec.lasttext(), RDA_MSG_ORDER);
 }

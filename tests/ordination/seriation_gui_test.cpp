@@ -75,7 +75,7 @@ QRgb cellpixel(Tresultgrid &g, int col, int row) {
 TEST_F(SeriationWindowTest, FromTheMenuInBothModes) {
     Tdialogrecorder rec;
     sample();
-    TseriationForm *w = run();
+    TseriationForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_TRUE(w->isVisible());
@@ -116,11 +116,13 @@ TEST_F(SeriationWindowTest, FromTheMenuInBothModes) {
 
     // Unconstrained: the columns move too and the comparison is hidden.
     w->unconstrainedRadio->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_FALSE(w->meanLabel->isVisible());
     EXPECT_FALSE(w->pLabel->isVisible());
     EXPECT_FALSE(w->result.montecarlo);
     EXPECT_EQ(w->critLabel->text(), "1");
     w->constrainedRadio->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(w->meanLabel->isVisible());
     EXPECT_EQ(g.cells(1, 0), "c1");
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
@@ -133,7 +135,7 @@ TEST_F(SeriationWindowTest, FromTheMenuInBothModes) {
 TEST_F(SeriationWindowTest, HugeValuesAndMissingCellsShowWhatTheyAre) {
     Tdialogrecorder rec;
     table({{"1e300", ""}, {"2.5e9", "5"}, {"-1e300", "?"}});
-    TseriationForm *w = run();
+    TseriationForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     Tresultgrid &g = *w->seriGrid;
@@ -165,7 +167,7 @@ TEST_F(SeriationWindowTest, FractionsAreShownDrawnAndSavedAsPresences) {
     QTemporaryDir dir;
     const Cells cells = {{"1", "0.5", "0", "0"}, {"0.25", "0", "1", "0"}, {"0", "0.5", "0", "1"}, {"0", "0", "0.5", "1"}};
     table(cells);
-    TseriationForm *w = run();
+    TseriationForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->critLabel->text(), "0.8");
     Tresultgrid &g = *w->seriGrid;
@@ -198,7 +200,7 @@ TEST_F(SeriationWindowTest, FractionsAreShownDrawnAndSavedAsPresences) {
 TEST_F(SeriationWindowTest, TooSmallASelectionIsRefused) {
     Tdialogrecorder rec;
     table({{"1"}, {"0"}, {"1"}});
-    const TseriationForm *w = run();
+    const TseriationForm *w = runidle();
     EXPECT_TRUE(w == nullptr || !w->isVisible());
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"At least 2 rows and 2 columns required"});
 }
@@ -207,7 +209,7 @@ TEST_F(SeriationWindowTest, HelpShowsTheWindowsManualPage) {
     Tdialogrecorder rec;
     Tmanualfolder manual({"seriation.html"});
     sample();
-    TseriationForm *w = run();
+    TseriationForm *w = runidle();
     ASSERT_NE(w, nullptr);
     w->helpButton->click();
     const auto helps = w->findChildren<ThelpForm *>();
@@ -223,7 +225,7 @@ TEST_F(SeriationWindowTest, SaveAsSvgWritesTheSeriatedMatrix) {
     table({{"0", "1", "1"}, {"1", "1", "0"}, {"0", "0", "1"}});
     draftof(*form)->setcell(firstdatacol, colnamerow, "<&>");
     draftof(*form)->setcell(namecol, firstdatarow, "\xC3\x96lund");
-    TseriationForm *w = run();
+    TseriationForm *w = runidle();
     ASSERT_NE(w, nullptr);
     files.queue(std::nullopt); // Cancel writes nothing
     w->saveButton->click();
@@ -269,7 +271,7 @@ TEST_F(SeriationWindowTest, SaveAsSvgWritesTheSeriatedMatrix) {
 TEST_F(SeriationWindowTest, IdenticalRowsShowZAndPAsNotAvailable) {
     Tdialogrecorder rec;
     table({{"1", "1", "1"}, {"1", "1", "1"}, {"1", "1", "1"}, {"1", "1", "1"}, {"1", "1", "1"}, {"1", "1", "1"}});
-    TseriationForm *w = run();
+    TseriationForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_TRUE(w->isVisible());

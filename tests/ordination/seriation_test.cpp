@@ -207,6 +207,26 @@ TEST(Seriation, TheMonteCarloCanBeCancelled) {
     EXPECT_FALSE(r.montecarlo);
 }
 
+// A stop is heard inside the seriation of the data, before its first pass
+// (a pass of a large matrix takes long), not only between the rounds of the
+// Monte Carlo comparison.
+TEST(Seriation, AStopIsHeardBeforeTheFirstPass) {
+    for (const bool constrained : {true, false}) {
+        SCOPED_TRACE(constrained ? "constrained" : "unconstrained");
+        Trunhooks h = stubsource(1);
+        int calls = 0;
+        h.progress = [&](int) {
+            ++calls;
+            return false;
+        };
+        const Tseriationresult r = seriationrun({{1, 0, 1}, {0, 1, 0}}, constrained, h);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(r.level, 0);
+        EXPECT_FALSE(r.done);
+        EXPECT_FALSE(r.montecarlo);
+    }
+}
+
 // The drawing of a 2 x 2 matrix, byte for byte: view box 0 0 260 140, column
 // lines at x = 220 and 240 from y = 100 to 140, row lines at y = 110 and 130
 // from x = 210 to 250, a presence in row 1, column 2 at x = 232, y = 102.
