@@ -607,7 +607,6 @@ const std::set<std::string> computesonuithread{
     "seriationForm",
     "sheForm",
     "similarityForm",
-    "smoothForm",
     "spatautocorrForm",
     "speciespackForm",
     "sphericalForm",

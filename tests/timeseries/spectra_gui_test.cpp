@@ -391,7 +391,7 @@ TEST_F(SmoothWindowTest, TheRoadThroughTheSettings) {
     Tdialogrecorder rec;
     column(firstdatacol, "x", {"2", "5", "3", "?", "12", "7", "4", "9", "6", "8"});
     selectcells(firstdatacol, firstdatarow, firstdatacol, firstdatarow + 9);
-    TsmoothForm *w = run();
+    TsmoothForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_EQ(w->windowTitle(), "Simple smoothers");
@@ -409,20 +409,31 @@ TEST_F(SmoothWindowTest, TheRoadThroughTheSettings) {
     EXPECT_EQ(g.cells(0, 2), "4");
     EXPECT_EQ(objectcount(*w->plot(0).grc, otype::Line) > 0, true);
 
+    // A setting smooths again as the window's task, the settings held
+    // until it hands back.
     w->filtertypeCombo->setCurrentIndex(2); // moving median
+    EXPECT_TRUE(w->processing);
+    for (QWidget *c : std::initializer_list<QWidget *>{w->filtertypeCombo, w->avnSpin, w->lambdaEdit})
+        EXPECT_FALSE(c->isEnabled());
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(w->filtertypeCombo->isEnabled());
     EXPECT_EQ(g.cells(0, 1), "3");
     w->filtertypeCombo->setCurrentIndex(3); // AR1
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(w->alphaSpin->isEnabled());
     EXPECT_FALSE(w->avnSpin->isEnabled());
     w->alphaSpin->setValue(0);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(g.cells(0, 4), "12");
     w->filtertypeCombo->setCurrentIndex(6); // non-local means
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(w->lambdaEdit->isEnabled());
     for (const char *bad : {"abc", "0"}) {
         rec.clear();
         const std::string before = gridtotext(g);
         w->lambdaEdit->setText(bad);
         emit w->lambdaEdit->editingFinished();
+        ASSERT_TRUE(waitidle(*w));
         ASSERT_EQ(rec.shown().size(), 1u) << bad;
         EXPECT_EQ(rec.shown()[0].text, "Illegal value for lambda");
         EXPECT_EQ(gridtotext(g), before);
@@ -431,6 +442,7 @@ TEST_F(SmoothWindowTest, TheRoadThroughTheSettings) {
     rec.clear();
     w->lambdaEdit->setText("2.5");
     emit w->lambdaEdit->editingFinished();
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_EQ(w->lambda, 2.5);
     w->origCheck->setChecked(true);
@@ -443,7 +455,7 @@ TEST_F(SmoothWindowTest, TheRoadThroughTheSettings) {
     column(firstdatacol + 1, "c", {"4", "4", "4", "4"});
     selectcells(firstdatacol + 1, firstdatarow, firstdatacol + 1, firstdatarow + 3);
     rec.clear();
-    run();
+    runidle();
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_EQ(rec.shown()[0].text, "Illegal value for lambda");
     EXPECT_EQ(gridtotext(g), "4\r\n4\r\n4\r\n4\r\n");
@@ -452,7 +464,7 @@ TEST_F(SmoothWindowTest, TheRoadThroughTheSettings) {
     column(firstdatacol + 2, "s", {"4", "5"});
     selectcells(firstdatacol + 2, firstdatarow, firstdatacol + 2, firstdatarow + 1);
     rec.clear();
-    run();
+    runidle();
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_EQ(rec.shown()[0].text, "At least 3 values must be given");
     EXPECT_EQ(w->ndata, 4);
