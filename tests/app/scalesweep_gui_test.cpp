@@ -590,7 +590,6 @@ const std::set<std::string> computesonuithread{
     "markovForm",
     "multinormForm",
     "multiplepropForm",
-    "multitaperForm",
     "neighjoinForm",
     "nonlinearForm",
     "onesampleForm",
@@ -614,7 +613,6 @@ const std::set<std::string> computesonuithread{
     "twowayANOVAForm",
     "twowaynorepForm",
     "unisummaryForm",
-    "walshForm",
 };
 
 // Every analysis window the menu opens computes on a task's thread, off the
