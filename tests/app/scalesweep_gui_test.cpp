@@ -561,7 +561,6 @@ const std::set<std::string> computesonuithread{
     "coordtransForm",
     "correlationForm",
     "countratioForm",
-    "crosscorrForm",
     "deboorForm",
     "discrimForm",
     "distinctForm",
