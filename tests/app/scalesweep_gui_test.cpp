@@ -585,7 +585,6 @@ const std::set<std::string> computesonuithread{
     "linmultipleForm",
     "mannkendallForm",
     "manovaForm",
-    "mantelcorrForm",
     "markovForm",
     "multinormForm",
     "multiplepropForm",
