@@ -552,7 +552,6 @@ TEST_F(ScaleSweepTest, EveryCommandShowsItsResultsAndGivesThemAtEveryScale) {
 const std::set<std::string> computesonuithread{
     "FandtForm",
     "abundanceForm",
-    "armaForm",
     "boxmForm",
     "cabfacForm",
     "circcorrForm",
