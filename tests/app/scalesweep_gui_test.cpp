@@ -591,7 +591,6 @@ const std::set<std::string> computesonuithread{
     "parsimonyForm",
     "plsForm",
     "pointalignForm",
-    "pointeventsForm",
     "proportionForm",
     "quadratForm",
     "rangeconfForm",
