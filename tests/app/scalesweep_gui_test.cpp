@@ -568,7 +568,6 @@ const std::set<std::string> computesonuithread{
     "efacacForm",
     "efacoeffForm",
     "efapcaForm",
-    "filterForm",
     "genestatForm",
     "griddingForm",
     "intraclassForm",
