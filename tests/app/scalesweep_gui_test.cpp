@@ -579,8 +579,6 @@ const std::set<std::string> computesonuithread{
     "landmark3dCACForm",
     "landpca3dForm",
     "landpcaForm",
-    "linmultimultiForm",
-    "linmultipleForm",
     "manovaForm",
     "multinormForm",
     "multiplepropForm",
