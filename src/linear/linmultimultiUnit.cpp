@@ -75,10 +75,24 @@ bool TlinmultimultiForm::checkselection() {
 }
 
 bool TlinmultimultiForm::computeresults() {
-    const int P = depn_, Q = arr->numcolumns - P, n = arr->numrows;
-    const Tmultimultiresult r = multimultiregression(filled_, n, P, Q);
-    if (!r.ok)
-        return false;
+    // The task reads the filled values, which stay while the window
+    // computes.
+    starttask<Tmultimultiresult>(
+        [x = &filled_, n = arr->numrows, P = depn_, Q = arr->numcolumns - depn_](const Trunhooks &) {
+            return multimultiregression(*x, n, P, Q);
+        },
+        [this](Tmultimultiresult &r) {
+            if (!r.ok) {
+                refuseselection(); // its message shown
+                return;
+            }
+            showresults(r);
+        });
+    return true;
+}
+
+void TlinmultimultiForm::showresults(const Tmultimultiresult &r) {
+    const int P = depn_, Q = arr->numcolumns - P;
     setmissingnote(missingNote, meanfilltext(countmeanfill(*arr)));
     Tresultgrid &g = *TMSFMXGrid1;
     g.setcolcount(7);
@@ -146,5 +160,4 @@ bool TlinmultimultiForm::computeresults() {
         g.setcells(4, row, std::to_string(r.depdf2));
         g.setcells(5, row, isknown(r.depp[idx]) ? fitnumber(r.depp[idx], 4) : "error");
     }
-    return true;
 }

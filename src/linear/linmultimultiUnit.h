@@ -1,6 +1,7 @@
 // Model > Linear > "Multivariate multiple (m indep., n dep.)": every
 // dependent variable on all independent ones, with the Wilks' lambda tests
-// of the whole regression and of each independent variable, in one table.
+// of the whole regression and of each independent variable, in one table;
+// computed as the window's task.
 #pragma once
 
 #include "frames/analysisframe.h"
@@ -22,6 +23,7 @@ class TlinmultimultiForm : public Tanalysisframe {
     bool computeresults() override;
 
   private:
+    void showresults(const Tmultimultiresult &r);
     int depn_ = 0;
     TarrayDD filled_;
 };

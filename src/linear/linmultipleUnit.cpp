@@ -34,10 +34,24 @@ bool TlinmultipleForm::checkselection() {
 }
 
 bool TlinmultipleForm::computeresults() {
+    // The task reads the filled values, which stay while the window
+    // computes.
+    starttask<Tmultipleresult>(
+        [x = &filled_, n = arr->numrows, p = arr->numcolumns - 1](const Trunhooks &) {
+            return multipleregression(*x, n, p);
+        },
+        [this](Tmultipleresult &r) {
+            if (!r.ok) {
+                refuseselection(); // its message shown
+                return;
+            }
+            showresults(r);
+        });
+    return true;
+}
+
+void TlinmultipleForm::showresults(const Tmultipleresult &r) {
     const int n = arr->numrows, p = arr->numcolumns - 1;
-    const Tmultipleresult r = multipleregression(filled_, n, p);
-    if (!r.ok)
-        return false;
     std::string t = fillednote(*arr);
     auto line = [&](const std::string &label, const std::string &value) { t += label + ind(140) + value + "<br>"; };
     line("<b>Dependent variable:</b>", markupescaped(nameat(arr->colnames, 1)));
@@ -66,6 +80,5 @@ bool TlinmultipleForm::computeresults() {
         g.setcells(0, m, m == 1 ? "Constant" : nameat(arr->colnames, m));
         coefficientcells(g, 1, m, r.coef[static_cast<std::size_t>(m - 1)]);
     }
-    return true;
 }
 

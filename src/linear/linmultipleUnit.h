@@ -1,5 +1,6 @@
 // Model > Linear > "Multiple (1 dependent, n independent)": multiple
-// regression (linear/linregress.h) with its report and coefficient table.
+// regression (linear/linregress.h) with its report and coefficient table,
+// computed as the window's task.
 #pragma once
 
 #include "frames/analysisframe.h"
@@ -20,6 +21,7 @@ class TlinmultipleForm : public Tanalysisframe {
     bool computeresults() override;
 
   private:
+    void showresults(const Tmultipleresult &r);
     TarrayDD filled_;
 };
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "frames/plotpage.h"
 #include "graph/graphscale.h"
@@ -93,6 +94,10 @@ TarmaForm::TarmaForm(QWidget *owner) : Tanalysisframe(owner, divtimewindow("Tarm
     TMSFMXGrid3 = grid(2);
     TMSFMXGrid3->setcolcount(2);
 
+    // The order, the model and the range fit again, held while the window
+    // fits.
+    for (QWidget *w : std::initializer_list<QWidget *>{pSpin, qSpin, RadioButton1, RadioButton2, firstNedit, lastNEdit})
+        addcomputecontrol(w);
     connect(pSpin, &QDoubleSpinBox::valueChanged, this, [this] { recompute(); });
     connect(qSpin, &QDoubleSpinBox::valueChanged, this, [this] { recompute(); });
     for (QRadioButton *b : {RadioButton1, RadioButton2})
@@ -109,7 +114,6 @@ TarmaForm::TarmaForm(QWidget *owner) : Tanalysisframe(owner, divtimewindow("Tarm
 
 TarmaForm::~TarmaForm() = default;
 
-// A new series: the analysed range is the whole of it.
 bool TarmaForm::checkselection() {
     TarrayE d;
     int m = 0;
@@ -125,51 +129,71 @@ bool TarmaForm::checkselection() {
         dialogs().error(armarefusal(Tarmaerror::fewvalues, p, q, m));
         return false;
     }
-    dat = std::move(d);
-    n = m;
+    return true;
+}
+
+// The series of the kept selection (which its check has accepted, also an
+// earlier one put back after a run that failed): the analysed range is the
+// whole of it.
+void TarmaForm::selectiontaken() {
+    dat = TarrayE();
+    n = 0;
+    armaseries(*columns, dat, n);
     firstsamp = 1;
     lastsamp = n;
     firstNedit->setText(qs("1"));
     lastNEdit->setText(QString::number(n));
-    return true;
 }
 
 bool TarmaForm::computeresults() {
-    recompute();
+    if (!columns)
+        return true;
+    const int p = static_cast<int>(pSpin->value()), q = static_cast<int>(qSpin->value());
+    struct Tfit {
+        Tarmaerror error = Tarmaerror::none;
+        Tarmaresult r;
+        TarrayE series;
+    };
+    starttask<Tfit>(
+        [d = dat, m = n, p, q, first = firstsamp, last = lastsamp,
+         pulse = RadioButton2->isChecked()](const Trunhooks &) {
+            Tfit f;
+            f.error = armacompute(d, m, p, q, first, last, pulse, f.r);
+            f.series = d;
+            return f;
+        },
+        // A refusal or a failed fit leaves the residuals, intervention,
+        // tables and graph as they were; only the log-likelihood and AIC
+        // show "-".
+        [this, p, q, h = lastsamp - firstsamp + 1](Tfit &f) {
+            if (f.error != Tarmaerror::none) {
+                dialogs().error(armarefusal(f.error, p, q, h));
+                lhoodLabel->setText(qs("-"));
+                akaLabel->setText(qs("-"));
+                return;
+            }
+            keep(shown, std::move(f.r));
+            keep(shownseries, std::move(f.series));
+            keep(computed, true);
+            lhoodLabel->setText(qs(armageneral(shown.loglik, 4).c_str()));
+            akaLabel->setText(qs(armageneral(shown.aic, 4).c_str()));
+            if (shown.haveintervention) {
+                magLabel->setText(qs(armageneral(shown.omega, 4).c_str()));
+                errLabel->setText(qs(shown.havese ? armageneral(shown.se, 4).c_str() : "-"));
+                deltaLabel->setText(qs(armageneral(shown.delta, 4).c_str()));
+            } else
+                for (QLabel *l : {magLabel, errLabel, deltaLabel})
+                    l->setText(qs("-"));
+            filltables();
+            columnsplot();
+        });
     return true;
 }
 
-// The fit, residuals and intervention for the options as they stand. A
-// refusal or a failed fit leaves the residuals, intervention, tables and
-// graph as they were; only the log-likelihood and AIC show "-".
+// The fit, residuals and intervention for the options as they stand.
 void TarmaForm::recompute() {
-    // One run: should it fail part way, what was on show comes back.
-    runwhole([this] {
-        if (!columns)
-            return;
-        const int p = static_cast<int>(pSpin->value()), q = static_cast<int>(qSpin->value());
-        Tarmaresult r;
-        const Tarmaerror e = armacompute(dat, n, p, q, firstsamp, lastsamp, RadioButton2->isChecked(), r);
-        if (e != Tarmaerror::none) {
-            dialogs().error(armarefusal(e, p, q, lastsamp - firstsamp + 1));
-            lhoodLabel->setText(qs("-"));
-            akaLabel->setText(qs("-"));
-            return;
-        }
-        keep(shown, std::move(r));
-        keep(computed, true);
-        lhoodLabel->setText(qs(armageneral(shown.loglik, 4).c_str()));
-        akaLabel->setText(qs(armageneral(shown.aic, 4).c_str()));
-        if (shown.haveintervention) {
-            magLabel->setText(qs(armageneral(shown.omega, 4).c_str()));
-            errLabel->setText(qs(shown.havese ? armageneral(shown.se, 4).c_str() : "-"));
-            deltaLabel->setText(qs(armageneral(shown.delta, 4).c_str()));
-        } else
-            for (QLabel *l : {magLabel, errLabel, deltaLabel})
-                l->setText(qs("-"));
-        filltables();
-        columnsplot();
-    });
+    if (columns)
+        rerun();
 }
 
 void TarmaForm::filltables() {
@@ -218,7 +242,7 @@ void TarmaForm::columnsplot() {
         c.ylabeltext = "Signal";
     });
     if (dataCheck->isChecked())
-        addlineseries(g, dat, 1, claBlue, TStrokeDash::Solid, false);
+        addlineseries(g, shownseries, 1, claBlue, TStrokeDash::Solid, false);
     if (residualCheck->isChecked())
         addlineseries(g, shown.e, 1, claRed, TStrokeDash::Solid, false);
     if (interventCheck->isChecked())

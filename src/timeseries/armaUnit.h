@@ -3,8 +3,7 @@
 // residuals of the whole series and the coefficients, and the intervention
 // (a step or a pulse decaying with delta) estimated on the rest of the series
 // by a search over delta; the graph shows data, residuals and intervention.
-// Every change of the options recomputes at once on the user-interface
-// thread (the fit and the 1,003 filter passes take well under a second).
+// Every change of the options fits again, as the window's task.
 #pragma once
 
 #include "frames/analysisframe.h"
@@ -33,8 +32,10 @@ class TarmaForm : public Tanalysisframe {
     TarrayE dat;
     int n = 0;
     int firstsamp = 1, lastsamp = 0;
-    // The last complete result, which the labels, tables and graph show.
+    // The last complete result, which the labels, tables and graph show, and
+    // the series it was fitted to.
     Tarmaresult shown;
+    TarrayE shownseries;
     bool computed = false;
 
     void recompute();
@@ -45,5 +46,6 @@ class TarmaForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
+    void selectiontaken() override;
     bool computeresults() override;
 };

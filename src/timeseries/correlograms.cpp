@@ -7,6 +7,7 @@
 
 #include "numlib/distances.h"
 #include "numlib/powerscale.h"
+#include "numlib/runhooks.h"
 #include "numlib/specialfunctions.h"
 #include "platform/dialogs.h"
 
@@ -53,7 +54,8 @@ std::vector<double> autocorr(const TarrayE &yplain, int n, int rn) {
 
 double autocorrband(int rn, int k) { return 1.76 * std::sqrt(1.0 / (rn - k + 2)); }
 
-Tcrosscorr crosscorr(const TarrayE &y1plain, const TarrayE &y2plain, int nv1, int nv2, int rn) {
+Tcrosscorr crosscorr(const TarrayE &y1plain, const TarrayE &y2plain, int nv1, int nv2, int rn, const Trunhooks &hooks) {
+    Tpacer pacer(hooks);
     // Each series in units of a power of two near its largest magnitude, as
     // in autocorr.
     TarrayE y1 = y1plain, y2 = y2plain;
@@ -62,6 +64,8 @@ Tcrosscorr crosscorr(const TarrayE &y1plain, const TarrayE &y2plain, int nv1, in
     Tcrosscorr c;
     std::vector<double> x, y;
     for (int L = -rn; L <= rn; ++L) {
+        if (!pacer.goon([&] { return 100.0 * (L + rn) / (2.0 * rn + 1); }))
+            break;
         x.clear();
         y.clear();
         for (int t = std::max(1, 1 + L); t <= std::min(nv1, nv2 + L); ++t)
@@ -135,7 +139,8 @@ std::vector<double> correlogramspectrum(const std::vector<double> &r) {
     return spec;
 }
 
-Tscalogram scalogram(const Tmeasurematrix &s, int M) {
+Tscalogram scalogram(const Tmeasurematrix &s, int M, const Trunhooks &hooks) {
+    Tpacer pacer(hooks);
     Tscalogram g;
     // Columns 1..M - 1 of the square; of a triangle, every pair and the
     // diagonal but (M, M).
@@ -159,6 +164,10 @@ Tscalogram scalogram(const Tmeasurematrix &s, int M) {
     // separation, the smoothing reads them in a row.
     std::vector<double> at(static_cast<std::size_t>(M) + 1);
     for (int d = 1; d <= M; ++d) {
+        // The smoothing of separation d takes about d M / 2 steps: the per
+        // cent counts them.
+        if (!pacer.goon([&] { return 100.0 * (d - 1.0) * (d - 1.0) / (static_cast<double>(M) * M); }))
+            break;
         for (int m = 1; m <= M; ++m) {
             const int q = m - d / 2, p = q + d;
             at[static_cast<std::size_t>(m)] = q >= 1 && p <= M ? s.lower(p, q) : MISSING;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 #include "numlib/triangle.h"
 
 // r[k], k = 0..rn - 1: the correlation of the leading segment y[1..n - k]
@@ -29,11 +30,13 @@ double autocorrband(int rn, int k);
 // two-sided p value from Student's t with k - 2 degrees of freedom
 // (incompletebeta), for L = -rn..rn at index L + rn. A lag without pairs
 // has r = 0, p = 1; one with at most two pairs p = 1; one at which either
-// series is constant over its pairs NaN for both.
+// series is constant over its pairs NaN for both. The lags (each a pass over
+// the pairs: n rn steps in all) tell the hooks their per cent done and stop
+// when told to, leaving the result short of lags.
 struct Tcrosscorr {
     std::vector<double> r, p;
 };
-Tcrosscorr crosscorr(const TarrayE &y1, const TarrayE &y2, int nv1, int nv2, int rn);
+Tcrosscorr crosscorr(const TarrayE &y1, const TarrayE &y2, int nv1, int nv2, int rn, const Trunhooks &hooks = {});
 
 // The mean of the k-th subdiagonal of the similarity matrix s of M rows,
 // (1/(M - k)) sum_j s(j + k, j), for k = 0..M div 2 (index k).
@@ -48,12 +51,14 @@ std::vector<double> correlogramspectrum(const std::vector<double> &r);
 // each separation d with the Gaussian weights exp(-((t - m)/h)^2), h = d/4,
 // over t = m - trunc(h)..m + trunc(h) where pairs lie. w[d][m] for d, m in
 // 1..M, the missing value where no pair lies; lo and hi the smallest and
-// largest s(i, j) over i = 1..M, j = 1..M - 1 (the colour range).
+// largest s(i, j) over i = 1..M, j = 1..M - 1 (the colour range). The
+// separations (M^3/4 steps in all) tell the hooks their per cent done and
+// stop when told to, leaving the rest missing.
 struct Tscalogram {
     TarrayDD w;
     double lo = MISSING, hi = -MISSING;
 };
-Tscalogram scalogram(const Tmeasurematrix &s, int M);
+Tscalogram scalogram(const Tmeasurematrix &s, int M, const Trunhooks &hooks = {});
 
 // The 24 items of the Mantel correlogram's similarity list, in its order.
 inline constexpr int mantelitems = 24;

@@ -40,6 +40,9 @@ TcrosscorrForm::TcrosscorrForm(QWidget *owner)
     for (int c = 0; c < 3; ++c)
         TMSFMXGrid1->setcolwidth(c, 150);
     connect(confCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    // The lags (n^2/2 steps) show per cent done and stop on Stop.
+    showpercentdone();
+    offerstop();
     resize(640, 480);
 }
 
@@ -77,12 +80,19 @@ bool TcrosscorrForm::checkselection() {
 bool TcrosscorrForm::computeresults() {
     const Tcolumn &a = *columns->columnlist[0], &b = *columns->columnlist[1];
     const int lags = std::max(a.n, b.n) / 2;
-    keep(shown, crosscorr(a.vec, b.vec, a.nall, b.nall, lags));
-    keep(cn, lags);
-    keep(computed, true);
-    columnsplot();
-    filltable();
-    lagLabel->setText(QString::fromStdString(b.name + " leads"));
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Tcrosscorr>([a = &a, b = &b, lags](const Trunhooks &hooks) {
+        return crosscorr(a->vec, b->vec, a->nall, b->nall, lags, hooks);
+    },
+                          [this, lags, leads = QString::fromStdString(b.name + " leads")](Tcrosscorr &r) {
+                              keep(shown, std::move(r));
+                              keep(cn, lags);
+                              keep(computed, true);
+                              columnsplot();
+                              filltable();
+                              lagLabel->setText(leads);
+                          });
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <initializer_list>
+#include <string>
 
 #include "frames/plotpage.h"
 #include "graph/graphcharts.h"
@@ -65,6 +67,10 @@ TfilterForm::TfilterForm(QWidget *owner)
     TMSFMXGrid1 = grid(0);
     TMSFMXGrid1->setcolcount(2);
 
+    // The settings design again and "Apply filter" filters, as the window's
+    // task: they are held while it runs.
+    for (QWidget *c : std::initializer_list<QWidget *>{filtertypeCombo, fromSpin, toSpin, transSpin, tapsSpin, applyButton})
+        addcomputecontrol(c);
     connect(filtertypeCombo, &QComboBox::currentIndexChanged, this, &TfilterForm::filtertypeComboChange);
     connect(fromSpin, &QDoubleSpinBox::valueChanged, this, &TfilterForm::fromSpinChange);
     connect(toSpin, &QDoubleSpinBox::valueChanged, this, &TfilterForm::toSpinChange);
@@ -93,17 +99,11 @@ bool TfilterForm::checkselection() {
 // A new selection: its series with the gaps filled, the start settings, the
 // default design and its graph.
 bool TfilterForm::computeresults() {
-    const Tcolumn &col = *columns->columnlist[0];
-    colname = col.name;
-    vec = col.vec;
-    fillmissinginterp(vec);
-    vecout = vec;
     settings.startfreq = 0;
     settings.endfreq = 0.1;
     settings.transition = 0.02;
     settings.tapn = 67;
-    computeFilter();
-    columnsplot();
+    computeFilter(columns->columnlist[0].get());
     return true;
 }
 
@@ -116,19 +116,51 @@ void TfilterForm::showsettings() {
 }
 
 // Corrected values go back into their boxes under a signal blocker, so each
-// user change designs once and the boxes never call each other.
-void TfilterForm::computeFilter() {
+// user change designs once and the boxes never call each other. The task
+// reads the kept selection, which stays while the window computes.
+void TfilterForm::computeFilter(const Tcolumn *fresh) {
     settings.type = static_cast<Tfiltertype>(filtertypeCombo->currentIndex());
     correctfilter(settings);
     showsettings();
-    design = designfilter(settings);
-    fillgrid();
+    struct Tstep {
+        Tfirdesign design;
+        TarrayE vec;
+        std::string colname;
+    };
+    starttask<Tstep>(
+        [s = settings, fresh](const Trunhooks &) {
+            Tstep t;
+            t.design = designfilter(s);
+            if (fresh) {
+                t.vec = fresh->vec;
+                fillmissinginterp(t.vec);
+                t.colname = fresh->name;
+            }
+            return t;
+        },
+        [this, isfresh = fresh != nullptr](Tstep &t) {
+            keep(design, std::move(t.design));
+            if (isfresh) {
+                keep(vecout, TarrayE(t.vec));
+                keep(vec, std::move(t.vec));
+                keep(colname, std::move(t.colname));
+            }
+            fillgrid();
+            if (isfresh || plotCombo->currentIndex() < filtered)
+                columnsplot();
+        });
 }
 
 void TfilterForm::filterData() {
     if (design.filterfailed)
         dialogs().message("The filter does not seem optimal - another order suggested");
-    vecout = filterseries(vec, design.h);
+    starttask<TarrayE>([x = vec, h = design.h](const Trunhooks &) { return filterseries(x, h); },
+                       [this](TarrayE &y) {
+                           keep(vecout, std::move(y));
+                           if (plotCombo->currentIndex() > impulse)
+                               columnsplot();
+                           fillgrid();
+                       });
 }
 
 void TfilterForm::columnsplot() {
@@ -212,11 +244,8 @@ void TfilterForm::fillgrid() {
 }
 
 void TfilterForm::designchanged() {
-    computeFilter();
-    if (plotCombo->currentIndex() < filtered) {
-        columnsplot();
-        fillgrid();
-    }
+    if (!processing)
+        computeFilter(nullptr);
 }
 
 void TfilterForm::filtertypeComboChange() {
@@ -251,12 +280,9 @@ void TfilterForm::plotComboChange() {
 }
 
 void TfilterForm::applyButtonClick() {
-    if (vec.length() == 0)
+    if (vec.length() == 0 || processing)
         return;
     filterData();
-    if (plotCombo->currentIndex() > impulse)
-        columnsplot();
-    fillgrid();
 }
 
 void TfilterForm::flipCheckChange() { columnsplot(); }

@@ -2,7 +2,8 @@
 // equiripple filter designed anew on every change of a setting, its
 // frequency response (linear or in dB) and impulse response, and, after
 // "Apply filter", the selected series filtered with no delay, alone or over
-// the original, each as a graph and a table.
+// the original, each as a graph and a table. Designing and filtering are
+// the window's tasks.
 #pragma once
 
 #include "frames/analysisframe.h"
@@ -19,9 +20,12 @@ class TfilterForm : public Tanalysisframe {
     explicit TfilterForm(QWidget *owner);
     ~TfilterForm() override;
 
-    // The design with the current settings (corrected and shown), then the table.
-    void computeFilter();
-    // The kept series filtered with the current design into vecout.
+    // The design with the current settings (corrected and shown), then the
+    // table (and the graph of a design), as the window's task; with fresh,
+    // the series of that column too (gaps filled), shown unfiltered.
+    void computeFilter(const Tcolumn *fresh);
+    // The kept series filtered with the current design into vecout, as the
+    // window's task.
     void filterData();
     void columnsplot();
     void fillgrid();

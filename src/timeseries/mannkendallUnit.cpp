@@ -24,8 +24,12 @@ bool TmannkendallForm::checkselection() {
 }
 
 bool TmannkendallForm::computeresults() {
-    const Tcolumn &c = *columns->columnlist[0];
-    shown = mannkendall(c.vec, c.nall);
-    TMSFMXHTMLText1->settext(mannkendallreport(shown));
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Tmannkendall>([c = columns->columnlist[0].get()](const Trunhooks &) { return mannkendall(c->vec, c->nall); },
+                            [this](Tmannkendall &r) {
+                                keep(shown, std::move(r));
+                                TMSFMXHTMLText1->settext(mannkendallreport(shown));
+                            });
     return true;
 }

@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QVBoxLayout>
 
+#include <optional>
+
 #include "frames/correlogrampage.h"
 #include "frames/plotpage.h"
 #include "graph/graphcharts.h"
@@ -13,11 +15,6 @@
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
-
-namespace {
-
-
-} // namespace
 
 TmantelcorrForm::TmantelcorrForm(QWidget *owner)
     : Tanalysisframe(owner, divtimewindow("TmantelcorrForm"), Tanalysisdata::array) {
@@ -31,10 +28,15 @@ TmantelcorrForm::TmantelcorrForm(QWidget *owner)
     TMSFMXGrid2 = grid(1);
     for (Tresultgrid *g : {TMSFMXGrid1, TMSFMXGrid2})
         g->setcolcount(2);
+    // The measure computes again, held while the window computes; the
+    // scalogram shows per cent done and stops on Stop.
+    addcomputecontrol(corrCombo);
     connect(corrCombo, &QComboBox::currentIndexChanged, this, [this] {
         if (arr)
-            compute();
+            rerun();
     });
+    showpercentdone();
+    offerstop();
     resize(640, 480);
 }
 
@@ -48,27 +50,40 @@ bool TmantelcorrForm::checkselection() {
     return true;
 }
 
-// The outputs change only when the measure succeeds.
+// The outputs change only when the measure succeeds; a measure that fails
+// has said why, and the run is refused.
 bool TmantelcorrForm::computeresults() {
-    const int M = arr->numrows;
-    Tmeasurematrix cmat;
-    int32_t errflag = 0;
-    const Tpairrownames pairnames(arr->rownames); // an undefined pair by the rows' names
-    mantelsimilarity(corrCombo->currentIndex(), arr->arr, M, arr->numcolumns, cmat, errflag);
-    if (errflag != 0)
-        return false;
-    Tshown s;
-    s.M = M;
-    s.r = mantelcorrelogram(cmat, M);
-    s.specy = correlogramspectrum(s.r);
-    s.arch = scalogram(cmat, M);
-    keep(shown, std::move(s));
-    keep(computed, true);
-    redrawcorr();
-    filltable();
-    redrawspec();
-    specfilltable();
-    redrawarch();
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<std::optional<Tshown>>(
+        [a = arr.get(), item = corrCombo->currentIndex()](const Trunhooks &hooks) -> std::optional<Tshown> {
+            const int M = a->numrows;
+            Tmeasurematrix cmat;
+            int32_t errflag = 0;
+            const Tpairrownames pairnames(a->rownames); // an undefined pair by the rows' names
+            mantelsimilarity(item, a->arr, M, a->numcolumns, cmat, errflag);
+            if (errflag != 0)
+                return std::nullopt;
+            Tshown s;
+            s.M = M;
+            s.r = mantelcorrelogram(cmat, M);
+            s.specy = correlogramspectrum(s.r);
+            s.arch = scalogram(cmat, M, hooks);
+            return s;
+        },
+        [this](std::optional<Tshown> &s) {
+            if (!s) {
+                refuseselection();
+                return;
+            }
+            keep(shown, std::move(*s));
+            keep(computed, true);
+            redrawcorr();
+            filltable();
+            redrawspec();
+            specfilltable();
+            redrawarch();
+        });
     return true;
 }
 

@@ -39,9 +39,11 @@ TmarkovForm::TmarkovForm(QWidget *owner)
     row->addLayout(panel);
     body()->addLayout(row, 1);
     connect(matrixCombo, &QComboBox::currentIndexChanged, this, [this] { fillgrid(); });
+    // Embedding tests again, held while the window computes.
+    addcomputecontrol(embedCheck);
     connect(embedCheck, &QCheckBox::toggled, this, [this] {
         if (computed)
-            compute();
+            rerun();
     });
     resize(560, 400);
 }
@@ -63,18 +65,28 @@ bool TmarkovForm::checkselection() {
 }
 
 bool TmarkovForm::computeresults() {
-    keep(test, markovtest(counts, embedCheck->isChecked()));
-    keep(computed, true);
-    chi2Label->setText(qs(floattostrg(test.chi2, 4).c_str()));
-    // Without degrees of freedom there is no test.
-    pLabel->setText(std::isnan(test.p) ? QString("-") : qs(floattostrg(test.p, 4).c_str()));
-    fillgrid();
+    starttask<Tshown>(
+        [c = counts, embedded = embedCheck->isChecked()](const Trunhooks &) {
+            Tmarkovtest t = markovtest(c, embedded);
+            return Tshown{c, std::move(t)};
+        },
+        [this](Tshown &r) {
+            keep(shown, std::move(r));
+            keep(computed, true);
+            const Tmarkovtest &test = shown.test;
+            chi2Label->setText(qs(floattostrg(test.chi2, 4).c_str()));
+            // Without degrees of freedom there is no test.
+            pLabel->setText(std::isnan(test.p) ? QString("-") : qs(floattostrg(test.p, 4).c_str()));
+            fillgrid();
+        });
     return true;
 }
 
 void TmarkovForm::fillgrid() {
     if (!computed)
         return;
+    const Tmarkovcounts &counts = shown.counts;
+    const Tmarkovtest &test = shown.test;
     const int s = counts.nsyms;
     const int which = matrixCombo->currentIndex();
     const TarrayDD &m = which == 0 ? counts.obsfreq : which == 1 ? counts.obsprob : which == 2 ? test.expfreq : test.expprob;

@@ -25,9 +25,15 @@ class TmarkovForm : public Tanalysisframe {
     QLabel *chi2Label, *pLabel;
     Tresultgrid *TMSFMXGrid1;
 
-    // The observed chain of the kept selection and its test.
+    // The observed chain of the kept selection.
     Tmarkovcounts counts;
-    Tmarkovtest test;
+    // The chain and test of the last computation, which the grid and the
+    // labels show.
+    struct Tshown {
+        Tmarkovcounts counts;
+        Tmarkovtest test;
+    };
+    Tshown shown;
     bool computed = false;
 
   protected:

@@ -41,11 +41,14 @@ TmultitaperForm::TmultitaperForm(QWidget *owner)
         connect(b, &QCheckBox::toggled, this, [this, b] { fdofchecked(b); });
     for (QCheckBox *b : {multitaperCheck, simpleCheck, smoothCheck, FvaluesCheck, dofCheck})
         panel->addWidget(b);
-    for (QRadioButton *r : {taper3Radio, taper4Radio, taper5Radio})
+    // The number of tapers computes again, held while the window computes.
+    for (QRadioButton *r : {taper3Radio, taper4Radio, taper5Radio}) {
+        addcomputecontrol(r);
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
             if (on && columns)
-                compute();
+                rerun();
         });
+    }
     TMSFMXGrid1 = grid(0);
     TMSFMXGrid1->setcolcount(6);
     resize(640, 480);
@@ -63,16 +66,25 @@ bool TmultitaperForm::checkselection() {
         dialogs().error(mtmessage(e));
         return false;
     }
-    vec_ = std::move(v);
-    n_ = n;
     return true;
 }
 
+// The series of the kept selection, which its check has accepted (also an
+// earlier selection put back after a run that failed).
+void TmultitaperForm::selectiontaken() {
+    vec_ = TarrayE();
+    n_ = 0;
+    mtseries(*columns, vec_, n_);
+}
+
 bool TmultitaperForm::computeresults() {
-    keep(shown, multitapercompute(vec_, n_, tapers()));
-    keep(computed, true);
-    columnsplot();
-    filltable();
+    starttask<Tmtresult>([v = vec_, n = n_, K = tapers()](const Trunhooks &) { return multitapercompute(v, n, K); },
+                         [this](Tmtresult &r) {
+                             keep(shown, std::move(r));
+                             keep(computed, true);
+                             columnsplot();
+                             filltable();
+                         });
     return true;
 }
 

@@ -2,7 +2,8 @@
 // spectrum of one evenly spaced column with 3, 4 or 5 Slepian tapers, its F
 // statistic with the 95 and 99 % lines and its degrees of freedom, beside a
 // tapered and a smoothed periodogram. Power curves and F/DOF curves never
-// share the plot; the table lists all six columns.
+// share the plot; the table lists all six columns. The spectrum is the
+// window's task.
 #pragma once
 
 #include "frames/analysisframe.h"
@@ -30,6 +31,7 @@ class TmultitaperForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
+    void selectiontaken() override;
     bool computeresults() override;
 
   private:

@@ -74,7 +74,10 @@ Tpointevents pointevents(const TarrayE &x, int n, const Trunhooks &hooks) {
 
     const double zlimit = std::fabs(r.Z) * (1 - extremeslack), ulimit = std::fabs(r.U) * (1 - extremeslack);
     TarrayE y(n + 1);
+    Tpacer pacer(hooks);
     for (int round = 1; round <= pointeventsrounds; ++round) {
+        if (!pacer.goon([&] { return 100.0 * (round - 1) / pointeventsrounds; }))
+            break;
         hooks.drawuniforms(y.data() + 1, n);
         for (int k = 1; k <= n; ++k)
             y[k] *= r.T;

@@ -44,7 +44,9 @@ struct Tpointevents {
 // the 9999 rounds draws n uniforms from the hooks (the library's generator
 // by default) for n times u T, sorted; M* and U* take the observed w. A
 // round counts when |Z*| >= |Z| (1 - 1e-12) (or |U*| >= |U| (1 - 1e-12)), so
-// that a statistic equal to the observed one up to rounding counts.
+// that a statistic equal to the observed one up to rounding counts. The
+// rounds tell the hooks their per cent done and stop when told to (by time,
+// Tpacer): a stopped run's p values are not the test's.
 Tpointevents pointevents(const TarrayE &x, int n, const Trunhooks &hooks);
 
 // The report, every number in general format with 5 significant digits.

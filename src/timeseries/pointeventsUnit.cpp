@@ -1,11 +1,16 @@
 #include "timeseries/pointeventsUnit.h"
 
+#include <string>
+
 #include "platform/dialogs.h"
 #include "platform/reporttext.h"
 
 TpointeventsForm::TpointeventsForm(QWidget *owner)
     : Tanalysisframe(owner, divtimewindow("TpointeventsForm"), Tanalysisdata::columns) {
     TMSFMXHTMLText1 = report(0);
+    // The Monte Carlo rounds show per cent done and stop on Stop.
+    showpercentdone();
+    offerstop();
     resize(480, 360);
 }
 
@@ -30,6 +35,7 @@ bool TpointeventsForm::checkselection() {
 
 // Every computation draws new Monte Carlo sets from the library's generator.
 bool TpointeventsForm::computeresults() {
-    TMSFMXHTMLText1->settext(pointeventsreport(pointevents(vec, N, Trunhooks{})));
+    starttask<std::string>([x = vec, n = N](const Trunhooks &hooks) { return pointeventsreport(pointevents(x, n, hooks)); },
+                           [this](std::string &report) { TMSFMXHTMLText1->settext(report); });
     return true;
 }

@@ -4,6 +4,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 #include "platform/dialogs.h"
 #include "platform/reporttext.h"
 #include "platform/widgets.h"
@@ -15,12 +17,17 @@ TrunsForm::TrunsForm(QWidget *owner) : Tanalysisframe(owner, divtimewindow("Trun
     diffRadio = radio(GroupBox1, "diffRadio", "Runs up and down (on differences)");
     body()->insertWidget(0, GroupBox1);
     TMSFMXHTMLText1 = report(0);
-    // Only the button that became checked recomputes.
-    for (QRadioButton *b : {noneRadio, meanRadio, diffRadio})
+    // Only the button that became checked recomputes, held while the window
+    // computes; the Monte Carlo rounds show per cent done and stop on Stop.
+    for (QRadioButton *b : {noneRadio, meanRadio, diffRadio}) {
+        addcomputecontrol(b);
         connect(b, &QRadioButton::toggled, this, [this](bool on) {
             if (on && N > 0)
-                compute();
+                rerun();
         });
+    }
+    showpercentdone();
+    offerstop();
     resize(420, 360);
 }
 
@@ -36,12 +43,18 @@ bool TrunsForm::checkselection() {
         dialogs().error("At least 10 values required");
         return false;
     }
+    return true;
+}
+
+// The known values of the kept selection (which its check has accepted,
+// also an earlier one put back after a run that failed), closed up.
+void TrunsForm::selectiontaken() {
+    const Tcolumn &c = *columns->columnlist[0];
     vec = TarrayE(c.n + 1);
     N = 0;
     for (int i = 1; i <= c.nall; ++i)
         if (isknown(c.vec[i]))
             vec[++N] = c.vec[i];
-    return true;
 }
 
 // Every computation draws new random sequences from the library's generator.
@@ -52,15 +65,23 @@ bool TrunsForm::computeresults() {
     // Taken as they stand, measurements are all on one side of zero: N1 0,
     // "Undefined" and a Monte Carlo p of 1 would read as a result. Only the
     // message is shown, with no figures beside it.
-    if (pre == Trunspreprocessing::none)
-        for (int i = 1; i <= N; ++i)
-            if (vec[i] != 0 && vec[i] != 1) {
-                shown = Truns{};
+    starttask<std::optional<Truns>>(
+        [x = vec, n = N, pre](const Trunhooks &hooks) -> std::optional<Truns> {
+            if (pre == Trunspreprocessing::none)
+                for (int i = 1; i <= n; ++i)
+                    if (x[i] != 0 && x[i] != 1)
+                        return std::nullopt;
+            return runstest(x, n, pre, hooks);
+        },
+        [this](std::optional<Truns> &r) {
+            if (!r) {
+                keep(shown, Truns{});
                 TMSFMXHTMLText1->settext("<b>The data are not binary (0 and 1):</b> choose runs about the mean or "
                                          "runs up and down (on differences).<br>");
-                return true;
+                return;
             }
-    shown = runstest(vec, N, pre, Trunhooks{});
-    TMSFMXHTMLText1->settext(runsreport(shown));
+            keep(shown, std::move(*r));
+            TMSFMXHTMLText1->settext(runsreport(shown));
+        });
     return true;
 }

@@ -2,7 +2,7 @@
 // (binary data), about its mean, or of its differences (runs up and down),
 // with the normal-approximation and Monte Carlo probabilities, in a report
 // that every change of preprocessing computes again with new random
-// sequences.
+// sequences, as the window's task.
 #pragma once
 
 #include "frames/analysisframe.h"
@@ -27,5 +27,6 @@ class TrunsForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
+    void selectiontaken() override;
     bool computeresults() override;
 };

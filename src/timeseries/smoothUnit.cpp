@@ -38,12 +38,18 @@ TsmoothForm::TsmoothForm(QWidget *owner)
     panel->addWidget(lambdabox_ = labelled("Lambda:", lambdaEdit));
     panel->addWidget(origCheck);
     panel->addWidget(flipCheck);
-    connect(filtertypeCombo, &QComboBox::currentIndexChanged, this, [this] { compute(); });
-    connect(avnSpin, &QSpinBox::valueChanged, this, [this] { compute(); });
-    connect(alphaSpin, &QDoubleSpinBox::valueChanged, this, [this] { compute(); });
+    // The settings smooth again; the long smoothers show per cent done and
+    // stop on Stop.
+    for (QWidget *w : std::initializer_list<QWidget *>{filtertypeCombo, avnSpin, alphaSpin, lambdaEdit})
+        addcomputecontrol(w);
+    connect(filtertypeCombo, &QComboBox::currentIndexChanged, this, [this] { rerun(); });
+    connect(avnSpin, &QSpinBox::valueChanged, this, [this] { rerun(); });
+    connect(alphaSpin, &QDoubleSpinBox::valueChanged, this, [this] { rerun(); });
     connect(lambdaEdit, &QLineEdit::editingFinished, this, &TsmoothForm::lambdaEditChange);
     connect(origCheck, &QCheckBox::toggled, this, &TsmoothForm::columnsplot);
     connect(flipCheck, &QCheckBox::toggled, this, &TsmoothForm::columnsplot);
+    showpercentdone();
+    offerstop();
     TMSFMXGrid1 = grid(0);
     TMSFMXGrid1->setcolcount(1);
     TMSFMXGrid1->setfixedrows(0);
@@ -82,7 +88,6 @@ void TsmoothForm::selectiontaken() {
             any = true;
         }
     }
-    vecout = vec;
     const QSignalBlocker q1(avnSpin), q2(alphaSpin);
     avnSpin->setMaximum(smoothmaxpoints(ndata));
     avnSpin->setValue(3);
@@ -100,7 +105,7 @@ void TsmoothForm::lambdaEditChange() {
         return;
     }
     lambda = v;
-    compute();
+    rerun();
 }
 
 void TsmoothForm::enablecontrols(Tsmoother kind) {
@@ -118,33 +123,42 @@ bool TsmoothForm::computeresults() {
     o.alpha = alphaSpin->value();
     o.lambda = lambda;
     enablecontrols(o.kind);
-    if (o.kind == Tsmoother::nonlocalmeans && !smoothlambdavalid(o.lambda)) {
-        // A constant series starts at lambda 0: its values stay unsmoothed.
-        dialogs().error("Illegal value for lambda");
-        vecout = vec;
-    } else
-        vecout = smoothseries(vec, ndata, o);
-    columnsplot();
-    fillgrid();
+    // A constant series starts at lambda 0: non-local means then shows its
+    // values unsmoothed, after the message.
+    const bool refused = o.kind == Tsmoother::nonlocalmeans && !smoothlambdavalid(o.lambda);
+    starttask<Tshown>(
+        [x = vec, n = ndata, o, refused](const Trunhooks &hooks) {
+            return Tshown{x, refused ? x : smoothseries(x, n, o, hooks)};
+        },
+        [this, refused](Tshown &r) {
+            if (refused)
+                dialogs().error("Illegal value for lambda");
+            keep(shown, std::move(r));
+            keep(computed, true);
+            columnsplot();
+            fillgrid();
+        });
     return true;
 }
 
 void TsmoothForm::columnsplot() {
-    if (!columns)
+    if (!computed)
         return;
     const bool flip = flipCheck->isChecked();
     Tplotpage &page = plot(0);
     grcontext &g = page.start([](grcontext &c) { c.axes = true; });
     if (origCheck->isChecked())
-        addlineseries(g, vec, 1, 0xFF000000u, TStrokeDash::Solid, flip);
-    addlineseries(g, vecout, 1, 0xFFFF0000u, TStrokeDash::Solid, flip);
+        addlineseries(g, shown.series, 1, 0xFF000000u, TStrokeDash::Solid, flip);
+    addlineseries(g, shown.smoothed, 1, 0xFFFF0000u, TStrokeDash::Solid, flip);
     autoscale(g, false, false);
     page.finish();
 }
 
 void TsmoothForm::fillgrid() {
     Tresultgrid &g = *TMSFMXGrid1;
-    g.setrowcount(ndata);
-    for (int i = 1; i <= ndata; ++i)
-        g.setcells(0, i - 1, isknown(vecout[i]) ? generaltext(vecout[i], 5) : std::string("?"));
+    const TarrayE &y = shown.smoothed;
+    const int n = y.length() - 1;
+    g.setrowcount(n);
+    for (int i = 1; i <= n; ++i)
+        g.setcells(0, i - 1, isknown(y[i]) ? generaltext(y[i], 5) : std::string("?"));
 }

@@ -1,7 +1,7 @@
 // Timeseries > "Simple smoothers": one evenly spaced column smoothed by one
 // of seven smoothers, recomputed on every change of a setting, as a graph
 // (optionally over the original values, optionally with the axes exchanged)
-// and as one column of numbers.
+// and as one column of numbers. The smoothing is the window's task.
 #pragma once
 
 #include "frames/analysisframe.h"
@@ -23,9 +23,16 @@ class TsmoothForm : public Tanalysisframe {
     void fillgrid();
     void lambdaEditChange();
 
-    // The kept series (MISSING where missing) and its smoothing.
-    TarrayE vec, vecout;
+    // The kept selection's series (MISSING where missing).
+    TarrayE vec;
     int ndata = 0;
+    // The series of the last smoothing and its result, which the graph and
+    // the table show.
+    struct Tshown {
+        TarrayE series, smoothed;
+    };
+    Tshown shown;
+    bool computed = false;
     // The lambda of the last valid "Lambda:" text.
     double lambda = 1;
 

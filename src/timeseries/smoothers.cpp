@@ -6,6 +6,7 @@
 
 #include "numlib/descriptive.h"
 #include "numlib/linsolve.h"
+#include "numlib/runhooks.h"
 
 namespace {
 
@@ -15,8 +16,10 @@ constexpr std::array<const char *, 7> names = {"Moving average",   "Gaussian",  
 
 // Weighted mean over the known inputs in the window: sum w_k x_{i+k} / sum
 // w_k, weights[k + h] for k = -h..h.
-void weightedwindow(const TarrayE &x, int n, const std::vector<double> &weights, int h, TarrayE &y) {
+void weightedwindow(const TarrayE &x, int n, const std::vector<double> &weights, int h, TarrayE &y, Tpacer &pacer) {
     for (int i = 1; i <= n; ++i) {
+        if (!pacer.goon([&] { return 100.0 * i / n; }))
+            return;
         if (!isknown(x[i]))
             continue;
         double s = 0, ws = 0;
@@ -31,7 +34,7 @@ void weightedwindow(const TarrayE &x, int n, const std::vector<double> &weights,
     }
 }
 
-void nonlocalmeans(const TarrayE &x, int n, int w, double lambda, TarrayE &y) {
+void nonlocalmeans(const TarrayE &x, int n, int w, double lambda, TarrayE &y, Tpacer &pacer) {
     const int P = (w - 1) / 2;
     const int D = n / 2;
     const int first = P + 2, last = n - P;
@@ -40,6 +43,8 @@ void nonlocalmeans(const TarrayE &x, int n, int w, double lambda, TarrayE &y) {
     std::vector<double> sum(static_cast<std::size_t>(n + 1), 0.0), weight(sum), S(sum);
     const double scale = 1.0 / (2.0 * (2 * P + 1) * lambda * lambda);
     for (int c = -D; c <= D; ++c) {
+        if (!pacer.goon([&] { return 100.0 * (c + D) / (2.0 * D + 1); }))
+            return;
         S[0] = 0;
         for (int k = 1; k <= n; ++k) {
             const int l = k + c;
@@ -121,24 +126,27 @@ void savgol(TarrayE &c, int np, int nl, int nr, int ld, int m) {
     }
 }
 
-TarrayE smoothseries(const TarrayE &x, int n, const Tsmoothoptions &o) {
+TarrayE smoothseries(const TarrayE &x, int n, const Tsmoothoptions &o, const Trunhooks &hooks) {
+    Tpacer pacer(hooks);
     TarrayE y = x;
     const int w = smoothpoints(o.points);
     const int h = w / 2;
     switch (o.kind) {
     case Tsmoother::movingaverage:
-        weightedwindow(x, n, std::vector<double>(static_cast<std::size_t>(2 * h + 1), 1.0), h, y);
+        weightedwindow(x, n, std::vector<double>(static_cast<std::size_t>(2 * h + 1), 1.0), h, y, pacer);
         break;
     case Tsmoother::gaussian: {
         const double sigma = (h + 1) / 5.0;
         std::vector<double> g(static_cast<std::size_t>(2 * h + 1));
         for (int k = -h; k <= h; ++k)
             g[static_cast<std::size_t>(k + h)] = std::exp(-k * k / (2 * sigma * sigma));
-        weightedwindow(x, n, g, h, y);
+        weightedwindow(x, n, g, h, y, pacer);
         break;
     }
     case Tsmoother::movingmedian:
         for (int i = 1; i <= n; ++i) {
+            if (!pacer.goon([&] { return 100.0 * i / n; }))
+                break;
             if (!isknown(x[i]))
                 continue;
             TarrayE v(1);
@@ -173,11 +181,11 @@ TarrayE smoothseries(const TarrayE &x, int n, const Tsmoothoptions &o) {
         std::vector<double> weights(static_cast<std::size_t>(2 * half + 1));
         for (int k = -half; k <= half; ++k)
             weights[static_cast<std::size_t>(k + half)] = c[((np - k) % np) + 1];
-        weightedwindow(x, n, weights, half, y);
+        weightedwindow(x, n, weights, half, y, pacer);
         break;
     }
     case Tsmoother::nonlocalmeans:
-        nonlocalmeans(x, n, w, o.lambda, y);
+        nonlocalmeans(x, n, w, o.lambda, y, pacer);
         break;
     }
     return y;

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 
 // In the order of the "Smoother" list.
 enum class Tsmoother { movingaverage, gaussian, movingmedian, ar1, savgol2, savgol4, nonlocalmeans };
@@ -60,4 +61,7 @@ void lubksb(const TarrayDD &a, int n, const TarrayI &indx, TarrayE &b);
 //   the patch); positions P + 2 .. n - P are smoothed, the others keep their
 //   input; the neighbours come from positions 2..n (the first value never
 //   contributes). Needs smoothlambdavalid(lambda).
-TarrayE smoothseries(const TarrayE &x, int n, const Tsmoothoptions &options);
+// The window-sliding smoothers and non-local means (n^2 steps) tell the
+// hooks their per cent done and stop when told to (by time, Tpacer), leaving
+// the rest of y as x: a stopped result is not a smoothing.
+TarrayE smoothseries(const TarrayE &x, int n, const Tsmoothoptions &options, const Trunhooks &hooks = {});

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <memory>
+
 #include "frames/plotpage.h"
 #include "graph/graphcharts.h"
 #include "graph/graphscale.h"
@@ -39,12 +41,19 @@ bool TwalshForm::checkselection() {
 }
 
 bool TwalshForm::computeresults() {
-    keep(shown, walshcompute(input_.vec, input_.n));
-    keep(computed, true);
-    fLabel->setText(qs(generaltext((shown.peak - 1.0) / shown.L, 4).c_str()));
-    powLabel->setText(qs(generaltext(shown.sequency[shown.peak], 4).c_str()));
-    columnsplot();
-    filltable();
+    // The series is handed to the task, which alone uses it.
+    starttask<Twalshresult>(
+        [in = std::make_shared<Twalshinput>(std::move(input_))](const Trunhooks &) {
+            return walshcompute(in->vec, in->n);
+        },
+        [this](Twalshresult &r) {
+            keep(shown, std::move(r));
+            keep(computed, true);
+            fLabel->setText(qs(generaltext((shown.peak - 1.0) / shown.L, 4).c_str()));
+            powLabel->setText(qs(generaltext(shown.sequency[shown.peak], 4).c_str()));
+            columnsplot();
+            filltable();
+        });
     return true;
 }
 

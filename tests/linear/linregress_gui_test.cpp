@@ -84,7 +84,7 @@ TEST_F(MultipleWindowTest, ReportAndTableAgreeWithLm) {
     Tdialogrecorder rec;
     Tmanualfolder manual({"linearmod-1dep.html"});
     select({Y1, X1, X2, X3});
-    TlinmultipleForm *w = run();
+    TlinmultipleForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Multiple linear regression (1 dependent, n independent)");
@@ -132,7 +132,7 @@ TEST_F(MultipleWindowTest, Refusals) {
     for (const Case &c : cases) {
         Tdialogrecorder rec;
         select(c.order, c.rows);
-        const TlinmultipleForm *w = run();
+        const TlinmultipleForm *w = runidle();
         EXPECT_TRUE(w == nullptr || !w->isVisible());
         EXPECT_EQ(rec.errors(), c.messages);
     }
@@ -140,7 +140,7 @@ TEST_F(MultipleWindowTest, Refusals) {
         // A duplicated column: the window's message alone.
         Tdialogrecorder rec;
         select({Y1, X1, X1});
-        const TlinmultipleForm *w = run();
+        const TlinmultipleForm *w = runidle();
         EXPECT_TRUE(w == nullptr || !w->isVisible());
         EXPECT_EQ(rec.errors(), std::vector<std::string>{"Matrix not invertible - multiple regression failed"});
     }
@@ -150,7 +150,7 @@ TEST_F(MultipleWindowTest, Refusals) {
         select({Y1, X1, X2});
         for (int i = 0; i < kRows; ++i)
             draftof(*form)->setcell(firstdatacol + 2, firstdatarow + i, "?");
-        const TlinmultipleForm *w = run();
+        const TlinmultipleForm *w = runidle();
         EXPECT_TRUE(w == nullptr || !w->isVisible());
         EXPECT_EQ(rec.errors(), std::vector<std::string>{"No values for variable x2"});
     }
@@ -164,7 +164,7 @@ TEST_F(MultipleWindowTest, FilledCellsAreCountedInTheReport) {
     select({Y1, X1, X2});
     draftof(*form)->setcell(firstdatacol, firstdatarow + 1, "");
     draftof(*form)->setcell(firstdatacol + 2, firstdatarow + 4, "");
-    const TlinmultipleForm *w = run();
+    const TlinmultipleForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
     const std::string report = w->stat_HTMLText->plaintext();
@@ -185,7 +185,7 @@ TEST_F(MultipleWindowTest, VariablesEqualToRoundingAreRefused) {
            {"5", "3", "3"},
            {"5", "4", "4.000000006"},
            {"5", "5", "4.999999997"}});
-    const TlinmultipleForm *w = run();
+    const TlinmultipleForm *w = runidle();
     EXPECT_TRUE(w == nullptr || !w->isVisible());
     ASSERT_FALSE(rec.errors().empty());
     EXPECT_EQ(rec.errors().back(), "Matrix not invertible - multiple regression failed");
@@ -298,7 +298,7 @@ TEST_F(MultimultiWindowTest, TableAndOverallTestAgreeWithR) {
     Tdialogrecorder rec;
     select({Y1, Y2, X1, X2, X3});
     rec.queueinput("2");
-    TlinmultimultiForm *w = run();
+    TlinmultimultiForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
@@ -343,7 +343,7 @@ TEST_F(MultimultiWindowTest, TheNumberOfDependentVariablesIsChecked) {
     for (const char *typed : {"x", "0", "5", "2.5"}) {
         Tdialogrecorder rec;
         rec.queueinput(typed);
-        const TlinmultimultiForm *w = run();
+        const TlinmultimultiForm *w = runidle();
         EXPECT_TRUE(w == nullptr || !w->isVisible()) << typed;
         EXPECT_EQ(rec.errors(), std::vector<std::string>{"Number of dependent vars: must be a whole number from 1 to 4"})
             << typed;
@@ -352,7 +352,7 @@ TEST_F(MultimultiWindowTest, TheNumberOfDependentVariablesIsChecked) {
         // Cancel: nothing happens.
         Tdialogrecorder rec;
         rec.queueinput(std::nullopt);
-        const TlinmultimultiForm *w = run();
+        const TlinmultimultiForm *w = runidle();
         EXPECT_TRUE(w == nullptr || !w->isVisible());
         EXPECT_TRUE(rec.shown().size() == 1); // the question alone
     }
@@ -360,7 +360,7 @@ TEST_F(MultimultiWindowTest, TheNumberOfDependentVariablesIsChecked) {
         Tdialogrecorder rec;
         select({Y1, X1, X2, X3}, 3);
         rec.queueinput("1");
-        run();
+        runidle();
         EXPECT_EQ(rec.errors(), std::vector<std::string>{"Need more rows than independent variables"});
     }
 }
@@ -369,7 +369,7 @@ TEST_F(MultimultiWindowTest, TooFewCasesReadError) {
     Tdialogrecorder rec;
     select({Y1, Y2, X2, X1}, 4); // P = 3, n = 4 < P + 2
     rec.queueinput("3");
-    TlinmultimultiForm *w = run();
+    TlinmultimultiForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Need two more cases than variables for MANOVA"});
     EXPECT_EQ(w->lambdaLabel->text(), "error");

@@ -81,9 +81,11 @@ class ArmaWindowTest : public AnalysisWindowFixture<TarmaForm> {
         column(col, "y", cells);
         selectcells(col, firstdatarow, col, firstdatarow + static_cast<int>(v.size()) - 1);
     }
+    // The text typed and left, then the window's fit handed back.
     static void setedit(QLineEdit *e, const char *t) {
         e->setText(QString::fromLatin1(t));
         emit e->editingFinished();
+        EXPECT_TRUE(waitidle(*qobject_cast<const Tanalysisframe *>(e->window())));
     }
 };
 
@@ -92,7 +94,7 @@ TEST_F(ArmaWindowTest, TheRoad) {
     const std::vector<double> &y = refseries[0]; // 80 values
     const int n = static_cast<int>(y.size());
     series(y);
-    TarmaForm *w = run();
+    TarmaForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "ARMA models");
@@ -117,6 +119,11 @@ TEST_F(ArmaWindowTest, TheRoad) {
     // AR column the negative of R's ar.
     const Tfitcase &ref = fitcases[0];
     w->pSpin->setValue(1.7); // truncated to 1
+    EXPECT_TRUE(w->processing);
+    for (QWidget *c : std::initializer_list<QWidget *>{w->qSpin, w->RadioButton2, w->firstNedit, w->lastNEdit})
+        EXPECT_FALSE(c->isEnabled());
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(w->lastNEdit->isEnabled());
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_EQ(w->shown.p, 1);
     EXPECT_EQ(text(w->lhoodLabel), floattostrg(ref.loglik, 4));
@@ -145,6 +152,7 @@ TEST_F(ArmaWindowTest, TheRoad) {
     // Pulse instead of step.
     const std::string stepmag = text(w->magLabel);
     w->RadioButton2->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_NE(text(w->magLabel), stepmag);
 
@@ -167,6 +175,7 @@ TEST_F(ArmaWindowTest, TheRoad) {
 
     // The graph: data, residuals, and the intervention when asked for.
     w->RadioButton1->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     const int two = objectcount(*w->plot(0).grc, otype::Polyline) + objectcount(*w->plot(0).grc, otype::Line);
     w->interventCheck->setChecked(true);
     const grcontext &g = *w->plot(0).grc;
@@ -186,7 +195,7 @@ TEST_F(ArmaWindowTest, TheRoad) {
 TEST_F(ArmaWindowTest, OneValueIsRefusedWithTheCountNeeded) {
     Tdialogrecorder rec;
     series({3.5});
-    TarmaForm *w = run();
+    TarmaForm *w = runidle();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"ARMA(2, 0) needs at least 4 values; the analyzed range has 1"});
     EXPECT_EQ(rec.shown().size(), 1u);
     EXPECT_TRUE(w == nullptr || !w->isVisible());
@@ -197,7 +206,7 @@ TEST_F(ArmaWindowTest, Refusals) {
     const std::vector<double> &y = refseries[0];
     const int n = static_cast<int>(y.size());
     series(y);
-    TarmaForm *w = run();
+    TarmaForm *w = runidle();
     ASSERT_NE(w, nullptr);
     struct Tcase {
         QLineEdit *edit;
@@ -223,6 +232,7 @@ TEST_F(ArmaWindowTest, Refusals) {
     const std::string table = gridtotext(*w->TMSFMXGrid2);
     rec.clear();
     w->pSpin->setValue(0);
+    ASSERT_TRUE(waitidle(*w));
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_EQ(rec.shown()[0].text, "p and q can not both be zero");
     EXPECT_EQ(text(w->lhoodLabel), "-");
@@ -236,13 +246,13 @@ TEST_F(ArmaWindowTest, Refusals) {
     column(c, "a", {"1", "2", "3", "4", "5", "6"});
     column(c + 1, "b", {"1", "2", "3", "4", "5", "6"});
     selectcells(c, firstdatarow, c + 1, firstdatarow + 5);
-    run();
+    runidle();
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_EQ(rec.shown()[0].text, "One column must be selected");
     rec.clear();
     column(c, "a", {"1", "2", "", "4", "5", "6"});
     selectcells(c, firstdatarow, c, firstdatarow + 5);
-    run();
+    runidle();
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_EQ(rec.shown()[0].text.rfind("Missing values not allowed (row ", 0), 0u) << rec.shown()[0].text;
     EXPECT_EQ(w->n, n);

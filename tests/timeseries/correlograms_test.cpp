@@ -7,7 +7,9 @@
 // Then the cases where a value cannot be formed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -146,6 +148,63 @@ TEST(Mantelcorrelogram, SpectrumAndScalogram) {
     const std::vector<double> spec = correlogramspectrum(r);
     ASSERT_EQ(spec.size(), 1u);
     EXPECT_NEAR(spec[0], 0, 1e-15);
+}
+
+// The cross correlation's lags and the scalogram's separations ask the
+// hooks as they go: with a clock that moves a second at every reading each
+// step asks, the per cents climbing from 0 towards 100; a stop on the third
+// question ends the run there, two steps made (the lags formed, the
+// separations with a smoothed value).
+TEST(Correlograms, HearTheHooksByTime) {
+    Tmeasurematrix s;
+    int32_t error = 0;
+    mantelsimilarity(0, matrix(kSamples), 13, 4, s, error);
+    ASSERT_EQ(error, 0);
+    const TarrayE y1 = onebasednan({1.2, 3.4, 2.2, 5.1, 4.4, 6.0, 5.2, 7.7, 6.3, 8.1, 2.5});
+    const TarrayE y2 = onebasednan({2.0, 1.1, 4.3, 3.0, 6.2, 4.1, 7.5, 5.0, 8.8, 6.6, 3.1});
+    struct Tcase {
+        std::function<std::size_t(const Trunhooks &)> run; // the steps made
+        std::size_t whole;
+    } cases[] = {
+        {[&](const Trunhooks &h) { return crosscorr(y1, y2, 11, 11, 5, h).r.size(); }, 11},
+        {[&](const Trunhooks &h) {
+             const Tscalogram g = scalogram(s, 13, h);
+             std::size_t rows = 0;
+             for (int d = 1; d <= 13; ++d) {
+                 bool any = false;
+                 for (int m = 1; m <= 13; ++m)
+                     any = any || isknown(g.w[d][m]);
+                 rows += any;
+             }
+             return rows;
+         },
+         12},
+    };
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.whole);
+        for (int stopat : {0, 3}) {
+            std::vector<int> asked;
+            double now = 0;
+            Trunhooks hooks;
+            hooks.clock = [&now] { return now += 1; };
+            hooks.progress = [&](int percent) {
+                asked.push_back(percent);
+                return stopat == 0 || static_cast<int>(asked.size()) < stopat;
+            };
+            const std::size_t made = c.run(hooks);
+            if (stopat > 0) {
+                EXPECT_EQ(asked.size(), static_cast<std::size_t>(stopat));
+                EXPECT_EQ(made, 2u);
+                continue;
+            }
+            EXPECT_EQ(made, c.whole);
+            ASSERT_GE(asked.size(), 11u);
+            EXPECT_TRUE(std::is_sorted(asked.begin(), asked.end()));
+            EXPECT_EQ(asked.front(), 0);
+            EXPECT_GE(asked.back(), 80);
+            EXPECT_LE(asked.back(), 100);
+        }
+    }
 }
 
 // A computed matrix is kept as one triangle and gives what its square

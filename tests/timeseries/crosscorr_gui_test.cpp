@@ -44,7 +44,7 @@ TEST_F(CrosscorrWindowTest, TheRoadWithAGap) {
     column(firstdatacol, "first", {"1.2", "3.4", "2.2", "5.1", "4.4", "6.0", "5.2", "7.7", "6.3", "8.1", "2.5"});
     column(firstdatacol + 1, "second", {"2.0", "1.1", "3.9", "2.8", "5.3", "4.1", "?", "5.9", "7.5", "6.6"});
     selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 10);
-    TcrosscorrForm *w = run();
+    TcrosscorrForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Cross correlation");
@@ -99,7 +99,7 @@ TEST_F(CrosscorrWindowTest, TheRoadWithAGap) {
     for (const Tcase &c : cases) {
         Tdialogrecorder r;
         selectcells(c.first, firstdatarow, c.first + c.cols - 1, firstdatarow + c.rows - 1);
-        run();
+        runidle();
         EXPECT_EQ(r.errors(), std::vector<std::string>{c.message});
         EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 2 * kCrossLags + 2);
         EXPECT_EQ(w->lagLabel->text().toStdString(), "second leads");
@@ -118,7 +118,7 @@ TEST_F(CrosscorrWindowTest, LeadAndConstantLag) {
     column(firstdatacol, "y1", {"1", "4", "2", "8", "5", "7", "3", "9", "6", "2"});
     column(firstdatacol + 1, "y2", {"2", "8", "5", "7", "3", "9", "6", "2"});
     selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 9);
-    TcrosscorrForm *w = run();
+    TcrosscorrForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const Tresultgrid &t = *w->TMSFMXGrid1;
     ASSERT_EQ(t.rowcount(), 12);
@@ -128,7 +128,7 @@ TEST_F(CrosscorrWindowTest, LeadAndConstantLag) {
     column(firstdatacol + 2, "a", {"1", "2", "3", "4", "5"});
     column(firstdatacol + 3, "b", {"7", "7", "7", "2", "9"});
     selectcells(firstdatacol + 2, firstdatarow, firstdatacol + 3, firstdatarow + 4);
-    run();
+    runidle();
     ASSERT_EQ(w->TMSFMXGrid1->rowcount(), 6);
     EXPECT_EQ(w->TMSFMXGrid1->cells(1, 5), "NA");
     EXPECT_EQ(w->TMSFMXGrid1->cells(2, 5), "NA");
@@ -139,7 +139,7 @@ TEST_F(CrosscorrWindowTest, LeadAndConstantLag) {
     column(firstdatacol + 4, "s", {"1", "3", "2", "5", "4"});
     column(firstdatacol + 5, "l", {"2", "4", "3", "6", "5", "8", "1", "3", "2", "5", "4", "7"});
     selectcells(firstdatacol + 4, firstdatarow, firstdatacol + 5, firstdatarow + 11);
-    run();
+    runidle();
     ASSERT_EQ(w->TMSFMXGrid1->rowcount(), 14);
     EXPECT_EQ(w->TMSFMXGrid1->cells(0, 1), "-6");
     EXPECT_EQ(w->TMSFMXGrid1->cells(0, 13), "6");

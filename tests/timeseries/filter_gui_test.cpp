@@ -75,7 +75,7 @@ class FilterWindowTest : public AnalysisWindowFixture<TfilterForm> {
 TEST_F(FilterWindowTest, TheRoad) {
     Tdialogrecorder rec;
     series(seriescells(12));
-    TfilterForm *w = run();
+    TfilterForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "FIR filter");
@@ -139,6 +139,7 @@ TEST_F(FilterWindowTest, TheRoad) {
     ASSERT_EQ(f.N, 67);
     ASSERT_EQ(f.n, 12);
     w->applyButton->click();
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(rec.shown().empty());
     const std::vector<double> y = filteredcolumn(g);
     for (std::size_t i = 0; i < 12; ++i)
@@ -147,6 +148,7 @@ TEST_F(FilterWindowTest, TheRoad) {
 
     // A design change leaves the filtered series (and so the plot) alone.
     w->toSpin->setValue(0.2);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(filteredcolumn(g), y);
 
     w->plotCombo->setCurrentIndex(4);
@@ -169,15 +171,16 @@ TEST_F(FilterWindowTest, TheRoad) {
 TEST_F(FilterWindowTest, GapsAndShortSeries) {
     Tdialogrecorder rec;
     series({"?", "2", "?", "?", "5", "6"});
-    TfilterForm *w = run();
+    TfilterForm *w = runidle();
     ASSERT_NE(w, nullptr);
     w->plotCombo->setCurrentIndex(3);
     EXPECT_EQ(filteredcolumn(*w->TMSFMXGrid1), (std::vector<double>{2, 2, 3, 4, 5, 6}));
 
     series(seriescells(3), firstdatacol + 2);
-    run();
+    runidle();
     EXPECT_TRUE(rec.shown().empty());
     w->applyButton->click();
+    ASSERT_TRUE(waitidle(*w));
     const Tfiltercase &f = kFiltered[2];
     ASSERT_EQ(f.n, 3);
     const std::vector<double> y = filteredcolumn(*w->TMSFMXGrid1);
@@ -190,21 +193,34 @@ TEST_F(FilterWindowTest, GapsAndShortSeries) {
 // highpass; each change designs with the shown values.
 TEST_F(FilterWindowTest, CorrectionsAreShown) {
     series(seriescells(12));
-    TfilterForm *w = run();
+    TfilterForm *w = runidle();
     ASSERT_NE(w, nullptr);
+    // A change designs as the window's task: the settings and "Apply
+    // filter" are held until it hands back.
     w->toSpin->setValue(0.5);
+    EXPECT_TRUE(w->processing);
+    for (QWidget *c : std::initializer_list<QWidget *>{w->filtertypeCombo, w->tapsSpin, w->applyButton})
+        EXPECT_FALSE(c->isEnabled());
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(w->applyButton->isEnabled());
     EXPECT_NEAR(w->toSpin->value(), 0.478, 1e-12);
     w->filtertypeCombo->setCurrentIndex(1); // Highpass
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_NEAR(w->fromSpin->value(), 0.01, 1e-12);
     EXPECT_EQ(w->toSpin->value(), 0.5);
     w->tapsSpin->setValue(66);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->tapsSpin->value(), 67);
     EXPECT_EQ(w->design.h.size(), 67u);
     w->filtertypeCombo->setCurrentIndex(2); // Bandpass: From 0.01 -> t + 0.002
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_NEAR(w->fromSpin->value(), 0.022, 1e-12);
     w->fromSpin->setValue(0.45);
+    ASSERT_TRUE(waitidle(*w));
     w->transSpin->setValue(0.1);
+    ASSERT_TRUE(waitidle(*w));
     w->toSpin->setValue(0.1);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_NEAR(w->fromSpin->value(), 0.388, 1e-12);
     EXPECT_NEAR(w->toSpin->value(), 0.398, 1e-12);
     for (double v : w->design.h)
@@ -216,17 +232,23 @@ TEST_F(FilterWindowTest, CorrectionsAreShown) {
 TEST_F(FilterWindowTest, NotConvergedWarnsOnEveryApply) {
     Tdialogrecorder rec;
     series(seriescells(12));
-    TfilterForm *w = run();
+    TfilterForm *w = runidle();
     ASSERT_NE(w, nullptr);
     w->filtertypeCombo->setCurrentIndex(2);
+    ASSERT_TRUE(waitidle(*w));
     w->fromSpin->setValue(0.1);
+    ASSERT_TRUE(waitidle(*w));
     w->toSpin->setValue(0.2);
+    ASSERT_TRUE(waitidle(*w));
     w->transSpin->setValue(0.03);
+    ASSERT_TRUE(waitidle(*w));
     w->tapsSpin->setValue(254);
+    ASSERT_TRUE(waitidle(*w));
     ASSERT_TRUE(w->design.filterfailed);
     w->plotCombo->setCurrentIndex(3);
     for (int k = 1; k <= 2; ++k) {
         w->applyButton->click();
+        ASSERT_TRUE(waitidle(*w));
         ASSERT_EQ(rec.shown().size(), static_cast<std::size_t>(k));
         EXPECT_EQ(rec.shown().back().text, "The filter does not seem optimal - another order suggested");
     }
@@ -238,7 +260,7 @@ TEST_F(FilterWindowTest, NotConvergedWarnsOnEveryApply) {
 TEST_F(FilterWindowTest, RefusalsKeepTheEarlierState) {
     Tdialogrecorder rec;
     series(seriescells(12));
-    TfilterForm *w = run();
+    TfilterForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const std::string table = gridtotext(*w->TMSFMXGrid1);
     const int c = firstdatacol + 2;
@@ -253,7 +275,7 @@ TEST_F(FilterWindowTest, RefusalsKeepTheEarlierState) {
                            Tcase{c + 3, c + 3, 2, "At least 3 values must be given"}}) {
         rec.clear();
         selectcells(k.c0, firstdatarow, k.c1, firstdatarow + k.rows - 1);
-        run();
+        runidle();
         ASSERT_EQ(rec.shown().size(), 1u) << k.message;
         EXPECT_EQ(rec.shown()[0].text, k.message);
         EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), table) << k.message;

@@ -68,7 +68,7 @@ class MantelcorrWindowTest : public AnalysisWindowFixture<TmantelcorrForm> {
 TEST_F(MantelcorrWindowTest, TheRoadThroughTheMeasures) {
     Tdialogrecorder rec;
     samples();
-    TmantelcorrForm *w = run();
+    TmantelcorrForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Mantel correlogram");
@@ -104,6 +104,7 @@ TEST_F(MantelcorrWindowTest, TheRoadThroughTheMeasures) {
     } cases[] = {{4, &kMantelBray}, {12, &kMantelJaccard}};
     for (const Tcase &c : cases) {
         w->corrCombo->setCurrentIndex(c.item);
+        ASSERT_TRUE(waitidle(*w));
         expectcolumn(*w->TMSFMXGrid1, *c.want);
     }
     // The plot styles draw the table's values: 7 bars, 7 dots.
@@ -115,12 +116,15 @@ TEST_F(MantelcorrWindowTest, TheRoadThroughTheMeasures) {
 
     // A user-supplied distance needs 13 columns: refused, outputs kept.
     w->corrCombo->setCurrentIndex(23);
+    EXPECT_FALSE(w->corrCombo->isEnabled());
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(w->corrCombo->isEnabled());
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"User-supplied matrix must be square"});
     expectcolumn(*w->TMSFMXGrid1, kMantelJaccard);
     // One row, or one column: refused before anything changes.
     for (const auto &[cols, rows] : {std::pair{4, 1}, std::pair{1, 13}}) {
         selectcells(firstdatacol, firstdatarow, firstdatacol + cols - 1, firstdatarow + rows - 1);
-        run();
+        runidle();
         EXPECT_EQ(rec.errors().back(), "At least 2 rows and 2 columns required");
         expectcolumn(*w->TMSFMXGrid1, kMantelJaccard);
     }
@@ -148,10 +152,11 @@ TEST_F(MantelcorrWindowTest, AnUndefinedPairIsNamedByTheRowsNames) {
            {"1", "1", "1", "1", "3", "3", "2", "1"},
            {"4", "4", "4", "4", "3", "3", "2", "1"}});
     Tdialogrecorder rec;
-    TmantelcorrForm *w = run();
+    TmantelcorrForm *w = runidle();
     ASSERT_NE(w, nullptr);
     rec.clear();
     w->corrCombo->setCurrentIndex(w->corrCombo->findText("Kimura"));
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(rec.errors(),
               std::vector<std::string>{"Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows r1 and r3"});
 }
@@ -159,7 +164,7 @@ TEST_F(MantelcorrWindowTest, AnUndefinedPairIsNamedByTheRowsNames) {
 TEST_F(MantelcorrWindowTest, TwoRows) {
     Tdialogrecorder rec;
     table({{"1", "2", "3"}, {"4", "6", "3"}});
-    TmantelcorrForm *w = run();
+    TmantelcorrForm *w = runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->TMSFMXGrid1->rowcount(), 3);
     EXPECT_EQ(w->TMSFMXGrid1->cells(1, 1), "0");

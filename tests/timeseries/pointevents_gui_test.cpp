@@ -29,7 +29,7 @@ TEST_F(PointEventsWindowTest, TheRoadAndRefusals) {
     Tdialogrecorder rec;
     column(firstdatacol, "t", {"10", "?", "3", "1", "2", "4", "5", "6", "7", "8", "9"});
     selectcells(firstdatacol, firstdatarow, firstdatacol, firstdatarow + 10);
-    TpointeventsForm *w = run();
+    TpointeventsForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Point events");
@@ -62,7 +62,7 @@ TEST_F(PointEventsWindowTest, TheRoadAndRefusals) {
         column(c + 1, "b", k.cells);
         selectcells(c, firstdatarow, c + k.columns - 1, firstdatarow + 2);
         rec.clear();
-        EXPECT_EQ(run(), w);
+        EXPECT_EQ(runidle(), w);
         ASSERT_EQ(rec.shown().size(), 1u) << k.message;
         EXPECT_EQ(rec.shown()[0].text, k.message);
         EXPECT_EQ(w->TMSFMXHTMLText1->text(), text) << k.message;

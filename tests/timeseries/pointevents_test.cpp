@@ -92,6 +92,38 @@ TEST(PointEvents, MonteCarloRuleWithAStub) {
     EXPECT_EQ(c.pmcL, 1.0 / 10000);
 }
 
+// The rounds ask the hooks by time: with a clock that moves a second at
+// every reading each round asks, from 0 per cent up; a stop on the third
+// question ends the run there, two sets drawn.
+TEST(PointEvents, RoundsHearTheHooks) {
+    for (int stopat : {0, 3}) {
+        long long drawn = 0;
+        std::vector<int> asked;
+        double now = 0;
+        Trunhooks hooks;
+        hooks.clock = [&now] { return now += 1; };
+        hooks.uniforms = [&](double *out, int32_t count) {
+            for (int32_t k = 0; k < count; ++k)
+                out[k] = (k + 0.5) / count;
+            drawn += count;
+        };
+        hooks.progress = [&](int percent) {
+            asked.push_back(percent);
+            return stopat == 0 || static_cast<int>(asked.size()) < stopat;
+        };
+        run(clustered, hooks);
+        if (stopat > 0) {
+            EXPECT_EQ(asked.size(), 3u);
+            EXPECT_EQ(drawn, 2LL * 15);
+            continue;
+        }
+        EXPECT_EQ(asked.size(), 9999u);
+        EXPECT_EQ(asked.front(), 0);
+        EXPECT_EQ(asked.back(), 99);
+        EXPECT_EQ(drawn, 9999LL * 15);
+    }
+}
+
 // The library's generator at a fixed seed (a negative seed restarts its
 // sequence) against R's 10^6 replicates of the same statistics
 // (pointevents_reference.R): 0.110958 for M and 0.438337 for U, within 4

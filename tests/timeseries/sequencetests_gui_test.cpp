@@ -268,7 +268,7 @@ class MannKendallWindowTest : public SequenceWindowTest<TmannkendallForm> {
 TEST_F(MannKendallWindowTest, TheRoadAndRefusals) {
     Tdialogrecorder rec;
     one(firstdatacol, {"1", "2", "3", "4"});
-    TmannkendallForm *w = run();
+    TmannkendallForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Mann-Kendall trend test");
     EXPECT_TRUE(w->isVisible());
@@ -279,7 +279,7 @@ TEST_F(MannKendallWindowTest, TheRoadAndRefusals) {
     // gives S = 56, z = 3.036867, p = 0.002390509 (kMkTies in
     // sequencetests_reference.inc).
     one(firstdatacol, {"3", "5", "5", "2", "8", "8", "8", "6", "9", "4", "10", "12", "11", "11"});
-    EXPECT_EQ(run(), w);
+    EXPECT_EQ(runidle(), w);
     const std::string text = w->TMSFMXHTMLText1->text();
     EXPECT_EQ(text, "<b><i>S</i> :</b><ind x=\"100\">56<br><b><i>Z</i> :</b><ind x=\"100\">3.0369<br>"
                     "<b><i>p</i> (no trend):</b><ind x=\"100\">0.0023905<br>"
@@ -305,7 +305,7 @@ TEST_F(MannKendallWindowTest, TheRoadAndRefusals) {
         column(c + 1, "t", k.cells);
         selectcells(c, firstdatarow, c + k.columns - 1, firstdatarow + 3);
         rec.clear();
-        EXPECT_EQ(run(), w);
+        EXPECT_EQ(runidle(), w);
         ASSERT_EQ(rec.shown().size(), 1u) << k.message;
         EXPECT_EQ(rec.shown()[0].text, k.message);
         EXPECT_EQ(w->TMSFMXHTMLText1->text(), text);
@@ -327,7 +327,7 @@ class RunsWindowTest : public SequenceWindowTest<TrunsForm> {
 TEST_F(RunsWindowTest, ThePreprocessingsAndRefusals) {
     Tdialogrecorder rec;
     one(firstdatacol, {"0", "1", "0", "1", "0", "1", "0", "1", "0", "1"});
-    TrunsForm *w = run();
+    TrunsForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Runs test");
     EXPECT_TRUE(w->noneRadio->isChecked());
@@ -338,13 +338,20 @@ TEST_F(RunsWindowTest, ThePreprocessingsAndRefusals) {
                     "<b>Expected runs:</b><ind x=\"100\">6<br>"
                     "<b><i>Z</i></b><ind x=\"100\">2.6833<br>"
                     "<b><i>p</i>(random):</b><ind x=\"100\">0.0072904<br>");
-    // Differences: 9 of them, alternating -1, 1.
+    // Differences: 9 of them, alternating -1, 1. The preprocessing tests
+    // again as the window's task, the choices held until it hands back.
     w->diffRadio->setChecked(true);
+    EXPECT_TRUE(w->processing);
+    EXPECT_FALSE(w->meanRadio->isEnabled());
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(w->meanRadio->isEnabled());
     EXPECT_EQ(w->shown.n, 9);
     EXPECT_EQ(w->shown.N1 + w->shown.N2, 9);
     w->meanRadio->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->shown.N1, 5);
     w->noneRadio->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(fixedpart(*w), none);
     QApplication::clipboard()->clear();
     w->copyButton->click();
@@ -356,19 +363,19 @@ TEST_F(RunsWindowTest, ThePreprocessingsAndRefusals) {
     const int c = firstdatacol + 2;
     one(c, {"1", "", "0", "1", "", "1", "0", "", "0", "1", "1", "0"});
     rec.clear();
-    EXPECT_EQ(run(), w);
+    EXPECT_EQ(runidle(), w);
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_EQ(rec.shown()[0].text, "At least 10 values required");
     EXPECT_EQ(fixedpart(*w), none);
     one(c, {"1", "", "0", "1", "0", "1", "0", "", "0", "1", "1", "0"});
     rec.clear();
-    EXPECT_EQ(run(), w);
+    EXPECT_EQ(runidle(), w);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_EQ(w->N, 10);
     EXPECT_EQ(w->vec[2], 0);
     column(c + 1, "t", {"1", "2"});
     selectcells(c, firstdatarow, c + 1, firstdatarow + 11);
-    EXPECT_EQ(run(), w);
+    EXPECT_EQ(runidle(), w);
     EXPECT_EQ(rec.lasttext(), "One column must be selected");
 }
 
@@ -379,19 +386,21 @@ TEST_F(RunsWindowTest, ThePreprocessingsAndRefusals) {
 TEST_F(RunsWindowTest, DataThatAreNotBinarySaySoWithNoFigures) {
     Tdialogrecorder rec;
     one(firstdatacol, {"3.1", "4.2", "2.9", "5.5", "4.8", "3.3", "6.1", "5.2", "4.4", "3.9"});
-    TrunsForm *w = run();
+    TrunsForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     const std::string note = "<b>The data are not binary (0 and 1):</b> choose runs about the mean or runs up and "
                              "down (on differences).<br>";
     EXPECT_EQ(w->TMSFMXHTMLText1->text(), note);
     w->meanRadio->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->TMSFMXHTMLText1->text().find("not binary"), std::string::npos);
     EXPECT_NE(w->TMSFMXHTMLText1->text().find("<b>Runs:</b>"), std::string::npos);
     EXPECT_EQ(w->shown.N1, 5);
     // Back to the data as they stand: the message alone again, not the
     // figures about the mean.
     w->noneRadio->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->TMSFMXHTMLText1->text(), note);
 }
 
@@ -405,7 +414,7 @@ class MarkovWindowTest : public SequenceWindowTest<TmarkovForm> {
 TEST_F(MarkovWindowTest, TheRoadTheMatricesAndTheEmbeddedTest) {
     Tdialogrecorder rec;
     one(firstdatacol, {"1", "2", "1", "2", "1"});
-    TmarkovForm *w = run();
+    TmarkovForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Markov chain");
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
@@ -420,6 +429,7 @@ TEST_F(MarkovWindowTest, TheRoadTheMatricesAndTheEmbeddedTest) {
     EXPECT_EQ(gridtotext(g), "\t1\t2\r\n1\t1\t1\r\n2\t1\t1\r\n");
     // Embedded with two states: no degrees of freedom, p "-".
     w->embedCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->pLabel->text(), "-");
     w->matrixCombo->setCurrentIndex(3);
     EXPECT_EQ(gridtotext(g), "\t1\t2\r\n1\t0\t1\r\n2\t1\t0\r\n");
@@ -427,9 +437,10 @@ TEST_F(MarkovWindowTest, TheRoadTheMatricesAndTheEmbeddedTest) {
 
     // States in numeric order in the title row and column.
     w->embedCheck->setChecked(false);
+    ASSERT_TRUE(waitidle(*w));
     w->matrixCombo->setCurrentIndex(0);
     one(firstdatacol, {"10", "2", "0.5", "10", "0.5", "2", "10"});
-    EXPECT_EQ(run(), w);
+    EXPECT_EQ(runidle(), w);
     EXPECT_EQ(g.cells(1, 0), "0.5");
     EXPECT_EQ(g.cells(2, 0), "2");
     EXPECT_EQ(g.cells(3, 0), "10");
@@ -439,7 +450,7 @@ TEST_F(MarkovWindowTest, TheRoadTheMatricesAndTheEmbeddedTest) {
     const std::string kept = gridtotext(g);
     one(firstdatacol + 2, {"1", "2", "1", "7"});
     rec.clear();
-    EXPECT_EQ(run(), w);
+    EXPECT_EQ(runidle(), w);
     EXPECT_EQ(rec.lasttext(), "Found states without successors - exiting");
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(gridtotext(g), kept);
@@ -448,7 +459,7 @@ TEST_F(MarkovWindowTest, TheRoadTheMatricesAndTheEmbeddedTest) {
     // passes it without a column).
     selectcells(firstdatacol + 5, firstdatarow, firstdatacol + 5, firstdatarow + 2);
     rec.clear();
-    EXPECT_EQ(run(), w);
+    EXPECT_EQ(runidle(), w);
     EXPECT_EQ(rec.lasttext(), "No data columns selected");
     EXPECT_EQ(gridtotext(g), kept);
 }

@@ -83,7 +83,7 @@ double sinusoid(int i) { return std::sin(2 * std::numbers::pi * 0.125 * i) + 0.3
 TEST_F(MultitaperWindowTest, TheRoadThroughTheCurves) {
     Tdialogrecorder rec;
     series(firstdatacol, 100, sinusoid);
-    TmultitaperForm *w = run();
+    TmultitaperForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(rec.shown().empty());
@@ -117,6 +117,10 @@ TEST_F(MultitaperWindowTest, TheRoadThroughTheCurves) {
     w->FvaluesCheck->setChecked(true);
     // Three tapers: recomputed, the lines move to 6.94 and 18.0.
     w->taper3Radio->setChecked(true);
+    EXPECT_TRUE(w->processing);
+    EXPECT_FALSE(w->taper4Radio->isEnabled());
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(w->taper4Radio->isEnabled());
     EXPECT_EQ(w->shown.K, 3);
     std::vector<double> levels;
     for (const auto &o : w->plot(0).grc->grobjects)
@@ -137,7 +141,7 @@ TEST_F(MultitaperWindowTest, TheRoadThroughTheCurves) {
 TEST_F(MultitaperWindowTest, RefusalsKeepTheEarlierResults) {
     Tdialogrecorder rec;
     series(firstdatacol, 100, sinusoid);
-    TmultitaperForm *w = run();
+    TmultitaperForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const std::string table = gridtotext(*w->TMSFMXGrid1);
     const int c = firstdatacol + 2;
@@ -159,13 +163,15 @@ TEST_F(MultitaperWindowTest, RefusalsKeepTheEarlierResults) {
         column(c + 1, "b", k.cells);
         selectcells(c, firstdatarow, c + k.cols - 1, firstdatarow + static_cast<int>(k.cells.size()) - 1);
         rec.clear();
-        run();
+        runidle();
         ASSERT_EQ(rec.shown().size(), 1u) << k.message;
         EXPECT_EQ(rec.shown()[0].text, k.message);
         EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), table);
     }
     // The kept series still recomputes.
     w->taper4Radio->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(w->shown.K, 4);
     EXPECT_EQ(w->shown.n, 100);
 }
 
@@ -176,7 +182,7 @@ TEST_F(MultitaperWindowTest, RefusalsKeepTheEarlierResults) {
 TEST_F(MultitaperWindowTest, PowersBeyondADoubleShowNABesideTheirF) {
     Tdialogrecorder rec;
     series(firstdatacol, 100, sinusoid);
-    TmultitaperForm *w = run();
+    TmultitaperForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const Tresultgrid &g = *w->TMSFMXGrid1;
     const int plainexponent = w->shown.powerexponent;
@@ -187,7 +193,7 @@ TEST_F(MultitaperWindowTest, PowersBeyondADoubleShowNABesideTheirF) {
     for (int k : {600, -600}) {
         SCOPED_TRACE(k);
         series(firstdatacol + 1, 100, [k](int i) { return std::ldexp(sinusoid(i), k); });
-        run();
+        runidle();
         EXPECT_TRUE(rec.shown().empty());
         ASSERT_EQ(g.rowcount(), 130);
         std::vector<std::string> scaled;
@@ -354,7 +360,7 @@ TEST_F(WalshWindowTest, TheRoad) {
     Tdialogrecorder rec;
     column(firstdatacol, "x", {"1", "0", "1", "0"});
     selectcells(firstdatacol, firstdatarow, firstdatacol, firstdatarow + 3);
-    TwalshForm *w = run();
+    TwalshForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_EQ(w->windowTitle(), "Walsh-Hadamard transform");
@@ -368,13 +374,13 @@ TEST_F(WalshWindowTest, TheRoad) {
     // Eight values: rows for 0, 0.125, .., 0.5. Then the refusals.
     column(firstdatacol + 1, "y", {"1", "1", "0", "1", "0", "0", "1", "0"});
     selectcells(firstdatacol + 1, firstdatarow, firstdatacol + 1, firstdatarow + 7);
-    run();
+    runidle();
     EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 6);
     EXPECT_EQ(w->TMSFMXGrid1->cells(0, 4), "0.375");
     const std::string table = gridtotext(*w->TMSFMXGrid1);
     column(firstdatacol + 2, "z", {"1", "?", "0", "1"});
     selectcells(firstdatacol + 2, firstdatarow, firstdatacol + 2, firstdatarow + 3);
-    run();
+    runidle();
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_EQ(rec.shown()[0].text, "At least four values must be given");
     EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), table);
@@ -391,7 +397,7 @@ TEST_F(SmoothWindowTest, TheRoadThroughTheSettings) {
     Tdialogrecorder rec;
     column(firstdatacol, "x", {"2", "5", "3", "?", "12", "7", "4", "9", "6", "8"});
     selectcells(firstdatacol, firstdatarow, firstdatacol, firstdatarow + 9);
-    TsmoothForm *w = run();
+    TsmoothForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_EQ(w->windowTitle(), "Simple smoothers");
@@ -409,20 +415,31 @@ TEST_F(SmoothWindowTest, TheRoadThroughTheSettings) {
     EXPECT_EQ(g.cells(0, 2), "4");
     EXPECT_EQ(objectcount(*w->plot(0).grc, otype::Line) > 0, true);
 
+    // A setting smooths again as the window's task, the settings held
+    // until it hands back.
     w->filtertypeCombo->setCurrentIndex(2); // moving median
+    EXPECT_TRUE(w->processing);
+    for (QWidget *c : std::initializer_list<QWidget *>{w->filtertypeCombo, w->avnSpin, w->lambdaEdit})
+        EXPECT_FALSE(c->isEnabled());
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(w->filtertypeCombo->isEnabled());
     EXPECT_EQ(g.cells(0, 1), "3");
     w->filtertypeCombo->setCurrentIndex(3); // AR1
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(w->alphaSpin->isEnabled());
     EXPECT_FALSE(w->avnSpin->isEnabled());
     w->alphaSpin->setValue(0);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(g.cells(0, 4), "12");
     w->filtertypeCombo->setCurrentIndex(6); // non-local means
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(w->lambdaEdit->isEnabled());
     for (const char *bad : {"abc", "0"}) {
         rec.clear();
         const std::string before = gridtotext(g);
         w->lambdaEdit->setText(bad);
         emit w->lambdaEdit->editingFinished();
+        ASSERT_TRUE(waitidle(*w));
         ASSERT_EQ(rec.shown().size(), 1u) << bad;
         EXPECT_EQ(rec.shown()[0].text, "Illegal value for lambda");
         EXPECT_EQ(gridtotext(g), before);
@@ -431,6 +448,7 @@ TEST_F(SmoothWindowTest, TheRoadThroughTheSettings) {
     rec.clear();
     w->lambdaEdit->setText("2.5");
     emit w->lambdaEdit->editingFinished();
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_EQ(w->lambda, 2.5);
     w->origCheck->setChecked(true);
@@ -443,7 +461,7 @@ TEST_F(SmoothWindowTest, TheRoadThroughTheSettings) {
     column(firstdatacol + 1, "c", {"4", "4", "4", "4"});
     selectcells(firstdatacol + 1, firstdatarow, firstdatacol + 1, firstdatarow + 3);
     rec.clear();
-    run();
+    runidle();
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_EQ(rec.shown()[0].text, "Illegal value for lambda");
     EXPECT_EQ(gridtotext(g), "4\r\n4\r\n4\r\n4\r\n");
@@ -452,7 +470,7 @@ TEST_F(SmoothWindowTest, TheRoadThroughTheSettings) {
     column(firstdatacol + 2, "s", {"4", "5"});
     selectcells(firstdatacol + 2, firstdatarow, firstdatacol + 2, firstdatarow + 1);
     rec.clear();
-    run();
+    runidle();
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_EQ(rec.shown()[0].text, "At least 3 values must be given");
     EXPECT_EQ(w->ndata, 4);

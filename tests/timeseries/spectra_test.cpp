@@ -446,6 +446,40 @@ TEST(Smoothers, AgainstReferences) {
     }
 }
 
+// The sliding smoothers and non-local means ask the hooks as they go: with a
+// clock that moves a second at every reading each step asks; the per cents
+// climb from 0 towards 100, and a stop on the third question ends the run
+// there (the smoother is asked no more).
+TEST(Smoothers, HearTheHooksByTime) {
+    for (Tsmoother kind : {Tsmoother::movingaverage, Tsmoother::gaussian, Tsmoother::movingmedian,
+                           Tsmoother::savgol2, Tsmoother::savgol4, Tsmoother::nonlocalmeans}) {
+        for (int stopat : {0, 3}) {
+            std::vector<int> asked;
+            double now = 0;
+            Trunhooks hooks;
+            hooks.clock = [&now] { return now += 1; };
+            hooks.progress = [&](int percent) {
+                asked.push_back(percent);
+                return stopat == 0 || static_cast<int>(asked.size()) < stopat;
+            };
+            Tsmoothoptions o;
+            o.kind = kind;
+            o.points = 3;
+            smoothseries(vec1(smoothx), static_cast<int>(smoothx.size()), o, hooks);
+            const auto name = smoothernames()[static_cast<std::size_t>(kind)];
+            if (stopat > 0) {
+                EXPECT_EQ(asked.size(), static_cast<std::size_t>(stopat)) << name;
+                continue;
+            }
+            ASSERT_GE(asked.size(), 6u) << name;
+            EXPECT_TRUE(std::is_sorted(asked.begin(), asked.end())) << name;
+            EXPECT_LE(asked.front(), 10) << name;
+            EXPECT_GE(asked.back(), 80) << name;
+            EXPECT_LE(asked.back(), 100) << name;
+        }
+    }
+}
+
 // AR1 skips the gap without restarting: R's recursive filter on the known
 // values; alpha 0 returns the input, 0.99 after a step from 0 to 1 gives
 // 0.01, 0.0199, ...
