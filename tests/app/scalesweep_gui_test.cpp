@@ -572,7 +572,6 @@ const std::set<std::string> computesonuithread{
     "efapcaForm",
     "filterForm",
     "genestatForm",
-    "griddingForm",
     "intraclassForm",
     "kmeansForm",
     "land2dCACForm",
