@@ -260,6 +260,11 @@ TEST_F(KernelWindowTest, TheRoadToAMapWithContoursHullsAndPoints) {
         draftof(*this->form)->setcell(namecol, firstdatarow + i, "p" + std::to_string(i + 1));
     Tkerneldens2dForm *w = open(X, Y);
     ASSERT_NE(w, nullptr);
+    // The menu command returns at once: the points' square, radius and hull
+    // are the window's task, not the user-interface thread's.
+    EXPECT_TRUE(w->processing);
+    EXPECT_FALSE(w->computeButton->isEnabled());
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Kernel density map");
     EXPECT_EQ(w->radiusEdit->text(), "0.218"); // (4.48 - 0.12)/20
@@ -342,6 +347,7 @@ TEST_F(KernelWindowTest, TheColourBarStandsBesideTheMap) {
     }
     Tkerneldens2dForm *w = open(x, y);
     ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(waitidle(*w));
     w->computeButton->click();
     ASSERT_TRUE(waitidle(*w));
     ASSERT_LT(w->plot1.grc->colorscalemax, 1e-3); // labels in exponent form
