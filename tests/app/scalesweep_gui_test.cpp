@@ -591,7 +591,6 @@ const std::set<std::string> computesonuithread{
     "multiplepropForm",
     "multitaperForm",
     "neighjoinForm",
-    "nonlinearForm",
     "onesampleForm",
     "parsimonyForm",
     "plsForm",
