@@ -606,7 +606,6 @@ const std::set<std::string> computesonuithread{
     "sheForm",
     "similarityForm",
     "smoothForm",
-    "spatautocorrForm",
     "speciespackForm",
     "sphericalForm",
     "survivalForm",
