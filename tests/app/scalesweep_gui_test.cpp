@@ -551,7 +551,6 @@ TEST_F(ScaleSweepTest, EveryCommandShowsItsResultsAndGivesThemAtEveryScale) {
 // it that computes in a task now fails as well.
 const std::set<std::string> computesonuithread{
     "FandtForm",
-    "abundanceForm",
     "armaForm",
     "boxmForm",
     "cabfacForm",
