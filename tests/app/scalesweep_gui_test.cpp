@@ -561,7 +561,6 @@ const std::set<std::string> computesonuithread{
     "correlationForm",
     "countratioForm",
     "crosscorrForm",
-    "deboorForm",
     "discrimForm",
     "efacacForm",
     "efacoeffForm",
