@@ -599,7 +599,6 @@ const std::set<std::string> computesonuithread{
     "seriationForm",
     "similarityForm",
     "smoothForm",
-    "speciespackForm",
     "sphericalForm",
     "survivalForm",
     "twowayANOVAForm",
