@@ -554,8 +554,6 @@ const std::set<std::string> computesonuithread{
     "armaForm",
     "boxmForm",
     "cabfacForm",
-    "circcorrForm",
-    "circtwoForm",
     "combineErrorsForm",
     "coordtransForm",
     "correlationForm",
