@@ -555,7 +555,6 @@ const std::set<std::string> computesonuithread{
     "boxmForm",
     "cabfacForm",
     "combineErrorsForm",
-    "coordtransForm",
     "correlationForm",
     "countratioForm",
     "crosscorrForm",
