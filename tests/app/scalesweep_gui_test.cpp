@@ -586,7 +586,6 @@ const std::set<std::string> computesonuithread{
     "onesampleForm",
     "parsimonyForm",
     "plsForm",
-    "pointalignForm",
     "pointeventsForm",
     "proportionForm",
     "rangeconfForm",

@@ -249,7 +249,7 @@ TEST_F(PointalignWindowTest, TheRoadToTheMap) {
     Tdialogrecorder rec;
     // A row of points along x at 1 apart in the middle of a 20 x 20 extent.
     table({{"0", "0"}, {"20", "20"}, {"8", "10"}, {"9", "10"}, {"10", "10"}, {"11", "10"}, {"12", "10"}});
-    TpointalignForm *w = run();
+    TpointalignForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_EQ(w->windowTitle(), "Point alignments");
@@ -267,14 +267,14 @@ TEST_F(PointalignWindowTest, TheRoadToTheMap) {
     keep(*w, "pointalign-map.png");
     // A radius that is no number keeps the alignments and still draws them.
     w->radiusEdit->setText("two");
-    w->computeButton->click();
+    clickidle(*w, *w->computeButton);
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_EQ(rec.shown()[0].text, "Invalid value for radius");
     EXPECT_EQ(g.rowcount(), 4);
     EXPECT_EQ(count(*w->plot1.grc, otype::Line), 3);
     // A radius past half the extent tests no point.
     w->radiusEdit->setText("11");
-    w->computeButton->click();
+    clickidle(*w, *w->computeButton);
     EXPECT_EQ(g.rowcount(), 1);
     expectbitmapcopy(*w);
     w->TabControl1->setCurrentIndex(1);
