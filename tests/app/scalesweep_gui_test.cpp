@@ -595,7 +595,6 @@ const std::set<std::string> computesonuithread{
     "seriationForm",
     "similarityForm",
     "smoothForm",
-    "sphericalForm",
     "survivalForm",
     "twowayANOVAForm",
     "twowaynorepForm",
