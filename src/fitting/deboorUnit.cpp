@@ -210,7 +210,8 @@ void TdeboorForm::bootstrapButtonClick() {
 }
 
 void TdeboorForm::columnsplot() {
-    if (!computed || !columns)
+    // A new selection waiting for its fit has no fit of its own to draw.
+    if (!computed || !columns || selectionpending())
         return;
     const Tcolumn &c1 = *columns->columnlist[0];
     const Tcolumn &c2 = *columns->columnlist[1];

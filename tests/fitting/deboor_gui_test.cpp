@@ -166,6 +166,30 @@ TEST_F(DeboorWindowTest, CarsAreDrawnWholeOnAxesThatFitThem) {
     expectcarsdrawnwhole(*w, "spline-cars.png");
 }
 
+// While a new selection waits for its fit, an option that only redraws
+// draws the earlier fit with the earlier data and names, never the earlier
+// curve under the new selection's names.
+TEST_F(DeboorWindowTest, ARedrawWhileANewSelectionWaitsShowsTheEarlierFit) {
+    Tdialogrecorder rec;
+    table({{"1", "1"}, {"2", "3"}, {"3", "2"}, {"4", "6"}});
+    TdeboorForm *w = runidle();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->plot.grc->xlabeltext, "c1");
+    column(firstdatacol + 2, "u", {"1", "2", "3", "4", "5"});
+    column(firstdatacol + 3, "v", {"2", "1", "4", "3", "5"});
+    selectcells(firstdatacol + 2, firstdatarow, firstdatacol + 3, firstdatarow + 4);
+    ASSERT_EQ(run(), w);
+    ASSERT_TRUE(w->processing);
+    w->flipCheck->setChecked(true);
+    EXPECT_EQ(w->plot.grc->xlabeltext, "c1");
+    EXPECT_EQ(w->plot.grc->ylabeltext, "c2");
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    // Flipped: the new y across.
+    EXPECT_EQ(w->plot.grc->xlabeltext, "v");
+    EXPECT_EQ(w->plot.grc->ylabeltext, "u");
+}
+
 TEST_F(DeboorWindowTest, TwoColumnsTakeATenthOfTheSpread) {
     Tdialogrecorder rec;
     table({{"1", "1"}, {"2", "3"}, {"3", "2"}, {"4", "6"}});
