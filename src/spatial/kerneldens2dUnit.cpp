@@ -178,7 +178,9 @@ void Tkerneldens2dForm::computeButtonClick() {
 }
 
 void Tkerneldens2dForm::columnsplot() {
-    if ((mapping_ && processing) || !computed)
+    // The names come from the kept selection: a new one waiting for its
+    // square and hull would name the earlier points.
+    if ((mapping_ && processing) || !computed || selectionpending())
         return;
     const kerneldensity::Tdensitymap &m = shown;
     const int M = m.rows, N = m.columns;

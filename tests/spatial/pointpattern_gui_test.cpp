@@ -328,6 +328,27 @@ TEST_F(KernelWindowTest, TheRoadToAMapWithContoursHullsAndPoints) {
     EXPECT_GT(objectcount(*w->plot1.grc, otype::Polyline), 0);
     keep(*w, "kerneldens_map.png");
     expectbarbesidemap(*w->plot1.grc);
+
+    // While a new selection (the points without the first) waits for its
+    // square and hull, an option that only redraws draws the earlier map
+    // with the earlier points' names, not the new selection's names on the
+    // earlier points.
+    std::vector<std::string> names;
+    for (const auto &o : w->plot1.grc->grobjects)
+        if (o.otyp == otype::Txt)
+            names.push_back(o.text);
+    ASSERT_FALSE(names.empty());
+    selectcells(firstdatacol, firstdatarow + 1, firstdatacol + 1, firstdatarow + 11);
+    ASSERT_EQ(run(), w);
+    ASSERT_TRUE(w->processing);
+    w->contourCheck->setChecked(false);
+    std::vector<std::string> redrawn;
+    for (const auto &o : w->plot1.grc->grobjects)
+        if (o.otyp == otype::Txt)
+            redrawn.push_back(o.text);
+    EXPECT_EQ(redrawn, names);
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(w->radiusEdit->text(), "0.218"); // the same x extent
 }
 
 // The colour bar and its labels stand beside the map, right of the plot area
