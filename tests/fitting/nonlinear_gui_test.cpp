@@ -195,6 +195,36 @@ TEST_F(NonlinearWindowTest, HugeAndTinyValuesShowTheFitInTheirUnits) {
     }
 }
 
+// While a new selection waits for its pairs, "Labels" draws the earlier fit
+// with the earlier data and names, never the earlier curve under the new
+// selection's names.
+TEST_F(NonlinearWindowTest, ARedrawWhileANewSelectionWaitsShowsTheEarlierFit) {
+    Tdialogrecorder rec;
+    column(firstdatacol, "x", {"1", "2", "3", "4", "5"});
+    column(firstdatacol + 1, "y", {"1", "3", "2", "5", "6"});
+    selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 4);
+    TnonlinearForm *w = runidle();
+    ASSERT_NE(w, nullptr);
+    w->TMSFMXTableView1->setCurrentRow(1);
+    ASSERT_TRUE(waitidle(*w));
+    const std::string title = w->plot.grc->title;
+    EXPECT_EQ(w->plot.grc->xlabeltext, "x");
+    column(firstdatacol + 2, "u", {"1", "2", "3", "4"});
+    column(firstdatacol + 3, "v", {"2", "1", "4", "3"});
+    selectcells(firstdatacol + 2, firstdatarow, firstdatacol + 3, firstdatarow + 3);
+    ASSERT_EQ(run(), w);
+    ASSERT_TRUE(w->processing);
+    w->labelsCheck->setChecked(true);
+    EXPECT_EQ(w->plot.grc->xlabeltext, "x");
+    EXPECT_EQ(w->plot.grc->title, title);
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    // The new pairs: no fit until a model is chosen.
+    EXPECT_EQ(w->data.N, 4);
+    w->labelsCheck->setChecked(false);
+    EXPECT_EQ(w->plot.grc->xlabeltext, "u");
+}
+
 TEST_F(NonlinearWindowTest, ARefusalKeepsTheEarlierFit) {
     Tdialogrecorder rec;
     column(firstdatacol, "x", {"1", "2", "3", "4", "5"});
