@@ -36,39 +36,54 @@ bool TdistinctForm::checkselection() {
 }
 
 bool TdistinctForm::computeresults() {
-    M = arr->numrows;
-    N = arr->numcolumns;
-    levels = arr->numgroups;
-    std::vector<Tdistinctsample> samples;
+    struct Trun {
+        std::string refusal;
+        std::vector<Tdistinctsample> samples;
+    };
     // The subsets draw from the library's generator, shared with the other
-    // windows.
-    if (showrefusal(taxdistinctness(*arr, 1000, Trunhooks{}, samples)))
-        return false;
-    Tresultgrid &g = *distinctGrid;
-    g.clearcells();
-    g.setrowcount(7);
-    g.setcolcount(N + 1);
-    g.setfixedrows(1);
-    g.setfixedcols(1);
-    const char *titles[] = {"Diversity", "Lower limit", "Upper limit", "Distinctness", "Lower limit", "Upper limit"};
-    for (int r = 1; r <= 6; ++r)
-        g.setcells(0, r, titles[r - 1]);
-    for (int s = 1; s <= N; ++s) {
-        const Tdistinctsample &v = samples[static_cast<std::size_t>(s - 1)];
-        g.setcells(s, 0, nameat(arr->colnames, s));
-        if (!v.valid)
-            continue;
-        g.setcells(s, 1, resulttext(v.delta, 4));
-        g.setcells(s, 4, resulttext(v.deltastar, 4));
-        // Without a valid replicate the limits stay empty.
-        if (v.validreplicates == 0)
-            continue;
-        g.setcells(s, 2, resulttext(v.dlo, 4));
-        g.setcells(s, 3, resulttext(v.dhi, 4));
-        g.setcells(s, 5, resulttext(v.slo, 4));
-        g.setcells(s, 6, resulttext(v.shi, 4));
-    }
-    // The window keeps no selection: each run takes it afresh.
-    freearray(arr);
+    // windows. The task reads the kept selection, which stays while the
+    // window computes.
+    starttask<Trun>(
+        [a = arr.get()](const Trunhooks &hooks) {
+            Trun r;
+            r.refusal = taxdistinctness(*a, 1000, hooks, r.samples);
+            return r;
+        },
+        [this](Trun &r) {
+            if (showrefusal(r.refusal)) {
+                refuseselection();
+                return;
+            }
+            keep(M, arr->numrows);
+            keep(N, arr->numcolumns);
+            keep(levels, arr->numgroups);
+            Tresultgrid &g = *distinctGrid;
+            g.clearcells();
+            g.setrowcount(7);
+            g.setcolcount(N + 1);
+            g.setfixedrows(1);
+            g.setfixedcols(1);
+            const char *titles[] = {"Diversity",    "Lower limit", "Upper limit",
+                                    "Distinctness", "Lower limit", "Upper limit"};
+            for (int row = 1; row <= 6; ++row)
+                g.setcells(0, row, titles[row - 1]);
+            for (int s = 1; s <= N; ++s) {
+                const Tdistinctsample &v = r.samples[static_cast<std::size_t>(s - 1)];
+                g.setcells(s, 0, nameat(arr->colnames, s));
+                if (!v.valid)
+                    continue;
+                g.setcells(s, 1, resulttext(v.delta, 4));
+                g.setcells(s, 4, resulttext(v.deltastar, 4));
+                // Without a valid replicate the limits stay empty.
+                if (v.validreplicates == 0)
+                    continue;
+                g.setcells(s, 2, resulttext(v.dlo, 4));
+                g.setcells(s, 3, resulttext(v.dhi, 4));
+                g.setcells(s, 5, resulttext(v.slo, 4));
+                g.setcells(s, 6, resulttext(v.shi, 4));
+            }
+            // The window keeps no selection: each run takes it afresh.
+            freearray(arr);
+        });
     return true;
 }

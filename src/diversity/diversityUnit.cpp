@@ -174,34 +174,44 @@ bool TdiversityForm::computeresults() {
             return false;
         }
     }
-    std::vector<TarrayE> samples;
     std::vector<std::string> samplenames;
-    for (const TcolumnP &c : columns->columnlist) {
-        samples.push_back(positivecounts(c->vec));
-        if (samples.back().length() < 2) {
-            dialogs().error("A column contains all zero or negative values");
-            return false;
-        }
+    for (const TcolumnP &c : columns->columnlist)
         samplenames.push_back(c->name);
-        if (type != Tboottype::none && computeone(samples.back(), false).totnall > maxbootindividuals) {
-            dialogs().error("Too many individuals in column " + c->name + " for the bootstrap");
-            return false;
-        }
-    }
     const bool unbiased = unbiasCheck->isChecked();
-    if (type == Tboottype::none) {
-        Tdivrun run = divcompute(samples, unbiased, type, 0, {});
-        takeresults(run, std::move(samplenames), false);
-        return true;
-    }
-    BOOTREP = B;
-    starttask<Tdivrun>(
-        [samples = std::move(samples), unbiased, type, B](const Trunhooks &hooks) {
-            return divcompute(samples, unbiased, type, B, hooks);
+    if (type != Tboottype::none)
+        BOOTREP = B;
+    struct Trun {
+        std::string refusal;
+        Tdivrun run;
+    };
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Trun>(
+        [cols = columns.get(), unbiased, type, B](const Trunhooks &hooks) {
+            Trun r;
+            std::vector<TarrayE> samples;
+            for (const TcolumnP &c : cols->columnlist) {
+                samples.push_back(positivecounts(c->vec));
+                if (samples.back().length() < 2) {
+                    r.refusal = "A column contains all zero or negative values";
+                    return r;
+                }
+                if (type != Tboottype::none && computeone(samples.back(), false).totnall > maxbootindividuals) {
+                    r.refusal = "Too many individuals in column " + c->name + " for the bootstrap";
+                    return r;
+                }
+            }
+            r.run = divcompute(samples, unbiased, type, B, hooks);
+            return r;
         },
-        [this, samplenames = std::move(samplenames)](Tdivrun &run) mutable {
-            if (!run.stopped)
-                takeresults(run, std::move(samplenames), true);
+        [this, samplenames = std::move(samplenames), boot = type != Tboottype::none](Trun &r) mutable {
+            if (!r.refusal.empty()) {
+                dialogs().error(r.refusal);
+                refuseselection();
+                return;
+            }
+            if (!r.run.stopped)
+                takeresults(r.run, std::move(samplenames), boot);
         });
     return true;
 }

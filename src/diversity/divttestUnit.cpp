@@ -58,19 +58,28 @@ bool TdivttestForm::checkselection() {
             dialogs().error("At least three values must be given");
             return false;
         }
-    if (!countsnonnegative(*columns))
-        return false;
-    // Below two individuals the variances divide by zero.
-    for (const TcolumnP &c : columns->columnlist)
-        if (!(divtsample(c->vec).N >= 2)) {
-            dialogs().error("At least two individuals must be given in each column");
-            return false;
-        }
-    return true;
+    return countsnonnegative(*columns);
 }
 
 bool TdivttestForm::computeresults() {
-    const Tcolumn &a = *columns->columnlist[0], &b = *columns->columnlist[1];
-    TMSFMXHTMLText1->settext(divttestreport(a.name, b.name, divtsample(a.vec), divtsample(b.vec)));
+    struct Trun {
+        Tdivtsample a, b;
+    };
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Trun>(
+        [a = &columns->columnlist[0]->vec, b = &columns->columnlist[1]->vec](const Trunhooks &) {
+            return Trun{divtsample(*a), divtsample(*b)};
+        },
+        [this](Trun &r) {
+            // Below two individuals the variances divide by zero.
+            if (!(r.a.N >= 2 && r.b.N >= 2)) {
+                dialogs().error("At least two individuals must be given in each column");
+                refuseselection();
+                return;
+            }
+            TMSFMXHTMLText1->settext(
+                divttestreport(columns->columnlist[0]->name, columns->columnlist[1]->name, r.a, r.b));
+        });
     return true;
 }

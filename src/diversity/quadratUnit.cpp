@@ -1,5 +1,7 @@
 #include "diversity/quadratUnit.h"
 
+#include <string>
+
 #include "diversity/quadratrichness.h"
 #include "platform/dialogs.h"
 #include "platform/reporttext.h"
@@ -22,10 +24,17 @@ bool TquadratForm::checkselection() {
 }
 
 bool TquadratForm::computeresults() {
-    n = arr->numrows;
-    m = arr->numcolumns;
     // The resampling draws from the library's generator, shared with the
-    // other windows.
-    TMSFMXHTMLText1->settext(quadratreport(quadratrichness(arr->arr, n, m, 1000, Trunhooks{})));
+    // other windows. The task reads the kept selection, which stays while the
+    // window computes.
+    starttask<std::string>(
+        [a = arr.get()](const Trunhooks &hooks) {
+            return quadratreport(quadratrichness(a->arr, a->numrows, a->numcolumns, 1000, hooks));
+        },
+        [this](std::string &report) {
+            keep(n, arr->numrows);
+            keep(m, arr->numcolumns);
+            TMSFMXHTMLText1->settext(report);
+        });
     return true;
 }

@@ -52,20 +52,23 @@ bool TsheForm::checkselection() {
 
 // A failed computation leaves the earlier steps on show.
 bool TsheForm::computeresults() {
-    Tshe r = shecompute(arr->arr, arr->numrows, arr->numcolumns);
-    if (r.error == Tsheerror::missing) {
-        dialogs().error("Missing values not supported in SHE analysis");
-        return false;
-    }
-    if (r.error == Tsheerror::zerocounts) {
-        dialogs().error("First column contains all zero counts");
-        return false;
-    }
-    keep(shown, std::move(r));
-    keep(n, arr->numcolumns);
-    keep(computed, true);
-    columnsplot();
-    fillgrid();
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Tshe>([a = arr.get()](const Trunhooks &) { return shecompute(a->arr, a->numrows, a->numcolumns); },
+                    [this](Tshe &r) {
+                        if (r.error != Tsheerror::none) {
+                            dialogs().error(r.error == Tsheerror::missing
+                                                ? "Missing values not supported in SHE analysis"
+                                                : "First column contains all zero counts");
+                            refuseselection();
+                            return;
+                        }
+                        keep(shown, std::move(r));
+                        keep(n, arr->numcolumns);
+                        keep(computed, true);
+                        columnsplot();
+                        fillgrid();
+                    });
     return true;
 }
 

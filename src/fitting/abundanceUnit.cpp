@@ -57,6 +57,8 @@ TabundanceForm::TabundanceForm(QWidget *owner)
     addpage("Plot", {nullptr, nullptr, &plot}, graphpage(plot, panel));
     addpage("Numbers", {abundGrid}, abundGrid);
 
+    addcomputecontrol(modelCombo);
+    addcomputecontrol(logCheck);
     connect(modelCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
     connect(logCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
     connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
@@ -84,20 +86,40 @@ bool TabundanceForm::checkselection() {
 // The ranks are replaced only by a selection that passed its checks, so a
 // re-plot never mixes a refused selection's count with earlier data.
 bool TabundanceForm::computeresults() {
-    const Tcolumn &c = *columns->columnlist[0];
-    ranks = abundanceranks(c.vec, c.nall);
-    columnsplot();
+    struct Trun {
+        Tabundanceranks ranks;
+        Tabundancefit fit;
+    };
+    const auto model = static_cast<Tabundancemodel>(modelCombo->currentIndex());
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Trun>(
+        [c = columns->columnlist[0].get(), model, logscale = logCheck->isChecked()](const Trunhooks &) {
+            Trun r;
+            r.ranks = abundanceranks(c->vec, c->nall);
+            if (r.ranks.n >= 2)
+                r.fit = abundancefit(model, r.ranks, logscale);
+            return r;
+        },
+        [this, model](Trun &r) {
+            keep(ranks, std::move(r.ranks));
+            draw(model, r.fit);
+        });
     return true;
 }
 
 void TabundanceForm::columnsplot() {
+    if (ranks.n >= 2)
+        rerun();
+}
+
+void TabundanceForm::draw(Tabundancemodel model, const Tabundancefit &f) {
     if (ranks.n < 2)
         return;
     grcontext &g = plot.start([](grcontext &c) { c.axes = true; }, false);
-    const auto model = static_cast<Tabundancemodel>(modelCombo->currentIndex());
     g.mintick = abundancemintick(model, ranks.n);
     setscale(g);
-    showfit(abundancefit(model, ranks, logCheck->isChecked()));
+    showfit(f);
     autoscale(g, true, true);
     g.xscalestart = 0;
     if (model == Tabundancemodel::lognormal) {

@@ -20,6 +20,8 @@ class TabundanceForm : public Tanalysisframe {
     explicit TabundanceForm(QWidget *owner);
     ~TabundanceForm() override;
 
+    // The chosen model fitted to the kept ranks as the window's task, and
+    // drawn.
     void columnsplot();
 
     // The ranked data of the kept selection: n, vec1, vec2, vec2log.
@@ -37,6 +39,7 @@ class TabundanceForm : public Tanalysisframe {
     bool computeresults() override;
 
   private:
+    void draw(Tabundancemodel model, const Tabundancefit &f);
     void showfit(const Tabundancefit &f);
     void filltable(const std::vector<std::array<std::string, 3>> &rows);
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "frames/xyfitframe.h"
@@ -28,6 +29,12 @@ constexpr TAlphaColor deboorcurvecolour = 0xFFFF0000u;
 constexpr TAlphaColor deboorbarcolour = 0xFF000000u;
 constexpr TAlphaColor bandcolour = 0xFF0000FFu;
 constexpr int maxcurvesteps = 5000;
+
+Tsplinerun fitat(const Tsplinedata &d, double sf) {
+    Tsplinerun r;
+    r.ok = splinefit(d, sf, r.result);
+    return r;
+}
 
 } // namespace
 
@@ -75,33 +82,44 @@ TdeboorForm::~TdeboorForm() = default;
 
 bool TdeboorForm::checkselection() { return splineprepare(*columns, fresh_); }
 
-// A new selection: fitted at factor 1; kept only when the fit succeeds.
+// A new selection: fitted at factor 1 as the window's task; kept only when
+// the fit succeeds.
 bool TdeboorForm::computeresults() {
-    if (!attemptfrom(agterbergSF, 1, [this] { return refit(fresh_); }))
-        return false;
-    data = std::move(fresh_);
+    auto d = std::make_shared<Tsplinedata>(std::move(fresh_));
     fresh_ = {};
-    haveboot = false;
-    boot = {};
-    confCheck->setEnabled(false);
-    gasdevcache = {};
-    smoothEdit->setText("1");
-    errorbarCheck->setEnabled(data.ncols >= 3);
-    if (data.ncols < 3)
-        errorbarCheck->setChecked(false);
-    crossvalBox->setEnabled(data.npointsred > 2);
-    columnsplot();
-    fillgrid();
+    starttask<Tsplinerun>([d](const Trunhooks &) { return fitat(*d, 1); },
+                          [this, d](Tsplinerun &r) {
+                              if (!r.ok) {
+                                  dialogs().error("Smoothing spline fit failed");
+                                  refuseselection();
+                                  return;
+                              }
+                              keep(agterbergSF, 1.0);
+                              keep(result, std::move(r.result));
+                              keep(computed, true);
+                              keep(data, std::move(*d));
+                              keep(haveboot, false);
+                              keep(boot, Tsplinebootstrap{});
+                              keep(gasdevcache, Tgasdev{});
+                              confCheck->setEnabled(false);
+                              smoothEdit->setText("1");
+                              errorbarCheck->setEnabled(data.ncols >= 3);
+                              if (data.ncols < 3)
+                                  errorbarCheck->setChecked(false);
+                              crossvalBox->setEnabled(data.npointsred > 2);
+                              columnsplot();
+                              fillgrid();
+                          });
     return true;
 }
 
-bool TdeboorForm::refit(const Tsplinedata &d) {
-    Tsplineresult fresh;
-    if (!splinefit(d, agterbergSF, fresh)) {
+bool TdeboorForm::showfit(Tsplinerun &r, double sf) {
+    if (!r.ok) {
         dialogs().error("Smoothing spline fit failed");
         return false;
     }
-    keep(result, std::move(fresh));
+    keep(agterbergSF, sf);
+    keep(result, std::move(r.result));
     keep(computed, true);
     return true;
 }
@@ -109,35 +127,43 @@ bool TdeboorForm::refit(const Tsplinedata &d) {
 void TdeboorForm::computeButtonClick() {
     if (processing || !computed)
         return;
-    double sf = 0;
-    if (trystrtofloat(smoothEdit->text().trimmed().toStdString(), sf))
-        agterbergSF = sf;
-    if (refit(data)) {
-        columnsplot();
-        fillgrid();
-    }
+    double sf = agterbergSF;
+    if (double typed = 0; trystrtofloat(smoothEdit->text().trimmed().toStdString(), typed))
+        sf = typed;
+    // The tasks read the kept data, which stay while the window computes.
+    starttask<Tsplinerun>([d = &data, sf](const Trunhooks &) { return fitat(*d, sf); },
+                          [this, sf](Tsplinerun &r) {
+                              if (showfit(r, sf)) {
+                                  columnsplot();
+                                  fillgrid();
+                              }
+                          });
 }
 
 void TdeboorForm::crossvalButtonClick() {
     if (processing || !computed)
         return;
     const bool monotoneonly = monotoneCheck->isChecked();
-    starttask<double>(
-        [d = data, monotoneonly](const Trunhooks &hooks) {
-            return crossvalidate(d.xred, d.yred, d.dyred, d.npointsred, monotoneonly, hooks);
+    struct Trun {
+        double sf = -1;
+        Tsplinerun fit;
+    };
+    starttask<Trun>(
+        [d = &data, monotoneonly](const Trunhooks &hooks) {
+            Trun r;
+            r.sf = crossvalidate(d->xred, d->yred, d->dyred, d->npointsred, monotoneonly, hooks);
+            if (r.sf >= 0)
+                r.fit = fitat(*d, r.sf);
+            return r;
         },
-        [this](double &sf) {
-            if (sf < 0) {
+        [this](Trun &r) {
+            if (r.sf < 0) {
                 dialogs().error("Cross-validation failed for every smoothing factor");
                 return;
             }
-            const double earlier = agterbergSF;
-            agterbergSF = sf;
-            if (!refit(data)) {
-                agterbergSF = earlier;
+            if (!showfit(r.fit, r.sf))
                 return;
-            }
-            smoothEdit->setText(QString::fromStdString(floattostr(sf)));
+            smoothEdit->setText(QString::fromStdString(floattostr(r.sf)));
             columnsplot();
             fillgrid();
         });
@@ -153,18 +179,21 @@ void TdeboorForm::bootstrapButtonClick() {
     struct Trun {
         Tsplinebootstrap b;
         Tgasdev cache;
+        Tsplinerun fit;
     };
     const bool monotoneonly = monotoneCheck->isChecked();
     starttask<Trun>(
-        [d = data, monotoneonly, cache = gasdevcache](const Trunhooks &hooks) {
-            Trun r{{}, cache};
-            r.b = splinebootstrap(d, monotoneonly, r.cache, {}, hooks);
+        [d = &data, monotoneonly, cache = gasdevcache, sf = agterbergSF](const Trunhooks &hooks) {
+            Trun r{{}, cache, {}};
+            r.b = splinebootstrap(*d, monotoneonly, r.cache, {}, hooks);
+            if (r.b.ok && !r.b.stopped)
+                r.fit = fitat(*d, sf);
             return r;
         },
-        [this](Trun &r) {
+        [this, sf = agterbergSF](Trun &r) {
             if (r.b.stopped)
                 return;
-            gasdevcache = r.cache;
+            keep(gasdevcache, r.cache);
             if (!r.b.ok) {
                 // The earlier limits, if any, stay on show.
                 dialogs().error(r.b.message.empty() ? "Bootstrapping failed" : r.b.message);
@@ -173,7 +202,7 @@ void TdeboorForm::bootstrapButtonClick() {
             keep(boot, std::move(r.b));
             keep(haveboot, true);
             confCheck->setEnabled(true);
-            if (refit(data)) {
+            if (showfit(r.fit, sf)) {
                 columnsplot();
                 fillgrid();
             }
@@ -181,7 +210,8 @@ void TdeboorForm::bootstrapButtonClick() {
 }
 
 void TdeboorForm::columnsplot() {
-    if (!computed || !columns)
+    // A new selection waiting for its fit has no fit of its own to draw.
+    if (!computed || !columns || selectionpending())
         return;
     const Tcolumn &c1 = *columns->columnlist[0];
     const Tcolumn &c2 = *columns->columnlist[1];

@@ -16,6 +16,12 @@
 class QCheckBox;
 class QPushButton;
 
+// A fit made in a task.
+struct Tsplinerun {
+    bool ok = false;
+    Tsplineresult result;
+};
+
 class TdeboorForm : public Tanalysisframe, public Tsmoothcontrols {
     Q_OBJECT
   public:
@@ -50,8 +56,8 @@ class TdeboorForm : public Tanalysisframe, public Tsmoothcontrols {
     bool computeresults() override;
 
   private:
-    // Fits data at agterbergSF and shows it; on a failed fit the message, and
-    // what is shown stays.
-    bool refit(const Tsplinedata &d);
+    // Keeps a fit made at sf; on a failed fit the message, and what is shown
+    // stays.
+    bool showfit(Tsplinerun &r, double sf);
     Tsplinedata fresh_; // a new selection, prepared, until its first fit
 };

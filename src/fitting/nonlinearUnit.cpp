@@ -96,49 +96,81 @@ TnonlinearForm::TnonlinearForm(QWidget *owner) : Txyfitframe(owner, nonlinearspe
     });
     connect(zeroCheck, &QCheckBox::toggled, this, [this] { fitnow(); });
     connect(confCheck, &QCheckBox::toggled, this, [this] { fitnow(); });
+    // The bootstrap shows its per cent and stops with "Stop"; a stopped
+    // run shows nothing of itself.
+    showpercentdone();
+    offerstop();
     resize(800, 520);
 }
 
 TnonlinearForm::~TnonlinearForm() = default;
 
 // A new selection: its pairs, item 0 marked, and no fit until the user
-// chooses a model or a check box; the values of an earlier fit go.
+// chooses a model or a check box; the values of an earlier fit go. A choice
+// fits (with the bootstrap when asked) as the window's task.
 bool TnonlinearForm::computeresults() {
-    data = nonlindata(pairs.x, pairs.y, pairs.N);
-    const QSignalBlocker quiet(TMSFMXTableView1);
-    TMSFMXTableView1->setCurrentRow(0);
-    triedrow = -1;
-    p = {};
-    model = 0;
-    bandshown = false;
-    run = {};
-    for (QLabel *l : {aLabel, bLabel, cLabel, dLabel, aicLabel, sseLabel, convergenceLabel, bootnoteLabel})
-        l->clear();
-    for (QLabel *l : {aconfLabel, bconfLabel, cconfLabel, dconfLabel})
-        l->hide();
+    if (!fitasked_) {
+        starttask<Tnldata>([x = pairs.x, y = pairs.y, n = pairs.N](
+                               const Trunhooks &) { return nonlindata(x, y, n); },
+                           [this](Tnldata &d) {
+                               keep(data, std::move(d));
+                               const QSignalBlocker quiet(TMSFMXTableView1);
+                               TMSFMXTableView1->setCurrentRow(0);
+                               keep(triedrow, -1);
+                               keep(p, Tnlparams{});
+                               keep(model, 0);
+                               keep(bandshown, false);
+                               keep(run, Tnlrun{});
+                               for (QLabel *l : {aLabel, bLabel, cLabel, dLabel, aicLabel, sseLabel,
+                                                 convergenceLabel, bootnoteLabel})
+                                   l->clear();
+                               for (QLabel *l : {aconfLabel, bconfLabel, cconfLabel, dconfLabel})
+                                   l->hide();
+                           });
+        return true;
+    }
+    const int m = std::max(0, TMSFMXTableView1->currentRow());
+    triedrow = m;
+    const bool z = zeroCheck->isChecked(), conf = confCheck->isChecked();
+    // The task reads the kept pairs, which stay while the window computes.
+    starttask<Tnlfitrun>(
+        [d = &data, m, z, conf, start = p](const Trunhooks &hooks) {
+            Tnlfitrun r;
+            r.p = start;
+            r.fail = nonlinfit(m, *d, z, r.p, &r.ended);
+            if (r.fail != nlfit_ok)
+                return r;
+            if (conf)
+                r.boot = nonlinbootstrap(m, *d, z, r.p, hooks);
+            r.criterion = nonlincriterion(m, r.p, z, *d);
+            r.sse = nonlinsse(m, r.p, z, *d);
+            return r;
+        },
+        [this, m, z, conf](Tnlfitrun &r) { showfit(r, m, z, conf); });
     return true;
 }
 
 void TnonlinearForm::fitnow() {
     if (processing || !columns)
         return;
-    for (QLabel *l : {Label2, bLabel, Label3, cLabel, Label5, dLabel})
-        l->show();
-    const int m = std::max(0, TMSFMXTableView1->currentRow());
-    triedrow = m;
-    const bool z = zeroCheck->isChecked();
-    Tnlparams fitted = p;
-    Tnlrun ended;
-    const Tnlfail f = nonlinfit(m, data, z, fitted, &ended);
-    if (f != nlfit_ok) {
-        if (*nonlinmessage(f) != '\0')
-            dialogs().error(nonlinmessage(f));
+    struct Tasked {
+        bool &b;
+        ~Tasked() { b = false; }
+    } asked{fitasked_};
+    fitasked_ = true;
+    rerun();
+}
+
+void TnonlinearForm::showfit(Tnlfitrun &r, int m, bool z, bool conf) {
+    if (r.fail != nlfit_ok) {
+        if (*nonlinmessage(r.fail) != '\0')
+            dialogs().error(nonlinmessage(r.fail));
         return;
     }
-    p = fitted;
-    model = m;
-    zero = z;
-    run = ended;
+    keep(p, r.p);
+    keep(model, m);
+    keep(zero, z);
+    keep(run, r.ended);
     // The last point of a minimisation that did not converge is no fit: its
     // figures stay, marked as such here and in the graph's title.
     convergenceLabel->setText(run.converged() ? QString()
@@ -156,34 +188,31 @@ void TnonlinearForm::fitnow() {
         names[j]->setVisible(vis[j]);
         vals[j]->setVisible(vis[j]);
     }
-    bandshown = false;
+    keep(bandshown, false);
     bootnoteLabel->clear();
-    if (confCheck->isChecked())
-        bootstrap();
+    if (conf)
+        showbootstrap(r.boot);
     else
         for (QLabel *l : {aconfLabel, bconfLabel, cconfLabel, dconfLabel})
             l->hide();
-    aicLabel->setText(nonlinearg5(nonlincriterion(model, p, zero, data)));
-    sseLabel->setText(nonlinearg5(nonlinsse(model, p, zero, data)));
+    aicLabel->setText(nonlinearg5(r.criterion));
+    sseLabel->setText(nonlinearg5(r.sse));
     columnsplot();
 }
 
-void TnonlinearForm::bootstrap() {
-    Tbusy computing(*this);
-    boot = nonlinbootstrap(model, data, zero, p, loophooks());
-    computing.end();
+void TnonlinearForm::showbootstrap(Tnlbootstrap &b) {
+    keep(boot, std::move(b));
     QLabel *const labels[4] = {aconfLabel, bconfLabel, cconfLabel, dconfLabel};
     if (!boot.ok) {
         // No intervals and no band from replicates that were never made, or
-        // from too many that are no fits; a bootstrap the user stopped did
-        // not fail.
+        // from too many that are no fits.
         for (QLabel *l : labels)
             l->hide();
         if (boot.unconverged > nlmaxunconverged)
             dialogs().error("Bootstrapping failed: " + std::to_string(boot.unconverged) + " of the " +
                             std::to_string(nlreplicates) + " replicate fits did not converge (at most " +
                             std::to_string(nlmaxunconverged) + " may be left out)");
-        else if (!loopstopped())
+        else
             dialogs().error("Bootstrapping failed");
         return;
     }
@@ -200,7 +229,7 @@ void TnonlinearForm::bootstrap() {
         labels[j]->setText(QString::fromStdString("(" + fitnumber(lo[j], 4) + ", " + fitnumber(hi[j], 4) + ")"));
         labels[j]->setVisible(vis[j]);
     }
-    bandshown = true;
+    keep(bandshown, true);
 }
 
 void TnonlinearForm::columnsplot() {

@@ -23,7 +23,7 @@ class TnonlinearForm : public Txyfitframe {
 
     void columnsplot() override;
     // A model choice or a check box: the fit, the labels, the bootstrap
-    // when asked, the criterion and the plot.
+    // when asked, the criterion and the plot, computed as the window's task.
     void fitnow();
 
     Tnldata data;
@@ -47,5 +47,16 @@ class TnonlinearForm : public Txyfitframe {
     bool computeresults() override;
 
   private:
-    void bootstrap();
+    // What a fit's task hands back.
+    struct Tnlfitrun {
+        Tnlfail fail = nlfit_ok;
+        Tnlparams p;
+        Tnlrun ended;
+        Tnlbootstrap boot; // when asked
+        double criterion = 0, sse = 0;
+    };
+    void showfit(Tnlfitrun &r, int m, bool z, bool conf);
+    void showbootstrap(Tnlbootstrap &b);
+    // computeresults fits (a model choice or a check box), not a new selection.
+    bool fitasked_ = false;
 };

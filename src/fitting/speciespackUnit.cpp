@@ -92,19 +92,26 @@ void TspeciespackForm::selectiontaken() {
 }
 
 bool TspeciespackForm::computeresults() {
-    keep(result, speciespackcompute(arr->arr, M, N));
-    keep(computed, true);
-    // A new selection names its own gradient (the context keeps the title
-    // it was made with, and any the user types, across re-plots).
-    if (plot.grc)
-        plot.grc->xlabeltext = nameat(arr->colnames, 1);
-    columnsplot();
-    filltable();
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Tspeciespackresult>([a = arr.get(), m = M, n = N](const Trunhooks &) { return speciespackcompute(a->arr, m, n); },
+                            [this](Tspeciespackresult &r) {
+                                keep(result, std::move(r));
+                                keep(computed, true);
+                                // A new selection names its own gradient (the
+                                // context keeps the title it was made with,
+                                // and any the user types, across re-plots).
+                                if (plot.grc)
+                                    plot.grc->xlabeltext = nameat(arr->colnames, 1);
+                                columnsplot();
+                                filltable();
+                            });
     return true;
 }
 
 void TspeciespackForm::columnsplot() {
-    if (!computed)
+    // A new selection waiting for its curves has no curves of its own to draw.
+    if (!computed || selectionpending())
         return;
     const std::string gradient = nameat(arr->colnames, 1);
     grcontext &g = plot.start(

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <string>
 
 #include "platform/dialogs.h"
@@ -23,6 +24,7 @@ TcirccorrForm::TcirccorrForm(QWidget *owner) : Tanalysisframe(owner, circcorrspe
     body()->addWidget(axialCheck);
     body()->addWidget(circcorr_HTMLText, 1);
     setcopysource({nullptr, circcorr_HTMLText});
+    addcomputecontrol(axialCheck);
     connect(axialCheck, &QCheckBox::toggled, this, [this] { recompute(); });
     resize(520, 360);
 }
@@ -51,33 +53,37 @@ bool TcirccorrForm::checkselection() {
     }
     x.setlength(n + 1);
     y.setlength(n + 1);
-    vec1 = std::move(x);
-    vec2 = std::move(y);
-    N = n;
+    fresh_ = std::make_shared<Tpairs>(Tpairs{std::move(x), std::move(y), n});
     return true;
 }
 
+// A new selection's pairs, or the kept ones, as the window's task.
 bool TcirccorrForm::computeresults() {
-    recompute();
+    std::shared_ptr<const Tpairs> p = fresh_ ? std::move(fresh_) : std::make_shared<Tpairs>(Tpairs{vec1, vec2, N});
+    fresh_.reset();
+    if (!columns || p->n < 2)
+        return true;
+    starttask<circular::Tcirccorrresult>(
+        [p, axial = axialCheck->isChecked()](const Trunhooks &) {
+            return circular::circcorrelation(p->x, p->y, p->n, axial);
+        },
+        [this, p](const circular::Tcirccorrresult &r) {
+            keep(vec1, TarrayE(p->x));
+            keep(vec2, TarrayE(p->y));
+            keep(N, p->n);
+            const std::string t1 = circtab(100), t2 = circtab(200), t3 = circtab(310);
+            auto g = [](double x) { return circnumber(x, 5); };
+            std::string t;
+            t += "<i><b>" + markupescaped(columns->columnlist[0]->name) + "</b></i>" + t2 + "<i><b>" +
+                 markupescaped(columns->columnlist[1]->name) + "</b></i><br><br>";
+            t += "<b><i>N</i>:</b>" + t1 + std::to_string(r.N) + "<br>";
+            t += "<b>Mean:</b>" + t1 + g(r.mean1) + t2 + "<b>Mean:</b>" + t3 + g(r.mean2) + "<br><br>";
+            t += "<b>Circular correlation coefficient <i>R</i> :</b>" + circtab(250) + g(r.r) + "<br><br>";
+            t += "<b>Jammalamadaka-Sengupta test for circular correlation</b><br>";
+            t += "<b><i>T</i> :</b>" + t1 + g(r.T) + t2 + "<b><i>p</i> (uncorr):</b>" + t3 + g(r.p) + "<br>";
+            circcorr_HTMLText->settext(t);
+        });
     return true;
 }
 
-void TcirccorrForm::recompute() {
-    // One run: should it fail part way, what was on show comes back.
-    runwhole([this] {
-        if (!columns || N < 2)
-            return;
-        const circular::Tcirccorrresult r = circular::circcorrelation(vec1, vec2, N, axialCheck->isChecked());
-        const std::string t1 = circtab(100), t2 = circtab(200), t3 = circtab(310);
-        auto g = [](double x) { return circnumber(x, 5); };
-        std::string t;
-        t += "<i><b>" + markupescaped(columns->columnlist[0]->name) + "</b></i>" + t2 + "<i><b>" +
-             markupescaped(columns->columnlist[1]->name) + "</b></i><br><br>";
-        t += "<b><i>N</i>:</b>" + t1 + std::to_string(r.N) + "<br>";
-        t += "<b>Mean:</b>" + t1 + g(r.mean1) + t2 + "<b>Mean:</b>" + t3 + g(r.mean2) + "<br><br>";
-        t += "<b>Circular correlation coefficient <i>R</i> :</b>" + circtab(250) + g(r.r) + "<br><br>";
-        t += "<b>Jammalamadaka-Sengupta test for circular correlation</b><br>";
-        t += "<b><i>T</i> :</b>" + t1 + g(r.T) + t2 + "<b><i>p</i> (uncorr):</b>" + t3 + g(r.p) + "<br>";
-        circcorr_HTMLText->settext(t);
-    });
-}
+void TcirccorrForm::recompute() { rerun(); }

@@ -4,6 +4,8 @@
 // zero correlation (spatial/circular.h), as directions or as axes.
 #pragma once
 
+#include <memory>
+
 #include "frames/analysisframe.h"
 #include "numlib/arrays.h"
 
@@ -14,7 +16,8 @@ class TcirccorrForm : public Tanalysisframe {
   public:
     explicit TcirccorrForm(QWidget *owner);
 
-    // The report from the kept pairs and the current axial setting.
+    // The report from the kept pairs and the current axial setting, as the
+    // window's task.
     void recompute();
 
     Treporttext *circcorr_HTMLText;
@@ -26,4 +29,12 @@ class TcirccorrForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     bool computeresults() override;
+
+  private:
+    // The pairs of a selection that passed the checks, taken by compute.
+    struct Tpairs {
+        TarrayE x, y;
+        int n = 0;
+    };
+    std::shared_ptr<Tpairs> fresh_;
 };

@@ -4,6 +4,8 @@
 // as directions or, with "Axial (orientations)", as axes.
 #pragma once
 
+#include <memory>
+
 #include "frames/analysisframe.h"
 #include "numlib/arrays.h"
 
@@ -26,4 +28,12 @@ class TcirctwoForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     bool computeresults() override;
+
+  private:
+    // The samples of a selection that passed the checks, taken by compute.
+    struct Tsamples {
+        TarrayE a, b;
+        int n1 = 0, n2 = 0;
+    };
+    std::shared_ptr<Tsamples> fresh_;
 };

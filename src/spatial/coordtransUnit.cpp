@@ -55,6 +55,7 @@ TcoordtransForm::TcoordtransForm(QWidget *owner) : Tanalysisframe(owner, coordtr
     body()->addWidget(outGrid, 1);
     setcopysource({outGrid});
 
+    addcomputecontrol(goButton);
     connect(goButton, &QPushButton::clicked, this, &TcoordtransForm::goButtonClick);
     resize(474, 480);
 }
@@ -69,13 +70,18 @@ bool TcoordtransForm::checkselection() {
     return true;
 }
 
+// The conversion waits for "Convert".
 bool TcoordtransForm::computeresults() {
+    computesonrequest();
     fromListBox->setCurrentRow(0);
     toListBox->setCurrentRow(0);
     return true;
 }
 
+// The positions converted as the window's task, then shown.
 void TcoordtransForm::goButtonClick() {
+    if (processing)
+        return;
     const Tcoordformatrow *from = selectedformat(*fromListBox), *to = selectedformat(*toListBox);
     if (!from || !to) {
         dialogs().error("Please select source and target formats");
@@ -83,28 +89,41 @@ void TcoordtransForm::goButtonClick() {
     }
     if (!arr)
         return;
-    const int M = arr->numrows, numcols = arr->numcolumns;
+    const int numcols = arr->numcolumns;
     if (numcols != from->columns) {
         dialogs().error("Incorrect number of input columns; expected " + std::to_string(from->columns));
         return;
     }
-    Tresultgrid &g = *outGrid;
-    g.setUpdatesEnabled(false);
-    g.clearcells();
-    g.setcolcount(to->columns + 1);
-    g.setrowcount(M + 1);
-    g.setfixedcols(1);
-    g.setfixedrows(1);
-    for (int j = 0; j < to->columns; ++j)
-        g.setcells(j + 1, 0, to->headers[j]);
-    std::vector<double> cells(static_cast<std::size_t>(numcols));
-    for (int r = 1; r <= M; ++r) {
-        g.setcells(0, r, arr->rownames[static_cast<std::size_t>(r - 1)]);
-        for (int j = 1; j <= numcols; ++j)
-            cells[static_cast<std::size_t>(j - 1)] = arr->arr[r][j];
-        const std::vector<std::string> out = convertposition(from->format, to->format, cells);
-        for (int j = 0; j < to->columns; ++j)
-            g.setcells(j + 1, r, out[static_cast<std::size_t>(j)]);
-    }
-    g.setUpdatesEnabled(true);
+    using Trows = std::vector<std::vector<std::string>>;
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Trows>(
+        [a = arr.get(), from, to](const Trunhooks &) {
+            Trows rows(static_cast<std::size_t>(a->numrows));
+            std::vector<double> cells(static_cast<std::size_t>(a->numcolumns));
+            for (int r = 1; r <= a->numrows; ++r) {
+                for (int j = 1; j <= a->numcolumns; ++j)
+                    cells[static_cast<std::size_t>(j - 1)] = a->arr[r][j];
+                rows[static_cast<std::size_t>(r - 1)] = convertposition(from->format, to->format, cells);
+            }
+            return rows;
+        },
+        [this, to](Trows &rows) {
+            const int M = static_cast<int>(rows.size());
+            Tresultgrid &g = *outGrid;
+            g.setUpdatesEnabled(false);
+            g.clearcells();
+            g.setcolcount(to->columns + 1);
+            g.setrowcount(M + 1);
+            g.setfixedcols(1);
+            g.setfixedrows(1);
+            for (int j = 0; j < to->columns; ++j)
+                g.setcells(j + 1, 0, to->headers[j]);
+            for (int r = 1; r <= M; ++r) {
+                g.setcells(0, r, arr->rownames[static_cast<std::size_t>(r - 1)]);
+                for (int j = 0; j < to->columns; ++j)
+                    g.setcells(j + 1, r, rows[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(j)]);
+            }
+            g.setUpdatesEnabled(true);
+        });
 }

@@ -65,6 +65,54 @@ struct Tgridjob {
     Tgridresult res;
 };
 
+// The points' trend plane, residual semivariogram with its default model,
+// and hull: what a new selection shows before "Compute".
+struct Tsemivariogram {
+    std::string message; // the trend plane's refusal
+    bool stopped = false;
+    int n = 0;
+    TarrayE x, y, z;
+    std::vector<std::string> names;
+    Tgridtrend trend;
+    int zexp = 0;
+    TarrayE dvec, svec;
+    Tsemibins bins;
+    Tsemivarparams params;
+    TarrayE hullx, hully;
+};
+
+template <class P> Tsemivariogram semivariogramof(const P &p, const Trunhooks &hooks) {
+    Tsemivariogram s;
+    const int n = p.n;
+    if (!trendplane(p.x, p.y, p.z, n, s.trend, s.message))
+        return s;
+    // The residuals scaled as computegrid scales them, so their squared
+    // differences neither overflow nor underflow.
+    s.zexp = gridexponent(p.z, n);
+    TarrayE r(n + 1);
+    TarrayDD dist(n + 1, n + 1);
+    Tpacer pacer(hooks);
+    for (int i = 1; i <= n; ++i) {
+        if (!pacer.goon(-1)) {
+            s.stopped = true;
+            return s;
+        }
+        r[i] = std::ldexp(p.z[i] - s.trend.at(p.x[i], p.y[i]), -s.zexp);
+        for (int j = 1; j <= n; ++j)
+            dist[i][j] = std::hypot(p.x[i] - p.x[j], p.y[i] - p.y[j]);
+    }
+    semipairs(dist, r, n, s.dvec, s.svec);
+    calcbins(s.dvec, s.svec, n * (n - 1) / 2, 10, s.bins);
+    semidefaults(s.bins, s.params);
+    convexhull(p.x, p.y, s.hullx, s.hully);
+    s.n = n;
+    s.x = p.x;
+    s.y = p.y;
+    s.z = p.z;
+    s.names = p.names;
+    return s;
+}
+
 } // namespace
 
 TgriddingForm::TgriddingForm(QWidget *owner)
@@ -227,44 +275,46 @@ bool TgriddingForm::checkselection() {
     p.x.setlength(p.n + 1);
     p.y.setlength(p.n + 1);
     p.z.setlength(p.n + 1);
-    std::string message;
-    if (!trendplane(p.x, p.y, p.z, p.n, p.trend, message)) {
-        dialogs().error(message);
-        return false;
-    }
     pending_ = std::move(p);
     return true;
 }
 
 bool TgriddingForm::computeresults() {
-    arrM = pending_.n;
-    arrx = std::move(pending_.x);
-    arry = std::move(pending_.y);
-    arrzorg = std::move(pending_.z);
-    names = std::move(pending_.names);
-    trend = pending_.trend;
-    NNEdit->setText(QString::number(std::min(arrM, 10)));
-    NNEdit->setEnabled(inverseRadio->isChecked());
-    semivarmodel = -1;
-
-    // The residuals scaled as computegrid scales them, so their squared
-    // differences neither overflow nor underflow.
-    zexp = gridexponent(arrzorg, arrM);
-    TarrayE r(arrM + 1);
-    TarrayDD dist(arrM + 1, arrM + 1);
-    for (int i = 1; i <= arrM; ++i) {
-        r[i] = std::ldexp(arrzorg[i] - trend.at(arrx[i], arry[i]), -zexp);
-        for (int j = 1; j <= arrM; ++j)
-            dist[i][j] = std::hypot(arrx[i] - arrx[j], arry[i] - arry[j]);
-    }
-    semipairs(dist, r, arrM, dvec, svec);
-    numbins = 10;
-    calcbins(dvec, svec, arrM * (arrM - 1) / 2, numbins, bins);
-    semidefaults(bins, params);
-    showparameters(5);
-    convexhull(arrx, arry, hullx, hully);
-    semicolumnsplot();
-    TabControl1->setCurrentIndex(1); // the semivariogram first: the grid waits for "Compute"
+    if (pending_.n == 0)
+        return true;
+    auto points = std::make_shared<const Tpoints>(std::move(pending_));
+    pending_ = {};
+    starttask<Tsemivariogram>([points](const Trunhooks &hooks) { return semivariogramof(*points, hooks); },
+                              [this](Tsemivariogram &s) {
+                                  if (s.stopped)
+                                      return;
+                                  if (!s.message.empty()) {
+                                      dialogs().error(s.message);
+                                      refuseselection();
+                                      return;
+                                  }
+                                  keep(arrM, s.n);
+                                  keep(arrx, std::move(s.x));
+                                  keep(arry, std::move(s.y));
+                                  keep(arrzorg, std::move(s.z));
+                                  keep(names, std::move(s.names));
+                                  keep(trend, s.trend);
+                                  keep(zexp, s.zexp);
+                                  keep(dvec, std::move(s.dvec));
+                                  keep(svec, std::move(s.svec));
+                                  keep(numbins, 10);
+                                  keep(bins, std::move(s.bins));
+                                  keep(params, s.params);
+                                  keep(semivarmodel, -1);
+                                  keep(hullx, std::move(s.hullx));
+                                  keep(hully, std::move(s.hully));
+                                  NNEdit->setText(QString::number(std::min(arrM, 10)));
+                                  NNEdit->setEnabled(inverseRadio->isChecked());
+                                  showparameters(5);
+                                  semicolumnsplot();
+                                  // The semivariogram first: the grid waits for "Compute".
+                                  TabControl1->setCurrentIndex(1);
+                              });
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Geometry > Points with z values (2D+z) > "Gridding": three columns x, y, z
-// with the trend plane removed; the residuals' semivariogram with a model
-// the user sets or "Optimize" fits ("Semivariogram"); on "Compute", a grid
+// with the trend plane removed; the residuals' semivariogram, computed as
+// the window's task when the points are taken, with a model the user sets
+// or "Optimize" fits ("Semivariogram"); on "Compute", a grid
 // by inverse distance, thin-plate spline, the kernel r ("Multiquadric") or
 // ordinary kriging with standard errors, run as the window's task
 // (spatial/gridding.h), shown as a map with contours, points and labels
@@ -85,7 +86,6 @@ class TgriddingForm : public Tanalysisframe {
         int n = 0;
         TarrayE x, y, z;
         std::vector<std::string> names;
-        gridding::Tgridtrend trend;
     };
     Tpoints pending_;
     // A typed value in the data's units (squared values times 2^units

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "graph/contours.h"
 #include "graph/graphcolors.h"
@@ -34,6 +35,35 @@ QSpinBox *numberbox(const char *name) {
     b->setRange(10, 1000);
     b->setValue(100);
     return b;
+}
+
+// The points of a new selection with their gridded square, default radius
+// and hull.
+struct Tframing {
+    std::vector<double> x, y;
+    std::vector<int> rows;
+    double radius = 0, minx = 0, maxx = 0, miny = 0, maxy = 0;
+    std::string radiustext;
+    TarrayE hullx, hully;
+};
+
+template <class P> Tframing framing(const P &p) {
+    Tframing f;
+    const auto [x0, x1] = std::minmax_element(p.x.begin(), p.x.end());
+    f.radius = (*x1 - *x0) / 20;
+    f.radiustext = floattostrg(f.radius, 4);
+    kerneldensity::boundgridding(p.x, p.y, f.minx, f.maxx, f.miny, f.maxy);
+    const int n = static_cast<int>(p.x.size());
+    TarrayE px(n + 1), py(n + 1);
+    for (int i = 0; i < n; ++i) {
+        px[i + 1] = p.x[static_cast<std::size_t>(i)];
+        py[i + 1] = p.y[static_cast<std::size_t>(i)];
+    }
+    convexhull(px, py, f.hullx, f.hully);
+    f.x = p.x;
+    f.y = p.y;
+    f.rows = p.rows;
+    return f;
 }
 
 } // namespace
@@ -79,44 +109,39 @@ Tkerneldens2dForm::Tkerneldens2dForm(QWidget *owner)
 Tkerneldens2dForm::~Tkerneldens2dForm() = default;
 
 bool Tkerneldens2dForm::checkselection() {
-    std::vector<double> x, y;
-    std::vector<int> rows;
-    if (!takepoints(*columns, x, y, &rows))
+    // Only the points here: their square, radius and hull are the task's.
+    auto fresh = std::make_shared<Tpoints>();
+    if (!takepoints(*columns, fresh->x, fresh->y, &fresh->rows))
         return false;
-    // The new points' square, radius and hull made aside first.
-    const auto [x0, x1] = std::minmax_element(x.begin(), x.end());
-    const double r = (*x1 - *x0) / 20;
-    const std::string radiustext = floattostrg(r, 4);
-    double bx0 = 0, bx1 = 0, by0 = 0, by1 = 0;
-    kerneldensity::boundgridding(x, y, bx0, bx1, by0, by1);
-    TarrayE px(static_cast<int>(x.size()) + 1), py(static_cast<int>(y.size()) + 1);
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        px[static_cast<int>(i) + 1] = x[i];
-        py[static_cast<int>(i) + 1] = y[i];
-    }
-    TarrayE hullx, hully;
-    convexhull(px, py, hullx, hully);
-    // The old map belongs to the old points: no redraw until "Compute".
-    // Kept: should the menu command fail after this, the earlier points
-    // come back with the earlier selection.
-    keep(computed, false);
-    keep(x_, std::move(x));
-    keep(y_, std::move(y));
-    keep(rows_, std::move(rows));
-    keep(radius, r);
-    keep(minx, bx0);
-    keep(maxx, bx1);
-    keep(miny, by0);
-    keep(maxy, by1);
-    keep(convexx_, std::move(hullx));
-    keep(convexy_, std::move(hully));
-    radiusEdit->setText(qs(radiustext.c_str()));
+    pending_ = std::move(fresh);
     return true;
 }
 
-// The map waits for "Compute".
+// The new points' square, radius and hull, as the window's task; the map
+// waits for "Compute".
 bool Tkerneldens2dForm::computeresults() {
-    computesonrequest();
+    if (!pending_) {
+        computesonrequest();
+        return true;
+    }
+    std::shared_ptr<const Tpoints> points = std::move(pending_);
+    starttask<Tframing>([points](const Trunhooks &) { return framing(*points); },
+                        [this](Tframing &f) {
+                            // The old map belongs to the old points: no redraw
+                            // until "Compute".
+                            keep(computed, false);
+                            keep(x_, std::move(f.x));
+                            keep(y_, std::move(f.y));
+                            keep(rows_, std::move(f.rows));
+                            keep(radius, f.radius);
+                            keep(minx, f.minx);
+                            keep(maxx, f.maxx);
+                            keep(miny, f.miny);
+                            keep(maxy, f.maxy);
+                            keep(convexx_, std::move(f.hullx));
+                            keep(convexy_, std::move(f.hully));
+                            radiusEdit->setText(qs(f.radiustext.c_str()));
+                        });
     return true;
 }
 
@@ -153,7 +178,9 @@ void Tkerneldens2dForm::computeButtonClick() {
 }
 
 void Tkerneldens2dForm::columnsplot() {
-    if ((mapping_ && processing) || !computed)
+    // The names come from the kept selection: a new one waiting for its
+    // square and hull would name the earlier points.
+    if ((mapping_ && processing) || !computed || selectionpending())
         return;
     const kerneldensity::Tdensitymap &m = shown;
     const int M = m.rows, N = m.columns;

@@ -2,10 +2,14 @@
 // density of a kernel (Gaussian, paraboloid, triangular or uniform) of a
 // chosen radius centred on every point of an x-y pattern, on a grid of up to
 // 1000 x 1000 nodes over a square around the points, as a colour map with
-// contours, the points, their labels and group hulls, and as a table. The
+// contours, the points, their labels and group hulls, and as a table. A new
+// selection's square, radius and hull are computed as the window's task; the
 // map is computed by "Compute" as the window's task (spatial/kerneldensity.h)
 // with the kernel, radius and grid size read when it is pressed.
 #pragma once
+
+#include <memory>
+#include <vector>
 
 #include "frames/analysisframe.h"
 #include "frames/plotpage.h"
@@ -48,5 +52,11 @@ class Tkerneldens2dForm : public Tanalysisframe {
     bool mapping_ = false; // the task computes a map
     std::vector<double> x_, y_;
     std::vector<int> rows_; // each point's row of the selection
+    // The points of a selection that passed the checks, taken by compute.
+    struct Tpoints {
+        std::vector<double> x, y;
+        std::vector<int> rows;
+    };
+    std::shared_ptr<Tpoints> pending_;
     TarrayE convexx_, convexy_;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "graph/graphcharts.h"
 #include "graph/graphlines.h"
@@ -46,10 +47,8 @@ TpointalignForm::TpointalignForm(QWidget *owner)
     addpage("Plot", {nullptr, nullptr, &plot1}, graphpage(plot1, panel));
     addpage("Numbers", {TMSFMXGrid1}, TMSFMXGrid1);
 
-    connect(computeButton, &QPushButton::clicked, this, [this] {
-        computealignments(false);
-        columnsplot();
-    });
+    addcomputecontrol(computeButton);
+    connect(computeButton, &QPushButton::clicked, this, [this] { rerun(); });
     connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
     resize(640, 520);
 }
@@ -65,36 +64,61 @@ bool TpointalignForm::checkselection() {
     return true;
 }
 
+// A new selection proposes its radius and alpha 0.1; "Compute" reads the
+// typed ones (a text that is no number gives its message and keeps the last
+// alignments). Either computes as the window's task.
 bool TpointalignForm::computeresults() {
-    vec1_ = std::move(fresh1_);
-    vec2_ = std::move(fresh2_);
-    NP_ = freshN_;
-    alignments.clear();
-    alphaEdit->setText(qs(floattostrg(0.1, 15).c_str()));
-    computealignments(true);
-    columnsplot();
+    struct Tpoints {
+        TarrayE x, y;
+        int n = 0;
+    };
+    const bool fresh = freshN_ > 0;
+    double radius = 0, alpha = 0.1;
+    std::shared_ptr<const Tpoints> p;
+    if (fresh) {
+        p = std::make_shared<Tpoints>(Tpoints{std::move(fresh1_), std::move(fresh2_), freshN_});
+        freshN_ = 0;
+    } else {
+        if (NP_ < 2)
+            return true;
+        if (!trystrtofloat(radiusEdit->text().trimmed().toStdString(), radius)) {
+            dialogs().error("Invalid value for radius");
+            return false;
+        }
+        if (!trystrtofloat(alphaEdit->text().trimmed().toStdString(), alpha)) {
+            dialogs().error("Invalid value for alpha");
+            return false;
+        }
+        p = std::make_shared<Tpoints>(Tpoints{vec1_, vec2_, NP_});
+    }
+    struct Trun {
+        double radius = 0;
+        std::vector<Talignment> alignments;
+    };
+    starttask<Trun>(
+        [p, fresh, radius, alpha, dispersion = dispersionCheck->isChecked()](const Trunhooks &) {
+            Trun r{radius, {}};
+            if (fresh) {
+                const auto [lo, hi] = std::minmax_element(&p->x[1], &p->x[1] + p->n);
+                r.radius = (*hi - *lo) / 10;
+            }
+            r.alignments = pointalignments(p->x, p->y, p->n, r.radius, alpha, dispersion);
+            return r;
+        },
+        [this, p, fresh](Trun &r) {
+            if (fresh) {
+                keep(vec1_, TarrayE(p->x));
+                keep(vec2_, TarrayE(p->y));
+                keep(NP_, p->n);
+                radiusEdit->setText(qs(floattostrg(r.radius, 15).c_str()));
+                alphaEdit->setText(qs(floattostrg(0.1, 15).c_str()));
+            }
+            keep(R, r.radius);
+            keep(alignments, std::move(r.alignments));
+            filltable();
+            columnsplot();
+        });
     return true;
-}
-
-void TpointalignForm::computealignments(bool autoradius) {
-    if (NP_ < 2)
-        return;
-    double radius = 0, alpha = 0;
-    if (autoradius) {
-        const auto [lo, hi] = std::minmax_element(&vec1_[1], &vec1_[1] + NP_);
-        radius = (*hi - *lo) / 10;
-        radiusEdit->setText(qs(floattostrg(radius, 15).c_str()));
-    } else if (!trystrtofloat(radiusEdit->text().trimmed().toStdString(), radius)) {
-        dialogs().error("Invalid value for radius");
-        return;
-    }
-    if (!trystrtofloat(alphaEdit->text().trimmed().toStdString(), alpha)) {
-        dialogs().error("Invalid value for alpha");
-        return;
-    }
-    R = radius;
-    alignments = pointalignments(vec1_, vec2_, NP_, radius, alpha, dispersionCheck->isChecked());
-    filltable();
 }
 
 void TpointalignForm::filltable() {

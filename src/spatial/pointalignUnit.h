@@ -3,6 +3,7 @@
 // (spatial/alignments.h), drawn as segments along that axis on "Plot" and
 // listed with the axis angle on "Numbers". The first run proposes a tenth of
 // the x extent as radius and alpha 0.1; "Compute" runs with the typed values.
+// Each run computes as the window's task.
 #pragma once
 
 #include <vector>
@@ -21,9 +22,6 @@ class TpointalignForm : public Tanalysisframe {
     explicit TpointalignForm(QWidget *owner);
     ~TpointalignForm() override;
 
-    // Reads radius and alpha and tests every point; a text that is no number
-    // gives its message and keeps the last alignments.
-    void computealignments(bool autoradius);
     void columnsplot();
 
     std::vector<Talignment> alignments; // of the last successful computation

@@ -7,7 +7,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "graph/graphcharts.h"
 #include "graph/graphlines.h"
@@ -47,10 +49,13 @@ TspatautocorrForm::TspatautocorrForm(QWidget *owner)
     addpage("Plot", {nullptr, nullptr, &plot1}, graphpage(plot1, panel));
     addpage("Numbers", {TMSFMXGrid1}, TMSFMXGrid1);
 
+    // A count typed while the window computes is taken when it is idle
+    // again: the box stays at hand while its classes are computed.
     connect(TMSFMXEdit1, &QLineEdit::textChanged, this, [this] {
-        calcbins();
-        columnsplot();
-        fillgrid();
+        if (processing)
+            binschanged_ = true;
+        else
+            rerun();
     });
     for (QRadioButton *r : {moranRadio, countsRadio})
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
@@ -69,42 +74,69 @@ bool TspatautocorrForm::checkselection() {
         dialogs().error("Three columns must be selected");
         return false;
     }
+    auto fresh = std::make_shared<Tcolumns3>();
     const int rows = arr->numrows;
-    TarrayE x(rows + 1), y(rows + 1), z(rows + 1);
+    fresh->x.setlength(rows + 1);
+    fresh->y.setlength(rows + 1);
+    fresh->z.setlength(rows + 1);
     for (int i = 1; i <= rows; ++i) {
-        x[i] = arr->arr[i][1];
-        y[i] = arr->arr[i][2];
-        z[i] = arr->arr[i][3];
+        fresh->x[i] = arr->arr[i][1];
+        fresh->y[i] = arr->arr[i][2];
+        fresh->z[i] = arr->arr[i][3];
     }
-    Tmoranpoints p = moranpoints(x, y, z);
-    if (p.error != Tmoranerror::none) {
-        dialogs().error(moranmessage(p.error));
-        return false;
-    }
-    fresh_ = std::move(p);
+    fresh_ = std::move(fresh);
     return true;
 }
 
+// A new selection: its points and classes; a new "Bins:" count: the kept
+// points' classes. Either as the window's task.
 bool TspatautocorrForm::computeresults() {
-    points = std::move(fresh_);
-    computed = false;
-    calcbins();
-    columnsplot();
-    fillgrid();
+    int bins = 0;
+    const bool typed = trystrtoint(TMSFMXEdit1->text().trimmed().toStdString(), bins);
+    if (!fresh_) {
+        // Any other text keeps the classes shown.
+        if (points.n < 4 || !typed)
+            return true;
+        // The task reads the kept points, which stay while the window computes.
+        starttask<Tmoranclasses>(
+            [p = &points, bins](const Trunhooks &) { return moranclasses(*p, std::max(bins, 1)); },
+            [this](Tmoranclasses &c) {
+                keep(classes, std::move(c));
+                keep(computed, true);
+                columnsplot();
+                fillgrid();
+            });
+        return true;
+    }
+    if (!typed)
+        bins = 10; // a new selection with a text that is no number: the default
+    std::shared_ptr<const Tcolumns3> c = std::move(fresh_);
+    starttask<Tmoranrun>(
+        [c, bins](const Trunhooks &) {
+            Tmoranrun r;
+            r.points = moranpoints(c->x, c->y, c->z);
+            if (r.points.error == Tmoranerror::none)
+                r.classes = moranclasses(r.points, std::max(bins, 1));
+            return r;
+        },
+        [this](Tmoranrun &r) {
+            if (r.points.error != Tmoranerror::none) {
+                dialogs().error(moranmessage(r.points.error));
+                refuseselection();
+                return;
+            }
+            keep(points, std::move(r.points));
+            keep(classes, std::move(r.classes));
+            keep(computed, true);
+            columnsplot();
+            fillgrid();
+        });
     return true;
 }
 
-void TspatautocorrForm::calcbins() {
-    if (points.n < 4)
-        return;
-    int bins = 0;
-    if (!trystrtoint(TMSFMXEdit1->text().trimmed().toStdString(), bins)) {
-        if (computed)
-            return;
-        bins = 10; // the first run with a text that is no number: the default
-    }
-    keep(classes, moranclasses(points, std::max(bins, 1)));
-    keep(computed, true);
+void TspatautocorrForm::taskended() {
+    if (std::exchange(binschanged_, false))
+        rerun();
 }
 
 void TspatautocorrForm::columnsplot() {

@@ -2,8 +2,11 @@
 // Moran's I correlogram of three columns (x, y, z) in distance classes
 // (spatial/spatialautocorr.h): Moran's I or the pair counts against distance
 // on "Plot", with the 5 % critical values dashed on demand, and a row per
-// class on "Numbers". Computed at once on the user-interface thread.
+// class on "Numbers". Computed as the window's task, again when "Bins:"
+// changes.
 #pragma once
+
+#include <memory>
 
 #include "frames/analysisframe.h"
 #include "frames/plotpage.h"
@@ -20,9 +23,8 @@ class TspatautocorrForm : public Tanalysisframe {
     explicit TspatautocorrForm(QWidget *owner);
     ~TspatautocorrForm() override;
 
-    // The classes from the "Bins:" text: a whole number (below 1 taken as
-    // 1); any other text keeps the classes shown.
-    void calcbins();
+    // The classes are computed from the "Bins:" text: a whole number (below
+    // 1 taken as 1); any other text keeps the classes shown.
     void columnsplot();
     void fillgrid();
 
@@ -42,5 +44,16 @@ class TspatautocorrForm : public Tanalysisframe {
     bool computeresults() override;
 
   private:
-    Tmoranpoints fresh_;
+    void taskended() override;
+    // The columns of a selection that passed the checks, taken by compute.
+    struct Tcolumns3 {
+        TarrayE x, y, z;
+    };
+    std::shared_ptr<Tcolumns3> fresh_;
+    struct Tmoranrun {
+        Tmoranpoints points;
+        Tmoranclasses classes;
+    };
+    // "Bins:" changed while the window computed.
+    bool binschanged_ = false;
 };

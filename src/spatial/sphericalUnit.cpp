@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 
@@ -72,10 +73,18 @@ TsphericalForm::TsphericalForm(QWidget *owner)
     graphsetButton = button("graphsetButton", "Graph settings");
     addbarcontrol(graphsetButton);
 
-    for (QComboBox *c : {formatCombo, projectionCombo, smoothingCombo})
+    // The options that change what is computed compute again; the others
+    // only redraw.
+    for (QComboBox *c : {formatCombo, projectionCombo, smoothingCombo}) {
+        addcomputecontrol(c);
         connect(c, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
-    for (QCheckBox *c : {contoursCheck, densityCheck, labelsCheck, meanCheck, planesCheck})
+    }
+    for (QCheckBox *c : {contoursCheck, densityCheck}) {
+        addcomputecontrol(c);
         connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    }
+    for (QCheckBox *c : {labelsCheck, meanCheck, planesCheck})
+        connect(c, &QCheckBox::toggled, this, [this] { draw(); });
     connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
     // Once the net is drawn the paint box keeps its height at its width + 20:
     // the graph's margins (120 across, 140 down) then leave a square plot,
@@ -99,20 +108,64 @@ bool TsphericalForm::checkselection() {
     std::vector<int> rows;
     if (!takepoints(*columns, x, y, &rows))
         return false;
-    nData = static_cast<int>(x.size());
-    vec1 = onebased(x);
-    vec2 = onebased(y);
-    orgind = TarrayI(nData + 1);
-    for (int i = 1; i <= nData; ++i)
-        orgind[i] = rows[static_cast<std::size_t>(i - 1)];
+    auto p = std::make_shared<Tpairs>();
+    p->n = static_cast<int>(x.size());
+    p->x = onebased(x);
+    p->y = onebased(y);
+    p->rows = TarrayI(p->n + 1);
+    for (int i = 1; i <= p->n; ++i)
+        p->rows[i] = rows[static_cast<std::size_t>(i - 1)];
+    fresh_ = std::move(p);
     return true;
 }
 
 bool TsphericalForm::computeresults() {
-    // A new selection starts a new graph with the default settings.
-    if (plot1.grc)
-        freegraph(plot1.grc);
-    columnsplot();
+    const bool fresh = fresh_ != nullptr;
+    std::shared_ptr<const Tpairs> p =
+        fresh ? std::move(fresh_) : std::make_shared<Tpairs>(Tpairs{nData, vec1, vec2, orgind});
+    fresh_.reset();
+    if (!columns || p->n < 1)
+        return true;
+    struct Trun {
+        std::vector<Tvec3> data;
+        Tsphstat stat;
+        Tbingham bingham;
+        Tkambgrid grid;
+    };
+    const bool gridded = contoursCheck->isChecked() || densityCheck->isChecked();
+    starttask<Trun>(
+        [p, f = format(), proj = projection(), smoothing = static_cast<Tsmoothing>(smoothingCombo->currentIndex() + 1),
+         gridded](const Trunhooks &) {
+            Trun r;
+            std::vector<std::array<double, 2>> directions;
+            for (int i = 1; i <= p->n; ++i) {
+                const Tdatum d = makedatum(p->x[i], p->y[i], f);
+                r.data.push_back(d.v);
+                directions.push_back({d.colatitude, d.azimuth});
+            }
+            r.stat = sphstat(directions);
+            r.bingham = binghamtest(r.stat.t, p->n);
+            if (gridded)
+                r.grid = GridKamb(r.data, optsigma, nGrid, proj, smoothing);
+            return r;
+        },
+        [this, p, fresh](Trun &r) {
+            if (fresh) {
+                keep(nData, p->n);
+                keep(vec1, TarrayE(p->x));
+                keep(vec2, TarrayE(p->y));
+                keep(orgind, TarrayI(p->rows));
+                // A new selection starts a new graph with the default settings.
+                if (plot1.grc)
+                    freegraph(plot1.grc);
+            }
+            keep(data, std::move(r.data));
+            keep(stat, std::move(r.stat));
+            keep(bingham, std::move(r.bingham));
+            keep(grid, std::move(r.grid));
+            keep(computed, true);
+            draw();
+        });
     return true;
 }
 
@@ -122,8 +175,11 @@ Tprojection TsphericalForm::projection() const {
     return projectionCombo->currentIndex() == 1 ? Tprojection::equalangle : Tprojection::equalarea;
 }
 
-void TsphericalForm::columnsplot() {
-    if (!columns || nData < 1)
+void TsphericalForm::columnsplot() { rerun(); }
+
+void TsphericalForm::draw() {
+    // A new selection waiting for its statistics has none of its own to draw.
+    if (!columns || !computed || nData < 1 || selectionpending())
         return;
     grcontext &g = plot1.start([](grcontext &c) {
         c.axes = false;
@@ -132,23 +188,11 @@ void TsphericalForm::columnsplot() {
         c.title = "Stereoplot";
         c.framecol = 0xFFFFFFFFu;
     });
-    const Tformat f = format();
-    data.clear();
-    std::vector<std::array<double, 2>> directions;
-    for (int i = 1; i <= nData; ++i) {
-        const Tdatum d = makedatum(vec1[i], vec2[i], f);
-        data.push_back(d.v);
-        directions.push_back({d.colatitude, d.azimuth});
-    }
-    stat = sphstat(directions);
-    bingham = binghamtest(stat.t, nData);
     DrawNetFrame(g);
     drawdata(g);
     drawmean(g);
     showstatistics();
     if (contoursCheck->isChecked() || densityCheck->isChecked()) {
-        grid = GridKamb(data, optsigma, nGrid, projection(),
-                        static_cast<Tsmoothing>(smoothingCombo->currentIndex() + 1));
         g.colorscalemin = grid.zmin;
         g.colorscalemax = grid.zmax;
         // The density map's colours with their scale beside the net.

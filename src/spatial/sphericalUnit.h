@@ -4,9 +4,11 @@
 // equal-angle projection, as the rows' symbols and labels or as great
 // circles, with the mean direction, the Bingham test of uniformity, and a
 // Kamb density map and contour lines clipped to the net
-// (spatial/spherical.h). Every option redraws the net at once.
+// (spatial/spherical.h). The format, projection, smoothing, map and contour
+// options compute again as the window's task; the others redraw the net.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "frames/analysisframe.h"
@@ -25,7 +27,8 @@ class TsphericalForm : public Tanalysisframe {
     explicit TsphericalForm(QWidget *owner);
     ~TsphericalForm() override;
 
-    // The whole redraw from the kept pairs and the current options.
+    // The statistics and the density grid of the kept pairs with the current
+    // options, computed as the window's task, then the net drawn.
     void columnsplot();
 
     // The kept pairs: vec1[1..nData] azimuths, vec2[1..nData] inclinations,
@@ -34,12 +37,13 @@ class TsphericalForm : public Tanalysisframe {
     int nData = 0;
     TarrayE vec1, vec2;
     TarrayI orgind;
-    // Filled by each redraw: the unit vectors, their statistics, and the
+    // Filled by each run: the unit vectors, their statistics, and the
     // density grid when the map or the contours are shown.
     std::vector<spherical::Tvec3> data;
     spherical::Tsphstat stat;
     spherical::Tbingham bingham;
     spherical::Tkambgrid grid;
+    bool computed = false;
 
     // The fixed settings of the net.
     static constexpr double optradius = 90;
@@ -59,6 +63,15 @@ class TsphericalForm : public Tanalysisframe {
     bool computeresults() override;
 
   private:
+    // The pairs of a selection that passed the checks, taken by compute.
+    struct Tpairs {
+        int n = 0;
+        TarrayE x, y;
+        TarrayI rows;
+    };
+    std::shared_ptr<Tpairs> fresh_;
+    // The net from the kept results and the current options.
+    void draw();
     spherical::Tformat format() const;
     spherical::Tprojection projection() const;
     void DrawNetFrame(grcontext &g);

@@ -298,6 +298,8 @@ class FailedRunTest : public MainFormFixture, public ::testing::WithParamInterfa
         if (!b.empty()) {
             select(b);
             form->findChild<QAction *>(QString::fromLatin1(f.menuitem))->trigger();
+            // A new selection's own task, if any, hands back first.
+            idle(w);
         }
         if (f.options)
             f.options(w, later);
@@ -343,6 +345,7 @@ TEST_P(FailedRunTest, ShowsTheEarlierRunOrNothingAndRunsAgain) {
         form->findChild<QAction *>(QString::fromLatin1(f.menuitem))->trigger();
         lastk = failalloc::counted();
         failalloc::disarm();
+        idle(*w);
         step = 1;
         run(*w, f, false);
         ASSERT_TRUE(sameshown(shownin(*w), earlier)) << difference(shownin(*w), earlier);

@@ -81,7 +81,7 @@ class DiversityWindowTest : public AnalysisWindowFixture<TdiversityForm> {
 TEST_F(DiversityWindowTest, TheRoadWithoutBootstrap) {
     Tdialogrecorder rec;
     twosamples();
-    TdiversityForm *w = run();
+    TdiversityForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Alpha diversity indices");
@@ -139,7 +139,7 @@ TEST_F(DiversityWindowTest, TheRoadWithoutBootstrap) {
 TEST_F(DiversityWindowTest, TheRoadWithABootstrap) {
     Tdialogrecorder rec;
     twosamples();
-    TdiversityForm *w = run();
+    TdiversityForm *w = runidle();
     ASSERT_TRUE(w && !w->processing);
     recompute(*w, 1, "999");
     // Busy: Recompute disabled (Close stays at hand), the menu command only
@@ -200,7 +200,7 @@ TEST_F(DiversityWindowTest, TheRoadWithABootstrap) {
     // Back to "None": the limit columns go, "Error bars" is disabled.
     w->errorCheck->setChecked(true);
     recompute(*w, 0);
-    EXPECT_FALSE(w->processing);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(g.colcount(), 3);
     EXPECT_FALSE(w->errorCheck->isEnabled());
     EXPECT_FALSE(w->errorCheck->isChecked());
@@ -214,13 +214,13 @@ TEST_F(DiversityWindowTest, UnbiasedOnRecompute) {
     column(firstdatacol, "tail", {"25", "10", "8", "5", "3", "2", "2", "1", "1", "1"});
     column(firstdatacol + 1, "one", {"", "", "1"});
     selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 9);
-    TdiversityForm *w = run();
+    TdiversityForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const Tdivreference &tail = sample("tail");
     EXPECT_EQ(cell(*w, 1, 5), g4(tail.H));
     w->unbiasCheck->setChecked(true);
     EXPECT_EQ(cell(*w, 1, 5), g4(tail.H));
-    w->computeButton->click();
+    clickidle(*w, *w->computeButton);
     EXPECT_EQ(cell(*w, 1, 5), g4(tail.Hunb));
     EXPECT_EQ(cell(*w, 1, 3), g4(tail.Dunb));
     EXPECT_EQ(cell(*w, 2, 3), "NA");
@@ -237,7 +237,7 @@ TEST_F(DiversityWindowTest, FractionalCountsWarnAndGoOn) {
     Tdialogrecorder rec;
     column(firstdatacol, "frac", {"1.5", "2.5"});
     selectcells(firstdatacol, firstdatarow, firstdatacol, firstdatarow + 1);
-    TdiversityForm *w = run();
+    TdiversityForm *w = runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_EQ(rec.shown()[0].text, "Noninteger species counts - bootstrapping invalidated");
@@ -258,7 +258,7 @@ TEST_F(DiversityWindowTest, FractionalCountsWarnAndGoOn) {
 TEST_F(DiversityWindowTest, RefusalsKeepTheResults) {
     Tdialogrecorder rec;
     twosamples();
-    TdiversityForm *w = run();
+    TdiversityForm *w = runidle();
     ASSERT_TRUE(w && !w->processing);
     const std::string table = gridtotext(*w->divGrid);
     const int c = firstdatacol + 4;
@@ -278,7 +278,7 @@ TEST_F(DiversityWindowTest, RefusalsKeepTheResults) {
              column(c, "a", {"3", "1"});
              column(c + 1, "zeros", {"0", "0", ""});
              selectcells(c, firstdatarow, c + 1, firstdatarow + 2);
-             run();
+             runidle();
          },
          "A column contains all zero or negative values"},
     };
@@ -295,6 +295,7 @@ TEST_F(DiversityWindowTest, RefusalsKeepTheResults) {
     // Recompute works on the kept selection, the two samples.
     rec.clear();
     recompute(*w, 0);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_EQ(gridtotext(*w->divGrid), table);
 }
@@ -304,7 +305,7 @@ TEST_F(DiversityWindowTest, RefusalsKeepTheResults) {
 TEST_F(DiversityWindowTest, QuittingDuringABootstrap) {
     Tdialogrecorder rec;
     twosamples();
-    QPointer<TdiversityForm> w = run();
+    QPointer<TdiversityForm> w = runidle();
     ASSERT_TRUE(w && !w->processing);
     recompute(*w, 2, "5000000");
     ASSERT_TRUE(w->processing);

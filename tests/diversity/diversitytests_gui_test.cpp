@@ -217,7 +217,7 @@ class DivttestWindowTest : public DiversityTestsFixture<TdivttestForm> {
 TEST_F(DivttestWindowTest, TheRoad) {
     Tdialogrecorder rec;
     columns({{"a", kPermA}, {"b", kPermB}});
-    TdivttestForm *w = run();
+    TdivttestForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Diversity t tests");
     EXPECT_TRUE(rec.shown().empty());
@@ -239,7 +239,7 @@ TEST_F(DivttestWindowTest, TheRoad) {
 
     // One taxon in each: neither test has a variance; both sections stay.
     columns({{"x", {10, 0, 0}}, {"y", {0, 6, 0}}});
-    run();
+    runidle();
     const std::string &t = w->TMSFMXHTMLText1->text();
     EXPECT_NE(t.find("<b>Variance:</b><ind x=\"100\">0<ind x=\"200\"><b>Variance:</b><ind x=\"300\">0<br><br>"
                      "t test failed due to zero variance<br><br><b>Simpson index</b>"),
@@ -251,7 +251,7 @@ TEST_F(DivttestWindowTest, TheRoad) {
 
 TEST_F(DivttestWindowTest, Refusals) {
     columns({{"a", kPermA}, {"b", kPermB}});
-    TdivttestForm *w = run();
+    TdivttestForm *w = runidle();
     ASSERT_NE(w, nullptr);
     refusals(*w,
              {{[&] { columns({{"a", {1, 2, 3}}}); }, "Two columns must be selected"},
@@ -271,7 +271,7 @@ class SheWindowTest : public DiversityTestsFixture<TsheForm> {
 TEST_F(SheWindowTest, TheRoad) {
     Tdialogrecorder rec;
     columns({{"a", kPermA}, {"b", kPermB}, {"c", kSheC}});
-    TsheForm *w = run();
+    TsheForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty());
     const Tresultgrid &t = *w->TMSFMXGrid1;
@@ -320,7 +320,7 @@ TEST_F(SheWindowTest, PointsAtTheEndsOfTheAxesAreDrawnWhole) {
         sites.emplace_back(names[j], dune_data[j]);
     columns(sites);
     Tdialogrecorder rec;
-    TsheForm *w = run();
+    TsheForm *w = runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
     QApplication::processEvents();
@@ -338,7 +338,7 @@ TEST_F(SheWindowTest, PointsAtTheEndsOfTheAxesAreDrawnWhole) {
 
 TEST_F(SheWindowTest, Refusals) {
     columns({{"a", kPermA}, {"b", kPermB}});
-    TsheForm *w = run();
+    TsheForm *w = runidle();
     ASSERT_NE(w, nullptr);
     refusals(*w,
              {{[&] { columns({{"a", {1, 2, 3}}}); }, "At least two columns must be selected"},

@@ -406,7 +406,7 @@ TEST_F(QuadratWindowTest, TheRoad) {
     const Tquadratcase &k = kQuadratCases[0];
     numbers(k.x);
     setrandomseed(-2);
-    TquadratForm *w = run();
+    TquadratForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_EQ(w->windowTitle(), "Quadrat richness");
@@ -423,6 +423,7 @@ TEST_F(QuadratWindowTest, TheRoad) {
     // The seeded run gives the same report again.
     setrandomseed(-2);
     w->execute();
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->TMSFMXHTMLText1->text(), text);
     expectreportcopy(*w, *w->TMSFMXHTMLText1);
     expecthelp(*w, "quadratrichness.html");
@@ -519,7 +520,7 @@ class DistinctWindowTest : public RichnessWindowTest<TdistinctForm> {
 TEST_F(DistinctWindowTest, TheRoad) {
     Tdialogrecorder rec;
     taxa();
-    TdistinctForm *w = run();
+    TdistinctForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_EQ(w->windowTitle(), "Taxonomic distinctness with pooled 95% conf.");

@@ -63,7 +63,7 @@ const std::vector<const char *> kCells = {"120", "0",  "80", "45", "0",  "30", "
 TEST_F(AbundanceWindowTest, TheRoadThroughTheFourModels) {
     Tdialogrecorder rec;
     abundances(kCells, {"Square", "Diamond"});
-    TabundanceForm *w = run();
+    TabundanceForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Abundance distribution models");
@@ -100,6 +100,7 @@ TEST_F(AbundanceWindowTest, TheRoadThroughTheFourModels) {
 
     // Log scale: one straight line, the table in logarithms.
     w->logCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(count(g, otype::Line), 1);
     EXPECT_EQ(g.ylabeltext, "log Abundance");
     EXPECT_EQ(t.cells(1, 0), "Log abund.");
@@ -107,24 +108,29 @@ TEST_F(AbundanceWindowTest, TheRoadThroughTheFourModels) {
 
     // Log series: alpha and x, p with three exponent digits where it has one.
     w->modelCombo->setCurrentIndex(1);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(text(w->Label5).rfind("alpha: 3.72", 0), 0u);
     EXPECT_EQ(text(w->Label6).rfind("x:     0.9896", 0), 0u);
     EXPECT_EQ(text(w->Label7).rfind("chi^2: ", 0), 0u);
     EXPECT_EQ(count(g, otype::Line), 16);
     EXPECT_EQ(g.xscaleend, 18);
     w->logCheck->setChecked(false);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(t.cells(1, 0), "Abundance");
 
     // Broken stick: no parameters; N = 355: rank 1 expects 71.826.
     w->modelCombo->setCurrentIndex(2);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(text(w->Label5), "");
     EXPECT_EQ(text(w->Label6), "");
     EXPECT_EQ(t.cells(2, 1), "71.826");
     w->logCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(count(g, otype::Line), 16);
 
     // Log-normal: octave bars and curve, 0..17, whatever the log check.
     w->modelCombo->setCurrentIndex(3);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(g.xlabeltext, "Octave");
     EXPECT_EQ(g.ylabeltext, "Species per octave");
     EXPECT_EQ(text(w->Label5).rfind("Mean:     ", 0), 0u);
@@ -141,6 +147,7 @@ TEST_F(AbundanceWindowTest, TheRoadThroughTheFourModels) {
     for (const auto &o : g.grobjects)
         EXPECT_EQ(o.Color, o.otyp == otype::Polyline ? 0xFFFF0000u : 0xFF0000FFu);
     w->logCheck->setChecked(false);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(count(g, otype::Polyline), 1);
     keepscreenshot(*w, "abundance_lognormal.png");
 
@@ -163,11 +170,11 @@ TEST_F(AbundanceWindowTest, TicksFollowTheNumberOfTaxa) {
     for (const auto &v : values)
         cells.push_back(v.c_str());
     abundances(cells);
-    TabundanceForm *w = run();
+    TabundanceForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->plot.grc->mintick, 8);
     abundances(std::vector<const char *>(cells.begin(), cells.end() - 1));
-    run();
+    runidle();
     EXPECT_EQ(w->plot.grc->mintick, 16);
     EXPECT_EQ(w->plot.grc->xscaleend, 15);
 }
@@ -176,14 +183,16 @@ TEST_F(AbundanceWindowTest, TicksFollowTheNumberOfTaxa) {
 TEST_F(AbundanceWindowTest, ModelErrors) {
     Tdialogrecorder rec;
     abundances({"4", "4", "4"});
-    TabundanceForm *w = run();
+    TabundanceForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(rec.lasttext(), "Zero variance on Y");
     EXPECT_EQ(text(w->Label5), "");
     rec.clear();
     w->modelCombo->setCurrentIndex(2); // the broken stick still fits
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->abundGrid->cells(2, 1), "7.3333"); // 12/3 (1 + 1/2 + 1/3)
     w->modelCombo->setCurrentIndex(3);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(rec.lasttext(), "Log-normal needs at least two taxa of different abundance from 1 to 32767");
     EXPECT_EQ(text(w->Label5), "");
     EXPECT_EQ(w->abundGrid->rowcount(), 0);
@@ -195,20 +204,21 @@ TEST_F(AbundanceWindowTest, RefusedSelectionsChangeNothing) {
     column(firstdatacol, "a", {"1", "2"});
     column(firstdatacol + 1, "b", {"1", "2"});
     selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 1);
-    const TabundanceForm *none = run();
+    const TabundanceForm *none = runidle();
     EXPECT_TRUE(none == nullptr || !none->isVisible());
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"One column must be selected"});
 
     rec.clear();
     abundances(kCells);
-    TabundanceForm *w = run();
+    TabundanceForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const std::string before = w->abundGrid->cells(1, 1);
     abundances({"5", "0", "?"});
-    run();
+    runidle();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"More than one positive value must be given"});
     EXPECT_EQ(w->ranks.n, 17);
     w->modelCombo->setCurrentIndex(2);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->abundGrid->rowcount(), 18);
     EXPECT_EQ(w->abundGrid->cells(1, 1), before);
 }
@@ -218,18 +228,18 @@ TEST_F(AbundanceWindowTest, RefusedSelectionsChangeNothing) {
 TEST_F(AbundanceWindowTest, NegativeAbundanceIsRefusedByItsRow) {
     Tdialogrecorder rec;
     table({{"12"}, {"0"}, {"-3"}, {"7"}, {"5"}});
-    const TabundanceForm *none = run();
+    const TabundanceForm *none = runidle();
     EXPECT_TRUE(none == nullptr || !none->isVisible());
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Negative values not allowed (row r3)"});
 
     // An open window keeps its data.
     rec.clear();
     abundances(kCells);
-    TabundanceForm *w = run();
+    TabundanceForm *w = runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
     table({{"12"}, {"0"}, {"-3"}, {"7"}, {"5"}});
-    run();
+    runidle();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Negative values not allowed (row r3)"});
     EXPECT_EQ(w->ranks.n, 17);
     EXPECT_EQ(w->abundGrid->cells(1, 1), "120");

@@ -61,7 +61,7 @@ class DeboorWindowTest : public AnalysisWindowFixture<TdeboorForm> {
 TEST_F(DeboorWindowTest, TheRoadThroughTheThreeTabs) {
     Tdialogrecorder rec;
     road();
-    TdeboorForm *w = run();
+    TdeboorForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Smoothing spline");
@@ -74,7 +74,7 @@ TEST_F(DeboorWindowTest, TheRoadThroughTheThreeTabs) {
 
     // Factor 0: the spline through the merged points.
     w->smoothEdit->setText("0");
-    w->computeButton->click();
+    clickidle(*w, *w->computeButton);
     const Tresultgrid &g = *w->TMSFMXGrid1;
     ASSERT_EQ(g.rowcount(), 7); // r6 has no y
     const std::vector<std::string> headers = {"x", "y", "ys", "s(y)", "y-ys", "chi^2", "prob", "s(y)@p=.5"};
@@ -159,17 +159,41 @@ TEST_F(DeboorWindowTest, CarsAreDrawnWholeOnAxesThatFitThem) {
         rows.push_back({s[i].c_str(), d[i].c_str()});
     table(rows);
     Tdialogrecorder rec;
-    TdeboorForm *w = run();
+    TdeboorForm *w = runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
     QApplication::processEvents();
     expectcarsdrawnwhole(*w, "spline-cars.png");
 }
 
+// While a new selection waits for its fit, an option that only redraws
+// draws the earlier fit with the earlier data and names, never the earlier
+// curve under the new selection's names.
+TEST_F(DeboorWindowTest, ARedrawWhileANewSelectionWaitsShowsTheEarlierFit) {
+    Tdialogrecorder rec;
+    table({{"1", "1"}, {"2", "3"}, {"3", "2"}, {"4", "6"}});
+    TdeboorForm *w = runidle();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->plot.grc->xlabeltext, "c1");
+    column(firstdatacol + 2, "u", {"1", "2", "3", "4", "5"});
+    column(firstdatacol + 3, "v", {"2", "1", "4", "3", "5"});
+    selectcells(firstdatacol + 2, firstdatarow, firstdatacol + 3, firstdatarow + 4);
+    ASSERT_EQ(run(), w);
+    ASSERT_TRUE(w->processing);
+    w->flipCheck->setChecked(true);
+    EXPECT_EQ(w->plot.grc->xlabeltext, "c1");
+    EXPECT_EQ(w->plot.grc->ylabeltext, "c2");
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    // Flipped: the new y across.
+    EXPECT_EQ(w->plot.grc->xlabeltext, "v");
+    EXPECT_EQ(w->plot.grc->ylabeltext, "u");
+}
+
 TEST_F(DeboorWindowTest, TwoColumnsTakeATenthOfTheSpread) {
     Tdialogrecorder rec;
     table({{"1", "1"}, {"2", "3"}, {"3", "2"}, {"4", "6"}});
-    TdeboorForm *w = run();
+    TdeboorForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     // sd(c(1, 3, 2, 6)) = 2.1602468994692869
@@ -182,7 +206,7 @@ TEST_F(DeboorWindowTest, TwoColumnsTakeATenthOfTheSpread) {
 TEST_F(DeboorWindowTest, TwoDistinctXGiveTheirLine) {
     Tdialogrecorder rec;
     table({{"1", "1"}, {"1", "3"}, {"3", "6"}});
-    TdeboorForm *w = run();
+    TdeboorForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_FALSE(w->monotoneCheck->isEnabled());
@@ -200,7 +224,7 @@ TEST_F(DeboorWindowTest, OptimizeSmoothingSetsTheFactorOrSaysItFailed) {
     for (int i = 0; i < 12; ++i)
         rows.push_back({xs[i], i % 2 ? "0" : "1", "0.01"});
     table(rows);
-    TdeboorForm *w = run();
+    TdeboorForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const std::string fitted = w->TMSFMXGrid1->cells(3, 2);
     w->monotoneCheck->setChecked(true);
@@ -231,7 +255,7 @@ std::vector<std::vector<const char *>> sinerows() {
 TEST_F(DeboorWindowTest, TheRoadToTheBootstrapBandAndAFailureKeepingIt) {
     Tdialogrecorder rec;
     table(sinerows());
-    TdeboorForm *w = run();
+    TdeboorForm *w = runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
     const Tresultgrid &t = *w->TMSFMXGrid2;
@@ -282,7 +306,7 @@ TEST_F(DeboorWindowTest, TheRoadToTheBootstrapBandAndAFailureKeepingIt) {
 
     // New data: no limits until they are bootstrapped.
     w->monotoneCheck->setChecked(false);
-    run();
+    runidle();
     EXPECT_FALSE(w->haveboot);
     EXPECT_FALSE(w->confCheck->isEnabled());
     EXPECT_EQ(t.colcount(), 3);
@@ -314,11 +338,11 @@ TEST_F(DeboorWindowTest, HugeAndTinyValuesGiveTheScaledFit) {
                 cells.back().push_back(texts[4 * i + j].c_str());
         }
         table(cells);
-        TdeboorForm *w = run();
+        TdeboorForm *w = runidle();
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
         w->smoothEdit->setText("0");
-        w->computeButton->click();
+        clickidle(*w, *w->computeButton);
         // "NA" reads as NaN, which is near nothing.
         auto cellnumber = [](const Tresultgrid &grid, int col, int row) {
             try {
@@ -337,6 +361,8 @@ TEST_F(DeboorWindowTest, HugeAndTinyValuesGiveTheScaledFit) {
         const Tresultgrid &t = *w->TMSFMXGrid2;
         EXPECT_NEAR(cellnumber(t, 1, 1), 2.122902608748042 * u, 1e-12 * u) << k;
         w->close();
+        // Freed as the program's event loop frees it, before the next run.
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
@@ -352,7 +378,7 @@ TEST_P(DeboorRefusalTest, KeepsTheEarlierFit) {
     Tdialogrecorder rec;
     const Trefusal &c = GetParam();
     road(4);
-    TdeboorForm *w = run();
+    TdeboorForm *w = runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
     const std::string text = gridtotext(*w->TMSFMXGrid1);
@@ -360,7 +386,7 @@ TEST_P(DeboorRefusalTest, KeepsTheEarlierFit) {
         for (int row = firstdatarow; row < firstdatarow + 8; ++row)
             draftof(*form)->setcell(col, row, "");
     table(c.rows);
-    run();
+    runidle();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message}) << c.what;
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), text) << c.what;

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 
 #include <cmath>
 #include <cstdio>
@@ -73,7 +72,7 @@ class NonlinearWindowTest : public AnalysisWindowFixture<TnonlinearForm> {
 TEST_F(NonlinearWindowTest, TheRoadToALogisticFitWithItsBand) {
     Tdialogrecorder rec;
     filldata();
-    TnonlinearForm *w = run();
+    TnonlinearForm *w = runidle();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->isVisible()) << rec.lasttext();
     EXPECT_EQ(w->windowTitle(), "Nonlinear fit");
@@ -93,11 +92,13 @@ TEST_F(NonlinearWindowTest, TheRoadToALogisticFitWithItsBand) {
     w->labelsCheck->setChecked(false);
     // A click on the marked item 0 fits the line.
     emit w->TMSFMXTableView1->itemClicked(w->TMSFMXTableView1->item(0));
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_FALSE(w->aLabel->text().isEmpty());
     EXPECT_TRUE(w->bLabel->isVisibleTo(w));
 
     // The logistic model: a, b, c as leastsq, d hidden, the equation title.
     w->TMSFMXTableView1->setCurrentRow(6);
+    ASSERT_TRUE(waitidle(*w));
     const Tnlcase &c = kCases[4];
     EXPECT_NEAR(value(w->aLabel), c.fit[0], 1e-4 * c.fit[0]);
     EXPECT_NEAR(value(w->bLabel), c.fit[1], 1e-4 * c.fit[1]);
@@ -114,29 +115,29 @@ TEST_F(NonlinearWindowTest, TheRoadToALogisticFitWithItsBand) {
 
     // "Zero constant" does not touch the logistic; the linear loses b.
     w->TMSFMXTableView1->setCurrentRow(0);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(w->bLabel->isVisibleTo(w));
     w->zeroCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_FALSE(w->bLabel->isVisibleTo(w));
     EXPECT_FALSE(w->Label2->isVisibleTo(w));
     w->zeroCheck->setChecked(false);
+    ASSERT_TRUE(waitidle(*w));
     w->TMSFMXTableView1->setCurrentRow(6);
+    ASSERT_TRUE(waitidle(*w));
 
     // "95% confidence": while the bootstrap runs the controls that start a
     // computation are disabled; Close and Labels stay.
     setrandseed(67);
-    bool looked = false;
-    QTimer::singleShot(0, w, [&] {
-        looked = true;
-        EXPECT_TRUE(w->processing);
-        EXPECT_FALSE(w->TMSFMXTableView1->isEnabled());
-        EXPECT_FALSE(w->zeroCheck->isEnabled());
-        EXPECT_FALSE(w->confCheck->isEnabled());
-        EXPECT_TRUE(w->closeButton->isEnabled());
-        EXPECT_TRUE(w->labelsCheck->isEnabled());
-        EXPECT_TRUE(w->copyButton->isEnabled());
-    });
     w->confCheck->setChecked(true);
-    EXPECT_TRUE(looked);
+    EXPECT_TRUE(w->processing);
+    EXPECT_FALSE(w->TMSFMXTableView1->isEnabled());
+    EXPECT_FALSE(w->zeroCheck->isEnabled());
+    EXPECT_FALSE(w->confCheck->isEnabled());
+    EXPECT_TRUE(w->closeButton->isEnabled());
+    EXPECT_TRUE(w->labelsCheck->isEnabled());
+    EXPECT_TRUE(w->copyButton->isEnabled());
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_FALSE(w->processing);
     EXPECT_TRUE(w->TMSFMXTableView1->isEnabled());
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
@@ -151,12 +152,15 @@ TEST_F(NonlinearWindowTest, TheRoadToALogisticFitWithItsBand) {
 
     // The same seed repeats the intervals.
     w->confCheck->setChecked(false);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_FALSE(w->aconfLabel->isVisibleTo(w));
     EXPECT_EQ(polylines(*w->plot.grc), 1);
     setrandseed(67);
     w->confCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->aconfLabel->text().toStdString(), intervals);
     w->confCheck->setChecked(false);
+    ASSERT_TRUE(waitidle(*w));
 
     // Copy puts the graph on the clipboard.
     QApplication::clipboard()->clear();
@@ -178,10 +182,11 @@ TEST_F(NonlinearWindowTest, HugeAndTinyValuesShowTheFitInTheirUnits) {
             draftof(*form)->setcell(firstdatacol + 1, firstdatarow + i, number(std::ldexp(c.y[i], k)));
         }
         selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 11);
-        TnonlinearForm *w = run();
+        TnonlinearForm *w = runidle();
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(w->isVisible()) << rec.lasttext();
         w->TMSFMXTableView1->setCurrentRow(nlmodel_michaelis);
+        ASSERT_TRUE(waitidle(*w));
         EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
         const double unit = std::ldexp(1.0, k);
         EXPECT_NEAR(value(w->aLabel) / unit, c.fit[0], 1e-4 * c.fit[0]);
@@ -190,17 +195,49 @@ TEST_F(NonlinearWindowTest, HugeAndTinyValuesShowTheFitInTheirUnits) {
     }
 }
 
+// While a new selection waits for its pairs, "Labels" draws the earlier fit
+// with the earlier data and names, never the earlier curve under the new
+// selection's names.
+TEST_F(NonlinearWindowTest, ARedrawWhileANewSelectionWaitsShowsTheEarlierFit) {
+    Tdialogrecorder rec;
+    column(firstdatacol, "x", {"1", "2", "3", "4", "5"});
+    column(firstdatacol + 1, "y", {"1", "3", "2", "5", "6"});
+    selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 4);
+    TnonlinearForm *w = runidle();
+    ASSERT_NE(w, nullptr);
+    w->TMSFMXTableView1->setCurrentRow(1);
+    ASSERT_TRUE(waitidle(*w));
+    const std::string title = w->plot.grc->title;
+    EXPECT_EQ(w->plot.grc->xlabeltext, "x");
+    column(firstdatacol + 2, "u", {"1", "2", "3", "4"});
+    column(firstdatacol + 3, "v", {"2", "1", "4", "3"});
+    selectcells(firstdatacol + 2, firstdatarow, firstdatacol + 3, firstdatarow + 3);
+    ASSERT_EQ(run(), w);
+    ASSERT_TRUE(w->processing);
+    w->labelsCheck->setChecked(true);
+    EXPECT_EQ(w->plot.grc->xlabeltext, "x");
+    EXPECT_EQ(w->plot.grc->title, title);
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    // The new pairs: no fit until a model is chosen.
+    EXPECT_EQ(w->data.N, 4);
+    w->labelsCheck->setChecked(false);
+    EXPECT_EQ(w->plot.grc->xlabeltext, "u");
+}
+
 TEST_F(NonlinearWindowTest, ARefusalKeepsTheEarlierFit) {
     Tdialogrecorder rec;
     column(firstdatacol, "x", {"1", "2", "3", "4", "5"});
     column(firstdatacol + 1, "y", {"1", "-2", "3", "4", "6"});
     selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 4);
-    TnonlinearForm *w = run();
+    TnonlinearForm *w = runidle();
     ASSERT_NE(w, nullptr);
     w->TMSFMXTableView1->setCurrentRow(1);
+    ASSERT_TRUE(waitidle(*w));
     const QString a = w->aLabel->text();
     const std::string title = w->plot.grc->title;
     w->TMSFMXTableView1->setCurrentRow(9);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(rec.lasttext(), "Negative or zero values not accepted for this equation");
     EXPECT_EQ(w->aLabel->text(), a);
     EXPECT_EQ(w->plot.grc->title, title);
@@ -217,16 +254,18 @@ TEST_F(NonlinearWindowTest, AMinimisationThatDidNotConvergeSaysSo) {
     column(firstdatacol + 1, "y",
            {"8.930", "10.800", "18.590", "22.330", "39.350", "56.110", "61.730", "64.620", "67.080"});
     selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 8);
-    TnonlinearForm *w = run();
+    TnonlinearForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Label6->text(), "Residual SS:");
     w->TMSFMXTableView1->setCurrentRow(nlmodel_logistic);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->sseLabel->text(), "8.0565");
     EXPECT_EQ(w->aLabel->text(), "72.462");
     EXPECT_TRUE(w->convergenceLabel->text().isEmpty());
     EXPECT_EQ(w->plot.grc->title.find("did not converge"), std::string::npos);
 
     w->TMSFMXTableView1->setCurrentRow(nlmodel_exponential);
+    ASSERT_TRUE(waitidle(*w));
     keepscreenshot(*w, "nonlinear-not-converged.png");
     const std::string said = w->convergenceLabel->text().toStdString();
     EXPECT_EQ(said.rfind("did not converge (stopped after ", 0), 0u) << said;
@@ -238,6 +277,7 @@ TEST_F(NonlinearWindowTest, AMinimisationThatDidNotConvergeSaysSo) {
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 
     w->TMSFMXTableView1->setCurrentRow(nlmodel_linear);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(w->convergenceLabel->text().isEmpty());
     EXPECT_EQ(w->plot.grc->title.find("did not converge"), std::string::npos);
 }
@@ -254,11 +294,13 @@ TEST_F(NonlinearWindowTest, TheBootstrapLeavesOutReplicateFitsThatDidNotConverge
     column(firstdatacol + 1, "y",
            {"8.930", "10.800", "18.590", "22.330", "39.350", "56.110", "61.730", "64.620", "67.080"});
     selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + 8);
-    TnonlinearForm *w = run();
+    TnonlinearForm *w = runidle();
     ASSERT_NE(w, nullptr);
     w->TMSFMXTableView1->setCurrentRow(nlmodel_hill);
+    ASSERT_TRUE(waitidle(*w));
     setrandseed(6);
     w->confCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     const std::string note = w->bootnoteLabel->text().toStdString();
     const std::string tail = " of the 1999 replicate fits did not converge and are left out of the intervals and the band";
@@ -270,6 +312,7 @@ TEST_F(NonlinearWindowTest, TheBootstrapLeavesOutReplicateFitsThatDidNotConverge
     EXPECT_EQ(polylines(*w->plot.grc), 3);
 
     w->TMSFMXTableView1->setCurrentRow(nlmodel_exponential);
+    ASSERT_TRUE(waitidle(*w));
     ASSERT_EQ(rec.errors().size(), 1u);
     EXPECT_EQ(rec.lasttext(), "Bootstrapping failed: " + std::to_string(w->boot.unconverged) +
                                   " of the 1999 replicate fits did not converge (at most 49 may be left out)");
@@ -281,6 +324,7 @@ TEST_F(NonlinearWindowTest, TheBootstrapLeavesOutReplicateFitsThatDidNotConverge
 
     // Linear fits have no minimiser: nothing is left out, nothing said.
     w->TMSFMXTableView1->setCurrentRow(nlmodel_linear);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(rec.errors().size(), 1u);
     EXPECT_TRUE(w->bootnoteLabel->text().isEmpty());
     EXPECT_TRUE(w->aconfLabel->isVisibleTo(w));

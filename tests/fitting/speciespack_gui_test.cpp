@@ -81,7 +81,7 @@ class SpeciespackWindowTest : public AnalysisWindowFixture<TspeciespackForm> {
 TEST_F(SpeciespackWindowTest, TheRoadThroughBothTabs) {
     Tdialogrecorder rec;
     const int N = filldata();
-    TspeciespackForm *w = run();
+    TspeciespackForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Species packing (Gaussian)");
@@ -178,7 +178,7 @@ TEST_F(SpeciespackWindowTest, ATaxonWithoutAnyPairShowsNA) {
     column(firstdatacol + 1, "a", {"1", "3", "2", "1"});
     column(firstdatacol + 2, "b", {"", "", "5", ""});
     selectcells(firstdatacol, firstdatarow, firstdatacol + 2, firstdatarow + 3);
-    TspeciespackForm *w = run();
+    TspeciespackForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     for (int r = 1; r <= 3; ++r)
@@ -202,7 +202,7 @@ TEST_F(SpeciespackWindowTest, AFitThatDidNotConvergeSaysSo) {
     column(firstdatacol + 1, "peak", {"0", "1", "3", "7", "9", "6", "2", "1"});
     column(firstdatacol + 2, "doubling", {"1", "2", "4", "8", "16", "32", "64", "128"});
     selectcells(firstdatacol, firstdatarow, firstdatacol + 2, firstdatarow + 7);
-    TspeciespackForm *w = run();
+    TspeciespackForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     const Tresultgrid &g = *w->TMSFMXGrid1;
@@ -215,7 +215,7 @@ TEST_F(SpeciespackWindowTest, AFitThatDidNotConvergeSaysSo) {
 
     // Data whose taxa all converge keep the three rows.
     column(firstdatacol + 2, "doubling", {"1", "2", "5", "8", "9", "6", "3", "1"});
-    run();
+    runidle();
     EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 4);
 }
 
@@ -226,11 +226,11 @@ TEST_F(SpeciespackWindowTest, ANewSelectionNamesItsGradient) {
     column(firstdatacol + 1, "Altitude", {"10", "20", "30", "40"});
     column(firstdatacol + 2, "a", {"1", "3", "2", "1"});
     selectcells(firstdatacol, firstdatarow, firstdatacol + 2, firstdatarow + 3);
-    TspeciespackForm *w = run();
+    TspeciespackForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->plot.grc->xlabeltext, "Depth");
     selectcells(firstdatacol + 1, firstdatarow, firstdatacol + 2, firstdatarow + 3);
-    run();
+    runidle();
     EXPECT_EQ(w->plot.grc->xlabeltext, "Altitude");
     EXPECT_EQ(w->taxaCombo->count(), 2);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
@@ -241,17 +241,17 @@ TEST_F(SpeciespackWindowTest, OneColumnIsRefused) {
     Tdialogrecorder rec;
     column(firstdatacol, "x", {"1", "2", "3"});
     selectcells(firstdatacol, firstdatarow, firstdatacol, firstdatarow + 2);
-    const TspeciespackForm *w = run();
+    const TspeciespackForm *w = runidle();
     EXPECT_TRUE(w == nullptr || !w->isVisible());
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"At least two columns required"});
 
     rec.clear();
     filldata();
-    TspeciespackForm *open = run();
+    TspeciespackForm *open = runidle();
     ASSERT_NE(open, nullptr);
     const std::string before = open->TMSFMXGrid1->cells(1, 1);
     selectcells(firstdatacol, firstdatarow, firstdatacol, firstdatarow + 2);
-    run();
+    runidle();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"At least two columns required"});
     EXPECT_TRUE(open->isVisible());
     EXPECT_EQ(open->TMSFMXGrid1->cells(1, 1), before);
@@ -275,7 +275,7 @@ TEST_F(SpeciespackWindowTest, OneGradientValueIsRefused) {
             std::string table;
             if (opened) {
                 filldata();
-                before = run();
+                before = runidle();
                 ASSERT_NE(before, nullptr);
                 table = gridtotext(*before->TMSFMXGrid1);
                 rec.clear();
@@ -287,7 +287,7 @@ TEST_F(SpeciespackWindowTest, OneGradientValueIsRefused) {
             column(firstdatacol + 1, "a", c.a);
             const int rows = static_cast<int>(c.x.size());
             selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + rows - 1);
-            TspeciespackForm *w = run();
+            TspeciespackForm *w = runidle();
             EXPECT_EQ(rec.errors(), std::vector<std::string>{"At least two different gradient values required"})
                 << rows;
             if (!opened) {
@@ -307,14 +307,14 @@ TEST_F(SpeciespackWindowTest, NegativeAbundanceIsRefusedNegativeGradientIsNot) {
     Tdialogrecorder rec;
     filldata();
     draftof(*form)->setcell(firstdatacol + 2, firstdatarow + 3, "-1");
-    const TspeciespackForm *w = run();
+    const TspeciespackForm *w = runidle();
     EXPECT_TRUE(w == nullptr || !w->isVisible());
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Negative values not allowed (row s4)"});
 
     rec.clear();
     filldata();
     draftof(*form)->setcell(firstdatacol, firstdatarow + 3, "-1");
-    const TspeciespackForm *ok = run();
+    const TspeciespackForm *ok = runidle();
     ASSERT_NE(ok, nullptr);
     EXPECT_TRUE(ok->isVisible());
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
@@ -323,7 +323,7 @@ TEST_F(SpeciespackWindowTest, NegativeAbundanceIsRefusedNegativeGradientIsNot) {
 TEST_F(SpeciespackWindowTest, HelpShowsTheWindowsManualPage) {
     Tdialogrecorder rec;
     filldata();
-    TspeciespackForm *w = run();
+    TspeciespackForm *w = runidle();
     ASSERT_NE(w, nullptr);
     expecthelp(*w, "speciespack.html");
 }

@@ -36,7 +36,7 @@ template <class W> class CircWindowTest : public AnalysisWindowFixture<W> {
         if (rows == 0)
             rows = static_cast<int>(std::max(a.size(), b.size()));
         this->selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + rows - 1);
-        return this->run();
+        return this->runidle();
     }
     static void expectpieces(const std::string &t, std::initializer_list<const char *> pieces) {
         for (const char *p : pieces)
@@ -45,7 +45,7 @@ template <class W> class CircWindowTest : public AnalysisWindowFixture<W> {
     // The message of a refused selection, and the window's report unchanged.
     void expectrefused(W *w, const std::string &report, const char *message) {
         Tdialogrecorder rec;
-        this->run();
+        this->runidle();
         ASSERT_EQ(rec.shown().size(), 1u);
         EXPECT_EQ(rec.shown()[0].text, message);
         if (w) {
@@ -91,6 +91,7 @@ TEST_F(CirctwoWindowTest, TheRoadToTheReport) {
     // Axial: 10 and 190 are one orientation.
     const std::string directions = w->circtwo_HTMLText->text();
     w->axialCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_NE(w->circtwo_HTMLText->text(), directions);
     QApplication::clipboard()->clear();
     w->copyButton->click();
@@ -151,6 +152,7 @@ TEST_F(CirccorrWindowTest, TheRoadToTheReport) {
                   "<b><i>T</i> :</b><ind x=\"100\">2.4589<ind x=\"200\"><b><i>p</i> (uncorr):</b><ind "
                   "x=\"310\">0.013935<br>"});
     w->axialCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     expectpieces(w->circcorr_HTMLText->text(),
                  {"<ind x=\"250\">0.3142<br>", "<ind x=\"100\">1.1965<", "<ind x=\"310\">0.23151<br>"});
     QApplication::clipboard()->clear();

@@ -50,6 +50,7 @@ class CoordtransWindowTest : public AnalysisWindowFixture<TcoordtransForm> {
         w.fromListBox->setCurrentRow(from);
         w.toListBox->setCurrentRow(to);
         w.goButton->click();
+        EXPECT_TRUE(waitidle(w));
     }
 };
 

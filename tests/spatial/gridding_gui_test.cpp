@@ -221,7 +221,7 @@ TEST_F(GriddingWindowTest, RefusalsSayWhyAndKeepTheGrid) {
     // A selection of two columns is refused and the window keeps its points.
     rec.clear();
     table({{"1", "2"}, {"3", "1"}, {"2", "5"}, {"4", "4"}});
-    run();
+    runidle();
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_EQ(rec.shown()[0].text, "Three columns required (x, y, z)");
     EXPECT_EQ(w->arrM, 8);
@@ -239,7 +239,7 @@ TEST_F(GriddingWindowTest, CollinearPointsAreRefusedAndTheWindowKeepsItsGrid) {
     const double x0 = w->arrx[1];
     rec.clear();
     table({{"1", "2", "1"}, {"2", "4", "5"}, {"3", "6", "2"}, {"4", "8", "7"}});
-    EXPECT_EQ(run(), w);
+    EXPECT_EQ(runidle(), w);
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_EQ(rec.shown()[0].text, "Gridding failed - the points lie on one line");
     EXPECT_EQ(w->arrM, 8);
@@ -265,7 +265,7 @@ TEST_F(GriddingWindowTest, ConstantZIsRefusedAsConstant) {
     const std::string kept = w->numbersGrid->cells(2, 2);
     rec.clear();
     table({{"1", "2", "7.3"}, {"5", "1", "7.3"}, {"3", "6", "7.3"}, {"8", "4", "7.3"}, {"6", "9", "7.3"}});
-    EXPECT_EQ(run(), w);
+    EXPECT_EQ(runidle(), w);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"z is constant (all values equal): nothing to interpolate"});
     EXPECT_EQ(w->arrM, 8);
     EXPECT_EQ(w->numbersGrid->cells(2, 2), kept);

@@ -185,13 +185,14 @@ const std::vector<std::vector<const char *>> twelvepoints = {
 TEST_F(SpatautocorrWindowTest, TheRoadToTheCorrelogram) {
     Tdialogrecorder rec;
     table(twelvepoints);
-    TspatautocorrForm *w = run();
+    TspatautocorrForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_EQ(w->windowTitle(), "Spatial autocorrelation");
     // Five classes: spdep moran.test 0.40627456460600553 for class 2; class 1
     // has no pairs and shows 0.
     w->TMSFMXEdit1->setText("5");
+    ASSERT_TRUE(waitidle(*w));
     Tresultgrid &g = *w->TMSFMXGrid1;
     EXPECT_EQ(g.rowcount(), 6);
     EXPECT_EQ(g.cells(2, 0), "Moran I");
@@ -200,8 +201,15 @@ TEST_F(SpatautocorrWindowTest, TheRoadToTheCorrelogram) {
     EXPECT_EQ(g.cells(2, 2), "0.40627");
     // Text that is no whole number keeps the classes.
     w->TMSFMXEdit1->setText("x");
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(g.rowcount(), 6);
+    // A count typed while the classes are computed is taken after them.
+    w->TMSFMXEdit1->setText("7");
+    EXPECT_TRUE(w->processing);
+    EXPECT_TRUE(w->TMSFMXEdit1->isEnabled());
     w->TMSFMXEdit1->setText("5");
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(g.rowcount(), 6);
     w->critCheck->setChecked(true);
     EXPECT_EQ(count(*w->plot1.grc, otype::Polyline), 1);
     EXPECT_EQ(w->plot1.grc->ylabeltext, "Moran I");
@@ -217,11 +225,11 @@ TEST_F(SpatautocorrWindowTest, TheRoadToTheCorrelogram) {
 TEST_F(SpatautocorrWindowTest, Refusals) {
     Tdialogrecorder rec;
     table({{"1", "2"}, {"2", "3"}, {"3", "4"}, {"4", "5"}});
-    run();
+    runidle();
     table({{"1", "2", "1"}, {"2", "3", "2"}, {"3", "4", "3"}});
-    run();
+    runidle();
     table({{"1", "2", "1"}, {"2", "3", "1"}, {"3", "4", "1"}, {"0", "0", "1"}});
-    run();
+    runidle();
     ASSERT_EQ(rec.shown().size(), 3u);
     EXPECT_EQ(rec.shown()[0].text, "Three columns must be selected");
     EXPECT_EQ(rec.shown()[1].text, "At least 4 rows must be selected");
@@ -241,7 +249,7 @@ TEST_F(PointalignWindowTest, TheRoadToTheMap) {
     Tdialogrecorder rec;
     // A row of points along x at 1 apart in the middle of a 20 x 20 extent.
     table({{"0", "0"}, {"20", "20"}, {"8", "10"}, {"9", "10"}, {"10", "10"}, {"11", "10"}, {"12", "10"}});
-    TpointalignForm *w = run();
+    TpointalignForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_EQ(w->windowTitle(), "Point alignments");
@@ -259,14 +267,14 @@ TEST_F(PointalignWindowTest, TheRoadToTheMap) {
     keep(*w, "pointalign-map.png");
     // A radius that is no number keeps the alignments and still draws them.
     w->radiusEdit->setText("two");
-    w->computeButton->click();
+    clickidle(*w, *w->computeButton);
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_EQ(rec.shown()[0].text, "Invalid value for radius");
     EXPECT_EQ(g.rowcount(), 4);
     EXPECT_EQ(count(*w->plot1.grc, otype::Line), 3);
     // A radius past half the extent tests no point.
     w->radiusEdit->setText("11");
-    w->computeButton->click();
+    clickidle(*w, *w->computeButton);
     EXPECT_EQ(g.rowcount(), 1);
     expectbitmapcopy(*w);
     w->TabControl1->setCurrentIndex(1);

@@ -260,6 +260,11 @@ TEST_F(KernelWindowTest, TheRoadToAMapWithContoursHullsAndPoints) {
         draftof(*this->form)->setcell(namecol, firstdatarow + i, "p" + std::to_string(i + 1));
     Tkerneldens2dForm *w = open(X, Y);
     ASSERT_NE(w, nullptr);
+    // The menu command returns at once: the points' square, radius and hull
+    // are the window's task, not the user-interface thread's.
+    EXPECT_TRUE(w->processing);
+    EXPECT_FALSE(w->computeButton->isEnabled());
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Kernel density map");
     EXPECT_EQ(w->radiusEdit->text(), "0.218"); // (4.48 - 0.12)/20
@@ -323,6 +328,27 @@ TEST_F(KernelWindowTest, TheRoadToAMapWithContoursHullsAndPoints) {
     EXPECT_GT(objectcount(*w->plot1.grc, otype::Polyline), 0);
     keep(*w, "kerneldens_map.png");
     expectbarbesidemap(*w->plot1.grc);
+
+    // While a new selection (the points without the first) waits for its
+    // square and hull, an option that only redraws draws the earlier map
+    // with the earlier points' names, not the new selection's names on the
+    // earlier points.
+    std::vector<std::string> names;
+    for (const auto &o : w->plot1.grc->grobjects)
+        if (o.otyp == otype::Txt)
+            names.push_back(o.text);
+    ASSERT_FALSE(names.empty());
+    selectcells(firstdatacol, firstdatarow + 1, firstdatacol + 1, firstdatarow + 11);
+    ASSERT_EQ(run(), w);
+    ASSERT_TRUE(w->processing);
+    w->contourCheck->setChecked(false);
+    std::vector<std::string> redrawn;
+    for (const auto &o : w->plot1.grc->grobjects)
+        if (o.otyp == otype::Txt)
+            redrawn.push_back(o.text);
+    EXPECT_EQ(redrawn, names);
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(w->radiusEdit->text(), "0.218"); // the same x extent
 }
 
 // The colour bar and its labels stand beside the map, right of the plot area
@@ -342,6 +368,7 @@ TEST_F(KernelWindowTest, TheColourBarStandsBesideTheMap) {
     }
     Tkerneldens2dForm *w = open(x, y);
     ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(waitidle(*w));
     w->computeButton->click();
     ASSERT_TRUE(waitidle(*w));
     ASSERT_LT(w->plot1.grc->colorscalemax, 1e-3); // labels in exponent form

@@ -61,7 +61,7 @@ class SphericalWindowTest : public AnalysisWindowFixture<TsphericalForm> {
         column(firstdatacol, "azimuth", ca);
         column(firstdatacol + 1, "dip", cb);
         selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + static_cast<int>(a.size()) - 1);
-        return run();
+        return runidle();
     }
     static int count(const grcontext &g, otype kind, int layer) {
         int n = 0;
@@ -129,23 +129,26 @@ TEST_F(SphericalWindowTest, EveryOptionRedraws) {
     // Row colours and symbols follow the rows.
     draftof(*form)->setcell(colorcol, firstdatarow, "Red");
     draftof(*form)->setcell(symbolcol, firstdatarow, "Square");
-    run();
+    runidle();
     auto g = [w]() -> const grcontext & { return *w->plot1.grc; };
     EXPECT_EQ(coloured(g(), otype::Square, 0xFFFF0000u, 2), 1);
     // Labels shown.
     w->labelsCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     int visible = 0;
     for (const auto &o : g().grobjects)
         visible += o.otyp == otype::Txt && o.visible && o.Color == 0xFF0000FFu;
     EXPECT_EQ(visible, 12);
     // Mean: a black cross of two lines of length 10 at the projected mean.
     w->meanCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(coloured(g(), otype::Line, 0xFF000000u, 2), 2);
     // Density map: one matrix in layer 0 clipped to the circle over the
     // square round the net, the colour scale from the grid's extremes and
     // shown beside the net (before, the map's colours had no scale).
     EXPECT_FALSE(g().colorscale);
     w->densityCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(g().colorscale);
     ASSERT_EQ(count(g(), otype::Matrix, 0), 1);
     EXPECT_NEAR(g().colorscalemax, kamb70_p1_s1[1], 1e-9);
@@ -158,6 +161,7 @@ TEST_F(SphericalWindowTest, EveryOptionRedraws) {
         }
     // Contours: lines in layer 1 beyond the net's frame, all within the net.
     w->contoursCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     const int frame = 4;
     const int lines = count(g(), otype::Line, 1) - frame;
     EXPECT_GT(lines, 20);
@@ -169,19 +173,24 @@ TEST_F(SphericalWindowTest, EveryOptionRedraws) {
     // The smoothings and the projection change the grid.
     const double inversearea = w->grid.zmax;
     w->smoothingCombo->setCurrentIndex(1);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_NEAR(w->grid.zmax, kamb70_p1_s2[1], 1e-9);
     w->smoothingCombo->setCurrentIndex(2);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_NEAR(w->grid.zmax, kamb70_p1_s3[1], 1e-9);
     w->projectionCombo->setCurrentIndex(1);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_NEAR(w->grid.zmax, kamb70_p2_s3[1], 1e-9);
     EXPECT_NE(w->grid.zmax, inversearea);
     // Grayscale: the mean red, the contours blue.
     w->plot1.grc->colorscheme = 1;
     w->labelsCheck->setChecked(false);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(coloured(g(), otype::Line, 0xFFFF0000u, 2), 2);
     EXPECT_GT(coloured(g(), otype::Line, 0xFF0000FFu, 1), 20);
     // Planes: a great circle per datum in place of the symbols.
     w->planesCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(count(g(), otype::Polyline, 1), 12);
     EXPECT_EQ(count(g(), otype::Txt, 2), 0);
     // Formats: the mean label gives the mean plane. numpy, the columns as
@@ -190,11 +199,13 @@ TEST_F(SphericalWindowTest, EveryOptionRedraws) {
     // from the vertical; as right-hand strikes the same columns give dip
     // directions 90 more, so the mean strike is again 37.707.
     w->formatCombo->setCurrentIndex(1);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->meanLabel->text(), "37.71; 43.49");
     w->formatCombo->setCurrentIndex(2);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->meanLabel->text(), "37.71; 43.49");
     // A new selection starts a new graph with the default settings.
-    run();
+    runidle();
     EXPECT_EQ(w->plot1.grc->colorscheme, 0);
 }
 
@@ -206,12 +217,14 @@ TEST_F(SphericalWindowTest, MeanStrikeInOneTurnWithItsDigits) {
     TsphericalForm *w = open(planes_strike, planes_dip);
     ASSERT_NE(w, nullptr);
     w->formatCombo->setCurrentIndex(2);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->meanLabel->text().toStdString(),
               floattostrfixed(planes_expected[0], 2) + "; " + floattostrfixed(planes_expected[1], 2));
     EXPECT_EQ(w->meanLabel->text(), "300.17; 55.28");
     // Read as dip directions, the same numbers are the strikes' dip
     // directions turned back by 90: their mean 30.17 - 90, in one turn.
     w->formatCombo->setCurrentIndex(1);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->meanLabel->text().toStdString(),
               floattostrfixed(planes_expected[2] - 90 + 360, 2) + "; " + floattostrfixed(planes_expected[1], 2));
 }
@@ -236,7 +249,7 @@ TEST_F(SphericalWindowTest, RefusalsKeepTheEarlierNet) {
          }) {
         Tdialogrecorder rec;
         selectcells(c.c0, c.r0, c.c1, c.r1);
-        run();
+        runidle();
         ASSERT_EQ(rec.shown().size(), 1u);
         EXPECT_EQ(rec.shown()[0].text, c.message);
         EXPECT_EQ(w->nData, 12);
@@ -244,13 +257,14 @@ TEST_F(SphericalWindowTest, RefusalsKeepTheEarlierNet) {
     }
     // The options still redraw from the kept pairs.
     w->densityCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->grid.ngrid, 70);
     EXPECT_EQ(w->sLabel->text(), before);
     // A text column is refused with the frame's message.
     column(firstdatacol + 5, "words", {"a", "b", "c"}, "String");
     Tdialogrecorder rec;
     selectcells(firstdatacol + 4, firstdatarow, firstdatacol + 5, firstdatarow + 2);
-    run();
+    runidle();
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_EQ(w->nData, 12);
 }
@@ -269,6 +283,7 @@ TEST_F(SphericalWindowTest, NoMeanDirectionShowsNA) {
     TsphericalForm *w = open({0, 180}, {0, 0});
     ASSERT_NE(w, nullptr);
     w->meanCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->meanLabel->text(), "N/A");
     EXPECT_EQ(coloured(*w->plot1.grc, otype::Line, 0xFF000000u, 2), 0);
     EXPECT_EQ(w->sLabel->text(), "10");
@@ -276,6 +291,7 @@ TEST_F(SphericalWindowTest, NoMeanDirectionShowsNA) {
     EXPECT_EQ(w->pLabel->text(), "0.04413");
     // Two data: a wide cone, A = 9/11.
     w->contoursCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_NEAR(w->grid.A, 9.0 / 11, 1e-15);
 }
 
@@ -289,8 +305,10 @@ TEST_F(SphericalWindowTest, HugeAndConstantValuesShowNumbers) {
         ASSERT_NE(w, nullptr);
         for (int format = 0; format < 3; ++format) {
             w->formatCombo->setCurrentIndex(format);
+            ASSERT_TRUE(waitidle(*w));
             w->densityCheck->setChecked(true);
             w->contoursCheck->setChecked(true);
+            ASSERT_TRUE(waitidle(*w));
             w->planesCheck->setChecked(format == 1);
             for (const QLabel *l : {w->meanLabel, w->sLabel, w->ssLabel, w->pLabel}) {
                 const std::string t = l->text().toStdString();
@@ -302,7 +320,7 @@ TEST_F(SphericalWindowTest, HugeAndConstantValuesShowNumbers) {
             EXPECT_TRUE(std::isfinite(w->grid.zmax));
         }
     }
-    TsphericalForm *w = run();
+    TsphericalForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->sLabel->text(), "35");
     EXPECT_EQ(w->ssLabel->text(), "N/A");
@@ -314,8 +332,10 @@ TEST_F(SphericalWindowTest, LowDensityDrawsTheMapButNoContour) {
     TsphericalForm *w = open({0, 90, 0}, {0, 0, 90});
     ASSERT_NE(w, nullptr);
     w->smoothingCombo->setCurrentIndex(2);
+    ASSERT_TRUE(waitidle(*w));
     w->contoursCheck->setChecked(true);
     w->densityCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_NEAR(w->grid.zmax, 1.7463771626271174, 1e-12);
     EXPECT_EQ(count(*w->plot1.grc, otype::Line, 1), 4); // the ticks only
     EXPECT_EQ(count(*w->plot1.grc, otype::Matrix, 0), 1);
@@ -326,10 +346,12 @@ TEST_F(SphericalWindowTest, TheRoadToADensityNet) {
     ASSERT_NE(w, nullptr);
     for (int i = 0; i < 12; ++i)
         draftof(*form)->setcell(symbolcol, firstdatarow + i, i < 9 ? "Fill square" : "Triangle");
-    run();
+    runidle();
     w->meanCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     w->densityCheck->setChecked(true);
     w->contoursCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     w->labelsCheck->setChecked(true);
     w->resize(720, 620);
     QApplication::processEvents();
@@ -343,10 +365,12 @@ TEST_F(SphericalWindowTest, TheRoadToGreatCircles) {
     TsphericalForm *w = open({120, 200, 300, 45, 120}, {30, 60, 15, 80, 90});
     ASSERT_NE(w, nullptr);
     draftof(*form)->setcell(colorcol, firstdatarow + 4, "Red");
-    run();
+    runidle();
     w->formatCombo->setCurrentIndex(1);
+    ASSERT_TRUE(waitidle(*w));
     w->projectionCombo->setCurrentIndex(1);
     w->planesCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     w->meanCheck->setChecked(true);
     const grcontext &g = *w->plot1.grc;
     EXPECT_EQ(count(g, otype::Polyline, 1), 5);
