@@ -572,8 +572,6 @@ const std::set<std::string> computesonuithread{
     "griddingForm",
     "intraclassForm",
     "kmeansForm",
-    "landlinreg3dForm",
-    "landlinregForm",
     "linmultimultiForm",
     "linmultipleForm",
     "mannkendallForm",
