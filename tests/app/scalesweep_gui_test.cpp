@@ -590,8 +590,6 @@ const std::set<std::string> computesonuithread{
     "pointeventsForm",
     "proportionForm",
     "quadratForm",
-    "rangeconfForm",
-    "rangefreeForm",
     "rdaForm",
     "runsForm",
     "seriationForm",
