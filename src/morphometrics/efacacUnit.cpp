@@ -25,7 +25,7 @@ const Tshapespec efacacspec{
 
 TefacacForm::TefacacForm(QWidget *owner) : Toutlineframe(owner, efacacspec, "graphsetButton2") {
     Tshapehooks h;
-    h.run = [this] { return run(); };
+    h.start = [this] { return start(); };
     h.shown = [this] {
         Tshapeshown s;
         s.cac = result.ok ? &result.cac : nullptr;
@@ -42,18 +42,28 @@ TefacacForm::TefacacForm(QWidget *owner) : Toutlineframe(owner, efacacspec, "gra
 
 TefacacForm::~TefacacForm() = default;
 
-Tpcastatus TefacacForm::run() {
-    const int kmax = modesSpin->value();
-    const bool invariant = rotCheck->isChecked();
-    Tefacacresult r;
-    // Extracting many outlines takes long as well as the decomposition: the
-    // window is busy for the whole run.
-    runbusy([&](const Trunhooks &hooks) { r = efacaccompute(*orgarr, kmax, invariant, hooks); });
-    err = r.ok ? 0 : 1;
-    if (!r.ok)
-        return Tpcastatus::failed;
-    auto rows = efacoefarray(*orgarr, r.outlines);
-    keep(result, std::move(r));
-    keep(resultrows, std::move(rows));
-    return Tpcastatus::ok;
+bool TefacacForm::start() {
+    // The rows of the coefficients are made with the analysis, off this
+    // thread too.
+    struct Trun {
+        Tefacacresult r;
+        Tmyarray rows;
+    };
+    startanalysis<Trun>(
+        [a = orgarr.get(), kmax = modesSpin->value(), invariant = rotCheck->isChecked()](const Trunhooks &hooks) {
+            Trun run;
+            run.r = efacaccompute(*a, kmax, invariant, hooks);
+            if (run.r.ok)
+                run.rows = efacoefarray(*a, run.r.outlines);
+            return run;
+        },
+        [this](Trun &run) {
+            err = run.r.ok ? 0 : 1;
+            if (!run.r.ok)
+                return Tpcastatus::failed;
+            keep(result, std::move(run.r));
+            keep(resultrows, std::move(run.rows));
+            return Tpcastatus::ok;
+        });
+    return true;
 }

@@ -7,8 +7,8 @@
 // of the residual components.
 //
 // The analysis is efacaccompute (morphometrics/efa.h). Taking the selection
-// only checks its columns; the analysis runs when "Compute" is pressed, with
-// the options then set. The window keeps the last good result (with its
+// only checks its columns; the analysis runs as the window's task when
+// "Compute" is pressed, with the options then set. The window keeps the last good result (with its
 // number of harmonics, offsets and rows) and draws only from it, so neither a
 // refused run nor a new selection mixes with the results on show. The pages
 // are those of every shape component window (shapeframe.h, shapedeform.h);
@@ -29,5 +29,6 @@ class TefacacForm : public Toutlineframe {
     Tefacacresult result;
 
   private:
-    Tpcastatus run();
+    // The analysis with the options on show started as the window's task.
+    bool start();
 };

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "morphometrics/efadrawing.h"
+#include "platform/dialogs.h"
+#include "platform/outofmemory.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
 #include "platform/resultgridtext.h"
@@ -51,6 +53,8 @@ TefacoeffForm::TefacoeffForm(QWidget *owner) : Tanalysisframe(owner, efacoeffspe
     addpage("Shapes", {nullptr, nullptr, &plot},
             shapespage({shapeCombo, modesSpin, graphsetButton}, "modesSpin", kmax, plot, this, [this] { drawshape(); }));
 
+    // The option extracts every outline again, as the window's task.
+    addcomputecontrol(rotCheck);
     connect(rotCheck, &QCheckBox::toggled, this, &TefacoeffForm::rotCheckChange);
     resize(586, 409);
 }
@@ -61,32 +65,57 @@ bool TefacoeffForm::checkselection() { return efacheckcolumns(*arr) && efacheckm
 
 bool TefacoeffForm::computeresults() {
     // A failed extraction has said why and leaves the table as it was.
-    Tefaoutlines fresh;
-    if (efaextract(*arr, kmax, rotCheck->isChecked(), fresh) != Tefaextract::ok)
-        return false;
-    keep(outlines, std::move(fresh));
-    filltable();
-    fillshapes();
-    drawshape();
+    starttask<Textraction>(extraction(rotCheck->isChecked()), [this](Textraction &e) {
+        if (!e.ok) {
+            refuseselection();
+            return;
+        }
+        keep(outlines, std::move(e.outlines));
+        filltable();
+        fillshapes();
+        drawshape();
+    });
     return true;
 }
 
+std::function<TefacoeffForm::Textraction(const Trunhooks &)> TefacoeffForm::extraction(bool invariant) const {
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    return [a = arr.get(), invariant](const Trunhooks &) {
+        Textraction e;
+        e.ok = efaextract(*a, kmax, invariant, e.outlines) == Tefaextract::ok;
+        return e;
+    };
+}
+
 void TefacoeffForm::rotCheckChange() {
-    if (!arr || !hasresult())
+    if (!arr || !hasresult() || processing)
         return;
-    runwhole([this] {
-        Tefaoutlines fresh;
-        if (efaextract(*arr, kmax, rotCheck->isChecked(), fresh) != Tefaextract::ok) {
-            // The outlines extracted before cannot fail now; should they, the
-            // table stays, and the box goes back to the state it was made with.
-            const QSignalBlocker block(rotCheck);
-            rotCheck->setChecked(!rotCheck->isChecked());
-            return;
-        }
-        keep(outlines, std::move(fresh));
-        filltable();
-        drawshape();
-    });
+    const bool invariant = rotCheck->isChecked();
+    // The box goes back to the state the table was made with when the
+    // outlines extracted before fail now (they cannot) or the task cannot
+    // start.
+    const auto goback = [this, invariant] {
+        const QSignalBlocker block(rotCheck);
+        rotCheck->setChecked(!invariant);
+    };
+    try {
+        starttask<Textraction>(extraction(invariant), [this, goback](Textraction &e) {
+            if (!e.ok) {
+                goback();
+                return;
+            }
+            keep(outlines, std::move(e.outlines));
+            filltable();
+            drawshape();
+        });
+    } catch (const std::bad_alloc &) {
+        goback();
+        outofmemory();
+    } catch (const Tthreadstartfailure &e) {
+        goback();
+        dialogs().error(e.what());
+    }
 }
 
 void TefacoeffForm::filltable() {

@@ -3,8 +3,8 @@
 // outlines, one outline a row (x1 y1 x2 y2 ... xn yn), in a table, and any
 // one outline drawn back from a chosen number of its harmonics.
 //
-// The extraction is efaextract (morphometrics/efa.h); this window keeps the
-// selection and the last extraction, fills the table and draws from the
+// The extraction is efaextract (morphometrics/efa.h), run as the window's
+// task; this window keeps the selection and the last extraction, fills the table and draws from the
 // table's texts, so the drawing shows the coefficients as they are listed.
 #pragma once
 
@@ -46,7 +46,7 @@ class TefacoeffForm : public Tanalysisframe {
     QPushButton *graphsetButton;
 
     // Every outline extracted again with the new state of "Invariant to
-    // rotation+start", then the drawing.
+    // rotation+start" (the window's task), then the drawing.
     void rotCheckChange();
 
   protected:
@@ -54,6 +54,14 @@ class TefacoeffForm : public Tanalysisframe {
     bool computeresults() override;
 
   private:
+    // What the extraction hands back: every outline, or a refusal that has
+    // said why (ok false).
+    struct Textraction {
+        bool ok = false;
+        Tefaoutlines outlines;
+    };
+    // The extraction of the kept selection's outlines, as a task's work.
+    std::function<Textraction(const Trunhooks &)> extraction(bool invariant) const;
     // The table and the shape list from outlines.
     void filltable();
     void fillshapes();

@@ -19,7 +19,7 @@ const Tshapespec efapcaspec{
 
 TefapcaForm::TefapcaForm(QWidget *owner) : Toutlineframe(owner, efapcaspec, "graphsetbutton2") {
     Tshapehooks h;
-    h.run = [this] { return run(); };
+    h.start = [this] { return start(); };
     h.shown = [this] {
         Tshapeshown s;
         s.pca = result.ok ? &result.pca : nullptr;
@@ -36,29 +36,40 @@ TefapcaForm::TefapcaForm(QWidget *owner) : Toutlineframe(owner, efapcaspec, "gra
 
 TefapcaForm::~TefapcaForm() = default;
 
-Tpcastatus TefapcaForm::run() {
+bool TefapcaForm::start() {
     err = PCA_OK;
-    Tefapcaresult r;
-    // Extracting many outlines takes long as well as the bootstrap: the
-    // window is busy for the whole run.
-    const bool ran = runpca([](int) { return true; }, [&](int bootn, const Trunhooks &hooks) -> const Tpcaresult & {
-        Tefapcaoptions options;
-        options.kmax = modesSpin->value();
-        options.invariant = rotCheck->isChecked();
-        options.groups = groupmode();
-        options.bootn = bootn;
-        r = efapcacompute(*orgarr, options, hooks);
-        return r.pca;
-    });
-    if (!ran)
-        return Tpcastatus::stopped;
-    if (!r.ok) {
-        err = PCA_FAILED;
-        return Tpcastatus::failed;
-    }
-    err = r.pca.err;
-    auto rows = efacoefarray(*orgarr, r.outlines);
-    keep(result, std::move(r));
-    keep(resultrows, std::move(rows));
-    return Tpcastatus::ok;
+    int bootn = 0;
+    if (!bootcount(bootn))
+        return false;
+    Tefapcaoptions options;
+    options.kmax = modesSpin->value();
+    options.invariant = rotCheck->isChecked();
+    options.groups = groupmode();
+    options.bootn = bootn;
+    // The rows of the coefficients are made with the analysis, off this
+    // thread too.
+    struct Trun {
+        Tefapcaresult r;
+        Tmyarray rows;
+    };
+    startanalysis<Trun>(
+        [a = orgarr.get(), options](const Trunhooks &hooks) {
+            Trun run;
+            run.r = efapcacompute(*a, options, hooks);
+            if (run.r.ok)
+                run.rows = efacoefarray(*a, run.r.outlines);
+            return run;
+        },
+        [this, bootn](Trun &run) {
+            boottaken(run.r.pca.bootn, bootn);
+            if (!run.r.ok) {
+                err = PCA_FAILED;
+                return Tpcastatus::failed;
+            }
+            err = run.r.pca.err;
+            keep(result, std::move(run.r));
+            keep(resultrows, std::move(run.rows));
+            return Tpcastatus::ok;
+        });
+    return true;
 }

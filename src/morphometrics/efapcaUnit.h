@@ -5,8 +5,8 @@
 // component, and the scree plot.
 //
 // The analysis is efapcacompute (morphometrics/efa.h). Taking the selection
-// only checks it; the analysis runs when "Compute" is pressed, with the
-// options then set. The window keeps the last good result (with its number
+// only checks it; the analysis runs as the window's task when "Compute" is
+// pressed, with the options then set. The window keeps the last good result (with its number
 // of harmonics, offsets and rows) and draws only from it, so neither a
 // failed run nor a new selection mixes with the results on show. The pages
 // are those of every shape component window (shapeframe.h, shapedeform.h).
@@ -27,5 +27,7 @@ class TefapcaForm : public Toutlineframe {
     QPushButton *&graphsetbutton2 = graphsetButton2;
 
   private:
-    Tpcastatus run();
+    // The analysis with the options on show started as the window's task;
+    // false after the message of options refused.
+    bool start();
 };

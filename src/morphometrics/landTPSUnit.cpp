@@ -16,6 +16,7 @@
 #include "graph/tpsgrid.h"
 #include "morphometrics/landmarkdrawing.h"
 #include "platform/dialogs.h"
+#include "platform/scopedvalue.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -56,10 +57,16 @@ TlandTPSForm::TlandTPSForm(QWidget *owner) : Tanalysisframe(owner, landtpsspec),
     body()->addWidget(graphpage(plot1, panel), 1);
     setcopysource({nullptr, nullptr, &plot1});
 
-    for (QComboBox *c : {fromCombo, toCombo})
+    // Every option computes and draws again, as the window's task.
+    for (QComboBox *c : {fromCombo, toCombo}) {
+        addcomputecontrol(c);
         connect(c, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
-    for (QCheckBox *c : {vectorCheck, splineCheck, jacobiCheck, linkCheck, strainCheck, extendxCheck, extendyCheck})
+    }
+    for (QCheckBox *c : {vectorCheck, splineCheck, jacobiCheck, linkCheck, strainCheck, extendxCheck, extendyCheck}) {
+        addcomputecontrol(c);
         connect(c, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    }
+    addcomputecontrol(gridlinesSpin);
     connect(gridlinesSpin, &QSpinBox::valueChanged, this, [this] { columnsplot(); });
     connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
     resize(541, 409);
@@ -91,11 +98,27 @@ void TlandTPSForm::selectiontaken() {
     toCombo->setCurrentIndex(0);
 }
 
-// A new selection starts from the mean shape, which sets the box again.
 bool TlandTPSForm::computeresults() {
-    box = Tlandtpsbox{};
-    columnsplot();
+    // A new selection starts from the mean shape, which sets the box again;
+    // an option keeps the box of the drawings before.
+    const Tlandtpsbox from = redrawing_ ? box : Tlandtpsbox{};
+    setgridoptions();
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Tlandtps>(
+        [a = arr.get(), o = options(), from](const Trunhooks &) { return landtps(*a, o, from); },
+        [this](Tlandtps &t) {
+            keep(last, std::move(t));
+            draw();
+        });
     return true;
+}
+
+void TlandTPSForm::taskended() { setgridoptions(); }
+
+void TlandTPSForm::setgridoptions() {
+    jacobiCheck->setEnabled(splineCheck->isChecked() && !processing);
+    gridlinesSpin->setEnabled(splineCheck->isChecked() && !processing);
 }
 
 Tlandtpsoptions TlandTPSForm::options() const {
@@ -112,24 +135,25 @@ Tlandtpsoptions TlandTPSForm::options() const {
 }
 
 void TlandTPSForm::columnsplot() {
-    if (!arr || M < 1)
+    if (!arr || M < 1 || processing)
         return;
-    error = 0;
+    const Tscopedvalue<bool> road(redrawing_, true);
+    rerun();
+}
+
+void TlandTPSForm::draw() {
+    keep(error, 0);
     grcontext &g = plot1.start([](grcontext &c) {
         c.axes = false;
         c.frame = false;
     });
-    jacobiCheck->setEnabled(splineCheck->isChecked());
-    gridlinesSpin->setEnabled(splineCheck->isChecked());
-
-    last = landtps(*arr, options(), box);
     if (last.failure != Tlandtpsfailure::none) {
-        error = 1;
+        keep(error, 1);
         dialogs().error(last.message);
         plot1.finish();
         return;
     }
-    box = last.box;
+    keep(box, last.box);
 
     adddots(g, last.tx, last.ty, claBlack, false);
     if (splineCheck->isChecked())
@@ -138,7 +162,7 @@ void TlandTPSForm::columnsplot() {
         drawlinks(g);
     if (strainCheck->isChecked()) {
         if (last.strainfailed) {
-            error = 1;
+            keep(error, 1);
             dialogs().error("SVD did not converge");
         }
         drawstrains(g);

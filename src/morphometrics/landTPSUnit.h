@@ -5,8 +5,9 @@
 // request), the displacement vectors, the data set's landmark links and the
 // principal strain crosses at the landmarks.
 //
-// The computation is landtps (morphometrics/landtps.h); every option redraws
-// the whole picture from the selection kept since the window opened. A
+// The computation is landtps (morphometrics/landtps.h), the window's task;
+// every option computes and redraws the whole picture from the selection
+// kept since the window opened. A
 // selection of an odd number of columns is refused with a message. A from
 // or to specimen with a missing coordinate, and a spline that cannot be
 // solved, are refused with a message and leave the graph empty; another
@@ -28,7 +29,8 @@ class TlandTPSForm : public Tanalysisframe {
     explicit TlandTPSForm(QWidget *owner);
     ~TlandTPSForm() override;
 
-    // The whole computation and drawing with the current options.
+    // The whole computation (the window's task) and drawing with the
+    // current options; nothing while a run is under way.
     void columnsplot();
 
     int M = 0; // specimens
@@ -51,8 +53,16 @@ class TlandTPSForm : public Tanalysisframe {
     bool checkselection() override;
     void selectiontaken() override;
     bool computeresults() override;
+    void taskended() override;
 
   private:
+    // The drawing of the last computation.
+    void draw();
+    // "Expansion factors" and "Grid lines" only with "Grid" (and not while
+    // the window computes).
+    void setgridoptions();
+    // Set while an option computes again: the box is kept.
+    bool redrawing_ = false;
     Tlandtpsoptions options() const;
     void drawgrid(grcontext &g);
     void drawlinks(grcontext &g);

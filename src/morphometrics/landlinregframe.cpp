@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -68,6 +67,10 @@ Tlandlinregframe::Tlandlinregframe(QWidget *owner, const Tanalysisspec &spec, in
     connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
     connect(gridCombo, &QComboBox::currentIndexChanged, this, [this] { filltable(); });
     connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
+    // The computation says how far it is through the coordinates, and Stop
+    // ends it.
+    showpercentdone();
+    offerstop();
 }
 
 Tlandlinregframe::~Tlandlinregframe() = default;
@@ -83,16 +86,46 @@ void Tlandlinregframe::placepages(QWidget *deformpage, const Tcopysource &deform
 bool Tlandlinregframe::checkselection() { return landlinregcheck(*orgarr, dim_); }
 
 bool Tlandlinregframe::computeresults() {
+    // The Deformations page's controls that unheard names are not heard
+    // until the new result stands there (the score box's new range and
+    // value among them), from now to the hand-back.
+    std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+    for (QObject *o : unheard())
+        quiet.push_back(std::make_unique<QSignalBlocker>(o));
+    quiet_ = std::move(quiet);
+    computing_ = true;
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    try {
+        starttask<Tlandlinregresult>(
+            [a = orgarr.get(), dim = dim_](const Trunhooks &hooks) { return landlinregcompute(*a, hooks, dim); },
+            [this](Tlandlinregresult &fresh) { showresult(fresh); });
+    } catch (...) {
+        taskended();
+        throw;
+    }
+    return true;
+}
+
+void Tlandlinregframe::taskended() {
+    quiet_.clear();
+    computing_ = false;
+}
+
+void Tlandlinregframe::showresult(Tlandlinregresult &fresh) {
+    // The options draw the result shown from here on.
+    computing_ = false;
+    // A refused computation has said why: the earlier selection and result
+    // stay.
+    if (!fresh.ok) {
+        refuseselection();
+        return;
+    }
     {
-        // The Deformations page's controls that unheard names are not heard
-        // until the new result stands there (the score box's new range and
-        // value among them).
-        std::vector<std::unique_ptr<QSignalBlocker>> quiet;
-        for (QObject *o : unheard())
-            quiet.push_back(std::make_unique<QSignalBlocker>(o));
-        Tlandlinregresult fresh = run();
-        if (!fresh.ok)
-            return false;
+        const Tlandlinregscorebox box = landlinregscorebox(fresh.minsco, fresh.maxsco);
+        scoreSpin->setRange(box.min, box.max);
+        scoreSpin->setSingleStep(box.step);
+        scoreSpin->setValue(box.value);
         keep(result, std::move(fresh));
         keep(computed, true);
         // The coordinates in "Variate" (the first chosen, without a redraw)
@@ -110,33 +143,6 @@ bool Tlandlinregframe::computeresults() {
     stat_HTMLText->settext(landlinregreport(result));
     columnsplot();
     filltable();
-    return true;
-}
-
-// Busy (the message loop served between the coordinates, the progress bar
-// following) until the computation ends, idle again on every way out; the
-// score box takes its range and value while still busy, once the result
-// stands.
-Tlandlinregresult Tlandlinregframe::run() {
-    setbusy(true);
-    struct Tidle {
-        Tlandlinregframe &w;
-        ~Tidle() { w.setbusy(false); }
-    } idle{*this};
-    Trunhooks hooks;
-    hooks.progress = [bar = AniIndicator1](int percent) {
-        bar->setValue(percent);
-        QCoreApplication::processEvents();
-        return true;
-    };
-    Tlandlinregresult fresh = landlinregcompute(*orgarr, hooks, dim_);
-    if (fresh.ok) {
-        const Tlandlinregscorebox s = landlinregscorebox(fresh.minsco, fresh.maxsco);
-        scoreSpin->setRange(s.min, s.max);
-        scoreSpin->setSingleStep(s.step);
-        scoreSpin->setValue(s.value);
-    }
-    return fresh;
 }
 
 void Tlandlinregframe::columnsplot() {

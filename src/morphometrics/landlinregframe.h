@@ -7,11 +7,13 @@
 //
 // The frame keeps the selection (the frame's) and the last result, which
 // belong together: a refused selection or computation changes neither. The
-// computation lets events through between the coordinates while holding the
-// frame's processing guard, so every option handler waits for the new
-// result.
+// computation is the window's task (per cent through the coordinates, Stop);
+// while it runs every option handler waits for the new result.
 #pragma once
 
+#include <QSignalBlocker>
+
+#include <memory>
 #include <vector>
 
 #include "frames/analysisframe.h"
@@ -65,6 +67,7 @@ class Tlandlinregframe : public Tanalysisframe {
     void placepages(QWidget *deformpage, const Tcopysource &deformcopy);
     bool checkselection() override;
     bool computeresults() override;
+    void taskended() override;
     // The Deformations page drawn for a new result.
     virtual void deformationrun() = 0;
     // Controls of the Deformations page not heard while a computation lets
@@ -72,10 +75,16 @@ class Tlandlinregframe : public Tanalysisframe {
     virtual std::vector<QObject *> unheard() const { return {}; }
     // Whether an option handler may draw: a result exists and no
     // computation is under way.
-    bool drawable() const { return computed && !processing; }
+    bool drawable() const { return computed && !computing_; }
 
   private:
-    Tlandlinregresult run();
+    // A computation handed back, shown whole (the score box's range and
+    // value first), or its refusal.
+    void showresult(Tlandlinregresult &fresh);
+    // The controls unheard names, not heard while a computation runs.
+    std::vector<std::unique_ptr<QSignalBlocker>> quiet_;
+    // From a computation's start to its hand-back.
+    bool computing_ = false;
     int dim_;
     QWidget *plotpanel_ = nullptr, *numbers_ = nullptr;
 };

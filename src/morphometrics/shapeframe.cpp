@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -24,32 +23,13 @@
 #include "morphometrics/landpca.h"
 #include "platform/resultgrid.h"
 #include "platform/resultgridtext.h"
+#include "platform/scopedvalue.h"
 #include "platform/widgets.h"
 #include "sheet/extraction.h"
 
 namespace {
 
 std::string pcname(int k) { return "PC " + std::to_string(k); }
-
-// A state set for a scope and put back on every way out of it, also when
-// the work inside throws.
-class Tscoped {
-  public:
-    Tscoped(bool on, std::function<void(bool)> set) : on_(on), set_(std::move(set)) {
-        if (on_)
-            set_(true);
-    }
-    ~Tscoped() {
-        if (on_)
-            set_(false);
-    }
-    Tscoped(const Tscoped &) = delete;
-    Tscoped &operator=(const Tscoped &) = delete;
-
-  private:
-    bool on_;
-    std::function<void(bool)> set_;
-};
 
 // A page holding one result grid, made with its object name.
 QWidget *shapeframegridpage(Tresultgrid *&grid, const char *name) {
@@ -145,14 +125,14 @@ Tshapeframe::Tshapeframe(QWidget *owner, const Tshapespec &spec)
     scatter.push_back(spec.scaledtable ? notredrawing(eigenscale) : eigenscale);
     scatter.push_back(scoregraphsettings(graphsetButton));
     scatter_ = scoreplotpage(plot1, scatter, [this] {
-        if (!computing)
+        if (!held())
             columnsplot1();
     });
     if (biplotCheck && spec.biplot == Tshapebiplot::disabled)
         biplotCheck->setEnabled(false);
     if (spec.scaledtable)
         connect(scaleCheck, &QCheckBox::toggled, this, [this] {
-            if (computing)
+            if (held())
                 return;
             columnsplot1();
             fillscoretable();
@@ -170,13 +150,15 @@ Tshapeframe::Tshapeframe(QWidget *owner, const Tshapespec &spec)
     scree_->setLayout(options);
 
     TMSFMXProgressBar1 = AniIndicator1;
-    // A run that cannot tell how far it is shows only that it works.
-    if (spec.progress == Tshapeprogress::busy)
-        AniIndicator1->setRange(0, 0);
+    // A run that cannot tell how far it is shows only that it works (the
+    // frame's pulse); every run hears Stop, and its hand-back only shows.
+    if (spec.progress == Tshapeprogress::percent)
+        showpercentdone();
+    offerstop();
     addcomputecontrol(recomputeButton);
     connect(recomputeButton, &QPushButton::clicked, this, &Tshapeframe::recomputeButtonClick);
     connect(brstickCheck, &QCheckBox::toggled, this, [this] {
-        if (!computing)
+        if (!held())
             columnsplot3();
     });
     connect(graphsetButton3, &QPushButton::clicked, this, [this] { plot3.showsettings(); });
@@ -227,76 +209,102 @@ void Tshapeframe::selectiontaken() {
 }
 
 void Tshapeframe::recompute() {
-    runwhole([this] { runandshow(); });
+    if (processing || !orgarr)
+        return;
+    const Tscopedvalue<bool> road(recomputing_, true);
+    rerun();
 }
 
 bool Tshapeframe::computeresults() {
-    switch (spec_.start) {
-    case Tshapestart::waits:
-        // The results on show stay with the rows they were computed from
-        // until the next Compute.
+    const bool menu = !recomputing_;
+    // The results on show stay with the rows they were computed from until
+    // the next Compute.
+    if (menu && spec_.start == Tshapestart::waits) {
+        computesonrequest();
         return true;
-    case Tshapestart::runs:
-        // A refused run (its message shown) keeps a new window hidden and
-        // an open window's earlier selection with its results.
-        return runandshow() == Tpcastatus::ok;
-    case Tshapestart::opens:
-        break;
     }
-    const bool earlier = hasresult();
-    const Tpcastatus status = runandshow();
-    if (status == Tpcastatus::ok)
+    if (!orgarr)
+        return false;
+    if (hooks_.start())
         return true;
-    // A failed decomposition or a zero total variance keeps a new window
-    // hidden; a refusal keeps an open window's earlier selection with its
-    // results; a first run stopped by a refusal of a column or of the
-    // options opens the window without results.
-    if (status == Tpcastatus::failed || earlier)
+    // The options were refused: a refusal keeps an open window's earlier
+    // selection with its results, and a new window of a row that runs
+    // hidden; a first run of a row that opens shows the window without
+    // results.
+    if (!menu || spec_.start == Tshapestart::runs || hasresult())
         return false;
     clearresults();
     return true;
 }
 
-Tpcastatus Tshapeframe::runandshow() {
-    if (computing || processing || !orgarr)
-        return Tpcastatus::stopped;
-    const Tscoped flag(true, [this](bool on) { computing = on; });
+void Tshapeframe::settle(Troad road, Tpcastatus status) {
+    if (status == Tpcastatus::ok) {
+        // Still held: the page drawn at the end reads the controls as they
+        // then stand.
+        showresults();
+        return;
+    }
+    // The results on show stay, with the run they came from.
+    if (!road.menu)
+        return;
+    // A failed decomposition or a zero total variance keeps a new window
+    // hidden; a refusal keeps an open window's earlier selection with its
+    // results; a first run stopped by a refusal of a column opens the
+    // window of a row that opens without results.
+    if (spec_.start == Tshapestart::opens && status != Tpcastatus::failed && !road.earlier) {
+        clearresults();
+        return;
+    }
+    refuseselection();
+}
+
+void Tshapeframe::hold(bool on) {
+    if (!on) {
+        quiet_.clear();
+        computing = false;
+        return;
+    }
     // Controls of the Deformations page are not heard while the results
-    // change; the page drawn at the end reads them as they then stand.
+    // change.
     std::vector<std::unique_ptr<QSignalBlocker>> quiet;
     for (QObject *o : unheard())
         quiet.push_back(std::make_unique<QSignalBlocker>(o));
-    const Tpcastatus status = hooks_.run();
-    if (status != Tpcastatus::ok)
-        return status; // the results on show stay, with the run they came from
-    showresults();
-    return Tpcastatus::ok;
+    quiet_ = std::move(quiet);
+    computing = true;
+}
+
+bool Tshapeframe::bootcount(int &bootn) const { return pcabootcount(bootEdit->text().toStdString(), bootn); }
+
+void Tshapeframe::boottaken(int taken, int asked) {
+    if (taken != asked)
+        bootEdit->setText(QStringLiteral("0"));
 }
 
 Tshapehooks Tshapeframe::landpcahooks(Tlandpcaresult &result, int dim) {
     Tshapehooks h;
-    h.run = [this, &result, dim] {
+    h.start = [this, &result, dim] {
         // The flag belongs to one run: a failure of the last one must not
         // stop this one.
         err = PCA_OK;
-        Tlandpcaresult r;
-        const bool ran =
-            runpca([](int bootn) { return bootn > 0; }, [&](int bootn, const Trunhooks &hooks) -> const Tpcaresult & {
-                Tlandpcaoptions options;
-                options.groups = groupmode();
-                options.missing = static_cast<Tpcamissing>(std::max(missingCombo->currentIndex(), 0));
-                options.bootn = bootn;
-                options.dim = dim;
-                r = landpcacompute(*orgarr, options, hooks);
-                return r.pca;
+        int bootn = 0;
+        if (!bootcount(bootn))
+            return false;
+        Tlandpcaoptions options;
+        options.groups = groupmode();
+        options.missing = static_cast<Tpcamissing>(std::max(missingCombo->currentIndex(), 0));
+        options.bootn = bootn;
+        options.dim = dim;
+        startanalysis<Tlandpcaresult>(
+            [a = orgarr.get(), options](const Trunhooks &hooks) { return landpcacompute(*a, options, hooks); },
+            [this, &result, bootn](Tlandpcaresult &r) {
+                boottaken(r.pca.bootn, bootn);
+                err = r.pca.err;
+                if (!r.ok)
+                    return r.pca.status == Tpcastatus::ok ? Tpcastatus::stopped : r.pca.status;
+                keep(result, std::move(r));
+                return Tpcastatus::ok;
             });
-        if (!ran)
-            return Tpcastatus::stopped;
-        err = r.pca.err;
-        if (!r.ok)
-            return r.pca.status == Tpcastatus::ok ? Tpcastatus::stopped : r.pca.status;
-        keep(result, std::move(r));
-        return Tpcastatus::ok;
+        return true;
     };
     h.shown = [this, &result] {
         Tshapeshown s;
@@ -314,15 +322,19 @@ Tshapehooks Tshapeframe::landpcahooks(Tlandpcaresult &result, int dim) {
 
 Tshapehooks Tshapeframe::cachooks(Tcacresult &result, int dim) {
     Tshapehooks h;
-    h.run = [this, &result, dim] {
-        Tcacresult r;
-        const bool logsizes = logCheck->isChecked();
-        runbusy([&](const Trunhooks &hooks) { r = caclandcompute(*orgarr, logsizes, dim, hooks); });
-        err = r.ok ? 0 : 1;
-        if (!r.ok)
-            return Tpcastatus::failed;
-        keep(result, std::move(r));
-        return Tpcastatus::ok;
+    h.start = [this, &result, dim] {
+        startanalysis<Tcacresult>(
+            [a = orgarr.get(), logsizes = logCheck->isChecked(), dim](const Trunhooks &hooks) {
+                return caclandcompute(*a, logsizes, dim, hooks);
+            },
+            [this, &result](Tcacresult &r) {
+                err = r.ok ? 0 : 1;
+                if (!r.ok)
+                    return Tpcastatus::failed;
+                keep(result, std::move(r));
+                return Tpcastatus::ok;
+            });
+        return true;
     };
     h.shown = [this, &result] {
         Tshapeshown s;
@@ -336,41 +348,6 @@ Tshapehooks Tshapeframe::cachooks(Tcacresult &result, int dim) {
     h.moved = [&result](int p, double s, bool eigenscale) { return cacshape(result, p, s, eigenscale); };
     h.direction = [&result](int p, bool eigenscale) { return cacdirection(result, p, eigenscale); };
     return h;
-}
-
-bool Tshapeframe::runpca(const std::function<bool(int bootn)> &busy,
-                         const std::function<const Tpcaresult &(int bootn, const Trunhooks &hooks)> &work) {
-    int bootn = 0;
-    if (!pcabootcount(bootEdit->text().toStdString(), bootn))
-        return false;
-    const bool mayrunlong = busy(bootn);
-    Trunhooks hooks;
-    if (mayrunlong)
-        hooks = loophooks();
-    int taken = 0;
-    {
-        const Tscoped guard(mayrunlong, [this](bool on) { showbusy(on); });
-        if (mayrunlong)
-            QCoreApplication::processEvents();
-        taken = work(bootn, hooks).bootn;
-    }
-    if (taken != bootn)
-        bootEdit->setText(QStringLiteral("0"));
-    return true;
-}
-
-void Tshapeframe::runbusy(const std::function<void(const Trunhooks &)> &work) {
-    const Trunhooks hooks = loophooks();
-    const Tscoped busy(true, [this](bool on) { showbusy(on); });
-    // The busy state shows before the work starts.
-    QCoreApplication::processEvents();
-    work(hooks);
-}
-
-void Tshapeframe::showbusy(bool on) {
-    setbusy(on);
-    if (spec_.progress == Tshapeprogress::none)
-        AniIndicator1->setVisible(false);
 }
 
 void Tshapeframe::showresults() {

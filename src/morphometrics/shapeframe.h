@@ -13,13 +13,18 @@
 // controls' object names, captions and defaults, fills them after each run
 // and redraws them as their options change.
 //
-// A run may let events through (a bootstrap's progress, a decomposition
-// serving the message loop). While it runs, `computing` keeps a second run
-// and the option handlers from acting: the pages change once, when the run
-// has ended with a new result.
+// A run is the window's task (the analysis on a thread of its own, the
+// window busy, per cent and Stop where the row asks for them); the pages
+// change once, at its hand-back, when it brings a result that stands. While
+// it runs, `computing` keeps the option handlers from acting (a new
+// selection's task among them: the results on show belong to the earlier
+// one).
 #pragma once
 
+#include <QSignalBlocker>
+
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,7 +71,7 @@ enum class Tshapestart {
     waits, // it is only checked: "Compute" runs the analysis
 };
 
-// The progress display while a run makes the window busy.
+// The progress display while a run's task makes the window busy.
 enum class Tshapeprogress {
     percent, // the bar follows the run's progress
     busy,    // the bar only shows that the run works
@@ -124,10 +129,10 @@ struct Tshapeshown {
 // The window's own part: its computation call and what it shows of its
 // result.
 struct Tshapehooks {
-    // The window's options read, the analysis run and its result kept when
-    // it stands: ok. Otherwise the status of the refusal or failure (after
-    // its message), the results on show kept.
-    std::function<Tpcastatus()> run;
+    // The window's options read and the analysis started on the kept
+    // selection as the window's task (startanalysis): true. False when the
+    // options were refused (after their message): nothing started.
+    std::function<bool()> start;
     // What the pages show of the window's result.
     std::function<Tshapeshown()> shown;
     // The window's result forgotten (windows that open without one).
@@ -145,7 +150,8 @@ class Tshapeframe : public Tanalysisframe {
     ~Tshapeframe() override;
 
     // The whole analysis of the kept selection with the options as they
-    // stand, then every page; nothing while a run is under way.
+    // stand, as the window's task, then every page; nothing while a run is
+    // under way.
     void recompute();
 
     void columnsplot1(); // the score scatter
@@ -159,7 +165,7 @@ class Tshapeframe : public Tanalysisframe {
     // refused common allometric component.
     int err = PCA_OK;
     int nmiss = 0; // missing cells of the kept selection
-    bool computing = false;
+    bool computing = false; // from the start of a run's task to its hand-back
 
     Tplotpage plot1, plot3;
 
@@ -209,24 +215,38 @@ class Tshapeframe : public Tanalysisframe {
     virtual std::vector<QObject *> unheard() const { return {}; }
 
     bool checkselection() override;
+    // The run's task has handed back: the option handlers act again.
+    void taskended() override { hold(false); }
     // Options the selection allows: "Groups" with two groups or more,
     // "Missing values" with missing cells.
     void selectiontaken() override;
     bool computeresults() override;
 
-    // The run of a PCA with "Bootstrap N:": the count read first (not a
-    // whole number: its message, false, work not called); the window busy
-    // while busy(count) says that the work may take long, the message loop
-    // served at the start and at each report of progress, the bar following;
-    // idle again on every way out (also when the work throws). "0" is put
-    // back into the box when the analysis refused the bootstrap (the count
-    // its PCA took differs). work returns the PCA of its run.
-    bool runpca(const std::function<bool(int bootn)> &busy,
-                const std::function<const Tpcaresult &(int bootn, const Trunhooks &hooks)> &work);
-    // Work run with the window busy, the message loop served at its start
-    // and whenever the work calls the hooks' progress; idle again on every
-    // way out.
-    void runbusy(const std::function<void(const Trunhooks &)> &work);
+    // Starts work, the analysis on the task's thread (the options read
+    // beforehand, the kept selection, which stays while the window
+    // computes), as the window's task. At the hand-back take(result) keeps
+    // the result (keep) and gives the run's status: the pages show a result
+    // that stands; otherwise the results on show stay, and a run the menu
+    // started is refused or opens the window empty as the row's start says.
+    template <class R>
+    void startanalysis(std::function<R(const Trunhooks &)> work, std::function<Tpcastatus(R &)> take) {
+        const Troad road{!recomputing_, hasresult()};
+        hold(true);
+        try {
+            starttask<R>(std::move(work), [this, road, take = std::move(take)](R &r) { settle(road, take(r)); });
+        } catch (...) {
+            hold(false);
+            throw;
+        }
+        if (spec_.progress == Tshapeprogress::none)
+            AniIndicator1->setVisible(false);
+    }
+    // "Bootstrap N:" read: false after the message of a count that is no
+    // whole number.
+    bool bootcount(int &bootn) const;
+    // The count the analysis took: "0" put back into the box when it refused
+    // the bootstrap asked for.
+    void boottaken(int taken, int asked);
     // "Groups" as chosen.
     Tpcagroupmode groupmode() const;
 
@@ -238,14 +258,27 @@ class Tshapeframe : public Tanalysisframe {
     const Tshapehooks &hooks() const { return hooks_; }
 
   private:
-    // A run, then, when it stands, every page; nothing while a run is under
-    // way (stopped).
-    Tpcastatus runandshow();
+    // How a run began: on the menu's road (else Recompute or Compute), and
+    // whether the window showed a result then.
+    struct Troad {
+        bool menu = true, earlier = false;
+    };
+    // The hand-back's status shown: the pages filled when it stands, else
+    // the refusal the road asks for.
+    void settle(Troad road, Tpcastatus status);
+    // The option handlers wait: a run is under way (a new selection's
+    // among them).
+    bool held() const { return computing || selectionpending(); }
+    // computing set, and the controls unheard names not heard, from a
+    // run's start to its hand-back (on) or no more (off).
+    void hold(bool on);
+    std::vector<std::unique_ptr<QSignalBlocker>> quiet_;
     void showresults();
     void clearresults();
     void fillsummarytable();
-    void showbusy(bool on);
     Tshapespec spec_;
+    // Set while Recompute runs the analysis.
+    bool recomputing_ = false;
     Tshapehooks hooks_;
     QComboBox *deformcombo_ = nullptr;
     Tplotpage *deformplot_ = nullptr; // the Deformations page's graph, if it has one

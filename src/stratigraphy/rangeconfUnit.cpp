@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/reporttext.h"
 #include "platform/widgets.h"
@@ -26,6 +27,23 @@ template <class Lo, class Hi> std::string block(Lo lo, Hi hi, const char *last) 
     std::string s;
     for (int k = 0; k < 3; ++k)
         s += conflabels[k] + rangeconfnum(lo(k)) + ", " + rangeconfnum(hi(k)) + (k < 2 ? ")<br>" : last);
+    return s;
+}
+
+// The report of H horizons between the oldest datum x1 and the youngest x2.
+std::string rangeconfreport(int H, double x1, double x2) {
+    // Larger values are younger; a youngest datum below the oldest gives a
+    // negative range and intervals extending the other way.
+    const double d = x2 - x1;
+    const Tclassicalfactors f = classicalfactors(H);
+    const auto k_ = [](int k) { return static_cast<std::size_t>(k); };
+    std::string s = "<b>Oldest occurrence</b><br>";
+    s += block([&](int k) { return x1 - f.onesided[k_(k)] * d; }, [&](int) { return x1; }, ")<br><br>");
+    s += "<b>Youngest occurrence</b><br>";
+    s += block([&](int) { return x2; }, [&](int k) { return x2 + f.onesided[k_(k)] * d; }, ")<br><br>");
+    s += "<b>Total range:</b><br>";
+    s += block([&](int k) { return x1 - f.total[k_(k)] * d; }, [&](int k) { return x2 + f.total[k_(k)] * d; },
+               ")<br>");
     return s;
 }
 
@@ -56,6 +74,8 @@ TrangeconfForm::TrangeconfForm(QWidget *owner) : Tanalysisframe(owner, rangeconf
 }
 
 void TrangeconfForm::computeButtonClick() {
+    if (processing)
+        return;
     int H = 0;
     if (!trystrtoint(NEdit->text().trimmed().toStdString(), H) || H < 2) {
         p_HTMLText->settext("Invalid value for number of horizons<br>");
@@ -70,17 +90,12 @@ void TrangeconfForm::computeButtonClick() {
         p_HTMLText->settext("Invalid value for youngest occurrence date<br>");
         return;
     }
-    // Larger values are younger; a youngest datum below the oldest gives a
-    // negative range and intervals extending the other way.
-    const double d = x2 - x1;
-    const Tclassicalfactors f = classicalfactors(H);
-    const auto k_ = [](int k) { return static_cast<std::size_t>(k); };
-    std::string s = "<b>Oldest occurrence</b><br>";
-    s += block([&](int k) { return x1 - f.onesided[k_(k)] * d; }, [&](int) { return x1; }, ")<br><br>");
-    s += "<b>Youngest occurrence</b><br>";
-    s += block([&](int) { return x2; }, [&](int k) { return x2 + f.onesided[k_(k)] * d; }, ")<br><br>");
-    s += "<b>Total range:</b><br>";
-    s += block([&](int k) { return x1 - f.total[k_(k)] * d; }, [&](int k) { return x2 + f.total[k_(k)] * d; },
-               ")<br>");
-    p_HTMLText->settext(s);
+    try {
+        starttask<std::string>([H, x1, x2](const Trunhooks &) { return rangeconfreport(H, x1, x2); },
+                               [this](std::string &report) { p_HTMLText->settext(report); });
+    } catch (const std::bad_alloc &) {
+        outofmemory();
+    } catch (const Tthreadstartfailure &e) {
+        dialogs().error(e.what());
+    }
 }

@@ -2,7 +2,7 @@
 // on the oldest and youngest occurrence and on the total range, from the
 // typed number of fossiliferous horizons and the two occurrence data
 // (stratigraphy/rangeconf.h). The sheet is not read; Compute writes the
-// report.
+// report, computed as the window's task.
 #pragma once
 
 #include "frames/analysisframe.h"
@@ -20,10 +20,14 @@ class TrangeconfForm : public Tanalysisframe {
     QPushButton *computeButton;
     Treporttext *p_HTMLText;
 
-    // Reads the three inputs and writes the report, or the one line naming
-    // the first input that cannot be read.
+    // Reads the three inputs and writes the report (the window's task), or
+    // the one line naming the first input that cannot be read.
     void computeButtonClick();
 
   protected:
-    bool computeresults() override { return true; }
+    // Nothing until Compute.
+    bool computeresults() override {
+        computesonrequest();
+        return true;
+    }
 };

@@ -92,17 +92,32 @@ bool TrangefreeForm::checkselection() {
 }
 
 bool TrangefreeForm::computeresults() {
-    cols = columns->numcolumns;
-    names.clear();
-    levels.clear();
-    ranges.clear();
-    for (const TcolumnP &c : columns->columnlist) {
-        names.push_back(c->name);
-        levels.push_back(knownlevels(c->vec, c->nall));
-        ranges.push_back(freerange(levels.back()));
-    }
-    fillgrid();
-    columnsplot();
+    // The taxa of the selection: names, known levels and intervals, made
+    // on the task's thread from the kept selection, which stays while the
+    // window computes.
+    struct Ttaxa {
+        std::vector<std::string> names;
+        std::vector<std::vector<double>> levels;
+        std::vector<Tfreerange> ranges;
+    };
+    starttask<Ttaxa>(
+        [c = columns.get()](const Trunhooks &) {
+            Ttaxa t;
+            for (const TcolumnP &column : c->columnlist) {
+                t.names.push_back(column->name);
+                t.levels.push_back(knownlevels(column->vec, column->nall));
+                t.ranges.push_back(freerange(t.levels.back()));
+            }
+            return t;
+        },
+        [this](Ttaxa &t) {
+            keep(cols, static_cast<int>(t.names.size()));
+            keep(names, std::move(t.names));
+            keep(levels, std::move(t.levels));
+            keep(ranges, std::move(t.ranges));
+            fillgrid();
+            columnsplot();
+        });
     return true;
 }
 

@@ -2,7 +2,8 @@
 // the levels of one taxon; for C = 0.5, 0.8 and 0.95 the ranks and sizes of
 // the gaps bounding the interval on each end of the range ("Numbers"), and
 // every range with its intervals below and above it ("Plot", one confidence
-// level at a time). The computation is freerange (stratigraphy/rangeconf.h).
+// level at a time). The computation is freerange (stratigraphy/rangeconf.h),
+// the window's task.
 //
 // Every column is checked before anything changes, so a refused selection
 // leaves the earlier grid, plot and bounds whole.

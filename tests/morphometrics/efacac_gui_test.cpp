@@ -126,7 +126,7 @@ class EfacacWindowTest : public AnalysisWindowFixture<TefacacForm> {
 
     TefacacForm *open(const Table &x, bool grouped = true) {
         lay(x, grouped);
-        return run();
+        return runidle();
     }
 
     // The window opened on the outlines and computed with its options as
@@ -134,7 +134,7 @@ class EfacacWindowTest : public AnalysisWindowFixture<TefacacForm> {
     TefacacForm *computed(const Table &x = outlines, bool grouped = true) {
         TefacacForm *w = open(x, grouped);
         if (w)
-            w->recomputeButton->click();
+            clickidle(*w, *w->recomputeButton);
         return w;
     }
 
@@ -385,7 +385,7 @@ TEST_F(EfacacWindowTest, ComputeGivesTheComponentsOfBaseR) {
     // is drawn from all of them.
     for (int modes : {4, 40}) {
         w->modesSpin->setValue(modes);
-        w->recomputeButton->click();
+        clickidle(*w, *w->recomputeButton);
         ASSERT_EQ(loads.rowcount(), 4 * modes + 1);
         EXPECT_EQ(loads.cells(0, 4 * modes), "siny " + std::to_string(modes));
         ASSERT_NE(outline(*w), nullptr);
@@ -431,7 +431,7 @@ TEST_P(EfacacRunRefusals, LeaveTheEarlierResults) {
     ASSERT_EQ(open(GetParam().x, GetParam().grouped), w);
     EXPECT_TRUE(rec.shown().empty()) << "the selection's checks pass: " << rec.lasttext();
     EXPECT_EQ(gridtotext(*w->summaryGrid), summary) << "nothing computed yet";
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_EQ(rec.errors(), GetParam().messages);
     EXPECT_EQ(w->err, 1);
     EXPECT_FALSE(w->processing);
@@ -555,7 +555,7 @@ TEST_F(EfacacWindowTest, TheWindowIsBusyWhileItComputes) {
         seen.indicator = w->AniIndicator1->isVisible();
         w->recompute();
     });
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     ASSERT_TRUE(seen.ran);
     EXPECT_TRUE(seen.processing);
     EXPECT_TRUE(seen.computing);

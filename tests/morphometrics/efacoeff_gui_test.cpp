@@ -95,7 +95,7 @@ class EfacoeffWindowTest : public AnalysisWindowFixture<TefacoeffForm> {
 
     TefacoeffForm *open(const Table &x, int scale = 0) {
         lay(x, scale);
-        return run();
+        return runidle();
     }
 
     static std::vector<const grobject *> polygons(const grcontext &g) {
@@ -282,6 +282,7 @@ TEST_P(EfacoeffRefusals, SayWhyAndChangeNothing) {
     EXPECT_EQ(w->shapeCombo->currentIndex(), 1);
     // It still works on that selection.
     w->rotCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->coeffGrid->cells(2, 1), "1");
     EXPECT_EQ(rec.errors().size(), 2u) << rec.lasttext();
 }
@@ -320,6 +321,7 @@ TEST_F(EfacoeffWindowTest, SizeFollowsTheScale) {
     for (bool invariant : {false, true}) {
         SCOPED_TRACE(invariant);
         w->rotCheck->setChecked(invariant);
+        ASSERT_TRUE(waitidle(*w));
         ASSERT_EQ(open(outlines), w);
         const std::vector<std::string> plain = coefficients();
         for (int k : {10, 600, -600}) {
@@ -345,6 +347,7 @@ TEST_F(EfacoeffWindowTest, TheOptionRecomputesEveryRowAndRedraws) {
     const std::vector<double> before = polygons(*w->plot.grc)[0]->pointlistx;
 
     w->rotCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     const Tresultgrid &g = *w->coeffGrid;
     for (int r = 1; r <= 3; ++r) {
         SCOPED_TRACE(r);
@@ -359,6 +362,7 @@ TEST_F(EfacoeffWindowTest, TheOptionRecomputesEveryRowAndRedraws) {
     EXPECT_NE(polygons(*w->plot.grc)[0]->pointlistx, before);
 
     w->rotCheck->setChecked(false);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(gridtotext(*w->coeffGrid), plain);
     EXPECT_EQ(polygons(*w->plot.grc)[0]->pointlistx, before);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
@@ -375,6 +379,7 @@ TEST_F(EfacoeffWindowTest, AFailedRecomputationKeepsTheTable) {
     w->arr->arr[2][3] = w->arr->arr[2][1];
     w->arr->arr[2][4] = w->arr->arr[2][2];
     w->rotCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(rec.errors(), (std::vector<std::string>{"Consecutive points identical - can not compute"}));
     EXPECT_FALSE(w->rotCheck->isChecked());
     EXPECT_EQ(gridtotext(*w->coeffGrid), shown);

@@ -104,7 +104,7 @@ class EfapcaWindowTest : public AnalysisWindowFixture<TefapcaForm> {
 
     TefapcaForm *open(const Table &x, bool grouped = true) {
         lay(x, grouped);
-        return run();
+        return runidle();
     }
 
     // The window opened on the outlines and computed with its options as
@@ -112,7 +112,7 @@ class EfapcaWindowTest : public AnalysisWindowFixture<TefapcaForm> {
     TefapcaForm *computed(const Table &x = outlines) {
         TefapcaForm *w = open(x);
         if (w)
-            w->recomputeButton->click();
+            clickidle(*w, *w->recomputeButton);
         return w;
     }
 
@@ -327,7 +327,7 @@ TEST_F(EfapcaWindowTest, ComputeFillsTheTablesListsAndGraphs) {
     // Other modes: 4 harmonics give 16 coefficients; 40 give 160.
     for (int modes : {4, 40}) {
         w->modesSpin->setValue(modes);
-        w->recomputeButton->click();
+        clickidle(*w, *w->recomputeButton);
         ASSERT_EQ(loads.rowcount(), 4 * modes + 1);
         EXPECT_EQ(loads.cells(0, 4 * modes), "siny " + std::to_string(modes));
         ASSERT_NE(outline(), nullptr);
@@ -382,7 +382,7 @@ TEST_F(EfapcaWindowTest, AFailedExtractionKeepsTheEarlierResults) {
     ASSERT_EQ(open(bad), w);
     EXPECT_TRUE(rec.shown().empty()) << "the selection's checks pass";
     EXPECT_EQ(gridtotext(*w->summaryGrid), summary) << "nothing computed yet";
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_EQ(rec.errors(),
               (std::vector<std::string>{"Consecutive points identical - can not compute", "Error in EFA"}));
     EXPECT_EQ(w->err, PCA_FAILED);
@@ -418,7 +418,7 @@ TEST_F(EfapcaWindowTest, ARefusedSelectionKeepsTheEarlierOne) {
     ASSERT_NE(w->orgarr, nullptr);
     EXPECT_EQ(w->orgarr->numcolumns, 20);
     EXPECT_EQ(gridtotext(*w->summaryGrid), summary);
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_EQ(rec.errors().size(), 1u) << rec.lasttext();
     EXPECT_EQ(gridtotext(*w->summaryGrid), summary);
 }
@@ -469,7 +469,7 @@ TEST_F(EfapcaWindowTest, NoBootstrapInAGroupMode) {
     ASSERT_NE(w, nullptr);
     w->groupsCombo->setCurrentIndex(1);
     w->bootEdit->setText(QStringLiteral("100"));
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_EQ(rec.errors(),
               (std::vector<std::string>{"Bootstrapping not yet supported for within- or between-group PCA"}));
     EXPECT_EQ(w->bootEdit->text(), "0");
@@ -491,7 +491,7 @@ TEST_F(EfapcaWindowTest, ABootstrapCountThatIsNoWholeNumberStopsTheRun) {
     for (const char *text : {"1.5", ""}) {
         SCOPED_TRACE(text);
         w->bootEdit->setText(QString::fromLatin1(text));
-        w->recomputeButton->click();
+        clickidle(*w, *w->recomputeButton);
         EXPECT_EQ(rec.lasttext(), "'" + std::string(text) + "' is not a valid integer value");
         EXPECT_FALSE(w->processing);
         EXPECT_TRUE(w->recomputeButton->isEnabled());
@@ -521,7 +521,7 @@ TEST_F(EfapcaWindowTest, TheWindowIsBusyWhileItComputes) {
         seen.indicator = w->AniIndicator1->isVisible();
     });
     setrandseed(20261214);
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     ASSERT_TRUE(seen.ran);
     EXPECT_TRUE(seen.processing);
     EXPECT_TRUE(seen.closeenabled) << "Close stays at hand";
@@ -599,7 +599,7 @@ TEST_F(EfapcaWindowTest, TheRoadToThePictures) {
 
     setrandseed(7);
     w->bootEdit->setText(QStringLiteral("200"));
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     w->PageControl1->setCurrentIndex(5);
     w->brstickCheck->setChecked(true);
     QApplication::processEvents();

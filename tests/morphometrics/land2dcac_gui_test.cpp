@@ -127,7 +127,7 @@ class Land2dcacWindow : public AnalysisWindowFixture<Tland2dCACForm> {
     // The window the menu shows for the data, or nullptr.
     Tland2dCACForm *open(const Table &x, int rows = -1) {
         lay(x, rows);
-        Tland2dCACForm *w = run();
+        Tland2dCACForm *w = runidle();
         return w && w->isVisible() ? w : nullptr;
     }
 
@@ -255,7 +255,7 @@ TEST_F(Land2dcacWindow, TheEigenvalueScaleLeavesTheCacAxisAlone) {
     expectcell(*w->scoreGrid, 2, 1, rsc1scores[0], 5);
 
     // The next computation's table takes the scale.
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     expectcell(*w->scoreGrid, 1, 1, cacscores[0], 5);
     expectcell(*w->scoreGrid, 2, 1, rsc1scores[0] / std::sqrt(eigenvalues[0]), 5);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
@@ -268,11 +268,11 @@ TEST_F(Land2dcacWindow, TheSizesAreLoggedAtTheNextComputation) {
     ASSERT_NE(w, nullptr);
     w->logCheck->setChecked(false);
     expectshown(w->R2Label->text().toStdString(), r2, 6);
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     expectshown(w->R2Label->text().toStdString(), r2unlogged, 6);
     expectcell(*w->summaryGrid, 1, 1, eigenvalue1unlogged, 6);
     w->logCheck->setChecked(true);
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     expectshown(w->R2Label->text().toStdString(), r2, 6);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
@@ -331,7 +331,7 @@ TEST_F(Land2dcacWindow, BusyWhileTheDecompositionServesEvents) {
         seen.recompute = w->recomputeButton->isEnabled();
         seen.indicator = w->AniIndicator1->isVisible();
     });
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     ASSERT_TRUE(seen.fired);
     EXPECT_TRUE(seen.processing);
     EXPECT_TRUE(seen.close) << "Close stays at hand";
@@ -423,7 +423,7 @@ TEST_F(Land2dcacWindow, ARefusalKeepsTheEarlierResults) {
         SCOPED_TRACE(c.what);
         Tdialogrecorder refused;
         selectcells(firstdatacol, firstdatarow, firstdatacol + c.columns, firstdatarow + c.rows - 1);
-        EXPECT_EQ(run(), w);
+        EXPECT_EQ(runidle(), w);
         EXPECT_EQ(refused.errors(), std::vector<std::string>{c.message});
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(w->orgarr->numrows, 12);
@@ -431,7 +431,7 @@ TEST_F(Land2dcacWindow, ARefusalKeepsTheEarlierResults) {
         EXPECT_EQ(w->summaryGrid->cells(1, 1), eigen1);
         EXPECT_EQ(w->pc1Combo->count(), 7);
         EXPECT_EQ(w->R2Label->text().toStdString(), r2text);
-        w->recomputeButton->click();
+        clickidle(*w, *w->recomputeButton);
         EXPECT_EQ(refused.errors().size(), 1u) << refused.lasttext();
         EXPECT_EQ(w->summaryGrid->cells(1, 1), eigen1);
     }
@@ -480,7 +480,7 @@ TEST_F(Land2dcacWindow, TheDeformationStartsAtTheMeanShape) {
     EXPECT_EQ(w->xstart, x0);
     EXPECT_EQ(w->yend, y1);
 
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_EQ(w->scoreSpin->value(), 0.0);
     expectdots([](std::size_t j) { return meanshape[j]; });
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();

@@ -110,7 +110,7 @@ class Land3dcacWindow : public AnalysisWindowFixture<Tlandmark3dCACForm> {
     // The window the menu shows for the data, or nullptr.
     Tlandmark3dCACForm *open(const Table &x) {
         lay(x);
-        Tlandmark3dCACForm *w = run();
+        Tlandmark3dCACForm *w = runidle();
         return w && w->isVisible() ? w : nullptr;
     }
 
@@ -294,7 +294,7 @@ TEST_F(Land3dcacWindow, TwoLandmarksHaveNoResidualVariance) {
     EXPECT_EQ(gridtotext(*w->summaryGrid), summary);
     EXPECT_EQ(objects(*w), scene);
     EXPECT_EQ(w->compoCombo->count(), 4);
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_EQ(w->orgarr->numcolumns, 10) << "Recompute works on the earlier selection";
     EXPECT_EQ(gridtotext(*w->summaryGrid), summary);
     EXPECT_EQ(rec.errors().size(), 1u);
@@ -339,7 +339,7 @@ TEST_F(Land3dcacWindow, TheScoreMovesTheSceneAndIsKept) {
     EXPECT_EQ(w->plot1.bitmap, scatter);
 
     w->compoCombo->setCurrentIndex(2);
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_DOUBLE_EQ(w->view->scoreSpin->value(), -3.0);
     EXPECT_EQ(w->compoCombo->currentIndex(), 0);
     expectspheres(*w, along(cac, -3.0));
@@ -369,7 +369,7 @@ TEST_F(Land3dcacWindow, ChangesWhileComputingLeaveTheSceneAlone) {
         w->view->vectorCheck->setChecked(false);
         seen.unchanged = objects(*w) == before;
     });
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     ASSERT_TRUE(seen.ran);
     EXPECT_TRUE(seen.computing);
     EXPECT_TRUE(seen.busy);

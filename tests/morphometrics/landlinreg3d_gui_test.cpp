@@ -81,7 +81,7 @@ class Landlinreg3dWindow : public AnalysisWindowFixture<Tlandlinreg3dForm> {
 
     Tlandlinreg3dForm *open(const Rows &rows) {
         table(rows);
-        Tlandlinreg3dForm *w = run();
+        Tlandlinreg3dForm *w = runidle();
         return w && w->isVisible() ? w : nullptr;
     }
 
@@ -330,7 +330,7 @@ TEST_F(Landlinreg3dWindow, AfterTheProgramsOwnProcrustesFitTheShapeDimensionsAre
     EXPECT_NEAR(smallest, 0.995, 5e-4);
     EXPECT_NEAR(largest, 1.002, 5e-4);
     selectcells(firstdatacol, firstdatarow, firstdatacol + road.N, firstdatarow + road.n - 1);
-    Tlandlinreg3dForm *w = run();
+    Tlandlinreg3dForm *w = runidle();
     ASSERT_TRUE(w && w->isVisible());
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
     expectmanova(report(*w), road.wilks);

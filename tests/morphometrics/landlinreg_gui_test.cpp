@@ -49,7 +49,7 @@ class LandlinregWindow : public AnalysisWindowFixture<TlandlinregForm> {
 
     // The window the menu command showed, or nullptr.
     TlandlinregForm *open() {
-        TlandlinregForm *w = run();
+        TlandlinregForm *w = runidle();
         return w && w->isVisible() ? w : nullptr;
     }
     // Copy on a graph page puts that graph's bitmap on the clipboard.
@@ -204,7 +204,7 @@ TEST_F(LandlinregWindow, RefusedNewSelectionKeepsTheEarlierOne) {
     ASSERT_NE(w, nullptr);
     const std::string report = w->stat_HTMLText->text();
     selectcells(firstdatacol, firstdatarow, firstdatacol + 3, firstdatarow + 9);
-    EXPECT_EQ(run(), w);
+    EXPECT_EQ(runidle(), w);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Odd number of columns required (1 indep. + xy pairs)"});
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->stat_HTMLText->text(), report);
@@ -220,7 +220,7 @@ TEST_F(LandlinregWindow, RefusedNewSelectionKeepsTheEarlierOne) {
     // So is a computation refused on a constant variable.
     table({{"3", "2", "3"}, {"3", "3", "4"}, {"3", "5", "4"}});
     rec.clear();
-    EXPECT_EQ(run(), w);
+    EXPECT_EQ(runidle(), w);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Zero variance on X"});
     EXPECT_EQ(w->orgarr->numcolumns, 7);
     EXPECT_EQ(w->varCombo->count(), 6);
@@ -251,7 +251,7 @@ TEST_F(LandlinregWindow, OptionsWaitForTheComputation) {
         rows = w->TMSFMXGrid1->rowcount();
         objects = static_cast<int>(w->plot1.grc->grobjects.size());
     });
-    EXPECT_EQ(run(), w);
+    EXPECT_EQ(runidle(), w);
     ASSERT_TRUE(fired);
     EXPECT_TRUE(busy);
     EXPECT_EQ(rows, rowsbefore);
@@ -322,7 +322,7 @@ TEST_F(LandlinregWindow, GridRectangleOfTheFirstDrawingWithTheGrid) {
     ASSERT_NE(w, nullptr);
     const double middle[4] = {w->xstart, w->ystart, w->xend, w->yend};
     w->splineCheck->setChecked(false);
-    EXPECT_EQ(run(), w); // computed again with the grid off
+    EXPECT_EQ(runidle(), w); // computed again with the grid off
     w->scoreSpin->setValue(w->scoreSpin->maximum());
     EXPECT_EQ(w->xend, middle[2]);
     w->splineCheck->setChecked(true);

@@ -87,7 +87,7 @@ class Landpca3dWindow : public AnalysisWindowFixture<Tlandpca3dForm> {
 
     Tlandpca3dForm *open(const Table &x) {
         lay(x);
-        Tlandpca3dForm *w = run();
+        Tlandpca3dForm *w = runidle();
         return w && w->isVisible() ? w : nullptr;
     }
 
@@ -212,7 +212,7 @@ TEST_F(Landpca3dWindow, ControlsMoveTheSceneAndScaleThePlot) {
     EXPECT_EQ(gridtotext(*w->scoreGrid), table);
     EXPECT_TRUE(plotted(scores1[0] / std::sqrt(eigenvalues[0])))
         << "the scores divided by the root of their eigenvalue";
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     expectcell(*w->scoreGrid, 1, 1, scores1[0] / std::sqrt(eigenvalues[0]), 5);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
@@ -271,7 +271,7 @@ TEST_F(Landpca3dWindow, ChangesWhileComputingLeaveTheSceneAlone) {
     });
     setrandseed(20261213);
     w->bootEdit->setText(QStringLiteral("600"));
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     ASSERT_TRUE(seen.ran);
     EXPECT_TRUE(seen.computing);
     EXPECT_TRUE(seen.unchanged);
@@ -294,7 +294,7 @@ TEST_F(Landpca3dWindow, EachComputationLeavesOneSetOfObjects) {
     Tlandpca3dForm *w = open(shapes);
     ASSERT_NE(w, nullptr);
     expectoneset(*w, 2, 1);
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     expectoneset(*w, 2, 1);
     Table one;
     for (const auto &r : shapes)

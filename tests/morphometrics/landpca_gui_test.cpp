@@ -122,7 +122,7 @@ class LandpcaWindowTest : public AnalysisWindowFixture<TlandpcaForm> {
 
     TlandpcaForm *open(const Table &x) {
         lay(x);
-        return run();
+        return runidle();
     }
 
     // The window before its first run, so its options can be set.
@@ -379,7 +379,7 @@ TEST_F(LandpcaWindowTest, TheDeformationStartsAtTheMeanShapeAndKeepsItsGrid) {
     w->splineCheck->setChecked(true);
     EXPECT_TRUE(w->jacobiCheck->isEnabled());
 
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_EQ(w->scoreSpin->value(), 0.0);
     EXPECT_FALSE(w->plot2.grc->colorscale);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
@@ -485,7 +485,7 @@ TEST_F(LandpcaWindowTest, TheBootstrapAddsLimitsToTheSummaryAndBarsToTheScreePlo
         seen.progress = w->TMSFMXProgressBar1->isVisible();
     });
     setrandseed(20261213);
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     ASSERT_TRUE(seen.ran);
     EXPECT_TRUE(seen.processing);
     EXPECT_TRUE(seen.closeenabled) << "Close stays at hand";
@@ -640,14 +640,14 @@ TEST_F(LandpcaWindowTest, RecomputeWorksAfterAFailedRun) {
     // A run that goes through sets the score back to 0.
     w->scoreSpin->setValue(2.0);
     w->groupsCombo->setCurrentIndex(2);
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     ASSERT_EQ(rec.errors(), (std::vector<std::string>{"Total variance is zero"}));
     EXPECT_EQ(w->err, PCA_FAILED);
     EXPECT_EQ(gridtotext(*w->summaryGrid), shown) << "the tables stay as they were";
     EXPECT_EQ(w->scoreSpin->value(), 2.0);
 
     w->groupsCombo->setCurrentIndex(0);
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_EQ(rec.errors().size(), 1u) << rec.lasttext();
     EXPECT_EQ(w->err, PCA_OK);
     EXPECT_EQ(w->scoreSpin->value(), 0.0) << "the run went through";
@@ -661,7 +661,7 @@ TEST_F(LandpcaWindowTest, ABootstrapCountThatIsNoWholeNumberStopsTheRun) {
     const std::string shown = gridtotext(*w->summaryGrid);
     w->scoreSpin->setValue(2.0);
     w->bootEdit->setText(QStringLiteral("1.5"));
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_EQ(rec.errors(), (std::vector<std::string>{"'1.5' is not a valid integer value"}));
     EXPECT_EQ(gridtotext(*w->summaryGrid), shown);
     EXPECT_EQ(w->scoreSpin->value(), 2.0) << "nothing drawn again";
@@ -669,7 +669,7 @@ TEST_F(LandpcaWindowTest, ABootstrapCountThatIsNoWholeNumberStopsTheRun) {
     // A first run refused so still opens its window, without results.
     deletewindows([](QWidget *x) { return dynamic_cast<TlandpcaForm *>(x) != nullptr; });
     fresh()->bootEdit->setText(QStringLiteral("abc"));
-    TlandpcaForm *second = run();
+    TlandpcaForm *second = runidle();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(rec.errors().back(), "'abc' is not a valid integer value");
     EXPECT_TRUE(second->isVisible());
@@ -685,7 +685,7 @@ TEST_F(LandpcaWindowTest, NoBootstrapInAGroupMode) {
     ASSERT_NE(w, nullptr);
     w->groupsCombo->setCurrentIndex(1);
     w->bootEdit->setText(QStringLiteral("100"));
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     EXPECT_EQ(rec.errors(),
               (std::vector<std::string>{"Bootstrapping not yet supported for within- or between-group PCA"}));
     EXPECT_EQ(w->bootEdit->text(), "0");
@@ -755,7 +755,7 @@ TEST_F(LandpcaWindowTest, TheRoadToThePictures) {
 
     setrandseed(7);
     w->bootEdit->setText(QStringLiteral("200"));
-    w->recomputeButton->click();
+    clickidle(*w, *w->recomputeButton);
     w->PageControl1->setCurrentIndex(5);
     w->brstickCheck->setChecked(true);
     QApplication::processEvents();

@@ -52,7 +52,7 @@ class LandTPSWindowTest : public AnalysisWindowFixture<TlandTPSForm> {
     }
     TlandTPSForm *open(const Rows &rows) {
         table(rows);
-        return run();
+        return runidle();
     }
     static const grcontext &graph(TlandTPSForm &w) { return *w.plot1.grc; }
     // The objects of one kind, layer and colour.
@@ -123,6 +123,8 @@ TEST_F(LandTPSWindowTest, OptionsRedrawTheGrid) {
     const grcontext &g = graph(*w);
 
     w->jacobiCheck->setChecked(true);
+
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(g.colorscale);
     EXPECT_EQ(g.colorscalemin, w->last.grid.factormin);
     EXPECT_EQ(g.colorscalemax, w->last.grid.factormax);
@@ -138,6 +140,7 @@ TEST_F(LandTPSWindowTest, OptionsRedrawTheGrid) {
     // its value, above the grid and the vectors (layer 3) on a white box,
     // legible over the coloured cells and the lines.
     w->strainCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(count(g, otype::Line, 1, 0xFF800000u), 6);
     EXPECT_EQ(objectcount(g, otype::Txt), 12);
     for (const auto &o : g.grobjects)
@@ -165,17 +168,21 @@ TEST_F(LandTPSWindowTest, OptionsRedrawTheGrid) {
     }
 
     w->gridlinesSpin->setValue(4);
+
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(cells(g), 9);
     EXPECT_EQ(w->last.grid.x.size(), 16u);
 
     // Grid off: no cell, the factors and grid lines disabled, the colour
     // scale as the last grid left it.
     w->splineCheck->setChecked(false);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(cells(g), 0);
     EXPECT_FALSE(w->jacobiCheck->isEnabled());
     EXPECT_FALSE(w->gridlinesSpin->isEnabled());
     EXPECT_TRUE(g.colorscale);
     w->splineCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(w->jacobiCheck->isEnabled());
 
     // "Extend grid x" widens the grid from 1.5 to 2 box widths.
@@ -183,18 +190,23 @@ TEST_F(LandTPSWindowTest, OptionsRedrawTheGrid) {
     const double width = box.xend - box.xstart;
     EXPECT_DOUBLE_EQ((w->last.x1 - w->last.x0) / width, 1.5);
     w->extendxCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_DOUBLE_EQ((w->last.x1 - w->last.x0) / width, 2);
     EXPECT_DOUBLE_EQ((w->last.y1 - w->last.y0) / (box.yend - box.ystart), 1.5);
 
     // A specimen as from shape keeps the box of the mean shape.
     w->fromCombo->setCurrentIndex(3);
+    ASSERT_TRUE(waitidle(*w));
     w->toCombo->setCurrentIndex(1);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->error, 0);
     EXPECT_EQ(w->box.xstart, box.xstart);
     EXPECT_EQ(w->box.yend, box.yend);
     // Vectors off: only the strain axes are lines.
     w->vectorCheck->setChecked(false);
+    ASSERT_TRUE(waitidle(*w));
     w->strainCheck->setChecked(false);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(objectcount(g, otype::Line), 0);
 }
 
@@ -204,7 +216,9 @@ TEST_F(LandTPSWindowTest, TheGraphEnginesGridHasTheWindowsNodes) {
     TlandTPSForm *w = open(specimens);
     ASSERT_NE(w, nullptr);
     w->toCombo->setCurrentIndex(1);
+    ASSERT_TRUE(waitidle(*w));
     w->jacobiCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     const Tlandtps &t = w->last;
     QImage bitmap(400, 400, QImage::Format_ARGB32_Premultiplied);
     grcontextP grc = creategraph(&bitmap, nullptr, nullptr);
@@ -231,14 +245,17 @@ TEST_F(LandTPSWindowTest, RefusedDrawingsLeaveTheGraphEmpty) {
     // A missing coordinate in the chosen specimen is refused; in another it
     // only moves the mean shape.
     w->toCombo->setCurrentIndex(3);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(rec.lasttext(), "Missing values not allowed (row r4)");
     EXPECT_EQ(w->error, 1);
     EXPECT_TRUE(graph(*w).grobjects.empty());
     rec.clear();
     w->toCombo->setCurrentIndex(2);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(rec.shown().empty());
     EXPECT_EQ(cells(graph(*w)), 19 * 19);
     w->fromCombo->setCurrentIndex(4);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(rec.lasttext(), "Missing values not allowed (row r4)");
     EXPECT_TRUE(graph(*w).grobjects.empty());
 
@@ -250,6 +267,7 @@ TEST_F(LandTPSWindowTest, RefusedDrawingsLeaveTheGraphEmpty) {
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(c->isVisible());
     c->fromCombo->setCurrentIndex(1);
+    ASSERT_TRUE(waitidle(*c));
     EXPECT_EQ(rec.lasttext(), "Error in Gauss - singular matrix");
     EXPECT_TRUE(graph(*c).grobjects.empty());
 }
@@ -267,7 +285,7 @@ TEST_F(LandTPSWindowTest, AnOddColumnCountIsRefusedAndEachRunDrawsItsOwnData) {
     }
     Tdialogrecorder rec;
     table(sized);
-    TlandTPSForm *odd = run();
+    TlandTPSForm *odd = runidle();
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Even number of columns required (x/y)"});
     EXPECT_TRUE(odd == nullptr || !odd->isVisible()) << "no window for 13 columns";
     deletewindows([](QWidget *x) { return dynamic_cast<TlandTPSForm *>(x) != nullptr; });
@@ -347,8 +365,11 @@ TEST_F(LandTPSWindowTest, FactorsAndStrainsPicture) {
     ASSERT_NE(w, nullptr);
     w->resize(760, 560);
     w->toCombo->setCurrentIndex(2);
+    ASSERT_TRUE(waitidle(*w));
     w->jacobiCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     w->strainCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     QApplication::processEvents();
     EXPECT_EQ(w->error, 0);
     EXPECT_EQ(cells(graph(*w)), 19 * 19);
@@ -381,12 +402,14 @@ TEST_F(LandTPSWindowTest, GorillaStrainValuesClearOfTheVectors) {
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
     w->strainCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     for (const int to : {0, 40})
         for (const QSize size : {QSize(0, 0), QSize(1000, 760)}) {
             SCOPED_TRACE("to specimen " + std::to_string(to + 1) + (size.isEmpty() ? "" : ", larger"));
             if (!size.isEmpty())
                 w->resize(size);
             w->toCombo->setCurrentIndex(to);
+            ASSERT_TRUE(waitidle(*w));
             QApplication::processEvents();
             EXPECT_EQ(w->error, 0);
             const grcontext &g = graph(*w);

@@ -66,7 +66,7 @@ class RangeconfWindowTest : public AnalysisWindowFixture<TrangeconfForm> {
         w.NEdit->setText(qs(H));
         w.x1Edit->setText(qs(x1));
         w.x2Edit->setText(qs(x2));
-        w.computeButton->click();
+        clickidle(w, *w.computeButton);
     }
 };
 
@@ -82,7 +82,7 @@ TEST_F(RangeconfWindowTest, InitialInputsReportCopyAndPrint) {
     EXPECT_EQ(w->x2Edit->text(), "1");
     EXPECT_EQ(w->p_HTMLText->text(), "");
 
-    w->computeButton->click();
+    clickidle(*w, *w->computeButton);
     EXPECT_EQ(w->p_HTMLText->text(), report({{"-0.49535", "0"}, {"-1.1147", "0"}, {"-2.1623", "0"},
                                              {"1", "1.4953"}, {"1", "2.1147"}, {"1", "3.1623"},
                                              {"-0.72068", "1.7207"}, {"-1.4647", "2.4647"}, {"-2.707", "3.707"}}));
@@ -160,7 +160,7 @@ TEST_F(RangeconfWindowTest, InvalidInputsReplaceTheReport) {
         w->NEdit->setText("5");
         w->x1Edit->setText("0");
         w->x2Edit->setText("1");
-        w->computeButton->click();
+        clickidle(*w, *w->computeButton);
         typein(*w, c.H, c.x1, c.x2);
         EXPECT_EQ(w->p_HTMLText->text(), c.message) << c.H << " " << c.x1 << " " << c.x2;
         EXPECT_TRUE(rec.shown().empty());
@@ -183,7 +183,7 @@ class RangefreeWindowTest : public AnalysisWindowFixture<TrangefreeForm> {
         }
         selectcells(firstdatacol, firstdatarow, firstdatacol + static_cast<int>(cols.size()) - 1,
                     firstdatarow + static_cast<int>(rows) - 1);
-        return run();
+        return runidle();
     }
 
     // The lines at column x, each as (y1, y2) with y1 <= y2: the ticks (from
