@@ -301,6 +301,9 @@ struct grcontext {
     // (point labels dropped, category names thinned out along an axis); the
     // render writes the count below the plot so no name goes missing unsaid.
     int droppedlabels = 0;
+    // The places round their points the last label placement tested: its
+    // work, which grows with what the plot can hold, not with the labels.
+    long long labelchecks = 0;
     // With centred axes: the lines still cross at the origin, but the ticks
     // and their labels stand along the bottom and left edges of the plot
     // area, out of the cloud of points about the origin that hid them.
