@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -607,10 +608,86 @@ std::vector<Tbox> droprotatedcollisions(grcontext &grc, Tcanvas &canvas) {
     return drawn;
 }
 
+// A fingerprint of what the placement reads: the page and its scale, the
+// text's font, the options that change what is in the way, and every
+// object's kind, place and text (labels by their anchors, which the
+// placement does not move). FNV-1a over the values' bytes.
+std::uint64_t placementkey(const grcontext &grc) {
+    std::uint64_t h = 14695981039346656037ull;
+    auto bytes = [&h](const void *p, std::size_t n) {
+        const auto *c = static_cast<const unsigned char *>(p);
+        for (std::size_t i = 0; i < n; ++i)
+            h = (h ^ c[i]) * 1099511628211ull;
+    };
+    auto value = [&](auto v) { bytes(&v, sizeof v); };
+    for (double v : {static_cast<double>(graphwidth(grc)), static_cast<double>(graphheight(grc)), grc.scalex,
+                     grc.scaley, grc.xscalestart, grc.yscalestart, grc.xscaleend, grc.yscaleend, grc.height,
+                     grc.symbolsize, static_cast<double>(grc.fontsize), static_cast<double>(grc.vertfontrotation)})
+        value(v);
+    for (bool v : {grc.dropunplacedlabels, grc.logx, grc.logy, grc.axes, grc.centerAx, grc.ternary})
+        value(v);
+    bytes(grc.font.data(), grc.font.size());
+    value(grc.grobjects.size());
+    for (const grobject &o : grc.grobjects) {
+        value(o.otyp);
+        value(o.visible);
+        const bool label = o.otyp == otype::Txt;
+        for (double v : {label ? o.x1r : o.x1, label ? o.y1r : o.y1, o.x2, o.y2})
+            value(v);
+        if (label || o.otyp == otype::TxtRot) {
+            value(o.text.size());
+            bytes(o.text.data(), o.text.size());
+        }
+        if (o.hasmore()) {
+            const grobjectmore &m = o.more();
+            for (double v : {m.roomx1, m.roomy1, m.roomx2, m.roomy2, static_cast<double>(m.pin)})
+                value(v);
+            value(m.inroom);
+        }
+    }
+    return h;
+}
+
+void arrangelabelsanew(grcontext &grc, Tcanvas &canvas);
+
 } // namespace
 
+// A repaint at the size of the last one, with the same objects, takes the
+// last placement as it was: a window of 10^5 names repaints in the time of
+// its drawing, and only a new size places them again.
 void arrangelabels(grcontext &grc, Tcanvas &canvas) {
     grc.labelchecks = 0;
+    const std::uint64_t key = placementkey(grc);
+    grcontext::Tlabelmemo &memo = grc.labelmemo;
+    if (memo.valid && memo.key == key) {
+        for (grobject &o : grc.grobjects)
+            o.unplaced = false;
+        for (const grcontext::Tlabelmemo::Tmove &m : memo.moves) {
+            grobject &o = grc.grobjects[m.index];
+            o.x1 = m.x1;
+            o.y1 = m.y1;
+            o.unplaced = m.unplaced;
+        }
+        grc.droppedlabels += memo.dropped;
+        return;
+    }
+    memo.valid = false;
+    const int droppedbefore = grc.droppedlabels;
+    arrangelabelsanew(grc, canvas);
+    memo.moves.clear();
+    for (std::size_t i = 0; i < grc.grobjects.size(); ++i) {
+        const grobject &o = grc.grobjects[i];
+        if (o.otyp == otype::Txt || o.unplaced)
+            memo.moves.push_back({i, o.x1, o.y1, o.unplaced});
+    }
+    memo.dropped = grc.droppedlabels - droppedbefore;
+    memo.key = key;
+    memo.valid = true;
+}
+
+namespace {
+
+void arrangelabelsanew(grcontext &grc, Tcanvas &canvas) {
     for (grobject &o : grc.grobjects)
         o.unplaced = false;
     if (!grc.bitmap || grc.scalex == 0 || grc.scaley == 0)
@@ -749,6 +826,8 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
         }
     }
 }
+
+} // namespace
 
 void keeplabelinside(grobject &o, double x1, double y1, double x2, double y2) {
     grobjectmore &m = o.setmore();

@@ -433,4 +433,29 @@ TEST(LabelPlacementAtScale, AHundredThousandNamesCostWhatThePlotHolds) {
     EXPECT_EQ(static_cast<std::size_t>(f.grc->droppedlabels) + drawn, static_cast<std::size_t>(n));
     EXPECT_EQ(labelframefault(*f.grc), "");
     EXPECT_EQ(labelcoverfault(*f.grc), "");
+
+    // Painting again at the same size places nothing again (every paint of
+    // the window placed them all anew) and draws the same names; a new size
+    // places them anew.
+    std::vector<std::pair<double, double>> first;
+    for (const grobject &o : f.grc->grobjects)
+        first.emplace_back(o.x1, o.y1);
+    const int dropped = f.grc->droppedlabels;
+    f.grc->droppedlabels = 0;
+    arrangelabels(*f.grc, canvas);
+    EXPECT_EQ(f.grc->labelchecks, 0);
+    EXPECT_EQ(f.grc->droppedlabels, dropped);
+    EXPECT_EQ(drawnlabels(*f.grc).size(), drawn);
+    for (std::size_t i = 0; i < first.size(); ++i)
+        ASSERT_EQ(first[i], std::make_pair(f.grc->grobjects[i].x1, f.grc->grobjects[i].y1)) << i;
+    QImage wider(1000, 600, QImage::Format_ARGB32_Premultiplied);
+    f.grc->bitmap = &wider;
+    setscale(*f.grc);
+    Tbitmapcanvas widercanvas(wider);
+    widercanvas.setfont(f.grc->font, f.grc->fontsize);
+    f.grc->droppedlabels = 0;
+    arrangelabels(*f.grc, widercanvas);
+    EXPECT_GT(f.grc->labelchecks, 0);
+    EXPECT_EQ(labelcoverfault(*f.grc), "");
+    f.grc->bitmap = &f.bitmap;
 }
