@@ -301,6 +301,24 @@ struct grcontext {
     // (point labels dropped, category names thinned out along an axis); the
     // render writes the count below the plot so no name goes missing unsaid.
     int droppedlabels = 0;
+    // The places round their points the last label placement tested: its
+    // work, which grows with what the plot can hold, not with the labels.
+    long long labelchecks = 0;
+    // The last label placement, kept so that painting again at the same
+    // size and with the same objects costs no placement: key fingerprints
+    // what the placement reads (page, scale, font, objects), and the moves
+    // are the labels' drawn corners and the texts it left out.
+    struct Tlabelmemo {
+        std::uint64_t key = 0;
+        bool valid = false;
+        struct Tmove {
+            std::size_t index = 0;
+            double x1 = 0, y1 = 0;
+            bool unplaced = false;
+        };
+        std::vector<Tmove> moves;
+        int dropped = 0;
+    } labelmemo;
     // With centred axes: the lines still cross at the origin, but the ticks
     // and their labels stand along the bottom and left edges of the plot
     // area, out of the cloud of points about the origin that hid them.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -47,7 +49,7 @@ Tbox spaced(const Tbox &b) { return {b.l - labelspacing, b.t - 1, b.r + labelspa
 // each candidate place about a handful.
 class Tboxgrid {
   public:
-    Tboxgrid(int W, int H) {
+    Tboxgrid(int W, int H) : W_(std::max(1, W)), H_(std::max(1, H)) {
         cols_ = std::max(1, W / cell + 1);
         rows_ = std::max(1, H / cell + 1);
         cells_.resize(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_));
@@ -69,8 +71,16 @@ class Tboxgrid {
             return false;
         });
     }
-    // Whether a rectangle or a line meets b.
+    // Whether a rectangle or a line meets b. Once the coverage is made, a
+    // place whose pixels hold nothing is free at once, without a look at the
+    // cells: in a cloud of 10^5 points a cell holds thousands.
     bool hits(const Tbox &b) const {
+        if (!sums_.empty()) {
+            if (covered(b) == 0)
+                return false;
+            if (surelyhit(b))
+                return true;
+        }
         bool hit = false;
         span(b, [&](std::size_t c) {
             for (int k : cells_[c])
@@ -92,8 +102,125 @@ class Tboxgrid {
         return n;
     }
 
+    // The area of b that the rectangles cover, for rectangles that do not
+    // overlap one another (the names placed), in pixels.
+    double coveredarea(const Tbox &b) const {
+        std::vector<int> seen;
+        span(b, [&](std::size_t c) {
+            for (int k : cells_[c])
+                if (k >= 0)
+                    seen.push_back(k);
+            return false;
+        });
+        std::sort(seen.begin(), seen.end());
+        seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+        double a = 0;
+        for (int k : seen) {
+            const Tbox &o = boxes_[static_cast<std::size_t>(k)];
+            a += std::max(0.0, std::min(o.r, b.r) - std::max(o.l, b.l)) * std::max(0.0, std::min(o.b, b.b) - std::max(o.t, b.t));
+        }
+        return a;
+    }
+    // Rasterises what the grid holds: each rectangle marks the pixels it
+    // touches, each line the pixels round its course, so that a rectangle
+    // meeting any of them shares a marked pixel with it. Then sums the
+    // marks over rectangles from the top-left corner (a summed-area table),
+    // so that the marked pixels of any rectangle are counted in four reads.
+    // A page larger than 4 million pixels is rasterised in squares of a few
+    // pixels. Made once, after the last add.
+    void makecoverage() {
+        pix_ = 1;
+        while (static_cast<double>(W_) * H_ / (static_cast<double>(pix_) * pix_) > 4e6)
+            ++pix_;
+        pw_ = W_ / pix_ + 1;
+        ph_ = H_ / pix_ + 1;
+        std::vector<unsigned char> mark(static_cast<std::size_t>(pw_) * static_cast<std::size_t>(ph_), 0);
+        std::vector<unsigned char> boxmark;
+        auto markbox = [&](double l, double t, double r, double b) {
+            const int c0 = pcol(l), c1 = pcol(r), r0 = prow(t), r1 = prow(b);
+            for (int y = r0; y <= r1; ++y)
+                for (int x = c0; x <= c1; ++x)
+                    mark[static_cast<std::size_t>(y) * static_cast<std::size_t>(pw_) + static_cast<std::size_t>(x)] = 1;
+        };
+        for (const Tbox &b : boxes_)
+            if (b.r >= 0 && b.b >= 0 && b.l <= W_ && b.t <= H_)
+                markbox(b.l, b.t, b.r, b.b);
+        boxmark = mark;
+        for (const Tbox &l : lines_) {
+            // Clipped to the page first: a line of a huge extent costs no
+            // more than one across the page.
+            double x1 = l.l, y1 = l.t, x2 = l.r, y2 = l.b;
+            if (!clipline(x1, y1, x2, y2, 0, W_, 0, H_))
+                continue;
+            const double length = std::hypot(x2 - x1, y2 - y1);
+            const int steps = static_cast<int>(std::ceil(2 * length / pix_)) + 1;
+            for (int k = 0; k <= steps; ++k) {
+                const double x = x1 + (x2 - x1) * k / steps, y = y1 + (y2 - y1) * k / steps;
+                // A step of half a pixel with its neighbours marked covers
+                // every pixel the line passes through.
+                markbox(x - pix_, y - pix_, x + pix_, y + pix_);
+            }
+        }
+        sums_ = summed(mark);
+        boxsums_ = summed(boxmark);
+        linesums_ = summed(mark);
+        for (std::size_t k = 0; k < linesums_.size(); ++k)
+            linesums_[k] -= boxsums_[k];
+    }
+    // Whether b surely meets something, from the coverage alone: a
+    // rectangle marks a pixel only where it reaches into it, so one marking
+    // a pixel wholly inside b meets b; a line marks a pixel a pixel beyond
+    // its course, so one marking a pixel at least a pixel inside b meets b
+    // too. Only where pixels are squares of one.
+    bool surelyhit(const Tbox &b) const {
+        if (pix_ != 1 || b.l < 0 || b.t < 0 || b.r > W_ || b.b > H_)
+            return false;
+        const int c0 = static_cast<int>(std::ceil(b.l)), c1 = static_cast<int>(std::floor(b.r)) - 1;
+        const int r0 = static_cast<int>(std::ceil(b.t)), r1 = static_cast<int>(std::floor(b.b)) - 1;
+        if (c0 <= c1 && r0 <= r1 && rangesum(boxsums_, c0, c1, r0, r1) > 0)
+            return true;
+        return c0 + 1 <= c1 - 2 && r0 + 1 <= r1 - 2 && rangesum(linesums_, c0 + 1, c1 - 2, r0 + 1, r1 - 2) > 0;
+    }
+    // The marked pixels (squares) of b, once the coverage is made.
+    long long covered(const Tbox &b) const {
+        if (b.r < 0 || b.b < 0 || b.l > W_ || b.t > H_)
+            return 0;
+        return rangesum(sums_, pcol(b.l), pcol(b.r), prow(b.t), prow(b.b));
+    }
+    // The pixels of b on the page that nothing marks, in pixels.
+    double freepixels(const Tbox &b) const {
+        if (b.r < 0 || b.b < 0 || b.l > W_ || b.t > H_)
+            return 0;
+        const long long all = static_cast<long long>(pcol(b.r) - pcol(b.l) + 1) * (prow(b.b) - prow(b.t) + 1);
+        return static_cast<double>(all - covered(b)) * pix_ * pix_;
+    }
+
   private:
     static constexpr int cell = 32;
+    int pcol(double x) const { return std::clamp(static_cast<int>(std::floor(x / pix_)), 0, pw_ - 1); }
+    int prow(double y) const { return std::clamp(static_cast<int>(std::floor(y / pix_)), 0, ph_ - 1); }
+    std::size_t at(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(pw_ + 1) + static_cast<std::size_t>(x);
+    }
+    // The summed-area table of marks: entry (x, y) sums the squares left
+    // of x and above y.
+    std::vector<int> summed(const std::vector<unsigned char> &mark) const {
+        std::vector<int> t(static_cast<std::size_t>(pw_ + 1) * static_cast<std::size_t>(ph_ + 1), 0);
+        for (int y = 0; y < ph_; ++y) {
+            int run = 0;
+            for (int x = 0; x < pw_; ++x) {
+                run += mark[static_cast<std::size_t>(y) * static_cast<std::size_t>(pw_) + static_cast<std::size_t>(x)];
+                t[at(x + 1, y + 1)] = t[at(x + 1, y)] + run;
+            }
+        }
+        return t;
+    }
+    // The marks of squares c0..c1 by r0..r1, edges included.
+    long long rangesum(const std::vector<int> &t, int c0, int c1, int r0, int r1) const {
+        return static_cast<long long>(t[at(c1 + 1, r1 + 1)]) - t[at(c0, r1 + 1)] - t[at(c1 + 1, r0)] + t[at(c0, r0)];
+    }
+    int W_ = 1, H_ = 1, pix_ = 1, pw_ = 1, ph_ = 1;
+    std::vector<int> sums_, boxsums_, linesums_;
     // Entry k of a cell: a rectangle when k >= 0, line -1 - k otherwise.
     bool meets(int k, const Tbox &b) const {
         if (k >= 0)
@@ -126,6 +253,7 @@ struct Tplacement {
     // The point symbols drawn, each as the square it covers: a name placed
     // over one hides a data point as surely as over another label's anchor.
     Tboxgrid *symbols = nullptr;
+    long long checks = 0; // places tested: the work done
 };
 
 // The rectangle label l covers with its top-left corner at (x, y).
@@ -300,6 +428,13 @@ std::vector<std::pair<int, int>> ringplaces(const Tplacement &p, const Tlabelpla
 // shows and have room about them, while the crowd at the centre has names
 // for only a few. Near-linear in the number of labels: a crowd of hundreds
 // of names is placed as fast as a few.
+//
+// The work is bounded by what the plot can hold, not by the number of
+// labels: a label whose neighbourhood (every place round its point) holds
+// fewer free pixels than its own text is left out after one look at the
+// symbols' coverage, and once the free pixels of the whole plot area are
+// fewer than the smallest text, the rest are left out without a look. Each
+// look is counted in p.checks.
 void placegreedy(Tplacement &p, Tboxgrid &placed) {
     double cx = 0, cy = 0;
     for (int j = 1; j <= p.n; ++j) {
@@ -316,17 +451,48 @@ void placegreedy(Tplacement &p, Tboxgrid &placed) {
     }
     std::stable_sort(order.begin(), order.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
+    // The plot area's free pixels, less what each name placed takes.
+    double freearea = p.symbols->freepixels({plotleft, plottop, p.W - plotleft, p.H - plottop});
+    double smallest = std::numeric_limits<double>::infinity();
+    for (int j = 1; j <= p.n; ++j) {
+        const Tlabelplace &l = p.labels[static_cast<std::size_t>(j)];
+        if (hasplace(l))
+            freearea -= l.exactwidth * p.exactheight;
+        else
+            smallest = std::min(smallest, l.exactwidth * p.exactheight);
+    }
     for (const auto &[distance, j] : order) {
         Tlabelplace &l = p.labels[static_cast<std::size_t>(j)];
         if (hasplace(l))
             continue;
-        for (const auto &[x, y] : ringplaces(p, l)) {
+        if (freearea < smallest)
+            break; // the plot is full
+        const std::vector<std::pair<int, int>> places = ringplaces(p, l);
+        // The pixels inside a free place's text are unmarked but for a pixel
+        // along each edge (where a mark may touch without meeting it) and
+        // a line's margin of a pixel, and no name placed covers them: fewer
+        // free ones round the point, and no place is free.
+        Tbox around{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                    -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+        for (const auto &[x, y] : places) {
+            around.l = std::min(around.l, static_cast<double>(x));
+            around.t = std::min(around.t, static_cast<double>(y));
+            around.r = std::max(around.r, x + l.exactwidth);
+            around.b = std::max(around.b, y + p.exactheight);
+        }
+        ++p.checks;
+        if (p.symbols->freepixels(around) - placed.coveredarea(around) <
+            std::max(1.0, (l.exactwidth - 4) * (p.exactheight - 4)))
+            continue;
+        for (const auto &[x, y] : places) {
+            ++p.checks;
             const Tbox b = labelbox(p, l, x, y);
             if (!allowed(p, l, x, y) || p.symbols->hits(b) || placed.hits(spaced(b)))
                 continue;
             l.lx = x;
             l.ly = y;
             placed.add(b);
+            freearea -= l.exactwidth * p.exactheight;
             break;
         }
     }
@@ -442,9 +608,86 @@ std::vector<Tbox> droprotatedcollisions(grcontext &grc, Tcanvas &canvas) {
     return drawn;
 }
 
+// A fingerprint of what the placement reads: the page and its scale, the
+// text's font, the options that change what is in the way, and every
+// object's kind, place and text (labels by their anchors, which the
+// placement does not move). FNV-1a over the values' bytes.
+std::uint64_t placementkey(const grcontext &grc) {
+    std::uint64_t h = 14695981039346656037ull;
+    auto bytes = [&h](const void *p, std::size_t n) {
+        const auto *c = static_cast<const unsigned char *>(p);
+        for (std::size_t i = 0; i < n; ++i)
+            h = (h ^ c[i]) * 1099511628211ull;
+    };
+    auto value = [&](auto v) { bytes(&v, sizeof v); };
+    for (double v : {static_cast<double>(graphwidth(grc)), static_cast<double>(graphheight(grc)), grc.scalex,
+                     grc.scaley, grc.xscalestart, grc.yscalestart, grc.xscaleend, grc.yscaleend, grc.height,
+                     grc.symbolsize, static_cast<double>(grc.fontsize), static_cast<double>(grc.vertfontrotation)})
+        value(v);
+    for (bool v : {grc.dropunplacedlabels, grc.logx, grc.logy, grc.axes, grc.centerAx, grc.ternary})
+        value(v);
+    bytes(grc.font.data(), grc.font.size());
+    value(grc.grobjects.size());
+    for (const grobject &o : grc.grobjects) {
+        value(o.otyp);
+        value(o.visible);
+        const bool label = o.otyp == otype::Txt;
+        for (double v : {label ? o.x1r : o.x1, label ? o.y1r : o.y1, o.x2, o.y2})
+            value(v);
+        if (label || o.otyp == otype::TxtRot) {
+            value(o.text.size());
+            bytes(o.text.data(), o.text.size());
+        }
+        if (o.hasmore()) {
+            const grobjectmore &m = o.more();
+            for (double v : {m.roomx1, m.roomy1, m.roomx2, m.roomy2, static_cast<double>(m.pin)})
+                value(v);
+            value(m.inroom);
+        }
+    }
+    return h;
+}
+
+void arrangelabelsanew(grcontext &grc, Tcanvas &canvas);
+
 } // namespace
 
+// A repaint at the size of the last one, with the same objects, takes the
+// last placement as it was: a window of 10^5 names repaints in the time of
+// its drawing, and only a new size places them again.
 void arrangelabels(grcontext &grc, Tcanvas &canvas) {
+    grc.labelchecks = 0;
+    const std::uint64_t key = placementkey(grc);
+    grcontext::Tlabelmemo &memo = grc.labelmemo;
+    if (memo.valid && memo.key == key) {
+        for (grobject &o : grc.grobjects)
+            o.unplaced = false;
+        for (const grcontext::Tlabelmemo::Tmove &m : memo.moves) {
+            grobject &o = grc.grobjects[m.index];
+            o.x1 = m.x1;
+            o.y1 = m.y1;
+            o.unplaced = m.unplaced;
+        }
+        grc.droppedlabels += memo.dropped;
+        return;
+    }
+    memo.valid = false;
+    const int droppedbefore = grc.droppedlabels;
+    arrangelabelsanew(grc, canvas);
+    memo.moves.clear();
+    for (std::size_t i = 0; i < grc.grobjects.size(); ++i) {
+        const grobject &o = grc.grobjects[i];
+        if (o.otyp == otype::Txt || o.unplaced)
+            memo.moves.push_back({i, o.x1, o.y1, o.unplaced});
+    }
+    memo.dropped = grc.droppedlabels - droppedbefore;
+    memo.key = key;
+    memo.valid = true;
+}
+
+namespace {
+
+void arrangelabelsanew(grcontext &grc, Tcanvas &canvas) {
     for (grobject &o : grc.grobjects)
         o.unplaced = false;
     if (!grc.bitmap || grc.scalex == 0 || grc.scaley == 0)
@@ -467,6 +710,7 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
     Tboxgrid symbols(p.W, p.H);
     std::vector<std::pair<int, int>> centres;
     collectsymbols(grc, symbols, centres);
+    symbols.makecoverage();
     p.symbols = &symbols;
     const int gap = static_cast<int>(std::ceil(2 * grc.symbolsize)) + 1;
     p.labels.resize(static_cast<std::size_t>(count) + 1);
@@ -534,6 +778,7 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
     }
     // Labels the passes left without a place look further round their points.
     placegreedy(p, placed);
+    grc.labelchecks = p.checks;
 
     for (int j = 1; j <= p.n; ++j) {
         Tlabelplace l = p.labels[static_cast<std::size_t>(j)];
@@ -581,6 +826,8 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
         }
     }
 }
+
+} // namespace
 
 void keeplabelinside(grobject &o, double x1, double y1, double x2, double y2) {
     grobjectmore &m = o.setmore();
