@@ -130,3 +130,39 @@ class Tbitmapcanvas : public Tcanvas {
     bool gatherpoints(std::span<const Tpointf> pts);
     std::vector<QPointF> points_;
 };
+
+// A canvas that draws nothing and only measures texts, as the bitmap canvas
+// does (through textmeasure()): the pass of an export, whose picture is the
+// file it writes, pays for no raster drawing and can run on any thread.
+class Tmeasurecanvas : public Tcanvas {
+  public:
+    void beginscene() override {}
+    void endscene() override {}
+    void setfont(const std::string &family, double size) override {
+        family_ = family;
+        size_ = size;
+    }
+    void setstroke(TAlphaColor, double, TStrokeDash) override {}
+    void setfill(TAlphaColor) override {}
+    void drawline(double, double, double, double) override {}
+    void drawrect(double, double, double, double) override {}
+    void fillrect(double, double, double, double) override {}
+    void drawellipse(double, double, double, double) override {}
+    void fillellipse(double, double, double, double) override {}
+    void drawpolygon(std::span<const Tpointf>) override {}
+    void fillpolygon(std::span<const Tpointf>) override {}
+    void drawpolyline(std::span<const Tpointf>) override {}
+    void drawtext(const std::string &, double, double, double, double, Ttextalign, Ttextalign) override {}
+    Ttextsize textsize(const std::string &text) const override { return textmeasure().measure(text, family_, size_); }
+    void drawrotatedtext(const std::string &, double, double, double) override {}
+    void savestate() override {}
+    void restorestate() override {}
+    void cliprect(double, double, double, double) override {}
+    void drawbitmap(const QImage &, double, double, double, double, double, double, double, double, double,
+                    bool) override {}
+
+  private:
+    // The bitmap canvas's first font, until the pass sets its own.
+    std::string family_ = "Segoe UI";
+    double size_ = 11;
+};

@@ -230,6 +230,8 @@ struct Tpdfstate {
     std::size_t fontentries = 0;
 };
 
+// A setting added here is copied by exportcopy (graph/graphexport.cpp) too,
+// or the SVG and PDF files miss it.
 struct grcontext {
     std::string name;
     QImage *bitmap = nullptr;   // the window's; never freed here

@@ -3,7 +3,9 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <cmath>
 #include <numbers>
 
@@ -366,39 +368,180 @@ QImage pdfcropimage(const grcontext &grc, const grobject &m, const QImage &full)
     return full.copy(l, t, rr - l, b - t);
 }
 
-bool exportgraph(grcontext &grc, const std::string &path, Texportkind kind) {
-    if (!grc.bitmap || graphwidth(grc) < 120 || graphheight(grc) < 140) {
-        dialogs().error("The graph is too small to be saved: it needs at least 120 x 140 pixels");
-        return false;
-    }
-    if (!(grc.xscalestart < grc.xscaleend) || !(grc.yscalestart < grc.yscaleend)) {
-        dialogs().error("The graph has an empty viewport and cannot be saved");
-        return false;
-    }
+std::string exportrefusal(const grcontext &grc) {
+    if (!grc.bitmap || graphwidth(grc) < 120 || graphheight(grc) < 140)
+        return "The graph is too small to be saved: it needs at least 120 x 140 pixels";
+    if (!(grc.xscalestart < grc.xscaleend) || !(grc.yscalestart < grc.yscaleend))
+        return "The graph has an empty viewport and cannot be saved";
+    return {};
+}
+
+namespace {
+
+// Texts that are not shown are never drawn, nor placed: a graph that keeps
+// a hidden name for each of its points (to show them at a click) need not
+// copy them.
+bool passdrawsnothing(const grobject &o) {
+    return !o.visible && (o.otyp == otype::Txt || o.otyp == otype::TxtRight || o.otyp == otype::TxtCenter);
+}
+
+} // namespace
+
+std::unique_ptr<Texportcopy> exportcopy(const grcontext &s) {
+    auto copy = std::make_unique<Texportcopy>();
+    if (s.bitmap && !s.bitmap->isNull())
+        copy->page = QImage(s.bitmap->size(), s.bitmap->format());
+    grcontext &c = copy->grc;
+    // Every setting of the context but the window's own (its bitmap, paint
+    // box, preferences window and plot callback) and the output of a pass.
+    c.name = s.name;
+    c.bitmap = s.bitmap ? &copy->page : nullptr;
+    c.height = s.height;
+    c.width = s.width;
+    c.xscalestart = s.xscalestart;
+    c.yscalestart = s.yscalestart;
+    c.ellipselevel = s.ellipselevel;
+    c.symbolsize = s.symbolsize;
+    c.xscaleend = s.xscaleend;
+    c.yscaleend = s.yscaleend;
+    c.doublescalefact = s.doublescalefact;
+    c.colorscalemin = s.colorscalemin;
+    c.colorscalemax = s.colorscalemax;
+    c.scalex = s.scalex;
+    c.scaley = s.scaley;
+    c.xlabeloffset = s.xlabeloffset;
+    c.M = s.M;
+    c.N = s.N;
+    c.vertfontrotation = s.vertfontrotation;
+    c.mintick = s.mintick;
+    c.mintick2 = s.mintick2;
+    c.penwidth = s.penwidth;
+    c.colorscheme = s.colorscheme;
+    c.discretecolorscheme = s.discretecolorscheme;
+    c.fontsize = s.fontsize;
+    c.xlabels = s.xlabels;
+    c.ylabels = s.ylabels;
+    c.grid = s.grid;
+    c.axes = s.axes;
+    c.centerAx = s.centerAx;
+    c.colors = s.colors;
+    c.polargrid = s.polargrid;
+    c.colorscale = s.colorscale;
+    c.ternary = s.ternary;
+    c.legend = s.legend;
+    c.absolutey = s.absolutey;
+    c.negativey = s.negativey;
+    c.linearizey = s.linearizey;
+    c.pointsymbols = s.pointsymbols;
+    c.filledpoly = s.filledpoly;
+    c.frame = s.frame;
+    c.blue = s.blue;
+    c.nohorizaxis = s.nohorizaxis;
+    c.doublescale = s.doublescale;
+    c.flipaxes = s.flipaxes;
+    c.logx = s.logx;
+    c.logy = s.logy;
+    c.fixedlabels = s.fixedlabels;
+    c.equalscales = s.equalscales;
+    c.equalheld = s.equalheld;
+    c.dropunplacedlabels = s.dropunplacedlabels;
+    c.droppedlabels = s.droppedlabels;
+    c.marginticks = s.marginticks;
+    std::copy(std::begin(s.equalextent), std::end(s.equalextent), std::begin(c.equalextent));
+    std::copy(std::begin(s.equalshown), std::end(s.equalshown), std::begin(c.equalshown));
+    std::copy(std::begin(s.roomheld), std::end(s.roomheld), std::begin(c.roomheld));
+    c.roompixels = s.roompixels;
+    std::copy(std::begin(s.roombase), std::end(s.roombase), std::begin(c.roombase));
+    std::copy(std::begin(s.roomdata), std::end(s.roomdata), std::begin(c.roomdata));
+    std::copy(std::begin(s.roomshown), std::end(s.roomshown), std::begin(c.roomshown));
+    std::copy(std::begin(s.roomsize), std::end(s.roomsize), std::begin(c.roomsize));
+    c.xlabelstringlist = s.xlabelstringlist;
+    c.ylabelstringlist = s.ylabelstringlist;
+    c.legendstringlist = s.legendstringlist;
+    c.xlabeltext = s.xlabeltext;
+    c.ylabeltext = s.ylabeltext;
+    c.title = s.title;
+    c.ternarylabel1 = s.ternarylabel1;
+    c.ternarylabel2 = s.ternarylabel2;
+    c.ternarylabel3 = s.ternarylabel3;
+    c.font = s.font;
+    c.framecol = s.framecol;
+    c.legendcolors = s.legendcolors;
+    c.pagewidth = s.pagewidth;
+    c.pageheight = s.pageheight;
+    c.pageleft = s.pageleft;
+    c.pagetop = s.pagetop;
+    c.pagezoom = s.pagezoom;
+    std::size_t count = 0;
+    for (const grobject &o : s.grobjects)
+        count += !passdrawsnothing(o);
+    c.grobjects.reserve(count);
+    for (const grobject &o : s.grobjects)
+        if (!passdrawsnothing(o))
+            c.grobjects.push_back(o);
+    return copy;
+}
+
+Texportoutcome writeexport(Texportcopy &copy, const std::string &path, Texportkind kind, Tpassprogress *progress) {
+    Texportoutcome outcome;
+    grcontext &grc = copy.grc;
     std::string &out = kind == Texportkind::svg ? grc.svgfile : grc.pdffile;
     out.clear();
     grc.svg = kind == Texportkind::svg;
     grc.pdf = kind == Texportkind::pdf;
-    drawgraph(grc);
+    // The file is the picture: the pass only measures texts, as the
+    // window's pass does, and paints no pixel.
+    Tmeasurecanvas canvas;
+    const bool drawn = renderpass(grc, canvas, progress);
     grc.svg = false;
     grc.pdf = false;
     std::string bytes;
     bytes.swap(out);
     // The fonts are the pass's: only the letters they could not draw stay.
-    const std::u32string missing = kind == Texportkind::pdf ? grc.pdfstate.fonts.missing() : std::u32string();
-    grc.pdfstate.fonts = Tpdffonts();
-    if (bytes.empty()) {
-        dialogs().error("The graph could not be rendered and was not saved");
-        return false;
+    if (kind == Texportkind::pdf)
+        outcome.missing = grc.pdfstate.fonts.missing();
+    grc.pdfstate = Tpdfstate();
+    if (progress && progress->stop.load()) {
+        outcome.stopped = true;
+        return outcome;
+    }
+    if (!drawn || bytes.empty()) {
+        outcome.error = "The graph could not be rendered and was not saved";
+        return outcome;
     }
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-        !file.commit()) {
-        dialogs().error("Cannot write \"" + path + "\": " + file.errorString().toStdString());
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+        outcome.error = "Cannot write \"" + path + "\": " + file.errorString().toStdString();
+        return outcome;
+    }
+    // Told to stop while the bytes went out: the old file stays.
+    if (progress && progress->stop.load()) {
+        file.cancelWriting();
+        outcome.stopped = true;
+        return outcome;
+    }
+    if (!file.commit()) {
+        outcome.error = "Cannot write \"" + path + "\": " + file.errorString().toStdString();
+        return outcome;
+    }
+    outcome.written = true;
+    return outcome;
+}
+
+bool tellexport(const Texportoutcome &outcome) {
+    if (!outcome.error.empty())
+        dialogs().error(outcome.error);
+    if (outcome.written && !outcome.missing.empty())
+        dialogs().message(missinglettersmessage(outcome.missing));
+    return outcome.written;
+}
+
+bool exportgraph(grcontext &grc, const std::string &path, Texportkind kind) {
+    if (const std::string refusal = exportrefusal(grc); !refusal.empty()) {
+        dialogs().error(refusal);
         return false;
     }
-    if (!missing.empty())
-        dialogs().message(missinglettersmessage(missing));
-    return true;
+    const std::unique_ptr<Texportcopy> copy = exportcopy(grc);
+    return tellexport(writeexport(*copy, path, kind, nullptr));
 }

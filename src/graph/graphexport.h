@@ -12,11 +12,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "graph/graphUnit.h"
 #include "graph/graphformat.h"
+#include "graph/graphrender.h"
 #include "platform/pdffonts.h"
 
 // The paint procedures' view of the pass: the index-th object, whether the
@@ -135,5 +137,41 @@ enum class Texportkind { svg, pdf };
 // or with an empty viewport; reports a file that cannot be written. The file
 // appears only complete: it is written to a temporary file renamed at the end.
 // A PDF file that holds letters no installed font has is saved with them as
-// boxes, and a message names them.
+// boxes, and a message names them. The pass runs on a copy of the context
+// (exportcopy), so the window's picture and labels stay as they are.
 bool exportgraph(grcontext &grc, const std::string &path, Texportkind kind);
+
+// The steps of exportgraph, for an export that runs on a thread of its own
+// (the graph settings' "Save as..."): the check and the copy on the
+// user-interface thread, the pass and the write on any thread, the telling
+// on the user-interface thread again.
+//
+// Why the graph cannot be exported, or empty when it can.
+std::string exportrefusal(const grcontext &grc);
+// A copy of the context for an export pass: every setting and every object
+// the pass may draw (texts that are not shown are left out), and a page of
+// the window's picture's size that the pass measures and never paints. It
+// shares nothing with the window's context, which may change or go while
+// the copy is written.
+struct Texportcopy {
+    QImage page;
+    grcontext grc;
+};
+std::unique_ptr<Texportcopy> exportcopy(const grcontext &grc);
+// How an export ended: written, stopped (no file), or failed with a
+// message; the letters no installed font has (PDF).
+struct Texportoutcome {
+    bool written = false;
+    bool stopped = false;
+    std::string error;
+    std::u32string missing;
+};
+// The export pass over the copy and the atomic write of the file. Tells
+// nobody and touches nothing but the copy and the file; progress, when not
+// null, hears how far the pass has come and may stop it (then no file is
+// written).
+Texportoutcome writeexport(Texportcopy &copy, const std::string &path, Texportkind kind,
+                           Tpassprogress *progress);
+// Tells the user the outcome's error or missing letters; true when the file
+// was written.
+bool tellexport(const Texportoutcome &outcome);

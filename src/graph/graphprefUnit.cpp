@@ -14,15 +14,18 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -31,6 +34,7 @@
 #include "graph/graphrender.h"
 #include "graph/graphscale.h"
 #include "graph/graphtexts.h"
+#include "platform/background.h"
 #include "platform/dialogs.h"
 #include "platform/widgets.h"
 #include "platform/fileio.h"
@@ -359,9 +363,24 @@ TgraphprefForm::TgraphprefForm(grcontext &grc, QWidget *owner) : Tform(owner, Cl
     name(expImageButton, "expImageButton");
     name(basketButton, "basketButton");
     name(expEllipsButton, "expEllipsButton");
+    exportBar = new QProgressBar;
+    exportBar->setRange(0, 100);
+    exportBar->setFormat(QStringLiteral("Saving %p%"));
+    exportBar->hide();
+    name(exportBar, "exportBar");
+    exporttimer_ = new QTimer(this);
+    exporttimer_->setInterval(100);
+    connect(exporttimer_, &QTimer::timeout, this, [this] {
+        if (!exporting_)
+            return;
+        const long long total = exporting_->total.load(std::memory_order_relaxed);
+        const long long done = exporting_->done.load(std::memory_order_relaxed);
+        exportBar->setValue(total > 0 ? static_cast<int>(100 * std::min(done, total) / total) : 0);
+    });
     auto *exporting = new QVBoxLayout;
     exporting->addWidget(ComboBox1);
     exporting->addWidget(expImageButton);
+    exporting->addWidget(exportBar);
     exporting->addWidget(basketButton);
     exporting->addWidget(expEllipsButton);
 
@@ -782,15 +801,67 @@ void TgraphprefForm::expImageButtonClick() {
                           false) != Tanswer::yes)
         return;
     if (type == 0 || type == 1) {
-        exportgraph(*mygrc, path, type == 0 ? Texportkind::svg : Texportkind::pdf);
-        // The export rendered the bitmap afresh.
-        if (auto *box = qobject_cast<QWidget *>(mygrc->paintbox))
-            box->update();
+        startvectorexport(path, type == 0 ? Texportkind::svg : Texportkind::pdf);
         return;
     }
     std::string error;
     if (!mygrc->bitmap || !saveimagefile(*mygrc->bitmap, path, type, error))
         dialogs().error(error.empty() ? std::string("There is no graph to save") : error);
+}
+
+TgraphprefForm::~TgraphprefForm() {
+    if (exporting_)
+        exporting_->stop.store(true);
+}
+
+bool startgraphexport(QObject *owner, const grcontext &grc, const std::string &path, Texportkind kind,
+                      std::shared_ptr<Tpassprogress> progress, std::function<void(const Texportoutcome &)> done) {
+    if (const std::string refusal = exportrefusal(grc); !refusal.empty()) {
+        dialogs().error(refusal);
+        return false;
+    }
+    // The copy is what the user-interface thread pays: the objects the pass
+    // draws, copied once. The task frees it on its own thread.
+    std::shared_ptr<Texportcopy> copy = exportcopy(grc);
+    runinbackground<Texportoutcome>(
+        owner,
+        [copy = std::move(copy), path, kind, progress]() mutable {
+            Texportoutcome outcome = writeexport(*copy, path, kind, progress.get());
+            copy.reset();
+            return outcome;
+        },
+        [done](Texportoutcome outcome) { done(outcome); },
+        [done](std::exception_ptr e) {
+            Texportoutcome failed;
+            failed.error = "The graph could not be saved: " + exceptiontext(e);
+            done(failed);
+        });
+    return true;
+}
+
+void TgraphprefForm::startvectorexport(const std::string &path, Texportkind kind) {
+    if (exporting_)
+        return;
+    auto progress = std::make_shared<Tpassprogress>();
+    auto finished = [this](const Texportoutcome &outcome) {
+        exporttimer_->stop();
+        exporting_.reset();
+        exportBar->hide();
+        expImageButton->setEnabled(true);
+        tellexport(outcome);
+    };
+    try {
+        if (!startgraphexport(this, *mygrc, path, kind, progress, finished))
+            return;
+    } catch (...) {
+        tellcurrentfailure();
+        return;
+    }
+    exporting_ = std::move(progress);
+    expImageButton->setEnabled(false);
+    exportBar->setValue(0);
+    exportBar->show();
+    exporttimer_->start();
 }
 
 void TgraphprefForm::basketButtonClick() {

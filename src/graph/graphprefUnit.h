@@ -9,8 +9,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "graph/graphexport.h"
 #include "graph/graphUnit.h"
 #include "platform/form.h"
 
@@ -19,14 +21,18 @@ class QComboBox;
 class QDoubleSpinBox;
 class QFontComboBox;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QSpinBox;
+class QTimer;
 class QToolButton;
 
 class TgraphprefForm : public Tform {
     Q_OBJECT
   public:
     TgraphprefForm(grcontext &grc, QWidget *owner);
+    // An export still running is told to stop: it writes no file.
+    ~TgraphprefForm() override;
 
     // The context this window edits; set at creation, never changed.
     grcontext *const mygrc;
@@ -56,6 +62,8 @@ class TgraphprefForm : public Tform {
     QComboBox *schemeCombo;
     QComboBox *ComboBox1;
     QPushButton *expImageButton, *basketButton, *expEllipsButton;
+    // How far an SVG or PDF export has come; shown while one runs.
+    QProgressBar *exportBar;
     QToolButton *closeButton;
 
     void colorsCheckChange();
@@ -98,7 +106,13 @@ class TgraphprefForm : public Tform {
     void expEllipsButtonClick();
     void closeButtonClick();
 
+    // The SVG or PDF export running on its own thread, or null.
+    const Tpassprogress *exportrunning() const { return exporting_.get(); }
+
   private:
+    std::shared_ptr<Tpassprogress> exporting_;
+    QTimer *exporttimer_;
+    void startvectorexport(const std::string &path, Texportkind kind);
     void render();
     void logaxischange(bool xaxis);
     void scaleandrender();
@@ -138,3 +152,13 @@ void installgraphprefs();
 // names the graph.
 using Tbasketadd = std::function<void(const grcontext &)>;
 void setbasketadd(Tbasketadd add);
+
+// Exports the graph on a thread of its own: the check and the copy of the
+// context are made here, on the user-interface thread, the pass and the
+// atomic write on the task's thread, and done(outcome) runs back on the
+// user-interface thread, unless owner has gone by then. progress is shared
+// with the pass, which reports to it and stops when told. A refused graph
+// is said here and starts nothing (false). Throws as runinbackground when
+// no thread can be had, before anything ran.
+bool startgraphexport(QObject *owner, const grcontext &grc, const std::string &path, Texportkind kind,
+                      std::shared_ptr<Tpassprogress> progress, std::function<void(const Texportoutcome &)> done);

@@ -142,6 +142,22 @@ void drawgraph(grcontext &grc) {
     if (!grc.bitmap || grc.bitmap->isNull())
         return;
     QImage &bitmap = *grc.bitmap;
+    Tbitmapcanvas canvas(bitmap);
+    canvas.setfont(grc.font, grc.fontsize);
+    canvas.beginscene();
+    canvas.setfill(claWhite);
+    canvas.fillrect(0, 0, bitmap.width(), bitmap.height());
+    if (grc.pagewidth > 0)
+        canvas.setview(grc.pagezoom, grc.pageleft, grc.pagetop);
+    const bool drawn = renderpass(grc, canvas, nullptr);
+    canvas.endscene();
+    if (drawn)
+        grc.thumbnail = makethumbnail(bitmap);
+}
+
+bool renderpass(grcontext &grc, Tcanvas &canvas, Tpassprogress *progress) {
+    if (!graphdrawable(grc))
+        return false;
     const int W = graphwidth(grc), H = graphheight(grc);
 
     // The image object of a PDF comes from the first colour-mapped matrix,
@@ -155,18 +171,7 @@ void drawgraph(grcontext &grc) {
     if (firstmatrix && matrixasrectangles(grc, *firstmatrix))
         firstmatrix = nullptr;
 
-    Tbitmapcanvas canvas(bitmap);
     canvas.setfont(grc.font, grc.fontsize);
-    canvas.beginscene();
-    canvas.setfill(claWhite);
-    canvas.fillrect(0, 0, bitmap.width(), bitmap.height());
-    if (grc.pagewidth > 0)
-        canvas.setview(grc.pagezoom, grc.pageleft, grc.pagetop);
-    if (!graphdrawable(grc)) {
-        canvas.endscene();
-        return;
-    }
-
     const bool svg = grc.svg;
     const bool pdf = grc.pdf && !svg;
     if (svg) {
@@ -232,14 +237,34 @@ void drawgraph(grcontext &grc) {
             layers[static_cast<std::size_t>(tag)].push_back(i);
     }
     const Tpageview view = pageview(grc);
+    if (progress)
+        progress->total.store(static_cast<long long>(layers[0].size() + layers[1].size() + layers[2].size() +
+                                                     layers[3].size()),
+                              std::memory_order_relaxed);
+    long long painted = 0;
     for (int j = 0; j < 4; ++j) {
-        for (int i : layers[static_cast<std::size_t>(j)])
+        for (int i : layers[static_cast<std::size_t>(j)]) {
             if (view.shows(grc, grc.grobjects[static_cast<std::size_t>(i)]))
                 if (Tpaintproc paint = dispatch[static_cast<std::size_t>(grc.grobjects[static_cast<std::size_t>(i)].otyp)])
-                paint(grc, i, canvas);
+                    paint(grc, i, canvas);
+            // A few thousand objects take a millisecond or so: the owner
+            // hears of them in steps, and a stop within the step.
+            if (progress && (++painted & 4095) == 0) {
+                progress->done.store(painted, std::memory_order_relaxed);
+                if (progress->stop.load(std::memory_order_relaxed)) {
+                    canvas.restorestate();
+                    grc.svgfile.clear();
+                    grc.pdffile.clear();
+                    grc.pdfstate.content.clear();
+                    return false;
+                }
+            }
+        }
         if (j == 0 && grc.grid)
             paintgrid(grc, canvas);
     }
+    if (progress)
+        progress->done.store(painted, std::memory_order_relaxed);
 
     canvas.restorestate();
     if (svg)
@@ -276,12 +301,9 @@ void drawgraph(grcontext &grc) {
         if (pdf)
             pdftext(grc, grc.title, W / 2.0 - ts.width / 2, H - 45, claBlack, grc.fontsize);
     }
-    canvas.endscene();
-
     if (svg)
         svgwriteln(grc, "</svg>");
     else if (pdf)
         pdfdocumentend(grc);
-
-    grc.thumbnail = makethumbnail(bitmap);
+    return true;
 }

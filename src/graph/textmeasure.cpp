@@ -4,20 +4,24 @@
 #include <QFontMetricsF>
 #include <QImage>
 
+#include <atomic>
+
 #include "graph/canvas.h"
 
 namespace {
 
-const Ttextmeasure *current = nullptr;
+// Read by export passes on their own threads too.
+std::atomic<const Ttextmeasure *> current{nullptr};
 
 } // namespace
 
 const Ttextmeasure &textmeasure() {
     static const Tqttextmeasure qtmeasure;
-    return current ? *current : qtmeasure;
+    const Ttextmeasure *m = current.load(std::memory_order_acquire);
+    return m ? *m : qtmeasure;
 }
 
-void settextmeasure(const Ttextmeasure *m) { current = m; }
+void settextmeasure(const Ttextmeasure *m) { current.store(m, std::memory_order_release); }
 
 Ttextsize Tqttextmeasure::measure(std::string_view text, const std::string &family, double size) const {
     // The metrics of the device the graphs are painted on: a raster image at

@@ -53,6 +53,9 @@ class Crossoutput : public ::testing::TestWithParam<bool> {
         // Points exactly on the viewport edges: drawn and clipped alike.
         adddot(*grc, 0, 2, 2, claBlack);
         addfilledsq(*grc, 4, 4, 2, claBlack);
+        // The window's picture; an export writes its file from a copy of
+        // the context and leaves the picture as it is.
+        drawgraph(*grc);
     }
     QString file(const char *name) const { return QDir(dir.path()).filePath(QString::fromLatin1(name)); }
 };

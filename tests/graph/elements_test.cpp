@@ -1250,6 +1250,9 @@ class Crosselements : public ::testing::TestWithParam<Tcrosscase> {
         grc->axes = false; // tick labels are texts, which differ by font
         setscale(*grc);
         c.build(*grc);
+        // The window's picture; an export writes its file from a copy of
+        // the context and leaves the picture as it is.
+        drawgraph(*grc);
     }
     QString file(const char *name) const { return QDir(dir.path()).filePath(QString::fromLatin1(name)); }
 };

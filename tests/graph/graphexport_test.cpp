@@ -2,21 +2,33 @@
 // the PDF, the refusals of exportgraph, and the external validators.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdlib>
+#include <mutex>
+#include <random>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "graph/graphexport.h"
 #include "graph/graphformat.h"
+#include "graph/graphprefUnit.h"
 #include "graph/graphrender.h"
 #include "graph/graphsymbols.h"
 #include "graph/graphtexts.h"
 #include "graph/textmeasure.h"
 #include "graphtestutil.h"
 #include "platform/dialogs.h"
+#include "platform/fileio.h"
+#include "platform/numformat.h"
 #include "support/separator.h"
 #include "support/testlocale.h"
 
@@ -49,6 +61,52 @@ TEST(Numberformat, GeneralFormatWithPoint) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(gformat(c.x, c.digits), c.text) << c.x;
+}
+
+// The files' coordinates at 15 significant digits, rounded half away from
+// zero from the exact binary value. Expected texts from Python's decimal
+// module: Decimal(x).quantize(Decimal(1).scaleb(e - 14), ROUND_HALF_UP),
+// e = Decimal(x).adjusted(), trailing zeros dropped.
+TEST(Numberformat, FifteenDigitsRoundTheExactValue) {
+    struct {
+        double x;
+        const char *text;
+    } const cases[] = {
+        {1.000030517578125, "1.00003051757813"}, // 1 + 2^-15: an exact half at the 16th digit
+        {-1.000030517578125, "-1.00003051757813"},
+        {403.2817109382123, "403.281710938212"},
+        {0.9999999999999999, "1"},
+        {999.9999999999999, "1000"}, // the carry runs through every digit
+        {99999999999999.95, "100000000000000"},
+        {599.9999999999999, "600"},
+        {1.2345678901234568e-05, "0.0000123456789012346"},
+        {1234.5678901234567, "1234.56789012346"},
+        {0.100030517578125, "0.100030517578125"},
+        {512.0000000000001, "512"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(gnum(c.x), c.text) << c.x;
+}
+
+// The same numbers as the general routine writes them, which rounds from
+// the exact decimal expansion: coordinates of every magnitude a page has,
+// and some beyond, with every kind of rounding at the 15th digit.
+TEST(Numberformat, FifteenDigitsAgreeWithTheGeneralRoutine) {
+    std::mt19937_64 rng(104);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-7, 16);
+    for (int i = 0; i < 200000; ++i) {
+        double x = std::ldexp(1.0, -20) * std::round(std::ldexp(mantissa(rng), 20)) * std::pow(10.0, exponent(rng));
+        if (i % 3 == 0)
+            x = mantissa(rng) * std::pow(10.0, exponent(rng)); // all 53 bits
+        if (i % 2)
+            x = -x;
+        std::string general;
+        if (x == std::trunc(x) && std::fabs(x) < 1e15)
+            continue; // whole numbers have their own path
+        appendgeneral(general, x, 15, '.', -5);
+        ASSERT_EQ(gnum(x), general) << x;
+    }
 }
 
 TEST(Numberformat, IgnoresTheLocaleSeparator) {
@@ -547,6 +605,165 @@ TEST_F(Exporttest, PdfWithImageObjectPassesQpdfCheck) {
     EXPECT_NE(pdf.find("/Interpolate true"), std::string::npos);
     const Ttoolresult r = runtool("qpdf", {QStringLiteral("--check"), QString::fromStdString(p)});
     EXPECT_EQ(r.exitcode, 0) << r.output;
+}
+
+// ---- the export's own pass on a copy, and its thread ----------------------
+
+// A graph with a mark of every kind a scatter plot draws, names shown and
+// names kept hidden, a legend, a title and axis titles.
+void fillmarksgraph(grcontext &grc, int points) {
+    grc.title = "Marks";
+    grc.xlabeltext = "x (µm)";
+    grc.ylabeltext = "y";
+    std::mt19937_64 rng(3104);
+    std::uniform_real_distribution<double> u(0.05, 0.95);
+    for (int i = 0; i < points; ++i) {
+        const double x = u(rng), y = u(rng);
+        addsymbol(grc, x, y, 1, symbolname(i % symbolcount), 0xFF000000u | static_cast<TAlphaColor>(rng() & 0xFFFFFF));
+        addtext(grc, x, y, 1, claBlue, "hidden " + std::to_string(i), false);
+    }
+    for (int i = 0; i < 5; ++i)
+        addtext(grc, 0.1 + 0.15 * i, 0.5, 2, claBlack, "name " + std::to_string(i), true);
+    grc.legend = true;
+    grc.legendstringlist = std::vector<std::string>{"first", "second"};
+    grc.legendcolors.setlength(3);
+    grc.legendcolors[1] = claRed;
+    grc.legendcolors[2] = claBlue;
+}
+
+// The file holds what the window's own pass writes, byte for byte: every
+// mark, every name shown and none hidden, the legend and the titles.
+TEST_F(Exporttest, TheFileIsTheWindowsOwnPass) {
+    Tfixedtextmeasure fixed;
+    Ttextmeasurescope scope(fixed);
+    Tgraphfixture f(640, 480);
+    fillmarksgraph(*f.grc, 64);
+    f.grc->grid = true;
+    Tdialogrecorder rec;
+    for (Texportkind kind : {Texportkind::svg, Texportkind::pdf}) {
+        const bool svg = kind == Texportkind::svg;
+        (svg ? f.grc->svg : f.grc->pdf) = true;
+        drawgraph(*f.grc);
+        f.grc->svg = f.grc->pdf = false;
+        const std::string screen = svg ? f.grc->svgfile : f.grc->pdffile;
+        const std::string p = path(svg ? "marks.svg" : "marks.pdf");
+        ASSERT_TRUE(exportgraph(*f.grc, p, kind));
+        const std::string file = readfile(QString::fromStdString(p));
+        EXPECT_EQ(file, screen) << (svg ? "SVG" : "PDF");
+        if (svg) {
+            // 4 of the 64 symbols are dots, drawn as circles; the others
+            // have their own elements.
+            std::size_t names = 0, hidden = 0;
+            for (std::size_t at = file.find(">name "); at != std::string::npos; at = file.find(">name ", at + 1))
+                ++names;
+            for (std::size_t at = file.find("hidden"); at != std::string::npos; at = file.find("hidden", at + 1))
+                ++hidden;
+            EXPECT_EQ(names, 5u);
+            EXPECT_EQ(hidden, 0u);
+            EXPECT_NE(file.find(">first</text>"), std::string::npos);
+            EXPECT_NE(file.find(">second</text>"), std::string::npos);
+        }
+    }
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+}
+
+// Text measures that note the threads they were asked on: an export pass
+// measures the names it writes, so the threads tell where it ran.
+class Tthreadmeasure : public Ttextmeasure {
+  public:
+    Ttextsize measure(std::string_view text, const std::string &family, double size) const override {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            threads_.insert(std::this_thread::get_id());
+        }
+        return fixed_.measure(text, family, size);
+    }
+    std::set<std::thread::id> threads() const {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return threads_;
+    }
+    void clear() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        threads_.clear();
+    }
+
+  private:
+    Tfixedtextmeasure fixed_;
+    mutable std::mutex mutex_;
+    mutable std::set<std::thread::id> threads_;
+};
+
+std::size_t occurrences(const std::string &text, const std::string &what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// "Save as..." in SVG or PDF comes back at once: the pass and the write run
+// on a thread of their own while the window answers (a timer keeps
+// firing), the button waits and a bar shows how far the pass has come; the
+// file appears whole when the task hands back.
+TEST_F(Exporttest, SaveAsWritesOnAThreadOfItsOwnWhileTheWindowAnswers) {
+    Tthreadmeasure measure;
+    Ttextmeasurescope scope(measure);
+    Tgraphfixture f(800, 600, -0.1, 1.1, -0.1, 1.1);
+    constexpr int points = 40000;
+    for (int i = 0; i < points; ++i)
+        adddot(*f.grc, (i % 200) / 200.0, (i / 200) / 200.0, 1, claBlack);
+    f.grc->title = "Forty thousand dots";
+    TgraphprefForm p(*f.grc, nullptr);
+    Tdialogrecorder rec;
+    Tfiledialogrecorder files;
+    for (int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        const std::string file = path(type == 0 ? "dots.svg" : "dots.pdf");
+        p.ComboBox1->setCurrentIndex(type);
+        files.queue(Tfilechoice{file, 1});
+        measure.clear();
+        p.expImageButton->click();
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file))) << "written before the click came back";
+        ASSERT_NE(p.exportrunning(), nullptr);
+        EXPECT_FALSE(p.expImageButton->isEnabled());
+        EXPECT_FALSE(p.exportBar->isHidden());
+        int beats = 0;
+        QTimer heartbeat;
+        QObject::connect(&heartbeat, &QTimer::timeout, [&beats] { ++beats; });
+        heartbeat.start(1);
+        ASSERT_TRUE(serveeventsuntil([&p] { return p.exportrunning() == nullptr; }));
+        heartbeat.stop();
+        EXPECT_GT(beats, 0);
+        EXPECT_TRUE(p.expImageButton->isEnabled());
+        EXPECT_TRUE(p.exportBar->isHidden());
+        const std::set<std::thread::id> threads = measure.threads();
+        EXPECT_FALSE(threads.empty());
+        EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u) << "the pass ran on the user-interface thread";
+        const std::string bytes = readfile(QString::fromStdString(file));
+        if (type == 0)
+            EXPECT_EQ(occurrences(bytes, "<circle "), static_cast<std::size_t>(points));
+        else
+            EXPECT_EQ(bytes.substr(bytes.size() - 7), "%%EOF\r\n");
+    }
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+}
+
+// A pass told to stop writes no file: the old one stays as it was.
+TEST_F(Exporttest, AStoppedExportLeavesTheOldFile) {
+    Tgraphfixture f(800, 600);
+    for (int i = 0; i < 20000; ++i)
+        adddot(*f.grc, (i % 100) / 100.0, (i / 100) / 200.0, 1, claBlack);
+    const std::string p = path("old.pdf");
+    ASSERT_TRUE(writefile(QString::fromStdString(p), "old"));
+    for (Texportkind kind : {Texportkind::svg, Texportkind::pdf}) {
+        const std::unique_ptr<Texportcopy> copy = exportcopy(*f.grc);
+        Tpassprogress progress;
+        progress.stop = true;
+        const Texportoutcome outcome = writeexport(*copy, p, kind, &progress);
+        EXPECT_TRUE(outcome.stopped);
+        EXPECT_FALSE(outcome.written);
+        EXPECT_TRUE(outcome.error.empty());
+        EXPECT_EQ(readfile(QString::fromStdString(p)), "old");
+    }
 }
 
 } // namespace

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +36,20 @@ struct Tgraphfixture {
         setscale(*grc);
     }
 };
+
+// Serves events until done() holds or `ms` milliseconds have gone; true when
+// done() held (an export that writes on a thread of its own hands back
+// through the event loop).
+inline bool serveeventsuntil(const std::function<bool()> &done, int ms = 60000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
 
 inline std::string readfile(const QString &path) {
     QFile f(path);

@@ -511,6 +511,9 @@ class Shapescrossoutput : public ::testing::Test {
         addsector(*grc, 10, 100, 1.5, 6, 6, 1, 0xFF503010u, TStrokeDash::Solid, false, false);
         addsector(*grc, 120, 330, 1.2, 6, 6, 1, 0xFF103050u, TStrokeDash::Solid, false, false);
         addsector(*grc, 0, 3, 3, 4, 4, 1, 0xFF000000u, TStrokeDash::Solid, false, false);
+        // The window's picture; an export writes its file from a copy of
+        // the context and leaves the picture as it is.
+        drawgraph(*grc);
     }
     QString file(const char *name) const { return QDir(dir.path()).filePath(QString::fromLatin1(name)); }
 };

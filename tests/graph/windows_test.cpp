@@ -614,6 +614,8 @@ TEST_F(GraphWindow, SaveAsWritesEveryFormatUnderTheForcedExtension) {
         p.ComboBox1->setCurrentIndex(c.type);
         files.queue(Tfilechoice{base + c.chosen, 1});
         p.expImageButton->click();
+        // SVG and PDF are written on a thread of their own.
+        ASSERT_TRUE(serveeventsuntil([&p] { return p.exportrunning() == nullptr; }));
         const QString path = QString::fromStdString(base + c.written);
         ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
         const std::string bytes = readfile(path);
@@ -681,6 +683,7 @@ TEST_F(GraphWindow, AnUnwritableFileIsReportedAndLaterRendersWriteNoDocument) {
         p.ComboBox1->setCurrentIndex(type);
         files.queue(Tfilechoice{"/nonexistent-folder/graph", 1});
         p.expImageButton->click();
+        ASSERT_TRUE(serveeventsuntil([&p] { return p.exportrunning() == nullptr; }));
     }
     EXPECT_EQ(rec.errors().size(), 2u);
     EXPECT_FALSE(w->grc->svg);
