@@ -611,7 +611,6 @@ const std::set<std::string> computesonuithread{
     "speciespackForm",
     "sphericalForm",
     "survivalForm",
-    "twowayANOVAForm",
     "twowaynorepForm",
     "walshForm",
 };
