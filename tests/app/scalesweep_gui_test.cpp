@@ -610,7 +610,6 @@ const std::set<std::string> computesonuithread{
     "spatautocorrForm",
     "speciespackForm",
     "sphericalForm",
-    "survivalForm",
     "twowaynorepForm",
     "walshForm",
 };
