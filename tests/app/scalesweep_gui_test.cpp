@@ -572,7 +572,6 @@ const std::set<std::string> computesonuithread{
     "filterForm",
     "genestatForm",
     "griddingForm",
-    "intraclassForm",
     "kmeansForm",
     "land2dCACForm",
     "landTPSForm",
@@ -610,7 +609,6 @@ const std::set<std::string> computesonuithread{
     "spatautocorrForm",
     "speciespackForm",
     "sphericalForm",
-    "twowaynorepForm",
     "walshForm",
 };
 
