@@ -550,7 +550,6 @@ TEST_F(ScaleSweepTest, EveryCommandShowsItsResultsAndGivesThemAtEveryScale) {
 // menu opens them, one name a line: it can only shrink, since a window on
 // it that computes in a task now fails as well.
 const std::set<std::string> computesonuithread{
-    "FandtForm",
     "abundanceForm",
     "armaForm",
     "boxmForm",
@@ -588,7 +587,6 @@ const std::set<std::string> computesonuithread{
     "multitaperForm",
     "neighjoinForm",
     "nonlinearForm",
-    "onesampleForm",
     "parsimonyForm",
     "plsForm",
     "pointalignForm",
