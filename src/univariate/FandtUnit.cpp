@@ -97,7 +97,7 @@ void TFandtForm::computeButtonClick() {
         p_HTMLText->settext(refusal);
         return;
     }
-    starttask<Tfandt>([=](const Trunhooks &) { return fandt(M1, V1, N1, M2, V2, N2); },
+    starttask<Tfandt>([M1, V1, N1, M2, V2, N2](const Trunhooks &) { return fandt(M1, V1, N1, M2, V2, N2); },
                       [this](Tfandt &r) {
                           const std::string same = "<b><i>p</i> (same mean)</b>:";
                           std::string s = fandtline("<b><i>F</i> :</b>", r.F, "<b><i>p</i> (same var.)</b>:", r.pF);
