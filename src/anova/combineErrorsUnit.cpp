@@ -87,23 +87,46 @@ bool TcombineErrorsForm::checkselection() {
     return true;
 }
 
-bool TcombineErrorsForm::computeresults() {
-    const Tmyarray &a = *arr;
-    vec1 = TarrayE(1);
-    vec2 = TarrayE(1);
+namespace {
+
+// The rows with both cells, in order, and the bins of their values.
+TcombineErrorsForm::Tcompleterows completerows(const Tmyarray &a) {
+    TcombineErrorsForm::Tcompleterows r;
+    int n = 0;
     for (int i = 1; i <= a.numrows; ++i)
+        n += a.arr[i][1] != MISSING && a.arr[i][2] != MISSING;
+    r.vec1 = TarrayE(n + 1);
+    r.vec2 = TarrayE(n + 1);
+    for (int i = 1, k = 0; i <= a.numrows; ++i)
         if (a.arr[i][1] != MISSING && a.arr[i][2] != MISSING) {
-            vec1.setlength(vec1.length() + 1);
-            vec2.setlength(vec2.length() + 1);
-            vec1[vec1.length() - 1] = a.arr[i][1];
-            vec2[vec2.length() - 1] = a.arr[i][2];
+            ++k;
+            r.vec1[k] = a.arr[i][1];
+            r.vec2[k] = a.arr[i][2];
         }
-    numbins = std::clamp(histbins(vec1), 1, 1000);
-    startbin = endbin = MISSING;
+    r.numbins = std::clamp(histbins(r.vec1), 1, 1000);
+    return r;
+}
+
+} // namespace
+
+bool TcombineErrorsForm::computeresults() {
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Tcompleterows>([a = arr.get()](const Trunhooks &) { return completerows(*a); },
+                             [this](Tcompleterows &r) { showresults(r); });
+    return true;
+}
+
+void TcombineErrorsForm::showresults(Tcompleterows &r) {
+    keep(vec1, std::move(r.vec1));
+    keep(vec2, std::move(r.vec2));
+    keep(numbins, r.numbins);
+    keep(startbin, MISSING);
+    keep(endbin, MISSING);
+    keep(valuename, arr->colnames.empty() ? std::string() : arr->colnames[0]);
     // Each run starts from the default graph settings.
     freegraph(plot.grc);
     columnsplot();
-    return true;
 }
 
 void TcombineErrorsForm::binsSpinChange() {
@@ -133,7 +156,7 @@ void TcombineErrorsForm::columnsplot() {
         c.doublescale = true;
     });
     g.flipaxes = flip;
-    g.xlabeltext = arr && !arr->colnames.empty() ? arr->colnames[0] : std::string();
+    g.xlabeltext = valuename;
     g.ylabeltext = "Frequency";
     setscale(g);
 

@@ -30,6 +30,14 @@ class TcombineErrorsForm : public Tanalysisframe {
     int numbins = 2;
     // The histogram range; MISSING stands for the smallest or largest value.
     double startbin = MISSING, endbin = MISSING;
+    // The name of the values' column.
+    std::string valuename;
+
+    // What a task hands back: the complete rows and their bins.
+    struct Tcompleterows {
+        TarrayE vec1, vec2;
+        int numbins = 2;
+    };
 
     void columnsplot();
     void binsSpinChange();
@@ -39,4 +47,7 @@ class TcombineErrorsForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     bool computeresults() override;
+
+  private:
+    void showresults(Tcompleterows &r);
 };

@@ -42,12 +42,16 @@ TcountratioForm::TcountratioForm(QWidget *owner) : Tanalysisframe(owner, countra
     body()->addWidget(p_HTMLText, 1);
     setcopysource({nullptr, p_HTMLText});
     addcomputecontrol(computeButton);
+    showpercentdone();
+    offerstop();
 
     connect(computeButton, &QPushButton::clicked, this, &TcountratioForm::computeButtonClick);
     resize(480, 300);
 }
 
 void TcountratioForm::computeButtonClick() {
+    if (processing)
+        return;
     int counts[3] = {0, 0, 0};
     QLineEdit *const edits[3] = {aEdit, bEdit, cEdit};
     // A negative count has no proportion: its square root and arcsine would
@@ -63,7 +67,11 @@ void TcountratioForm::computeButtonClick() {
         p_HTMLText->settext("b+c must be > 0<br>");
         return;
     }
-    const Tcountratio r = countratio(a, b, c, replicates, {});
+    starttask<Tcountratio>([a, b, c](const Trunhooks &hooks) { return countratio(a, b, c, replicates, hooks); },
+                           [this](Tcountratio &r) { writereport(r); });
+}
+
+void TcountratioForm::writereport(const Tcountratio &r) {
     std::string s = "<b><i>r</i> :</b><ind x=\"40\">" + countrationum(r.r) +
                     "<ind x=\"150\"><b><i>N</i> :</b><ind x=\"190\">" + std::to_string(r.N) + "<br><br>";
     s += line("<b>95% CI, parametric:</b>", r.parametriclower, r.parametricupper);

@@ -1,6 +1,7 @@
 // Univariate > "Ratios of counts CI": typed counts a, b, c; Compute reports
 // r = (a + c)/(b + c) with a parametric and two bootstrap 95 % intervals of
-// 99,999 replicates each (anova/countratio.h). The sheet is not read.
+// 99,999 replicates each (anova/countratio.h), computed as a task with per
+// cent done and Stop. The sheet is not read.
 #pragma once
 
 #include "frames/analysisframe.h"
@@ -8,6 +9,7 @@
 class QLineEdit;
 class QPushButton;
 class Treporttext;
+struct Tcountratio;
 
 class TcountratioForm : public Tanalysisframe {
     Q_OBJECT
@@ -24,5 +26,11 @@ class TcountratioForm : public Tanalysisframe {
     void computeButtonClick();
 
   protected:
-    bool computeresults() override { return true; }
+    bool computeresults() override {
+        computesonrequest();
+        return true;
+    }
+
+  private:
+    void writereport(const Tcountratio &r);
 };

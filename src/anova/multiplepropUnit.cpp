@@ -75,27 +75,49 @@ bool TmultiplepropForm::checkselection() {
     return true;
 }
 
-bool TmultiplepropForm::computeresults() {
-    const Tmyarray &a = *arr;
-    M = a.numrows;
-    propvec = TarrayE(M + 1);
-    lovec = TarrayE(M + 1);
-    hivec = TarrayE(M + 1);
-    nvec = TarrayI(M + 1);
-    rownames = a.rownames;
+namespace {
+
+// The exact interval of each row's percentage.
+TmultiplepropForm::Tpropintervals propintervals(const Tmyarray &a) {
+    TmultiplepropForm::Tpropintervals r;
+    const int M = r.M = a.numrows;
+    r.propvec = TarrayE(M + 1);
+    r.lovec = TarrayE(M + 1);
+    r.hivec = TarrayE(M + 1);
+    r.nvec = TarrayI(M + 1);
+    r.rownames = a.rownames;
     for (int i = 1; i <= M; ++i) {
-        propvec[i] = a.arr[i][1];
+        r.propvec[i] = a.arr[i][1];
         // Sizes beyond the integer range cannot be counted in; they stand as
         // missing rather than wrapping around.
         const double n = a.arr[i][2];
-        nvec[i] = n == MISSING || !(n < missingcount) ? missingcount : static_cast<int>(n);
-        lovec[i] = hivec[i] = MISSING;
-        if (propvec[i] != MISSING && nvec[i] != missingcount)
-            exactlimits(successcount(propvec[i] * 0.01, nvec[i]), nvec[i], lovec[i], hivec[i]);
+        r.nvec[i] = n == MISSING || !(n < missingcount) ? missingcount : static_cast<int>(n);
+        r.lovec[i] = r.hivec[i] = MISSING;
+        if (r.propvec[i] != MISSING && r.nvec[i] != missingcount)
+            exactlimits(successcount(r.propvec[i] * 0.01, r.nvec[i]), r.nvec[i], r.lovec[i], r.hivec[i]);
     }
+    return r;
+}
+
+} // namespace
+
+bool TmultiplepropForm::computeresults() {
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Tpropintervals>([a = arr.get()](const Trunhooks &) { return propintervals(*a); },
+                              [this](Tpropintervals &r) { showresults(r); });
+    return true;
+}
+
+void TmultiplepropForm::showresults(Tpropintervals &r) {
+    keep(M, r.M);
+    keep(propvec, std::move(r.propvec));
+    keep(lovec, std::move(r.lovec));
+    keep(hivec, std::move(r.hivec));
+    keep(nvec, std::move(r.nvec));
+    keep(rownames, std::move(r.rownames));
     fillgrid();
     columnsplot();
-    return true;
 }
 
 void TmultiplepropForm::fillgrid() {

@@ -31,10 +31,19 @@ class TmultiplepropForm : public Tanalysisframe {
 
     void columnsplot();
 
+    // What a task hands back: the members above.
+    struct Tpropintervals {
+        int M = 0;
+        TarrayE propvec, lovec, hivec;
+        TarrayI nvec;
+        std::vector<std::string> rownames;
+    };
+
   protected:
     bool checkselection() override;
     bool computeresults() override;
 
   private:
+    void showresults(Tpropintervals &r);
     void fillgrid();
 };

@@ -49,10 +49,13 @@ TproportionForm::TproportionForm(QWidget *owner) : Tanalysisframe(owner, proport
 
 bool TproportionForm::computeresults() {
     p_HTMLText->settext("");
+    computesonrequest();
     return true;
 }
 
 void TproportionForm::tcomputeButtonClick() {
+    if (processing)
+        return;
     double p = 0, p0 = 0;
     int N = 0;
     const char *const invalidp = "Invalid value for observed proportion<br>";
@@ -76,7 +79,11 @@ void TproportionForm::tcomputeButtonClick() {
         p_HTMLText->settext(refusal);
         return;
     }
-    const Tsingleproportion r = singleproportion(p, N, p0);
+    starttask<Tsingleproportion>([p, N, p0](const Trunhooks &) { return singleproportion(p, N, p0); },
+                                 [this, p, N, p0](Tsingleproportion &r) { writereport(r, p, N, p0); });
+}
+
+void TproportionForm::writereport(const Tsingleproportion &r, double p, int N, double p0) {
     std::string s = proportionline("<b>Observed proportion:</b>", resulttext(p, 5));
     s += proportionline("<b><i>N</i> </b>:", std::to_string(N));
     s += proportionline("<b>95% conf. interval (exact):</b>", interval(r.exactlower, r.exactupper));

@@ -1,7 +1,8 @@
 // Univariate > "Single proportion test": a typed observed proportion, its
 // sample size N and a hypothetical proportion; Compute reports the exact
 // and the normal 95 % intervals of the observed proportion and the z test
-// against the hypothetical one (anova/proportions.h). The sheet is not read.
+// against the hypothetical one (anova/proportions.h), computed as a task.
+// The sheet is not read.
 #pragma once
 
 #include "frames/analysisframe.h"
@@ -9,6 +10,7 @@
 class QLineEdit;
 class QPushButton;
 class Treporttext;
+struct Tsingleproportion;
 
 class TproportionForm : public Tanalysisframe {
     Q_OBJECT
@@ -23,4 +25,7 @@ class TproportionForm : public Tanalysisframe {
 
   protected:
     bool computeresults() override;
+
+  private:
+    void writereport(const Tsingleproportion &r, double p, int N, double p0);
 };

@@ -110,33 +110,44 @@ bool TsurvivalForm::checkselection() {
 }
 
 bool TsurvivalForm::computeresults() {
-    const Tcolumns &cs = *columns;
-    std::vector<Tsurvivalgroup> groups;
-    std::vector<std::string> groupnames, legendnames, statusnames;
-    for (int g = 0; g < cs.numcolumns / 2; ++g) {
-        const Tcolumn &times = *cs.columnlist[static_cast<std::size_t>(2 * g)];
-        const Tcolumn &codes = *cs.columnlist[static_cast<std::size_t>(2 * g + 1)];
-        groups.push_back(usablerows(times, codes));
-        groupnames.push_back(times.name);
-        // A time column alone is often just "time": the pair names the curve.
-        legendnames.push_back(times.name + " / " + codes.name);
-        statusnames.push_back(codes.name);
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Tsurvivalrun>(
+        [cs = columns.get()](const Trunhooks &) {
+            Tsurvivalrun run;
+            std::vector<Tsurvivalgroup> groups;
+            for (int g = 0; g < cs->numcolumns / 2; ++g) {
+                const Tcolumn &times = *cs->columnlist[static_cast<std::size_t>(2 * g)];
+                const Tcolumn &codes = *cs->columnlist[static_cast<std::size_t>(2 * g + 1)];
+                groups.push_back(usablerows(times, codes));
+                run.names.push_back(times.name);
+                // A time column alone is often just "time": the pair names
+                // the curve.
+                run.curvenames.push_back(times.name + " / " + codes.name);
+                run.codenames.push_back(codes.name);
+            }
+            run.result = survivalanalysis(std::move(groups));
+            return run;
+        },
+        [this](Tsurvivalrun &r) { showresults(r); });
+    return true;
+}
+
+void TsurvivalForm::showresults(Tsurvivalrun &r) {
+    if (r.result.error != SURVIVAL_OK) {
+        dialogs().error("Error in input data for group " + std::to_string(r.result.errorgroup));
+        refuseselection();
+        return;
     }
-    Tsurvival r = survivalanalysis(std::move(groups));
-    if (r.error != SURVIVAL_OK) {
-        dialogs().error("Error in input data for group " + std::to_string(r.errorgroup));
-        return false;
-    }
-    result = std::move(r);
-    names = std::move(groupnames);
-    curvenames = std::move(legendnames);
-    codenames = std::move(statusnames);
-    numcurves = static_cast<int>(result.groups.size());
+    keep(numcurves, static_cast<int>(r.result.groups.size()));
+    keep(result, std::move(r.result));
+    keep(names, std::move(r.names));
+    keep(curvenames, std::move(r.curvenames));
+    keep(codenames, std::move(r.codenames));
     writereport();
     columnsplot();
     fillgrid();
     showcodesnote();
-    return true;
 }
 
 namespace {
@@ -251,12 +262,13 @@ void TsurvivalForm::columnsplot() {
             py[static_cast<int>(i) + 1] = y[i];
         }
         addpolyline(g, px, py, 2, colour, TStrokeDash::Solid, false);
+        // The times are sorted, so each mark's step is found from the
+        // previous mark's: one pass over the steps, not one per mark.
         if (censorCheck->isChecked())
-            for (int i = 1; i <= s.n; ++i) {
+            for (int i = 1, j = 1; i <= s.n; ++i) {
                 if (s.sortedcodes[i] != 0)
                     continue;
                 const double t = s.sortedtimes[i];
-                int j = 1;
                 while (j < s.nt && s.T[j + 1] <= t)
                     ++j;
                 addline(g, t, s.S[j] - 0.02, t, s.S[j] + 0.02, 2, colour, TStrokeDash::Solid, -1);

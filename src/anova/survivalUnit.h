@@ -3,9 +3,9 @@
 // plot and a table, and a report with the average time and hazard of groups
 // 1 and 2 and their log rank, Wilcoxon and Tarone-Ware tests.
 //
-// Everything is computed when the window runs (anova/survival.h); the window
-// keeps the result so that the censoring marks and the graph settings
-// redraw from it.
+// Everything is computed when the window runs (anova/survival.h), as a task;
+// the window keeps the result so that the censoring marks and the graph
+// settings redraw from it.
 #pragma once
 
 #include "anova/survival.h"
@@ -47,7 +47,14 @@ class TsurvivalForm : public Tanalysisframe {
     bool checkselection() override;
     bool computeresults() override;
 
+    // What a task hands back: the analysis and the names of its groups.
+    struct Tsurvivalrun {
+        Tsurvival result;
+        std::vector<std::string> names, curvenames, codenames;
+    };
+
   private:
+    void showresults(Tsurvivalrun &r);
     void writereport();
     void showcodesnote();
 };

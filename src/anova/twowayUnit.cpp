@@ -32,6 +32,20 @@ void toomanypairs() {
     dialogs().error("Too many pairs for the post hoc table (at most " + std::to_string(maxposthocpairs) + ")");
 }
 
+// The rows of the selection: data value and level codes.
+Ttwowayrows rowsof(const Tmyarray &a) {
+    Ttwowayrows r;
+    r.x.reserve(static_cast<std::size_t>(a.numrows));
+    r.a.reserve(static_cast<std::size_t>(a.numrows));
+    r.b.reserve(static_cast<std::size_t>(a.numrows));
+    for (int i = 1; i <= a.numrows; ++i) {
+        r.x.push_back(a.arr[i][1]);
+        r.a.push_back(a.group1nums[i]);
+        r.b.push_back(a.group2nums[i]);
+    }
+    return r;
+}
+
 const std::string tablehead = "<b>" + ind(100) + "Sum of sqrs" + ind(200) + "df" + ind(250) + "Mean square" + ind(350) +
                               "<i>F</i>" + ind(450) + "<i>p</i> (same)</b><br>";
 
@@ -60,13 +74,14 @@ TtwowayANOVAForm::TtwowayANOVAForm(QWidget *owner) : Tanalysisframe(owner, twowa
     // The model sits in the bottom panel, beside the buttons.
     static_cast<QHBoxLayout *>(Panel1->layout())->addWidget(anovaCombo);
 
+    addcomputecontrol(anovaCombo);
     connect(anovaCombo, &QComboBox::currentIndexChanged, this, [this] {
         if (arr)
-            twoanova();
+            rerun();
     });
     connect(posthocCombo, &QComboBox::currentIndexChanged, this, [this] {
-        if (arr)
-            twoanova();
+        if (computed_)
+            posthoc();
     });
     resize(701, 449);
 }
@@ -90,51 +105,47 @@ bool TtwowayANOVAForm::checkselection() {
 }
 
 bool TtwowayANOVAForm::computeresults() {
-    if (!twoanova())
-        return false;
-    graph.columnsplot();
+    const auto model = static_cast<Ttwowaymodel>(anovaCombo->currentIndex());
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Ttwowayanova>([a = arr.get(), model](const Trunhooks &) { return twowayanova(rowsof(*a), model); },
+                            [this, model](Ttwowayanova &t) { showresults(t, model); });
     return true;
 }
 
-Ttwowayrows TtwowayANOVAForm::rows() const {
-    Ttwowayrows r;
-    for (int i = 1; i <= arr->numrows; ++i) {
-        r.x.push_back(arr->arr[i][1]);
-        r.a.push_back(arr->group1nums[i]);
-        r.b.push_back(arr->group2nums[i]);
-    }
-    return r;
-}
-
-bool TtwowayANOVAForm::twoanova() {
-    const auto model = static_cast<Ttwowaymodel>(anovaCombo->currentIndex());
-    const Ttwowayanova t = twowayanova(rows(), model);
+void TtwowayANOVAForm::showresults(Ttwowayanova &t, Ttwowaymodel model) {
     if (t.status == Ttwowayanova::refused) {
         dialogs().error(t.error);
-        return false;
+        refuseselection();
+        return;
     }
     if (t.emptycellmessage)
         dialogs().error("One or more groups is empty, perhaps try nested ANOVA");
-    means.meang = t.meang;
-    means.r = t.r;
-    means.c = t.c;
-    means.anames = arr->group1names;
-    means.bnames = arr->group2names;
-    means.aname = arr->group1name;
-    means.bname = arr->group2name;
+    Tcellmeans m;
+    m.meang = t.meang;
+    m.r = t.r;
+    m.c = t.c;
+    m.anames = arr->group1names;
+    m.bnames = arr->group2names;
+    m.aname = arr->group1name;
+    m.bname = arr->group2name;
     if (model == Ttwowaymodel::nested) {
         // The recoded B levels within A are positions, not named levels.
-        means.bnames.clear();
+        m.bnames.clear();
         for (int b = 1; b <= t.c; ++b)
-            means.bnames.push_back(std::to_string(b));
+            m.bnames.push_back(std::to_string(b));
     }
-    means.dataname = arr->colnames.empty() ? "" : arr->colnames[0];
-    if (t.status == Ttwowayanova::failed)
+    m.dataname = arr->colnames.empty() ? "" : arr->colnames[0];
+    keep(means, std::move(m));
+    keep(result_, std::move(t));
+    keep(model_, model);
+    keep(computed_, true);
+    if (result_.status == Ttwowayanova::failed)
         anova_HTMLText->settext("FAIL");
     else
-        report(t, model);
-    posthoc(t, model);
-    return true;
+        report(result_, model);
+    posthoc();
+    graph.columnsplot();
 }
 
 void TtwowayANOVAForm::report(const Ttwowayanova &t, Ttwowaymodel model) {
@@ -174,9 +185,10 @@ void TtwowayANOVAForm::report(const Ttwowayanova &t, Ttwowaymodel model) {
     anova_HTMLText->settext(s);
 }
 
-void TtwowayANOVAForm::posthoc(const Ttwowayanova &t, Ttwowaymodel model) {
+void TtwowayANOVAForm::posthoc() {
+    const Ttwowayanova &t = result_;
     Tresultgrid &g = *TMSFMXGrid2;
-    const bool hide = model == Ttwowaymodel::nested;
+    const bool hide = model_ == Ttwowaymodel::nested;
     g.setVisible(!hide);
     if (hide)
         return;
@@ -199,9 +211,10 @@ void TtwowayANOVAForm::posthoc(const Ttwowayanova &t, Ttwowaymodel model) {
             toomanypairs();
         if (failed || toomany)
             return;
+        // The names of the shown analysis, not those of a new selection
+        // that waits for its own.
         auto cellname = [this](int a, int b) {
-            return arr->group1names[static_cast<std::size_t>(a - 1)] + "-" +
-                   arr->group2names[static_cast<std::size_t>(b - 1)];
+            return means.anames[static_cast<std::size_t>(a - 1)] + "-" + means.bnames[static_cast<std::size_t>(b - 1)];
         };
         int row = 0;
         for (const Tposthocpair &p : tukeycells(t)) {
@@ -216,7 +229,7 @@ void TtwowayANOVAForm::posthoc(const Ttwowayanova &t, Ttwowaymodel model) {
         return;
     }
     const bool factorB = view >= 2, showQ = view % 2 == 1;
-    const std::vector<std::string> &names = factorB ? arr->group2names : arr->group1names;
+    const std::vector<std::string> &names = factorB ? means.bnames : means.anames;
     const int k = factorB ? t.c : t.r;
     if (static_cast<long long>(k) * (k - 1) / 2 > maxposthocpairs) {
         g.setcolcount(1);

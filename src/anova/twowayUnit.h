@@ -3,9 +3,9 @@
 // or nested model, on three pages: the ANOVA table (with components of
 // variance in the balanced random model), the graph of cell means and
 // Tukey's pairwise comparisons of the levels of A, of B, or of unconfounded
-// cell pairs. The computation is in anova/twoway.h. Changing the model or the
-// post hoc view recomputes from the kept selection; the graph is redrawn by
-// its own controls and by a new run.
+// cell pairs. The computation is in anova/twoway.h, run as a task. Changing
+// the model computes again from the kept selection; the post hoc view and the
+// graph's own controls lay out the kept results.
 #pragma once
 
 #include "anova/meansgraph.h"
@@ -27,16 +27,19 @@ class TtwowayANOVAForm : public Tanalysisframe {
     Tcellmeans means;
     Tmeanspage graph;
 
-    // The analysis of the kept selection with the chosen model and post hoc
-    // view; false after a refusal, which leaves report and table as they were.
-    bool twoanova();
-
   protected:
     bool checkselection() override;
     bool computeresults() override;
 
   private:
-    Ttwowayrows rows() const;
+    // The analysis handed back with the model it was run in; a refusal
+    // leaves report and table as they were.
+    void showresults(Ttwowayanova &t, Ttwowaymodel model);
     void report(const Ttwowayanova &t, Ttwowaymodel model);
-    void posthoc(const Ttwowayanova &t, Ttwowaymodel model);
+    // The post hoc table of the shown analysis in the chosen view.
+    void posthoc();
+    // The shown analysis and its model.
+    Ttwowayanova result_;
+    Ttwowaymodel model_ = Ttwowaymodel::fixed;
+    bool computed_ = false;
 };

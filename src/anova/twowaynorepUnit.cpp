@@ -38,10 +38,19 @@ bool TtwowaynorepForm::checkselection() {
 }
 
 bool TtwowaynorepForm::computeresults() {
-    const Ttwowaynorep r = twowaynorep(arr->arr, arr->numrows, arr->numcolumns);
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Ttwowaynorep>(
+        [a = arr.get()](const Trunhooks &) { return twowaynorep(a->arr, a->numrows, a->numcolumns); },
+        [this](Ttwowaynorep &r) { writereport(r); });
+    return true;
+}
+
+void TtwowaynorepForm::writereport(const Ttwowaynorep &r) {
     if (!r.error.empty()) {
         dialogs().error(r.error);
-        return false;
+        refuseselection();
+        return;
     }
     std::string t = "<b>Test for equal means</b><br><br>";
     t += "<b>" + ind(100) + "Sum of sqrs" + ind(200) + "df" + ind(250) + "Mean square" + ind(350) + "<i>F</i>" +
@@ -56,5 +65,4 @@ bool TtwowaynorepForm::computeresults() {
          twowaynorepn6(r.MSerror) + "<br>";
     t += "<b>Total:</b>" + ind(100) + twowaynorepn6(r.ss.total) + ind(200) + std::to_string(r.dftotal) + "<br><br>";
     anova_HTMLText->settext(t);
-    return true;
 }

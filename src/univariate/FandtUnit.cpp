@@ -53,7 +53,26 @@ TFandtForm::TFandtForm(QWidget *owner) : Tanalysisframe(owner, fandtspec) {
     resize(460, 330);
 }
 
+namespace {
+
+// The three tests of two samples given by their parameters.
+struct Tfandt {
+    double F = 0, pF = 0, df1 = 0, df2 = 0, t = 0, pt = 0, tw = 0, pw = 0;
+};
+
+Tfandt fandt(double M1, double V1, int N1, double M2, double V2, int N2) {
+    Tfandt r;
+    ftestvar(V1, V2, N1, N2, r.F, r.pF, r.df1, r.df2);
+    ttestpooled(V1, V2, M1, M2, N1, N2, r.t, r.pt);
+    ttestwelch(V1, V2, M1, M2, N1, N2, r.tw, r.pw);
+    return r;
+}
+
+} // namespace
+
 void TFandtForm::computeButtonClick() {
+    if (processing)
+        return;
     auto text = [](const QLineEdit *e) { return e->text().trimmed().toStdString(); };
     double M1 = 0, V1 = 0, M2 = 0, V2 = 0;
     int N1 = 0, N2 = 0;
@@ -78,13 +97,12 @@ void TFandtForm::computeButtonClick() {
         p_HTMLText->settext(refusal);
         return;
     }
-    double F = 0, pF = 0, df1 = 0, df2 = 0, t = 0, pt = 0, tw = 0, pw = 0;
-    ftestvar(V1, V2, N1, N2, F, pF, df1, df2);
-    ttestpooled(V1, V2, M1, M2, N1, N2, t, pt);
-    ttestwelch(V1, V2, M1, M2, N1, N2, tw, pw);
-    const std::string same = "<b><i>p</i> (same mean)</b>:";
-    std::string s = fandtline("<b><i>F</i> :</b>", F, "<b><i>p</i> (same var.)</b>:", pF);
-    s += fandtline("<b><i>t</i> :</b>", t, same, pt);
-    s += fandtline("<b>Uneq. var. <i>t</i> :</b>", tw, same, pw);
-    p_HTMLText->settext(s);
+    starttask<Tfandt>([M1, V1, N1, M2, V2, N2](const Trunhooks &) { return fandt(M1, V1, N1, M2, V2, N2); },
+                      [this](Tfandt &r) {
+                          const std::string same = "<b><i>p</i> (same mean)</b>:";
+                          std::string s = fandtline("<b><i>F</i> :</b>", r.F, "<b><i>p</i> (same var.)</b>:", r.pF);
+                          s += fandtline("<b><i>t</i> :</b>", r.t, same, r.pt);
+                          s += fandtline("<b>Uneq. var. <i>t</i> :</b>", r.tw, same, r.pw);
+                          p_HTMLText->settext(s);
+                      });
 }

@@ -22,5 +22,9 @@ class TFandtForm : public Tanalysisframe {
     void computeButtonClick();
 
   protected:
-    bool computeresults() override { return true; }
+    // The tests are computed on Compute, as a task.
+    bool computeresults() override {
+        computesonrequest();
+        return true;
+    }
 };

@@ -136,8 +136,6 @@ bool TcorrelationForm::checkselection() {
     return true;
 }
 
-void TcorrelationForm::selectiontaken() { fresh_ = true; }
-
 bool TcorrelationForm::computeresults() {
     Tcorroptions opt;
     opt.statistic = statistic();
@@ -155,7 +153,7 @@ bool TcorrelationForm::computeresults() {
                 r.missing = meanfilltext(countmeanfill(*a));
             return r;
         },
-        [this, fresh = fresh_](Tcorrrun &r) { showresults(r, fresh); });
+        [this, fresh = arr.get() != labelled_](Tcorrrun &r) { showresults(r, fresh); });
     return true;
 }
 
@@ -178,7 +176,7 @@ void TcorrelationForm::showresults(Tcorrrun &r, bool fresh) {
         g.setcells(0, c, name);
         g.setcells(c, c, "");
     }
-    keep(fresh_, false);
+    keep(labelled_, static_cast<const Tmyarray *>(arr.get()));
     keep(M, arr->numrows);
     keep(N, n);
     keep(names_, arr->colnames);

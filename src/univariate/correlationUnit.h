@@ -52,16 +52,16 @@ class TcorrelationForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
-    void selectiontaken() override;
     bool computeresults() override;
 
   private:
     Tcorrstatistic statistic() const;
-    // fresh: the first run on a new selection, whose table is labelled
-    // with its columns even when the statistic refuses the data.
+    // fresh: the run's selection is not the one the table is labelled for
+    // (a new one), and its table is labelled with its columns even when the
+    // statistic refuses the data.
     void showresults(Tcorrrun &r, bool fresh);
     // The names of the shown matrices' columns.
     Tstrings names_;
-    // A new selection's table has not been labelled yet.
-    bool fresh_ = false;
+    // The kept selection the table is labelled for; null before the first.
+    const Tmyarray *labelled_ = nullptr;
 };

@@ -38,10 +38,18 @@ bool TintraclassForm::checkselection() {
 }
 
 bool TintraclassForm::computeresults() {
-    const Tintraclass r = intraclass(arr->arr, arr->numrows, arr->numcolumns);
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    starttask<Tintraclass>([a = arr.get()](const Trunhooks &) { return intraclass(a->arr, a->numrows, a->numcolumns); },
+                           [this](Tintraclass &r) { writereport(r); });
+    return true;
+}
+
+void TintraclassForm::writereport(const Tintraclass &r) {
     if (!r.error.empty()) {
         dialogs().error(r.error);
-        return false;
+        refuseselection();
+        return;
     }
     std::string t = "<b>ANOVA table</b><br>";
     t += "<b>" + ind(100) + "Sum of sqrs" + ind(200) + "df" + ind(250) + "Mean square" + ind(350) + "<i>F</i></b><br>";
@@ -69,5 +77,4 @@ bool TintraclassForm::computeresults() {
         t += i == 2 ? "<font color=\"#A52A2A\">" + l + "</font><br>" : l + "<br>";
     }
     anova_HTMLText->settext(t);
-    return true;
 }

@@ -7,6 +7,7 @@
 #include "frames/analysisframe.h"
 
 class Treporttext;
+struct Tintraclass;
 
 class TintraclassForm : public Tanalysisframe {
     Q_OBJECT
@@ -18,4 +19,8 @@ class TintraclassForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     bool computeresults() override;
+
+  private:
+    // The report of a computation handed back, or its refusal.
+    void writereport(const Tintraclass &r);
 };

@@ -87,6 +87,8 @@ TonesampleForm::TonesampleForm(QWidget *owner) : Tanalysisframe(owner, onesample
           "binomTabItem");
     TabControl1->setCurrentIndex(0);
 
+    for (QPushButton *b : {tcomputeButton, wilcox_computeButton, single_computeButton, binom_computeButton})
+        addcomputecontrol(b);
     connect(tcomputeButton, &QPushButton::clicked, this, &TonesampleForm::ttest);
     connect(wilcox_computeButton, &QPushButton::clicked, this, &TonesampleForm::wilcoxontest);
     connect(single_computeButton, &QPushButton::clicked, this, &TonesampleForm::singletest);
@@ -124,23 +126,31 @@ bool TonesampleForm::computeresults() {
     wilcox_HTMLText->settext("");
     single_HTMLText->settext("");
     binomEdit->setText(QString::fromStdString(floattostr(0.5)));
+    computesonrequest();
     return true;
 }
 
+// Each test runs as a task on its page's Compute; the task reads the kept
+// sample, which stays while the window computes.
+
 void TonesampleForm::ttest() {
-    if (!columns)
+    if (!columns || processing)
         return;
     double mu0 = 0;
     if (!typed(*meanEdit, mu0)) {
         t_HTMLText->settext("Invalid value for mean<br>");
         return;
     }
-    const Tonesamplet r = onesamplettest(vec, mu0);
+    starttask<Tonesamplet>([v = &vec, mu0](const Trunhooks &) { return onesamplettest(*v, mu0); },
+                           [this, given = astyped(*meanEdit)](Tonesamplet &r) { treport(r, given); });
+}
+
+void TonesampleForm::treport(const Tonesamplet &r, const std::string &given) {
     if (r.zerovariance) {
         t_HTMLText->settext("Zero variance in data, can not compute<br>");
         return;
     }
-    std::string s = "<b>Given mean:</b><ind x=\"130\">" + astyped(*meanEdit) + "<br>";
+    std::string s = "<b>Given mean:</b><ind x=\"130\">" + given + "<br>";
     s += "<b>Sample mean:</b><ind x=\"130\">" + onesamplenum(r.mean) + "<br>";
     s += "<b>95% conf. interval:</b><ind x=\"130\">(" + onesamplenum(r.lo) + " " + onesamplenum(r.hi) + ")<br>";
     s += "<b>Difference:</b><ind x=\"130\">" + onesamplenum(r.diff) + "<br>";
@@ -153,17 +163,25 @@ void TonesampleForm::ttest() {
 }
 
 void TonesampleForm::wilcoxontest() {
-    if (!columns)
+    if (!columns || processing)
         return;
     double m0 = 0;
     if (!typed(*medianEdit, m0)) {
         wilcox_HTMLText->settext("Invalid value for median<br>");
         return;
     }
-    const Tsignedrank r = signedranktest(differences(vec, N, m0), 12, 0, {});
+    starttask<Twilcoxonrun>(
+        [v = &vec, n = N, m0](const Trunhooks &) {
+            return Twilcoxonrun{signedranktest(differences(*v, n, m0), 12, 0, {}), vecmedian(*v)};
+        },
+        [this, given = astyped(*medianEdit)](Twilcoxonrun &w) { wilcoxonreport(w, given); });
+}
+
+void TonesampleForm::wilcoxonreport(const Twilcoxonrun &w, const std::string &given) {
+    const Tsignedrank &r = w.test;
     std::string s = r.n < 6 ? "Normal approximation inaccurate (N<6)</br><br>" : "";
-    s += "<b>Given median:</b><ind x=\"120\">" + astyped(*medianEdit) + "<br>";
-    s += "<b>Sample median:</b><ind x=\"120\">" + onesamplenum(vecmedian(vec)) + "<br>";
+    s += "<b>Given median:</b><ind x=\"120\">" + given + "<br>";
+    s += "<b>Sample median:</b><ind x=\"120\">" + onesamplenum(w.median) + "<br>";
     s += "<b><i>W</i> :</b><ind x=\"120\">" + onesamplenum(r.W) + "<br>";
     s += "<b>Normal appr. <i>z :</i></b><ind x=\"120\">" + onesamplenum(r.z) + "<br>";
     s += "<b><i>p</i> (same median)</b>:<ind x=\"120\">" + onesamplenum(r.p) + "<br>";
@@ -179,14 +197,18 @@ void TonesampleForm::wilcoxontest() {
 }
 
 void TonesampleForm::singletest() {
-    if (!columns)
+    if (!columns || processing)
         return;
     double x0 = 0;
     if (!typed(*singleEdit, x0)) {
         single_HTMLText->settext("Invalid value for mean<br>");
         return;
     }
-    const Tsinglecase r = singlecasetest(vec, x0);
+    starttask<Tsinglecase>([v = &vec, x0](const Trunhooks &) { return singlecasetest(*v, x0); },
+                           [this](Tsinglecase &r) { singlereport(r); });
+}
+
+void TonesampleForm::singlereport(const Tsinglecase &r) {
     if (r.zerovariance) {
         single_HTMLText->settext("Zero variance in data, can not compute<br>");
         return;
@@ -202,7 +224,7 @@ void TonesampleForm::singletest() {
 }
 
 void TonesampleForm::binomtest() {
-    if (!columns)
+    if (!columns || processing)
         return;
     double p0 = 0;
     // A proportion of 0 or 1 has no normal test (its Z divides by 0).
@@ -210,9 +232,18 @@ void TonesampleForm::binomtest() {
         binom_HTMLText->settext("Invalid value for proportion<br>");
         return;
     }
-    const Tbinomialprop r = binomialproptest(vec, p0);
-    double lo = 0, hi = 1;
-    binomiallimits(r.k, r.N, lo, hi);
+    starttask<Tbinomialrun>(
+        [v = &vec, p0](const Trunhooks &) {
+            Tbinomialrun b{binomialproptest(*v, p0), 0, 1};
+            binomiallimits(b.test.k, b.test.N, b.lo, b.hi);
+            return b;
+        },
+        [this, p0](Tbinomialrun &b) { binomreport(b, p0); });
+}
+
+void TonesampleForm::binomreport(const Tbinomialrun &b, double p0) {
+    const Tbinomialprop &r = b.test;
+    const double lo = b.lo, hi = b.hi;
     std::string s = "<b>Sample proportion:</b><ind x=\"160\">" + onesamplenum(r.phat) + "<br>";
     s += "<b><i>N</i> </b>:<ind x=\"160\">" + std::to_string(r.N) + "<br>";
     s += "<b>95% conf. (exact):</b><ind x=\"160\">(" + num4(lo) + " " + num4(hi) + ")<br>";

@@ -8,8 +8,11 @@
 // reported as a line of its page's report.
 #pragma once
 
+#include <string>
+
 #include "frames/analysisframe.h"
 #include "numlib/arrays.h"
+#include "univariate/onesampletests.h"
 
 class QLineEdit;
 class QPushButton;
@@ -28,13 +31,31 @@ class TonesampleForm : public Tanalysisframe {
     TarrayE vec;
     int N = 0;
 
+    // Each reads its typed value and starts its test as a task.
     void ttest();
     void wilcoxontest();
     void singletest();
     void binomtest();
 
+    // What the Wilcoxon and binomial tasks hand back.
+    struct Twilcoxonrun {
+        Tsignedrank test;
+        double median;
+    };
+    struct Tbinomialrun {
+        Tbinomialprop test;
+        double lo, hi; // the exact 95 % interval
+    };
+
   protected:
     bool checkselection() override;
     void selectiontaken() override;
     bool computeresults() override;
+
+  private:
+    // The reports of the tests handed back; given: the typed value as shown.
+    void treport(const Tonesamplet &r, const std::string &given);
+    void wilcoxonreport(const Twilcoxonrun &w, const std::string &given);
+    void singlereport(const Tsinglecase &r);
+    void binomreport(const Tbinomialrun &b, double p0);
 };

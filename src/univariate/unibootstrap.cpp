@@ -102,9 +102,12 @@ Tbootlimits unibootstrap(const TarrayE &data, int B, Tboottype type, const Trunh
             accel[static_cast<std::size_t>(q)] = q == 9 && !jackcv ? 0.0 : bcavalue(jack[static_cast<std::size_t>(q)]);
     }
 
-    // The replicates, in blocks of at most about four million draws.
+    // The replicates, in blocks of at most about a million draws: the hooks
+    // are asked between blocks, and a block of a long sample (its draws,
+    // then its replicates' statistics) takes a fraction of a second, so that
+    // a stop is heard within one. The draws are the same in any blocks.
     std::vector<TarrayE> rep(nstat, TarrayE(B + 1));
-    const int block = std::max(1, std::min({B, 1000, 4000000 / n}));
+    const int block = std::max(1, std::min({B, 1000, 1000000 / n}));
     std::vector<double> u(static_cast<std::size_t>(std::max(block, 1)) * static_cast<std::size_t>(n));
     const int threads = threadsfor(static_cast<double>(block) * n * 30.0, 2.0e5);
     for (int done = 0; done < B;) {

@@ -94,13 +94,13 @@ class ProportionWindowTest : public AnalysisWindowFixture<TproportionForm> {
         w.obsEdit->setText(qs(p));
         w.nEdit->setText(qs(n));
         w.hypEdit->setText(qs(p0));
-        w.tcomputeButton->click();
+        clickidle(w, *w.tcomputeButton);
     }
 };
 
 TEST_F(ProportionWindowTest, FromTheMenuWithCopyAndHelp) {
     Tdialogrecorder rec;
-    TproportionForm *w = run();
+    TproportionForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_TRUE(w->isVisible());
@@ -132,7 +132,7 @@ TEST_F(ProportionWindowTest, FromTheMenuWithCopyAndHelp) {
 }
 
 TEST_F(ProportionWindowTest, ProportionsZeroAndOne) {
-    TproportionForm *w = run();
+    TproportionForm *w = runidle();
     ASSERT_NE(w, nullptr);
     // binom.test(0, 10)$conf.int = (0, 0.3085); binom.test(10, 10) = (0.6915, 1).
     typein(*w, "0", "10", "0.5");
@@ -146,7 +146,7 @@ TEST_F(ProportionWindowTest, ProportionsZeroAndOne) {
 }
 
 TEST_F(ProportionWindowTest, EveryInvalidInputInItsOrder) {
-    TproportionForm *w = run();
+    TproportionForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const std::string p = "Invalid value for observed proportion<br>", p0 = "Invalid value for hypothetical proportion<br>",
                       n = "Invalid value for sample size N<br>";
@@ -176,7 +176,7 @@ class MultiplepropWindowTest : public AnalysisWindowFixture<TmultiplepropForm> {
         column(firstdatacol, "Percent", pct);
         column(firstdatacol + 1, "N", n);
         selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + static_cast<int>(pct.size()) - 1);
-        return run();
+        return runidle();
     }
 
     static int count(const TmultiplepropForm &w, otype kind) {
@@ -282,7 +282,7 @@ TEST_F(MultiplepropWindowTest, EveryRefusalKeepsTheEarlierResults) {
         column(firstdatacol + 2, "Other", {"1", "2", "3"});
         selectcells(firstdatacol, firstdatarow, firstdatacol + c.columns - 1,
                     firstdatarow + static_cast<int>(c.pct.size()) - 1);
-        EXPECT_EQ(run(), w);
+        EXPECT_EQ(runidle(), w);
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
         EXPECT_EQ(w->M, 2);
         EXPECT_EQ(w->TMSFMXGrid1->cells(2, 2), "0.052745");
@@ -301,19 +301,19 @@ class CountratioWindowTest : public AnalysisWindowFixture<TcountratioForm> {
         w.aEdit->setText(qs(a));
         w.bEdit->setText(qs(b));
         w.cEdit->setText(qs(c));
-        w.computeButton->click();
+        clickidle(w, *w.computeButton);
     }
 };
 
 TEST_F(CountratioWindowTest, DefaultsFromTheMenuWithCopy) {
     Tdialogrecorder rec;
-    TcountratioForm *w = run();
+    TcountratioForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Confidence interval on count ratio");
     for (QLineEdit *e : {w->aEdit, w->bEdit, w->cEdit})
         EXPECT_EQ(e->text(), "50");
-    w->computeButton->click();
+    clickidle(*w, *w->computeButton);
     const std::string &s = w->p_HTMLText->text();
     EXPECT_EQ(s.rfind("<b><i>r</i> :</b><ind x=\"40\">1<ind x=\"150\"><b><i>N</i> :</b><ind x=\"190\">150<br><br>", 0),
               0u)
@@ -333,7 +333,7 @@ TEST_F(CountratioWindowTest, DefaultsFromTheMenuWithCopy) {
 }
 
 TEST_F(CountratioWindowTest, ZeroRatioAndRefusals) {
-    TcountratioForm *w = run();
+    TcountratioForm *w = runidle();
     ASSERT_NE(w, nullptr);
     typein(*w, "0", "30", "0");
     const std::string &s = w->p_HTMLText->text();
@@ -354,6 +354,26 @@ TEST_F(CountratioWindowTest, ZeroRatioAndRefusals) {
     }
 }
 
+// Stop while the replicates run: the report stays as it was, and the next
+// Compute runs whole.
+TEST_F(CountratioWindowTest, StopKeepsTheReport) {
+    Tdialogrecorder rec;
+    TcountratioForm *w = runidle();
+    ASSERT_NE(w, nullptr);
+    typein(*w, "0", "30", "0");
+    const std::string before = w->p_HTMLText->text();
+    w->aEdit->setText(qs("50"));
+    w->computeButton->click();
+    ASSERT_TRUE(w->processing);
+    EXPECT_FALSE(w->computeButton->isEnabled());
+    w->taskstopButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(w->p_HTMLText->text(), before);
+    clickidle(*w, *w->computeButton);
+    EXPECT_NE(w->p_HTMLText->text(), before);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
 // ---- Combining errors ----
 
 class CombineErrorsWindowTest : public AnalysisWindowFixture<TcombineErrorsForm> {
@@ -364,7 +384,7 @@ class CombineErrorsWindowTest : public AnalysisWindowFixture<TcombineErrorsForm>
         column(firstdatacol, "Length", x);
         column(firstdatacol + 1, "Error", s);
         selectcells(firstdatacol, firstdatarow, firstdatacol + 1, firstdatarow + static_cast<int>(x.size()) - 1);
-        return run();
+        return runidle();
     }
 
     static int count(const TcombineErrorsForm &w, otype kind) {
@@ -422,6 +442,27 @@ TEST_F(CombineErrorsWindowTest, WeightedMeanHistogramAndCurve) {
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
+// While a new selection waits for its results, the plot's options draw the
+// earlier ones, named by their own column.
+TEST_F(CombineErrorsWindowTest, OptionsDrawTheShownResultsWhileANewSelectionWaits) {
+    Tdialogrecorder rec;
+    TcombineErrorsForm *w = rows({"10", "12", "11"}, {"1", "2", "1"});
+    ASSERT_NE(w, nullptr);
+    column(firstdatacol + 2, "Width", {"3", "4", "5", "6"});
+    column(firstdatacol + 3, "Error", {"1", "1", "1", "1"});
+    selectcells(firstdatacol + 2, firstdatarow, firstdatacol + 3, firstdatarow + 3);
+    EXPECT_EQ(run(), w);
+    ASSERT_TRUE(w->processing);
+    w->flipCheck->setChecked(true);
+    EXPECT_EQ(w->plot.grc->xlabeltext, "Length");
+    EXPECT_EQ(w->vec1.length(), 4);
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(w->plot.grc->xlabeltext, "Width");
+    EXPECT_EQ(w->vec1.length(), 5);
+    EXPECT_EQ(w->meanLabel->text(), "4.5");
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
 TEST_F(CombineErrorsWindowTest, EqualValuesDrawNoBarsAndNoCurve) {
     Tdialogrecorder rec;
     TcombineErrorsForm *w = rows({"5", "5", "5"}, {"1", "2", "2"});
@@ -457,7 +498,7 @@ TEST_F(CombineErrorsWindowTest, EveryRefusal) {
         column(firstdatacol + 2, "Other", {"1", "2", "3"});
         selectcells(firstdatacol, firstdatarow, firstdatacol + c.columns - 1,
                     firstdatarow + static_cast<int>(c.x.size()) - 1);
-        TcombineErrorsForm *w = run();
+        TcombineErrorsForm *w = runidle();
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message}) << c.message;
         EXPECT_TRUE(!w || !w->isVisible());
         for (int col = 0; col < 3; ++col)

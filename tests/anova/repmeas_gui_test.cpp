@@ -350,7 +350,7 @@ TEST_F(TwowayNorepWindowTest, FromTheMenuWithCopyAndAGroupColumn) {
         SCOPED_TRACE(first);
         selectcells(first, firstdatarow, 7, firstdatarow + 2);
         Tdialogrecorder rec;
-        TtwowaynorepForm *w = run();
+        TtwowaynorepForm *w = runidle();
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
         EXPECT_TRUE(w->isVisible());
@@ -390,7 +390,7 @@ TEST_F(TwowayNorepWindowTest, Refusals) {
         SCOPED_TRACE(c.message);
         selectcells(4, firstdatarow, c.c1, firstdatarow + c.r1);
         Tdialogrecorder rec;
-        TtwowaynorepForm *w = run();
+        TtwowaynorepForm *w = runidle();
         ASSERT_EQ(rec.shown().size(), 1u);
         EXPECT_EQ(rec.shown()[0].text, c.message);
         EXPECT_TRUE(w == nullptr || !w->isVisible());
@@ -403,7 +403,7 @@ TEST_F(TwowayNorepWindowTest, HelpShowsTheWindowsManualPage) {
     selectcells(4, firstdatarow, 5, firstdatarow + 2);
     Tdialogrecorder rec;
     Tmanualfolder manual({"twowaynorep.html"});
-    TtwowaynorepForm *w = run();
+    TtwowaynorepForm *w = runidle();
     ASSERT_NE(w, nullptr);
     w->helpButton->click();
     const auto helps = w->findChildren<ThelpForm *>();

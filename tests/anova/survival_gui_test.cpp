@@ -55,7 +55,7 @@ TEST_F(SurvivalWindowTest, FromTheMenuToEveryTab) {
     workedcase();
     selectcells(4, firstdatarow, 7, firstdatarow + 3);
     Tdialogrecorder rec;
-    TsurvivalForm *w = run();
+    TsurvivalForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     EXPECT_TRUE(w->isVisible());
@@ -135,7 +135,7 @@ TEST_F(SurvivalWindowTest, AxesSpanTheProbabilitiesAndEndNearTheLastTime) {
     column(5, "Status", {"1", "1", "1", "1", "0"});
     selectcells(4, firstdatarow, 5, firstdatarow + 4);
     Tdialogrecorder rec;
-    TsurvivalForm *w = run();
+    TsurvivalForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const grcontext &g = *w->plot.grc;
     EXPECT_EQ(g.yscalestart, 0);
@@ -158,7 +158,7 @@ TEST_F(SurvivalWindowTest, OneGroupAndThreeGroups) {
     column(9, "Code3", {"1", "0", "1", "0"});
     selectcells(4, firstdatarow, 5, firstdatarow + 3);
     Tdialogrecorder rec;
-    TsurvivalForm *w = run();
+    TsurvivalForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->survival_HTMLText->text(),
               "<b>Treated</b><br><b>Average time:</b><ind x=\"100\">2.5<ind x=\"200\"><b>Average hazard:</b><ind "
@@ -166,7 +166,7 @@ TEST_F(SurvivalWindowTest, OneGroupAndThreeGroups) {
     EXPECT_EQ(w->TMSFMXGrid1->colcount(), 2);
     // Three groups: every curve in the table and the legend, tests of 1 and 2.
     selectcells(4, firstdatarow, 9, firstdatarow + 3);
-    EXPECT_EQ(run(), w);
+    EXPECT_EQ(runidle(), w);
     EXPECT_EQ(w->TMSFMXGrid1->colcount(), 6);
     EXPECT_EQ(w->plot.grc->legendstringlist->size(), 3u);
     EXPECT_NE(w->survival_HTMLText->text().find("0.73835"), std::string::npos);
@@ -182,7 +182,7 @@ TEST_F(SurvivalWindowTest, RefusalsKeepTheEarlierResults) {
     column(11, "Code", {"1", "1", "0"});
     column(12, "Long", {"1", "2", "3"});
     selectcells(4, firstdatarow, 7, firstdatarow + 3);
-    TsurvivalForm *w = run();
+    TsurvivalForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const std::string report = w->survival_HTMLText->text();
     struct Tcase {
@@ -204,7 +204,7 @@ TEST_F(SurvivalWindowTest, RefusalsKeepTheEarlierResults) {
             draftof(*form)->setcell(12, firstdatarow + 3, "4");
         Tdialogrecorder rec;
         selectcells(c.c0, c.r0, c.c1, c.r1);
-        EXPECT_EQ(run(), w);
+        EXPECT_EQ(runidle(), w);
         EXPECT_EQ(rec.errors(), std::vector<std::string>{c.message});
         EXPECT_EQ(w->survival_HTMLText->text(), report);
         draftof(*form)->setcell(12, firstdatarow + 3, "");
@@ -219,7 +219,7 @@ TEST_F(SurvivalWindowTest, TestsWithoutVarianceReportTheirFailure) {
     column(7, "CB", {"0", "2"});
     selectcells(4, firstdatarow, 7, firstdatarow + 1);
     Tdialogrecorder rec;
-    TsurvivalForm *w = run();
+    TsurvivalForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     const std::string t = w->survival_HTMLText->text();
@@ -239,7 +239,7 @@ TEST_F(SurvivalWindowTest, MissingCellsDropTheirRowFromTheirGroupOnly) {
     column(7, "CB", {"1", "1", "1", "0", "0"});
     selectcells(4, firstdatarow, 7, firstdatarow + 4);
     Tdialogrecorder rec;
-    TsurvivalForm *w = run();
+    TsurvivalForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     // Group A keeps (1, 1), (2, 1), (5, 1): average time 8 / 3.
@@ -260,7 +260,7 @@ TEST_F(SurvivalWindowTest, CodesOtherThanZeroAndOneAreNamedBeforeTheResults) {
     column(7, "Status2", {"1", "0", "1", "1", "0"});
     selectcells(4, firstdatarow, 7, firstdatarow + 4);
     Tdialogrecorder rec;
-    TsurvivalForm *w = run();
+    TsurvivalForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     const std::string text = w->survival_HTMLText->text();
@@ -279,7 +279,7 @@ TEST_F(SurvivalWindowTest, CodesOtherThanZeroAndOneAreNamedBeforeTheResults) {
     // Codes of 0 and 1 only: no such note on either page.
     column(5, "Status", {"1", "1", "1", "0", "1"});
     selectcells(4, firstdatarow, 7, firstdatarow + 4);
-    w = run();
+    w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->survival_HTMLText->text().find("Codes other"), std::string::npos);
     EXPECT_FALSE(w->codesLabel->isVisible());

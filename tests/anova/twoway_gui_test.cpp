@@ -73,7 +73,7 @@ class TwowayWindowTest : public AnalysisWindowFixture<TtwowayANOVAForm> {
         column(5, "B", {"b1", "b1", "b2", "b2", "b3", "b3", "b1", "b1", "b2", "b2", "b3", "b3"}, "Group");
         column(6, "y", y);
         selectcells(4, firstdatarow, 6, firstdatarow + 11);
-        return run();
+        return runidle();
     }
 };
 
@@ -117,16 +117,19 @@ TEST_F(TwowayWindowTest, FromTheMenuThroughModelsAndPosthocViews) {
 
     // Random model: F of A over MS interaction, the four components.
     w->anovaCombo->setCurrentIndex(1);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(contains(r, "<ind x=\"350\">1.089<ind x=\"450\">0.4063<br>")) << r->text();
     EXPECT_TRUE(contains(r, "<b>Components of variance:</b><br><b>Var(A):</b><ind x=\"150\">0.025<br>"));
     EXPECT_TRUE(
         contains(r, "<b>Var(A x B):</b><ind x=\"150\">0.743333<br><b>Var(error):</b><ind x=\"150\">0.204167<br>"));
     // Nested: B within A, no interaction line, the grid hidden.
     w->anovaCombo->setCurrentIndex(2);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(contains(r, "<b>B(A):</b><ind x=\"100\">47.7633<ind x=\"200\">4<")) << r->text();
     EXPECT_FALSE(contains(r, "Interaction"));
     EXPECT_TRUE(w->TMSFMXGrid2->isHidden());
     w->anovaCombo->setCurrentIndex(0);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_FALSE(w->TMSFMXGrid2->isHidden());
 
     copyeverypage(*w, {1});
@@ -139,7 +142,7 @@ TEST_F(TwowayWindowTest, GroupNamesWithMarkupCharactersAreShownAsTyped) {
     ASSERT_NE(balanced(), nullptr);
     draftof(*form)->setcell(4, colnamerow, "a<b> & c");
     draftof(*form)->setcell(5, colnamerow, "<e>");
-    TtwowayANOVAForm *w = run();
+    TtwowayANOVAForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const std::pair<int, const char *> models[] = {{0, "a<b> & c:\t1.84083"},
                                                    {0, "\n<e>:\t"},
@@ -147,6 +150,7 @@ TEST_F(TwowayWindowTest, GroupNamesWithMarkupCharactersAreShownAsTyped) {
                                                    {2, "<e>(a<b> & c):\t47.7633"}};
     for (const auto &[model, want] : models) {
         w->anovaCombo->setCurrentIndex(model);
+        ASSERT_TRUE(waitidle(*w));
         const std::string text = w->anova_HTMLText->toPlainText().toStdString();
         EXPECT_NE(text.find(want), std::string::npos) << model << ": " << text;
     }
@@ -157,9 +161,10 @@ TEST_F(TwowayWindowTest, UnbalancedRandomModelGetsTheNote) {
     column(5, "B", {"b1", "b1", "b2", "b2", "b3", "b3", "b1", "b1", "b2", "b2", "b3", "b3", "b1"}, "Group");
     column(6, "y", {"4.2", "5.1", "6.3", "5.9", "7.7", "8.4", "3.9", "4.4", "7.1", "6.6", "9.8", "10.5", "4.8"});
     selectcells(4, firstdatarow, 6, firstdatarow + 12);
-    TtwowayANOVAForm *w = run();
+    TtwowayANOVAForm *w = runidle();
     ASSERT_NE(w, nullptr);
     w->anovaCombo->setCurrentIndex(1);
+    ASSERT_TRUE(waitidle(*w));
     // The weighted-means sums of the R script: SS A 3.18478, SS within 1.24.
     EXPECT_TRUE(contains(w->anova_HTMLText, "<b>A:</b><ind x=\"100\">3.18478<ind x=\"200\">1<"));
     EXPECT_TRUE(w->anova_HTMLText->text().ends_with(
@@ -190,7 +195,7 @@ TEST_F(TwowayWindowTest, UnbalancedDesignAndValuesLeftOutAreSaid) {
     column(5, "tension", tension, "Group");
     column(6, "breaks", breaks);
     selectcells(4, firstdatarow, 6, firstdatarow + 53);
-    TtwowayANOVAForm *w = run();
+    TtwowayANOVAForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
     const Treporttext *r = w->anova_HTMLText;
@@ -326,23 +331,49 @@ TEST_F(TwowayWindowTest, RefusalsAndTheFailedRun) {
     // Refusals keep the window as it was.
     rec.clear();
     selectcells(5, firstdatarow, 6, firstdatarow + 11);
-    EXPECT_EQ(run(), w);
+    EXPECT_EQ(runidle(), w);
     EXPECT_EQ(rec.lasttext(), "Must have at least 4 rows and exactly 3 columns (two group columns, one data)");
     EXPECT_EQ(w->anova_HTMLText->text(), "FAIL");
     rec.clear();
     column(6, "y", {"1", "1", "2", "2", "3", "3", "4", "4", "5", "5", "6", "6"});
     selectcells(4, firstdatarow, 6, firstdatarow + 11);
-    run();
+    runidle();
     EXPECT_EQ(rec.lasttext(), "Zero variance - ANOVA failed");
     rec.clear();
     column(6, "y", {"1", "2", "3", "4", "5", "6", "", "", "", "", "", ""});
     column(4, "A", {"a1", "a1", "a1", "a2", "a2", "a2", "", "", "", "", "", ""}, "Group");
     column(5, "B", {"b1", "b2", "b3", "b1", "b2", "b3", "", "", "", "", "", ""}, "Group");
     selectcells(4, firstdatarow, 6, firstdatarow + 5);
-    run();
+    runidle();
     EXPECT_EQ(rec.lasttext(),
               "Need more than one value for each level combination (use 2-way ANOVA without replication)");
     EXPECT_EQ(w->anova_HTMLText->text(), "FAIL");
+}
+
+// The post hoc view lays out the shown analysis: it says nothing again, and
+// while a new selection waits for its analysis it keeps the earlier names.
+TEST_F(TwowayWindowTest, ThePosthocViewLaysOutTheShownAnalysis) {
+    Tdialogrecorder rec;
+    TtwowayANOVAForm *w = balanced({"4.2", "5.1", "?", "?", "7.7", "8.4", "3.9", "4.4", "7.1", "6.6", "9.8", "10.5"});
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(rec.errors(), std::vector<std::string>{"One or more groups is empty, perhaps try nested ANOVA"});
+    rec.clear();
+    w->posthocCombo->setCurrentIndex(2);
+    EXPECT_FALSE(w->processing);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(w->TMSFMXGrid2->cells(1, 0), "b1");
+
+    column(5, "B", {"c1", "c1", "c2", "c2", "c3", "c3", "c1", "c1", "c2", "c2", "c3", "c3"}, "Group");
+    column(6, "y", {"4.2", "5.1", "6.3", "5.9", "7.7", "8.4", "3.9", "4.4", "7.1", "6.6", "9.8", "10.5"});
+    selectcells(4, firstdatarow, 6, firstdatarow + 11);
+    EXPECT_EQ(run(), w);
+    ASSERT_TRUE(w->processing);
+    w->posthocCombo->setCurrentIndex(3);
+    EXPECT_EQ(w->TMSFMXGrid2->cells(1, 0), "b1");
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(w->TMSFMXGrid2->cells(1, 0), "c1");
+    EXPECT_EQ(w->TMSFMXGrid2->cells(1, 2), "9.185"); // Q of B, as in the road above
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
 TEST_F(TwowayWindowTest, TooManyLevelCombinationsAreRefusedFirst) {
@@ -360,7 +391,7 @@ TEST_F(TwowayWindowTest, TooManyLevelCombinationsAreRefusedFirst) {
         draftof(*form)->setcell(6, firstdatarow + i, std::to_string(i % 7));
     }
     selectcells(4, firstdatarow, 6, firstdatarow + n - 1);
-    EXPECT_FALSE(shown(run()));
+    EXPECT_FALSE(shown(runidle()));
     EXPECT_EQ(rec.lasttext(), "Too many level combinations (at most 1000000)");
 
     // 600 levels of A against one of B fit the cell tables, but not the
@@ -375,7 +406,7 @@ TEST_F(TwowayWindowTest, TooManyLevelCombinationsAreRefusedFirst) {
         draftof(*form)->setcell(6, firstdatarow + i, std::to_string(i % 7));
     for (int i = n; i < 1200; ++i)
         draftof(*form)->setcell(5, firstdatarow + i, "b");
-    TtwowayANOVAForm *w = run();
+    TtwowayANOVAForm *w = runidle();
     ASSERT_TRUE(shown(w));
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Too many pairs for the post hoc table (at most 100000)"});
     EXPECT_EQ(w->TMSFMXGrid2->rowcount(), 1);

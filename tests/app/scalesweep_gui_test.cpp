@@ -550,16 +550,6 @@ TEST_F(ScaleSweepTest, EveryCommandShowsItsResultsAndGivesThemAtEveryScale) {
 // menu opens them, one name a line: it can only shrink, since a window on
 // it that computes in a task now fails as well.
 const std::set<std::string> computesonuithread{
-    "FandtForm",
-    "combineErrorsForm",
-    "countratioForm",
-    "intraclassForm",
-    "multiplepropForm",
-    "onesampleForm",
-    "proportionForm",
-    "survivalForm",
-    "twowayANOVAForm",
-    "twowaynorepForm",
 };
 
 // Every analysis window the menu opens computes on a task's thread, off the

@@ -1,5 +1,6 @@
 // Stop, Close and quitting end a long computation within a second, whether
-// it runs as the window's task (the Mantel test) or as a loop on the
+// it runs as the window's task (the Mantel test, the correlations'
+// permutations, the summary statistics' bootstrap) or as a loop on the
 // user-interface thread (one-way ANOSIM and PERMANOVA, the PCA bootstrap):
 // each run is sized to take well over ten seconds, and the hooks of its
 // loop must be asked by time, not once per block of a thousand
@@ -7,6 +8,7 @@
 // the stopped run, and a page that waited for results says "Stopped".
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,7 +42,8 @@ struct Tlongrun {
     bool blocks;        // groups as consecutive blocks of rows (the Mantel test's objects)
     const char *field;  // the window's field set before its button, or nullptr
     const char *value;
-    const char *button; // clicked after the menu command, or nullptr (the command runs it)
+    const char *button; // clicked after the menu command (a push button, or a box or radio
+                        // button that computes again), or nullptr (the command runs it)
     bool task;          // the run is the window's task (else a loop on this thread)
     int states;         // the values taken modulo this (presences, character states); 0: as they are
 };
@@ -60,6 +63,10 @@ const Tlongrun longruns[] = {
     {"BoxM", "MenuItemBoxM", 20000, 10, 2, false, nullptr, nullptr, nullptr, true, 0},
     // Presences and absences of 3000 rows by 300 columns, seriated 31 times.
     {"Seriation", "MenuItemSeriation", 3000, 300, 0, false, nullptr, nullptr, nullptr, true, 2},
+    // 9999 permutations of 50000 pairs.
+    {"CorrelationPermutations", "MenuItemCorr", 50000, 2, 0, false, nullptr, nullptr, "permutRadio", true, 0},
+    // 99999 bootstrap replicates of 20000 values.
+    {"SummaryBootstrap", "MenuUnisummary", 20000, 1, 0, false, "bootnEdit", "99999", "bootCheck", true, 0},
 };
 
 struct Tstopcase {
@@ -164,9 +171,11 @@ TEST_P(StopTest, EndsTheRunWithinASecond) {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         ASSERT_FALSE(w->processing);
         before = shown(*w);
-        auto *field = w->findChild<QLineEdit *>(QString::fromLatin1(r.field));
-        ASSERT_NE(field, nullptr);
-        field->setText(QString::fromLatin1(r.value));
+        if (r.field) {
+            auto *field = w->findChild<QLineEdit *>(QString::fromLatin1(r.field));
+            ASSERT_NE(field, nullptr);
+            field->setText(QString::fromLatin1(r.value));
+        }
     }
 
     // The run has been under way a while when the user acts (from the
@@ -198,7 +207,7 @@ TEST_P(StopTest, EndsTheRunWithinASecond) {
     if (!r.task)
         QTimer::singleShot(300, form.get(), user);
     if (r.button)
-        w->findChild<QPushButton *>(QString::fromLatin1(r.button))->click();
+        w->findChild<QAbstractButton *>(QString::fromLatin1(r.button))->click();
     else
         menu->trigger();
     if (r.task) {

@@ -429,6 +429,26 @@ TEST_F(CorrelationWindowTest, StopKeepsTheShownMatrices) {
     EXPECT_TRUE(w->mats.haveperm);
 }
 
+// A new selection whose run was stopped gives way to the earlier one, whose
+// table a refused statistic then leaves as it was.
+TEST_F(CorrelationWindowTest, AStoppedNewSelectionLeavesTheEarlierTable) {
+    Tdialogrecorder rec;
+    TcorrelationForm *w = three();
+    ASSERT_NE(w, nullptr);
+    const std::string shown = gridtotext(*w->corrGrid);
+    selectcells(4, firstdatarow, 5, firstdatarow + 9);
+    EXPECT_EQ(run(), w);
+    ASSERT_TRUE(w->processing);
+    w->taskstopButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(w->arr->numcolumns, 3);
+    EXPECT_EQ(gridtotext(*w->corrGrid), shown);
+    choose(*w, *w->polyserialRadio);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Polyserial correlation supported for two columns only"});
+    EXPECT_EQ(gridtotext(*w->corrGrid), shown);
+    EXPECT_TRUE(w->computed);
+}
+
 TEST_F(CorrelationWindowTest, RefusedSelections) {
     Tdialogrecorder rec;
     column(4, "A", {"1", "2"});

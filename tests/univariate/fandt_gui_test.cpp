@@ -34,7 +34,7 @@ class FandtWindowTest : public AnalysisWindowFixture<TFandtForm> {
         w.mean2Edit->setText(qs(m2));
         w.var2Edit->setText(qs(v2));
         w.N2Edit->setText(qs(n2));
-        w.computeButton->click();
+        clickidle(w, *w.computeButton);
     }
 
     static std::string expected(const char *F, const char *pF, const char *t, const char *pt, const char *tw,
@@ -49,7 +49,7 @@ class FandtWindowTest : public AnalysisWindowFixture<TFandtForm> {
 
 TEST_F(FandtWindowTest, FromTheMenuAgainstR) {
     Tdialogrecorder rec;
-    TFandtForm *w = run();
+    TFandtForm *w = runidle();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "F and t tests from entered parameters");
@@ -78,7 +78,7 @@ TEST_F(FandtWindowTest, FromTheMenuAgainstR) {
 }
 
 TEST_F(FandtWindowTest, EveryMessageInItsOrder) {
-    TFandtForm *w = run();
+    TFandtForm *w = runidle();
     ASSERT_NE(w, nullptr);
     const struct {
         const char *m1, *v1, *n1, *m2, *v2, *n2, *message;

@@ -35,7 +35,7 @@ class IntraclassWindowTest : public AnalysisWindowFixture<TintraclassForm> {
         column(6, "J3", {"5", "3", "6", "2", "6", "4"});
         column(7, "J4", {"8", "2", "8", "6", "9", "7"});
         selectcells(4, firstdatarow, 7, firstdatarow + 5);
-        return run();
+        return runidle();
     }
 };
 
@@ -102,7 +102,7 @@ TEST_F(IntraclassWindowTest, Refusals) {
         SCOPED_TRACE(c.message);
         selectcells(c.c0, firstdatarow, c.c1, firstdatarow + c.r1);
         Tdialogrecorder rec;
-        TintraclassForm *w = run();
+        TintraclassForm *w = runidle();
         ASSERT_EQ(rec.shown().size(), 1u);
         EXPECT_EQ(rec.shown()[0].text, c.message);
         EXPECT_TRUE(w == nullptr || !w->isVisible());

@@ -32,7 +32,7 @@ class OnesampleWindowTest : public AnalysisWindowFixture<TonesampleForm> {
     TonesampleForm *onetofive() {
         column(4, "A", {"1", "2", "3", "4", "5"});
         selectcells(4, firstdatarow, 4, firstdatarow + 4);
-        return run();
+        return runidle();
     }
 };
 
@@ -50,7 +50,7 @@ TEST_F(OnesampleWindowTest, EveryPageFromTheMenu) {
     EXPECT_EQ(w->binomEdit->text(), "0.5");
     EXPECT_EQ(w->t_HTMLText->text(), "");
 
-    w->tcomputeButton->click();
+    clickidle(*w, *w->tcomputeButton);
     EXPECT_EQ(w->t_HTMLText->text(),
               "<b>Given mean:</b><ind x=\"130\">0<br><b>Sample mean:</b><ind x=\"130\">3<br>"
               "<b>95% conf. interval:</b><ind x=\"130\">(1.0368 4.9632)<br>"
@@ -58,7 +58,7 @@ TEST_F(OnesampleWindowTest, EveryPageFromTheMenu) {
               "<b><i>t</i> :</b><ind x=\"130\">4.2426<br><b><i>p</i> (same mean)</b>:<ind x=\"130\">0.013236<br><br>"
               "Means are significantly different<br>");
 
-    w->wilcox_computeButton->click();
+    clickidle(*w, *w->wilcox_computeButton);
     EXPECT_EQ(w->wilcox_HTMLText->text(),
               "Normal approximation inaccurate (N<6)</br><br><b>Given median:</b><ind x=\"120\">0<br>"
               "<b>Sample median:</b><ind x=\"120\">3<br><b><i>W</i> :</b><ind x=\"120\">15<br>"
@@ -68,15 +68,15 @@ TEST_F(OnesampleWindowTest, EveryPageFromTheMenu) {
 
     // A value equal to the median is left out: against 3 only 1, 2, 4, 5.
     w->medianEdit->setText("3");
-    w->wilcox_computeButton->click();
+    clickidle(*w, *w->wilcox_computeButton);
     EXPECT_NE(w->wilcox_HTMLText->text().find("<b><i>W</i> :</b><ind x=\"120\">5<br>"), std::string::npos);
     // Every value below the median: W = W- = 15 (R's V = W+ = 0).
     w->medianEdit->setText("1e9");
-    w->wilcox_computeButton->click();
+    clickidle(*w, *w->wilcox_computeButton);
     EXPECT_NE(w->wilcox_HTMLText->text().find("<b><i>W</i> :</b><ind x=\"120\">15<br>"), std::string::npos);
 
     w->singleEdit->setText("7.5");
-    w->single_computeButton->click();
+    clickidle(*w, *w->single_computeButton);
     // Z = 4.5 / 1.5811, t = Z / sqrt(6/5); R: 2 * pnorm(-Z) 0.004426526,
     // 2 * pt(-t, 4) 0.06016985.
     EXPECT_EQ(w->single_HTMLText->text(),
@@ -86,7 +86,7 @@ TEST_F(OnesampleWindowTest, EveryPageFromTheMenu) {
               "Single case is not significantly different from sample");
 
     // Five non-zero values of five: exact interval (0.4782 1).
-    w->binom_computeButton->click();
+    clickidle(*w, *w->binom_computeButton);
     EXPECT_EQ(w->binom_HTMLText->text(),
               "<b>Sample proportion:</b><ind x=\"160\">1<br><b><i>N</i> </b>:<ind x=\"160\">5<br>"
               "<b>95% conf. (exact):</b><ind x=\"160\">(0.4782 1)<br>"
@@ -127,9 +127,26 @@ TEST_F(OnesampleWindowTest, TypedTextsThatAreNoValidNumber) {
     };
     for (const Tfield &f : fields) {
         f.edit->setText(QString::fromUtf8(f.text));
-        f.compute->click();
+        clickidle(*w, *f.compute);
         EXPECT_EQ(f.report->text(), f.message) << f.text;
     }
+}
+
+// A test runs as a task: every page's Compute waits for it, and no other
+// test starts meanwhile.
+TEST_F(OnesampleWindowTest, ATestRunsAsATaskAndHoldsTheOthers) {
+    TonesampleForm *w = onetofive();
+    ASSERT_NE(w, nullptr);
+    const std::string wilcoxon = w->wilcox_HTMLText->text();
+    w->tcomputeButton->click();
+    ASSERT_TRUE(w->processing);
+    for (QPushButton *b : {w->tcomputeButton, w->wilcox_computeButton, w->single_computeButton, w->binom_computeButton})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    w->wilcoxontest();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(w->wilcox_HTMLText->text(), wilcoxon);
+    EXPECT_NE(w->t_HTMLText->text().find("<b>Sample mean:</b>"), std::string::npos) << w->t_HTMLText->text();
+    EXPECT_TRUE(w->wilcox_computeButton->isEnabled());
 }
 
 TEST_F(OnesampleWindowTest, ZeroVarianceAndTheWindowsRefusals) {
@@ -138,16 +155,16 @@ TEST_F(OnesampleWindowTest, ZeroVarianceAndTheWindowsRefusals) {
     column(5, "B", {"1", "2", "3"});
     column(6, "C", {"7"});
     selectcells(4, firstdatarow, 4, firstdatarow + 2);
-    TonesampleForm *w = run();
+    TonesampleForm *w = runidle();
     ASSERT_NE(w, nullptr);
-    w->tcomputeButton->click();
+    clickidle(*w, *w->tcomputeButton);
     EXPECT_EQ(w->t_HTMLText->text(), "Zero variance in data, can not compute<br>");
-    w->single_computeButton->click();
+    clickidle(*w, *w->single_computeButton);
     EXPECT_EQ(w->single_HTMLText->text(), "Zero variance in data, can not compute<br>");
     // Every value equal to the median: no difference left, W 0, no z,
     // exact p 1.
     w->medianEdit->setText("2");
-    w->wilcox_computeButton->click();
+    clickidle(*w, *w->wilcox_computeButton);
     EXPECT_EQ(w->wilcox_HTMLText->text(),
               "Normal approximation inaccurate (N<6)</br><br><b>Given median:</b><ind x=\"120\">2<br>"
               "<b>Sample median:</b><ind x=\"120\">2<br><b><i>W</i> :</b><ind x=\"120\">0<br>"
@@ -156,15 +173,15 @@ TEST_F(OnesampleWindowTest, ZeroVarianceAndTheWindowsRefusals) {
               "<b><i>p</i> (exact)</b>:<ind x=\"120\">1<br><br>Medians are not significantly different</br>");
 
     selectcells(4, firstdatarow, 5, firstdatarow + 2);
-    run();
+    runidle();
     selectcells(6, firstdatarow, 6, firstdatarow);
-    run();
+    runidle();
     ASSERT_EQ(rec.shown().size(), 2u);
     EXPECT_EQ(rec.shown()[0].text, "One column must be selected");
     EXPECT_EQ(rec.shown()[1].text, "More than one value must be given");
     // The refused runs kept the earlier sample.
     EXPECT_EQ(w->N, 3);
-    w->tcomputeButton->click();
+    clickidle(*w, *w->tcomputeButton);
     EXPECT_EQ(w->t_HTMLText->text(), "Zero variance in data, can not compute<br>");
 }
 
