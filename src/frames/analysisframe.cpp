@@ -18,6 +18,8 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <thread>
 
@@ -357,37 +359,12 @@ void Tanalysisframe::runwhole(const std::function<void()> &run) {
         return;
     }
     Tshownresults shown(*this);
-    loopstopped_ = false;
     try {
         run();
     } catch (...) {
         shown.putback();
         throw;
     }
-    // A loop the user stopped left its run part made: none of it is shown.
-    if (loopstopped_) {
-        shown.putback();
-        showstopped();
-    }
-}
-
-Trunhooks Tanalysisframe::loophooks(QProgressBar *bar) {
-    QPointer<QProgressBar> shown = bar ? bar : AniIndicator1;
-    loopstopped_ = false;
-    taskstopButton->setEnabled(true);
-    taskstopButton->show();
-    Trunhooks hooks;
-    // The window outlives the loop: closing it while it computes only hides
-    // it (closeEvent), and it is freed when the run leaves the busy state.
-    hooks.progress = [this, shown](int percent) {
-        if (shown && percent >= 0)
-            shown->setValue(percent);
-        QCoreApplication::processEvents();
-        if (closing())
-            loopstopped_ = true;
-        return !loopstopped_;
-    };
-    return hooks;
 }
 
 void Tanalysisframe::showstopped() {
@@ -398,11 +375,8 @@ void Tanalysisframe::showstopped() {
 
 void Tanalysisframe::stopall() {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = dynamic_cast<Tanalysisframe *>(w); f && f->processing) {
-            f->loopstopped_ = true;
-            if (f->task_)
-                f->task_->stopped = true;
-        }
+        if (auto *f = dynamic_cast<Tanalysisframe *>(w); f && f->processing && f->task_)
+            f->task_->stopped = true;
 }
 
 bool Tanalysisframe::compute() {
@@ -416,9 +390,21 @@ bool Tanalysisframe::computerecorded() {
     ranrequested_ = false;
     const bool done = computeresults();
     // A task records its thread at its hand-back; a refusal computed nothing.
-    if (done && tasksstarted_ == before)
+    if (done && tasksstarted_ == before) {
         computedon_ = ranrequested_ ? Tcomputedon::nothing : Tcomputedon::userinterface;
+        if (computedon_ == Tcomputedon::userinterface)
+            computedhere();
+    }
     return done;
+}
+
+void Tanalysisframe::computedhere() const {
+#ifndef NDEBUG
+    const std::string name = objectName().toStdString();
+    std::fprintf(stderr, "%s computed on the user-interface thread: a window's computation is its task\n",
+                 name.c_str());
+    std::abort();
+#endif
 }
 
 void Tanalysisframe::rerun() {
@@ -480,7 +466,7 @@ void Tanalysisframe::execute() {
         }
         // A run stopped part way showed nothing of itself: the earlier
         // selection stays with the earlier results.
-        if (!done || loopstopped_) {
+        if (!done) {
             restore();
             if (columns || arr)
                 selectiontaken();
@@ -764,8 +750,6 @@ void Tanalysisframe::closeButtonClick() { close(); }
 void Tanalysisframe::taskstopButtonClick() {
     if (task_ && processing)
         task_->stopped = true;
-    if (processing)
-        loopstopped_ = true;
     taskstopButton->setEnabled(false);
 }
 

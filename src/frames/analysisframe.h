@@ -13,12 +13,18 @@
 // processing guard, and the protocol of a computation run as a background
 // task. A window supplies its controls, its checks and its compute step.
 //
+// A window computes only as its task: its compute step reads the options,
+// starts the task (starttask) and returns; the work runs on a thread of the
+// program's own and its results are shown at the hand-back, so that this
+// thread answers the user whatever the size of the selection. A compute step
+// that returns results it computed itself is a fault of the window: a build
+// with checks stops there at once, naming the window (computedhere).
+//
 // Close works while the window computes: the window goes at once and what
 // the computation brings afterwards is dropped (nothing shown, nothing
 // written, no message). A task is told to stop; the window object stays,
-// hidden, until the task hands back or a loop on the user-interface thread
-// ends, and is freed then: this thread never waits for a worker that has
-// not yet heard the stop.
+// hidden, until the task hands back, and is freed then: this thread never
+// waits for a worker that has not yet heard the stop.
 //
 // A run shows its results whole or not at all, whatever started it (the
 // menu command, Compute, an option that computes again, a task's hand-back):
@@ -103,8 +109,8 @@ class Tanalysisframe : public Tform {
     // The kept selection, in the form the window takes.
     TcolumnsP columns;
     TmyarrayP arr;
-    // True while a computation of the window runs (a task, or a loop on the
-    // user-interface thread that processes events).
+    // True while a computation of the window runs (its task) or a question
+    // of a run is asked (asking).
     bool processing = false;
 
     QWidget *Layout1;               // everything; what Print prints
@@ -179,18 +185,6 @@ class Tanalysisframe : public Tform {
     // hand-back only shows results (nothing it must undo when they never
     // come) and whose work hears the hooks' stop.
     void offerstop() { stopoffered_ = true; }
-    // Hooks for a loop that runs on this thread while the window is busy
-    // (setbusy, Tbusy): the loop's per cent goes to bar (the frame's bar
-    // when null) and the events are served at each question, which the loop
-    // asks by time (Tpacer); they say stop once "Stop" is clicked (shown
-    // while the loop runs), the window is closed or the program ends. A run
-    // whose loop was stopped shows nothing of itself: the frame puts back
-    // what was on show before it, as after a failed run.
-    Trunhooks loophooks(QProgressBar *bar = nullptr);
-    // The loop of loophooks has been told to stop: what it leaves undone is
-    // no failure to report.
-    bool loopstopped() const { return loopstopped_; }
-
     // A refusal by the number of rows alone, given before any cell of a new
     // selection is read: rows is the span of the selection's filled rows,
     // which the selection taken would hold. The message, or "" to take it.
@@ -419,6 +413,9 @@ class Tanalysisframe : public Tform {
     void settleselection(Theldselection &earlier, bool shown, bool refused) noexcept;
     // The window's computeresults, with where it computed recorded.
     bool computerecorded();
+    // A compute step returned results it computed on this thread: a fault of
+    // the window, which a build with checks stops at, naming the window.
+    void computedhere() const;
     void taskfailed(const std::string &what);
     // After a stopped run: a report that said "Computing ..." says
     // "Stopped", so that no page waits for results that will not come.
@@ -442,9 +439,6 @@ class Tanalysisframe : public Tform {
     Tprogressdisplay progress_ = Tprogressdisplay::none;
     bool sequences_ = false;
     bool stopoffered_ = false;
-    // "Stop" clicked, the window closed or the program ending while a loop
-    // of loophooks runs; cleared when a run begins.
-    bool loopstopped_ = false;
     QVBoxLayout *body_;
     QHBoxLayout *barrow_ = nullptr;
     std::vector<Tresultgrid *> grids_;

@@ -543,15 +543,6 @@ TEST_F(ScaleSweepTest, EveryCommandShowsItsResultsAndGivesThemAtEveryScale) {
 }
 
 
-// Windows whose symbols still meet the frame through faults being mended on
-// their own, with why. Their faults are printed, not failed; a known fault
-// that is gone fails, so that its entry goes with its mend.
-// The windows that still compute on the user-interface thread when the
-// menu opens them, one name a line: it can only shrink, since a window on
-// it that computes in a task now fails as well.
-const std::set<std::string> computesonuithread{
-};
-
 // Every analysis window the menu opens computes on a task's thread, off the
 // user-interface thread, as the frame records it for the window's run (a
 // window that computes only on its "Compute" button computed nothing).
@@ -579,17 +570,16 @@ TEST_F(ScaleSweepTest, EveryWindowComputesOffTheUserInterfaceThread) {
     using enum Tanalysisframe::Tcomputedon;
     for (const auto &[window, on] : seen) {
         SCOPED_TRACE(window);
-        if (computesonuithread.count(window))
-            EXPECT_EQ(on, userinterface) << "computes off the user-interface thread now: take it off the list";
-        else
-            EXPECT_NE(on, userinterface) << "computes on the user-interface thread";
+        EXPECT_NE(on, userinterface) << "computes on the user-interface thread";
     }
-    if (!std::getenv("ZORV_SWEEP_ONLY")) {
-        for (const std::string &window : computesonuithread)
-            EXPECT_EQ(seen.count(window), 1u) << window << " on the list was not shown by any command";
-    }
+    // The sweep's data open nearly every window of the menu.
+    if (!std::getenv("ZORV_SWEEP_ONLY"))
+        EXPECT_GE(seen.size(), 110u);
 }
 
+// Windows whose symbols still meet the frame through faults being mended on
+// their own, with why. Their faults are printed, not failed; a known fault
+// that is gone fails, so that its entry goes with its mend.
 const std::map<std::string, std::string> knownframedsymbols{};
 
 TEST_F(ScaleSweepTest, EveryPlottedPointSymbolIsDrawnWholeInsideItsFrame) {
