@@ -108,8 +108,13 @@ bool TneighjoinForm::startcomputation() {
                 mixed.chooser = chooser.get();
                 distanceindex(entry, a->arr, d, m, n, error, &mixed);
             }
-            if (error == 0 && njconditioned(d, m))
-                t.root = neighjoin(njleaves(*a), d, m, outgroup);
+            if (error == 0 && njconditioned(d, m)) {
+                // The joining of thousands of rows takes minutes: it hears Stop.
+                Tpacer pacer(hooks);
+                t.root = neighjoin(njleaves(*a), d, m, outgroup, &pacer);
+                if (pacer.stopped())
+                    return t;
+            }
             if (!t.root) {
                 // A measure that failed has said why; the data are not to blame.
                 t.illconditioned = error == 0;
