@@ -68,7 +68,10 @@ class CabreconWindowTest : public AnalysisWindowFixture<TcabreconForm> {
             if (auto *f = dynamic_cast<TcabfacForm *>(t))
                 w = f;
         EXPECT_NE(w, nullptr);
+        // The analysis and the new factor count compute as tasks.
+        EXPECT_TRUE(waitidle(*w));
         w->factorsSpin->setValue(2);
+        EXPECT_TRUE(waitidle(*w));
         Tfiledialogrecorder files;
         files.queue(Tfilechoice{file, 1});
         w->saveButton->click();
