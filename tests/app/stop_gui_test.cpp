@@ -62,6 +62,8 @@ const Tlongrun longruns[] = {
     {"BoxM", "MenuItemBoxM", 20000, 10, 2, false, nullptr, nullptr, nullptr, true, 0, nullptr},
     // Presences and absences of 3000 rows by 300 columns, seriated 31 times.
     {"Seriation", "MenuItemSeriation", 3000, 300, 0, false, nullptr, nullptr, nullptr, true, 2, nullptr},
+    // The Euclidean distances of 8000 rows of 200 columns.
+    {"Similarity", "MenuItemSimilarity", 8000, 200, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
     // The fit and 999 permutations of 8000 rows, 3 explanatory and 27
     // response columns.
     {"RDA", "MenuItemRDA", 8000, 30, 0, false, nullptr, nullptr, nullptr, true, 0, "3"},
