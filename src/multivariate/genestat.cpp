@@ -15,7 +15,7 @@ bool genestatcheck(const Tmyarray &data) {
     return true;
 }
 
-Tgenestatresult genestatcompute(const TarrayDD &x, int M, int N, long long gapcells) {
+Tgenestatresult genestatcompute(const TarrayDD &x, int M, int N, long long gapcells, const Trunhooks &hooks) {
     Tgenestatresult r;
     r.length = N;
     // The gaps come counted: a missing cell may be a gap or an unknown base,
@@ -71,7 +71,14 @@ Tgenestatresult genestatcompute(const TarrayDD &x, int M, int N, long long gapce
         }
 
     double sump = 0, sumP = 0, sumQ = 0, sumjc = 0;
-    for (int i = 2; i <= M; ++i)
+    Tpacer pacer(hooks);
+    for (int i = 2; i <= M; ++i) {
+        // Row i holds i - 1 pairs: the share done grows as the square.
+        const auto done = [i, M] { return 100.0 * (i - 1.0) * (i - 2.0) / (static_cast<double>(M) * (M - 1)); };
+        if (!pacer.goon(done)) {
+            r.cancelled = true;
+            return r;
+        }
         for (int j = 1; j < i; ++j) {
             const uint8_t *a = &code[static_cast<std::size_t>(i - 1) * width];
             const uint8_t *b = &code[static_cast<std::size_t>(j - 1) * width];
@@ -101,6 +108,7 @@ Tgenestatresult genestatcompute(const TarrayDD &x, int M, int N, long long gapce
             } else
                 r.jukescantor = false;
         }
+    }
     const double pairs = static_cast<double>(M) * (M - 1) / 2.0;
     r.p = sump / pairs;
     r.P = sumP / pairs;

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 #include "sheet/extraction.h"
 
 struct Tgenestatresult {
@@ -28,11 +29,15 @@ struct Tgenestatresult {
     double jc = 0, jcmax = 0;
     bool ratio = true; // comparable and the average Q not 0
     double R = 0;      // P / Q
+    bool cancelled = false; // the hooks stopped the pairs: nothing above holds
 };
 
 // Fewer than 2 sequences: "At least two rows required", false.
 bool genestatcheck(const Tmyarray &data);
 
 // The statistics of the M sequences of N sites in x, of whose missing cells
-// `gapcells` were gaps (Tmyarray::gapcells).
-Tgenestatresult genestatcompute(const TarrayDD &x, int M, int N, long long gapcells);
+// `gapcells` were gaps (Tmyarray::gapcells). The pairs of 10^4 sequences
+// take minutes: the hooks are asked by time (Tpacer, the per cent of rows
+// done) before each sequence's pairs, and their stop ends the run with
+// cancelled set.
+Tgenestatresult genestatcompute(const TarrayDD &x, int M, int N, long long gapcells, const Trunhooks &hooks = {});

@@ -18,6 +18,9 @@ TgenestatForm::TgenestatForm(QWidget *owner) : Tanalysisframe(owner, genestatspe
     statGrid = named(new Tresultgrid, "statGrid");
     body()->addWidget(statGrid, 1);
     setcopysource({statGrid});
+    // The pairs of many sequences say how far they are, and Stop ends them.
+    showpercentdone();
+    offerstop();
     resize(453, 328);
 }
 
@@ -29,7 +32,9 @@ bool TgenestatForm::computeresults() {
     // The task reads the kept selection, which stays while the window
     // computes.
     starttask<Tgenestatresult>(
-        [a = arr.get()](const Trunhooks &) { return genestatcompute(a->arr, a->numrows, a->numcolumns, a->gapcells); },
+        [a = arr.get()](const Trunhooks &hooks) {
+            return genestatcompute(a->arr, a->numrows, a->numcolumns, a->gapcells, hooks);
+        },
         [this](Tgenestatresult &r) { showtable(r); });
     return true;
 }

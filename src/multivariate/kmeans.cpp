@@ -112,7 +112,14 @@ Tkmeansresult kmeanscluster(const TarrayDD &data, int n, int d, int nc, const Tr
     std::vector<int> count(static_cast<std::size_t>(nc) + 1);
     // The previous centres start at zero, which every start differs from.
     std::vector<bool> moved(static_cast<std::size_t>(nc) + 1, true);
+    // An iteration of 10^6 items takes a good part of a second: the hooks
+    // are asked by time before each one.
+    Tpacer pacer(hooks);
     while (r.iterations < maxiterations) {
+        if (!pacer.goon(-1)) {
+            r.cancelled = true;
+            break;
+        }
         ++r.iterations;
         for (int i = 1; i <= n; ++i)
             for (int k = 1; k <= nc; ++k)

@@ -39,6 +39,7 @@ struct Tkmeansresult {
     TarrayDD centres;        // [1..nc][1..d]: the final centres
     int iterations = 0;
     bool converged = false;
+    bool cancelled = false; // the hooks stopped the iterations
 };
 
 // Fills every missing cell of the selection with the mean of its column's
@@ -60,6 +61,7 @@ bool kmeanscheck(const TarrayDD &x, int n, int d, int nc);
 // for k = 1..nc a row i = hooks.draw(n) + 1 is drawn, again while it equals
 // one of the centres set so far or is the zero vector (the centres not yet
 // set start at zero), and becomes centre k. maxiterations bounds the
-// iterations.
+// iterations. The hooks are asked by time (Tpacer, per cent unknown) before
+// each iteration; their stop ends the run with cancelled set.
 Tkmeansresult kmeanscluster(const TarrayDD &x, int n, int d, int nc, const Trunhooks &hooks,
                             int maxiterations = kmeansmaxiterations);

@@ -22,6 +22,8 @@ TkmeansForm::TkmeansForm(QWidget *owner) : Tanalysisframe(owner, kmeansspec) {
     body()->addWidget(missingNote);
     body()->addWidget(kmeansGrid, 1);
     setcopysource({kmeansGrid});
+    // The iterations of a large table take long: Stop ends them.
+    offerstop();
     resize(384, 400);
 }
 

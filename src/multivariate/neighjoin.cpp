@@ -290,7 +290,8 @@ Trowbest scanrow(const double *row, const double *r, int32_t s, double divisor, 
 
 } // namespace
 
-std::unique_ptr<Tnjnode> neighjoin(Tnjlist list, TarrayDD &d, int32_t n, int32_t outgroup) {
+std::unique_ptr<Tnjnode> neighjoin(Tnjlist list, TarrayDD &d, int32_t n, int32_t outgroup, Tpacer *pacer,
+                                   int percent) {
     if (n < 2 || static_cast<int32_t>(list.size()) < n)
         return nullptr;
     const int32_t leaves = n;
@@ -316,6 +317,8 @@ std::unique_ptr<Tnjnode> neighjoin(Tnjlist list, TarrayDD &d, int32_t n, int32_t
     std::vector<int32_t> &act = w.active();
 
     while (n > 2) {
+        if (pacer && n >= njaskfrom && !pacer->goon(percent))
+            return nullptr;
         w.compactifneeded([&](int32_t from, int32_t to) {
             if (from == to)
                 return;
@@ -462,8 +465,11 @@ int32_t njbootstrap(Tnjnode &root, const TarrayDD &data, int32_t M, int32_t N, i
                 leaf->index = i;
                 leaves.push_back(std::move(leaf));
             }
-            tree = neighjoin(std::move(leaves), dist, M, outgroup);
+            tree = neighjoin(std::move(leaves), dist, M, outgroup, &pacer,
+                             static_cast<int>(int64_t{100} * (r - 1) / bootn));
         }
+        if (pacer.stopped())
+            break; // a replicate stopped part way is not counted
         if (!tree) {
             dialogs().error("Ill conditioned replicate, cannot cluster");
             break;

@@ -57,7 +57,16 @@ bool njconditioned(const TarrayDD &d, int32_t n);
 // screened by a product and decided by the exact quotient, so ties fall as
 // stated. Returns null when some step finds no Q below +infinity (a matrix
 // with NaN entries); njconditioned refuses such matrices first.
-std::unique_ptr<Tnjnode> neighjoin(Tnjlist nodelist, TarrayDD &d, int32_t n, int32_t outgroup);
+//
+// pacer, when given, is asked (with percent) before each step while
+// njaskfrom or more nodes remain: a step then takes a millisecond or more,
+// and the joining of 4000 rows takes minutes, so a stop must be heard inside
+// it; a smaller joining ends within the pacer's interval anyway. A stop ends
+// the joining with null, which the caller tells from a failure by
+// pacer->stopped().
+inline constexpr int32_t njaskfrom = 256;
+std::unique_ptr<Tnjnode> neighjoin(Tnjlist nodelist, TarrayDD &d, int32_t n, int32_t outgroup,
+                                   Tpacer *pacer = nullptr, int percent = -1);
 
 // The tree rerooted on the branch above the leaf of row outgroup (a copy; the
 // old tree is consumed). The root sits in the middle of that branch; when the
@@ -77,8 +86,9 @@ Tnjlist njleaves(const Tmyarray &data);
 // computes the distance matrix of entry index into a separate matrix, joins
 // it rooted as the main tree, and adds 1 to numrep of every node of root
 // whose set of rows forms a node of the replicate tree. Progress is asked by
-// time (Tpacer) before a replicate (trunc(100 (r - 1)/bootn)); a false answer ends the
-// run. A replicate whose distance fails (the measure shows its own message)
+// time (Tpacer) before a replicate (trunc(100 (r - 1)/bootn)) and inside its
+// joining (see neighjoin); a false answer ends the run, the replicate under
+// way uncounted. A replicate whose distance fails (the measure shows its own message)
 // or whose matrix is ill conditioned ("Ill conditioned replicate, cannot
 // cluster") ends the run uncounted. Returns the number of replicates
 // completed.

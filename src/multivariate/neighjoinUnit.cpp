@@ -103,13 +103,22 @@ bool TneighjoinForm::startcomputation() {
             // An undefined pair is named by the rows' names.
             const Tpairrownames names(a->rownames);
             {
+                // The distances of thousands of rows take long: they hear Stop.
+                const Tpairstop pairs(hooks);
                 Tmixedargs mixed;
                 mixed.datatypes = a->datatypes;
                 mixed.chooser = chooser.get();
                 distanceindex(entry, a->arr, d, m, n, error, &mixed);
+                if (pairs.stopped())
+                    return t;
             }
-            if (error == 0 && njconditioned(d, m))
-                t.root = neighjoin(njleaves(*a), d, m, outgroup);
+            if (error == 0 && njconditioned(d, m)) {
+                // The joining of thousands of rows takes minutes: it hears Stop.
+                Tpacer pacer(hooks);
+                t.root = neighjoin(njleaves(*a), d, m, outgroup, &pacer);
+                if (pacer.stopped())
+                    return t;
+            }
             if (!t.root) {
                 // A measure that failed has said why; the data are not to blame.
                 t.illconditioned = error == 0;

@@ -47,6 +47,9 @@ TsimilarityForm::TsimilarityForm(QWidget *owner) : Tanalysisframe(owner, similar
     }
     setcopysource({simGrid});
     addcomputecontrol(corrCombo);
+    // The pairs say how far they are, and Stop ends them.
+    showpercentdone();
+    offerstop();
     resize(575, 360);
     connect(corrCombo, &QComboBox::currentIndexChanged, this, [this](int) { recompute(); });
 }
@@ -75,7 +78,7 @@ bool TsimilarityForm::computeresults() {
     // The task reads the kept selection, which stays while the window
     // computes.
     starttask<std::shared_ptr<const Tshownmatrix>>(
-        [a = arr.get(), index, similarity, chooser](const Trunhooks &) {
+        [a = arr.get(), index, similarity, chooser](const Trunhooks &hooks) {
             // A symmetric matrix is kept as one triangle, half the square's
             // memory; only one that is not (a user-supplied one) as the square.
             auto matrix = std::make_shared<Tshownmatrix>();
@@ -88,10 +91,12 @@ bool TsimilarityForm::computeresults() {
             // An undefined pair is named by the rows' names, as the sheet
             // shows them.
             const Tpairrownames pairnames(a->rownames);
+            // The pairs of 10^4 rows take long: they hear Stop and Close.
+            const Tpairstop stop(hooks);
             matrix->packed = computemeasuretriangle(index, similarity, a->arr, matrix->triangle, matrix->square, m, n,
                                                     error, false, &mixed);
-            matrix->failed =
-                error != 0 || (matrix->packed ? matrix->triangle.size() < m : matrix->square.length() <= m);
+            matrix->failed = error != 0 || stop.stopped() ||
+                             (matrix->packed ? matrix->triangle.size() < m : matrix->square.length() <= m);
             return std::shared_ptr<const Tshownmatrix>(std::move(matrix));
         },
         [this](std::shared_ptr<const Tshownmatrix> &matrix) { showmatrix(std::move(matrix)); });

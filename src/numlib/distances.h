@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 #include "numlib/triangle.h"
 
 // ---------------------------------------------------------------------------
@@ -200,6 +201,28 @@ class Tpairrownames {
 
   private:
     const std::vector<std::string> *previous_;
+};
+// While a Tpairstop lives on a thread, the pair loops of the measures
+// computed on that thread ask its hooks by time (Tpacer, with the per cent
+// of rows done) before each row they fill there, and every thread of the
+// loop leaves the rows not yet begun once the hooks say stop: a matrix of
+// 10^4 rows takes seconds to minutes. A matrix made after a stop is
+// unfinished, which stopped() tells; it must not be used. The hooks are not
+// copied: they outlive the scope.
+class Tpairstop {
+  public:
+    explicit Tpairstop(const Trunhooks &hooks);
+    ~Tpairstop();
+    Tpairstop(const Tpairstop &) = delete;
+    Tpairstop &operator=(const Tpairstop &) = delete;
+    bool stopped() const { return pacer_.stopped(); }
+
+    // The pacer of the innermost Tpairstop living on this thread, or null.
+    static Tpacer *current();
+
+  private:
+    Tpacer pacer_;
+    Tpairstop *previous_;
 };
 void kimurasim(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error, bool silent);
 // Tajima and Nei (1984): -b ln(1 - p/b), b = (1 - sum g_c^2 + p^2/h)/2 with the

@@ -43,6 +43,16 @@ Tpairrownames::Tpairrownames(const std::vector<std::string> &names) : previous_(
 Tpairrownames::~Tpairrownames() { pairnames = previous_; }
 
 namespace {
+thread_local Tpairstop *pairstop = nullptr;
+} // namespace
+
+Tpairstop::Tpairstop(const Trunhooks &hooks) : pacer_(hooks), previous_(pairstop) { pairstop = this; }
+
+Tpairstop::~Tpairstop() { pairstop = previous_; }
+
+Tpacer *Tpairstop::current() { return pairstop != nullptr ? &pairstop->pacer_ : nullptr; }
+
+namespace {
 
 // Sets the flag and shows the message of a failed sequence measure. The
 // messages of an undefined distance (Jukes-Cantor, Kimura, Tamura) ignore the

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "numlib/arrays.h"
+#include "numlib/distances.h"
 #include "numlib/parallel.h"
 #include "numlib/triangle.h"
 
@@ -47,6 +48,32 @@ inline std::vector<char> rowshavemissing(const TarrayDD &data, int32_t n, int32_
     return has;
 }
 
+// The question of a pair loop before a row (see Tpairstop): on the thread
+// that began the loop, the pacer of its Tpairstop, asked by time with the
+// per cent of rows done; on the loop's other threads, whether it has said
+// stop. Without a Tpairstop the rows never stop.
+class Trowstop {
+  public:
+    explicit Trowstop(int32_t rows)
+        : pacer_(Tpairstop::current()), owner_(std::this_thread::get_id()), rows_(rows) {}
+    // True when the row is not to be begun.
+    bool stop() {
+        if (pacer_ == nullptr)
+            return false;
+        if (std::this_thread::get_id() != owner_)
+            return pacer_->stopped();
+        return !pacer_->goon([this] { return 100.0 * done_.load(std::memory_order_relaxed) / rows_; });
+    }
+    void rowdone() { done_.fetch_add(1, std::memory_order_relaxed); }
+    bool stopped() const { return pacer_ != nullptr && pacer_->stopped(); }
+
+  private:
+    Tpacer *pacer_;
+    std::thread::id owner_;
+    int32_t rows_;
+    std::atomic<int32_t> done_{0};
+};
+
 // Sets result to (n+1) x (n+1) zeros and fills it with pair(i, j, value),
 // which returns a Tfail code. symmetric: only j >= i is computed and mirrored
 // (a failure of (j, i) is then also one of (i, j), so the first failing pair in
@@ -69,8 +96,9 @@ int fillpairs(TarrayDD &result, int32_t n, bool symmetric, double pairwork, Pair
     double *r = result.data();
     const std::size_t stride = static_cast<std::size_t>(n) + 1;
     const double pairs = symmetric ? 0.5 * n * (n + 1.0) : static_cast<double>(n) * n;
+    Trowstop rowstop(n);
     parallelrows(n, threadsfor(pairs * pairwork), [&](int32_t i) {
-        if (i > failrow.load(std::memory_order_relaxed))
+        if (i > failrow.load(std::memory_order_relaxed) || rowstop.stop())
             return;
         for (int32_t j = symmetric ? i : 1; j <= n; ++j) {
             double v = 0.0;
@@ -85,11 +113,12 @@ int fillpairs(TarrayDD &result, int32_t n, bool symmetric, double pairwork, Pair
             }
             r[i * stride + j] = v;
         }
+        rowstop.rowdone();
     });
     // The lower triangle in a second pass: written during the first, the
     // mirrored values would land on cache lines that other threads are
     // filling.
-    if (symmetric)
+    if (symmetric && !rowstop.stopped())
         parallelrows(n, threadsfor(0.5 * n * n), [&](int32_t i) {
             for (int32_t j = 1; j < i; ++j)
                 r[i * stride + j] = r[j * stride + i];
@@ -117,7 +146,10 @@ template <class Pair> int fillpairs(Ttriangle &result, int32_t n, bool /*symmetr
     std::vector<int> failcode(static_cast<std::size_t>(n) + 1, FAIL_NONE);
     std::vector<int32_t> failat(static_cast<std::size_t>(n) + 1, INT32_MAX);
     std::atomic<int32_t> failfirst{INT32_MAX};
+    Trowstop rowstop(n);
     parallelrows(n, threadsfor(0.5 * n * (n + 1.0) * pairwork), [&](int32_t k) {
+        if (rowstop.stop())
+            return;
         const int32_t i = n + 1 - k;
         double *r = result.row(i);
         for (int32_t j = 1; j <= i; ++j) {
@@ -135,6 +167,7 @@ template <class Pair> int fillpairs(Ttriangle &result, int32_t n, bool /*symmetr
             }
             r[j - 1] = v;
         }
+        rowstop.rowdone();
     });
     int32_t best = 0;
     for (int32_t i = 1; i <= n; ++i)

@@ -69,9 +69,14 @@ void centre(TarrayDD &m, int n, int j, TarrayDD *extra, int nextra) {
         (*extra)[i][j] -= mean;
 }
 
-TarrayDD product(const TarrayDD &a, const TarrayDD &b, int n, int m, int p) {
+// a[1..n][1..m] b[1..m][1..p]. With a pacer, its hooks are asked by time
+// before each row; a stop leaves the product part made (the caller reads
+// the stop from the pacer).
+TarrayDD product(const TarrayDD &a, const TarrayDD &b, int n, int m, int p, Tpacer *pacer = nullptr) {
     TarrayDD c(n + 1, p + 1);
-    for (int i = 1; i <= n; ++i)
+    for (int i = 1; i <= n; ++i) {
+        if (pacer && !pacer->goon(0))
+            break;
         for (int k = 1; k <= m; ++k) {
             const double f = a[i][k];
             if (f == 0.0)
@@ -79,6 +84,7 @@ TarrayDD product(const TarrayDD &a, const TarrayDD &b, int n, int m, int p) {
             for (int j = 1; j <= p; ++j)
                 c[i][j] += f * b[k][j];
         }
+    }
     return c;
 }
 
@@ -187,6 +193,18 @@ Trdaresult rdacompute(const Tmyarray &data, int M, int nmyst, const Trunhooks &h
                 centre(Y, N, j, &Ymyst, nmyst);
     }
 
+    // The fit of many rows takes seconds before the rounds begin: the hooks
+    // are asked by time through it as well (per cent 0).
+    Tpacer pacer(hooks);
+    const auto stopped = [&] {
+        if (pacer.goon(0))
+            return false;
+        r.status = Trdastatus::cancelled;
+        return true;
+    };
+    if (stopped())
+        return r;
+
     // (X'X)^-1 and C = (X'X)^-1 X', computed once for the fit and every round.
     TarrayDD A(M + 1, M + 1);
     for (int a = 1; a <= M; ++a)
@@ -211,13 +229,22 @@ Trdaresult rdacompute(const Tmyarray &data, int M, int nmyst, const Trunhooks &h
             C[a][i] = s;
         }
     const TarrayDD B = product(C, Y, M, N, P);
-    const TarrayDD Yhat = product(X, B, N, M, P);
+    const TarrayDD Yhat = product(X, B, N, M, P, &pacer);
+    if (stopped())
+        return r;
     TarrayDD R(N + 1, P + 1);
     for (int i = 1; i <= N; ++i)
         for (int j = 1; j <= P; ++j)
             R[i][j] = Y[i][j] - Yhat[i][j];
 
-    if (!eigenof(Yhat, N, P, r.U, r.d, hooks) || !eigenof(R, N, P, r.Unon, r.dnon, hooks)) {
+    // Each decomposition is asked before, not inside.
+    bool decomposed = eigenof(Yhat, N, P, r.U, r.d, hooks);
+    if (stopped())
+        return r;
+    decomposed = decomposed && eigenof(R, N, P, r.Unon, r.dnon, hooks);
+    if (stopped())
+        return r;
+    if (!decomposed) {
         dialogs().error(RDA_MSG_SVDFAILED);
         r.status = Trdastatus::svdfailed;
         return r;
@@ -233,10 +260,12 @@ Trdaresult rdacompute(const Tmyarray &data, int M, int nmyst, const Trunhooks &h
     }
     r.sdevtotal = std::sqrt(r.sumeig);
 
-    r.F = product(Y, r.U, N, P, P);
-    r.Z = product(Yhat, r.U, N, P, P);
-    r.Fnon = product(R, r.Unon, N, P, P);
-    r.Fmyst = product(Ymyst, r.U, nmyst, P, P);
+    r.F = product(Y, r.U, N, P, P, &pacer);
+    r.Z = product(Yhat, r.U, N, P, P, &pacer);
+    r.Fnon = product(R, r.Unon, N, P, P, &pacer);
+    r.Fmyst = product(Ymyst, r.U, nmyst, P, P, &pacer);
+    if (stopped())
+        return r;
     r.corr = TarrayE(r.numaxes + 1);
     r.Rxz = TarrayDD(M + 1, r.numaxes + 1);
     for (int k = 1; k <= r.numaxes; ++k) {
@@ -295,7 +324,6 @@ Trdaresult rdacompute(const Tmyarray &data, int M, int nmyst, const Trunhooks &h
     const double Fmin = r.Fobs - extremeslack * std::fabs(r.Fobs);
     int count = 0;
     TarrayE rowtmp(P + 1);
-    Tpacer pacer(hooks);
     for (int round = 1; round <= RDA_ROUNDS; ++round) {
         if (!pacer.goon([round] { return round * 100 / RDA_ROUNDS; })) {
             r.status = Trdastatus::cancelled;

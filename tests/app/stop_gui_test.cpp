@@ -46,27 +46,39 @@ struct Tlongrun {
                         // button that computes again), or nullptr (the command runs it)
     bool task;          // the run is the window's task (else a loop on this thread)
     int states;         // the values taken modulo this (presences, character states); 0: as they are
+    const char *answer; // typed into the question the menu command asks, or nullptr
 };
 
 const Tlongrun longruns[] = {
     // 9999 permutations of 2 x 3000 objects: a block of 1000 takes seconds
     // of every core.
-    {"Mantel", "MenuItemMantel", 6000, 2, 2, true, "NEdit", "9999", "recomputeButton", true, 0},
-    {"ANOSIM", "MenuItemOneANOSIM", 1000, 2, 2, false, nullptr, nullptr, nullptr, true, 0},
-    {"PERMANOVA", "MenuItemOnePermanova", 1000, 2, 2, false, nullptr, nullptr, nullptr, true, 0},
-    {"PCAbootstrap", "MenuItemPCA", 500, 20, 0, false, "bootEdit", "20000", "recomputeButton", true, 0},
+    {"Mantel", "MenuItemMantel", 6000, 2, 2, true, "NEdit", "9999", "recomputeButton", true, 0, nullptr},
+    {"ANOSIM", "MenuItemOneANOSIM", 1000, 2, 2, false, nullptr, nullptr, nullptr, true, 0, nullptr},
+    {"PERMANOVA", "MenuItemOnePermanova", 1000, 2, 2, false, nullptr, nullptr, nullptr, true, 0, nullptr},
+    {"PCAbootstrap", "MenuItemPCA", 500, 20, 0, false, "bootEdit", "20000", "recomputeButton", true, 0, nullptr},
     // A hundred thousand trees of 300 rows, each joined anew.
-    {"NJbootstrap", "MenuItemNeighbourJoin", 300, 8, 0, false, "bootEdit", "100000", "recomputeButton", true, 0},
+    {"NJbootstrap", "MenuItemNeighbourJoin", 300, 8, 0, false, "bootEdit", "100000", "recomputeButton", true, 0,
+     nullptr},
     // A hundred thousand heuristic searches of 60 taxa with four states.
-    {"Parsimony", "MenuItemParsimony", 60, 30, 0, false, "bootEdit", "100000", "computeButton", true, 4},
+    {"Parsimony", "MenuItemParsimony", 60, 30, 0, false, "bootEdit", "100000", "computeButton", true, 4, nullptr},
     // 1999 permutations of two groups of 10,000 rows of 10 variables.
-    {"BoxM", "MenuItemBoxM", 20000, 10, 2, false, nullptr, nullptr, nullptr, true, 0},
+    {"BoxM", "MenuItemBoxM", 20000, 10, 2, false, nullptr, nullptr, nullptr, true, 0, nullptr},
     // Presences and absences of 3000 rows by 300 columns, seriated 31 times.
-    {"Seriation", "MenuItemSeriation", 3000, 300, 0, false, nullptr, nullptr, nullptr, true, 2},
+    {"Seriation", "MenuItemSeriation", 3000, 300, 0, false, nullptr, nullptr, nullptr, true, 2, nullptr},
+    // The Euclidean distances of 8000 rows of 200 columns.
+    {"Similarity", "MenuItemSimilarity", 8000, 200, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
+    // The pairs of 2000 sequences of 500 sites.
+    {"Genestat", "MenuItemGenetic", 2000, 500, 0, false, nullptr, nullptr, nullptr, true, 4, nullptr},
+    // The fit and 999 permutations of 8000 rows, 3 explanatory and 27
+    // response columns.
+    {"RDA", "MenuItemRDA", 8000, 30, 0, false, nullptr, nullptr, nullptr, true, 0, "3"},
+    // 99,999 permutations of two blocks of 20 columns over 2000 rows.
+    {"PLS", "MenuItemPLS", 2000, 40, 0, false, "permutEdit", "99999", "recomputeButton", true, 0, "20"},
     // 9999 permutations of 50000 pairs.
-    {"CorrelationPermutations", "MenuItemCorr", 50000, 2, 0, false, nullptr, nullptr, "permutRadio", true, 0},
+    {"CorrelationPermutations", "MenuItemCorr", 50000, 2, 0, false, nullptr, nullptr, "permutRadio", true, 0,
+     nullptr},
     // 99999 bootstrap replicates of 20000 values.
-    {"SummaryBootstrap", "MenuUnisummary", 20000, 1, 0, false, "bootnEdit", "99999", "bootCheck", true, 0},
+    {"SummaryBootstrap", "MenuUnisummary", 20000, 1, 0, false, "bootnEdit", "99999", "bootCheck", true, 0, nullptr},
 };
 
 struct Tstopcase {
@@ -151,6 +163,8 @@ TEST_P(StopTest, EndsTheRunWithinASecond) {
     const Tact act = GetParam().act;
     Tdialogrecorder rec;
     fill(r);
+    if (r.answer)
+        rec.queueinput(r.answer);
     QAction *menu = form->findChild<QAction *>(QString::fromLatin1(r.menuitem));
     ASSERT_NE(menu, nullptr);
 

@@ -68,7 +68,7 @@ class CabreconWindowTest : public AnalysisWindowFixture<TcabreconForm> {
             if (auto *f = dynamic_cast<TcabfacForm *>(t))
                 w = f;
         EXPECT_NE(w, nullptr);
-        // The fit is the window's task, again for a new number of factors.
+        // The analysis and the new factor count compute as tasks.
         EXPECT_TRUE(waitidle(*w));
         w->factorsSpin->setValue(2);
         EXPECT_TRUE(waitidle(*w));

@@ -146,6 +146,27 @@ TEST(Genestat, UnknownBasesAreNoGaps) {
     EXPECT_DOUBLE_EQ(3 * (r.gap + r.a + r.c + r.g + r.t), 3 * 6 - 2);
 }
 
+// The hooks are asked by time before each sequence's pairs: with a clock
+// that has always moved on by a second, a stop given at the third question
+// ends the run before the third sequence's pairs, marked as stopped.
+TEST(Genestat, TheHooksStopThePairs) {
+    const std::vector<std::string> s = {"ACGTA", "ACGTT", "ACGAA", "TCGTA", "GCGTA"};
+    Trunhooks hooks;
+    double t = 0;
+    hooks.clock = [&t] { return t += 1.0; };
+    std::vector<int> asked;
+    hooks.progress = [&asked](int percent) {
+        asked.push_back(percent);
+        return asked.size() < 3;
+    };
+    const Tgenestatresult r =
+        genestatcompute(sequences(s), static_cast<int>(s.size()), static_cast<int>(s[0].size()), 0, hooks);
+    EXPECT_TRUE(r.cancelled);
+    // Before sequence 2 no pair is done, before 3 one of ten, before 4 three.
+    EXPECT_EQ(asked, (std::vector<int>{0, 10, 30}));
+    EXPECT_FALSE(genestatcompute(sequences(s), 5, 5, 0).cancelled);
+}
+
 TEST(Genestat, OneSequenceIsRefused) {
     Tdialogrecorder rec;
     Tmyarray a;

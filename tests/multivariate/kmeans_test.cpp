@@ -165,6 +165,23 @@ TEST(Kmeans, StopsAtTheIterationBound) {
     EXPECT_GT(all.iterations, 1);
 }
 
+// The hooks, asked by time before each iteration, can stop the run: with a
+// clock that has always moved on by a second, a stop given at the second
+// question ends it after one iteration, marked as stopped.
+TEST(Kmeans, TheHooksStopTheIterations) {
+    const TarrayDD x = matrixof({{1, 1}, {1.5, 2}, {2, 1}, {10, 10}, {11, 10}, {10, 12}});
+    Trunhooks h = drawing({1, 2});
+    double t = 0;
+    h.clock = [&t] { return t += 1.0; };
+    int calls = 0;
+    h.progress = [&calls](int) { return ++calls < 2; };
+    const Tkmeansresult r = kmeanscluster(x, 6, 2, 2, h);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_FALSE(r.converged);
+    EXPECT_EQ(r.iterations, 1);
+    EXPECT_EQ(calls, 2);
+}
+
 struct Trefusal {
     const char *name;
     std::vector<std::vector<double>> rows;

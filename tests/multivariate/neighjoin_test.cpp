@@ -526,6 +526,30 @@ TEST(NeighbourJoiningBootstrap, AFailedMeasureEndsTheRunWithItsOwnMessageOnly) {
     EXPECT_EQ(root->numrep, 2);
 }
 
+// A stop is heard inside the joining of a large replicate, not only between
+// replicates (the joining of 4000 rows takes minutes): the replicate under
+// way is not counted, and nothing is said of it.
+TEST(NeighbourJoiningBootstrap, AStopInsideAReplicateLeavesItUncounted) {
+    std::vector<std::vector<double>> x;
+    for (int i = 0; i < 300; ++i)
+        x.push_back({static_cast<double>(i), static_cast<double>((i * i) % 101)});
+    Tmyarray a = clusterselection(x);
+    TarrayDD d;
+    int32_t error = 0;
+    distanceindex(0, a.arr, d, 300, 2, error);
+    auto root = neighjoin(njleaves(a), d, 300, 0);
+    ASSERT_TRUE(root);
+    Trunhooks h = fixeddraws({});
+    h.clock = steppingclock();
+    int calls = 0;
+    h.progress = [&calls](int) { return ++calls < 2; };
+    Tdialogrecorder dialogs;
+    EXPECT_EQ(njbootstrap(*root, a.arr, 300, 2, 0, 0, 5, h), 0);
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(dialogs.errors().empty()) << dialogs.lasttext();
+    EXPECT_EQ(root->numrep, 0);
+}
+
 // Asked by time: with a clock that moves at every reading, before every
 // replicate.
 TEST(NeighbourJoiningBootstrap, ProgressIsAskedByTime) {

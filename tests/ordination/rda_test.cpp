@@ -137,6 +137,27 @@ TEST(RdaCompute, CancelStopsTheTest) {
     EXPECT_EQ(rdacompute(rdaselection(kX, kY), 2, 0, hooks).status, Trdastatus::cancelled);
 }
 
+// The fit before the rounds hears a stop too (at 10^5 rows it takes
+// seconds): with a clock that has always moved on by a second, a stop given
+// at the second question ends the run inside the fit, before its
+// decompositions and before any row is drawn.
+TEST(RdaCompute, AStopIsHeardInsideTheFit) {
+    Trunhooks hooks;
+    int draws = 0;
+    hooks.randomindex = [&draws](int32_t) {
+        ++draws;
+        return 0;
+    };
+    hooks.clock = steppingclock();
+    int calls = 0;
+    hooks.progress = [&calls](int) { return ++calls < 2; };
+    const Trdaresult r = rdacompute(rdaselection(kX, kY), 2, 0, hooks);
+    EXPECT_EQ(r.status, Trdastatus::cancelled);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(r.d.length(), 0) << "no decomposition after the stop";
+    EXPECT_EQ(draws, 0);
+}
+
 // Without residual degrees of freedom or with a perfect fit the ratios are
 // undefined: NA and no test, instead of a division by zero.
 TEST(RdaCompute, UndefinedRatiosAreNotANumberAndUntested) {
