@@ -51,6 +51,9 @@ const Tlongrun longruns[] = {
     {"ANOSIM", "MenuItemOneANOSIM", 1000, 2, 2, false, nullptr, nullptr, nullptr, true},
     {"PERMANOVA", "MenuItemOnePermanova", 1000, 2, 2, false, nullptr, nullptr, nullptr, true},
     {"PCAbootstrap", "MenuItemPCA", 500, 20, 0, false, "bootEdit", "20000", "recomputeButton", true},
+    // 30000 lags of some 45000 pairs each; 9999 sets of 20000 sorted times.
+    {"Crosscorrelation", "MenuItemCrosscorr", 60000, 2, 0, false, nullptr, nullptr, nullptr, true},
+    {"Pointevents", "MenuItemPointevents", 20000, 1, 0, false, nullptr, nullptr, nullptr, true},
 };
 
 struct Tstopcase {
