@@ -147,7 +147,7 @@ TlinmodForm::TlinmodForm(QWidget *owner)
                                                        graphsetButton2})
         options2->addWidget(w);
     options2->addStretch();
-    addpage("Plot residuals", {nullptr, nullptr, &plot2}, graphpage(plot2, panel2));
+    residualpage_ = addpage("Plot residuals", {nullptr, nullptr, &plot2}, graphpage(plot2, panel2));
 
     // "Compare regressions": do the pairs share one slope?
     compare_HTMLText = named(new Treporttext, "compare_HTMLText");
@@ -182,6 +182,12 @@ TlinmodForm::TlinmodForm(QWidget *owner)
         connect(c, &QCheckBox::toggled, this, [this] { columnsplot2(); });
     connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
     connect(graphsetButton2, &QPushButton::clicked, this, [this] { plot2.showsettings(); });
+    // A residual plot due since the last results is drawn when its page
+    // comes up.
+    connect(TabControl1, &QTabWidget::currentChanged, this, [this] {
+        if (residualplotdue_ && TabControl1->currentWidget() == residualpage_)
+            columnsplot2();
+    });
     // Its permutations and bootstraps can be stopped; what was shown stays.
     offerstop();
     resize(720, 520);
@@ -291,7 +297,11 @@ void TlinmodForm::showresults(std::vector<Tlinfit> &fits, const Tlinmodoptions &
     fillstats();
     fillresidualstats();
     columnsplot();
-    columnsplot2();
+    // The residual plot of a million points costs as much as the fit plot:
+    // drawn now only when its page is on show, else when it comes up.
+    keep(residualplotdue_, true);
+    if (TabControl1->currentWidget() == residualpage_)
+        columnsplot2();
     compare_HTMLText->settext(slopecomparisontext(shown.comparison));
 }
 
@@ -472,6 +482,7 @@ void TlinmodForm::columnsplot() {
 }
 
 void TlinmodForm::columnsplot2() {
+    residualplotdue_ = false;
     grcontext &g = plot2.start([](grcontext &c) { c.axes = true; });
     const bool scatter = res_scatRadio->isChecked();
     normalCheck->setEnabled(!scatter);

@@ -9,7 +9,7 @@
 // (linear/slopecompare.h). The pairs are fitted, with their bootstraps and
 // 9999 permutations, as the window's task, the bar showing the bootstrap of
 // the pair in hand; a pair that fails shows its message and the others are
-// fitted.
+// fitted. The residual plot of new results is drawn when its page is shown.
 #pragma once
 
 #include <array>
@@ -84,4 +84,8 @@ class TlinmodForm : public Tanalysisframe {
     // The plot vectors of pair k (all its cells), log10 of the positive
     // values under "Log-log".
     void plotvectors(std::size_t k, TarrayE &x, TarrayE &y) const;
+    // The "Plot residuals" page, and whether its plot waits for the page to
+    // come up to show the last results.
+    QWidget *residualpage_ = nullptr;
+    bool residualplotdue_ = false;
 };

@@ -197,6 +197,11 @@ Tscalogram scalogram(const Tmeasurematrix &s, int M, const Trunhooks &hooks) {
     return g;
 }
 
+std::int64_t mantelcorrbytes(int M) {
+    const auto side = static_cast<std::int64_t>(M) + 1;
+    return 3 * side * side * static_cast<std::int64_t>(sizeof(double));
+}
+
 const char *mantelitemname(int item) {
     switch (item) {
     case 22:

@@ -8,6 +8,7 @@
 // windows show as "NA" and leave out of their curves.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "numlib/arrays.h"
@@ -59,6 +60,14 @@ struct Tscalogram {
     double lo = MISSING, hi = -MISSING;
 };
 Tscalogram scalogram(const Tmeasurematrix &s, int M, const Trunhooks &hooks = {});
+
+// Bytes a Mantel correlogram of M rows holds at most: the scalogram's
+// (M + 1)^2 cells beside the similarity matrix, which a user-supplied one
+// holds twice (the block read and the matrix made from it), each square:
+// 24 (M + 1)^2. A computed measure's triangle holds less; the bound is the
+// one for every item, so that changing the item never meets a limit that a
+// new selection did not.
+std::int64_t mantelcorrbytes(int M);
 
 // The 24 items of the Mantel correlogram's similarity list, in its order.
 inline constexpr int mantelitems = 24;

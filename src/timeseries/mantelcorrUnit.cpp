@@ -3,7 +3,9 @@
 #include <QComboBox>
 #include <QVBoxLayout>
 
+#include <cstdint>
 #include <optional>
+#include <string>
 
 #include "frames/correlogrampage.h"
 #include "frames/plotpage.h"
@@ -15,6 +17,7 @@
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
+#include "sheet/sheet.h"
 
 TmantelcorrForm::TmantelcorrForm(QWidget *owner)
     : Tanalysisframe(owner, divtimewindow("TmantelcorrForm"), Tanalysisdata::array) {
@@ -45,6 +48,13 @@ TmantelcorrForm::~TmantelcorrForm() = default;
 bool TmantelcorrForm::checkselection() {
     if (arr->numrows < 2 || arr->numcolumns < 2) {
         dialogs().error("At least 2 rows and 2 columns required");
+        return false;
+    }
+    // The matrices grow with the square of the rows: refused before any is
+    // made, rather than the program running out of memory part way.
+    if (const std::int64_t bytes = mantelcorrbytes(arr->numrows); bytes > sheetmemorybudget) {
+        dialogs().error("This computation needs " + std::to_string((bytes + (1 << 20) - 1) >> 20) +
+                        " MB, more than the limit of " + std::to_string(sheetmemorybudget >> 20) + " MB");
         return false;
     }
     return true;

@@ -79,6 +79,9 @@ const Tlongrun longruns[] = {
      nullptr},
     // 99999 bootstrap replicates of 20000 values.
     {"SummaryBootstrap", "MenuUnisummary", 20000, 1, 0, false, "bootnEdit", "99999", "bootCheck", true, 0, nullptr},
+    // 30000 lags of some 45000 pairs each; 9999 sets of 20000 sorted times.
+    {"Crosscorrelation", "MenuItemCrosscorr", 60000, 2, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
+    {"Pointevents", "MenuItemPointevents", 20000, 1, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
 };
 
 struct Tstopcase {

@@ -359,7 +359,10 @@ TEST_F(LinmodWindowTest, PictureOfOneColumnAndTheResidualHistogram) {
     EXPECT_EQ(lines[0]->x2, 10.0);
     EXPECT_NEAR(lines[0]->y2, 2.53333333333 + 16.3030303030, 1e-9);
 
-    // The residuals against x, titled with the column's name.
+    // The residuals against x, titled with the column's name: drawn when
+    // their page comes up, not at the hand-back (a million points cost as
+    // much as the fit plot's).
+    EXPECT_TRUE(!w->plot2.grc || points(*w->plot2.grc).empty());
     w->TabControl1->setCurrentIndex(3);
     ASSERT_TRUE(w->plot2.grc);
     const grcontext &r = *w->plot2.grc;
@@ -404,6 +407,20 @@ TEST_F(LinmodWindowTest, PictureOfOneColumnAndTheResidualHistogram) {
     QApplication::clipboard()->clear();
     w->copyButton->click();
     EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+    // Results that come while the page is on show are drawn at once; a
+    // page left before them shows them when it comes back.
+    const long drawings = w->plot2.drawingsstarted();
+    choose(*w, w->zeroCheck);
+    EXPECT_EQ(w->plot2.drawingsstarted(), drawings + 1);
+    w->TabControl1->setCurrentIndex(0);
+    choose(*w, w->zeroCheck);
+    EXPECT_EQ(w->plot2.drawingsstarted(), drawings + 1);
+    w->TabControl1->setCurrentIndex(3);
+    EXPECT_EQ(w->plot2.drawingsstarted(), drawings + 2);
+    EXPECT_FALSE(objects(*w->plot2.grc, otype::Rec).empty());
+    w->TabControl1->setCurrentIndex(2);
+    w->TabControl1->setCurrentIndex(3);
+    EXPECT_EQ(w->plot2.drawingsstarted(), drawings + 2); // drawn once
     w->TabControl1->setCurrentIndex(4);
     QApplication::clipboard()->clear();
     w->copyButton->click();

@@ -15,6 +15,7 @@
 
 #include "numlib/distances.h"
 #include "platform/dialogs.h"
+#include "sheet/sheet.h"
 #include "timeseries/correlograms.h"
 
 namespace {
@@ -205,6 +206,16 @@ TEST(Correlograms, HearTheHooksByTime) {
             EXPECT_LE(asked.back(), 100);
         }
     }
+}
+
+// The Mantel correlogram's memory: three squares of M + 1 doubles, so that
+// 13,376 rows (24 * 13377^2 = 4,294,659,096 bytes) stay within the 4 GiB
+// budget and 13,377 rows do not.
+TEST(Mantelcorrelogram, MemoryBound) {
+    EXPECT_EQ(mantelcorrbytes(2), 216);
+    EXPECT_EQ(mantelcorrbytes(13376), 4294659096LL);
+    EXPECT_LE(mantelcorrbytes(13376), sheetmemorybudget);
+    EXPECT_GT(mantelcorrbytes(13377), sheetmemorybudget);
 }
 
 // A computed matrix is kept as one triangle and gives what its square

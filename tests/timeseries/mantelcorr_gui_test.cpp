@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <utility>
@@ -140,6 +141,32 @@ TEST_F(MantelcorrWindowTest, TheRoadThroughTheMeasures) {
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), gridtotext(*w->TMSFMXGrid2));
     w->TabControl1->setCurrentIndex(1);
     expectcopyandhelp(*w, *w->TMSFMXGrid1, "mantelcorr.html");
+}
+
+// 13,377 rows need more than the memory budget for the similarity matrix
+// and the scalogram (correlograms_test.cpp): refused before any is made,
+// the earlier results kept.
+TEST_F(MantelcorrWindowTest, RowsBeyondTheMemoryBudgetAreRefused) {
+    Tdialogrecorder rec;
+    samples();
+    TmantelcorrForm *w = runidle();
+    ASSERT_NE(w, nullptr);
+    const std::string before = gridtotext(*w->TMSFMXGrid1);
+    const int rows = 13377, c = firstdatacol + 6;
+    {
+        Ttestdraft d(*form);
+        d->setrowcount(std::max(d->rowcount(), firstdatarow + rows + 1));
+        for (int i = 0; i < rows; ++i) {
+            d->setcell(c, firstdatarow + i, std::to_string(i % 97));
+            d->setcell(c + 1, firstdatarow + i, std::to_string(i % 89));
+        }
+    }
+    selectcells(c, firstdatarow, c + 1, firstdatarow + rows - 1);
+    rec.clear();
+    EXPECT_EQ(runidle(), w);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"This computation needs 4097 MB, more than the limit of 4096 MB"});
+    EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), before);
+    EXPECT_EQ(w->arr->numrows, 13);
 }
 
 // Two rows: lags 0 and 1, one spectrum value, 0.
