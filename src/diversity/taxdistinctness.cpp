@@ -90,6 +90,7 @@ std::string taxdistinctness(const Tmyarray &a, int replicates, const Trunhooks &
     out.assign(static_cast<std::size_t>(N), {});
     std::vector<double> c(static_cast<std::size_t>(M) + 1);
     std::vector<double> u;
+    Tpacer pacer(hooks);
     for (int s = 1; s <= N; ++s) {
         Tdistinctsample &r = out[static_cast<std::size_t>(s - 1)];
         double ns = 0;
@@ -104,6 +105,10 @@ std::string taxdistinctness(const Tmyarray &a, int replicates, const Trunhooks &
         u.resize(static_cast<std::size_t>(n));
         std::vector<double> ds, dss;
         for (int b = 1; b <= replicates; ++b) {
+            if (!pacer.goon([&] { return 100.0 * ((s - 1.0) * replicates + b - 1) / (static_cast<double>(N) * replicates); })) {
+                out.clear();
+                return {};
+            }
             hooks.drawuniforms(u.data(), n);
             std::fill(c.begin(), c.end(), 0.0);
             for (int32_t k = 1; k <= n; ++k) {

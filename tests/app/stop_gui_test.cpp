@@ -51,6 +51,10 @@ const Tlongrun longruns[] = {
     {"ANOSIM", "MenuItemOneANOSIM", 1000, 2, 2, false, nullptr, nullptr, nullptr, true},
     {"PERMANOVA", "MenuItemOnePermanova", 1000, 2, 2, false, nullptr, nullptr, nullptr, true},
     {"PCAbootstrap", "MenuItemPCA", 500, 20, 0, false, "bootEdit", "20000", "recomputeButton", true},
+    // 1000 resamplings of 40 samples of 10000 taxa.
+    {"QuadratRichness", "MenuItemQuadrat", 10000, 40, 0, false, nullptr, nullptr, nullptr, true},
+    // 1000 subsets of about 1.5 million individuals for each of two samples.
+    {"Distinctness", "MenuItemDistinct", 300, 2, 30, false, nullptr, nullptr, nullptr, true},
 };
 
 struct Tstopcase {
