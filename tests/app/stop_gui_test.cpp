@@ -55,6 +55,8 @@ const Tlongrun longruns[] = {
     {"QuadratRichness", "MenuItemQuadrat", 10000, 40, 0, false, nullptr, nullptr, nullptr, true},
     // 1000 subsets of about 1.5 million individuals for each of two samples.
     {"Distinctness", "MenuItemDistinct", 300, 2, 30, false, nullptr, nullptr, nullptr, true},
+    // Two passes over the 2 x 10^8 pairs of 20000 points.
+    {"SpatialAutocorrelation", "MenuItemSpatautocorr", 20000, 3, 0, false, nullptr, nullptr, nullptr, true},
 };
 
 struct Tstopcase {
