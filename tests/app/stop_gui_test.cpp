@@ -57,6 +57,9 @@ const Tlongrun longruns[] = {
     {"Distinctness", "MenuItemDistinct", 300, 2, 30, false, nullptr, nullptr, nullptr, true},
     // Two passes over the 2 x 10^8 pairs of 20000 points.
     {"SpatialAutocorrelation", "MenuItemSpatautocorr", 20000, 3, 0, false, nullptr, nullptr, nullptr, true},
+    // A Gaussian map of 100 x 100 nodes over 200000 points: 20 rows of it
+    // take seconds.
+    {"KernelDensity", "MenuItemKerneldens", 200000, 2, 0, false, "radiusEdit", "1000", "computeButton", true},
 };
 
 struct Tstopcase {
