@@ -89,12 +89,18 @@ Tquadratrichness quadratrichness(const TarrayDD &x, int n, int m, int replicates
     std::vector<double> u(static_cast<std::size_t>(m));
     Tpacer pacer(hooks);
     for (int b = 1; b <= replicates; ++b) {
-        if (!pacer.goon([&] { return 100.0 * (b - 1) / replicates; })) {
+        // Asked between replicates and between the samples of one.
+        const auto goon = [&] { return pacer.goon([&] { return 100.0 * (b - 1) / replicates; }); };
+        if (!goon()) {
             r.stopped = true;
             return r;
         }
         hooks.drawuniforms(u.data(), m);
         for (int s = 1; s <= m; ++s) {
+            if (!goon()) {
+                r.stopped = true;
+                return r;
+            }
             const int from = static_cast<int>(std::trunc(u[static_cast<std::size_t>(s - 1)] * m)) + 1;
             for (int k = 1; k <= n; ++k)
                 table[k][s] = present[k][from];
