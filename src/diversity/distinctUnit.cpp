@@ -22,6 +22,8 @@ TdistinctForm::TdistinctForm(QWidget *owner)
                        "stepsLabel");
     stepsLabel->setWordWrap(true);
     body()->addWidget(stepsLabel);
+    // Its subsets can be stopped; what was shown stays.
+    offerstop();
     resize(560, 300);
 }
 
@@ -54,6 +56,8 @@ bool TdistinctForm::computeresults() {
                 refuseselection();
                 return;
             }
+            if (r.samples.size() != static_cast<std::size_t>(arr->numcolumns))
+                return; // stopped
             keep(M, arr->numrows);
             keep(N, arr->numcolumns);
             keep(levels, arr->numgroups);

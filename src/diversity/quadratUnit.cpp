@@ -10,6 +10,8 @@
 TquadratForm::TquadratForm(QWidget *owner)
     : Tanalysisframe(owner, divtimewindow("TquadratForm"), Tanalysisdata::array) {
     TMSFMXHTMLText1 = report(0);
+    // Its resampling can be stopped; what was shown stays.
+    offerstop();
     resize(480, 400);
 }
 
@@ -29,9 +31,12 @@ bool TquadratForm::computeresults() {
     // window computes.
     starttask<std::string>(
         [a = arr.get()](const Trunhooks &hooks) {
-            return quadratreport(quadratrichness(a->arr, a->numrows, a->numcolumns, 1000, hooks));
+            const Tquadratrichness r = quadratrichness(a->arr, a->numrows, a->numcolumns, 1000, hooks);
+            return r.stopped ? std::string() : quadratreport(r);
         },
         [this](std::string &report) {
+            if (report.empty())
+                return; // stopped
             keep(n, arr->numrows);
             keep(m, arr->numcolumns);
             TMSFMXHTMLText1->settext(report);

@@ -87,9 +87,20 @@ Tquadratrichness quadratrichness(const TarrayDD &x, int n, int m, int replicates
     TarrayE chao(replicates + 1), j1(replicates + 1), j2(replicates + 1), bs(replicates + 1);
     DynMatrix<uint8_t> table(n + 1, m + 1);
     std::vector<double> u(static_cast<std::size_t>(m));
+    Tpacer pacer(hooks);
     for (int b = 1; b <= replicates; ++b) {
+        // Asked between replicates and between the samples of one.
+        const auto goon = [&] { return pacer.goon([&] { return 100.0 * (b - 1) / replicates; }); };
+        if (!goon()) {
+            r.stopped = true;
+            return r;
+        }
         hooks.drawuniforms(u.data(), m);
         for (int s = 1; s <= m; ++s) {
+            if (!goon()) {
+                r.stopped = true;
+                return r;
+            }
             const int from = static_cast<int>(std::trunc(u[static_cast<std::size_t>(s - 1)] * m)) + 1;
             for (int k = 1; k <= n; ++k)
                 table[k][s] = present[k][from];

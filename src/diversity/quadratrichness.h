@@ -31,6 +31,8 @@ struct Tquadratrichness {
     // Over the replicates: means and sample standard deviations (divisor
     // replicates - 1).
     Tquadratestimates mean, sd;
+    // The hooks stopped the run between replicates: mean and sd not made.
+    bool stopped = false;
 };
 
 // The estimators of the presence table: present[k][s] for taxa k = 1..n and

@@ -90,6 +90,7 @@ std::string taxdistinctness(const Tmyarray &a, int replicates, const Trunhooks &
     out.assign(static_cast<std::size_t>(N), {});
     std::vector<double> c(static_cast<std::size_t>(M) + 1);
     std::vector<double> u;
+    Tpacer pacer(hooks);
     for (int s = 1; s <= N; ++s) {
         Tdistinctsample &r = out[static_cast<std::size_t>(s - 1)];
         double ns = 0;
@@ -104,15 +105,32 @@ std::string taxdistinctness(const Tmyarray &a, int replicates, const Trunhooks &
         u.resize(static_cast<std::size_t>(n));
         std::vector<double> ds, dss;
         for (int b = 1; b <= replicates; ++b) {
+            // Asked between replicates and every 65536 individuals within
+            // one, which may hold millions.
+            const auto goon = [&] {
+                return pacer.goon([&] { return 100.0 * ((s - 1.0) * replicates + b - 1) / (static_cast<double>(N) * replicates); });
+            };
+            if (!goon()) {
+                out.clear();
+                return {};
+            }
             hooks.drawuniforms(u.data(), n);
             std::fill(c.begin(), c.end(), 0.0);
             for (int32_t k = 1; k <= n; ++k) {
+                if ((k & 0xFFFF) == 0 && !goon()) {
+                    out.clear();
+                    return {};
+                }
                 const auto p = static_cast<int32_t>(std::trunc(u[static_cast<std::size_t>(k - 1)] * T)) + 1;
                 std::swap(list[static_cast<std::size_t>(k)], list[static_cast<std::size_t>(p)]);
             }
             // A later exchange may reach back into the first n entries, so
             // they are read only after the last one.
             for (int32_t k = 1; k <= n; ++k) {
+                if ((k & 0xFFFF) == 0 && !goon()) {
+                    out.clear();
+                    return {};
+                }
                 const double rnum = list[static_cast<std::size_t>(k)];
                 const auto taxon = std::lower_bound(cum.begin(), cum.end(), rnum) - cum.begin() + 1;
                 c[static_cast<std::size_t>(std::min<std::ptrdiff_t>(taxon, M))] += 1;

@@ -44,6 +44,8 @@ struct Tdistinctsample {
 // limits are the values at positions round(0.025 v) and round(0.975 v), each
 // at least 1 (25 and 975 of 1,000).
 //
+// The hooks are asked between replicates; a run they stop leaves out empty.
+//
 // Returns an empty string, or a refusal before anything is made: "Too many
 // individuals: at most 100000000 in all samples" when the pooled list would
 // exceed that, "Too many taxa: at most 20000" when the table of distances

@@ -456,7 +456,8 @@ struct Tlmwork {
 // lmdif's loop. Returns the info code; par holds the last accepted point,
 // w.fvec its residuals, or fnorm is set infinite when the start itself could
 // not be evaluated.
-int32_t levmarloop(int n, std::span<double> par, Tlmmodel &model, int m, const lmcontrol &c, bool adaptive, int32_t &nfev, double &fnorm, Tlmwork &w) {
+int32_t levmarloop(int n, std::span<double> par, Tlmmodel &model, int m, const lmcontrol &c, bool adaptive, int32_t &nfev, double &fnorm, Tlmwork &w,
+                   const std::function<bool()> &goon) {
     const int64_t maxfev = static_cast<int64_t>(c.callfactor) * (n + 1);
     int32_t info = 0;
     nfev = 0;
@@ -472,6 +473,8 @@ int32_t levmarloop(int n, std::span<double> par, Tlmmodel &model, int m, const l
     auto evaluate = [&](std::span<const double> p, double *out) {
         model(p, out);
         ++nfev;
+        if (goon && !goon())
+            info = -1;
         return info >= 0;
     };
     Tfjac fjac{w.fjac.data(), m};
@@ -668,7 +671,8 @@ void levmarresiduals(std::span<const double> par, int m, double *fvec, const Tar
 }
 
 void levmarfit(int32_t n, std::span<double> par, const TarrayE &x, const TarrayE &y, int32_t m, int32_t model,
-               bool zero, const lmcontrol &control, lmstatus &status, int32_t /*trace*/) {
+               bool zero, const lmcontrol &control, lmstatus &status, int32_t /*trace*/,
+               const std::function<bool()> &goon) {
     status = lmstatus{};
     if (n < 1 || m < n || par.size() < static_cast<std::size_t>(n) || x.length() <= m || y.length() <= m) {
         status.info = lminfo_improper;
@@ -680,7 +684,7 @@ void levmarfit(int32_t n, std::span<double> par, const TarrayE &x, const TarrayE
         std::fill(w.diag.begin(), w.diag.end(), 1.0);
     Tlmmodel f(x, y, m, model, zero);
     int32_t info = levmarloop(n, par.first(static_cast<std::size_t>(n)), f, m, control, adaptive, status.nfev,
-                              status.fnorm, w);
+                              status.fnorm, w, goon);
     if (info < 0)
         info = lminfo_modelstop;
     status.info = info;

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -106,8 +107,12 @@ void levmarresiduals(std::span<const double> par, int m, double *fvec, const Tar
 // fitted values out; further entries are not touched) to (x[i], y[i]),
 // i = 1..m. par always returns the last accepted point, and status.fnorm its
 // residual norm. trace is accepted for the record's shape; no trace is shown.
+// goon, when given, is asked after every model evaluation: false ends the
+// fit as a model asking to stop does (lminfo_modelstop, the last accepted
+// point).
 void levmarfit(int32_t n, std::span<double> par, const TarrayE &x, const TarrayE &y, int32_t m, int32_t model,
-               bool zero, const lmcontrol &control, lmstatus &status, int32_t trace = 0);
+               bool zero, const lmcontrol &control, lmstatus &status, int32_t trace = 0,
+               const std::function<bool()> &goon = {});
 
 // MINPACK's enorm: the Euclidean norm of v[start..start+count-1] without
 // destructive overflow or underflow; components at most 1e-160 and at least

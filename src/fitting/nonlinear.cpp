@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "fitting/levenberg.h"
@@ -402,7 +404,8 @@ Tnlfail nonlinstart(int model, const TarrayE &x, const TarrayE &y, int N, bool z
 
 namespace {
 // The minimiser from the start values; models 0 and 1 are already fitted.
-Tnlrun refine(int model, const TarrayE &x, const TarrayE &y, int N, bool zero, Tnlparams &p) {
+Tnlrun refine(int model, const TarrayE &x, const TarrayE &y, int N, bool zero, Tnlparams &p,
+              const Trunhooks *hooks = nullptr) {
     Tnlrun run;
     if (model < nlmodel_power)
         return run;
@@ -410,7 +413,14 @@ Tnlrun refine(int model, const TarrayE &x, const TarrayE &y, int N, bool zero, T
     double par[4] = {p.a, p.b, p.c, p.d};
     const lmcontrol control = lmcontrolconstant;
     lmstatus status;
-    levmarfit(n, std::span<double>(par, 4), x, y, N, model, haszero(model) && zero, control, status);
+    std::optional<Tpacer> pacer;
+    std::function<bool()> goon;
+    if (hooks) {
+        pacer.emplace(*hooks);
+        goon = [&pacer] { return pacer->goon(-1); };
+    }
+    levmarfit(n, std::span<double>(par, 4), x, y, N, model, haszero(model) && zero, control, status, 0, goon);
+    run.stopped = pacer && pacer->stopped();
     p = {par[0], par[1], n >= 3 ? par[2] : 0.0, n >= 4 ? par[3] : 0.0};
     run.iterated = true;
     run.info = status.info;
@@ -421,7 +431,7 @@ Tnlrun refine(int model, const TarrayE &x, const TarrayE &y, int N, bool zero, T
 
 bool Tnlrun::converged() const { return !iterated || lmconverged(info); }
 
-Tnlfail nonlinfit(int model, const Tnldata &data, bool zero, Tnlparams &p, Tnlrun *run) {
+Tnlfail nonlinfit(int model, const Tnldata &data, bool zero, Tnlparams &p, Tnlrun *run, const Trunhooks *hooks) {
     if (const Tnlfail f = datacheck(model, data); f != nlfit_ok)
         return f;
     int ex = 0, ey = 0;
@@ -429,7 +439,7 @@ Tnlfail nonlinfit(int model, const Tnldata &data, bool zero, Tnlparams &p, Tnlru
     Tnlparams start;
     if (const Tnlfail f = nonlinstart(model, s.x, s.y, s.N, zero, s, start); f != nlfit_ok)
         return f;
-    const Tnlrun r = refine(model, s.x, s.y, s.N, zero, start);
+    const Tnlrun r = refine(model, s.x, s.y, s.N, zero, start, hooks);
     p = rescaled(model, start, ex, ey);
     if (run)
         *run = r;

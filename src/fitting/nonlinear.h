@@ -98,13 +98,17 @@ struct Tnlrun {
     bool iterated = false;
     int32_t info = 0;        // the minimiser's stop code (lminfo_...)
     int32_t evaluations = 0; // model evaluations spent
+    bool stopped = false;    // the hooks stopped the minimiser
     bool converged() const;
 };
 
 // The data checks of a model, then the fit (direct, or start values and the
 // minimiser). On a refusal p keeps what it held; run (when given) receives
-// how the minimiser ended.
-Tnlfail nonlinfit(int model, const Tnldata &data, bool zero, Tnlparams &p, Tnlrun *run = nullptr);
+// how the minimiser ended. hooks, when given, are asked by time between the
+// minimiser's evaluations (per cent -1); a minimisation they stop ends as one
+// that did not converge, with run->stopped set.
+Tnlfail nonlinfit(int model, const Tnldata &data, bool zero, Tnlparams &p, Tnlrun *run = nullptr,
+                  const Trunhooks *hooks = nullptr);
 
 // The residual sum of squares over the N pairs, in y units squared; NaN when
 // a data point has no model value.

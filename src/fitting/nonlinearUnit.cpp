@@ -137,8 +137,9 @@ bool TnonlinearForm::computeresults() {
         [d = &data, m, z, conf, start = p](const Trunhooks &hooks) {
             Tnlfitrun r;
             r.p = start;
-            r.fail = nonlinfit(m, *d, z, r.p, &r.ended);
-            if (r.fail != nlfit_ok)
+            // The minimiser hears Stop and Close between its evaluations.
+            r.fail = nonlinfit(m, *d, z, r.p, &r.ended, &hooks);
+            if (r.fail != nlfit_ok || r.ended.stopped)
                 return r;
             if (conf)
                 r.boot = nonlinbootstrap(m, *d, z, r.p, hooks);

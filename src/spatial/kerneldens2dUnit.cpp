@@ -103,6 +103,9 @@ Tkerneldens2dForm::Tkerneldens2dForm(QWidget *owner)
     connect(computeButton, &QPushButton::clicked, this, [this] { computeButtonClick(); });
     // Before the first map there is no graph to set up: the page does nothing.
     connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
+    // Its map shows its per cent and can be stopped; what was shown stays.
+    showpercentdone();
+    offerstop();
     resize(680, 560);
 }
 

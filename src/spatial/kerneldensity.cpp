@@ -1,9 +1,11 @@
 #include "spatial/kerneldensity.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <numeric>
+#include <thread>
 
 #include "numlib/parallel.h"
 
@@ -42,18 +44,32 @@ Tdensitymap kerneldens(const std::vector<double> &x, const std::vector<double> &
     for (int i = 1; i <= M; ++i)
         ny[static_cast<std::size_t>(i - 1)] = o.miny + (M - i) * (o.maxy - o.miny) / (M - 1);
 
-    // Gaussian: the x factors of every point at every column.
+    // The hooks are asked by time on this thread, between points and rows;
+    // the other threads only look whether they said stop.
+    Tpacer pacer(hooks);
+    const auto caller = std::this_thread::get_id();
+    std::atomic<int> rowsdone{0};
+    double base = 0, share = 1; // the per cent of the pass under way
+    const auto goon = [&] {
+        return std::this_thread::get_id() == caller
+                   ? pacer.goon([&] { return 100 * (base + share * rowsdone.load(std::memory_order_relaxed) / M); })
+                   : !pacer.stopped();
+    };
+    // Points between two questions inside a row.
+    constexpr std::size_t askevery = 256;
+
+    // Gaussian: the x factors of the points at every column, made for a
+    // block of points at a time (a block of 2048 points over 1000 columns
+    // takes 16 MB where all of 10^6 points would take 8 GB); each node
+    // still sums its points in their order.
+    constexpr std::size_t block = 2048;
     std::vector<double> fx;
+    std::size_t k0 = 0, k1 = n;
     // Bounded kernels: the points in order of y.
     std::vector<std::size_t> order;
     std::vector<double> sortedy;
     if (o.kernel == Tkernel::gaussian) {
-        fx.resize(n * static_cast<std::size_t>(N));
-        for (std::size_t k = 0; k < n; ++k)
-            for (std::size_t j = 0; j < nx.size(); ++j) {
-                const double dx = nx[j] - x[k];
-                fx[k * nx.size() + j] = std::exp(-dx * dx / (2 * r2));
-            }
+        fx.resize(std::min(n, block) * static_cast<std::size_t>(N));
     } else {
         order.resize(n);
         std::iota(order.begin(), order.end(), std::size_t{0});
@@ -64,14 +80,18 @@ Tdensitymap kerneldens(const std::vector<double> &x, const std::vector<double> &
     }
     const double dxnode = (o.maxx - o.minx) / (N - 1);
 
+    // Adds row i's sums over the points k0..k1-1 (Gaussian) or over its
+    // points (bounded); false when told to stop part way.
     auto row = [&](int i) {
         double *z = m.z.data() + static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(N);
         const double yi = ny[static_cast<std::size_t>(i - 1)];
         if (o.kernel == Tkernel::gaussian) {
-            for (std::size_t k = 0; k < n; ++k) {
+            for (std::size_t k = k0; k < k1; ++k) {
+                if ((k - k0) % askevery == 0 && !goon())
+                    return false;
                 const double dy = yi - y[k];
                 const double fy = std::exp(-dy * dy / (2 * r2));
-                const double *f = fx.data() + k * static_cast<std::size_t>(N);
+                const double *f = fx.data() + (k - k0) * static_cast<std::size_t>(N);
                 for (int j = 0; j < N; ++j)
                     z[j] += fy * f[j];
             }
@@ -79,6 +99,8 @@ Tdensitymap kerneldens(const std::vector<double> &x, const std::vector<double> &
             const auto from = std::lower_bound(sortedy.begin(), sortedy.end(), yi - r) - sortedy.begin();
             const auto to = std::upper_bound(sortedy.begin(), sortedy.end(), yi + r) - sortedy.begin();
             for (auto s = from; s < to; ++s) {
+                if (static_cast<std::size_t>(s - from) % askevery == 0 && !goon())
+                    return false;
                 const std::size_t k = order[static_cast<std::size_t>(s)];
                 const double dy = yi - y[k];
                 // The columns within r of the point, one more each side for
@@ -100,19 +122,43 @@ Tdensitymap kerneldens(const std::vector<double> &x, const std::vector<double> &
                 }
             }
         }
-        for (int j = 0; j < N; ++j)
-            z[j] /= norm;
+        rowsdone.fetch_add(1, std::memory_order_relaxed);
+        return true;
     };
-    const double work = o.kernel == Tkernel::gaussian ? static_cast<double>(n) * N : static_cast<double>(N) * 20;
-    for (int first = 1; first <= M; first += 20) {
-        if (!hooks.goon(static_cast<int>(100.0 * (first - 1) / M))) {
-            m.stopped = true;
-            return m;
+    // Every row of a pass, spread over threads; false when told to stop.
+    const auto pass = [&](double work) {
+        rowsdone = 0;
+        if (!goon())
+            return false;
+        const int threads = o.threads > 0 ? o.threads : threadsfor(work);
+        std::atomic<bool> stopped{false};
+        parallelrows(M, threads, [&](int32_t i) {
+            if (!stopped.load(std::memory_order_relaxed) && !row(i))
+                stopped = true;
+        });
+        return !stopped;
+    };
+    if (o.kernel == Tkernel::gaussian) {
+        for (k0 = 0; k0 < n; k0 = k1) {
+            k1 = std::min(n, k0 + block);
+            base = static_cast<double>(k0) / static_cast<double>(n);
+            share = static_cast<double>(k1 - k0) / static_cast<double>(n);
+            for (std::size_t k = k0; k < k1; ++k)
+                for (std::size_t j = 0; j < nx.size(); ++j) {
+                    const double dx = nx[j] - x[k];
+                    fx[(k - k0) * nx.size() + j] = std::exp(-dx * dx / (2 * r2));
+                }
+            if (!pass(static_cast<double>(k1 - k0) * N * M)) {
+                m.stopped = true;
+                return m;
+            }
         }
-        const int count = std::min(20, M - first + 1);
-        const int threads = o.threads > 0 ? o.threads : threadsfor(work * count);
-        parallelrows(count, threads, [&](int32_t b) { row(first + b - 1); });
+    } else if (!pass(static_cast<double>(N) * 20 * M)) {
+        m.stopped = true;
+        return m;
     }
+    for (double &v : m.z)
+        v /= norm;
     return m;
 }
 

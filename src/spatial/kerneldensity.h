@@ -16,7 +16,8 @@
 // the bounded kernels visit only the points whose y lies within r of the
 // row (points sorted by y) and of those only the columns within r. Both
 // agree with the plain sum over every node and point to rounding (about
-// 1e-15 relative). Rows are spread over threads, each written by one.
+// 1e-15 relative). Rows are spread over threads, each written by one; the
+// Gaussian's x factors are made for a block of points at a time.
 #pragma once
 
 #include <vector>
@@ -45,7 +46,9 @@ struct Tdensitymap {
     double at(int i, int j) const { return z[static_cast<std::size_t>(i - 1) * columns + (j - 1)]; }
 };
 
-// The map of the points (x[k], y[k]); progress every 20 rows.
+// The map of the points (x[k], y[k]). The hooks are asked by time between
+// points, with the per cent of the node sums made; a map they stop is
+// marked stopped, its sums not whole.
 Tdensitymap kerneldens(const std::vector<double> &x, const std::vector<double> &y, const Tdensityoptions &o,
                        const Trunhooks &hooks);
 

@@ -64,6 +64,8 @@ TspatautocorrForm::TspatautocorrForm(QWidget *owner)
         });
     connect(critCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
     connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
+    // Its pass over the pairs can be stopped; what was shown stays.
+    offerstop();
     resize(640, 480);
 }
 
@@ -99,8 +101,10 @@ bool TspatautocorrForm::computeresults() {
             return true;
         // The task reads the kept points, which stay while the window computes.
         starttask<Tmoranclasses>(
-            [p = &points, bins](const Trunhooks &) { return moranclasses(*p, std::max(bins, 1)); },
+            [p = &points, bins](const Trunhooks &hooks) { return moranclasses(*p, std::max(bins, 1), hooks); },
             [this](Tmoranclasses &c) {
+                if (c.stopped)
+                    return;
                 keep(classes, std::move(c));
                 keep(computed, true);
                 columnsplot();
@@ -112,14 +116,16 @@ bool TspatautocorrForm::computeresults() {
         bins = 10; // a new selection with a text that is no number: the default
     std::shared_ptr<const Tcolumns3> c = std::move(fresh_);
     starttask<Tmoranrun>(
-        [c, bins](const Trunhooks &) {
+        [c, bins](const Trunhooks &hooks) {
             Tmoranrun r;
-            r.points = moranpoints(c->x, c->y, c->z);
-            if (r.points.error == Tmoranerror::none)
-                r.classes = moranclasses(r.points, std::max(bins, 1));
+            r.points = moranpoints(c->x, c->y, c->z, hooks);
+            if (r.points.error == Tmoranerror::none && !r.points.stopped)
+                r.classes = moranclasses(r.points, std::max(bins, 1), hooks);
             return r;
         },
         [this](Tmoranrun &r) {
+            if (r.points.stopped || r.classes.stopped)
+                return;
             if (r.points.error != Tmoranerror::none) {
                 dialogs().error(moranmessage(r.points.error));
                 refuseselection();

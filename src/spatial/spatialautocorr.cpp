@@ -17,7 +17,7 @@ const char *moranmessage(Tmoranerror e) {
     return "";
 }
 
-Tmoranpoints moranpoints(const TarrayE &x, const TarrayE &y, const TarrayE &z) {
+Tmoranpoints moranpoints(const TarrayE &x, const TarrayE &y, const TarrayE &z, const Trunhooks &hooks) {
     Tmoranpoints p;
     const int rows = std::min({x.length(), y.length(), z.length()}) - 1;
     int n = 0;
@@ -64,14 +64,20 @@ Tmoranpoints moranpoints(const TarrayE &x, const TarrayE &y, const TarrayE &z) {
     p.denom = s2 / n;
     p.b2 = n * s4 / (s2 * s2);
     double maxx = -2147483647.0;
-    for (int j = 1; j <= n; ++j)
+    Tpacer pacer(hooks);
+    for (int j = 1; j <= n; ++j) {
+        if (!pacer.goon(-1)) {
+            p.stopped = true;
+            return p;
+        }
         for (int i = j + 1; i <= n; ++i)
             maxx = std::max(maxx, std::hypot(p.x[i] - p.x[j], p.y[i] - p.y[j]));
+    }
     p.maxx = maxx;
     return p;
 }
 
-Tmoranclasses moranclasses(const Tmoranpoints &p, int numbins) {
+Tmoranclasses moranclasses(const Tmoranpoints &p, int numbins, const Trunhooks &hooks) {
     Tmoranclasses c;
     numbins = std::max(numbins, 1);
     c.numbins = numbins;
@@ -84,8 +90,13 @@ Tmoranclasses moranclasses(const Tmoranpoints &p, int numbins) {
         c.N[o] = 0;
     const int n = p.n;
     const double w = p.maxx / numbins;
+    Tpacer pacer(hooks);
     if (w > 0)
-        for (int j = 1; j <= n; ++j)
+        for (int j = 1; j <= n; ++j) {
+            if (!pacer.goon(-1)) {
+                c.stopped = true;
+                return c;
+            }
             for (int k = j + 1; k <= n; ++k) {
                 const double d = std::hypot(p.x[j] - p.x[k], p.y[j] - p.y[k]);
                 // The class from the quotient, then settled by the class
@@ -102,6 +113,7 @@ Tmoranclasses moranclasses(const Tmoranpoints &p, int numbins) {
                 dsum[o] += d;
                 zsum[o] += p.z[j] * p.z[k];
             }
+        }
     const double dn = n, rn = std::sqrt(dn);
     const double lnden = std::log(dn - 1) + std::log(dn - 2) + std::log(dn - 3);
     for (int o = 1; o <= numbins; ++o) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 
 enum class Tmoranerror { none, fewrows, zerovariance };
 // "At least 4 rows must be selected", "Zero variance in column".
@@ -21,12 +22,14 @@ struct Tmoranpoints {
     double denom = 0; // sum z^2 / n
     double b2 = 0;    // kurtosis n sum z^4 / (sum z^2)^2
     double maxx = 0;  // the largest distance between two points
+    bool stopped = false; // the hooks stopped the run: maxx not made
 };
 
 // The complete rows of x, y, z (none MISSING), in row order. Fewer than 4
 // leave the variance of I undefined (it divides by (n-1)(n-2)(n-3)) and a
 // constant z leaves I undefined (0/0): both are refused.
-Tmoranpoints moranpoints(const TarrayE &x, const TarrayE &y, const TarrayE &z);
+// The hooks are asked (by time) between the rows of the pairs' pass.
+Tmoranpoints moranpoints(const TarrayE &x, const TarrayE &y, const TarrayE &z, const Trunhooks &hooks = {});
 
 struct Tmoranclasses {
     int numbins = 0;
@@ -34,6 +37,7 @@ struct Tmoranclasses {
     TarrayE d; // their mean distance; the class centre (o - 1) w when empty
     TarrayE I; // Moran's I; MISSING when empty
     TarrayE crit; // the 5 % critical value, at most 1; MISSING when empty
+    bool stopped = false; // the hooks stopped the pass over the pairs
 };
 
 // With w = maxx/numbins (numbins >= 1), class o = 1..numbins holds the pairs
@@ -46,4 +50,5 @@ struct Tmoranclasses {
 // 6 S0^2)/((n-1)(n-2)(n-3) S0^2) - 1/(n-1)^2, crit = 1.6452 sqrt Var -
 // L/(n-1), L = sqrt 0.5 when 4(n - sqrt n) < S0 <= 4(2n - 3 sqrt n + 1), else
 // 1; NaN when Var < 0.
-Tmoranclasses moranclasses(const Tmoranpoints &p, int numbins);
+// The hooks are asked as in moranpoints.
+Tmoranclasses moranclasses(const Tmoranpoints &p, int numbins, const Trunhooks &hooks = {});

@@ -82,6 +82,17 @@ const Tlongrun longruns[] = {
     // 30000 lags of some 45000 pairs each; 9999 sets of 20000 sorted times.
     {"Crosscorrelation", "MenuItemCrosscorr", 60000, 2, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
     {"Pointevents", "MenuItemPointevents", 20000, 1, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
+    // 1000 resamplings of 40 samples of 10000 taxa.
+    {"QuadratRichness", "MenuItemQuadrat", 10000, 40, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
+    // 1000 subsets of about 1.5 million individuals for each of two samples.
+    {"Distinctness", "MenuItemDistinct", 300, 2, 30, false, nullptr, nullptr, nullptr, true, 0, nullptr},
+    // Two passes over the 2 x 10^8 pairs of 20000 points.
+    {"SpatialAutocorrelation", "MenuItemSpatautocorr", 20000, 3, 0, false, nullptr, nullptr, nullptr, true, 0,
+     nullptr},
+    // A Gaussian map of 100 x 100 nodes over 200000 points: 20 rows of it
+    // take seconds.
+    {"KernelDensity", "MenuItemKerneldens", 200000, 2, 0, false, "radiusEdit", "1000", "computeButton", true, 0,
+     nullptr},
 };
 
 struct Tstopcase {

@@ -297,6 +297,39 @@ struct Tcounter {
     }
 };
 
+// The minimiser asks the hooks between its evaluations: hooks that never
+// stop leave the fit as it is without them, and hooks that say stop at the
+// first question end it after one evaluation, as a fit that did not
+// converge.
+TEST(NonlinearFit, TheMinimiserHearsItsHooks) {
+    const Tnlcase &c = kCases[3]; // Michaelis-Menten
+    const Tnldata d = casedata(c);
+    Tnlparams plain, heard, stopped;
+    Tnlrun plainrun, heardrun, stoppedrun;
+    ASSERT_EQ(nonlinfit(c.model, d, false, plain, &plainrun), nlfit_ok);
+    ASSERT_TRUE(plainrun.converged());
+    int asked = 0;
+    Trunhooks hooks;
+    hooks.clock = steppingclock();
+    hooks.progress = [&asked](int percent) {
+        EXPECT_EQ(percent, -1);
+        ++asked;
+        return true;
+    };
+    ASSERT_EQ(nonlinfit(c.model, d, false, heard, &heardrun, &hooks), nlfit_ok);
+    EXPECT_EQ(asked, heardrun.evaluations);
+    EXPECT_FALSE(heardrun.stopped);
+    EXPECT_EQ(heardrun.evaluations, plainrun.evaluations);
+    EXPECT_EQ(heard.a, plain.a);
+    EXPECT_EQ(heard.b, plain.b);
+    hooks.progress = [](int) { return false; };
+    ASSERT_EQ(nonlinfit(c.model, d, false, stopped, &stoppedrun, &hooks), nlfit_ok);
+    EXPECT_TRUE(stoppedrun.stopped);
+    EXPECT_FALSE(stoppedrun.converged());
+    EXPECT_EQ(stoppedrun.info, lminfo_modelstop);
+    EXPECT_EQ(stoppedrun.evaluations, 1);
+}
+
 TEST(NonlinearBootstrap, RepeatsWithASeedAndReportsProgress) {
     const Tnlcase &c = kCases[3]; // Michaelis-Menten
     const Tnldata d = casedata(c);

@@ -281,6 +281,10 @@ TEST_F(KernelWindowTest, TheRoadToAMapWithContoursHullsAndPoints) {
     w->rowNumberBox->setValue(60);
     w->columnNumberBox->setValue(50);
     w->computeButton->click();
+    // The map shows its per cent done and offers Stop.
+    EXPECT_EQ(w->AniIndicator1->objectName(), "TMSFMXProgressBar1");
+    EXPECT_EQ(w->AniIndicator1->maximum(), 100);
+    EXPECT_TRUE(w->taskstopButton->isVisible());
     w->functionCombo->setCurrentIndex(3); // Uniform, too late for this run
     ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(rec.shown().empty());

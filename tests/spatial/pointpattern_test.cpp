@@ -12,6 +12,7 @@
 
 #include "numlib/random.h"
 #include "patternfixture.h"
+#include "support/runclocks.h"
 #include "spatial/kerneldensity.h"
 #include "spatial/pointpattern.h"
 
@@ -280,6 +281,73 @@ TEST(KernelDensity, MatchesRForEveryKernel) {
                     v *= uniform;
             expectnear(m.z, want, 1e-12);
         }
+}
+
+// More points than the Gaussian's block of x factors (2048): every node is
+// the plain sum over all points of exp(-d^2 / (2 r^2)) / (pi r^2), the
+// definition summed directly here, on one thread and on three.
+TEST(KernelDensity, TheGaussianOfManyPointsIsThePlainSum) {
+    std::vector<double> x, y;
+    for (int k = 1; k <= 5000; ++k) {
+        const double a = k * 0.6180339887498949, b = k * 0.7548776662466927;
+        x.push_back(10 * (a - std::floor(a)));
+        y.push_back(10 * (b - std::floor(b)));
+    }
+    kerneldensity::Tdensityoptions o;
+    kerneldensity::boundgridding(x, y, o.minx, o.maxx, o.miny, o.maxy);
+    o.radius = 1.5;
+    o.rows = 4;
+    o.columns = 3;
+    for (int threads : {1, 3}) {
+        o.threads = threads;
+        const kerneldensity::Tdensitymap m = kerneldensity::kerneldens(x, y, o, {});
+        ASSERT_FALSE(m.stopped);
+        for (int i = 1; i <= 4; ++i)
+            for (int j = 1; j <= 3; ++j) {
+                const double nx = o.minx + (j - 1) * (o.maxx - o.minx) / 2;
+                const double ny = o.miny + (4 - i) * (o.maxy - o.miny) / 3;
+                double sum = 0;
+                for (std::size_t k = 0; k < x.size(); ++k) {
+                    const double d2 = (nx - x[k]) * (nx - x[k]) + (ny - y[k]) * (ny - y[k]);
+                    sum += std::exp(-d2 / (2 * 1.5 * 1.5));
+                }
+                const double want = sum / (std::numbers::pi * 1.5 * 1.5);
+                EXPECT_NEAR(m.at(i, j), want, 1e-12 * want) << i << " " << j << " on " << threads;
+            }
+    }
+}
+
+// Told to stop at its second question, a map of every kernel stops within
+// its first row: the hooks are asked between points, not once per block of
+// rows, and the map says it stopped.
+TEST(KernelDensity, StopsBetweenPoints) {
+    std::vector<double> x, y;
+    for (int k = 1; k <= 3000; ++k) {
+        const double a = k * 0.6180339887498949, b = k * 0.7548776662466927;
+        x.push_back(a - std::floor(a));
+        y.push_back(b - std::floor(b));
+    }
+    kerneldensity::Tdensityoptions o;
+    kerneldensity::boundgridding(x, y, o.minx, o.maxx, o.miny, o.maxy);
+    o.radius = 2; // every point within r of every node
+    o.threads = 1;
+    for (const Tdensitycase &c : densitycases) {
+        o.kernel = c.kernel;
+        int asked = 0;
+        Trunhooks hooks;
+        hooks.clock = steppingclock();
+        hooks.progress = [&asked](int percent) {
+            EXPECT_GE(percent, 0);
+            EXPECT_LE(percent, 100);
+            return ++asked < 2;
+        };
+        const kerneldensity::Tdensitymap m = kerneldensity::kerneldens(x, y, o, hooks);
+        EXPECT_TRUE(m.stopped);
+        EXPECT_EQ(asked, 2);
+        // Nothing of the second row was summed.
+        for (int j = 1; j <= o.columns; ++j)
+            EXPECT_EQ(m.at(2, j), 0.0);
+    }
 }
 
 // A point exactly at r from a node adds nothing to a bounded kernel.
