@@ -1,6 +1,7 @@
 #include "platform/form.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 
 #include <algorithm>
@@ -19,10 +20,13 @@ void Tform::setVisible(bool visible) {
 }
 
 bool Tform::event(QEvent *e) {
-    // The frame is known once it differs from the client area (looked at
-    // before the event, which may free the window); a platform that draws
-    // no frame never tells, and the first placement stands.
-    if (framing_ && e->type() != QEvent::DeferredDelete && isVisible() && frameGeometry() != geometry()) {
+    // The event may free the window (a deferred delete among others).
+    const QPointer<Tform> alive(this);
+    const bool handled = QWidget::event(e);
+    // The frame is known once it differs from the client area (as the event
+    // has just brought it); a platform that draws no frame never tells, and
+    // the first placement stands.
+    if (alive && framing_ && isVisible() && frameGeometry() != geometry()) {
         framing_ = false;
         if (QScreen *screen = this->screen()) {
             const QPoint to = frameonarea(frameGeometry(), screen->availableGeometry());
@@ -30,7 +34,7 @@ bool Tform::event(QEvent *e) {
                 move(to);
         }
     }
-    return QWidget::event(e);
+    return handled;
 }
 
 QPoint frameonarea(const QRect &frame, const QRect &area) {
