@@ -1,11 +1,15 @@
 #include "app/sheetgrid.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <optional>
 
 #include <QApplication>
 #include <QHash>
+#include <QFontMetrics>
 #include <QStyle>
+#include <QStyleOption>
 #include <QIcon>
 #include <QItemSelection>
 #include <QPainter>
@@ -291,8 +295,82 @@ void Tsheetmodel::sheetcellchanged(int col, int row) {
         emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
 }
 
+namespace {
+
+// The text of section logical of header h as it shows: elided at its end to
+// the room its label has beside its icon, less reserved pixels at its right.
+void elidesection(const QHeaderView &h, QStyleOptionHeader &opt, int logical, int reserved) {
+    const int at = h.sectionViewportPosition(logical), size = h.sectionSize(logical);
+    opt.rect = h.orientation() == Qt::Horizontal ? QRect(at, 0, size, h.height()) : QRect(0, at, h.width(), size);
+    const QStyle *style = h.style();
+    int room = style->subElementRect(QStyle::SE_HeaderLabel, &opt, &h).width() - reserved;
+    if (!opt.icon.isNull())
+        room -= style->pixelMetric(QStyle::PM_SmallIconSize, &opt, &h) + 2;
+    // A selected section's label is bold.
+    QFont font = h.font();
+    if (opt.state & QStyle::State_On)
+        font.setBold(true);
+    opt.text = QFontMetrics(font).elidedText(opt.text, Qt::ElideRight, std::max(room, 0));
+}
+
+QString shownsection(const QHeaderView &h, int logical,
+                     const std::function<void(QStyleOptionHeader *, int)> &init) {
+    QStyleOptionHeaderV2 opt;
+    opt.initFrom(&h);
+    init(&opt, logical);
+    return opt.text;
+}
+
+} // namespace
+
+Tcolumnheader::Tcolumnheader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {
+    // As the table view's own header.
+    setSectionsClickable(true);
+    setHighlightSections(true);
+}
+
+void Tcolumnheader::initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const {
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    elidesection(*this, *option, logicalIndex, 0);
+}
+
+QString Tcolumnheader::shownname(int logicalIndex) const {
+    return shownsection(*this, logicalIndex,
+                        [this](QStyleOptionHeader *o, int i) { initStyleOptionForIndex(o, i); });
+}
+
 Trowheader::Trowheader(const Tsheet &sheet, const std::array<QImage, 9> &images, QWidget *parent)
     : QHeaderView(Qt::Vertical, parent), sheet_(sheet), images_(images) {}
+
+int Trowheader::symbolroom(int logicalIndex) const {
+    const int row = logicalIndex + 1;
+    if (row < firstdatarow || row >= sheet_.rowcount())
+        return 0;
+    const int symbol = symbolindex(sheet_.cell(symbolcol, row));
+    if (symbol < 16)
+        return 12; // drawn from 10 pixels before the right edge
+    const QImage &img = images_[static_cast<std::size_t>(symbol - 15)];
+    if (img.isNull() || img.height() == 0)
+        return 0;
+    const double a = double(img.width()) / img.height();
+    return static_cast<int>(std::ceil(a * (sectionSize(logicalIndex) - 1))) + 3;
+}
+
+QSize Trowheader::sectionSizeFromContents(int logicalIndex) const {
+    QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    size.rwidth() += symbolroom(logicalIndex);
+    return size;
+}
+
+void Trowheader::initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const {
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    elidesection(*this, *option, logicalIndex, symbolroom(logicalIndex));
+}
+
+QString Trowheader::shownname(int logicalIndex) const {
+    return shownsection(*this, logicalIndex,
+                        [this](QStyleOptionHeader *o, int i) { initStyleOptionForIndex(o, i); });
+}
 
 void Trowheader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const {
     painter->save();
@@ -301,10 +379,14 @@ void Trowheader::paintSection(QPainter *painter, const QRect &rect, int logicalI
     const int row = logicalIndex + 1;
     if (row < firstdatarow || row >= sheet_.rowcount())
         return;
+    // The default black is the header's text colour: the symbol shows on a
+    // dark header as on a light one.
+    QColor colour = rowcolor(sheet_, row);
+    if (colour == QColor(Qt::black))
+        colour = palette().color(QPalette::ButtonText);
     painter->save();
     painter->translate(rect.topLeft());
-    drawrowsymbol(*painter, rect.width(), rect.height(), symbolindex(sheet_.cell(symbolcol, row)),
-                  rowcolor(sheet_, row), images_);
+    drawrowsymbol(*painter, rect.width(), rect.height(), symbolindex(sheet_.cell(symbolcol, row)), colour, images_);
     painter->restore();
 }
 
@@ -392,6 +474,7 @@ void drawrowsymbol(QPainter &p, int w, int h, int symbol, QColor color, const st
 Tsheetgrid::Tsheetgrid(Tlivesheet &live, const std::array<QImage, 9> &images, QWidget *parent)
     : QTableView(parent), live_(live), sheet_(live.sheet()), model_(new Tsheetmodel(live, this)) {
     setObjectName(QStringLiteral("MainGrid"));
+    setHorizontalHeader(new Tcolumnheader(this));
     setVerticalHeader(new Trowheader(sheet_, images, this));
     setModel(model_);
     setItemDelegate(new Tsheetdelegate(this, sheet_));

@@ -54,14 +54,39 @@ class Tsheetmodel : public QAbstractTableModel, public Tsheetlistener {
     int decimals_ = -1;
 };
 
-// The row header: the row name with the row symbol drawn at its right.
+// The column header: the column's type icon and its name, a name longer
+// than the section elided at its end with "…", so that its start, which
+// tells it apart, shows.
+class Tcolumnheader : public QHeaderView {
+    Q_OBJECT
+  public:
+    explicit Tcolumnheader(QWidget *parent);
+    // The text section logicalIndex shows at its present width.
+    QString shownname(int logicalIndex) const;
+
+  protected:
+    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override;
+};
+
+// The row header: the row name with the row symbol drawn at its right, in
+// the row's colour (the default black in the header's text colour, so that
+// it shows under a dark theme too); a name that would run into the symbol
+// is elided at its end with "…".
 class Trowheader : public QHeaderView {
     Q_OBJECT
   public:
     Trowheader(const Tsheet &sheet, const std::array<QImage, 9> &images, QWidget *parent);
+    // The text section logicalIndex shows at its present size.
+    QString shownname(int logicalIndex) const;
+    // The pixels at the right of section logicalIndex that its symbol takes,
+    // with a gap before it; 0 for a row without a symbol.
+    int symbolroom(int logicalIndex) const;
 
   protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override;
+    // The name's room and the symbol's.
+    QSize sectionSizeFromContents(int logicalIndex) const override;
 
   private:
     const Tsheet &sheet_;

@@ -420,6 +420,7 @@ grcontextP readgraphic(Tvaluereader &r) {
 // off the default, so a basket of plain graphs is the file it always was.
 
 constexpr std::string_view fieldsmark = "Zorv basket fields 1";
+constexpr std::string_view fieldsmark2 = "Zorv basket fields 2";
 // One object's entry: its index, pin and three Booleans.
 constexpr std::int64_t minflagentry = 2 * minvalue + 3 * minboolean;
 
@@ -435,6 +436,9 @@ struct Tlaterfields {
     };
     int N = 0, discretecolorscheme = 0;
     bool ylabels = false, linearizey = false, logx = false, logy = false, fixedlabels = false;
+    // A drawing of shapes: one scale on both axes (written from the
+    // section's second form on).
+    bool equalscales = false;
     TAlphaColor framecol = 0;
     std::optional<std::vector<std::string>> xlabelstringlist, ylabelstringlist, legendstringlist;
     DynArray<TAlphaColor> legendcolors;
@@ -449,6 +453,7 @@ struct Tlaterfields {
         f.logx = g.logx;
         f.logy = g.logy;
         f.fixedlabels = g.fixedlabels;
+        f.equalscales = g.equalscales;
         f.framecol = g.framecol;
         f.xlabelstringlist = g.xlabelstringlist;
         f.ylabelstringlist = g.ylabelstringlist;
@@ -469,7 +474,7 @@ struct Tlaterfields {
         static const Tlaterfields d = of(grcontext{});
         return N == d.N && discretecolorscheme == d.discretecolorscheme && ylabels == d.ylabels &&
                linearizey == d.linearizey && logx == d.logx && logy == d.logy && fixedlabels == d.fixedlabels &&
-               framecol == d.framecol && !xlabelstringlist && !ylabelstringlist && !legendstringlist &&
+               equalscales == d.equalscales && framecol == d.framecol && !xlabelstringlist && !ylabelstringlist && !legendstringlist &&
                legendcolors.length() == 0 && objects.empty();
     }
 
@@ -481,6 +486,7 @@ struct Tlaterfields {
         g.logx = logx;
         g.logy = logy;
         g.fixedlabels = fixedlabels;
+        g.equalscales = equalscales;
         g.framecol = framecol;
         g.xlabelstringlist = xlabelstringlist;
         g.ylabelstringlist = ylabelstringlist;
@@ -523,11 +529,14 @@ std::optional<std::vector<std::string>> readlabels(Tvaluereader &r) {
     return labels;
 }
 
-void writelaterfields(Tvaluewriter &w, const Tlaterfields &f) {
+// second: the section's second form, which has equalscales.
+void writelaterfields(Tvaluewriter &w, const Tlaterfields &f, bool second) {
     w.writeinteger(f.N);
     w.writeinteger(f.discretecolorscheme);
     for (bool v : {f.ylabels, f.linearizey, f.logx, f.logy, f.fixedlabels})
         w.writeboolean(v);
+    if (second)
+        w.writeboolean(f.equalscales);
     writecolor(w, f.framecol);
     for (const auto *labels : {&f.xlabelstringlist, &f.ylabelstringlist, &f.legendstringlist})
         writelabels(w, *labels);
@@ -545,12 +554,14 @@ void writelaterfields(Tvaluewriter &w, const Tlaterfields &f) {
 
 // One graphic's fields; its objects are named by their place among the
 // graphic's `objects`, each at most once and in order.
-Tlaterfields readlaterfields(Tvaluereader &r, std::size_t objects) {
+Tlaterfields readlaterfields(Tvaluereader &r, std::size_t objects, bool second) {
     Tlaterfields f;
     f.N = r.readinteger();
     f.discretecolorscheme = r.readinteger();
     for (bool *v : {&f.ylabels, &f.linearizey, &f.logx, &f.logy, &f.fixedlabels})
         *v = r.readboolean();
+    if (second)
+        f.equalscales = r.readboolean();
     f.framecol = readcolor(r);
     for (auto *labels : {&f.xlabelstringlist, &f.ylabelstringlist, &f.legendstringlist})
         *labels = readlabels(r);
@@ -584,17 +595,20 @@ Tlaterfields readlaterfields(Tvaluereader &r, std::size_t objects) {
 void writelatersection(Tvaluewriter &w, const std::vector<grcontextP> &basket) {
     std::vector<Tlaterfields> fields;
     fields.reserve(basket.size());
-    bool needed = false;
+    bool needed = false, second = false;
     for (const grcontextP &g : basket) {
         fields.push_back(Tlaterfields::of(*g));
         needed = needed || !fields.back().isdefault();
+        second = second || fields.back().equalscales;
     }
     if (!needed)
         return;
-    w.writestring(std::string(fieldsmark));
+    // The first form where it says all, so that a basket without equal
+    // scales reads where that form is all a reader knows.
+    w.writestring(std::string(second ? fieldsmark2 : fieldsmark));
     w.writeinteger(static_cast<std::int64_t>(basket.size()));
     for (const Tlaterfields &f : fields)
-        writelaterfields(w, f);
+        writelaterfields(w, f, second);
 }
 
 // Reads the section after the graphics, when there is one, and gives each
@@ -605,8 +619,11 @@ void readlatersection(Tvaluereader &r, std::vector<grcontextP> &graphics) {
     if (r.remaining() == 0)
         return;
     Tvaluereader probe = r;
+    bool second = false;
     try {
-        if (probe.readstring() != fieldsmark)
+        const std::string mark = probe.readstring();
+        second = mark == fieldsmark2;
+        if (mark != fieldsmark && !second)
             return;
     } catch (const Tbasketerror &) {
         return;
@@ -615,7 +632,7 @@ void readlatersection(Tvaluereader &r, std::vector<grcontextP> &graphics) {
     if (r.readinteger() != static_cast<std::int32_t>(graphics.size()))
         invalid();
     for (grcontextP &g : graphics)
-        readlaterfields(r, g->grobjects.size()).applyto(*g);
+        readlaterfields(r, g->grobjects.size(), second).applyto(*g);
 }
 
 } // namespace
@@ -772,6 +789,7 @@ struct Tshownsettings {
         keep(nohorizaxis, o.nohorizaxis, d.nohorizaxis);
         keep(doublescale, o.doublescale, d.doublescale);
         keep(flipaxes, o.flipaxes, d.flipaxes);
+        keep(later.equalscales, o.later.equalscales, d.later.equalscales);
         keep(xlabeltext, o.xlabeltext, d.xlabeltext);
         keep(ylabeltext, o.ylabeltext, d.ylabeltext);
         keep(title, o.title, d.title);

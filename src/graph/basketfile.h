@@ -28,6 +28,10 @@
 //   objects whose pin, transparent, nostroke or force_nofill is set, and for
 //   each, in object order, Integers index (from 0) and pin and Booleans
 //   transparent, nostroke and force_nofill.
+// The section's second form, String "Zorv basket fields 2", is written when
+// some graphic draws with equal scales (a drawing of shapes): after each
+// graphic's five Booleans it has a sixth, equalscales; the first form
+// leaves it false.
 // A file without the section (as written before it existed) loads with
 // those fields as a new context has them; bytes after the graphics that do
 // not begin with the section's mark are passed over. The export flags (svg,

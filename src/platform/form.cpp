@@ -1,6 +1,7 @@
 #include "platform/form.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 
 #include <algorithm>
@@ -11,9 +12,35 @@ Tform::Tform(QWidget *owner, Closing closing) : QWidget(owner, Qt::Window) {
 }
 
 void Tform::setVisible(bool visible) {
-    if (visible && !isVisible() && isWindow())
+    const bool placing = visible && !isVisible() && isWindow();
+    if (placing)
         placeonscreen(*this);
+    framing_ = placing;
     QWidget::setVisible(visible);
+}
+
+bool Tform::event(QEvent *e) {
+    // The event may free the window (a deferred delete among others).
+    const QPointer<Tform> alive(this);
+    const bool handled = QWidget::event(e);
+    // The frame is known once it differs from the client area (as the event
+    // has just brought it); a platform that draws no frame never tells, and
+    // the first placement stands.
+    if (alive && framing_ && isVisible() && frameGeometry() != geometry()) {
+        framing_ = false;
+        if (QScreen *screen = this->screen()) {
+            const QPoint to = frameonarea(frameGeometry(), screen->availableGeometry());
+            if (to != frameGeometry().topLeft())
+                move(to);
+        }
+    }
+    return handled;
+}
+
+QPoint frameonarea(const QRect &frame, const QRect &area) {
+    const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+    const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+    return {x, y};
 }
 
 void placeonscreen(QWidget &window) {
@@ -41,8 +68,7 @@ void placeonscreen(QWidget &window) {
                                       (area.height() - size.height() - frame.height()) / 2);
     // The top left corner of the frame stays on the area even when the window
     // is larger than it, so the title bar can always be reached.
-    const int x = std::max(area.left(), std::min(pos.x(), area.right() + 1 - size.width() - frame.width()));
-    const int y = std::max(area.top(), std::min(pos.y(), area.bottom() + 1 - size.height() - frame.height()));
-    if (QPoint(x, y) != window.pos())
-        window.move(x, y);
+    const QPoint to = frameonarea(QRect(pos, size + frame), area);
+    if (to != window.pos())
+        window.move(to);
 }

@@ -245,7 +245,7 @@ class Tresultdelegate : public QStyledItemDelegate {
             style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         }
         if (const TAlphaColor c = codecolor(col, row))
-            painter->fillRect(option.rect.adjusted(1, 1, -1, -1), QColor::fromRgba(c));
+            painter->fillRect(option.rect.adjusted(1, 1, -1, -1), themedcodecolour(c, option.palette));
         if (painter_) {
             painter->save();
             painter_(*painter, option.rect, col, row);
@@ -287,6 +287,18 @@ class Tresultdelegate : public QStyledItemDelegate {
   private:
     Tresultmodel *model_;
 };
+
+QColor themedcodecolour(TAlphaColor colour, const QPalette &palette) {
+    const QColor base = palette.color(QPalette::Base), text = palette.color(QPalette::Text);
+    switch (colour) {
+    case 0xFFFFFFFFu: return base;
+    case 0xFF000000u: return text;
+    case 0xFF808080u:
+        return QColor((base.red() + text.red() + 1) / 2, (base.green() + text.green() + 1) / 2,
+                      (base.blue() + text.blue() + 1) / 2);
+    default: return QColor::fromRgba(colour);
+    }
+}
 
 Tresultgrid::Tresultgrid(QWidget *parent) : QTableView(parent), model_(new Tresultmodel(this)) {
     setModel(model_);

@@ -2,6 +2,8 @@
 // 0 like the data sheet, with fixed header rows and columns drawn as headers.
 #pragma once
 
+#include <QColor>
+#include <QPalette>
 #include <QTableView>
 
 #include <functional>
@@ -31,6 +33,14 @@ using Tcellpainter = std::function<void(QPainter &, const QRect &, int col, int 
 // The code a cell carries, for grids painted by code; -1 for a cell that is
 // not painted.
 using Tcellcode = std::function<int(int col, int row)>;
+
+// The colour a grid paints for a colour of a table of codes (presences and
+// absences) under the palette of the grid: white stands for the grid's
+// background (Base), black for its text (Text) and the grey 0xFF808080 for
+// the middle of the two, so that the table reads the same way under a dark
+// desktop theme as under a light one, where these are the colours
+// themselves; any other colour is painted as given.
+QColor themedcodecolour(TAlphaColor colour, const QPalette &palette);
 
 class Tresultgrid : public QTableView {
     Q_OBJECT
@@ -69,8 +79,8 @@ class Tresultgrid : public QTableView {
 
     // Painting by code: after a cell is drawn, the rectangle from (1, 1) to
     // (width - 2, height - 2) of a cell whose code k has an entry in colours
-    // is filled with colours[k], hiding its text. An empty code function
-    // paints nothing.
+    // is filled with colours[k] as the grid's palette shows it
+    // (themedcodecolour), hiding its text. An empty code function paints nothing.
     void setcodepainting(Tcellcode code, std::vector<TAlphaColor> colours);
     // The colour painted over a cell; 0 for none.
     TAlphaColor codecolor(int col, int row) const;

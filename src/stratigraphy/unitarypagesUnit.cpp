@@ -190,11 +190,15 @@ Tuaresultpages::Tuaresultpages(QWidget *owner, const Tuapagehosts &hosts, const 
         const int32_t code = uatablecode(uatable, col, row);
         if (code < 0)
             return;
+        // The grid's palette's colours, as the grid paints its codes: present
+        // taxa in its text colour on its background under any theme.
         const Tuapaint paint = uapaint(code, observedCheck->isChecked());
-        const QColor fill = QColor::fromRgba(paint == Tuapaint::black ? pblack : paint == Tuapaint::grey ? pgrey : pwhite);
+        const QPalette &palette = uaGrid->palette();
+        const QColor fill =
+            themedcodecolour(paint == Tuapaint::black ? pblack : paint == Tuapaint::grey ? pgrey : pwhite, palette);
         p.fillRect(QRect(rect.left() + 1, rect.top() + 1, rect.width() - 2, rect.height() - 2), fill);
         if (paint == Tuapaint::crossed) {
-            p.setPen(QColor::fromRgba(pblack));
+            p.setPen(themedcodecolour(pblack, palette));
             p.drawLine(rect.left(), rect.top() + rect.height(), rect.left() + rect.width() - 1, rect.top());
             p.drawLine(rect.left(), rect.top(), rect.left() + rect.width() - 1, rect.top() + rect.height() - 1);
         }

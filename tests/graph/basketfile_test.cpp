@@ -438,6 +438,37 @@ TEST(BasketFields, TheSectionWritesExactlyTheHandWrittenBytes) {
     EXPECT_FALSE(read.graphics[0]->logy);
 }
 
+// A drawing of shapes keeps its equal scales in the basket's copy, in the
+// graphic shown alone or with others that share them, and through the file
+// (the section's second form); a basket without them writes the first form.
+TEST(BasketFields, EqualScalesStayInTheCopyTheViewAndTheFile) {
+    grcontextP shape = polylinegraphic();
+    shape->equalscales = true;
+    grcontextP copy = basketcopy(*shape);
+    EXPECT_TRUE(copy->equalscales);
+
+    grcontext alone;
+    showbasketgraphic(alone, *copy);
+    EXPECT_TRUE(alone.equalscales);
+    grcontextP other = basketcopy(*shape);
+    grcontext both;
+    showbasketgraphics(both, {copy.get(), other.get()});
+    EXPECT_TRUE(both.equalscales) << "shared by both";
+    grcontextP plain = polylinegraphic();
+    grcontext mixed;
+    showbasketgraphics(mixed, {copy.get(), plain.get()});
+    EXPECT_FALSE(mixed.equalscales) << "not shared";
+
+    const std::string file = writebasket(one(std::move(copy)));
+    EXPECT_NE(file.find("Zorv basket fields 2"), std::string::npos);
+    const Tbasketread read = readbasket(file);
+    ASSERT_EQ(read.error, "");
+    ASSERT_EQ(read.graphics.size(), 1u);
+    EXPECT_TRUE(read.graphics[0]->equalscales);
+    EXPECT_EQ(writebasket(read.graphics), file) << "written again as read";
+    EXPECT_EQ(writebasket(one(logpolylinegraphic())).find("Zorv basket fields 2"), std::string::npos);
+}
+
 // A file written before the section existed (or a basket whose graphs have
 // none of its fields off their defaults, which writes none) loads with those
 // fields at the defaults a loaded graphic always had; bytes after the

@@ -68,6 +68,31 @@ TEST(PlaceOnScreen, AWindowOpensInsideTheWorkArea) {
     EXPECT_EQ(big.frameGeometry().topLeft(), area.topLeft());
 }
 
+// Where a framed window goes on an 800 x 600 work area (and one beside it,
+// from x = 800): inside it, its title bar never above the top. The window
+// manager that framed a window put where its client area was asked for has
+// its title bar above the top (the stratigraphic chart, 721 x 585 with a
+// 20-pixel title bar, shown at y = 0).
+TEST(PlaceOnScreen, AFramedWindowGoesInsideTheArea) {
+    const QRect screen(0, 0, 800, 600), right(800, 0, 800, 600);
+    const struct Tcase {
+        QRect frame, area;
+        QPoint to;
+    } cases[] = {
+        {{35, -20, 721, 585}, screen, {35, 0}},     // title bar above the top
+        {{35, 0, 721, 585}, screen, {35, 0}},       // inside: stays
+        {{200, 100, 721, 585}, screen, {79, 15}},   // past the right and bottom edges
+        {{-10, 40, 300, 200}, screen, {0, 40}},     // past the left edge
+        {{10, -50, 900, 700}, screen, {0, 0}},      // larger than the area: its top left corner
+        {{700, -20, 300, 200}, right, {800, 0}},    // on the screen to the right
+        {{1500, 500, 300, 200}, right, {1300, 400}},
+    };
+    for (const Tcase &c : cases) {
+        const QPoint to = frameonarea(c.frame, c.area);
+        EXPECT_EQ(to, c.to) << c.frame.x() << "," << c.frame.y() << " -> " << to.x() << "," << to.y();
+    }
+}
+
 TEST(OpenForm, CreatesOnceThenReturnsTheSameWindowWhateverTheOwner) {
     QWidget owner1, owner2;
     auto *a = openform<Tsampleform>(&owner1);

@@ -338,6 +338,85 @@ TEST_F(UnitaryTaxaWindowTest, TheUATableShowsItsNumbersWhole) {
     keepscreenshot(*w, "unitary_ua_table_d.png");
 }
 
+// A dark desktop theme on the application for a test: the dark palette in
+// force until the scope ends, the earlier one back then.
+class Tdarktheme {
+  public:
+    Tdarktheme() : earlier_(QApplication::palette()) {
+        dark.setColor(QPalette::Base, QColor(30, 30, 30));
+        dark.setColor(QPalette::Window, QColor(45, 45, 45));
+        dark.setColor(QPalette::Button, QColor(50, 50, 50));
+        dark.setColor(QPalette::Text, QColor(235, 235, 235));
+        dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+        dark.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+        QApplication::setPalette(dark);
+    }
+    ~Tdarktheme() { QApplication::setPalette(earlier_); }
+    Tdarktheme(const Tdarktheme &) = delete;
+    Tdarktheme &operator=(const Tdarktheme &) = delete;
+    QPalette dark;
+
+  private:
+    QPalette earlier_;
+};
+
+// The colour at the middle of a grid cell as the grid shows it.
+QColor cellcolour(const Tresultgrid &g, const QImage &shown, int col, int row) {
+    return shown.pixelColor(g.visualRect(g.model()->index(row, col)).center());
+}
+
+// Under a dark desktop theme the UA table and the distribution grid keep
+// their reading: a taxon present in the palette's text colour, an absent
+// one in its background (under a light theme black and white), never the
+// other way round, with the table's numbers in the text colour beside them.
+TEST_F(UnitaryTaxaWindowTest, UnderADarkThemePresentTaxaStandOutFromTheBackground) {
+    const Tdarktheme theme;
+    const QColor text = theme.dark.color(QPalette::Text), base = theme.dark.color(QPalette::Base);
+    TunitaryForm *w = openfive();
+    ASSERT_NE(w, nullptr);
+    Tuaresultpages &p = *w->uapages;
+    w->goButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    show(*w, TunitaryForm::uasmain, w->uas_tablePage);
+    Tresultgrid &g = *p.uaGrid;
+    const QImage shown = g.viewport()->grab().toImage();
+    int present = 0, absent = 0;
+    for (int row = 1; row < g.rowcount(); ++row)
+        for (int col = 3; col < g.colcount(); ++col) {
+            const int32_t code = uatablecode(p.uatable, col, row);
+            if (code < 0 || !g.viewport()->rect().contains(g.visualRect(g.model()->index(row, col))))
+                continue;
+            const QColor c = cellcolour(g, shown, col, row);
+            SCOPED_TRACE(std::to_string(col) + "," + std::to_string(row) + " code " + std::to_string(code));
+            if (code >= 2) {
+                EXPECT_EQ(c, text);
+                ++present;
+            } else if (code == 0) {
+                EXPECT_EQ(c, base);
+                ++absent;
+            }
+        }
+    EXPECT_GT(present, 0);
+    EXPECT_GT(absent, 0);
+    keepscreenshot(*w, "unitary_ua_table_dark.png");
+
+    // The distribution grid, painted by its codes.
+    show(*w, TunitaryForm::taxamain, w->taxa_distributionPage);
+    Tresultgrid &d = *p.distributionGrid;
+    const QImage distribution = d.viewport()->grab().toImage();
+    int painted = 0;
+    for (int row = 1; row < d.rowcount(); ++row)
+        for (int col = 1; col < d.colcount(); ++col) {
+            const TAlphaColor code = d.codecolor(col, row);
+            if ((code != 0xFF000000u && code != 0xFFFFFFFFu) ||
+                !d.viewport()->rect().contains(d.visualRect(d.model()->index(row, col))))
+                continue;
+            EXPECT_EQ(cellcolour(d, distribution, col, row), code == 0xFF000000u ? text : base) << col << "," << row;
+            ++painted;
+        }
+    EXPECT_GT(painted, 0);
+}
+
 // The window reused from the menu after it was minimised: restored and
 // shown, and every page emptied of the run on the earlier selection (the
 // result lists went with it), until the next "Compute".
