@@ -18,8 +18,6 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <new>
 #include <thread>
 
@@ -390,21 +388,9 @@ bool Tanalysisframe::computerecorded() {
     ranrequested_ = false;
     const bool done = computeresults();
     // A task records its thread at its hand-back; a refusal computed nothing.
-    if (done && tasksstarted_ == before) {
+    if (done && tasksstarted_ == before)
         computedon_ = ranrequested_ ? Tcomputedon::nothing : Tcomputedon::userinterface;
-        if (computedon_ == Tcomputedon::userinterface)
-            computedhere();
-    }
     return done;
-}
-
-void Tanalysisframe::computedhere() const {
-#ifndef NDEBUG
-    const std::string name = objectName().toStdString();
-    std::fprintf(stderr, "%s computed on the user-interface thread: a window's computation is its task\n",
-                 name.c_str());
-    std::abort();
-#endif
 }
 
 void Tanalysisframe::rerun() {

@@ -16,9 +16,10 @@
 // A window computes only as its task: its compute step reads the options,
 // starts the task (starttask) and returns; the work runs on a thread of the
 // program's own and its results are shown at the hand-back, so that this
-// thread answers the user whatever the size of the selection. A compute step
-// that returns results it computed itself is a fault of the window: a build
-// with checks stops there at once, naming the window (computedhere).
+// thread answers the user whatever the size of the selection. The frame has
+// no other road: no loop of a window runs on this thread. It records where
+// each run computed (lastrunthread), and a test over every window of the
+// menu holds each to its task.
 //
 // Close works while the window computes: the window goes at once and what
 // the computation brings afterwards is dropped (nothing shown, nothing
@@ -413,9 +414,6 @@ class Tanalysisframe : public Tform {
     void settleselection(Theldselection &earlier, bool shown, bool refused) noexcept;
     // The window's computeresults, with where it computed recorded.
     bool computerecorded();
-    // A compute step returned results it computed on this thread: a fault of
-    // the window, which a build with checks stops at, naming the window.
-    void computedhere() const;
     void taskfailed(const std::string &what);
     // After a stopped run: a report that said "Computing ..." says
     // "Stopped", so that no page waits for results that will not come.
