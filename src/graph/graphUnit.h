@@ -295,8 +295,10 @@ struct grcontext {
     // Labels the automatic placement finds no free place for are left out
     // instead of drawn at their anchors over the others: a cloud of names
     // too dense to place (species near a score plot's origin) reads better
-    // with some names missing than with all of them overprinted.
-    bool dropunplacedlabels = false;
+    // with some names missing than with all of them overprinted. Every plot
+    // keeps this rule; only the placement's own tests of the passes that
+    // leave such labels where they stand switch it off.
+    bool dropunplacedlabels = true;
     // How many names the last render left out for want of a free place
     // (point labels dropped, category names thinned out along an axis); the
     // render writes the count below the plot so no name goes missing unsaid.

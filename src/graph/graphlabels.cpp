@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graph/graphscale.h"
+#include "graph/graphtexts.h"
 
 namespace {
 
@@ -22,6 +23,11 @@ struct Tlabelplace {
     double exactwidth = 0; // the text's width as measured, for the rectangle it covers
     int gap = 0; // pixels between the anchor and a row above or below: clear of a symbol there
     bool roomed = false; // kept inside room (keeplabelinside)
+    // A text centred on its anchor or ending at it (a region's count, a
+    // direction's name) is drawn there where that is free: its corner then.
+    bool homed = false;
+    int homex = 0, homey = 0;
+    otype kind = otype::Txt;
     struct {
         double l = 0, t = 0, r = 0, b = 0;
     } room;
@@ -390,6 +396,8 @@ std::vector<std::pair<int, int>> ringplaces(const Tplacement &p, const Tlabelpla
     const int ax = l.ax, ay = l.ay;
     const int above = ay - e - g, below = ay + g, far = half + 2;
     std::vector<std::pair<int, int>> places;
+    if (l.homed)
+        places.emplace_back(l.homex, l.homey);
     // A label kept in a room stands best in its middle.
     if (l.roomed)
         places.emplace_back(static_cast<int>(std::floor((l.room.l + l.room.r - l.exactwidth) / 2)),
@@ -500,13 +508,24 @@ void placegreedy(Tplacement &p, Tboxgrid &placed) {
 
 // Anchor of a label in the viewport's coordinates: logarithms on a
 // logarithmic axis, as the text painter draws it.
+// Only left-aligned texts follow logarithmic axes: the others are placed by
+// their builders in the axes' own units.
 void viewpoint(const grcontext &grc, const grobject &o, double &x, double &y) {
-    x = grc.logx ? safelog10(o.x1r) : o.x1r;
-    y = grc.logy ? safelog10(o.y1r) : o.y1r;
+    const bool left = o.otyp == otype::Txt;
+    x = grc.logx && left ? safelog10(o.x1r) : o.x1r;
+    y = grc.logy && left ? safelog10(o.y1r) : o.y1r;
+}
+
+// The texts a placement moves: the names beside points, and where names
+// without a place are left out (every plot's rule), the texts centred on
+// or ending at a point too, which would otherwise be drawn over whatever
+// lies there.
+bool placedkind(const grcontext &grc, otype k) {
+    return k == otype::Txt || (grc.dropunplacedlabels && (k == otype::TxtCenter || k == otype::TxtRight));
 }
 
 bool takespart(const grcontext &grc, const grobject &o) {
-    if (o.otyp != otype::Txt || !o.visible)
+    if (!placedkind(grc, o.otyp) || !o.visible)
         return false;
     double x, y;
     viewpoint(grc, o, x, y);
@@ -535,9 +554,52 @@ void collectsymbols(const grcontext &grc, Tboxgrid &grid, std::vector<std::pair<
         if (std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2))
             grid.addline(x1, y1, x2, y2);
     };
+    // The outline of an ellipse about (cx, cy) in pixels, with semi-axes
+    // rx and ry turned by angle, as 48 chords: a name across it reads as
+    // lying in two regions.
+    auto outline = [&](double cx, double cy, double rx, double ry, double angle) {
+        if (!std::isfinite(cx) || !std::isfinite(cy) || !(rx > 0) || !(ry > 0) || !std::isfinite(rx + ry))
+            return;
+        if (cx + rx + ry < 0 || cy + rx + ry < 0 || cx - rx - ry > graphwidth(grc) || cy - rx - ry > graphheight(grc))
+            return;
+        const double c = std::cos(angle), sn = std::sin(angle);
+        double px = 0, py = 0;
+        for (int k = 0; k <= 48; ++k) {
+            const double t = 2 * std::numbers::pi * k / 48, u = rx * std::cos(t), v = ry * std::sin(t);
+            const double x = cx + u * c + v * sn, y = cy - u * sn + v * c;
+            if (k > 0)
+                grid.addline(px, py, x, y);
+            px = x;
+            py = y;
+        }
+    };
     for (const grobject &o : grc.grobjects) {
         if (o.otyp == otype::Line) {
             segment(o.x1, o.y1, o.x2, o.y2);
+            continue;
+        }
+        if (grc.dropunplacedlabels && (o.otyp == otype::Polyline || o.otyp == otype::Polygon)) {
+            const std::size_t n = std::min(o.pointlistx.size(), o.pointlisty.size());
+            for (std::size_t k = 1; k < n; ++k)
+                segment(o.pointlistx[k - 1], o.pointlisty[k - 1], o.pointlistx[k], o.pointlisty[k]);
+            if (o.otyp == otype::Polygon && n > 2)
+                segment(o.pointlistx[n - 1], o.pointlisty[n - 1], o.pointlistx[0], o.pointlisty[0]);
+            continue;
+        }
+        if (grc.dropunplacedlabels && o.otyp == otype::Bubble) {
+            double x = grc.logx ? safelog10(o.x1) : o.x1, y = grc.logy ? safelog10(o.y1) : o.y1;
+            toscreen(grc, x, y);
+            const double r = o.colormapped ? o.r : o.r * grc.scalex;
+            outline(x, y, r, r, 0);
+            continue;
+        }
+        if (grc.dropunplacedlabels && o.otyp == otype::Ellipse) {
+            double a = 0, b = 0;
+            if (!ellipsesemiaxes(grc, o, a, b))
+                continue;
+            double x = o.x1, y = o.y1;
+            toscreen(grc, x, y);
+            outline(x, y, a * grc.scalex, b * grc.scaley, o.r);
             continue;
         }
         if (o.otyp == otype::Rec && grc.dropunplacedlabels) {
@@ -612,6 +674,39 @@ std::vector<Tbox> droprotatedcollisions(grcontext &grc, Tcanvas &canvas) {
 // text's font, the options that change what is in the way, and every
 // object's kind, place and text (labels by their anchors, which the
 // placement does not move). FNV-1a over the values' bytes.
+// The names above the plot area (a dendrogram's leaves), turned as the
+// axis titles are, side by side at their leaves' places: at 50 leaves
+// across a window they stood closer than a glyph is high and read as one
+// block. Going left to right, a name that would meet the one kept before it
+// is left out, so that every other (or every third) leaf is named, and the
+// count goes to the note.
+void thintoplabels(grcontext &grc, Tcanvas &canvas) {
+    const double phi = grc.vertfontrotation * std::numbers::pi / 180;
+    const double W = graphwidth(grc);
+    std::vector<std::pair<double, std::size_t>> order;
+    for (std::size_t i = 0; i < grc.grobjects.size(); ++i) {
+        const grobject &o = grc.grobjects[i];
+        if (o.otyp == otype::Toplabel && o.tag == 10)
+            order.emplace_back(o.x1 * (W - 120) / (o.x2 + 1), i);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    double lastright = -std::numeric_limits<double>::infinity();
+    for (const auto &[x, i] : order) {
+        grobject &o = grc.grobjects[i];
+        // Across the reading direction a turned name takes its height, more
+        // the further it leans from upright.
+        const double across = canvas.textsize(o.text).height / std::max(std::fabs(std::sin(phi)), 0.2);
+        const double left = x - across / 2;
+        if (left < lastright + labelspacing) {
+            o.unplaced = true;
+            ++grc.droppedlabels;
+            continue;
+        }
+        lastright = left + across;
+    }
+}
+
 std::uint64_t placementkey(const grcontext &grc) {
     std::uint64_t h = 14695981039346656037ull;
     auto bytes = [&h](const void *p, std::size_t n) {
@@ -631,12 +726,17 @@ std::uint64_t placementkey(const grcontext &grc) {
     for (const grobject &o : grc.grobjects) {
         value(o.otyp);
         value(o.visible);
-        const bool label = o.otyp == otype::Txt;
+        const bool label = o.otyp == otype::Txt || o.otyp == otype::TxtCenter || o.otyp == otype::TxtRight;
         for (double v : {label ? o.x1r : o.x1, label ? o.y1r : o.y1, o.x2, o.y2})
             value(v);
-        if (label || o.otyp == otype::TxtRot) {
+        if (label || o.otyp == otype::TxtRot || o.otyp == otype::Toplabel) {
             value(o.text.size());
             bytes(o.text.data(), o.text.size());
+        }
+        for (const Tpointlist *list : {&o.pointlistx, &o.pointlisty}) {
+            value(list->size());
+            if (!list->empty())
+                bytes(list->data(), list->size() * sizeof(double));
         }
         if (o.hasmore()) {
             const grobjectmore &m = o.more();
@@ -677,7 +777,7 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
     memo.moves.clear();
     for (std::size_t i = 0; i < grc.grobjects.size(); ++i) {
         const grobject &o = grc.grobjects[i];
-        if (o.otyp == otype::Txt || o.unplaced)
+        if (placedkind(grc, o.otyp) || o.unplaced)
             memo.moves.push_back({i, o.x1, o.y1, o.unplaced});
     }
     memo.dropped = grc.droppedlabels - droppedbefore;
@@ -690,7 +790,11 @@ namespace {
 void arrangelabelsanew(grcontext &grc, Tcanvas &canvas) {
     for (grobject &o : grc.grobjects)
         o.unplaced = false;
-    if (!grc.bitmap || grc.scalex == 0 || grc.scaley == 0)
+    if (!grc.bitmap)
+        return;
+    if (grc.dropunplacedlabels)
+        thintoplabels(grc, canvas);
+    if (grc.scalex == 0 || grc.scaley == 0)
         return;
     // The rotated names kept are in the way of the labels placed below.
     const std::vector<Tbox> rotated = grc.dropunplacedlabels ? droprotatedcollisions(grc, canvas) : std::vector<Tbox>();
@@ -741,6 +845,12 @@ void arrangelabelsanew(grcontext &grc, Tcanvas &canvas) {
             l.room = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
         }
         l.gap = std::binary_search(centres.begin(), centres.end(), std::make_pair(l.ax, l.ay)) ? gap : 0;
+        l.kind = o.otyp;
+        if (o.otyp != otype::Txt) {
+            l.homed = true;
+            toint(std::floor(x - (o.otyp == otype::TxtCenter ? size.width / 2 : size.width)), l.homex);
+            toint(std::floor(y - size.height / 2), l.homey);
+        }
         l.lx = l.ax + 4;
         l.ly = l.ay - 4;
         // Keep the label inside the plot area: a label that would reach past
@@ -814,7 +924,17 @@ void arrangelabelsanew(grcontext &grc, Tcanvas &canvas) {
                 l.ly = std::max(std::min(l.ay, ymost), static_cast<int>(plottop));
             }
         }
-        if (l.ly > 0) {
+        if (l.ly > 0 && l.homed && l.lx == l.homex && l.ly == l.homey) {
+            o.x1 = o.x1r; // drawn where its builder put it
+            o.y1 = o.y1r;
+        } else if (l.ly > 0 && l.homed) {
+            // The point the text is drawn about: its middle, or the middle
+            // of its right end.
+            const double px = l.lx + (l.kind == otype::TxtCenter ? l.exactwidth / 2 : l.exactwidth);
+            const double py = l.ly + p.exactheight / 2;
+            o.x1 = (px - plotleft) / grc.scalex + grc.xscalestart;
+            o.y1 = (grc.height - py + plottop) / grc.scaley + grc.yscalestart;
+        } else if (l.ly > 0) {
             // The inverse of toscreen.
             const double x = (l.lx - plotleft) / grc.scalex + grc.xscalestart;
             const double y = (grc.height - l.ly + plottop) / grc.scaley + grc.yscalestart;

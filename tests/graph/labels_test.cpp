@@ -130,6 +130,9 @@ class LabelPlacement : public ::testing::Test {
     Tfixedtextmeasure measure;
     Ttextmeasurescope scope{measure};
     Tgraphfixture f{400, 340, 0, 10, 0, 10};
+    // The passes that leave a label without a place where it stands: every
+    // plot drops such labels, these cases pin the passes themselves.
+    LabelPlacement() { f.grc->dropunplacedlabels = false; }
 
     void label(double x, double y, const std::string &text, bool visible = true) {
         addtext(*f.grc, x, y, 2, claBlack, text, visible);
