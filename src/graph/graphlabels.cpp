@@ -538,7 +538,7 @@ bool takespart(const grcontext &grc, const grobject &o) {
 // a label through; where labels are dropped, the outlines of the
 // rectangles too (a mosaic's tiles: a name across a tile's edge reads as
 // naming both tiles).
-void collectsymbols(const grcontext &grc, Tboxgrid &grid, std::vector<std::pair<int, int>> &centres) {
+void collectsymbols(const grcontext &grc, Tcanvas &canvas, Tboxgrid &grid, std::vector<std::pair<int, int>> &centres) {
     const double half = 2 * grc.symbolsize;
     auto segment = [&](double x1, double y1, double x2, double y2) {
         if (x1 == MISSING || y1 == MISSING || x2 == MISSING || y2 == MISSING)
@@ -622,6 +622,20 @@ void collectsymbols(const grcontext &grc, Tboxgrid &grid, std::vector<std::pair<
         centres.emplace_back(cx, cy);
     }
     std::sort(centres.begin(), centres.end());
+    // The names of a triangle's corners, where the axes painter puts them:
+    // the first centred on its foot above the apex, the second ending at the
+    // left corner, the third starting at the right one.
+    if (grc.ternary && grc.axes) {
+        double ax = 0.5, ay = 0.9, lx = 0, ly = 0, rx = 1, ry = 0;
+        toscreen(grc, ax, ay);
+        toscreen(grc, lx, ly);
+        toscreen(grc, rx, ry);
+        const Ttextsize t1 = canvas.textsize(grc.ternarylabel1), t2 = canvas.textsize(grc.ternarylabel2),
+                        t3 = canvas.textsize(grc.ternarylabel3);
+        grid.add({ax - t1.width / 2, ay + 4 - t1.height, ax + t1.width / 2, ay + 4});
+        grid.add({lx - t2.width, ly, lx, ly + t2.height});
+        grid.add({rx, ry, rx + t3.width, ry + t3.height});
+    }
     // Axes through the origin cross the cloud of points and names: a name
     // struck through by one is as hard to read as by a vector.
     if (grc.axes && grc.centerAx && !grc.ternary) {
@@ -722,6 +736,10 @@ std::uint64_t placementkey(const grcontext &grc) {
     for (bool v : {grc.dropunplacedlabels, grc.logx, grc.logy, grc.axes, grc.centerAx, grc.ternary})
         value(v);
     bytes(grc.font.data(), grc.font.size());
+    for (const std::string *t : {&grc.ternarylabel1, &grc.ternarylabel2, &grc.ternarylabel3}) {
+        value(t->size());
+        bytes(t->data(), t->size());
+    }
     value(grc.grobjects.size());
     for (const grobject &o : grc.grobjects) {
         value(o.otyp);
@@ -813,7 +831,7 @@ void arrangelabelsanew(grcontext &grc, Tcanvas &canvas) {
     p.H = graphheight(grc);
     Tboxgrid symbols(p.W, p.H);
     std::vector<std::pair<int, int>> centres;
-    collectsymbols(grc, symbols, centres);
+    collectsymbols(grc, canvas, symbols, centres);
     symbols.makecoverage();
     p.symbols = &symbols;
     const int gap = static_cast<int>(std::ceil(2 * grc.symbolsize)) + 1;
