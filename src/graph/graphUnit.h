@@ -149,6 +149,9 @@ struct grobjectmore {
     // it out.
     bool inroom = false;
     double roomx1 = 0, roomy1 = 0, roomx2 = 0, roomy2 = 0;
+    // Set by each label placement: the text stands away from its anchor (a
+    // line or two from it), so a thin line leads from the anchor to it.
+    bool leader = false;
     QImage bitmap;             // only a Bbitmap object has one
     TarrayDD matrix;           // values of a Matrix object, from 1
 };
@@ -317,6 +320,7 @@ struct grcontext {
             std::size_t index = 0;
             double x1 = 0, y1 = 0;
             bool unplaced = false;
+            bool leader = false;
         };
         std::vector<Tmove> moves;
         int dropped = 0;

@@ -96,6 +96,23 @@ class Tboxgrid {
         });
         return hit;
     }
+    // Whether a rectangle of the grid meets the segment from (x1, y1) to
+    // (x2, y2).
+    bool hitsline(double x1, double y1, double x2, double y2) const {
+        bool hit = false;
+        span({std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)}, [&](std::size_t c) {
+            for (int k : cells_[c]) {
+                if (k < 0)
+                    continue;
+                const Tbox &b = boxes_[static_cast<std::size_t>(k)];
+                double a1 = x1, b1 = y1, a2 = x2, b2 = y2;
+                if (clipline(a1, b1, a2, b2, b.l - labelspacing, b.r + labelspacing, b.t - 1, b.b + 1))
+                    return hit = true;
+            }
+            return false;
+        });
+        return hit;
+    }
     // The rectangles that meet b, one counted once for each cell it shares
     // with b: a measure of how much b covers.
     int count(const Tbox &b) const {
@@ -428,6 +445,23 @@ std::vector<std::pair<int, int>> ringplaces(const Tplacement &p, const Tlabelpla
     return places;
 }
 
+// Where the nearest point of label l's text at (x, y) lies from its anchor,
+// and whether the text stands so far from it that a reader needs a leader
+// to tell whose name it is: further than a line of text.
+struct Tleader {
+    bool needed = false;
+    double x = 0, y = 0; // the text's point nearest the anchor
+};
+Tleader leaderto(const Tplacement &p, const Tlabelplace &l, int x, int y) {
+    Tleader d;
+    if (l.homed)
+        return d; // a text about its point, not a name beside one
+    d.x = std::clamp(static_cast<double>(l.ax), static_cast<double>(x), x + l.exactwidth);
+    d.y = std::clamp(static_cast<double>(l.ay), static_cast<double>(y), y + p.exactheight);
+    d.needed = std::hypot(d.x - l.ax, d.y - l.ay) > l.gap + p.exactheight;
+    return d;
+}
+
 // Places the labels one after the other, each at the first place round its
 // anchor that lies inside the frame and meets neither a symbol nor a label
 // placed before it; a label without such a place is left where it is
@@ -497,6 +531,17 @@ void placegreedy(Tplacement &p, Tboxgrid &placed) {
             const Tbox b = labelbox(p, l, x, y);
             if (!allowed(p, l, x, y) || p.symbols->hits(b) || placed.hits(spaced(b)))
                 continue;
+            // A name away from its point gets a leader, which must cross no
+            // name placed before it; the names after it keep off it.
+            const Tleader d = leaderto(p, l, x, y);
+            if (d.needed) {
+                const double len = std::hypot(d.x - l.ax, d.y - l.ay);
+                const double ux = (d.x - l.ax) / len, uy = (d.y - l.ay) / len;
+                const double sx = l.ax + ux * l.gap, sy = l.ay + uy * l.gap, ex = d.x - ux, ey = d.y - uy;
+                if (placed.hitsline(sx, sy, ex, ey))
+                    continue;
+                placed.addline(sx, sy, ex, ey);
+            }
             l.lx = x;
             l.ly = y;
             placed.add(b);
@@ -756,12 +801,12 @@ std::uint64_t placementkey(const grcontext &grc) {
             if (!list->empty())
                 bytes(list->data(), list->size() * sizeof(double));
         }
-        if (o.hasmore()) {
-            const grobjectmore &m = o.more();
-            for (double v : {m.roomx1, m.roomy1, m.roomx2, m.roomy2, static_cast<double>(m.pin)})
-                value(v);
-            value(m.inroom);
-        }
+        // Read whether or not the object holds its rare fields: the leader
+        // the placement marks makes them, and must not change the key.
+        const grobjectmore &m = o.more();
+        for (double v : {m.roomx1, m.roomy1, m.roomx2, m.roomy2, static_cast<double>(m.pin)})
+            value(v);
+        value(m.inroom);
     }
     return h;
 }
@@ -778,13 +823,18 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
     const std::uint64_t key = placementkey(grc);
     grcontext::Tlabelmemo &memo = grc.labelmemo;
     if (memo.valid && memo.key == key) {
-        for (grobject &o : grc.grobjects)
+        for (grobject &o : grc.grobjects) {
             o.unplaced = false;
+            if (o.hasmore())
+                o.setmore().leader = false;
+        }
         for (const grcontext::Tlabelmemo::Tmove &m : memo.moves) {
             grobject &o = grc.grobjects[m.index];
             o.x1 = m.x1;
             o.y1 = m.y1;
             o.unplaced = m.unplaced;
+            if (m.leader)
+                o.setmore().leader = true;
         }
         grc.droppedlabels += memo.dropped;
         return;
@@ -796,7 +846,7 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
     for (std::size_t i = 0; i < grc.grobjects.size(); ++i) {
         const grobject &o = grc.grobjects[i];
         if (placedkind(grc, o.otyp) || o.unplaced)
-            memo.moves.push_back({i, o.x1, o.y1, o.unplaced});
+            memo.moves.push_back({i, o.x1, o.y1, o.unplaced, o.more().leader});
     }
     memo.dropped = grc.droppedlabels - droppedbefore;
     memo.key = key;
@@ -806,8 +856,11 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
 namespace {
 
 void arrangelabelsanew(grcontext &grc, Tcanvas &canvas) {
-    for (grobject &o : grc.grobjects)
+    for (grobject &o : grc.grobjects) {
         o.unplaced = false;
+        if (o.hasmore())
+            o.setmore().leader = false;
+    }
     if (!grc.bitmap)
         return;
     if (grc.dropunplacedlabels)
@@ -914,6 +967,8 @@ void arrangelabelsanew(grcontext &grc, Tcanvas &canvas) {
         if (l.ly <= 0) {
             o.unplaced = true;
             grc.droppedlabels += drop;
+        } else if (drop && leaderto(p, l, l.lx, l.ly).needed) {
+            o.setmore().leader = true;
         }
         if (l.ly <= 0 && !drop) {
             // A label with no free place is drawn where it covers least: the
