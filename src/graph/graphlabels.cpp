@@ -820,6 +820,18 @@ void arrangelabelsanew(grcontext &grc, Tcanvas &canvas);
 // its drawing, and only a new size places them again.
 void arrangelabels(grcontext &grc, Tcanvas &canvas) {
     grc.labelchecks = 0;
+    // A graph without texts (a line of a million points) has nothing to
+    // place and costs no fingerprint.
+    const bool texts = std::any_of(grc.grobjects.begin(), grc.grobjects.end(), [](const grobject &o) {
+        return o.otyp == otype::Txt || o.otyp == otype::TxtCenter || o.otyp == otype::TxtRight ||
+               o.otyp == otype::TxtRot || o.otyp == otype::Toplabel;
+    });
+    if (!texts) {
+        for (grobject &o : grc.grobjects)
+            o.unplaced = false;
+        grc.labelmemo.valid = false;
+        return;
+    }
     const std::uint64_t key = placementkey(grc);
     grcontext::Tlabelmemo &memo = grc.labelmemo;
     if (memo.valid && memo.key == key) {
