@@ -143,7 +143,11 @@ void paintanchored(grcontext &grc, int index, Tcanvas &canvas, Tanchor anchor) {
         t = Y - h / 2;
         r = X;
         b = Y + h / 2;
+        // Its box is centred on Y, so its baseline sits where a centred
+        // text's does: the files show it where the screen does.
+        svgy = Y + 5;
         pdfx = X - w;
+        pdfdy = 5;
         closing = "\" font-family=\"Arial\" text-anchor=\"end\">";
     } else if (anchor == Tanchor::centre) {
         l = X - w / 2;
