@@ -450,8 +450,8 @@ std::vector<Tpicturetext> arrangefacingtexts(const Tscene3d &scene, int width, i
         }
         shown.insert(shown.end(), chosen.begin(), chosen.end());
     }
-    // Each title beyond its axis's labels, as near as they let it, or left
-    // out where it would leave the picture.
+    // Each title beyond its axis's labels, as near as they let it and clear
+    // of the segments, or left out where it would leave the picture.
     for (const auto &[series, list] : titles)
         for (const Tobject3d *o : list) {
             Tpicturetext box;
@@ -468,7 +468,7 @@ std::vector<Tpicturetext> arrangefacingtexts(const Tscene3d &scene, int width, i
                     if (!facingbox(scene, *o, width, height, extra, box, nullptr, nullptr, turn) ||
                         !insidepicture(box, width, height))
                         break;
-                    if (!meetsany(box, shown)) {
+                    if (!meetsany(box, shown) && !meetssegments(box, segments)) {
                         shown.push_back(box);
                         placed = true;
                     }

@@ -212,7 +212,8 @@ struct Tpicturetext {
 // ascending order, the colour key first), or none; then the series' title
 // beyond its labels. A tick label that would meet a segment of
 // labelsclearof is moved out along its way out, up to 40 pixels, until it
-// is clear; if it cannot be, its level does not fit. A text's box touches the picture point of its
+// is clear; if it cannot be, its level does not fit. A title keeps clear of
+// them too. A text's box touches the picture point of its
 // position, on the side its away direction points to, 3 pixels off.
 std::vector<Tpicturetext> arrangefacingtexts(const Tscene3d &scene, int width, int height);
 

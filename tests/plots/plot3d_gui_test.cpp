@@ -167,9 +167,7 @@ void checklabelsclearofbox(Tplot3dForm *w) {
         const std::vector<Tpicturetext> texts = arrangefacingtexts(w->scene, width, height);
         int labels = 0;
         for (const Tpicturetext &t : texts) {
-            if (t.text == "Length" || t.text == "Width" || t.text == "Depth")
-                continue;
-            ++labels;
+            labels += t.text != "Length" && t.text != "Width" && t.text != "Depth";
             // Points every quarter pixel along each edge: none inside the box.
             for (const auto &[a, b] : edges) {
                 const Tvec3 p = projectpoint(w->scene.camera, a, width, height);
@@ -187,10 +185,10 @@ void checklabelsclearofbox(Tplot3dForm *w) {
     }
 }
 
-// No tick label is struck by the box's edges: the floor's four edges and
-// the four uprights, projected as the picture shows them, pass outside
-// every label's box, at the opening view and at turned ones.
-TEST_F(Plot3dWindow, TickLabelsClearOfTheBoxEdges) {
+// No tick label or axis title is struck by the box's edges: the floor's
+// four edges and the four uprights, projected as the picture shows them,
+// pass outside every text's box, at the opening view and at turned ones.
+TEST_F(Plot3dWindow, TickLabelsAndTitlesClearOfTheBoxEdges) {
     column(2, "Width", {"0", "3", "10", "7", "1"});
     checklabelsclearofbox(run(1, 3, 5));
     SCOPED_TRACE("wide depth labels");
