@@ -1,3 +1,4 @@
+#include <array>
 #include "graph/scene3d.h"
 
 #include <algorithm>
@@ -127,6 +128,7 @@ void Tscene3d::clear() {
     materials.clear();
     meshes.clear();
     key = {};
+    labelsclearof.clear();
     objectschanged();
 }
 
@@ -269,6 +271,51 @@ bool meetsany(const Tpicturetext &a, const std::vector<Tpicturetext> &others) {
     return std::any_of(others.begin(), others.end(), [&](const Tpicturetext &o) { return textsmeet(a, o); });
 }
 
+// Whether the segment from a to b passes through the text's box widened
+// by a pixel (the edges are drawn about that thick): the segment clipped to
+// the box (Liang-Barsky) keeps a part.
+bool segmentmeets(const Tpicturetext &box, double ax, double ay, double bx, double by) {
+    const double dx = bx - ax, dy = by - ay;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {ax - (box.l - 1), box.r + 1 - ax, ay - (box.t - 1), box.b + 1 - ay};
+    double t0 = 0, t1 = 1;
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
+
+// The segments of labelsclearof in the picture, as x0, y0, x1, y1; those
+// with an end behind the camera are left out.
+std::vector<std::array<double, 4>> picturesegments(const Tscene3d &scene, int width, int height) {
+    std::vector<std::array<double, 4>> out;
+    const Tmat4 view = viewmatrix(scene.camera);
+    for (const auto &[a, b] : scene.labelsclearof) {
+        if (!(transformpoint(view, a).z < -nearplane) || !(transformpoint(view, b).z < -nearplane))
+            continue;
+        const Tvec3 p = projectpoint(scene.camera, a, width, height), q = projectpoint(scene.camera, b, width, height);
+        if (std::isfinite(p.x + p.y + q.x + q.y))
+            out.push_back({p.x, p.y, q.x, q.y});
+    }
+    return out;
+}
+
+bool meetssegments(const Tpicturetext &box, const std::vector<std::array<double, 4>> &segments) {
+    return std::any_of(segments.begin(), segments.end(),
+                       [&](const std::array<double, 4> &s) { return segmentmeets(box, s[0], s[1], s[2], s[3]); });
+}
+
 Ttextsize scenetextmeasure(const std::string &text) {
     return textmeasure().measure(text, scenetextfamily, scenetextsize);
 }
@@ -372,6 +419,7 @@ std::vector<Tpicturetext> arrangefacingtexts(const Tscene3d &scene, int width, i
         }
     }
     std::map<int, std::pair<double, double>> labelsize; // the widest and highest label shown, by series
+    const std::vector<std::array<double, 4>> segments = picturesegments(scene, width, height);
     for (auto &[series, bylevel] : levels) {
         std::vector<Tpicturetext> chosen;
         for (const auto &[level, labels] : bylevel) {
@@ -379,8 +427,13 @@ std::vector<Tpicturetext> arrangefacingtexts(const Tscene3d &scene, int width, i
             bool fits = true;
             for (const Tobject3d *o : labels) {
                 Tpicturetext box;
-                fits = facingbox(scene, *o, width, height, 0, box) && insidepicture(box, width, height) &&
-                       !meetsany(box, boxes) && !meetsany(box, shown);
+                fits = false;
+                for (double extra = 0; extra <= 40 && !fits; extra += 2) {
+                    if (!facingbox(scene, *o, width, height, extra, box))
+                        break;
+                    fits = !meetssegments(box, segments);
+                }
+                fits = fits && insidepicture(box, width, height) && !meetsany(box, boxes) && !meetsany(box, shown);
                 if (!fits)
                     break;
                 boxes.push_back(box);
@@ -397,8 +450,8 @@ std::vector<Tpicturetext> arrangefacingtexts(const Tscene3d &scene, int width, i
         }
         shown.insert(shown.end(), chosen.begin(), chosen.end());
     }
-    // Each title beyond its axis's labels, as near as they let it, or left
-    // out where it would leave the picture.
+    // Each title beyond its axis's labels, as near as they let it and clear
+    // of the segments, or left out where it would leave the picture.
     for (const auto &[series, list] : titles)
         for (const Tobject3d *o : list) {
             Tpicturetext box;
@@ -415,7 +468,7 @@ std::vector<Tpicturetext> arrangefacingtexts(const Tscene3d &scene, int width, i
                     if (!facingbox(scene, *o, width, height, extra, box, nullptr, nullptr, turn) ||
                         !insidepicture(box, width, height))
                         break;
-                    if (!meetsany(box, shown)) {
+                    if (!meetsany(box, shown) && !meetssegments(box, segments)) {
                         shown.push_back(box);
                         placed = true;
                     }

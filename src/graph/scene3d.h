@@ -148,8 +148,13 @@ class Tscene3d {
     Tcamera3d camera;
     Tlight3d light;
     Tcolourkey3d key;
+    // Segments (a box's edges) that the tick labels keep clear of in the
+    // picture: a label is moved out along its way out until it is clear,
+    // or its axis shows a sparser level.
+    std::vector<std::pair<Tvec3, Tvec3>> labelsclearof;
 
-    // Removes every object, material and mesh and the colour key; camera
+    // Removes every object, material and mesh, the colour key and the
+    // segments kept clear of; camera
     // and light stay.
     void clear();
     int addmaterial(const Tmaterial3d &m);
@@ -205,7 +210,10 @@ struct Tpicturetext {
 // series, the densest level whose labels all lie inside the picture, stand
 // apart from each other and from what is shown before them (series in
 // ascending order, the colour key first), or none; then the series' title
-// beyond its labels. A text's box touches the picture point of its
+// beyond its labels. A tick label that would meet a segment of
+// labelsclearof is moved out along its way out, up to 40 pixels, until it
+// is clear; if it cannot be, its level does not fit. A title keeps clear of
+// them too. A text's box touches the picture point of its
 // position, on the side its away direction points to, 3 pixels off.
 std::vector<Tpicturetext> arrangefacingtexts(const Tscene3d &scene, int width, int height);
 

@@ -263,12 +263,19 @@ Tplot3dscale plotpoints(Tscene3d &scene, const Tplot3dpoints &p, const Tplot3dvi
         scene.add(Tshape3d::cylinder, 0, at, {0.2 * d, length, 0.2 * d}, frame).rotation = rotation;
     };
     const double lx = (sc.maxx2 - sc.minx2) / sc.r, ly = (sc.maxy2 - sc.miny2) / sc.r, lz = (sc.maxz2 - sc.minz2) / sc.r;
-    for (double z : {Z0, Z1})
+    // The box's edges, which the tick labels keep clear of.
+    for (double z : {Z0, Z1}) {
         edge({(X0 + X1) / 2, Yb, z}, lx, {0, 0, 90});
-    for (double x : {X0, X1})
+        scene.labelsclearof.push_back({{X0, Yb, z}, {X1, Yb, z}});
+    }
+    for (double x : {X0, X1}) {
         edge({x, Yb, (Z0 + Z1) / 2}, ly, {90, 0, 0});
-    for (auto [x, z] : {std::pair{X0, Z1}, {X0, Z0}, {X1, Z1}, {X1, Z0}})
+        scene.labelsclearof.push_back({{x, Yb, Z0}, {x, Yb, Z1}});
+    }
+    for (auto [x, z] : {std::pair{X0, Z1}, {X0, Z0}, {X1, Z1}, {X1, Z0}}) {
         edge({x, (Yb + Yt) / 2, z}, lz, {});
+        scene.labelsclearof.push_back({{x, Yb, z}, {x, Yt, z}});
+    }
 
     // Ticks, labels and titles, axis by axis: x, depth (data y), vertical
     // (data z). The labels face the viewer beside the ticks' outer ends; the

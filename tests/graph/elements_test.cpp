@@ -958,13 +958,14 @@ TEST_F(Texts, ThreeAnchors) {
     EXPECT_TRUE(o.visible);
     const Rendered r = render(f);
     EXPECT_EQ(r.svg, "<text x=\"160\" y=\"180\" font-size=\"11\" fill=\"rgb(0,0,255)\" font-family=\"Arial\">ab</text>\r\n"
-                     "<text x=\"160\" y=\"180\" font-size=\"11\" fill=\"rgb(0,0,255)\" font-family=\"Arial\" "
+                     "<text x=\"160\" y=\"175\" font-size=\"11\" fill=\"rgb(0,0,255)\" font-family=\"Arial\" "
                      "text-anchor=\"end\">ab</text>\r\n"
                      "<text x=\"160\" y=\"175\" font-size=\"11\" fill=\"rgb(0,0,255)\" font-family=\"Arial\" "
                      "text-anchor=\"middle\">ab</text>\r\n");
-    // Width 11, height 13.75.
+    // Width 11, height 13.75. The right-ended and the centred box are both
+    // centred on row 180, so both baselines sit 5 below it, as on the screen.
     EXPECT_EQ(r.pdf, "0 0 1 rg BT /F1 11 Tf 160 160 Td (ab)Tj ET \r\n"
-                     "0 0 1 rg BT /F1 11 Tf 149 160 Td (ab)Tj ET \r\n"
+                     "0 0 1 rg BT /F1 11 Tf 149 165 Td (ab)Tj ET \r\n"
                      "0 0 1 rg BT /F1 11 Tf 154.5 165 Td (ab)Tj ET \r\n");
 }
 

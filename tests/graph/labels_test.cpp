@@ -6,6 +6,7 @@
 // and the common text height e is trunc(13.75) = 13.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -130,6 +131,9 @@ class LabelPlacement : public ::testing::Test {
     Tfixedtextmeasure measure;
     Ttextmeasurescope scope{measure};
     Tgraphfixture f{400, 340, 0, 10, 0, 10};
+    // The passes that leave a label without a place where it stands: every
+    // plot drops such labels, these cases pin the passes themselves.
+    LabelPlacement() { f.grc->dropunplacedlabels = false; }
 
     void label(double x, double y, const std::string &text, bool visible = true) {
         addtext(*f.grc, x, y, 2, claBlack, text, visible);
@@ -395,6 +399,29 @@ TEST_F(LabelPlacement, DroppedNamesLeaveTheRestClearAtAnyCount) {
     for (const grobject &o : f.grc->grobjects)
         unplaced += o.otyp == otype::Txt && o.unplaced;
     EXPECT_EQ(unplaced + drawn, 300u);
+    // A name drawn more than a line of text from its point (the placement
+    // looks up to two lines away) has a leader to it; those beside their
+    // points have none.
+    const double gap = std::ceil(2 * f.grc->symbolsize) + 1, h = 13.75;
+    int led = 0;
+    for (const grobject &o : f.grc->grobjects) {
+        if (!drawnlabel(*f.grc, o))
+            continue;
+        double x = o.x1, y = o.y1, ax = o.x1r, ay = o.y1r;
+        toscreen(*f.grc, x, y);
+        toscreen(*f.grc, ax, ay);
+        const double w = 5.5 * static_cast<double>(o.text.size());
+        const double d = std::hypot(std::clamp(ax, x, x + w) - ax, std::clamp(ay, y, y + h) - ay);
+        // The placement measures in whole pixels: a pixel's slack each way.
+        if (d > gap + h + 1) {
+            EXPECT_TRUE(o.more().leader) << o.text << " stands " << d << " pixels from its point";
+        }
+        if (d < gap + h - 1) {
+            EXPECT_FALSE(o.more().leader) << o.text << " stands " << d << " pixels from its point";
+        }
+        led += o.more().leader;
+    }
+    EXPECT_GT(led, 0);
 }
 
 } // namespace

@@ -142,6 +142,60 @@ TEST_F(Plot3dWindow, TickLabelsUprightApartAndInsideThePicture) {
         }
 }
 
+// The tick labels of w's picture at four views, each checked against the
+// box's edges computed from the plot's scale.
+void checklabelsclearofbox(Tplot3dForm *w) {
+    ASSERT_NE(w, nullptr);
+    const Tplot3dscale &sc = w->scale;
+    const Tvec3 lo = sc.position(sc.minx2, sc.miny2, sc.minz2), hi = sc.position(sc.maxx2, sc.maxy2, sc.maxz2);
+    std::vector<std::pair<Tvec3, Tvec3>> edges;
+    for (double z : {lo.z, hi.z})
+        edges.push_back({{lo.x, lo.y, z}, {hi.x, lo.y, z}});
+    for (double x : {lo.x, hi.x})
+        edges.push_back({{x, lo.y, lo.z}, {x, lo.y, hi.z}});
+    for (double x : {lo.x, hi.x})
+        for (double z : {lo.z, hi.z})
+            edges.push_back({{x, lo.y, z}, {x, hi.y, z}});
+    struct Tview {
+        int azimuth, elevation;
+    } const views[] = {{-90, 20}, {-30, 35}, {-135, 10}, {60, 45}};
+    const int width = 800, height = 600;
+    for (const Tview &v : views) {
+        SCOPED_TRACE(std::to_string(v.azimuth) + " " + std::to_string(v.elevation));
+        w->AziDial->setValue(v.azimuth);
+        w->eleTrack->setValue(v.elevation);
+        const std::vector<Tpicturetext> texts = arrangefacingtexts(w->scene, width, height);
+        int labels = 0;
+        for (const Tpicturetext &t : texts) {
+            labels += t.text != "Length" && t.text != "Width" && t.text != "Depth";
+            // Points every quarter pixel along each edge: none inside the box.
+            for (const auto &[a, b] : edges) {
+                const Tvec3 p = projectpoint(w->scene.camera, a, width, height);
+                const Tvec3 q = projectpoint(w->scene.camera, b, width, height);
+                const int steps = 4 * static_cast<int>(std::hypot(q.x - p.x, q.y - p.y)) + 1;
+                bool struck = false;
+                for (int k = 0; k <= steps && !struck; ++k) {
+                    const double x = p.x + (q.x - p.x) * k / steps, y = p.y + (q.y - p.y) * k / steps;
+                    struck = x > t.l && x < t.r && y > t.t && y < t.b;
+                }
+                EXPECT_FALSE(struck) << t.text << " [" << t.l << ", " << t.r << "] x [" << t.t << ", " << t.b << "]";
+            }
+        }
+        EXPECT_GE(labels, 6);
+    }
+}
+
+// No tick label or axis title is struck by the box's edges: the floor's
+// four edges and the four uprights, projected as the picture shows them,
+// pass outside every text's box, at the opening view and at turned ones.
+TEST_F(Plot3dWindow, TickLabelsAndTitlesClearOfTheBoxEdges) {
+    column(2, "Width", {"0", "3", "10", "7", "1"});
+    checklabelsclearofbox(run(1, 3, 5));
+    SCOPED_TRACE("wide depth labels");
+    column(2, "Width", {"-2500", "100", "7500", "3000", "12000"});
+    checklabelsclearofbox(run(1, 3, 5));
+}
+
 TEST_F(Plot3dWindow, RefusalsKeepTheEarlierPlot) {
     Tdialogrecorder rec;
     Tplot3dForm *hidden = run(1, 3, 1);

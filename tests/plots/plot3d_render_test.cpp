@@ -31,6 +31,7 @@
 #include "plots/plot3dUnit.h"
 #include "plots/surfaceUnit.h"
 #include "plotwindowfixture.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -109,6 +110,13 @@ TEST_F(Plot3dPicture, TheViewportShowsTheFirstPointInItsColour) {
                 dark += image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 100;
         EXPECT_GT(dark, 0) << t.text;
     }
+    // The window with its tick labels clear of the box's edges, at the
+    // opening view and a turned one, for a person to look at.
+    keepscreenshot(*w, "plot3d_labels_opening.png");
+    w->AziDial->setValue(-135);
+    w->eleTrack->setValue(10);
+    w->viewportimage();
+    keepscreenshot(*w, "plot3d_labels_turned.png");
 }
 
 TEST_F(Plot3dPicture, SaveCopyAndPrintGiveThePicture) {
