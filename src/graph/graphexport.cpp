@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <iterator>
 #include <cmath>
 #include <numbers>
@@ -32,8 +33,14 @@ std::string padded10(long long v) {
 } // namespace
 
 std::string svgcolor(TAlphaColor c) {
-    return "rgb(" + std::to_string((c >> 16) & 0xFF) + "," + std::to_string((c >> 8) & 0xFF) + "," +
-           std::to_string(c & 0xFF) + ")";
+    // Written once per mark: one allocation, no temporaries.
+    char b[24] = "rgb(";
+    char *p = b + 4;
+    for (int shift : {16, 8, 0}) {
+        p = std::to_chars(p, b + sizeof b, (c >> shift) & 0xFF).ptr;
+        *p++ = shift == 0 ? ')' : ',';
+    }
+    return std::string(b, p);
 }
 
 std::string pdfcolor(TAlphaColor c) {
@@ -44,7 +51,15 @@ std::string pdfcolor(TAlphaColor c) {
             t[static_cast<std::size_t>(v)] = gformat(v / 255.0, 3);
         return t;
     }();
-    return component[(c >> 16) & 0xFF] + " " + component[(c >> 8) & 0xFF] + " " + component[c & 0xFF];
+    const std::string &r = component[(c >> 16) & 0xFF], &g = component[(c >> 8) & 0xFF], &b = component[c & 0xFF];
+    std::string out;
+    out.reserve(r.size() + g.size() + b.size() + 2);
+    out += r;
+    out += ' ';
+    out += g;
+    out += ' ';
+    out += b;
+    return out;
 }
 
 std::string xmlescape(std::string_view s) {
@@ -136,6 +151,8 @@ std::string ellipsetext(double rx, double ry, bool stroke, bool fill, bool clip,
                         std::string_view fillcolour, double linewidth, std::string_view translucent,
                         std::string_view prefix, Map map) {
     Tline l;
+    // Thirteen points of two numbers each.
+    l.reserve(512);
     if (!clip)
         l << "q ";
     if (!prefix.empty())
@@ -159,7 +176,7 @@ std::string ellipsetext(double rx, double ry, bool stroke, bool fill, bool clip,
         l << "B ";
     if (!clip)
         l << "Q ";
-    return l.str();
+    return l.take();
 }
 
 } // namespace
@@ -311,7 +328,12 @@ void pdfdocumentend(grcontext &grc) {
     }
     pdfwriteln(f, "<< /Length " + std::to_string(st.contentlength) + ">>", st.offset);
     pdfwriteln(f, "stream", st.offset);
-    pdfwriteln(f, st.content, st.offset);
+    if (st.contentapart) {
+        st.contentat = f.size();
+        st.offset += static_cast<long long>(st.content.size()) + 2;
+    } else {
+        pdfwriteln(f, st.content, st.offset);
+    }
     pdfwriteln(f, "endstream", st.offset);
     pdfwriteln(f, "endobj", st.offset);
     const int last = n + fontobjects;
@@ -335,8 +357,10 @@ void pdfdocumentend(grcontext &grc) {
     pdfwriteln(f, std::to_string(st.xrefposition), st.offset);
     pdfwriteln(f, "%%EOF", st.offset);
     // The buffer keeps its capacity for the next pass: regrowing tens of
-    // megabytes from fresh pages costs more than the writing itself.
-    st.content.clear();
+    // megabytes from fresh pages costs more than the writing itself. Kept
+    // apart, the content waits for its writer.
+    if (!st.contentapart)
+        st.content.clear();
 }
 
 void setmatriximagesource(Tmatriximagesource source) { imagesource() = std::move(source); }
@@ -485,20 +509,29 @@ std::unique_ptr<Texportcopy> exportcopy(const grcontext &s) {
 Texportoutcome writeexport(Texportcopy &copy, const std::string &path, Texportkind kind, Tpassprogress *progress) {
     Texportoutcome outcome;
     grcontext &grc = copy.grc;
-    std::string &out = kind == Texportkind::svg ? grc.svgfile : grc.pdffile;
+    const bool pdf = kind == Texportkind::pdf;
+    std::string &out = pdf ? grc.pdffile : grc.svgfile;
     out.clear();
-    grc.svg = kind == Texportkind::svg;
-    grc.pdf = kind == Texportkind::pdf;
+    grc.svg = !pdf;
+    grc.pdf = pdf;
+    grc.pdfstate.contentapart = pdf;
     // The file is the picture: the pass only measures texts, as the
     // window's pass does, and paints no pixel.
     Tmeasurecanvas canvas;
     const bool drawn = renderpass(grc, canvas, progress);
     grc.svg = false;
     grc.pdf = false;
-    std::string bytes;
+    // The file's parts in order: all of it, or for a PDF the part before
+    // its content stream, the stream and the rest.
+    std::string bytes, content;
     bytes.swap(out);
+    std::size_t contentat = bytes.size();
+    if (pdf && drawn) {
+        content.swap(grc.pdfstate.content);
+        contentat = std::min(grc.pdfstate.contentat, bytes.size());
+    }
     // The fonts are the pass's: only the letters they could not draw stay.
-    if (kind == Texportkind::pdf)
+    if (pdf)
         outcome.missing = grc.pdfstate.fonts.missing();
     grc.pdfstate = Tpdfstate();
     if (progress && progress->stop.load()) {
@@ -510,8 +543,13 @@ Texportoutcome writeexport(Texportcopy &copy, const std::string &path, Texportki
         return outcome;
     }
     QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+    auto write = [&file](const char *data, std::size_t size) {
+        return file.write(data, static_cast<qint64>(size)) == static_cast<qint64>(size);
+    };
+    const bool whole = file.open(QIODevice::WriteOnly) && write(bytes.data(), contentat) &&
+                       (!pdf || (write(content.data(), content.size()) && write("\r\n", 2))) &&
+                       write(bytes.data() + contentat, bytes.size() - contentat);
+    if (!whole) {
         outcome.error = "Cannot write \"" + path + "\": " + file.errorString().toStdString();
         return outcome;
     }
