@@ -121,15 +121,11 @@ namespace {
 
 constexpr double bezierk = 0.551784;
 
-// The path of an ellipse of centre (0, 0) and radii rx, ry, each point passed
-// through map before it is written.
-template <class Map> void ellipsepath(Tline &l, double rx, double ry, Map map) {
+// The path of an ellipse of centre (0, 0) and radii rx, ry, each point
+// (u, v) written by point(u, v, l).
+template <class Point> void ellipsepath(Tline &l, double rx, double ry, Point point) {
     const double kx = rx * bezierk, ky = ry * bezierk;
-    auto pt = [&](double u, double v) {
-        double X = 0, Y = 0;
-        map(u, v, X, Y);
-        l << X << " " << Y;
-    };
+    auto pt = [&](double u, double v) { point(u, v, l); };
     pt(-rx, 0);
     l << " m ";
     const double c[4][6] = {{-rx, ky, -kx, ry, 0, ry},
@@ -146,10 +142,10 @@ template <class Map> void ellipsepath(Tline &l, double rx, double ry, Map map) {
     }
 }
 
-template <class Map>
+template <class Point>
 std::string ellipsetext(double rx, double ry, bool stroke, bool fill, bool clip, std::string_view strokecolour,
                         std::string_view fillcolour, double linewidth, std::string_view translucent,
-                        std::string_view prefix, Map map) {
+                        std::string_view prefix, Point point) {
     Tline l;
     // Thirteen points of two numbers each.
     l.reserve(512);
@@ -165,7 +161,7 @@ std::string ellipsetext(double rx, double ry, bool stroke, bool fill, bool clip,
         l << fillcolour << " rg ";
     if (!translucent.empty())
         l << "/GS1 gs ";
-    ellipsepath(l, rx, ry, map);
+    ellipsepath(l, rx, ry, point);
     if (clip)
         l << "W n ";
     else if (fill && !stroke)
@@ -184,11 +180,24 @@ std::string ellipsetext(double rx, double ry, bool stroke, bool fill, bool clip,
 std::string pdfcircle(double cx, double cy, double rx, double ry, bool stroke, bool fill, bool clip,
                       std::string_view strokecolour, std::string_view fillcolour, double linewidth,
                       std::string_view translucent, std::string_view prefix) {
+    // An axis-parallel ellipse's thirteen points take five x and five y
+    // values: each is written once (a dot of a big scatter plot is mostly
+    // its numbers), and the path is assembled from them.
+    const double kx = rx * bezierk, ky = ry * bezierk;
+    const double us[5] = {-rx, -kx, 0, kx, rx}, vs[5] = {-ry, -ky, 0, ky, ry};
+    std::string xs[5], ys[5];
+    for (int i = 0; i < 5; ++i) {
+        appendnum(xs[i], cx + us[i]);
+        appendnum(ys[i], cy + vs[i]);
+    }
+    auto at = [](const double (&values)[5], double w) {
+        int i = 0;
+        while (i < 4 && values[i] != w)
+            ++i;
+        return i;
+    };
     return ellipsetext(rx, ry, stroke, fill, clip, strokecolour, fillcolour, linewidth, translucent, prefix,
-                       [&](double u, double v, double &X, double &Y) {
-                           X = cx + u;
-                           Y = cy + v;
-                       });
+                       [&](double u, double v, Tline &l) { l << xs[at(us, u)] << " " << ys[at(vs, v)]; });
 }
 
 std::string pdfellipse(const grcontext &grc, double rx, double ry, double angle, double x1, double x2, double y1,
@@ -198,9 +207,10 @@ std::string pdfellipse(const grcontext &grc, double rx, double ry, double angle,
     const double ca = std::cos(a), sa = std::sin(a);
     const double mx = (x1 + x2) / 2, my = (y1 + y2) / 2;
     return ellipsetext(rx, ry, stroke, fill, clip, strokecolour, fillcolour, linewidth, translucent, "",
-                       [&](double u, double v, double &X, double &Y) {
-                           X = (mx + u * ca - v * sa - grc.xscalestart) * grc.scalex + 60;
-                           Y = (my + u * sa + v * ca - grc.yscalestart) * grc.scaley + 70;
+                       [&](double u, double v, Tline &l) {
+                           const double X = (mx + u * ca - v * sa - grc.xscalestart) * grc.scalex + 60;
+                           const double Y = (my + u * sa + v * ca - grc.yscalestart) * grc.scaley + 70;
+                           l << X << " " << Y;
                        });
 }
 

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <string_view>
 
@@ -33,7 +34,11 @@ bool appendfifteen(std::string &out, double x) {
         const double a = std::fabs(x);
         if (!(a >= 1e-5 && a < 1e15))
             return false;
-        int e = static_cast<int>(std::floor(std::log10(a)));
+        // The decimal exponent from the doubles nearest the powers of ten
+        // (each at or above its power); the loop below corrects a miss.
+        static constexpr double bounds[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
+                                            1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14};
+        int e = -5 + static_cast<int>(std::upper_bound(std::begin(bounds), std::end(bounds), a) - std::begin(bounds));
         long double p = 0;
         for (int tries = 0;; ++tries) {
             const int k = 14 - e;
