@@ -12,6 +12,7 @@
 
 #include "graph/glyphoutlines.h"
 #include "graph/graphrender.h"
+#include "numlib/hugepages.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -510,6 +511,9 @@ std::unique_ptr<Texportcopy> exportcopy(const grcontext &s) {
     for (const grobject &o : s.grobjects)
         count += !passdrawsnothing(o);
     c.grobjects.reserve(count);
+    // A million objects are 150 MB written for the first time: on huge
+    // pages that is a few hundred faults rather than tens of thousands.
+    hugepageadvice(c.grobjects.data(), c.grobjects.capacity() * sizeof(grobject));
     for (const grobject &o : s.grobjects)
         if (!passdrawsnothing(o))
             c.grobjects.push_back(o);
