@@ -4,6 +4,9 @@
 // iteration writes the whole file to disk through exportgraph. CPU time of
 // all threads beside the wall time.
 //
+// BM_exportcopy times the part that stays on the user-interface thread when
+// the graph settings' "Save as..." exports: the copy of the graph.
+//
 // Anchor: graphexport_anchor.R, R's svg() and pdf() devices drawing
 // plot(x, y, pch = 19) of the same cloud.
 #include <benchmark/benchmark.h>
@@ -11,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <memory>
 #include <random>
 #include <string>
 
@@ -69,5 +73,28 @@ BENCHMARK(BM_exportxy)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Iterations(2);
+
+// What the user-interface thread pays for an export that writes on a
+// thread of its own: the copy of the graph's settings and of the objects
+// the pass draws (the hidden names are left out).
+void BM_exportcopy(benchmark::State &state) {
+    ensureguiapp();
+    Xygraph g(static_cast<int>(state.range(0)));
+    std::size_t objects = 0;
+    for (auto _ : state) {
+        const std::unique_ptr<Texportcopy> copy = exportcopy(*g.grc);
+        objects = copy->grc.grobjects.size();
+        benchmark::DoNotOptimize(copy.get());
+    }
+    state.counters["objects"] = static_cast<double>(objects);
+}
+BENCHMARK(BM_exportcopy)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->ArgName("points")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(3);
 
 } // namespace

@@ -331,6 +331,7 @@ void TmainForm::closeEvent(QCloseEvent *e) {
         script->stopandwait();
         e->accept();
         Tanalysisframe::stopall();
+        stopgraphexports();
         emit closed();
         return;
     }
@@ -348,8 +349,10 @@ void TmainForm::closeEvent(QCloseEvent *e) {
         return;
     }
     e->accept();
-    // No analysis window's computation outlives the program.
+    // No analysis window's computation outlives the program, nor a graph's
+    // export its file.
     Tanalysisframe::stopall();
+    stopgraphexports();
     emit closed();
 }
 

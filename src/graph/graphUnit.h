@@ -231,6 +231,11 @@ struct Tpdfstate {
     // the font resources of object 4).
     Tpdffonts fonts;
     std::size_t fontentries = 0;
+    // The export's writer puts the content stream into the file itself:
+    // the end of the pass leaves it in content and marks in contentat where
+    // it belongs in the file, rather than copying hundreds of megabytes.
+    bool contentapart = false;
+    std::size_t contentat = 0;
 };
 
 // A setting added here is copied by exportcopy (graph/graphexport.cpp) too,

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <iterator>
 #include <cmath>
 #include <numbers>
 
 #include "graph/glyphoutlines.h"
 #include "graph/graphrender.h"
+#include "numlib/hugepages.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -32,8 +34,14 @@ std::string padded10(long long v) {
 } // namespace
 
 std::string svgcolor(TAlphaColor c) {
-    return "rgb(" + std::to_string((c >> 16) & 0xFF) + "," + std::to_string((c >> 8) & 0xFF) + "," +
-           std::to_string(c & 0xFF) + ")";
+    // Written once per mark: one allocation, no temporaries.
+    char b[24] = "rgb(";
+    char *p = b + 4;
+    for (int shift : {16, 8, 0}) {
+        p = std::to_chars(p, b + sizeof b, (c >> shift) & 0xFF).ptr;
+        *p++ = shift == 0 ? ')' : ',';
+    }
+    return std::string(b, p);
 }
 
 std::string pdfcolor(TAlphaColor c) {
@@ -44,7 +52,15 @@ std::string pdfcolor(TAlphaColor c) {
             t[static_cast<std::size_t>(v)] = gformat(v / 255.0, 3);
         return t;
     }();
-    return component[(c >> 16) & 0xFF] + " " + component[(c >> 8) & 0xFF] + " " + component[c & 0xFF];
+    const std::string &r = component[(c >> 16) & 0xFF], &g = component[(c >> 8) & 0xFF], &b = component[c & 0xFF];
+    std::string out;
+    out.reserve(r.size() + g.size() + b.size() + 2);
+    out += r;
+    out += ' ';
+    out += g;
+    out += ' ';
+    out += b;
+    return out;
 }
 
 std::string xmlescape(std::string_view s) {
@@ -106,15 +122,11 @@ namespace {
 
 constexpr double bezierk = 0.551784;
 
-// The path of an ellipse of centre (0, 0) and radii rx, ry, each point passed
-// through map before it is written.
-template <class Map> void ellipsepath(Tline &l, double rx, double ry, Map map) {
+// The path of an ellipse of centre (0, 0) and radii rx, ry, each point
+// (u, v) written by point(u, v, l).
+template <class Point> void ellipsepath(Tline &l, double rx, double ry, Point point) {
     const double kx = rx * bezierk, ky = ry * bezierk;
-    auto pt = [&](double u, double v) {
-        double X = 0, Y = 0;
-        map(u, v, X, Y);
-        l << X << " " << Y;
-    };
+    auto pt = [&](double u, double v) { point(u, v, l); };
     pt(-rx, 0);
     l << " m ";
     const double c[4][6] = {{-rx, ky, -kx, ry, 0, ry},
@@ -131,11 +143,13 @@ template <class Map> void ellipsepath(Tline &l, double rx, double ry, Map map) {
     }
 }
 
-template <class Map>
+template <class Point>
 std::string ellipsetext(double rx, double ry, bool stroke, bool fill, bool clip, std::string_view strokecolour,
                         std::string_view fillcolour, double linewidth, std::string_view translucent,
-                        std::string_view prefix, Map map) {
+                        std::string_view prefix, Point point) {
     Tline l;
+    // Thirteen points of two numbers each.
+    l.reserve(512);
     if (!clip)
         l << "q ";
     if (!prefix.empty())
@@ -148,7 +162,7 @@ std::string ellipsetext(double rx, double ry, bool stroke, bool fill, bool clip,
         l << fillcolour << " rg ";
     if (!translucent.empty())
         l << "/GS1 gs ";
-    ellipsepath(l, rx, ry, map);
+    ellipsepath(l, rx, ry, point);
     if (clip)
         l << "W n ";
     else if (fill && !stroke)
@@ -159,7 +173,7 @@ std::string ellipsetext(double rx, double ry, bool stroke, bool fill, bool clip,
         l << "B ";
     if (!clip)
         l << "Q ";
-    return l.str();
+    return l.take();
 }
 
 } // namespace
@@ -167,11 +181,24 @@ std::string ellipsetext(double rx, double ry, bool stroke, bool fill, bool clip,
 std::string pdfcircle(double cx, double cy, double rx, double ry, bool stroke, bool fill, bool clip,
                       std::string_view strokecolour, std::string_view fillcolour, double linewidth,
                       std::string_view translucent, std::string_view prefix) {
+    // An axis-parallel ellipse's thirteen points take five x and five y
+    // values: each is written once (a dot of a big scatter plot is mostly
+    // its numbers), and the path is assembled from them.
+    const double kx = rx * bezierk, ky = ry * bezierk;
+    const double us[5] = {-rx, -kx, 0, kx, rx}, vs[5] = {-ry, -ky, 0, ky, ry};
+    std::string xs[5], ys[5];
+    for (int i = 0; i < 5; ++i) {
+        appendnum(xs[i], cx + us[i]);
+        appendnum(ys[i], cy + vs[i]);
+    }
+    auto at = [](const double (&values)[5], double w) {
+        int i = 0;
+        while (i < 4 && values[i] != w)
+            ++i;
+        return i;
+    };
     return ellipsetext(rx, ry, stroke, fill, clip, strokecolour, fillcolour, linewidth, translucent, prefix,
-                       [&](double u, double v, double &X, double &Y) {
-                           X = cx + u;
-                           Y = cy + v;
-                       });
+                       [&](double u, double v, Tline &l) { l << xs[at(us, u)] << " " << ys[at(vs, v)]; });
 }
 
 std::string pdfellipse(const grcontext &grc, double rx, double ry, double angle, double x1, double x2, double y1,
@@ -181,9 +208,10 @@ std::string pdfellipse(const grcontext &grc, double rx, double ry, double angle,
     const double ca = std::cos(a), sa = std::sin(a);
     const double mx = (x1 + x2) / 2, my = (y1 + y2) / 2;
     return ellipsetext(rx, ry, stroke, fill, clip, strokecolour, fillcolour, linewidth, translucent, "",
-                       [&](double u, double v, double &X, double &Y) {
-                           X = (mx + u * ca - v * sa - grc.xscalestart) * grc.scalex + 60;
-                           Y = (my + u * sa + v * ca - grc.yscalestart) * grc.scaley + 70;
+                       [&](double u, double v, Tline &l) {
+                           const double X = (mx + u * ca - v * sa - grc.xscalestart) * grc.scalex + 60;
+                           const double Y = (my + u * sa + v * ca - grc.yscalestart) * grc.scaley + 70;
+                           l << X << " " << Y;
                        });
 }
 
@@ -311,7 +339,12 @@ void pdfdocumentend(grcontext &grc) {
     }
     pdfwriteln(f, "<< /Length " + std::to_string(st.contentlength) + ">>", st.offset);
     pdfwriteln(f, "stream", st.offset);
-    pdfwriteln(f, st.content, st.offset);
+    if (st.contentapart) {
+        st.contentat = f.size();
+        st.offset += static_cast<long long>(st.content.size()) + 2;
+    } else {
+        pdfwriteln(f, st.content, st.offset);
+    }
     pdfwriteln(f, "endstream", st.offset);
     pdfwriteln(f, "endobj", st.offset);
     const int last = n + fontobjects;
@@ -335,8 +368,10 @@ void pdfdocumentend(grcontext &grc) {
     pdfwriteln(f, std::to_string(st.xrefposition), st.offset);
     pdfwriteln(f, "%%EOF", st.offset);
     // The buffer keeps its capacity for the next pass: regrowing tens of
-    // megabytes from fresh pages costs more than the writing itself.
-    st.content.clear();
+    // megabytes from fresh pages costs more than the writing itself. Kept
+    // apart, the content waits for its writer.
+    if (!st.contentapart)
+        st.content.clear();
 }
 
 void setmatriximagesource(Tmatriximagesource source) { imagesource() = std::move(source); }
@@ -476,6 +511,9 @@ std::unique_ptr<Texportcopy> exportcopy(const grcontext &s) {
     for (const grobject &o : s.grobjects)
         count += !passdrawsnothing(o);
     c.grobjects.reserve(count);
+    // A million objects are 150 MB written for the first time: on huge
+    // pages that is a few hundred faults rather than tens of thousands.
+    hugepageadvice(c.grobjects.data(), c.grobjects.capacity() * sizeof(grobject));
     for (const grobject &o : s.grobjects)
         if (!passdrawsnothing(o))
             c.grobjects.push_back(o);
@@ -485,20 +523,29 @@ std::unique_ptr<Texportcopy> exportcopy(const grcontext &s) {
 Texportoutcome writeexport(Texportcopy &copy, const std::string &path, Texportkind kind, Tpassprogress *progress) {
     Texportoutcome outcome;
     grcontext &grc = copy.grc;
-    std::string &out = kind == Texportkind::svg ? grc.svgfile : grc.pdffile;
+    const bool pdf = kind == Texportkind::pdf;
+    std::string &out = pdf ? grc.pdffile : grc.svgfile;
     out.clear();
-    grc.svg = kind == Texportkind::svg;
-    grc.pdf = kind == Texportkind::pdf;
+    grc.svg = !pdf;
+    grc.pdf = pdf;
+    grc.pdfstate.contentapart = pdf;
     // The file is the picture: the pass only measures texts, as the
     // window's pass does, and paints no pixel.
     Tmeasurecanvas canvas;
     const bool drawn = renderpass(grc, canvas, progress);
     grc.svg = false;
     grc.pdf = false;
-    std::string bytes;
+    // The file's parts in order: all of it, or for a PDF the part before
+    // its content stream, the stream and the rest.
+    std::string bytes, content;
     bytes.swap(out);
+    std::size_t contentat = bytes.size();
+    if (pdf && drawn) {
+        content.swap(grc.pdfstate.content);
+        contentat = std::min(grc.pdfstate.contentat, bytes.size());
+    }
     // The fonts are the pass's: only the letters they could not draw stay.
-    if (kind == Texportkind::pdf)
+    if (pdf)
         outcome.missing = grc.pdfstate.fonts.missing();
     grc.pdfstate = Tpdfstate();
     if (progress && progress->stop.load()) {
@@ -510,8 +557,13 @@ Texportoutcome writeexport(Texportcopy &copy, const std::string &path, Texportki
         return outcome;
     }
     QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+    auto write = [&file](const char *data, std::size_t size) {
+        return file.write(data, static_cast<qint64>(size)) == static_cast<qint64>(size);
+    };
+    const bool whole = file.open(QIODevice::WriteOnly) && write(bytes.data(), contentat) &&
+                       (!pdf || (write(content.data(), content.size()) && write("\r\n", 2))) &&
+                       write(bytes.data() + contentat, bytes.size() - contentat);
+    if (!whole) {
         outcome.error = "Cannot write \"" + path + "\": " + file.errorString().toStdString();
         return outcome;
     }

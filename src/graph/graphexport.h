@@ -34,6 +34,10 @@ inline double pageheight(const grcontext &grc) { return graphheight(grc); }
 // number format of the files.
 class Tline {
   public:
+    // Room for an element of a few coordinates, so that building one takes
+    // a single allocation; reserve makes room for a longer one.
+    Tline() { s_.reserve(128); }
+    void reserve(std::size_t bytes) { s_.reserve(bytes); }
     Tline &operator<<(std::string_view t) {
         s_ += t;
         return *this;
@@ -51,6 +55,8 @@ class Tline {
         return *this;
     }
     const std::string &str() const { return s_; }
+    // The text, leaving the line empty.
+    std::string take() { return std::move(s_); }
 
   private:
     std::string s_;

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QFormLayout>
@@ -19,6 +20,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -814,6 +816,16 @@ TgraphprefForm::~TgraphprefForm() {
         exporting_->stop.store(true);
 }
 
+namespace {
+
+// The exports started, for quitting to stop; on the user-interface thread.
+std::vector<std::weak_ptr<Tpassprogress>> &runningexports() {
+    static std::vector<std::weak_ptr<Tpassprogress>> running;
+    return running;
+}
+
+} // namespace
+
 bool startgraphexport(QObject *owner, const grcontext &grc, const std::string &path, Texportkind kind,
                       std::shared_ptr<Tpassprogress> progress, std::function<void(const Texportoutcome &)> done) {
     if (const std::string refusal = exportrefusal(grc); !refusal.empty()) {
@@ -823,11 +835,22 @@ bool startgraphexport(QObject *owner, const grcontext &grc, const std::string &p
     // The copy is what the user-interface thread pays: the objects the pass
     // draws, copied once. The task frees it on its own thread.
     std::shared_ptr<Texportcopy> copy = exportcopy(grc);
+    std::vector<std::weak_ptr<Tpassprogress>> &running = runningexports();
+    std::erase_if(running, [](const std::weak_ptr<Tpassprogress> &p) { return p.expired(); });
+    running.push_back(progress);
     runinbackground<Texportoutcome>(
         owner,
         [copy = std::move(copy), path, kind, progress]() mutable {
-            Texportoutcome outcome = writeexport(*copy, path, kind, progress.get());
+            Texportoutcome outcome;
+            try {
+                outcome = writeexport(*copy, path, kind, progress.get());
+            } catch (...) {
+                copy.reset();
+                progress->ended.store(true);
+                throw;
+            }
             copy.reset();
+            progress->ended.store(true);
             return outcome;
         },
         [done](Texportoutcome outcome) { done(outcome); },
@@ -837,6 +860,23 @@ bool startgraphexport(QObject *owner, const grcontext &grc, const std::string &p
             done(failed);
         });
     return true;
+}
+
+void stopgraphexports() {
+    std::vector<std::shared_ptr<Tpassprogress>> waiting;
+    for (const std::weak_ptr<Tpassprogress> &p : runningexports())
+        if (std::shared_ptr<Tpassprogress> alive = p.lock()) {
+            alive->stop.store(true);
+            waiting.push_back(std::move(alive));
+        }
+    runningexports().clear();
+    // A pass hears the stop within a few thousand objects; a file being
+    // written is let go as soon as its write returns.
+    QElapsedTimer clock;
+    clock.start();
+    for (const std::shared_ptr<Tpassprogress> &p : waiting)
+        while (!p->ended.load() && clock.elapsed() < 5000)
+            QThread::msleep(5);
 }
 
 void TgraphprefForm::startvectorexport(const std::string &path, Texportkind kind) {

@@ -162,3 +162,7 @@ void setbasketadd(Tbasketadd add);
 // no thread can be had, before anything ran.
 bool startgraphexport(QObject *owner, const grcontext &grc, const std::string &path, Texportkind kind,
                       std::shared_ptr<Tpassprogress> progress, std::function<void(const Texportoutcome &)> done);
+// Tells every export still running to stop and waits (at most a few
+// seconds) until their threads are done with their files: quitting leaves
+// neither a half-written file nor a thread writing one.
+void stopgraphexports();

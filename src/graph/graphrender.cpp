@@ -1,6 +1,8 @@
 #include "graph/graphrender.h"
 
 #include <array>
+#include <new>
+#include <stdexcept>
 
 #include "graph/graphaxes.h"
 #include "graph/graphexport.h"
@@ -236,11 +238,25 @@ bool renderpass(grcontext &grc, Tcanvas &canvas, Tpassprogress *progress) {
         if (tag >= 0 && tag <= 3)
             layers[static_cast<std::size_t>(tag)].push_back(i);
     }
+    // The file text of a big graph is hundreds of megabytes: room for it is
+    // taken once (pages the text never reaches are never touched) rather
+    // than by doubling, which copies it and touches fresh pages each time.
+    // Room the system will not give is grown into as before.
+    const std::size_t drawn = layers[0].size() + layers[1].size() + layers[2].size() + layers[3].size();
+    auto makeroom = [](std::string &text, std::size_t bytes) {
+        try {
+            text.reserve(text.size() + bytes);
+        } catch (const std::bad_alloc &) {
+        } catch (const std::length_error &) {
+        }
+    };
+    if (svg)
+        makeroom(grc.svgfile, 128 * drawn);
+    if (pdf)
+        makeroom(grc.pdfstate.content, 512 * drawn);
     const Tpageview view = pageview(grc);
     if (progress)
-        progress->total.store(static_cast<long long>(layers[0].size() + layers[1].size() + layers[2].size() +
-                                                     layers[3].size()),
-                              std::memory_order_relaxed);
+        progress->total.store(static_cast<long long>(drawn), std::memory_order_relaxed);
     long long painted = 0;
     for (int j = 0; j < 4; ++j) {
         for (int i : layers[static_cast<std::size_t>(j)]) {

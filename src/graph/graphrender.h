@@ -13,6 +13,8 @@ struct Tpassprogress {
     std::atomic<long long> done{0};
     std::atomic<long long> total{0};
     std::atomic<bool> stop{false};
+    // Set by the thread when its work (the pass and the file) is over.
+    std::atomic<bool> ended{false};
 };
 
 // Paints the whole graph into the context's bitmap: background, frame, the

@@ -58,6 +58,37 @@ std::vector<double> curvex(double from, double to) {
 
 } // namespace
 
+TAlphaColor histseriesline(TAlphaColor seriescolour) { return readableonwhite(seriescolour); }
+
+void addhistogramoutline(grcontext &grc, const TarrayE &sample, int s, int m, int k, double start, double end,
+                         bool horizontal, bool downward) {
+    if (m < 1 || s < 0 || s >= m || k < 1 || !(start < end))
+        return;
+    const std::vector<long long> count = histcounts(sample, k, start, end);
+    if (count.empty())
+        return;
+    std::vector<TAlphaColor> scheme(static_cast<std::size_t>(m), claBlack);
+    makecolors(scheme, m, grc);
+    const double w = (end - start) / k;
+    const double d = downward ? 0 : s * 0.2 * w / m;
+    auto bound = [&](int i) { return start + (i - 1) * w + d; };
+    std::vector<double> xs, ys;
+    xs.reserve(2 * static_cast<std::size_t>(k) + 2);
+    ys.reserve(2 * static_cast<std::size_t>(k) + 2);
+    xs.push_back(bound(1));
+    ys.push_back(0);
+    for (int i = 1; i <= k; ++i) {
+        const double c = static_cast<double>(count[static_cast<std::size_t>(i)]);
+        xs.push_back(bound(i));
+        ys.push_back(c);
+        xs.push_back(bound(i + 1));
+        ys.push_back(c);
+    }
+    xs.push_back(bound(k + 1));
+    ys.push_back(0);
+    addcurve(grc, xs, ys, downward ? -1 : 1, horizontal, histseriesline(scheme[static_cast<std::size_t>(s)]));
+}
+
 int histbins(const TarrayE &sample) {
     // The bin width and the range are found on the values divided by a
     // power of two, so huge and tiny samples get the bins of the plain one.

@@ -48,6 +48,19 @@ void clopperpearson(long long c, long long n, double &lower, double &upper);
 std::vector<double> histkernelcurve(const TarrayE &known, double h, double area, double from, double to,
                                     int threads = 0);
 
+// The colour of a series' outline and legend entry among several: its
+// scheme colour made dark enough to be seen as a line on white.
+TAlphaColor histseriesline(TAlphaColor seriescolour);
+// The outline of the bars addhistogram draws for series s of m over k bins
+// from start to end: one open Polyline in layer 2, over every bar, from the
+// axis along the bin tops and back to the axis (zero bins along the axis),
+// shifted, negated and laid as the bars are, in histseriesline of the
+// series' scheme colour. Several series overlaid blend their translucent
+// bars into colours none of them has; their outlines read apart. Nothing
+// for an empty or reversed range, k < 1 or s outside 0..m-1.
+void addhistogramoutline(grcontext &grc, const TarrayE &sample, int s, int m, int k, double start, double end,
+                         bool horizontal, bool downward);
+
 // Adds the histogram of series s (from 0) of m sharing the context:
 // - bars (addrect, layer 1, transparent) for every bin with a count, in the
 //   given colour or, for colour 0, colour s of the context's discrete scheme

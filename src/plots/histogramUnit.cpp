@@ -12,7 +12,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
+#include "graph/graphcolors.h"
 #include "graph/graphlines.h"
 #include "graph/graphscale.h"
 #include "graph/histograms.h"
@@ -175,11 +177,26 @@ void ThistogramForm::plotselection() {
     g.absolutey = true; // the hanging sample's counts read positive
     g.flipaxes = flip;
     setscale(g);
+    // Several columns overlaid: a legend names each in the colour of its
+    // bars' outline.
+    g.legend = C > 1;
+    g.legendstringlist.emplace();
+    if (C > 1) {
+        std::vector<TAlphaColor> scheme(static_cast<std::size_t>(C), claBlack);
+        makecolors(scheme, C, g);
+        g.legendcolors.setlength(C + 1);
+        for (int c = 1; c <= C; ++c) {
+            g.legendstringlist->push_back(columns->columnlist[static_cast<std::size_t>(c - 1)]->name);
+            g.legendcolors[c] = histseriesline(scheme[static_cast<std::size_t>(c - 1)]);
+        }
+    }
     for (int c = 1; c <= C; ++c) {
         const TarrayE vec = knownvalues(*columns->columnlist[static_cast<std::size_t>(c - 1)]);
         double start = startbin, end = endbin;
         addhistogram(g, vec, c - 1, C, 0, numbins, start, end, normalCheck->isChecked(), kernelCheck->isChecked(),
                      flip, confidenceCheck->isChecked(), bihistogram && c == 2);
+        if (C > 1)
+            addhistogramoutline(g, vec, c - 1, C, numbins, start, end, flip, bihistogram && c == 2);
     }
     autoscale(g, true, true);
     // The axis line between the two samples runs along the value axis, which

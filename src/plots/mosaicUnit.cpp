@@ -119,6 +119,32 @@ void TmosaicForm::setupgraph(grcontext &g) {
     g.dropunplacedlabels = true;
 }
 
+namespace {
+
+// A column's name stands over its own tiles, between the column's top and
+// the picture's, or is left out (and counted) where the column is too
+// narrow for it: moved aside, it stood over a neighbour's tiles.
+void overitscolumn(grobject &name, double x, double w, double columntop, double viewtop) {
+    keeplabelinside(name, x, columntop, x + w, viewtop);
+}
+
+// The legend of the tile colours: one entry per category of the stacked
+// factor, in its tiles' colour; none for a single category.
+template <class Name>
+void tilelegend(grcontext &g, const std::vector<TAlphaColor> &colours, int n, Name name) {
+    g.legend = n > 1;
+    g.legendstringlist.emplace();
+    if (n <= 1)
+        return;
+    g.legendcolors.setlength(n + 1);
+    for (int k = 1; k <= n; ++k) {
+        g.legendstringlist->push_back(name(k));
+        g.legendcolors[k] = colours[static_cast<std::size_t>(k - 1)];
+    }
+}
+
+} // namespace
+
 void TmosaicForm::cell(grcontext &g, double x, double &y, double w, double h, double count, double total,
                        TAlphaColor colour, double s) {
     if (h > 0 || !hidezeroCheck->isChecked())
@@ -144,9 +170,11 @@ void TmosaicForm::tablelayout(grcontext &g, double s) {
     double T = 0;
     for (int i = 1; i <= R; ++i)
         T += a.arr[i][1] + a.arr[i][2];
+    tilelegend(g, colours, R, [&](int i) { return entry(a.rownames, i); });
     double x = 0;
     bool rownames = false;
     for (int j = 1; j <= 2; ++j) {
+        const std::size_t name = g.grobjects.size();
         addtext(g, x, R * s + 107, 1, claBlack, entry(a.colnames, j), true);
         double S = 0;
         for (int i = 1; i <= R; ++i)
@@ -157,6 +185,7 @@ void TmosaicForm::tablelayout(grcontext &g, double s) {
         }
         const double w = 100 * S / T;
         double y = R * s + 100;
+        overitscolumn(g.grobjects[name], x, w, y, R * s + 115);
         for (int i = 1; i <= R; ++i) {
             const double h = 100 * a.arr[i][j] / S;
             if (!rownames)
@@ -181,9 +210,11 @@ void TmosaicForm::twowaylayout(grcontext &g, double s) {
     double T = 0;
     for (int i = 1; i <= a.numrows; ++i)
         T += a.arr[i][1];
+    tilelegend(g, colours, N1, [&](int g1) { return entry(a.group1names, g1); });
     double x = 0;
     bool rownames = false;
     for (int g2 = 1; g2 <= N2; ++g2) {
+        const std::size_t name = g.grobjects.size();
         addtext(g, x, N1 * s + 107, 1, claBlack, entry(a.group2names, g2), true);
         double S = 0;
         for (int i = 1; i <= a.numrows; ++i)
@@ -195,6 +226,7 @@ void TmosaicForm::twowaylayout(grcontext &g, double s) {
         }
         const double w = 100 * S / T;
         double y = N1 * s + 100;
+        overitscolumn(g.grobjects[name], x, w, y, N1 * s + 115);
         for (int g1 = 1; g1 <= N1; ++g1) {
             const auto r = rows.find(Tcombo{g1, g2, 0});
             if (r == rows.end())
@@ -225,6 +257,7 @@ void TmosaicForm::threewaylayout(grcontext &g, double s) {
     double T = 0;
     for (int i = 1; i <= a.numrows; ++i)
         T += a.arr[i][1];
+    tilelegend(g, colours, N3, [&](int g3) { return entry(a.group3names, g3); });
     const double y0 = (N1 - 1) * 2 * s + N1 * (N3 - 1) * s + 100;
     double top = y0;
     bool g3names = false;
@@ -238,6 +271,7 @@ void TmosaicForm::threewaylayout(grcontext &g, double s) {
         double x = 0;
         double bottom = top; // the lowest point the band's columns reached
         for (int g2 = 1; g2 <= N2; ++g2) {
+            const std::size_t name = g.grobjects.size();
             if (g1 == 1)
                 addtext(g, x, y0 + 10, 1, claBlack, entry(a.group2names, g2), true);
             double S = 0;
@@ -250,6 +284,8 @@ void TmosaicForm::threewaylayout(grcontext &g, double s) {
             }
             const double w = 100 * S / B;
             double y = top;
+            if (g1 == 1)
+                overitscolumn(g.grobjects[name], x, w, y, y0 + 15);
             for (int g3 = 1; g3 <= N3; ++g3) {
                 const auto r = rows.find(Tcombo{g1, g2, g3});
                 if (r == rows.end())

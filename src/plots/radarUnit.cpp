@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
+#include "graph/graphcolors.h"
 #include "graph/graphlines.h"
 #include "graph/graphscale.h"
 #include "graph/graphsymbols.h"
@@ -23,7 +25,9 @@
 
 namespace {
 
-constexpr Tplotframespec radarframe{"radarForm", "Radar chart", 400, 400, false, false};
+// The colour scheme of the graph settings re-plots: it colours the series
+// whose rows share one colour.
+constexpr Tplotframespec radarframe{"radarForm", "Radar chart", 400, 400, false, true};
 
 constexpr TAlphaColor radarlabelblue = 0xFF0000FF;
 constexpr TAlphaColor gridgrey = 0xFF808080;
@@ -40,6 +44,22 @@ double largestvalue(const Tmyarray &a) {
             if (a.arr[i][j] != MISSING)
                 d = std::max(d, a.arr[i][j]);
     return d;
+}
+
+// The colours of the P polygons: the rows' own when they tell the series
+// apart, otherwise (every row in one colour, as a sheet's rows start) the
+// colours of the graph's discrete scheme, so that twelve series are not
+// twelve black outlines under a legend of black swatches.
+std::vector<TAlphaColor> seriescolours(const Tmyarray &a, int P, const grcontext &g) {
+    std::vector<TAlphaColor> colours(static_cast<std::size_t>(std::max(P, 0)), claBlack);
+    bool alike = true;
+    for (int i = 1; i <= P; ++i) {
+        colours[static_cast<std::size_t>(i - 1)] = a.rowcolors[i];
+        alike = alike && a.rowcolors[i] == a.rowcolors[1];
+    }
+    if (P > 1 && alike)
+        makelinecolors(colours, P, g);
+    return colours;
 }
 
 } // namespace
@@ -128,8 +148,9 @@ void TradarForm::plotselection() {
 
     g.legendcolors.setlength(M + 1);
     const int P = onecolumn ? 1 : M;
+    const std::vector<TAlphaColor> colours = seriescolours(a, P, g);
     for (int i = 1; i <= P; ++i) {
-        const TAlphaColor c = a.rowcolors[i];
+        const TAlphaColor c = colours[static_cast<std::size_t>(i - 1)];
         g.legendstringlist->push_back(radarentry(a.rownames, i));
         g.legendcolors[i] = c;
         grobject poly;

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QProgressBar>
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <set>
@@ -745,6 +747,34 @@ TEST_F(Exporttest, SaveAsWritesOnAThreadOfItsOwnWhileTheWindowAnswers) {
             EXPECT_EQ(bytes.substr(bytes.size() - 7), "%%EOF\r\n");
     }
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+}
+
+// Quitting stops every export still running within a second, and none
+// leaves a file, whole or half-written, or a temporary one behind.
+TEST_F(Exporttest, QuittingStopsAnExportAndLeavesNoFile) {
+    Tgraphfixture f(800, 600);
+    for (int i = 0; i < 200000; ++i)
+        adddot(*f.grc, (i % 400) / 400.0, (i / 400) / 500.0, 1, claBlack);
+    QObject owner;
+    auto progress = std::make_shared<Tpassprogress>();
+    bool handedback = false;
+    Texportoutcome outcome;
+    Tdialogrecorder rec;
+    ASSERT_TRUE(startgraphexport(&owner, *f.grc, path("quit.pdf"), Texportkind::pdf, progress,
+                                 [&](const Texportoutcome &o) {
+                                     outcome = o;
+                                     handedback = true;
+                                 }));
+    QElapsedTimer clock;
+    clock.start();
+    stopgraphexports();
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(progress->ended.load());
+    ASSERT_TRUE(serveeventsuntil([&handedback] { return handedback; }));
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_FALSE(outcome.written);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
 // A pass told to stop writes no file: the old one stays as it was.

@@ -12,7 +12,9 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "graph/graphrender.h"
 #include "graph/textmeasure.h"
@@ -23,6 +25,7 @@
 #include "plotcommandfixture.h"
 #include "support/manualfolder.h"
 #include "support/screenshot.h"
+#include "support/svgmarks.h"
 
 namespace {
 
@@ -237,7 +240,14 @@ TEST_F(HistogramWindow, EveryOptionSettingsCopyAndHelp) {
     for (QCheckBox *box : {w->confidenceCheck, w->normalCheck, w->kernelCheck, w->flipCheck, w->bihistogramCheck})
         box->setChecked(true);
     EXPECT_GT(count(*w->grc, otype::Vertbarline) + count(*w->grc, otype::Horibarline), 0);
-    EXPECT_EQ(count(*w->grc, otype::Polyline), 4); // a normal and a kernel curve per column
+    // A normal and a kernel curve per column (201 points each), and each
+    // column's outline of its bars.
+    int curves = 0, outlines = 0;
+    for (const grobject &o : w->grc->grobjects)
+        if (o.otyp == otype::Polyline)
+            ++(o.pointlistx.size() == 201 ? curves : outlines);
+    EXPECT_EQ(curves, 4);
+    EXPECT_EQ(outlines, 2);
     for (QCheckBox *box : {w->confidenceCheck, w->normalCheck, w->kernelCheck, w->flipCheck, w->bihistogramCheck})
         box->setChecked(false);
     EXPECT_TRUE(rec.errors().empty());
@@ -290,6 +300,51 @@ TEST_F(HistogramWindow, RefusedSelections) {
         EXPECT_EQ(rec.errors()[0], c.message);
         EXPECT_FALSE(w->isVisible());
     }
+}
+
+// Three columns overlaid blended their translucent bars into colours none
+// of them has, with nothing to say which was which: a legend names each
+// column in a colour of its own, and each column's bars are outlined in that
+// colour over every fill, so that each reads where the bars overlap.
+TEST_F(HistogramWindow, OverlaidColumnsAreOutlinedAndNamedInTheirColours) {
+    Tdialogrecorder rec;
+    ThistogramForm *w = open(4, 6, 15);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    grcontext &g = *w->grc;
+    const std::string svg = rendersvg(g);
+    const std::vector<Tsvglegendentry> legend = svglegend(svg);
+    ASSERT_EQ(legend.size(), 3u);
+    EXPECT_EQ(legend[0].name, "H");
+    EXPECT_EQ(legend[1].name, "Small");
+    EXPECT_EQ(legend[2].name, "Other");
+    std::set<std::string> colours;
+    for (const Tsvglegendentry &e : legend)
+        colours.insert(e.colour);
+    EXPECT_EQ(colours.size(), 3u) << "two columns share a colour";
+    // The outlines: open paths in the legend's colours, after the last bar.
+    const std::size_t end = svg.find("</g>");
+    const std::size_t lastbar = svg.rfind("<rect ", end);
+    std::vector<std::string> outlines;
+    for (std::size_t p = svg.find("<path d=\"M "); p < end; p = svg.find("<path d=\"M ", p + 1)) {
+        const std::string e = svg.substr(p, svg.find('>', p) - p);
+        if (svgattribute(e, "fill") == "none") {
+            outlines.push_back(svgattribute(e, "stroke"));
+            EXPECT_GT(p, lastbar) << "an outline under a bar";
+        }
+    }
+    ASSERT_EQ(outlines.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(outlines[i], legend[i].colour) << legend[i].name;
+    keepscreenshot(*w, "histogram-three-columns.png");
+    keepsvg(g, "histogram-three-columns.svg");
+
+    // One column needs no legend and keeps its plain bars.
+    ThistogramForm *one = open(4, 4, 15);
+    ASSERT_EQ(one, w);
+    const std::string single = rendersvg(*w->grc);
+    EXPECT_TRUE(svglegend(single).empty());
+    EXPECT_EQ(single.find("fill=\"none\" stroke-width"), std::string::npos);
 }
 
 } // namespace

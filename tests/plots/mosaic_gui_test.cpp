@@ -56,6 +56,10 @@ class MosaicWindow : public PlotWindowTest {
         column(j, name, cells);
         draftof(*form)->setcell(firstdatacol + j - 1, typerow, "Group");
     }
+    // R's HairEyeColor (below) in the 32 rows: the three factors in group
+    // columns hair, eye and sex (a permutation of 1..3), the counts in
+    // data column 4.
+    void haireyecolor(int hair, int eye, int sex);
 };
 
 TEST_F(MosaicWindow, TwoByTwoTableWidthsHeightsAndViewport) {
@@ -314,6 +318,33 @@ const char *const haireyecounts[] = {"32", "53", "10", "3",  "11", "50", "10", "
                                      "5",  "3",  "15", "7",  "8",  "36", "66", "16", "4",  "9",  "34",
                                      "7",  "64", "5",  "29", "7",  "5",  "2",  "14", "7",  "8"};
 
+void MosaicWindow::haireyecolor(int hair, int eye, int sex) {
+    std::vector<std::vector<const char *>> groups(4);
+    std::vector<const char *> counts;
+    for (int k = 0; k < 32; ++k) {
+        groups[static_cast<std::size_t>(hair)].push_back(hairs[k % 4]);
+        groups[static_cast<std::size_t>(eye)].push_back(eyes[k / 4 % 4]);
+        groups[static_cast<std::size_t>(sex)].push_back(sexes[k / 16]);
+        counts.push_back(haireyecounts[k]);
+    }
+    {
+        Ttestdraft d(*form);
+        d->setrowcount(std::max(d->rowcount(), firstdatarow + 33));
+    }
+    const char *titles[] = {"", "G1", "G2", "G3"};
+    for (int j = 1; j <= 3; ++j) {
+        column(j, titles[j], {});
+        Ttestdraft d(*form);
+        d->setcell(firstdatacol + j - 1, typerow, "Group");
+        for (int k = 0; k < 32; ++k)
+            d->setcell(firstdatacol + j - 1, firstdatarow + k, groups[static_cast<std::size_t>(j)][static_cast<std::size_t>(k)]);
+    }
+    Ttestdraft d(*form);
+    d->setcell(firstdatacol + 3, colnamerow, "Freq");
+    for (int k = 0; k < 32; ++k)
+        d->setcell(firstdatacol + 3, firstdatarow + k, counts[static_cast<std::size_t>(k)]);
+}
+
 // The tiles an SVG pass draws, each as its rectangle in pixels.
 std::vector<Tsvgtextbox> svgtiles(grcontext &g) {
     const std::string svg = rendersvg(g);
@@ -357,32 +388,7 @@ TEST_F(MosaicWindow, HairEyeColorNamesApart) {
     } const cases[] = {{"sex, eyes, hair", 3, 2, 1}, {"hair, eyes, sex", 1, 2, 3}};
     for (const Tcase &c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::vector<const char *>> groups(4);
-        std::vector<const char *> counts;
-        for (int k = 0; k < 32; ++k) {
-            groups[static_cast<std::size_t>(c.hair)].push_back(hairs[k % 4]);
-            groups[static_cast<std::size_t>(c.eye)].push_back(eyes[k / 4 % 4]);
-            groups[static_cast<std::size_t>(c.sex)].push_back(sexes[k / 16]);
-            counts.push_back(haireyecounts[k]);
-        }
-        {
-            Ttestdraft d(*form);
-            d->setrowcount(std::max(d->rowcount(), firstdatarow + 33));
-        }
-        const char *titles[] = {"", "G1", "G2", "G3"};
-        for (int j = 1; j <= 3; ++j) {
-            column(j, titles[j], {});
-            Ttestdraft d(*form);
-            d->setcell(firstdatacol + j - 1, typerow, "Group");
-            for (int k = 0; k < 32; ++k)
-                d->setcell(firstdatacol + j - 1, firstdatarow + k, groups[static_cast<std::size_t>(j)][static_cast<std::size_t>(k)]);
-        }
-        {
-            Ttestdraft d(*form);
-            d->setcell(firstdatacol + 3, colnamerow, "Freq");
-            for (int k = 0; k < 32; ++k)
-                d->setcell(firstdatacol + 3, firstdatarow + k, counts[static_cast<std::size_t>(k)]);
-        }
+        haireyecolor(c.hair, c.eye, c.sex);
         Tdialogrecorder rec;
         auto *w = run(1, 4, 32);
         ASSERT_NE(w, nullptr);
@@ -421,6 +427,78 @@ TEST_F(MosaicWindow, HairEyeColorNamesApart) {
         }
         w->close();
         // The next case opens a window of its own.
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// HairEyeColor in bands of one factor, a column per eye colour, the third
+// factor stacked: each eye colour's name stood where the placement pushed
+// it, "Blue" over the brown-eyed tiles, and no legend said which factor's
+// categories the tile colours were. Now each name shown stands over its
+// own column of the top band (or is left out and counted), and the legend
+// names the stacked factor's categories in their tiles' colours. At the
+// window's size and larger, stacked hair or stacked sex.
+TEST_F(MosaicWindow, EyeNamesOverTheirOwnTilesAndALegendOfTheTileColours) {
+    struct Tcase {
+        const char *name;
+        int hair, sex;                        // the group columns of hair and sex; eyes are column 2
+        std::vector<std::string> stacked;     // the legend: the third group column's categories
+    } const cases[] = {{"hair stacked", 3, 1, {"Black", "Brown", "Red", "Blond"}},
+                       {"sex stacked", 1, 3, {"Male", "Female"}}};
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        haireyecolor(c.hair, 2, c.sex);
+        Tdialogrecorder rec;
+        auto *w = run(1, 4, 32);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(rec.errors().empty()) << rec.lasttext();
+        for (const QSize size : {QSize(0, 0), QSize(1000, 760)}) {
+            SCOPED_TRACE(size.isEmpty() ? "at the window's size" : "larger");
+            if (!size.isEmpty())
+                w->resize(size);
+            QApplication::processEvents();
+            grcontext &g = *w->grc;
+            // The top band's columns, left to right: eyes in their order.
+            const std::vector<Tsvgtextbox> tiles = svgtiles(g);
+            ASSERT_FALSE(tiles.empty());
+            double bandtop = tiles[0].t;
+            for (const Tsvgtextbox &t : tiles)
+                bandtop = std::min(bandtop, t.t);
+            std::vector<std::pair<double, double>> columns;
+            for (const Tsvgtextbox &t : tiles)
+                if (t.t < bandtop + 0.5 && (columns.empty() || t.l > columns.back().first + 0.5))
+                    columns.emplace_back(t.l, t.r);
+            ASSERT_EQ(columns.size(), 4u);
+            int shown = 0;
+            for (const Tsvgtextbox &n : svgtextboxes(g)) {
+                if (n.b > bandtop + 0.5 || n.t < 60)
+                    continue; // not above the tiles, or the legend's
+                const auto eye = std::find(std::begin(eyes), std::end(eyes), n.text);
+                ASSERT_NE(eye, std::end(eyes)) << n.text;
+                const auto &column = columns[static_cast<std::size_t>(eye - std::begin(eyes))];
+                EXPECT_GE(n.l, column.first - 0.5) << n.text << " starts left of its tiles";
+                EXPECT_LE(n.r, column.second + 0.5) << n.text << " runs past its tiles";
+                ++shown;
+            }
+            EXPECT_GE(shown, 2);
+            const int dropped = g.droppedlabels;
+            EXPECT_TRUE(shown + dropped >= 4) << "eye names left out unsaid";
+            const std::vector<Tsvglegendentry> legend = svglegend(rendersvg(g));
+            ASSERT_EQ(legend.size(), c.stacked.size());
+            // The tiles' fills, in the order of the stacked categories.
+            const std::string svg = rendersvg(g);
+            std::vector<std::string> fills;
+            for (std::size_t p = svg.find("<rect width="); p != std::string::npos && fills.size() < c.stacked.size();
+                 p = svg.find("<rect width=", p + 1))
+                fills.push_back(svgattribute(svg.substr(p, svg.find('>', p) - p), "fill"));
+            for (std::size_t k = 0; k < legend.size(); ++k) {
+                EXPECT_EQ(legend[k].name, c.stacked[k]);
+                EXPECT_EQ(legend[k].colour, fills[k]) << c.stacked[k];
+            }
+            keepscreenshot(*w, c.hair == 3 ? (size.isEmpty() ? "mosaic-eyes-hair-stacked.png" : "mosaic-eyes-hair-stacked-large.png")
+                                           : (size.isEmpty() ? "mosaic-eyes-sex-stacked.png" : "mosaic-eyes-sex-stacked-large.png"));
+        }
+        w->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "plotwindowfixture.h"
 #include "support/screenshot.h"
 #include "support/svglabels.h"
+#include "support/svgmarks.h"
 
 namespace {
 
@@ -111,6 +113,64 @@ TEST_F(RadarWindow, RowsArePolygonsWithALegend) {
     // the missing value of the second row sits at the centre
     EXPECT_EQ(polys[1]->pointlistx[1], 0);
     EXPECT_EQ(polys[1]->pointlisty[1], 0);
+}
+
+// The outline colours of the polygons an SVG pass draws, in order.
+std::vector<std::string> svgpolygoncolours(grcontext &g) {
+    const std::string svg = rendersvg(g);
+    std::vector<std::string> out;
+    const std::size_t end = svg.find("</g>");
+    for (std::size_t p = svg.find("<path d=\"M "); p < end; p = svg.find("<path d=\"M ", p + 1))
+        out.push_back(svgattribute(svg.substr(p, svg.find('>', p) - p), "stroke"));
+    return out;
+}
+
+// Twelve rows in the sheet's one starting colour were twelve black
+// outlines under a legend of black swatches: each series now has a colour
+// of its own, and the legend names each in the colour of its outline. Rows
+// the user coloured keep their colours.
+TEST_F(RadarWindow, EverySeriesInAColourOfItsOwnWithItsLegendEntry) {
+    const char *values[12][3] = {{"1", "2", "3"}, {"2", "3", "1"}, {"3", "1", "2"}, {"4", "2", "2"},
+                                 {"2", "4", "3"}, {"3", "3", "4"}, {"1", "4", "1"}, {"4", "1", "4"},
+                                 {"2", "2", "4"}, {"3", "4", "2"}, {"4", "3", "1"}, {"1", "1", "3"}};
+    const std::vector<const char *> names = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    {
+        Ttestdraft d(*form);
+        d->setrowcount(std::max(d->rowcount(), firstdatarow + 13));
+        for (int j = 0; j < 3; ++j) {
+            d->setcell(firstdatacol + j, colnamerow, j == 0 ? "P" : j == 1 ? "Q" : "R");
+            for (int i = 0; i < 12; ++i)
+                d->setcell(firstdatacol + j, firstdatarow + i, values[i][j]);
+        }
+        for (int i = 0; i < 12; ++i)
+            d->setcell(namecol, firstdatarow + i, names[static_cast<std::size_t>(i)]);
+    }
+    Tdialogrecorder rec;
+    auto *w = run(1, 3, 12);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    grcontext &g = *w->grc;
+    const std::vector<std::string> outlines = svgpolygoncolours(g);
+    ASSERT_EQ(outlines.size(), 12u);
+    EXPECT_EQ(std::set<std::string>(outlines.begin(), outlines.end()).size(), 12u) << "series share a colour";
+    const std::vector<Tsvglegendentry> legend = svglegend(rendersvg(g));
+    ASSERT_EQ(legend.size(), 12u);
+    for (std::size_t i = 0; i < 12; ++i) {
+        EXPECT_EQ(legend[i].name, names[i]);
+        EXPECT_EQ(legend[i].colour, outlines[i]) << names[i];
+    }
+    keepscreenshot(*w, "radar-twelve-series.png");
+    keepsvg(g, "radar-twelve-series.svg");
+
+    rows(colorcol, {"Red", "Blue"});
+    select(1, 3, 2);
+    w->execute();
+    EXPECT_EQ(svgpolygoncolours(*w->grc), (std::vector<std::string>{"rgb(255,0,0)", "rgb(0,0,255)"}));
+    const std::vector<Tsvglegendentry> two = svglegend(rendersvg(*w->grc));
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0].colour, "rgb(255,0,0)");
+    EXPECT_EQ(two[1].colour, "rgb(0,0,255)");
 }
 
 // Four axes at 0, 90, 180 and 270 degrees: only the one at 180 points left.

@@ -204,3 +204,29 @@ inline void keepsvg(grcontext &g, const char *name) {
     if (f.open(QIODevice::WriteOnly))
         f.write(svg.data(), static_cast<qint64>(svg.size()));
 }
+
+// One entry of the legend an SVG holds: its swatch's colour ("rgb(r,g,b)")
+// and its name (as escaped in the file).
+struct Tsvglegendentry {
+    std::string colour, name;
+};
+
+// The legend's entries in the order drawn: the thick swatch lines drawn
+// after the plot area's clip group, each with the text that follows it.
+inline std::vector<Tsvglegendentry> svglegend(const std::string &svg) {
+    std::vector<Tsvglegendentry> out;
+    const std::size_t plotend = svg.find("</g>");
+    if (plotend == std::string::npos)
+        return out;
+    for (std::size_t p = svg.find("<line ", plotend); p != std::string::npos; p = svg.find("<line ", p + 1)) {
+        const std::string e = svg.substr(p, svg.find('>', p) - p);
+        if (svgattribute(e, "stroke-width") != "5")
+            continue;
+        const std::size_t t = svg.find("<text ", p);
+        if (t == std::string::npos)
+            break;
+        const std::size_t close = svg.find('>', t);
+        out.push_back({svgattribute(e, "stroke"), svg.substr(close + 1, svg.find("</text>", close) - close - 1)});
+    }
+    return out;
+}
