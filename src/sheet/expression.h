@@ -101,6 +101,18 @@ class Texprprogram {
     const std::vector<std::string> &names() const { return names_; }
     Tparseresult run(const Texprvalues &values, const Tcolumnread &read) const;
 
+    // True when no step draws a number or reads a column: each cell's result
+    // then depends on its own values alone, and many cells can be run at
+    // once, each step over all of them before the next.
+    bool valuesonly() const;
+    // The most cells runblock takes at once.
+    static constexpr int blockcells = 256;
+    // run for cells[0] .. cells[count - 1] (count <= blockcells) of a
+    // valuesonly program, one step at a time over all of them: results[c]
+    // and errors[c] (a math error) are run(cells[c], ...)'s value and
+    // matherror, to the bit.
+    void runblock(const Texprvalues *cells, int count, double *results, bool *errors) const;
+
     enum class Kind : unsigned char { constant, variable, random, normal, column, binary, negate, function };
     struct Tstep {
         Kind kind = Kind::constant;
