@@ -655,6 +655,15 @@ void putlaid(Tcelltexts &cells, std::size_t first, std::size_t end, const Tlaidk
     }
 }
 
+// Whether any of `count` cells from `first` down holds a text.
+bool textin(const Tcelltexts &cells, int first, int count) {
+    const auto end = std::min(cells.size(), static_cast<std::size_t>(first) + static_cast<std::size_t>(count));
+    for (auto i = static_cast<std::size_t>(first); i < end; ++i)
+        if (cells.kind(i) == Tcelltexts::textcell)
+            return true;
+    return false;
+}
+
 class Ttransformwrite final : public Tinplacechange {
   public:
     Ttransformwrite(const Tmyarray &a, Ttransformed t) : a_(a), t_(std::move(t)) {}
@@ -663,10 +672,16 @@ class Ttransformwrite final : public Tinplacechange {
         if (!t_.error.empty())
             return {};
         Ttextcells texts;
-        for (int j = t_.firstcol; j <= t_.lastcol; ++j)
+        for (int j = t_.firstcol; j <= t_.lastcol; ++j) {
+            // A column with no text cell in the rows written has nothing to
+            // check: its kinds are read in a row, not the values across the
+            // matrix's rows.
+            if (!textin(sheet.columncells(a_.datacolnums[j]), a_.firstrow, a_.numrows))
+                continue;
             for (int i = 1; i <= a_.numrows; ++i)
                 if (isknown(t_.values[i][j]) || t_.missingasquery)
                     texts.check(sheet, a_.datacolnums[j], a_.firstrow + i - 1);
+        }
         return texts.refusal(sheet);
     }
 
@@ -727,10 +742,13 @@ class Tvalueswrite final : public Tinplacechange {
 
     std::string refusal(const Tsheet &sheet) const override {
         Ttextcells texts;
-        for (const Tvaluecolumn &c : columns_)
+        for (const Tvaluecolumn &c : columns_) {
+            if (!textin(sheet.columncells(c.col), c.firstrow, static_cast<int>(c.values.size())))
+                continue;
             for (std::size_t i = 0; i < c.values.size(); ++i)
                 if (!std::isnan(c.values[i]))
                     texts.check(sheet, c.col, c.firstrow + static_cast<int>(i));
+        }
         return texts.refusal(sheet);
     }
 
