@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -569,7 +570,23 @@ bool Texprprogram::valuesonly() const {
     });
 }
 
-void Texprprogram::runblock(const Texprvalues *cells, int count, double *results, bool *errors) const {
+namespace {
+
+// The variables in the order of `variables`, as a block holds them: a
+// column of values for those that differ from cell to cell, none for those
+// the block's cells share.
+using Tblockcolumn = double (Texprprogram::Tblock::*)[Texprprogram::blockcells];
+const Tblockcolumn blockcolumns[] = {
+    &Texprprogram::Tblock::x, &Texprprogram::Tblock::l, &Texprprogram::Tblock::r,       &Texprprogram::Tblock::u,
+    &Texprprogram::Tblock::d, &Texprprogram::Tblock::i, nullptr,                        nullptr,
+    nullptr,                  nullptr,                  nullptr,                        nullptr,
+    nullptr,                  &Texprprogram::Tblock::integral,
+};
+static_assert(std::size(blockcolumns) == std::size(variables));
+
+} // namespace
+
+void Texprprogram::runblock(const Tblock &cells, int count, double *results, bool *errors) const {
     // The operands waiting, each for every cell: as many as run's stack.
     double stack[16][blockcells];
     int top = 0;
@@ -579,9 +596,10 @@ void Texprprogram::runblock(const Texprvalues *cells, int count, double *results
         case Kind::constant: std::fill_n(stack[top++], count, s.value); break;
         case Kind::variable: {
             double *to = stack[top++];
-            const auto field = variables[s.index].field;
-            for (int c = 0; c < count; ++c)
-                to[c] = cells[c].*field;
+            if (const Tblockcolumn column = blockcolumns[s.index])
+                std::copy_n(cells.*column, count, to);
+            else
+                std::fill_n(to, count, cells.shared.*variables[s.index].field);
             break;
         }
         case Kind::binary: {
@@ -857,9 +875,9 @@ Texpressionrun evaluateexpression(const Tsheet &sheet, Tcolumns &cols, const std
     // cells, each step over the whole block: the same operations on the same
     // numbers, without the dispatch of every step for every cell.
     const bool byblock = compiled && program.valuesonly();
-    std::vector<Texprvalues> block(byblock ? Texprprogram::blockcells : 0);
-    std::vector<double> blockresults(block.size());
-    std::unique_ptr<bool[]> blockerrors(new bool[block.size()]);
+    const auto block = std::make_unique<Texprprogram::Tblock>();
+    std::vector<double> blockresults(Texprprogram::blockcells);
+    const std::unique_ptr<bool[]> blockerrors(new bool[Texprprogram::blockcells]);
     const int N = static_cast<int>(cols.columnlist.size());
     for (int j = 1; j <= N; ++j) {
         // Column j - 2 was read by its own cells and by those of columns
@@ -874,15 +892,16 @@ Texpressionrun evaluateexpression(const Tsheet &sheet, Tcolumns &cols, const std
         Texprvalues vals;
         vals.mean = vecmean(v);
         vals.stdev = vecstdev(v);
-        vals.min = MISSING;
-        vals.max = -MISSING;
+        double lo = MISSING, hi = -MISSING;
         int n = 0;
         for (int k = 1; k <= M; ++k)
             if (v[k] != MISSING) {
-                vals.min = std::min(vals.min, v[k]);
-                vals.max = std::max(vals.max, v[k]);
+                lo = std::min(lo, v[k]);
+                hi = std::max(hi, v[k]);
                 ++n;
             }
+        vals.min = lo;
+        vals.max = hi;
         vals.n = n;
         vals.sum = n * vals.mean;
         vals.integral = 0;
@@ -912,12 +931,13 @@ Texpressionrun evaluateexpression(const Tsheet &sheet, Tcolumns &cols, const std
         // A block of cells whose values are gathered, to be run at once.
         int blocked = 0;
         const auto runblocked = [&] {
-            program.runblock(block.data(), blocked, blockresults.data(), blockerrors.get());
+            block->shared = vals;
+            program.runblock(*block, blocked, blockresults.data(), blockerrors.get());
             for (int c = 0; c < blocked; ++c) {
                 Tparseresult res;
                 res.value = blockresults[static_cast<std::size_t>(c)];
                 res.matherror = blockerrors[static_cast<std::size_t>(c)];
-                if (!take(static_cast<int>(block[static_cast<std::size_t>(c)].i), res))
+                if (!take(static_cast<int>(block->i[c]), res))
                     return false;
             }
             blocked = 0;
@@ -936,7 +956,14 @@ Texpressionrun evaluateexpression(const Tsheet &sheet, Tcolumns &cols, const std
             vals.r = neighbourvalue(cols, j, row);
             vals.i = k;
             if (byblock) {
-                block[static_cast<std::size_t>(blocked++)] = vals;
+                block->x[blocked] = vals.x;
+                block->l[blocked] = vals.l;
+                block->r[blocked] = vals.r;
+                block->u[blocked] = vals.u;
+                block->d[blocked] = vals.d;
+                block->i[blocked] = vals.i;
+                block->integral[blocked] = vals.integral;
+                ++blocked;
                 if (blocked == Texprprogram::blockcells && !runblocked()) {
                     run.columns.clear();
                     return run;

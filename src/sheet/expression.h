@@ -107,11 +107,18 @@ class Texprprogram {
     bool valuesonly() const;
     // The most cells runblock takes at once.
     static constexpr int blockcells = 256;
-    // run for cells[0] .. cells[count - 1] (count <= blockcells) of a
+    // The values of a block of cells of one column: those that differ from
+    // cell to cell, each for every cell, and the others once.
+    struct Tblock {
+        Texprvalues shared; // mean, stdev, min, max, n, sum and j (the others unread)
+        double x[blockcells], l[blockcells], r[blockcells], u[blockcells], d[blockcells], i[blockcells],
+            integral[blockcells];
+    };
+    // run for the first `count` cells of `cells` (count <= blockcells) of a
     // valuesonly program, one step at a time over all of them: results[c]
-    // and errors[c] (a math error) are run(cells[c], ...)'s value and
-    // matherror, to the bit.
-    void runblock(const Texprvalues *cells, int count, double *results, bool *errors) const;
+    // and errors[c] (a math error) are run's value and matherror for cell c,
+    // to the bit.
+    void runblock(const Tblock &cells, int count, double *results, bool *errors) const;
 
     enum class Kind : unsigned char { constant, variable, random, normal, column, binary, negate, function };
     struct Tstep {
