@@ -586,6 +586,11 @@ static_assert(std::size(blockcolumns) == std::size(variables));
 
 } // namespace
 
+bool Texprprogram::reads(double Texprvalues::*field) const {
+    return std::any_of(steps_.begin(), steps_.end(),
+                       [&](const Tstep &s) { return s.kind == Kind::variable && variables[s.index].field == field; });
+}
+
 void Texprprogram::runblock(const Tblock &cells, int count, double *results, bool *errors) const {
     // The operands waiting, each for every cell: as many as run's stack.
     double stack[16][blockcells];
@@ -890,8 +895,12 @@ Texpressionrun evaluateexpression(const Tsheet &sheet, Tcolumns &cols, const std
         const int M = col.nall;
         const TarrayE &v = col.vec;
         Texprvalues vals;
-        vals.mean = vecmean(v);
-        vals.stdev = vecstdev(v);
+        // The column's mean and standard deviation cost a pass or two over
+        // it each: made only for an expression that may read them.
+        if (!compiled || program.reads(&Texprvalues::mean) || program.reads(&Texprvalues::sum))
+            vals.mean = vecmean(v);
+        if (!compiled || program.reads(&Texprvalues::stdev))
+            vals.stdev = vecstdev(v);
         double lo = MISSING, hi = -MISSING;
         int n = 0;
         for (int k = 1; k <= M; ++k)
@@ -934,12 +943,17 @@ Texpressionrun evaluateexpression(const Tsheet &sheet, Tcolumns &cols, const std
             block->shared = vals;
             program.runblock(*block, blocked, blockresults.data(), blockerrors.get());
             for (int c = 0; c < blocked; ++c) {
-                Tparseresult res;
-                res.value = blockresults[static_cast<std::size_t>(c)];
-                res.matherror = blockerrors[static_cast<std::size_t>(c)];
-                if (!take(static_cast<int>(block->i[c]), res))
-                    return false;
+                const int k = static_cast<int>(block->i[c]);
+                if (blockerrors[static_cast<std::size_t>(c)]) {
+                    Tparseresult res;
+                    res.matherror = true;
+                    return take(k, res);
+                }
+                // As take writes it.
+                const double value = blockresults[static_cast<std::size_t>(c)];
+                out.values[static_cast<std::size_t>(k - 1)] = value == MISSING ? MISSING : value + 0.0;
             }
+            wrote = wrote || blocked > 0;
             blocked = 0;
             return true;
         };

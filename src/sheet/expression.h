@@ -105,6 +105,8 @@ class Texprprogram {
     // then depends on its own values alone, and many cells can be run at
     // once, each step over all of them before the next.
     bool valuesonly() const;
+    // Whether a step reads the variable held in `field`.
+    bool reads(double Texprvalues::*field) const;
     // The most cells runblock takes at once.
     static constexpr int blockcells = 256;
     // The values of a block of cells of one column: those that differ from
