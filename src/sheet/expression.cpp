@@ -4,8 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 #include "numlib/descriptive.h"
@@ -548,6 +550,103 @@ Tparseresult Texprprogram::run(const Texprvalues &values, const Tcolumnread &rea
     return result;
 }
 
+namespace {
+
+// Reduces a[c] and b[c] by `production` for every c, as run does for one
+// cell; a production known when compiled leaves no switch in the loop.
+template <int production> void binarysteps(double *a, const double *b, int count, bool *errors) {
+    for (int c = 0; c < count; ++c) {
+        bool error = false;
+        a[c] = exprcompute(production, a[c], b[c], -1, error);
+        errors[c] = errors[c] || error;
+    }
+}
+
+} // namespace
+
+bool Texprprogram::valuesonly() const {
+    return std::all_of(steps_.begin(), steps_.end(), [](const Tstep &s) {
+        return s.kind != Kind::random && s.kind != Kind::normal && s.kind != Kind::column;
+    });
+}
+
+namespace {
+
+// The variables in the order of `variables`, as a block holds them: a
+// column of values for those that differ from cell to cell, none for those
+// the block's cells share.
+using Tblockcolumn = double (Texprprogram::Tblock::*)[Texprprogram::blockcells];
+const Tblockcolumn blockcolumns[] = {
+    &Texprprogram::Tblock::x, &Texprprogram::Tblock::l, &Texprprogram::Tblock::r,       &Texprprogram::Tblock::u,
+    &Texprprogram::Tblock::d, &Texprprogram::Tblock::i, nullptr,                        nullptr,
+    nullptr,                  nullptr,                  nullptr,                        nullptr,
+    nullptr,                  &Texprprogram::Tblock::integral,
+};
+static_assert(std::size(blockcolumns) == std::size(variables));
+
+} // namespace
+
+bool Texprprogram::reads(double Texprvalues::*field) const {
+    return std::any_of(steps_.begin(), steps_.end(),
+                       [&](const Tstep &s) { return s.kind == Kind::variable && variables[s.index].field == field; });
+}
+
+void Texprprogram::runblock(const Tblock &cells, int count, double *results, bool *errors) const {
+    // The operands waiting, each for every cell: as many as run's stack.
+    double stack[16][blockcells];
+    int top = 0;
+    std::fill_n(errors, count, false);
+    for (const Tstep &s : steps_) {
+        switch (s.kind) {
+        case Kind::constant: std::fill_n(stack[top++], count, s.value); break;
+        case Kind::variable: {
+            double *to = stack[top++];
+            if (const Tblockcolumn column = blockcolumns[s.index])
+                std::copy_n(cells.*column, count, to);
+            else
+                std::fill_n(to, count, cells.shared.*variables[s.index].field);
+            break;
+        }
+        case Kind::binary: {
+            --top;
+            double *a = stack[top - 1];
+            const double *b = stack[top];
+            switch (s.index) {
+            case 1: binarysteps<1>(a, b, count, errors); break;
+            case 2: binarysteps<2>(a, b, count, errors); break;
+            case 4: binarysteps<4>(a, b, count, errors); break;
+            case 5: binarysteps<5>(a, b, count, errors); break;
+            case 7: binarysteps<7>(a, b, count, errors); break;
+            case 100: binarysteps<100>(a, b, count, errors); break;
+            default:
+                for (int c = 0; c < count; ++c) {
+                    bool error = false;
+                    a[c] = exprcompute(s.index, a[c], b[c], -1, error);
+                    errors[c] = errors[c] || error;
+                }
+            }
+            break;
+        }
+        case Kind::negate:
+        case Kind::function: {
+            double *a = stack[top - 1];
+            const int production = s.kind == Kind::negate ? 9 : 16, f = s.kind == Kind::negate ? -1 : s.index;
+            for (int c = 0; c < count; ++c) {
+                bool error = false;
+                a[c] = exprcompute(production, a[c], 0, f, error);
+                errors[c] = errors[c] || error;
+            }
+            break;
+        }
+        case Kind::random:
+        case Kind::normal:
+        case Kind::column: throw std::logic_error("A program that draws or reads columns runs cell by cell");
+        }
+    }
+    for (int c = 0; c < count; ++c)
+        results[c] = errors[c] || top == 0 ? 0 : stack[top - 1][c];
+}
+
 Tparseresult Texprparser::Parse(const std::string &input, const Texprvalues &values, const Tcolumnlookup &lookup) {
     FInput = input;
     values_ = &values;
@@ -777,6 +876,13 @@ Texpressionrun evaluateexpression(const Tsheet &sheet, Tcolumns &cols, const std
             return true;
         return cellnumber(sheet.cell(readcols[name], currentrow), value);
     };
+    // A program that reads nothing but each cell's values runs on blocks of
+    // cells, each step over the whole block: the same operations on the same
+    // numbers, without the dispatch of every step for every cell.
+    const bool byblock = compiled && program.valuesonly();
+    const auto block = std::make_unique<Texprprogram::Tblock>();
+    std::vector<double> blockresults(Texprprogram::blockcells);
+    const std::unique_ptr<bool[]> blockerrors(new bool[Texprprogram::blockcells]);
     const int N = static_cast<int>(cols.columnlist.size());
     for (int j = 1; j <= N; ++j) {
         // Column j - 2 was read by its own cells and by those of columns
@@ -789,17 +895,22 @@ Texpressionrun evaluateexpression(const Tsheet &sheet, Tcolumns &cols, const std
         const int M = col.nall;
         const TarrayE &v = col.vec;
         Texprvalues vals;
-        vals.mean = vecmean(v);
-        vals.stdev = vecstdev(v);
-        vals.min = MISSING;
-        vals.max = -MISSING;
+        // The column's mean and standard deviation cost a pass or two over
+        // it each: made only for an expression that may read them.
+        if (!compiled || program.reads(&Texprvalues::mean) || program.reads(&Texprvalues::sum))
+            vals.mean = vecmean(v);
+        if (!compiled || program.reads(&Texprvalues::stdev))
+            vals.stdev = vecstdev(v);
+        double lo = MISSING, hi = -MISSING;
         int n = 0;
         for (int k = 1; k <= M; ++k)
             if (v[k] != MISSING) {
-                vals.min = std::min(vals.min, v[k]);
-                vals.max = std::max(vals.max, v[k]);
+                lo = std::min(lo, v[k]);
+                hi = std::max(hi, v[k]);
                 ++n;
             }
+        vals.min = lo;
+        vals.max = hi;
         vals.n = n;
         vals.sum = n * vals.mean;
         vals.integral = 0;
@@ -809,6 +920,43 @@ Texpressionrun evaluateexpression(const Tsheet &sheet, Tcolumns &cols, const std
         out.firstrow = col.firstrow;
         out.values.assign(static_cast<std::size_t>(M), std::numeric_limits<double>::quiet_NaN());
         bool wrote = false;
+        // Cell k's result, or the message that ends the run.
+        const auto take = [&](int k, const Tparseresult &res) {
+            if (res.tokenerror != 0) {
+                run.message = exprsyntaxmessage(res.tokenerror);
+                return false;
+            }
+            if (res.matherror) {
+                run.message = !unknown.empty() ? "No column is named \"" + unknown + "\" - aborting"
+                                               : "Math error (row " + rowlabel(sheet, col.firstrow + k - 1) +
+                                                     ") - aborting";
+                return false;
+            }
+            // + 0.0 turns a negative zero (0*-1) into 0, so no cell shows "-0".
+            out.values[static_cast<std::size_t>(k - 1)] = res.value == MISSING ? MISSING : res.value + 0.0;
+            wrote = true;
+            return true;
+        };
+        // A block of cells whose values are gathered, to be run at once.
+        int blocked = 0;
+        const auto runblocked = [&] {
+            block->shared = vals;
+            program.runblock(*block, blocked, blockresults.data(), blockerrors.get());
+            for (int c = 0; c < blocked; ++c) {
+                const int k = static_cast<int>(block->i[c]);
+                if (blockerrors[static_cast<std::size_t>(c)]) {
+                    Tparseresult res;
+                    res.matherror = true;
+                    return take(k, res);
+                }
+                // As take writes it.
+                const double value = blockresults[static_cast<std::size_t>(c)];
+                out.values[static_cast<std::size_t>(k - 1)] = value == MISSING ? MISSING : value + 0.0;
+            }
+            wrote = wrote || blocked > 0;
+            blocked = 0;
+            return true;
+        };
         for (int k = 1; k <= M; ++k) {
             if (v[k] == MISSING)
                 continue;
@@ -821,21 +969,29 @@ Texpressionrun evaluateexpression(const Tsheet &sheet, Tcolumns &cols, const std
             vals.l = neighbourvalue(cols, j - 2, row);
             vals.r = neighbourvalue(cols, j, row);
             vals.i = k;
-            const Tparseresult res = compiled ? program.run(vals, read) : parser.Parse(input, vals, lookup);
-            if (res.tokenerror != 0) {
-                run.message = exprsyntaxmessage(res.tokenerror);
+            if (byblock) {
+                block->x[blocked] = vals.x;
+                block->l[blocked] = vals.l;
+                block->r[blocked] = vals.r;
+                block->u[blocked] = vals.u;
+                block->d[blocked] = vals.d;
+                block->i[blocked] = vals.i;
+                block->integral[blocked] = vals.integral;
+                ++blocked;
+                if (blocked == Texprprogram::blockcells && !runblocked()) {
+                    run.columns.clear();
+                    return run;
+                }
+                continue;
+            }
+            if (!take(k, compiled ? program.run(vals, read) : parser.Parse(input, vals, lookup))) {
                 run.columns.clear();
                 return run;
             }
-            if (res.matherror) {
-                run.message = !unknown.empty() ? "No column is named \"" + unknown + "\" - aborting"
-                                               : "Math error (row " + rowlabel(sheet, row) + ") - aborting";
-                run.columns.clear();
-                return run;
-            }
-            // + 0.0 turns a negative zero (0*-1) into 0, so no cell shows "-0".
-            out.values[static_cast<std::size_t>(k - 1)] = res.value == MISSING ? MISSING : res.value + 0.0;
-            wrote = true;
+        }
+        if (blocked > 0 && !runblocked()) {
+            run.columns.clear();
+            return run;
         }
         // A column of missing cells only is not written.
         if (!wrote)

@@ -101,6 +101,27 @@ class Texprprogram {
     const std::vector<std::string> &names() const { return names_; }
     Tparseresult run(const Texprvalues &values, const Tcolumnread &read) const;
 
+    // True when no step draws a number or reads a column: each cell's result
+    // then depends on its own values alone, and many cells can be run at
+    // once, each step over all of them before the next.
+    bool valuesonly() const;
+    // Whether a step reads the variable held in `field`.
+    bool reads(double Texprvalues::*field) const;
+    // The most cells runblock takes at once.
+    static constexpr int blockcells = 256;
+    // The values of a block of cells of one column: those that differ from
+    // cell to cell, each for every cell, and the others once.
+    struct Tblock {
+        Texprvalues shared; // mean, stdev, min, max, n, sum and j (the others unread)
+        double x[blockcells], l[blockcells], r[blockcells], u[blockcells], d[blockcells], i[blockcells],
+            integral[blockcells];
+    };
+    // run for the first `count` cells of `cells` (count <= blockcells) of a
+    // valuesonly program, one step at a time over all of them: results[c]
+    // and errors[c] (a math error) are run's value and matherror for cell c,
+    // to the bit.
+    void runblock(const Tblock &cells, int count, double *results, bool *errors) const;
+
     enum class Kind : unsigned char { constant, variable, random, normal, column, binary, negate, function };
     struct Tstep {
         Kind kind = Kind::constant;

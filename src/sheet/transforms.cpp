@@ -635,16 +635,12 @@ class Tlaidkinds {
     std::size_t stride_ = 0;
 };
 
-// Cells first, first + 1, ... of `cells` (grown within its room to `end`)
-// take the laid out kinds of column j, the numbers' bits from value(k) and
-// the texts in order.
+// putlaid (below) for the cells k of from <= k < to only, `text` the next
+// text's place in `texts`, moved on past those laid.
 template <class Value>
-void putlaid(Tcelltexts &cells, std::size_t first, std::size_t end, const Tlaidkinds &kinds, std::size_t j,
-             std::size_t count, Value value, std::vector<std::string> &texts) noexcept {
-    if (cells.size() < end)
-        cells.resizewithin(end);
-    std::size_t text = 0;
-    for (std::size_t k = 0; k < count; ++k) {
+void putlaidpart(Tcelltexts &cells, std::size_t first, const Tlaidkinds &kinds, std::size_t j, std::size_t from,
+                 std::size_t to, Value value, std::vector<std::string> &texts, std::size_t &text) noexcept {
+    for (std::size_t k = from; k < to; ++k) {
         const uint8_t kind = kinds.get(j, k);
         if (kind == leave)
             continue;
@@ -655,6 +651,33 @@ void putlaid(Tcelltexts &cells, std::size_t first, std::size_t end, const Tlaidk
     }
 }
 
+// The rows of a row-major matrix taken at a time when its columns are read
+// one after the other: a block of rows stays in the cache from the first
+// column to the last, where a whole column would pass every row's cache
+// line once per column.
+constexpr int rowblock = 2048;
+
+// Cells first, first + 1, ... of `cells` (grown within its room to `end`)
+// take the laid out kinds of column j, the numbers' bits from value(k) and
+// the texts in order.
+template <class Value>
+void putlaid(Tcelltexts &cells, std::size_t first, std::size_t end, const Tlaidkinds &kinds, std::size_t j,
+             std::size_t count, Value value, std::vector<std::string> &texts) noexcept {
+    if (cells.size() < end)
+        cells.resizewithin(end);
+    std::size_t text = 0;
+    putlaidpart(cells, first, kinds, j, 0, count, value, texts, text);
+}
+
+// Whether any of `count` cells from `first` down holds a text.
+bool textin(const Tcelltexts &cells, int first, int count) {
+    const auto end = std::min(cells.size(), static_cast<std::size_t>(first) + static_cast<std::size_t>(count));
+    for (auto i = static_cast<std::size_t>(first); i < end; ++i)
+        if (cells.kind(i) == Tcelltexts::textcell)
+            return true;
+    return false;
+}
+
 class Ttransformwrite final : public Tinplacechange {
   public:
     Ttransformwrite(const Tmyarray &a, Ttransformed t) : a_(a), t_(std::move(t)) {}
@@ -663,10 +686,16 @@ class Ttransformwrite final : public Tinplacechange {
         if (!t_.error.empty())
             return {};
         Ttextcells texts;
-        for (int j = t_.firstcol; j <= t_.lastcol; ++j)
+        for (int j = t_.firstcol; j <= t_.lastcol; ++j) {
+            // A column with no text cell in the rows written has nothing to
+            // check: its kinds are read in a row, not the values across the
+            // matrix's rows.
+            if (!textin(sheet.columncells(a_.datacolnums[j]), a_.firstrow, a_.numrows))
+                continue;
             for (int i = 1; i <= a_.numrows; ++i)
                 if (isknown(t_.values[i][j]) || t_.missingasquery)
                     texts.check(sheet, a_.datacolnums[j], a_.firstrow + i - 1);
+        }
         return texts.refusal(sheet);
     }
 
@@ -679,18 +708,26 @@ class Ttransformwrite final : public Tinplacechange {
         last_.assign(static_cast<std::size_t>(columns), 0);
         // Each value's text is read as the sheet would hold it: a number
         // cell keeps the number the text reads as, in the values' own place.
-        parallelrows(columns, std::min(columns, threadsfor(100.0 * rows * columns)), [&](int k1) {
-            const auto k = static_cast<std::size_t>(k1 - 1);
-            const int j = t_.firstcol + k1 - 1;
+        // Each thread lays a range of columns, a block of rows at a time.
+        const int threads = std::min(columns, threadsfor(100.0 * rows * columns));
+        parallelrows(threads, threads, [&](int part) {
+            const int k0 = (part - 1) * columns / threads, k1 = part * columns / threads;
             std::string text;
-            for (int i = 1; i <= rows; ++i) {
-                const uint8_t kind = layvalue(t_.values[i][j], t_.missingasquery, text);
-                if (kind == leave)
-                    continue;
-                kinds_.set(k, static_cast<std::size_t>(i - 1), kind);
-                if (kind == Tcelltexts::textcell)
-                    texts_[k].push_back(text);
-                last_[k] = i;
+            for (int i0 = 1; i0 <= rows; i0 += rowblock) {
+                const int i1 = std::min(rows, i0 + rowblock - 1);
+                for (int kk = k0; kk < k1; ++kk) {
+                    const auto k = static_cast<std::size_t>(kk);
+                    const int j = t_.firstcol + kk;
+                    for (int i = i0; i <= i1; ++i) {
+                        const uint8_t kind = layvalue(t_.values[i][j], t_.missingasquery, text);
+                        if (kind == leave)
+                            continue;
+                        kinds_.set(k, static_cast<std::size_t>(i - 1), kind);
+                        if (kind == Tcelltexts::textcell)
+                            texts_[k].push_back(text);
+                        last_[k] = i;
+                    }
+                }
             }
         });
         for (int k1 = 1; k1 <= columns; ++k1) {
@@ -699,16 +736,32 @@ class Ttransformwrite final : public Tinplacechange {
                 sheet.reservecolumn(a_.datacolnums[t_.firstcol + k1 - 1],
                                     static_cast<std::size_t>(a_.firstrow + last_[k]), texts_[k].size(), 0);
         }
+        textnext_.assign(static_cast<std::size_t>(columns), 0);
     }
 
     void apply(Tsheet &sheet) noexcept override {
+        int most = 0;
         for (std::size_t k = 0; k < last_.size(); ++k) {
             if (last_[k] == 0)
                 continue;
-            const int j = t_.firstcol + static_cast<int>(k);
-            putlaid(sheet.ownedcolumn(a_.datacolnums[j]).texts, static_cast<std::size_t>(a_.firstrow),
-                    static_cast<std::size_t>(a_.firstrow + last_[k]), kinds_, k, static_cast<std::size_t>(last_[k]),
-                    [&](std::size_t i) { return t_.values[static_cast<int>(i) + 1][j]; }, texts_[k]);
+            Tcelltexts &cells = sheet.ownedcolumn(a_.datacolnums[t_.firstcol + static_cast<int>(k)]).texts;
+            const auto end = static_cast<std::size_t>(a_.firstrow + last_[k]);
+            if (cells.size() < end)
+                cells.resizewithin(end);
+            most = std::max(most, last_[k]);
+        }
+        // A block of rows at a time, every column's cells of it.
+        for (int i0 = 0; i0 < most; i0 += rowblock) {
+            for (std::size_t k = 0; k < last_.size(); ++k) {
+                const int i1 = std::min(last_[k], i0 + rowblock);
+                if (i1 <= i0)
+                    continue;
+                const int j = t_.firstcol + static_cast<int>(k);
+                putlaidpart(sheet.ownedcolumn(a_.datacolnums[j]).texts, static_cast<std::size_t>(a_.firstrow), kinds_,
+                            k, static_cast<std::size_t>(i0), static_cast<std::size_t>(i1),
+                            [&](std::size_t i) { return t_.values[static_cast<int>(i) + 1][j]; }, texts_[k],
+                            textnext_[k]);
+            }
         }
         sheet.announce(Tsheetlistener::cellsChanged);
     }
@@ -719,6 +772,7 @@ class Ttransformwrite final : public Tinplacechange {
     Tlaidkinds kinds_;                            // by column and row, each from 0
     std::vector<std::vector<std::string>> texts_; // the text cells of each column, in order
     std::vector<int> last_;                       // each column's last row written (from 1), 0: none
+    std::vector<std::size_t> textnext_;           // each column's next text to be laid
 };
 
 class Tvalueswrite final : public Tinplacechange {
@@ -727,10 +781,13 @@ class Tvalueswrite final : public Tinplacechange {
 
     std::string refusal(const Tsheet &sheet) const override {
         Ttextcells texts;
-        for (const Tvaluecolumn &c : columns_)
+        for (const Tvaluecolumn &c : columns_) {
+            if (!textin(sheet.columncells(c.col), c.firstrow, static_cast<int>(c.values.size())))
+                continue;
             for (std::size_t i = 0; i < c.values.size(); ++i)
                 if (!std::isnan(c.values[i]))
                     texts.check(sheet, c.col, c.firstrow + static_cast<int>(i));
+        }
         return texts.refusal(sheet);
     }
 

@@ -527,6 +527,53 @@ TEST_F(ExpressionSheet, OneParseGivesWhatAParsePerCellGives) {
     EXPECT_LT(computed, 2 * static_cast<int>(std::size(expressions)));
 }
 
+// Columns longer than the blocks the evaluation gathers cells into: missing
+// cells on and beside the blocks' edges, neighbours left and right, running
+// sums, and a math error deep in the second column (the first cell in the
+// order of the cells gives the message), computed once per cell and by the
+// parse per cell alike.
+TEST_F(ExpressionSheet, LongColumnsGiveWhatAParsePerCellGives) {
+    const int rows = 3 * Texprprogram::blockcells + 7;
+    sheet.setrowcount(firstdatarow + rows + 2);
+    for (int k = 0; k < rows; ++k) {
+        const bool gap = k % 97 == 0 || k == Texprprogram::blockcells - 1 || k == Texprprogram::blockcells;
+        sheet.setcell(4, firstdatarow + k, gap ? "?" : std::to_string(k % 13 - 6) + ".5");
+        sheet.setcell(5, firstdatarow + k, k == 2 * Texprprogram::blockcells + 3 ? "0" : std::to_string(k + 1));
+        sheet.setcell(6, firstdatarow + k, k % 5 == 0 ? "?" : std::to_string(k % 7) + ",25");
+    }
+    sheet.setcell(namecol, firstdatarow + 2 * Texprprogram::blockcells + 3, "deep");
+    const char *const expressions[] = {"x*2+1", "-x^2+u*d", "l-r+i/n", "integral/sum", "sqrt(abs(x))+ln(x+10)",
+                                       "x mod 3", "1/x", "(x-mean)/stdev+min*max", "ln(x)", "0*-x"};
+    for (const char *locale : testlocales) {
+        Testlocale guard(locale);
+        for (const char *expr : expressions) {
+            SCOPED_TRACE(std::string(locale) + ": " + expr);
+            const auto runon = [&](bool percell) {
+                sheet.selectcells({4, firstdatarow, 6, firstdatarow + rows - 1});
+                TcolumnsP cols;
+                EXPECT_TRUE(getcolumns(sheet, cols, false));
+                return evaluateexpression(sheet, *cols, expr, percell);
+            };
+            const Texpressionrun once = runon(false), each = runon(true);
+            EXPECT_EQ(once.ok, each.ok);
+            EXPECT_EQ(once.message, each.message);
+            ASSERT_EQ(once.columns.size(), each.columns.size());
+            for (std::size_t c = 0; c < once.columns.size(); ++c) {
+                ASSERT_EQ(once.columns[c].values.size(), each.columns[c].values.size());
+                for (std::size_t k = 0; k < once.columns[c].values.size(); ++k)
+                    ASSERT_EQ(std::bit_cast<uint64_t>(once.columns[c].values[k]),
+                              std::bit_cast<uint64_t>(each.columns[c].values[k]))
+                        << "column " << once.columns[c].col << " cell " << k;
+            }
+        }
+    }
+    // The error deep in the second column is the one named.
+    sheet.selectcells({4, firstdatarow, 6, firstdatarow + rows - 1});
+    TcolumnsP cols;
+    ASSERT_TRUE(getcolumns(sheet, cols, false));
+    EXPECT_EQ(evaluateexpression(sheet, *cols, "1/x").message, "Math error (row deep) - aborting");
+}
+
 TEST_F(ExpressionSheet, ResultsUseTheLocalesDecimalSeparator) {
     Separator comma(',');
     put(4, 3, {"1"});

@@ -564,6 +564,44 @@ TEST_P(InplaceTransform, EveryValueIsTheCellItsTextWouldBe) {
     }
 }
 
+// Several long columns laid a block of rows at a time, every column of a
+// block before the next block: columns that end at different rows, missing
+// values ("?" where the transform marks them, the cell left alone where it
+// does not) on and beside the blocks' edges, and values of every kind of
+// cell, give the cells writetransformed writes one by one.
+TEST_P(InplaceTransform, LongColumnsGiveTheCellsTheirTextsWouldBe) {
+    Testlocale guard(GetParam());
+    const int rows = 5000, cols = 5;
+    Tsheet sheet;
+    sheet.setcolcount(firstdatacol + cols);
+    sheet.setrowcount(firstdatarow + rows);
+    for (int j = 0; j < cols; ++j)
+        for (int i = 0; i < rows; ++i)
+            sheet.setcell(firstdatacol + j, firstdatarow + i, "2");
+    sheet.selectcells({firstdatacol, firstdatarow, firstdatacol + cols - 1, sheet.rowcount() - 1});
+    TmyarrayP a;
+    ASSERT_TRUE(getarray(sheet, a, false));
+    for (const bool query : {false, true}) {
+        SCOPED_TRACE(query ? "missing written as ?" : "missing left alone");
+        Ttransformed t = logtransform(*a);
+        ASSERT_TRUE(t.error.empty());
+        t.missingasquery = query;
+        for (int j = 1; j <= cols; ++j)
+            for (int i = 1; i <= rows; ++i) {
+                // Column j's last values missing from row 5000 - 700 j on.
+                const bool missing = i % 331 == 0 || i == 2048 || i == 2049 || i > rows - 700 * (j - 1);
+                t.values[i][j] = missing ? MISSING : (i % 3 == 0 ? i / 7.0 : i % 3 == 1 ? i * 0.5 : -i * 1e-9);
+            }
+        Tsheet bytext = sheet;
+        writetransformed(bytext, *a, t);
+        Tsheet laid = sheet;
+        makechange(laid, *transformchange(*a, t));
+        for (int j = 0; j < cols; ++j)
+            for (int i = 0; i < rows; ++i)
+                ASSERT_EQ(laid.cell(firstdatacol + j, firstdatarow + i), bytext.cell(firstdatacol + j, firstdatarow + i))
+                    << "column " << j << " row " << i;
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Locales, InplaceTransform, ::testing::ValuesIn(testlocales), testlocalename);
 } // namespace inplacetests

@@ -176,6 +176,60 @@ TEST(Transforms, AStringColumnInTheSelectionIsNeverWritten) {
     EXPECT_EQ(columnsof(s, 3, 2), (Tcolumntexts{{"-1", "1"}, {"x", "y"}, {"-1", "1"}}));
 }
 
+// A write of numbers over text is refused naming the first text cell (by
+// column, then row) and counting the others, wherever in the selection the
+// texts lie: the head or foot of a column, one column of several, several
+// columns. The letters are nucleotides, which the selection reads as numbers.
+struct Ttextplace {
+    int col; // from 0 in the selection
+    int row; // from 0
+    const char *text;
+};
+struct Trefusalcase {
+    const char *name;
+    std::vector<Ttextplace> texts;
+    const char *first; // the text named, nullptr: no refusal
+    int others;
+};
+
+class TextRefusal : public ::testing::TestWithParam<Trefusalcase> {};
+
+TEST_P(TextRefusal, NamesTheFirstTextCell) {
+    const Trefusalcase &c = GetParam();
+    const int rows = 600;
+    Tcolumntexts cols(3);
+    for (auto &col : cols)
+        for (int i = 1; i <= rows; ++i)
+            col.push_back(std::to_string(i));
+    for (const Ttextplace &p : c.texts)
+        cols[static_cast<std::size_t>(p.col)][static_cast<std::size_t>(p.row)] = p.text;
+    Tsheet s = transformssheetwith(cols);
+    TmyarrayP a;
+    ASSERT_TRUE(getarray(s, a, false));
+    Ttransformed t = logtransform(*a);
+    ASSERT_EQ(t.error, "");
+    const std::string refusal = transformchange(*a, std::move(t))->refusal(s);
+    if (!c.first) {
+        EXPECT_EQ(refusal, "");
+        return;
+    }
+    EXPECT_NE(refusal.find(std::string("the cell \"") + c.first + "\" in row"), std::string::npos) << refusal;
+    const std::string others = c.others == 0   ? " holds text"
+                               : c.others == 1 ? " and 1 other cell hold text"
+                                               : " and " + std::to_string(c.others) + " other cells hold text";
+    EXPECT_NE(refusal.find(others), std::string::npos) << refusal;
+}
+
+const Trefusalcase refusalcases[] = {
+    {"NoText", {}, nullptr, 0},
+    {"HeadOfTheFirstColumn", {{0, 0, "A"}}, "A", 0},
+    {"FootOfTheLastColumn", {{2, 599, "T"}}, "T", 0},
+    {"HeadAndFootOfTheMiddleColumn", {{1, 599, "G"}, {1, 0, "C"}}, "C", 1},
+    {"FootOfTheLastBeforeTheMiddleOfTheFirst", {{2, 599, "T"}, {0, 300, "A"}, {2, 1, "u"}}, "A", 2},
+};
+INSTANTIATE_TEST_SUITE_P(Places, TextRefusal, ::testing::ValuesIn(refusalcases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST(Transforms, ALargeSelectionGetsEveryColumnRanked) {
     // Large enough to be ranked and written on several threads, in batches
     // of columns with a short last batch. Each rank is checked against its
