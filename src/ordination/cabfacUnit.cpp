@@ -359,10 +359,9 @@ void TcabfacForm::fillscores() {
 }
 
 void TcabfacForm::fillenv() {
-    // A row per sample: written as it is shown or copied, from the kept
-    // results, which stay while the grid shows them. The names are copied:
-    // a new selection replaces the kept one while the grid still shows
-    // these results.
+    // A row per sample, written as it is shown or copied: the grid's text
+    // function holds the values and names itself, since a new run keeps its
+    // environmental column before its factors (and this table) are made.
     Tresultgrid &g = *reconGrid;
     if (!fitvalid) {
         g.setcolcount(4);
@@ -373,7 +372,7 @@ void TcabfacForm::fillenv() {
         return;
     }
     setcelltext(g, 4, M + 1,
-                [e = &env, y = &Yhatct, names = arr->rownames, head = varname(0)](int col, int i) -> std::string {
+                [e = env, y = Yhatct, names = arr->rownames, head = varname(0)](int col, int i) -> std::string {
                     if (i == 0) {
                         const std::string heads[] = {"", head, "Reconstructed", "Residual"};
                         return heads[col];
@@ -381,9 +380,9 @@ void TcabfacForm::fillenv() {
                     switch (col) {
                     case 0:
                         return static_cast<std::size_t>(i) <= names.size() ? names[static_cast<std::size_t>(i - 1)] : "";
-                    case 1: return floattostrg((*e)[i], 5);
-                    case 2: return floattostrg((*y)[i], 5);
-                    default: return floattostrg((*y)[i] - (*e)[i], 5);
+                    case 1: return floattostrg(e[i], 5);
+                    case 2: return floattostrg(y[i], 5);
+                    default: return floattostrg(y[i] - e[i], 5);
                     }
                 });
     g.setfixedrows(1);

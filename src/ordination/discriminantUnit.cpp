@@ -403,10 +403,10 @@ void TdiscrimForm::filloadtable() {
 }
 
 void TdiscrimForm::fillclasstable() {
-    // A row per object: written as it is shown or copied, from the kept
-    // results, which stay while the grid shows them. The selection's names
-    // and groups are copied: a new selection replaces the kept one while
-    // the grid still shows these results.
+    // A row per object, written as it is shown or copied: the grid's text
+    // function holds the names, groups and classifications itself, since
+    // the grid keeps this table when a later run's classification fails
+    // while the kept results and selection are replaced.
     std::vector<std::string> rownames(static_cast<std::size_t>(m));
     std::vector<int> given(static_cast<std::size_t>(m));
     for (int i = 1; i <= m; ++i) {
@@ -415,7 +415,8 @@ void TdiscrimForm::fillclasstable() {
     }
     Tresultgrid &g = *TMSFMXGrid3;
     setcelltext(g, 4, m + 1,
-                [s = &result, groups = arr->group1names, rownames = std::move(rownames),
+                [classified = result.classified, jackknifed = result.jackknifed, ok = result.errtype == CVA_OK,
+                 groups = arr->group1names, rownames = std::move(rownames),
                  given = std::move(given)](int col, int i) -> std::string {
                     if (i == 0) {
                         const char *const heads[] = {"Point", "Given group", "Classification", "Jackknifed"};
@@ -425,10 +426,9 @@ void TdiscrimForm::fillclasstable() {
                     switch (col) {
                     case 0: return rownames[static_cast<std::size_t>(i - 1)];
                     case 1: return group == MISSINGGROUP ? std::string("?") : nameat(groups, group);
-                    case 2: return nameat(groups, s->classified[i]);
+                    case 2: return nameat(groups, classified[i]);
                     default:
-                        return s->errtype == CVA_OK && group != MISSINGGROUP ? nameat(groups, s->jackknifed[i])
-                                                                             : std::string();
+                        return ok && group != MISSINGGROUP ? nameat(groups, jackknifed[i]) : std::string();
                     }
                 });
     g.setfixedcols(0);
