@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -121,23 +122,22 @@ void TmultiplepropForm::showresults(Tpropintervals &r) {
 }
 
 void TmultiplepropForm::fillgrid() {
-    Tresultgrid &g = *TMSFMXGrid1;
-    g.setUpdatesEnabled(false);
-    g.setcolcount(5);
-    g.setrowcount(M + 1);
-    g.clearcells();
-    const char *const headings[] = {"Name", "Percent", "95% CI, lower", "95% CI, upper", "N"};
-    for (int j = 0; j < 5; ++j)
-        g.setcells(j, 0, headings[j]);
-    for (int i = 1; i <= M; ++i) {
-        g.setcells(0, i, rownames[static_cast<std::size_t>(i - 1)]);
-        g.setcells(1, i, propvec[i] == MISSING ? "?" : floattostr(propvec[i]));
+    // A row per sample: written as it is shown or copied, from the kept
+    // results, which stay while the grid shows them.
+    setcelltext(*TMSFMXGrid1, 5, M + 1, [this](int col, int i) -> std::string {
+        if (i == 0) {
+            const char *const headings[] = {"Name", "Percent", "95% CI, lower", "95% CI, upper", "N"};
+            return headings[col];
+        }
         const bool limits = lovec[i] != MISSING;
-        g.setcells(2, i, limits ? floattostrg(lovec[i], 6) : "?");
-        g.setcells(3, i, limits ? floattostrg(hivec[i], 6) : "?");
-        g.setcells(4, i, nvec[i] == missingcount ? "?" : std::to_string(nvec[i]));
-    }
-    g.setUpdatesEnabled(true);
+        switch (col) {
+        case 0: return rownames[static_cast<std::size_t>(i - 1)];
+        case 1: return propvec[i] == MISSING ? "?" : floattostr(propvec[i]);
+        case 2: return limits ? floattostrg(lovec[i], 6) : "?";
+        case 3: return limits ? floattostrg(hivec[i], 6) : "?";
+        default: return nvec[i] == missingcount ? "?" : std::to_string(nvec[i]);
+        }
+    });
 }
 
 void TmultiplepropForm::columnsplot() {

@@ -17,6 +17,7 @@
 #include "platform/dialogs.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -213,18 +214,16 @@ void TsurvivalForm::fillgrid() {
     int rows = 1;
     for (const Tsurvivalgroup &g : result.groups)
         rows = std::max(rows, 1 + g.nt);
-    TMSFMXGrid1->setcolcount(2 * numcurves);
-    TMSFMXGrid1->setrowcount(rows);
-    TMSFMXGrid1->clearcells();
-    for (int g = 1; g <= numcurves; ++g) {
-        const Tsurvivalgroup &s = result.groups[static_cast<std::size_t>(g - 1)];
-        TMSFMXGrid1->setcells(2 * g - 2, 0, "t");
-        TMSFMXGrid1->setcells(2 * g - 1, 0, "S");
-        for (int j = 1; j <= s.nt; ++j) {
-            TMSFMXGrid1->setcells(2 * g - 2, j, survivalnum(s.T[j], 4));
-            TMSFMXGrid1->setcells(2 * g - 1, j, survivalnum(s.S[j], 4));
-        }
-    }
+    // A row per event time: written as it is shown or copied, from the
+    // kept results, which stay while the grid shows them.
+    setcelltext(*TMSFMXGrid1, 2 * numcurves, rows, [r = &result](int col, int row) -> std::string {
+        if (row == 0)
+            return col % 2 ? "S" : "t";
+        const Tsurvivalgroup &s = r->groups[static_cast<std::size_t>(col / 2)];
+        if (row > s.nt)
+            return {};
+        return survivalnum(col % 2 ? s.S[row] : s.T[row], 4);
+    });
 }
 
 void TsurvivalForm::columnsplot() {

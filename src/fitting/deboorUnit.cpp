@@ -19,6 +19,7 @@
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -265,65 +266,65 @@ void TdeboorForm::columnsplot() {
 void TdeboorForm::fillgrid() {
     if (!computed)
         return;
+    // Both tables hold a row per point or interpolation: written as they
+    // are shown or copied, from the kept results, which stay while the
+    // grids show them. The rows' names are copied: a new selection replaces
+    // the kept one while the grid still shows these results.
     {
         Tresultgrid &g = *TMSFMXGrid1;
-        g.setUpdatesEnabled(false);
-        g.clearcells();
-        g.setrowcount(data.npoints + 1);
-        g.setcolcount(9);
+        std::vector<std::string> names(static_cast<std::size_t>(data.npoints));
+        for (int k = 1; k <= data.npoints; ++k)
+            names[static_cast<std::size_t>(k - 1)] = nameat(columns->rownames, data.rows[k]);
+        setcelltext(g, 9, data.npoints + 1,
+                    [d = &data, s = &result, names = std::move(names)](int c, int k) -> std::string {
+                        if (k == 0) {
+                            const char *headers[] = {"", "x", "y", "ys", "s(y)", "y-ys", "chi^2", "prob", "s(y)@p=.5"};
+                            return headers[c];
+                        }
+                        if (c == 0)
+                            return names[static_cast<std::size_t>(k - 1)];
+                        const double r = d->y[k] - s->expy[k];
+                        // The standardised residual first: r^2 and dy^2 of
+                        // huge or tiny data overflow or underflow.
+                        const double z = r / d->dy[k];
+                        const double chi2 = z * z;
+                        const double cells[] = {d->x[k], d->y[k], s->expy[k], d->dy[k], r, chi2,
+                                                incgammaq(0.5, chi2 / 2), d->dy[k] * std::sqrt(chi2) / 0.674};
+                        return fitnumber(cells[c - 1], 5);
+                    });
         g.setfixedrows(1);
         g.setfixedcols(1);
         g.setcolwidth(0, 100);
-        const char *headers[] = {"x", "y", "ys", "s(y)", "y-ys", "chi^2", "prob", "s(y)@p=.5"};
-        for (int c = 1; c <= 8; ++c)
-            g.setcells(c, 0, headers[c - 1]);
-        for (int k = 1; k <= data.npoints; ++k) {
-            const double r = data.y[k] - result.expy[k];
-            // The standardised residual first: r^2 and dy^2 of huge or tiny
-            // data overflow or underflow.
-            const double z = r / data.dy[k];
-            const double chi2 = z * z;
-            const double cells[] = {data.x[k],  data.y[k], result.expy[k], data.dy[k], r,
-                                    chi2,       incgammaq(0.5, chi2 / 2),  data.dy[k] * std::sqrt(chi2) / 0.674};
-            g.setcells(0, k, nameat(columns->rownames, data.rows[k]));
-            for (int c = 1; c <= 8; ++c)
-                g.setcells(c, k, fitnumber(cells[c - 1], 5));
-        }
-        g.setUpdatesEnabled(true);
     }
     Tresultgrid &g = *TMSFMXGrid2;
-    g.setUpdatesEnabled(false);
-    g.clearcells();
     if (data.ncols < 4) {
         g.setrowcount(0);
         g.setcolcount(0);
-    } else {
-        g.setrowcount(data.ninterp + 1);
-        g.setcolcount(haveboot ? 7 : 3);
-        g.setfixedrows(1);
-        const char *withboot[] = {"x", "ys", "Lower 95% point", "Upper 95% point", "Difference", "Diff lower 95%",
-                                  "Diff upper 95%"};
-        const char *without[] = {"x", "ys", "Difference"};
-        for (int c = 0; c < (haveboot ? 7 : 3); ++c)
-            g.setcells(c, 0, haveboot ? withboot[c] : without[c]);
-        auto cell = [&g](int c, int k, double v) { g.setcells(c, k, fitnumber(v, 15)); };
-        for (int k = 1; k <= data.ninterp; ++k) {
-            cell(0, k, data.interpx[k]);
-            cell(1, k, result.interpy[k]);
-            if (haveboot) {
-                cell(2, k, boot.interplo[k]);
-                cell(3, k, boot.interphi[k]);
-            }
-            // The last row has no difference.
-            if (k < data.ninterp) {
-                const int c = haveboot ? 4 : 2;
-                cell(c, k, result.diff[k]);
-                if (haveboot) {
-                    cell(5, k, boot.difflo[k]);
-                    cell(6, k, boot.diffhi[k]);
-                }
-            }
-        }
+        return;
     }
-    g.setUpdatesEnabled(true);
+    const bool withboot = haveboot;
+    setcelltext(g, withboot ? 7 : 3, data.ninterp + 1,
+                [d = &data, s = &result, b = &boot, withboot](int c, int k) -> std::string {
+                    if (k == 0) {
+                        const char *boothead[] = {"x", "ys", "Lower 95% point", "Upper 95% point", "Difference",
+                                                  "Diff lower 95%", "Diff upper 95%"};
+                        const char *without[] = {"x", "ys", "Difference"};
+                        return withboot ? boothead[c] : without[c];
+                    }
+                    // Without the bootstrap the columns are x, ys, Difference.
+                    const int column = withboot || c < 2 ? c : 4;
+                    // The last row has no difference.
+                    if (column >= 4 && k >= d->ninterp)
+                        return {};
+                    switch (column) {
+                    case 0: return fitnumber(d->interpx[k], 15);
+                    case 1: return fitnumber(s->interpy[k], 15);
+                    case 2: return fitnumber(b->interplo[k], 15);
+                    case 3: return fitnumber(b->interphi[k], 15);
+                    case 4: return fitnumber(s->diff[k], 15);
+                    case 5: return fitnumber(b->difflo[k], 15);
+                    default: return fitnumber(b->diffhi[k], 15);
+                    }
+                });
+    g.setfixedrows(1);
 }

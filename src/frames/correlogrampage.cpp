@@ -10,6 +10,7 @@
 #include "graph/graphcharts.h"
 #include "graph/graphseries.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 
 QComboBox *correlogramstyle(QWidget *owner, QVBoxLayout *panel, std::function<void()> redraw) {
@@ -47,17 +48,17 @@ grcontext &startcorrelogram(Tplotpage &page, const Tcorrelogram &c, const QCombo
 void filllagtable(Tresultgrid &t, std::initializer_list<const char *> titles, int first,
                   std::initializer_list<const std::vector<double> *> series) {
     const auto n = static_cast<int>((*series.begin())->size());
-    t.setUpdatesEnabled(false);
-    t.clearcells();
-    t.setrowcount(n + 1);
-    int col = 0;
-    for (const char *title : titles)
-        t.setcells(col++, 0, title);
-    for (int k = 0; k < n; ++k) {
-        t.setcells(0, k + 1, std::to_string(first + k));
-        col = 1;
-        for (const std::vector<double> *s : series)
-            t.setcells(col++, k + 1, resulttext((*s)[static_cast<std::size_t>(k)], 5));
-    }
-    t.setUpdatesEnabled(true);
+    // Written as they are shown or copied, from the series themselves.
+    setcelltext(t, t.colcount(), n + 1,
+                [heads = std::vector<std::string>(titles.begin(), titles.end()),
+                 values = std::vector<const std::vector<double> *>(series), first](int col, int row) -> std::string {
+                    const auto c = static_cast<std::size_t>(col);
+                    if (row == 0)
+                        return c < heads.size() ? heads[c] : std::string();
+                    if (col == 0)
+                        return std::to_string(first + row - 1);
+                    if (c > values.size())
+                        return {};
+                    return resulttext((*values[c - 1])[static_cast<std::size_t>(row - 1)], 5);
+                });
 }

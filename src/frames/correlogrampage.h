@@ -35,6 +35,7 @@ grcontext &startcorrelogram(Tplotpage &page, const Tcorrelogram &c, const QCombo
 
 // Header row titles[0..]; the first column counts from first, one row per
 // value; then one column per series at 5 significant digits. The series all
-// have the length of the first.
+// have the length of the first, and stay in place while the grid shows them
+// (the window's kept results): the texts are made as they are shown.
 void filllagtable(Tresultgrid &t, std::initializer_list<const char *> titles, int first,
                   std::initializer_list<const std::vector<double> *> series);

@@ -16,6 +16,7 @@
 #include "frames/scoreplot.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -202,25 +203,34 @@ void TlinmultivarForm::filltable() {
         }
         return;
     }
+    // A row per data row: written as it is shown or copied, from the kept
+    // results, which stay while the grid shows them. The names and which
+    // rows were missing are copied: a new selection replaces the kept one
+    // while the grid still shows these results.
     const bool residuals = gridCombo->currentIndex() == 1;
-    g.setcolcount(N);
-    g.setrowcount(M + 1);
-    g.clearcells();
+    std::vector<std::string> heads(static_cast<std::size_t>(N));
     for (int c = 0; c < N; ++c)
-        g.setcells(c, 0, nameat(arr->colnames, c + 1));
-    for (int i = 1; i <= M; ++i) {
-        // A missing x was fitted at its column's mean; its row shows "?".
-        if (!isknown(arr->arr[i][1])) {
-            g.setcells(0, i, "?");
-            continue;
-        }
-        const double x = values[i][1];
-        g.setcells(0, i, fitnumber(x, 5));
-        for (int j = 1; j < N; ++j) {
-            const auto k = static_cast<std::size_t>(j - 1);
-            const double pred = result.intercepts[k] + result.slopes[k] * x;
-            g.setcells(j, i, fitnumber(residuals ? values[i][j + 1] - pred : pred, 5));
-        }
-    }
+        heads[static_cast<std::size_t>(c)] = nameat(arr->colnames, c + 1);
+    std::vector<bool> known(static_cast<std::size_t>(M));
+    for (int i = 1; i <= M; ++i)
+        known[static_cast<std::size_t>(i - 1)] = isknown(arr->arr[i][1]);
+    setcelltext(g, N, M + 1,
+                [s = &result, v = &values, residuals, heads = std::move(heads),
+                 known = std::move(known)](int j, int i) -> std::string {
+                    if (i == 0)
+                        return heads[static_cast<std::size_t>(j)];
+                    // A missing x was fitted at its column's mean; its row
+                    // shows "?".
+                    if (!known[static_cast<std::size_t>(i - 1)])
+                        return j == 0 ? "?" : "";
+                    const double x = (*v)[i][1];
+                    if (j == 0)
+                        return fitnumber(x, 5);
+                    const auto k = static_cast<std::size_t>(j - 1);
+                    const double pred = s->intercepts[k] + s->slopes[k] * x;
+                    return fitnumber(residuals ? (*v)[i][j + 1] - pred : pred, 5);
+                });
+    g.setfixedrows(1);
+    g.setfixedcols(0);
 }
 

@@ -19,6 +19,7 @@
 #include "graph/graphtexts.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 #include "sheet/extraction.h"
 
@@ -207,25 +208,34 @@ void Tlandlinregframe::filltable() {
                 t.setcells(col, c, resulttext(values[col - 1], landlinregframedigits));
         }
     } else {
+        // A row per specimen: written as it is shown or copied, from the
+        // kept results, which stay while the grid shows them. The names and
+        // which rows were missing are copied: a new selection replaces the
+        // kept one while the grid still shows these results.
         const bool residuals = gridCombo->currentIndex() == 1;
-        t.setcolcount(N);
-        t.setrowcount(n + 1);
+        std::vector<std::string> heads(static_cast<std::size_t>(N));
         for (int j = 1; j <= N; ++j)
-            t.setcells(j - 1, 0, nameat(data.colnames, j));
-        for (int i = 1; i <= n; ++i) {
-            // A row whose variable was missing was fitted with its mean: it
-            // has no prediction of its own.
-            if (!isknown(data.arr[i][1])) {
-                t.setcells(0, i, "?");
-                continue;
-            }
-            const double x = result.arr[i][1];
-            t.setcells(0, i, resulttext(x, landlinregframedigits));
-            for (int c = 1; c <= m; ++c) {
-                const double fitted = landlinregpredict(result, c, x);
-                t.setcells(c, i, resulttext(residuals ? result.arr[i][c + 1] - fitted : fitted, landlinregframedigits));
-            }
-        }
+            heads[static_cast<std::size_t>(j - 1)] = nameat(data.colnames, j);
+        std::vector<bool> known(static_cast<std::size_t>(n));
+        for (int i = 1; i <= n; ++i)
+            known[static_cast<std::size_t>(i - 1)] = isknown(data.arr[i][1]);
+        setcelltext(t, N, n + 1,
+                    [s = &result, residuals, heads = std::move(heads), known = std::move(known)](int c,
+                                                                                                int i) -> std::string {
+                        if (i == 0)
+                            return heads[static_cast<std::size_t>(c)];
+                        // A row whose variable was missing was fitted with
+                        // its mean: it has no prediction of its own.
+                        if (!known[static_cast<std::size_t>(i - 1)])
+                            return c == 0 ? "?" : "";
+                        const double x = s->arr[i][1];
+                        if (c == 0)
+                            return resulttext(x, landlinregframedigits);
+                        const double fitted = landlinregpredict(*s, c, x);
+                        return resulttext(residuals ? s->arr[i][c + 1] - fitted : fitted, landlinregframedigits);
+                    });
+        t.setfixedrows(1);
+        t.setfixedcols(0);
     }
     t.setUpdatesEnabled(true);
 }

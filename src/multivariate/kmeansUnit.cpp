@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 #include "sheet/meanfill.h"
 
@@ -72,19 +73,22 @@ void TkmeansForm::showclusters(const Tkmeansresult &r, int k, const std::string 
     d = arr->numcolumns;
     setmissingnote(missingNote, filled);
     Tresultgrid &g = *kmeansGrid;
-    g.setcolcount(2);
-    g.setrowcount(n + 1);
+    // A row per item, written as it is shown or copied: the grid's text
+    // function holds the names and clusters itself, so that they stay with
+    // the grid (a new selection replaces the kept one while it shows them).
+    std::vector<std::string> names(static_cast<std::size_t>(n));
+    for (int i = 1; i <= n; ++i)
+        names[static_cast<std::size_t>(i - 1)] = nameat(arr->rownames, i);
+    setcelltext(g, 2, n + 1,
+                [names = std::move(names), clusters = r.assignment](int col, int i) -> std::string {
+                    if (i == 0)
+                        return col == 0 ? "Item" : "Cluster";
+                    return col == 0 ? names[static_cast<std::size_t>(i - 1)] : std::to_string(clusters[i]);
+                });
     g.setfixedcols(0);
     g.setfixedrows(1);
     g.setcolwidth(0, 150);
     g.setcolwidth(1, 150);
-    g.clearcells();
-    g.setcells(0, 0, "Item");
-    g.setcells(1, 0, "Cluster");
-    for (int i = 1; i <= n; ++i) {
-        g.setcells(0, i, nameat(arr->rownames, i));
-        g.setcells(1, i, std::to_string(r.assignment[i]));
-    }
     if (!r.converged)
         dialogs().error("K-means did not converge in " + std::to_string(kmeansmaxiterations) + " iterations");
 }

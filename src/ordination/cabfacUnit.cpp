@@ -25,6 +25,7 @@
 #include "platform/fileio.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -326,18 +327,19 @@ void TcabfacForm::fillsummary() {
 
 void TcabfacForm::fillfactors() {
     Tresultgrid &g = *factorsGrid;
-    g.setcolcount(fac.k + 1);
-    g.setrowcount(M + 1);
+    // A row per sample: written as it is shown or copied, from the kept
+    // results, which stay while the grid shows them. The names are copied:
+    // a new selection replaces the kept one while the grid still shows
+    // these results.
+    setcelltext(g, fac.k + 1, M + 1, [f = &fac, names = arr->rownames](int j, int i) -> std::string {
+        if (i == 0)
+            return j == 0 ? std::string() : "Factor " + std::to_string(j);
+        if (j == 0)
+            return static_cast<std::size_t>(i) <= names.size() ? names[static_cast<std::size_t>(i - 1)] : "";
+        return floattostrg(f->F[i][j], 5);
+    });
     g.setfixedrows(1);
     g.setfixedcols(1);
-    g.clearcells();
-    for (int j = 1; j <= fac.k; ++j) {
-        g.setcells(j, 0, "Factor " + std::to_string(j));
-        for (int i = 1; i <= M; ++i)
-            g.setcells(j, i, floattostrg(fac.F[i][j], 5));
-    }
-    for (int i = 1; i <= M; ++i)
-        g.setcells(0, i, static_cast<std::size_t>(i) <= arr->rownames.size() ? arr->rownames[static_cast<std::size_t>(i - 1)] : "");
 }
 
 void TcabfacForm::fillscores() {
@@ -357,25 +359,34 @@ void TcabfacForm::fillscores() {
 }
 
 void TcabfacForm::fillenv() {
+    // A row per sample, written as it is shown or copied: the grid's text
+    // function holds the values and names itself, since a new run keeps its
+    // environmental column before its factors (and this table) are made.
     Tresultgrid &g = *reconGrid;
-    g.setcolcount(4);
-    g.setfixedrows(1);
-    g.setfixedcols(1);
-    g.clearcells();
     if (!fitvalid) {
+        g.setcolcount(4);
         g.setrowcount(1);
+        g.clearcells();
+        g.setfixedrows(1);
+        g.setfixedcols(1);
         return;
     }
-    g.setrowcount(M + 1);
-    g.setcells(1, 0, varname(0));
-    g.setcells(2, 0, "Reconstructed");
-    g.setcells(3, 0, "Residual");
-    for (int i = 1; i <= M; ++i) {
-        g.setcells(0, i, static_cast<std::size_t>(i) <= arr->rownames.size() ? arr->rownames[static_cast<std::size_t>(i - 1)] : "");
-        g.setcells(1, i, floattostrg(env[i], 5));
-        g.setcells(2, i, floattostrg(Yhatct[i], 5));
-        g.setcells(3, i, floattostrg(Yhatct[i] - env[i], 5));
-    }
+    setcelltext(g, 4, M + 1,
+                [e = env, y = Yhatct, names = arr->rownames, head = varname(0)](int col, int i) -> std::string {
+                    if (i == 0) {
+                        const std::string heads[] = {"", head, "Reconstructed", "Residual"};
+                        return heads[col];
+                    }
+                    switch (col) {
+                    case 0:
+                        return static_cast<std::size_t>(i) <= names.size() ? names[static_cast<std::size_t>(i - 1)] : "";
+                    case 1: return floattostrg(e[i], 5);
+                    case 2: return floattostrg(y[i], 5);
+                    default: return floattostrg(y[i] - e[i], 5);
+                    }
+                });
+    g.setfixedrows(1);
+    g.setfixedcols(1);
 }
 
 void TcabfacForm::columnsplot1() {

@@ -26,6 +26,7 @@
 #include "shared/pcacompute.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -152,31 +153,39 @@ void TccaForm::fillgrid1() {
         return;
     const Tccaresult &r = result;
     const bool type2 = scalingCheck->isChecked();
+    // A row per species, site and variable: written as it is shown or
+    // copied, from the kept results, which stay while the grid shows them.
+    // The names are copied: a new selection replaces the kept one while the
+    // grid still shows these results.
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(r.P + r.N + r.Nmyst + r.M));
+    for (int j = 1; j <= r.P; ++j)
+        names.push_back(nameat(arr->colnames, r.M + j));
+    for (int i = 1; i <= r.N + r.Nmyst; ++i)
+        names.push_back(nameat(arr->rownames, i));
+    for (int j = 1; j <= r.M; ++j)
+        names.push_back(nameat(arr->colnames, j));
     Tresultgrid &g = *TMSFMXGrid1;
-    g.setcolcount(r.numaxes + 1);
-    g.setrowcount(r.P + r.N + r.Nmyst + r.M + 1);
+    setcelltext(g, r.numaxes + 1, r.P + r.N + r.Nmyst + r.M + 1,
+                [s = &result, type2, names = std::move(names)](int k, int row) -> std::string {
+                    if (row == 0)
+                        return k == 0 ? std::string() : axisname(k);
+                    if (k == 0)
+                        return names[static_cast<std::size_t>(row - 1)];
+                    const Tccaresult &r = *s;
+                    int i = row;
+                    if (i <= r.P)
+                        return resulttext(r.speciesscore(i, k, type2), 6);
+                    i -= r.P;
+                    if (i <= r.N)
+                        return resulttext(r.sitescore(i, k, type2), 6);
+                    i -= r.N;
+                    if (i <= r.Nmyst)
+                        return resulttext(r.mysteryscore(i, k, type2), 6);
+                    return resulttext(r.Cor[i - r.Nmyst][k], 6);
+                });
     g.setfixedcols(1);
     g.setfixedrows(1);
-    g.clearcells();
-    for (int k = 1; k <= r.numaxes; ++k) {
-        g.setcells(k, 0, axisname(k));
-        int row = 0;
-        for (int j = 1; j <= r.P; ++j)
-            g.setcells(k, ++row, resulttext(r.speciesscore(j, k, type2), 6));
-        for (int i = 1; i <= r.N; ++i)
-            g.setcells(k, ++row, resulttext(r.sitescore(i, k, type2), 6));
-        for (int i = 1; i <= r.Nmyst; ++i)
-            g.setcells(k, ++row, resulttext(r.mysteryscore(i, k, type2), 6));
-        for (int j = 1; j <= r.M; ++j)
-            g.setcells(k, ++row, resulttext(r.Cor[j][k], 6));
-    }
-    int row = 0;
-    for (int j = 1; j <= r.P; ++j)
-        g.setcells(0, ++row, nameat(arr->colnames, r.M + j));
-    for (int i = 1; i <= r.N + r.Nmyst; ++i)
-        g.setcells(0, ++row, nameat(arr->rownames, i));
-    for (int j = 1; j <= r.M; ++j)
-        g.setcells(0, ++row, nameat(arr->colnames, j));
 }
 
 void TccaForm::fillgrid2() {

@@ -27,6 +27,7 @@
 #include "frames/scoreplot.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 #include "sheet/meanfill.h"
 
@@ -367,15 +368,23 @@ void TdiscrimForm::scatterplot(grcontext &g) {
 }
 
 void TdiscrimForm::fillscoretable() {
-    Tresultgrid &g = *TMSFMXGrid1;
-    resetgrid(g, result.r + 1, m + 1, 1);
-    for (int k = 1; k <= result.r; ++k) {
-        g.setcells(k, 0, discriminantaxisname(k));
-        for (int i = 1; i <= m; ++i)
-            g.setcells(k, i, resulttext(result.CVscores[i][k], 5));
-    }
+    // A row per object: written as it is shown or copied, from the kept
+    // results, which stay while the grid shows them. The names are copied:
+    // a new selection replaces the kept one while the grid still shows
+    // these results.
+    std::vector<std::string> names(static_cast<std::size_t>(m));
     for (int i = 1; i <= m; ++i)
-        g.setcells(0, i, nameat(arr->rownames, i));
+        names[static_cast<std::size_t>(i - 1)] = nameat(arr->rownames, i);
+    Tresultgrid &g = *TMSFMXGrid1;
+    setcelltext(g, result.r + 1, m + 1, [s = &result, names = std::move(names)](int k, int i) -> std::string {
+        if (k == 0)
+            return i == 0 ? std::string() : names[static_cast<std::size_t>(i - 1)];
+        if (i == 0)
+            return discriminantaxisname(k);
+        return resulttext(s->CVscores[i][k], 5);
+    });
+    g.setfixedcols(1);
+    g.setfixedrows(1);
 }
 
 void TdiscrimForm::filloadtable() {
@@ -394,21 +403,36 @@ void TdiscrimForm::filloadtable() {
 }
 
 void TdiscrimForm::fillclasstable() {
-    const Tstrings &names = arr->group1names;
-    Tresultgrid &g = *TMSFMXGrid3;
-    resetgrid(g, 4, m + 1, 0);
-    g.setcells(0, 0, "Point");
-    g.setcells(1, 0, "Given group");
-    g.setcells(2, 0, "Classification");
-    g.setcells(3, 0, "Jackknifed");
+    // A row per object, written as it is shown or copied: the grid's text
+    // function holds the names, groups and classifications itself, since
+    // the grid keeps this table when a later run's classification fails
+    // while the kept results and selection are replaced.
+    std::vector<std::string> rownames(static_cast<std::size_t>(m));
+    std::vector<int> given(static_cast<std::size_t>(m));
     for (int i = 1; i <= m; ++i) {
-        const int given = arr->group1nums[i];
-        g.setcells(0, i, nameat(arr->rownames, i));
-        g.setcells(1, i, given == MISSINGGROUP ? std::string("?") : nameat(names, given));
-        g.setcells(2, i, nameat(names, result.classified[i]));
-        if (result.errtype == CVA_OK && given != MISSINGGROUP)
-            g.setcells(3, i, nameat(names, result.jackknifed[i]));
+        rownames[static_cast<std::size_t>(i - 1)] = nameat(arr->rownames, i);
+        given[static_cast<std::size_t>(i - 1)] = arr->group1nums[i];
     }
+    Tresultgrid &g = *TMSFMXGrid3;
+    setcelltext(g, 4, m + 1,
+                [classified = result.classified, jackknifed = result.jackknifed, ok = result.errtype == CVA_OK,
+                 groups = arr->group1names, rownames = std::move(rownames),
+                 given = std::move(given)](int col, int i) -> std::string {
+                    if (i == 0) {
+                        const char *const heads[] = {"Point", "Given group", "Classification", "Jackknifed"};
+                        return heads[col];
+                    }
+                    const int group = given[static_cast<std::size_t>(i - 1)];
+                    switch (col) {
+                    case 0: return rownames[static_cast<std::size_t>(i - 1)];
+                    case 1: return group == MISSINGGROUP ? std::string("?") : nameat(groups, group);
+                    case 2: return nameat(groups, classified[i]);
+                    default:
+                        return ok && group != MISSINGGROUP ? nameat(groups, jackknifed[i]) : std::string();
+                    }
+                });
+    g.setfixedcols(0);
+    g.setfixedrows(1);
 }
 
 // Counted only from complete classifications: after a failed run the grid

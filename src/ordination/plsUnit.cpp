@@ -22,6 +22,7 @@
 #include "frames/scoreplot.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 #include "sheet/meanfill.h"
 
@@ -218,22 +219,24 @@ void TplsForm::fillsummary() {
 
 void TplsForm::fillscores() {
     const Tplsresult &r = result;
+    // A row per object: written as it is shown or copied, from the kept
+    // results, which stay while the grid shows them. The names are copied:
+    // a new selection replaces the kept one while the grid still shows
+    // these results.
+    std::vector<std::string> names(static_cast<std::size_t>(r.M));
+    for (int i = 1; i <= r.M; ++i)
+        names[static_cast<std::size_t>(i - 1)] = nameat(arr->rownames, i);
     Tresultgrid &g = *TMSFMXGrid1;
-    g.setcolcount(2 * r.pmin + 1);
-    g.setrowcount(r.M + 1);
+    setcelltext(g, 2 * r.pmin + 1, r.M + 1, [s = &result, names = std::move(names)](int col, int i) -> std::string {
+        if (col == 0)
+            return i == 0 ? std::string() : names[static_cast<std::size_t>(i - 1)];
+        const int block = col <= s->pmin ? 1 : 2, a = block == 1 ? col : col - s->pmin;
+        if (i == 0)
+            return (block == 1 ? "B1:Axis " : "B2:Axis ") + std::to_string(a);
+        return resulttext(s->score(block, i, a), 5);
+    });
     g.setfixedcols(1);
     g.setfixedrows(1);
-    g.clearcells();
-    for (int a = 1; a <= r.pmin; ++a) {
-        g.setcells(a, 0, "B1:Axis " + std::to_string(a));
-        g.setcells(r.pmin + a, 0, "B2:Axis " + std::to_string(a));
-        for (int i = 1; i <= r.M; ++i) {
-            g.setcells(a, i, resulttext(r.score(1, i, a), 5));
-            g.setcells(r.pmin + a, i, resulttext(r.score(2, i, a), 5));
-        }
-    }
-    for (int i = 1; i <= r.M; ++i)
-        g.setcells(0, i, nameat(arr->rownames, i));
 }
 
 void TplsForm::filloadings() {

@@ -23,6 +23,7 @@
 #include "platform/dialogs.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -135,45 +136,55 @@ void TrdaForm::fillgrid1() {
     const Trdaresult &r = result;
     const bool type2 = scalingCheck->isChecked(), fitted = fittedCheck->isChecked();
     const int na = r.numaxes, nn = r.numnon;
+    // A row per response, site and explanatory variable, under a title row
+    // each: written as it is shown or copied, from the kept results, which
+    // stay while the grid shows them. The names are copied: a new selection
+    // replaces the kept one while the grid still shows these results.
+    const int site0 = r.P + 2, expl0 = r.P + r.N + r.Nmyst + 3;
+    std::vector<std::string> names(static_cast<std::size_t>(expl0 + r.M + 1));
+    names[1] = "Response";
+    names[static_cast<std::size_t>(site0)] = "Site";
+    names[static_cast<std::size_t>(expl0)] = "Explanatory";
+    for (int j = 1; j <= r.P; ++j)
+        names[static_cast<std::size_t>(1 + j)] = nameat(arr->colnames, r.M + j);
+    for (int i = 1; i <= r.N + r.Nmyst; ++i)
+        names[static_cast<std::size_t>(site0 + i)] = nameat(arr->rownames, i);
+    for (int j = 1; j <= r.M; ++j)
+        names[static_cast<std::size_t>(expl0 + j)] = nameat(arr->colnames, j);
     Tresultgrid &g = *TMSFMXGrid1;
-    g.setcolcount(na + nn + 1);
-    g.setrowcount(r.P + r.N + r.Nmyst + r.M + 4);
+    setcelltext(g, na + nn + 1, r.P + r.N + r.Nmyst + r.M + 4,
+                [s = &result, type2, fitted, na, site0, expl0, names = std::move(names)](int k,
+                                                                                          int row) -> std::string {
+                    if (row == 0)
+                        return k == 0 ? std::string() : "Axis " + std::to_string(k);
+                    if (k == 0)
+                        return names[static_cast<std::size_t>(row)];
+                    const Trdaresult &r = *s;
+                    const bool axis = k <= na;
+                    const double root = axis ? r.sdev[k] : r.sdevnon[k - na];
+                    if (row > 1 && row <= 1 + r.P) {
+                        const int j = row - 1;
+                        const double u = axis ? r.U[j][k] : r.Unon[j][k - na];
+                        return resulttext(type2 ? u * root : u, 6);
+                    }
+                    if (row > site0 && row <= site0 + r.N) {
+                        const int i = row - site0;
+                        const double v = !axis ? r.Fnon[i][k - na] : fitted ? r.Z[i][k] : r.F[i][k];
+                        return resulttext(type2 ? v / root : v, 6);
+                    }
+                    if (!axis)
+                        return {};
+                    if (row > site0 + r.N && row < expl0) {
+                        const int i = row - site0 - r.N;
+                        return fitted ? "?" : resulttext(type2 ? r.Fmyst[i][k] / root : r.Fmyst[i][k], 6);
+                    }
+                    if (row > expl0)
+                        return resulttext(type2 ? r.Rxz[row - expl0][k] : r.Rxz[row - expl0][k] * root / r.sdevtotal,
+                                          6);
+                    return {};
+                });
     g.setfixedcols(1);
     g.setfixedrows(1);
-    g.clearcells();
-    for (int k = 1; k <= na + nn; ++k)
-        g.setcells(k, 0, "Axis " + std::to_string(k));
-    const int site0 = r.P + 2, expl0 = r.P + r.N + r.Nmyst + 3;
-    g.setcells(0, 1, "Response");
-    g.setcells(0, site0, "Site");
-    g.setcells(0, expl0, "Explanatory");
-    for (int j = 1; j <= r.P; ++j)
-        g.setcells(0, 1 + j, nameat(arr->colnames, r.M + j));
-    for (int i = 1; i <= r.N + r.Nmyst; ++i)
-        g.setcells(0, site0 + i, nameat(arr->rownames, i));
-    for (int j = 1; j <= r.M; ++j)
-        g.setcells(0, expl0 + j, nameat(arr->colnames, j));
-    for (int k = 1; k <= na; ++k) {
-        const double root = r.sdev[k];
-        for (int j = 1; j <= r.P; ++j)
-            g.setcells(k, 1 + j, resulttext(type2 ? r.U[j][k] * root : r.U[j][k], 6));
-        for (int i = 1; i <= r.N; ++i) {
-            const double s = fitted ? r.Z[i][k] : r.F[i][k];
-            g.setcells(k, site0 + i, resulttext(type2 ? s / root : s, 6));
-        }
-        for (int i = 1; i <= r.Nmyst; ++i)
-            g.setcells(k, site0 + r.N + i,
-                       fitted ? "?" : resulttext(type2 ? r.Fmyst[i][k] / root : r.Fmyst[i][k], 6));
-        for (int j = 1; j <= r.M; ++j)
-            g.setcells(k, expl0 + j, resulttext(type2 ? r.Rxz[j][k] : r.Rxz[j][k] * root / r.sdevtotal, 6));
-    }
-    for (int k = 1; k <= nn; ++k) {
-        const double root = r.sdevnon[k];
-        for (int j = 1; j <= r.P; ++j)
-            g.setcells(na + k, 1 + j, resulttext(type2 ? r.Unon[j][k] * root : r.Unon[j][k], 6));
-        for (int i = 1; i <= r.N; ++i)
-            g.setcells(na + k, site0 + i, resulttext(type2 ? r.Fnon[i][k] / root : r.Fnon[i][k], 6));
-    }
 }
 
 void TrdaForm::fillgrid2() {

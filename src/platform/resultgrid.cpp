@@ -84,6 +84,8 @@ class Tresultmodel : public QAbstractTableModel {
         return (*cells_)[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) + col];
     }
 
+    std::size_t stored() const { return text_ ? 0 : cells_->size(); }
+
     // 0 where no colour was set (the grid's own background).
     TAlphaColor colour(int col, int row) const {
         if (colours_.empty() || col < 0 || row < 0 || col >= cols_ || row >= rows_)
@@ -115,8 +117,10 @@ class Tresultmodel : public QAbstractTableModel {
         rows = std::max(rows, 0);
         beginResetModel();
         if (text_) {
+            // Nothing stored to carry over: the cells start empty.
             text_ = nullptr;
-            cells_ = std::make_shared<Tcells>(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_));
+            cells_ = std::make_shared<Tcells>();
+            cols_ = rows_ = 0;
         }
         auto n = std::make_shared<Tcells>(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows));
         // Shared cells are copied, owned ones moved.
@@ -343,6 +347,7 @@ std::string Tresultgrid::shown(int col, int row) const {
     opt.rect = visualRect(index);
     return delegate_->shown(opt, index);
 }
+std::size_t Tresultgrid::storedcells() const { return model_->stored(); }
 void Tresultgrid::setcells(int col, int row, const std::string &text) { model_->setcell(col, row, text); }
 void Tresultgrid::setcolwidth(int col, int width) { setColumnWidth(col, width); }
 void Tresultgrid::clearcells() { model_->clear(); }

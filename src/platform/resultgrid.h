@@ -56,6 +56,10 @@ class Tresultgrid : public QTableView {
     void setfixedcols(int n);
     void setfixedrows(int n);
     std::string cells(int col, int row) const;
+    // How many cell texts the grid holds stored: colcount x rowcount for a
+    // grid written with setcells, 0 for one whose texts are made as they
+    // are shown (setcelltext).
+    std::size_t storedcells() const;
     // The text a cell shows at its column's present width: a number too
     // wide for it rounded to the digits that fit (never cut off with an
     // ellipsis), any other text as it is, for the grid to elide.

@@ -21,6 +21,7 @@
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 #include "platform/windowhelpers.h"
 #include "plots/plotcolumns.h"
@@ -217,37 +218,35 @@ void ThistogramForm::fillgrid() {
     std::vector<TarrayE> samples;
     for (const TcolumnP &col : columns->columnlist)
         samples.push_back(knownvalues(*col));
-    const std::vector<Thistrow> rows = histtable(samples, numbins, startbin, endbin);
+    std::vector<Thistrow> rows = histtable(samples, numbins, startbin, endbin);
+    std::vector<std::string> names(static_cast<std::size_t>(C));
+    for (int c = 1; c <= C; ++c)
+        names[static_cast<std::size_t>(c - 1)] = columns->columnlist[static_cast<std::size_t>(c - 1)]->name;
 
+    // A row per bin, written as it is shown or copied: the grid's text
+    // function holds the bins and the columns' names itself.
     Tresultgrid &grid = *TMSFMXGrid1;
-    grid.setUpdatesEnabled(false);
-    grid.setrowcount(numbins + 1);
-    grid.setcolcount(3 * C + 2);
+    setcelltext(grid, 3 * C + 2, numbins + 1,
+                [rows = std::move(rows), names = std::move(names)](int col, int i) -> std::string {
+                    auto number = [](double x) { return floattostrg(x, 5); };
+                    const int c = (col + 1) / 3;
+                    const auto at = static_cast<std::size_t>(c - 1);
+                    if (i == 0) {
+                        if (col < 2)
+                            return col == 0 ? "Bin start" : "Bin end";
+                        return col % 3 == 2 ? names[at] : col % 3 == 0 ? "95% CI lo" : "95% CI hi";
+                    }
+                    const Thistrow &r = rows[static_cast<std::size_t>(i - 1)];
+                    if (col < 2)
+                        return number(col == 0 ? r.from : r.to);
+                    if (col % 3 == 2)
+                        return std::to_string(r.counts[at]);
+                    return number(col % 3 == 0 ? r.lower[at] : r.upper[at]);
+                });
     grid.setfixedcols(0);
     grid.setfixedrows(1);
     for (int j = 0; j < 3 * C + 2; ++j)
         grid.setcolwidth(j, 100);
-    grid.clearcells();
-    grid.setcells(0, 0, "Bin start");
-    grid.setcells(1, 0, "Bin end");
-    auto number = [](double x) { return floattostrg(x, 5); };
-    for (int c = 1; c <= C; ++c) {
-        grid.setcells(3 * c - 1, 0, columns->columnlist[static_cast<std::size_t>(c - 1)]->name);
-        grid.setcells(3 * c, 0, "95% CI lo");
-        grid.setcells(3 * c + 1, 0, "95% CI hi");
-    }
-    for (int i = 1; i <= numbins; ++i) {
-        const Thistrow &r = rows[static_cast<std::size_t>(i - 1)];
-        grid.setcells(0, i, number(r.from));
-        grid.setcells(1, i, number(r.to));
-        for (int c = 1; c <= C; ++c) {
-            const auto at = static_cast<std::size_t>(c - 1);
-            grid.setcells(3 * c - 1, i, std::to_string(r.counts[at]));
-            grid.setcells(3 * c, i, number(r.lower[at]));
-            grid.setcells(3 * c + 1, i, number(r.upper[at]));
-        }
-    }
-    grid.setUpdatesEnabled(true);
 }
 
 void ThistogramForm::copyButtonClick() {

@@ -12,6 +12,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 #include "spatial/coordtrans.h"
 
@@ -111,19 +112,23 @@ void TcoordtransForm::goButtonClick() {
         [this, to](Trows &rows) {
             const int M = static_cast<int>(rows.size());
             Tresultgrid &g = *outGrid;
-            g.setUpdatesEnabled(false);
-            g.clearcells();
-            g.setcolcount(to->columns + 1);
-            g.setrowcount(M + 1);
+            // A row per position, handed to the grid whole: the grid's text
+            // function holds the converted positions and the names (copied:
+            // a new selection replaces the kept one while the grid shows
+            // these), instead of the grid copying them cell by cell.
+            std::vector<std::string> names = arr->rownames;
+            setcelltext(g, to->columns + 1, M + 1,
+                        [to, names = std::move(names), rows = std::move(rows)](int col, int r) -> std::string {
+                            if (r == 0)
+                                return col == 0 ? std::string() : std::string(to->headers[col - 1]);
+                            const auto i = static_cast<std::size_t>(r - 1);
+                            if (col == 0)
+                                return i < names.size() ? names[i] : std::string();
+                            const std::vector<std::string> &row = rows[i];
+                            return static_cast<std::size_t>(col - 1) < row.size() ? row[static_cast<std::size_t>(col - 1)]
+                                                                                  : std::string();
+                        });
             g.setfixedcols(1);
             g.setfixedrows(1);
-            for (int j = 0; j < to->columns; ++j)
-                g.setcells(j + 1, 0, to->headers[j]);
-            for (int r = 1; r <= M; ++r) {
-                g.setcells(0, r, arr->rownames[static_cast<std::size_t>(r - 1)]);
-                for (int j = 0; j < to->columns; ++j)
-                    g.setcells(j + 1, r, rows[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(j)]);
-            }
-            g.setUpdatesEnabled(true);
         });
 }

@@ -20,6 +20,7 @@
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 #include "spatial/pointselection.h"
 
@@ -263,10 +264,9 @@ void Tkerneldens2dForm::columnsplot() {
 void Tkerneldens2dForm::filltable() {
     const kerneldensity::Tdensitymap &m = shown;
     Tresultgrid &g = *TMSFMXGrid1;
-    g.setcolcount(m.columns);
-    g.setrowcount(m.rows);
+    // Up to a million densities: written as they are shown or copied, from
+    // the kept map, which stays while the grid shows it.
+    setcelltext(g, m.columns, m.rows,
+                [s = &shown](int col, int row) { return floattostrg(s->at(row + 1, col + 1), 15); });
     g.setfixedrows(0);
-    for (int i = 1; i <= m.rows; ++i)
-        for (int j = 1; j <= m.columns; ++j)
-            g.setcells(j - 1, i - 1, floattostrg(m.at(i, j), 15));
 }

@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -104,14 +105,16 @@ void TneighbourForm::recompute() { rerun(); }
 
 void TneighbourForm::fillgrid() {
     Tresultgrid &g = *TMSFMXGrid1;
-    g.setrowcount(shown.N + 1);
+    // A row per point: written as it is shown or copied, from the kept
+    // results, which stay while the grid shows them.
+    setcelltext(g, g.colcount(), shown.N + 1, [s = &shown](int col, int i) -> std::string {
+        if (col > 1)
+            return {};
+        if (i == 0)
+            return col == 0 ? "Direction" : "Distance";
+        return resulttext(col == 0 ? s->directions[i] : s->nndists[i], 6);
+    });
     g.setfixedrows(1);
-    g.setcells(0, 0, "Direction");
-    g.setcells(1, 0, "Distance");
-    for (int i = 1; i <= shown.N; ++i) {
-        g.setcells(0, i, resulttext(shown.directions[i], 6));
-        g.setcells(1, i, resulttext(shown.nndists[i], 6));
-    }
 }
 
 void TneighbourForm::columnsplot() {

@@ -19,6 +19,7 @@
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -199,16 +200,21 @@ void TarmaForm::recompute() {
 void TarmaForm::filltables() {
     const Tarmaresult &r = shown;
     Tresultgrid &g1 = *TMSFMXGrid1;
-    g1.setrowcount(r.n + 1);
+    // A row per sample: written as it is shown or copied, from the kept
+    // results, which stay while the grid shows them.
+    setcelltext(g1, g1.colcount(), r.n + 1, [s = &shown](int col, int t) -> std::string {
+        if (t == 0) {
+            const char *const heads[] = {"i", "Residual", "Intervention"};
+            return col < 3 ? heads[col] : "";
+        }
+        switch (col) {
+        case 0: return std::to_string(t);
+        case 1: return armageneral(s->e[t], 6);
+        case 2: return armageneral(s->indicator[t], 6);
+        default: return {};
+        }
+    });
     g1.setfixedrows(1);
-    g1.setcells(0, 0, "i");
-    g1.setcells(1, 0, "Residual");
-    g1.setcells(2, 0, "Intervention");
-    for (int t = 1; t <= r.n; ++t) {
-        g1.setcells(0, t, std::to_string(t));
-        g1.setcells(1, t, armageneral(r.e[t], 6));
-        g1.setcells(2, t, armageneral(r.indicator[t], 6));
-    }
     Tresultgrid &g2 = *TMSFMXGrid2;
     const int rows = std::max(r.p, r.q);
     g2.setrowcount(rows + 1);

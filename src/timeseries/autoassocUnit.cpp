@@ -18,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -181,17 +182,19 @@ void TautoassocForm::columnsplot() {
 
 void TautoassocForm::filltable() {
     Tresultgrid &t = *TMSFMXGrid1;
-    t.setUpdatesEnabled(false);
-    t.clearcells();
-    t.setrowcount(cn + 1);
+    // A row per lag: written as it is shown or copied, from the kept
+    // results, which stay while the grid shows them.
+    setcelltext(t, t.colcount(), cn + 1, [c = &cvec, p = &pvec](int col, int row) -> std::string {
+        if (row == 0) {
+            const char *const heads[] = {"Lag", "Association", "p(no assoc.)"};
+            return col < 3 ? heads[col] : "";
+        }
+        switch (col) {
+        case 0: return std::to_string(row - 1);
+        case 1: return autoassoccell((*c)[row], 5);
+        case 2: return autoassoccell((*p)[row], 5);
+        default: return {};
+        }
+    });
     t.setfixedrows(1);
-    t.setcells(0, 0, "Lag");
-    t.setcells(1, 0, "Association");
-    t.setcells(2, 0, "p(no assoc.)");
-    for (int k = 0; k < cn; ++k) {
-        t.setcells(0, k + 1, std::to_string(k));
-        t.setcells(1, k + 1, autoassoccell(cvec[k + 1], 5));
-        t.setcells(2, k + 1, autoassoccell(pvec[k + 1], 5));
-    }
-    t.setUpdatesEnabled(true);
 }

@@ -17,6 +17,7 @@
 #include "numlib/powerscale.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 #include "timeseries/correlograms.h"
 
@@ -138,27 +139,21 @@ void TautocorrForm::columnsplot() {
 
 void TautocorrForm::filltable() {
     const auto m = static_cast<int>(shown.names.size());
-    Tresultgrid &t = *TMSFMXGrid1;
-    t.setUpdatesEnabled(false);
-    t.clearcells();
-    t.setrowcount(shown.cmax + 1);
-    t.setcolcount(2 * m + 1);
-    t.setcells(0, 0, "Lag");
-    for (int p = 1; p <= shown.cmax; ++p)
-        t.setcells(0, p, std::to_string(p - 1));
-    for (int c = 1; c <= m; ++c) {
-        const auto k = static_cast<std::size_t>(c - 1);
+    // A row per lag: written as it is shown or copied, from the kept
+    // results, which stay while the grid shows them.
+    setcelltext(*TMSFMXGrid1, 2 * m + 1, shown.cmax + 1, [s = &shown](int col, int p) -> std::string {
+        if (col == 0)
+            return p == 0 ? "Lag" : std::to_string(p - 1);
+        const auto k = static_cast<std::size_t>((col - 1) / 2);
+        const bool band = col % 2 == 0;
         // Headed by the column's name, so that several columns can be told
         // apart; a shorter column's rows past its own lags stay empty, as
         // nothing was computed for them.
-        t.setcells(2 * c - 1, 0, shown.names[k] + " Correlation");
-        t.setcells(2 * c, 0, shown.names[k] + " Confidence");
-        const int lags = static_cast<int>(shown.r[k].size());
-        for (int p = 1; p <= lags; ++p) {
-            const auto i = static_cast<std::size_t>(p - 1);
-            t.setcells(2 * c - 1, p, resulttext(shown.r[k][i], 5));
-            t.setcells(2 * c, p, resulttext(shown.band[k][i], 5));
-        }
-    }
-    t.setUpdatesEnabled(true);
+        if (p == 0)
+            return s->names[k] + (band ? " Confidence" : " Correlation");
+        const auto i = static_cast<std::size_t>(p - 1);
+        if (i >= s->r[k].size())
+            return {};
+        return resulttext(band ? s->band[k][i] : s->r[k][i], 5);
+    });
 }

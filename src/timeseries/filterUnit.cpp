@@ -20,6 +20,7 @@
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -209,38 +210,40 @@ void TfilterForm::columnsplot() {
 
 void TfilterForm::fillgrid() {
     Tresultgrid &g = *TMSFMXGrid1;
-    g.setUpdatesEnabled(false);
     const int item = plotCombo->currentIndex();
+    const int cols = g.colcount();
+    // A row per frequency, tap or sample: written as it is shown or copied,
+    // from the kept design and output, which stay while the grid shows them.
     if (item == responselinear || item == responselog) {
         const int m = design.specN;
-        g.setrowcount(m + 1);
-        g.setcells(0, 0, "Freq");
-        g.setcells(1, 0, item == responselog ? "Gain (dB)" : "Gain");
-        for (int i = 1; i <= m; ++i) {
-            g.setcells(0, i, filtergeneral((i - 1) * 0.5 / m));
-            g.setcells(1, i, filtergeneral(item == responselog ? decibel(design.hspec[i]) : design.hspec[i]));
-        }
+        const bool log = item == responselog;
+        setcelltext(g, cols, m + 1, [d = &design, m, log](int col, int i) -> std::string {
+            if (col > 1)
+                return {};
+            if (i == 0)
+                return col == 0 ? "Freq" : log ? "Gain (dB)" : "Gain";
+            if (col == 0)
+                return filtergeneral((i - 1) * 0.5 / m);
+            return filtergeneral(log ? decibel(d->hspec[i]) : d->hspec[i]);
+        });
     } else if (item == impulse) {
-        const int N = static_cast<int>(design.h.size());
-        g.setrowcount(N + 1);
-        g.setcells(0, 0, "Tap");
-        g.setcells(1, 0, "Coeff.");
-        for (int i = 1; i <= N; ++i) {
-            g.setcells(0, i, std::to_string(i));
-            g.setcells(1, i, filtergeneral(design.h[static_cast<std::size_t>(i - 1)]));
-        }
+        setcelltext(g, cols, static_cast<int>(design.h.size()) + 1, [d = &design](int col, int i) -> std::string {
+            if (col > 1)
+                return {};
+            if (i == 0)
+                return col == 0 ? "Tap" : "Coeff.";
+            return col == 0 ? std::to_string(i) : filtergeneral(d->h[static_cast<std::size_t>(i - 1)]);
+        });
     } else {
-        const int n = vecout.length() - 1;
-        g.setrowcount(n + 1);
-        g.setcells(0, 0, "i");
-        g.setcells(1, 0, "Filtered");
-        for (int i = 1; i <= n; ++i) {
-            g.setcells(0, i, std::to_string(i));
-            g.setcells(1, i, filtergeneral(vecout[i]));
-        }
+        setcelltext(g, cols, vecout.length(), [v = &vecout](int col, int i) -> std::string {
+            if (col > 1)
+                return {};
+            if (i == 0)
+                return col == 0 ? "i" : "Filtered";
+            return col == 0 ? std::to_string(i) : filtergeneral((*v)[i]);
+        });
     }
     g.setfixedrows(1);
-    g.setUpdatesEnabled(true);
 }
 
 void TfilterForm::designchanged() {

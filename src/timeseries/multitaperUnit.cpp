@@ -12,6 +12,7 @@
 #include "graph/graphscale.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 #include "timeseries/seriestext.h"
 
@@ -156,15 +157,15 @@ void TmultitaperForm::columnsplot() {
 void TmultitaperForm::filltable() {
     const Tmtresult &r = shown;
     Tresultgrid &g = *TMSFMXGrid1;
-    g.setrowcount(r.m + 1);
-    g.setcolcount(6);
+    // A row per frequency: written as it is shown or copied, from the kept
+    // results, which stay while the grid shows them.
+    setcelltext(g, 6, r.m + 1, [s = &shown](int col, int i) -> std::string {
+        if (i == 0) {
+            const char *const titles[] = {"Frequency", "Multitaper", "F values", "DOF", "Periodogram", "Smoothed"};
+            return titles[col];
+        }
+        const TarrayE *const v[] = {&s->freqvec, &s->spec, &s->Fvalues, &s->dof, &s->naive_spec2, &s->smoothspec};
+        return generaltext((*v[col])[i], 5);
+    });
     g.setfixedrows(1);
-    int c = 0;
-    for (const char *title : {"Frequency", "Multitaper", "F values", "DOF", "Periodogram", "Smoothed"})
-        g.setcells(c++, 0, title);
-    for (int i = 1; i <= r.m; ++i) {
-        c = 0;
-        for (const TarrayE *v : {&r.freqvec, &r.spec, &r.Fvalues, &r.dof, &r.naive_spec2, &r.smoothspec})
-            g.setcells(c++, i, generaltext((*v)[i], 5));
-    }
 }

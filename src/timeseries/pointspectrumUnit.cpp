@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -113,15 +114,17 @@ void TpointspectrumForm::columnsplot() {
 void TpointspectrumForm::filltable() {
     const Tpointspectrum &r = shown;
     Tresultgrid &g = *TMSFMXGrid1;
-    g.setrowcount(r.specN + 1);
+    // A row per frequency: written as it is shown or copied, from the kept
+    // results, which stay while the grid shows them.
+    setcelltext(g, g.colcount(), r.specN + 1, [s = &shown](int col, int i) -> std::string {
+        if (col > 3)
+            return {};
+        if (i == 0) {
+            const char *const titles[] = {"Period", "R", "95% level", "Phase"};
+            return titles[col];
+        }
+        const TarrayE *const v[] = {&s->periodvec, &s->Rvec, &s->sigvec, &s->phasevec};
+        return pointspectrumgeneral((*v[col])[i], 6);
+    });
     g.setfixedrows(1);
-    const char *titles[] = {"Period", "R", "95% level", "Phase"};
-    for (int c = 0; c < 4; ++c)
-        g.setcells(c, 0, titles[c]);
-    for (int i = 1; i <= r.specN; ++i) {
-        g.setcells(0, i, pointspectrumgeneral(r.periodvec[i], 6));
-        g.setcells(1, i, pointspectrumgeneral(r.Rvec[i], 6));
-        g.setcells(2, i, pointspectrumgeneral(r.sigvec[i], 6));
-        g.setcells(3, i, pointspectrumgeneral(r.phasevec[i], 6));
-    }
 }

@@ -17,6 +17,7 @@
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/rtlrandom.h"
 #include "platform/widgets.h"
 
@@ -248,19 +249,20 @@ void TredfitForm::fillgrid() {
     const bool mc = r.options.mctest;
     const int cols = mc ? 12 : 8;
     Tresultgrid &g = *TMSFMXGrid1;
-    g.setcolcount(cols);
-    g.setrowcount(r.nout + 1);
-    g.setfixedrows(1);
-    static const char *const titles[] = {"Freq",     "Power",    "Theor.AR(1)", "chi2 80%", "chi2 90%", "chi2 95%",
-                                         "chi2 99%", "chi2 crit.", "MoCa 80%",  "MoCa 90%", "Moca 95%", "Moca 99%"};
-    for (int c = 0; c < cols; ++c)
-        g.setcells(c, 0, titles[c]);
-    for (int i = 1; i <= r.nout; ++i) {
+    // A row per frequency: written as it is shown or copied, from the kept
+    // results, which stay while the grid shows them.
+    setcelltext(g, cols, r.nout + 1, [s = &shown, mc](int c, int i) -> std::string {
+        static const char *const titles[] = {"Freq",       "Power",    "Theor.AR(1)", "chi2 80%",
+                                             "chi2 90%",   "chi2 95%", "chi2 99%",    "chi2 crit.",
+                                             "MoCa 80%",   "MoCa 90%", "Moca 95%",    "Moca 99%"};
+        if (i == 0)
+            return titles[c];
+        const Tredfitresult &r = *s;
         const double th = r.gredth[i];
         const double row[] = {r.freq[i],    mc ? r.gxxc[i] : r.gxx[i], th,           r.fac80 * th,
                               r.fac90 * th, r.fac95 * th,              r.fac99 * th, r.faccrit * th,
                               r.ci80[i],    r.ci90[i],                 r.ci95[i],    r.ci99[i]};
-        for (int c = 0; c < cols; ++c)
-            g.setcells(c, i, redfitgeneral(row[c], 5));
-    }
+        return redfitgeneral(row[c], 5);
+    });
+    g.setfixedrows(1);
 }

@@ -16,6 +16,7 @@
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 #include "timeseries/seriestext.h"
 
@@ -156,9 +157,12 @@ void TsmoothForm::columnsplot() {
 
 void TsmoothForm::fillgrid() {
     Tresultgrid &g = *TMSFMXGrid1;
-    const TarrayE &y = shown.smoothed;
-    const int n = y.length() - 1;
-    g.setrowcount(n);
-    for (int i = 1; i <= n; ++i)
-        g.setcells(0, i - 1, isknown(y[i]) ? generaltext(y[i], 5) : std::string("?"));
+    // A row per sample: written as it is shown or copied, from the kept
+    // results, which stay while the grid shows them.
+    setcelltext(g, g.colcount(), shown.smoothed.length() - 1, [s = &shown](int col, int row) -> std::string {
+        const double y = s->smoothed[row + 1];
+        if (col > 0)
+            return {};
+        return isknown(y) ? generaltext(y, 5) : std::string("?");
+    });
 }

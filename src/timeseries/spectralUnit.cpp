@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -127,12 +128,14 @@ void TspectralForm::fillgrid() {
     const Tperiodogram &r = shown;
     const int m = (r.px.length() - 1) / 2 + 1;
     Tresultgrid &g = *TMSFMXGrid1;
-    g.setrowcount(m + 1);
+    // A row per frequency: written as it is shown or copied, from the kept
+    // results, which stay while the grid shows them.
+    setcelltext(g, g.colcount(), m + 1, [s = &shown](int col, int i) -> std::string {
+        if (col > 1)
+            return {};
+        if (i == 0)
+            return col == 0 ? "Frequency" : "Power";
+        return spectralgeneral(col == 0 ? s->px[i] : s->py[i], 5);
+    });
     g.setfixedrows(1);
-    g.setcells(0, 0, "Frequency");
-    g.setcells(1, 0, "Power");
-    for (int i = 1; i <= m; ++i) {
-        g.setcells(0, i, spectralgeneral(r.px[i], 5));
-        g.setcells(1, i, spectralgeneral(r.py[i], 5));
-    }
 }

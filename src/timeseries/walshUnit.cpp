@@ -11,6 +11,7 @@
 #include "graph/graphscale.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 #include "timeseries/seriestext.h"
 
@@ -73,13 +74,14 @@ void TwalshForm::columnsplot() {
 
 void TwalshForm::filltable() {
     Tresultgrid &g = *TMSFMXGrid1;
-    const int rows = shown.xaxis.length();
-    g.setrowcount(rows);
+    // A row per sequency: written as it is shown or copied, from the kept
+    // results, which stay while the grid shows them.
+    setcelltext(g, g.colcount(), shown.xaxis.length(), [s = &shown](int col, int r) -> std::string {
+        if (col > 1)
+            return {};
+        if (r == 0)
+            return col == 0 ? "Sequency" : "Power";
+        return generaltext(col == 0 ? s->xaxis[r] : s->sequency[r], 5);
+    });
     g.setfixedrows(1);
-    g.setcells(0, 0, "Sequency");
-    g.setcells(1, 0, "Power");
-    for (int r = 1; r < rows; ++r) {
-        g.setcells(0, r, generaltext(shown.xaxis[r], 5));
-        g.setcells(1, r, generaltext(shown.sequency[r], 5));
-    }
 }

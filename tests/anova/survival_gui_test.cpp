@@ -117,6 +117,16 @@ TEST_F(SurvivalWindowTest, FromTheMenuToEveryTab) {
     w->TabControl1->setCurrentIndex(1);
     w->copyButton->click();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), gridtotext(g));
+    // The table copied is the one above, cell for cell, though the grid
+    // holds none of its texts (they are made from the results as needed).
+    std::string table;
+    for (const auto &row : want) {
+        for (int c = 0; c < 4; ++c)
+            table += std::string(c ? "\t" : "") + row[c];
+        table += "\r\n";
+    }
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), table);
+    EXPECT_EQ(g.storedcells(), 0u);
     w->TabControl1->setCurrentIndex(2);
     w->copyButton->click();
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), w->survival_HTMLText->text());
