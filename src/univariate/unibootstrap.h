@@ -10,8 +10,8 @@
 // percentile, skewness, kurtosis, geometric mean, coefficient of variation,
 // as unisummary defines them) are computed on several threads, which changes
 // nothing in the results. A resample is sorted by counting its drawn
-// positions (x is sorted), in time linear in n. hooks.goon is asked between
-// blocks of replicates.
+// positions (x is sorted), in time linear in n. The hooks are asked by time
+// (Tpacer): between the jackknife's samples and between replicates.
 //
 // Positions: lo = trunc(0.025 (B + 1)) and hi = trunc(0.975 (B + 1)) in the
 // ascending replicates (250 and 9750 at B = 9999: R's boot.ci "basic" and
