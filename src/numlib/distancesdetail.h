@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "numlib/arrays.h"
+#include "numlib/distances.h"
 #include "numlib/parallel.h"
 #include "numlib/triangle.h"
 
@@ -54,6 +55,8 @@ inline std::vector<char> rowshavemissing(const TarrayDD &data, int32_t n, int32_
 // first failing pair in row-major order (FAIL_NONE if none); rows after a
 // known failure are skipped. pairwork: operations per pair, to size the pool.
 // faili, failj (when given) receive that pair, so a message can name it.
+// A Tdistancestop of the calling thread is asked before each row; after a
+// stop the rows not begun stay 0.
 template <class Pair>
 int fillpairs(TarrayDD &result, int32_t n, bool symmetric, double pairwork, Pair pair, int32_t *faili = nullptr,
               int32_t *failj = nullptr) {
@@ -69,8 +72,9 @@ int fillpairs(TarrayDD &result, int32_t n, bool symmetric, double pairwork, Pair
     double *r = result.data();
     const std::size_t stride = static_cast<std::size_t>(n) + 1;
     const double pairs = symmetric ? 0.5 * n * (n + 1.0) : static_cast<double>(n) * n;
+    Tdistancestop *stop = Tdistancestop::current();
     parallelrows(n, threadsfor(pairs * pairwork), [&](int32_t i) {
-        if (i > failrow.load(std::memory_order_relaxed))
+        if (i > failrow.load(std::memory_order_relaxed) || (stop != nullptr && !stop->goon()))
             return;
         for (int32_t j = symmetric ? i : 1; j <= n; ++j) {
             double v = 0.0;
@@ -109,7 +113,8 @@ int fillpairs(TarrayDD &result, int32_t n, bool symmetric, double pairwork, Pair
 // for every j <= i, so each value is computed by the same call as in the
 // square. Rows go out longest first, each filled left to right. The code
 // returned is the square's: that of the failing pair (j, i) with the least
-// j, then the least i.
+// j, then the least i. A Tdistancestop of the calling thread is asked
+// before each row; after a stop the rows not begun hold nothing of use.
 template <class Pair> int fillpairs(Ttriangle &result, int32_t n, bool /*symmetric*/, double pairwork, Pair pair) {
     result.assignraw(n);
     if (n <= 0)
@@ -117,7 +122,10 @@ template <class Pair> int fillpairs(Ttriangle &result, int32_t n, bool /*symmetr
     std::vector<int> failcode(static_cast<std::size_t>(n) + 1, FAIL_NONE);
     std::vector<int32_t> failat(static_cast<std::size_t>(n) + 1, INT32_MAX);
     std::atomic<int32_t> failfirst{INT32_MAX};
+    Tdistancestop *stop = Tdistancestop::current();
     parallelrows(n, threadsfor(0.5 * n * (n + 1.0) * pairwork), [&](int32_t k) {
+        if (stop != nullptr && !stop->goon())
+            return;
         const int32_t i = n + 1 - k;
         double *r = result.row(i);
         for (int32_t j = 1; j <= i; ++j) {

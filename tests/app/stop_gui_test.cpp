@@ -3,8 +3,11 @@
 // user-interface thread (one-way ANOSIM and PERMANOVA, the PCA bootstrap):
 // each run is sized to take well over ten seconds, and the hooks of its
 // loop must be asked by time, not once per block of a thousand
-// permutations or a hundred replicates. A stopped window shows nothing of
-// the stopped run, and a page that waited for results says "Stopped".
+// permutations or a hundred replicates, nor only once its first phase is
+// done (the distances of a wide table before ANOSIM's and PERMANOVA's
+// permutations, the stages of CCA's analysis). A stopped window shows
+// nothing of the stopped run, and a page that waited for results says
+// "Stopped".
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -42,6 +45,7 @@ struct Tlongrun {
     const char *value;
     const char *button; // clicked after the menu command, or nullptr (the command runs it)
     bool task;          // the run is the window's task (else a loop on this thread)
+    const char *answer = nullptr; // the answer to the command's one-line question, if it asks one
 };
 
 const Tlongrun longruns[] = {
@@ -51,6 +55,13 @@ const Tlongrun longruns[] = {
     {"ANOSIM", "MenuItemOneANOSIM", 1000, 2, 2, false, nullptr, nullptr, nullptr, true},
     {"PERMANOVA", "MenuItemOnePermanova", 1000, 2, 2, false, nullptr, nullptr, nullptr, true},
     {"PCAbootstrap", "MenuItemPCA", 500, 20, 0, false, "bootEdit", "20000", "recomputeButton", true},
+    // The distances of 3000 rows of 600 columns take seconds of every core
+    // before the first permutation.
+    {"ANOSIMwide", "MenuItemOneANOSIM", 3000, 600, 2, false, nullptr, nullptr, nullptr, true},
+    {"PERMANOVAwide", "MenuItemOnePermanova", 3000, 600, 2, false, nullptr, nullptr, nullptr, true},
+    // Three environmental columns and 400 species on 4000 rows: seconds of
+    // scores and of the species' eigen-decomposition.
+    {"CCA", "MenuItemCCA", 4000, 403, 0, false, nullptr, nullptr, nullptr, true, "3"},
 };
 
 struct Tstopcase {
@@ -132,6 +143,8 @@ TEST_P(StopTest, EndsTheRunWithinASecond) {
     const Tlongrun &r = GetParam().run;
     const Tact act = GetParam().act;
     Tdialogrecorder rec;
+    if (r.answer)
+        rec.queueinput(std::string(r.answer));
     fill(r);
     QAction *menu = form->findChild<QAction *>(QString::fromLatin1(r.menuitem));
     ASSERT_NE(menu, nullptr);
