@@ -55,13 +55,13 @@ const Tlongrun longruns[] = {
     {"ANOSIM", "MenuItemOneANOSIM", 1000, 2, 2, false, nullptr, nullptr, nullptr, true},
     {"PERMANOVA", "MenuItemOnePermanova", 1000, 2, 2, false, nullptr, nullptr, nullptr, true},
     {"PCAbootstrap", "MenuItemPCA", 500, 20, 0, false, "bootEdit", "20000", "recomputeButton", true},
-    // The distances of 3000 rows of 600 columns take seconds of every core
+    // The distances of 2500 rows of 500 columns take seconds of every core
     // before the first permutation.
-    {"ANOSIMwide", "MenuItemOneANOSIM", 3000, 600, 2, false, nullptr, nullptr, nullptr, true},
-    {"PERMANOVAwide", "MenuItemOnePermanova", 3000, 600, 2, false, nullptr, nullptr, nullptr, true},
-    // Three environmental columns and 400 species on 4000 rows: seconds of
+    {"ANOSIMwide", "MenuItemOneANOSIM", 2500, 500, 2, false, nullptr, nullptr, nullptr, true},
+    {"PERMANOVAwide", "MenuItemOnePermanova", 2500, 500, 2, false, nullptr, nullptr, nullptr, true},
+    // Three environmental columns and 300 species on 2000 rows: seconds of
     // scores and of the species' eigen-decomposition.
-    {"CCA", "MenuItemCCA", 4000, 403, 0, false, nullptr, nullptr, nullptr, true, "3"},
+    {"CCA", "MenuItemCCA", 2000, 303, 0, false, nullptr, nullptr, nullptr, true, "3"},
 };
 
 struct Tstopcase {
