@@ -185,7 +185,9 @@ bool anosimpairs(const Tmyarray &a, const Tanosimoptions &o, Tanosimresult &r, c
         r.rvals[ga][gb] = r.rvals[gb][ga] = R;
         return true;
     });
-    if (!done) {
+    // A stop during a pair's distances may leave a matrix its measure
+    // refuses: the pairs were stopped, not failed.
+    if (!done || pacer.stopped()) {
         r.status = Tanosimstatus::stopped;
         return false;
     }

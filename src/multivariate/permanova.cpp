@@ -277,7 +277,9 @@ bool permanovapairs(const Tmyarray &a, const Tpermanovaoptions &o, Tpermanovares
         r.pairs.store(ga, gb, c.p(P), F, K);
         return true;
     });
-    if (!done) {
+    // A stop during a pair's distances may leave a matrix its measure
+    // refuses: the pairs were stopped, not failed.
+    if (!done || pacer.stopped()) {
         r.status = Tpermanovastatus::stopped;
         return false;
     }
