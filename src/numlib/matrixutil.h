@@ -52,8 +52,9 @@ void rankdistmatrix(TarrayDD &d, int n, bool derived = true);
 // 16 bytes a pair). Both sort the pairs as numbers (n log n) after the
 // rounding of derived values. pacer, when given, is asked (by time, with
 // -1) between the rows gathered, between runs of the values rounded and
-// before the ranks are given; the sort itself goes whole (some five seconds for the 5 10^7 pairs of
-// 10^4 rows). After a stop d holds nothing of use.
+// before the ranks are given; the sort itself goes whole (8 s of the 12 s
+// ranking of the 5 10^7 pairs of 10^4 rows on a busy machine), so a stop
+// given during it waits for it. After a stop d holds nothing of use.
 void rankdistmatrix(Ttriangle &d, bool derived = true, Tpacer *pacer = nullptr);
 
 // Mean ranks of the analysis of similarities from the lower triangle of the
