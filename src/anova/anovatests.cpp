@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "numlib/distributions.h"
 #include "numlib/parallel.h"
@@ -238,18 +239,19 @@ double permutelabels(const std::vector<double> &v, std::vector<int> g, const std
         const double f = labelledF(v, labels, n, G, SSS, dfS);
         return f == MISSING || f >= threshold;
     };
-    auto goon = [&](long long done) { return hooks.goon(static_cast<int>(100 * done / reps)); };
+    // Asked by time from this thread: between shuffles, and between the
+    // statistics of its share of a batch; the other threads of a batch only
+    // look at the stop and leave.
+    Tpacer pacer(hooks);
+    const std::thread::id caller = std::this_thread::get_id();
     long long count = 0;
     if (threads <= 1) {
-        // Asked about every million labels, so that a stop is heard within
-        // a fraction of a second however many values there are.
-        const int every = std::max(1, std::min(1000, (1 << 20) / std::max(N, 1)));
         for (int rep = 0; rep < reps; ++rep) {
+            if (!pacer.goon([&] { return 100.0 * rep / reps; }))
+                return MISSING;
             shuffle();
             if (extreme(g))
                 ++count;
-            if ((rep + 1) % every == 0 && !goon(rep + 1))
-                return MISSING;
         }
     } else {
         // Batches of label vectors shuffled in order, their F values counted
@@ -257,9 +259,13 @@ double permutelabels(const std::vector<double> &v, std::vector<int> g, const std
         const int batch = std::max(threads, std::min(reps, static_cast<int>(8000000 / std::max(N, 1))));
         std::vector<int> labels(static_cast<size_t>(batch) * N);
         std::vector<long long> counts(threads);
-        for (int done = 0; done < reps;) {
+        int done = 0;
+        const auto percent = [&] { return 100.0 * done / reps; };
+        while (done < reps) {
             const int m = std::min(batch, reps - done);
             for (int r = 0; r < m; ++r) {
+                if (!pacer.goon(percent))
+                    return MISSING;
                 shuffle();
                 std::copy(g.begin(), g.end(), labels.begin() + static_cast<ptrdiff_t>(r) * N);
             }
@@ -268,14 +274,17 @@ double permutelabels(const std::vector<double> &v, std::vector<int> g, const std
                 const int t = w - 1;
                 std::vector<int> gl(N);
                 for (int r = t; r < m; r += threads) {
+                    if (std::this_thread::get_id() == caller ? !pacer.goon(percent) : pacer.stopped())
+                        return;
                     std::copy_n(labels.begin() + static_cast<ptrdiff_t>(r) * N, N, gl.begin());
                     if (extreme(gl))
                         ++counts[t];
                 }
             });
-            done += m;
-            if (!goon(done))
+            // A batch the stop cut short has statistics it never counted.
+            if (pacer.stopped())
                 return MISSING;
+            done += m;
         }
         for (long long c : counts)
             count += c;

@@ -18,7 +18,7 @@ namespace {
 // rounding (the slack of asextreme).
 constexpr double reachtolerance = 1 - extremeslack;
 
-// The progress hooks are asked this often (in replicates).
+// Tables per thread in a block of the parallel replicates.
 constexpr int progressstep = 64;
 
 double rowtotal(const Tcounttable &t, int i, int c) {
@@ -46,9 +46,9 @@ double coltotal(const Tcounttable &t, int j, int r) {
 // serial loop. Counts the replicates that reach into count, leaves the
 // shared generator where the serial draws would have left it, and returns
 // the next replicate for the serial loop (nrep + 1 when all are done), or
-// -1 after a cancel.
+// -1 after a cancel. The pacer is asked before each block.
 template <class Reach>
-int parallelreplicates(int r, int c, const TarrayI &rowt, const TarrayI &colt, int nrep, const Trunhooks &hooks,
+int parallelreplicates(int r, int c, const TarrayI &rowt, const TarrayI &colt, int nrep, Tpacer &pacer,
                        Reach reach, int &count) {
     const int threads = std::min(processcores(), 8);
     if (threads < 2 || nrep < 4 * progressstep)
@@ -86,6 +86,10 @@ int parallelreplicates(int r, int c, const TarrayI &rowt, const TarrayI &colt, i
     int k = 1;
     int64_t drawn = 0, kept = 0;
     while (k <= nrep) {
+        if (!pacer.goon([&] { return 100.0 * (k - 1) / nrep; })) {
+            setrandseed(static_cast<int32_t>(state));
+            return -1;
+        }
         const int n = std::min(blocksize, nrep - k + 1);
         const uint32_t start = state;
         auto body = [&](int32_t j) {
@@ -108,13 +112,6 @@ int parallelreplicates(int r, int c, const TarrayI &rowt, const TarrayI &colt, i
             if (static_cast<uint64_t>(s.draws) != perTable)
                 break;
         }
-        // The progress hooks as the serial loop asks them, replicate by
-        // replicate (before drawing it there; a cancel gives no p either way).
-        for (int q = k; q < k + taken; ++q)
-            if (q % progressstep == 0 && !hooks.goon(static_cast<int>(100.0 * q / nrep))) {
-                setrandseed(static_cast<int32_t>(state));
-                return -1;
-            }
         k += taken;
         drawn += n;
         kept += taken;
@@ -221,15 +218,16 @@ double montecarl(const Tcounttable &t, int r, int c, double chisqorg, int nrep, 
     };
     int count = 0;
     int k = 1; // the next replicate
+    Tpacer pacer(hooks);
     if (!draw && fault == RANDOMTABLE_OK) {
-        k = parallelreplicates(r, c, rowt, colt, nrep, hooks, [&](const TarrayII &tab) {
+        k = parallelreplicates(r, c, rowt, colt, nrep, pacer, [&](const TarrayII &tab) {
             return statistic(tab) >= chisqorg * reachtolerance;
         }, count);
         if (k < 0)
             return MISSING;
     }
     for (; k <= nrep && fault == RANDOMTABLE_OK; ++k) {
-        if (k % progressstep == 0 && !hooks.goon(static_cast<int>(100.0 * k / nrep)))
+        if (!pacer.goon([&] { return 100.0 * (k - 1) / nrep; }))
             return MISSING;
         if (draw)
             fault = draw(rowt, colt, table);
@@ -325,8 +323,9 @@ double montecarl_exp(const TarrayDD &arr, int r, double chisqorg, int nrep, cons
     }
     std::vector<int64_t> counts;
     int count = 0;
+    Tpacer pacer(hooks);
     for (int k = 1; k <= nrep; ++k) {
-        if (k % progressstep == 0 && !hooks.goon(static_cast<int>(100.0 * k / nrep)))
+        if (!pacer.goon([&] { return 100.0 * (k - 1) / nrep; }))
             return MISSING;
         multinomialdraw(static_cast<int64_t>(n), e, counts, binomial);
         double X = 0;

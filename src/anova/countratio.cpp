@@ -10,13 +10,6 @@
 int lowerposition(int B) { return std::clamp(static_cast<int>((B + 1LL) * 25 / 1000), 1, std::max(B, 1)); }
 int upperposition(int B) { return std::clamp(static_cast<int>((B + 1LL) * 975 / 1000), 1, std::max(B, 1)); }
 
-namespace {
-
-// Progress is reported this often, in replicates.
-constexpr int progressstep = 1000;
-
-} // namespace
-
 Tcountratio countratio(int64_t a, int64_t b, int64_t c, int B, const Trunhooks &hooks,
                        const Tcountratiodraws &draws) {
     const auto gauss = draws.gauss ? draws.gauss : [] { return gaussrandom(); };
@@ -27,18 +20,20 @@ Tcountratio countratio(int64_t a, int64_t b, int64_t c, int B, const Trunhooks &
     res.r = static_cast<double>(a + c) / static_cast<double>(b + c);
     const int lo = lowerposition(B), hi = upperposition(B);
     TarrayE rep(B + 1);
-    auto goon = [&](int done) { return done % progressstep != 0 || hooks.goon(static_cast<int>(100LL * done / (2LL * B))); };
+    // Asked by time, before each replicate of the two bootstraps.
+    Tpacer pacer(hooks);
+    auto goon = [&](int done) { return pacer.goon([&] { return 100.0 * done / (2.0 * B); }); };
 
     const double ta = std::asin(std::sqrt(a / N)), tc = std::asin(std::sqrt(c / N)), s = std::sqrt(1 / (4 * N));
     for (int i = 1; i <= B; ++i) {
+        if (!goon(i - 1)) {
+            res.cancelled = true;
+            return res;
+        }
         const double z1 = gauss();
         const double z2 = gauss();
         const double pa = std::pow(std::sin(ta + s * z1), 2), pc = std::pow(std::sin(tc + s * z2), 2);
         rep[i] = (pa + pc) / (1 - pa);
-        if (!goon(i)) {
-            res.cancelled = true;
-            return res;
-        }
     }
     heapsortvec(B, rep);
     res.parametriclower = rep[lo];
@@ -46,6 +41,10 @@ Tcountratio countratio(int64_t a, int64_t b, int64_t c, int B, const Trunhooks &
 
     const double pa = a / N, pb = (b / N) / (1 - a / N);
     for (int i = 1; i <= B; ++i) {
+        if (!goon(B + i - 1)) {
+            res.cancelled = true;
+            return res;
+        }
         for (;;) {
             const int64_t xa = binomial(res.N, pa);
             const int64_t xb = binomial(res.N - xa, pb);
@@ -54,10 +53,6 @@ Tcountratio countratio(int64_t a, int64_t b, int64_t c, int B, const Trunhooks &
                 continue;
             rep[i] = static_cast<double>(xa + xc) / static_cast<double>(xb + xc);
             break;
-        }
-        if (!goon(B + i)) {
-            res.cancelled = true;
-            return res;
         }
     }
     heapsortvec(B, rep);

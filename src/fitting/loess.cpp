@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "numlib/descriptive.h"
@@ -270,25 +271,44 @@ Tloessboot loessbootstrap(const TarrayE &x, const TarrayE &y, int n, double f, c
                            idlecores());
     const int block = std::max(16, 4 * threads);
     std::vector<double> u(N * static_cast<std::size_t>(block));
+    // Asked by time from this thread: between blocks and, through the
+    // smoothing's own hooks, within the replicates it smooths (one of 10^4
+    // points takes seconds); the block's other threads only look at the
+    // stop and leave their smoothing.
+    Tpacer pacer(hooks);
+    const std::thread::id caller = std::this_thread::get_id();
+    int done = 0;
+    const auto percent = [&] { return 100.0 * done / loessreplicates; };
+    Trunhooks inner;
+    inner.progress = [&](int) {
+        return std::this_thread::get_id() == caller ? pacer.goon(percent) : !pacer.stopped();
+    };
     for (int first = 1; first <= loessreplicates; first += block) {
+        if (!pacer.goon(percent))
+            return out;
         const int count = std::min(block, loessreplicates - first + 1);
         // The draws in replicate order, whatever the threads do next.
         for (int b = 0; b < count; ++b)
             hooks.drawuniforms(u.data() + static_cast<std::size_t>(b) * N, n);
         parallelrows(count, threads, [&](int32_t t) {
+            if (!inner.goon(0))
+                return;
             const double *ub = u.data() + static_cast<std::size_t>(t - 1) * N;
             TarrayE ystar(n + 1), ysstar(n + 1), rw(n + 1), res(n + 1);
             for (int j = 1; j <= n; ++j) {
                 const int k = static_cast<int>(ub[j - 1] * n) + 1;
                 ystar[j] = y[j] + r.res[std::clamp(k, 1, n)] - r.meanres;
             }
-            lowess(x, ystar, n, f, loesssteps, 0.0, ysstar, rw, res);
+            if (!lowess(x, ystar, n, f, loesssteps, 0.0, ysstar, rw, res, inner))
+                return;
             const std::size_t b = static_cast<std::size_t>(first + t - 2);
             for (std::size_t j = 1; j <= N; ++j)
                 values[(j - 1) * B + b] = ysstar[static_cast<int>(j)];
         });
-        if (!hooks.goon(100 * (first + count - 1) / loessreplicates))
+        // A block the stop cut short has replicates it never smoothed.
+        if (pacer.stopped())
             return out;
+        done = first + count - 1;
     }
     if (keepreplicates) {
         out.replicates.setlength(loessreplicates + 1, n + 1);

@@ -96,7 +96,8 @@ std::string loessbootrefusal(int n);
 // generator), drawn replicate by replicate; each replicate is smoothed like
 // the data and the limits are the basic bootstrap limits. The draws are
 // serial and the smoothings run on `threads` threads (0: as many as the work
-// and the idle cores allow) with the same result. hooks.goon is called with
-// the per cent done between blocks of replicates; false stops the run.
+// and the idle cores allow) with the same result. The hooks are asked by
+// time (Tpacer) with the per cent done, between replicates and within the
+// smoothing of one; false stops the run.
 Tloessboot loessbootstrap(const TarrayE &x, const TarrayE &y, int n, double f, const Tloessfit &r,
                           const Trunhooks &hooks, int threads = 0, bool keepreplicates = false);

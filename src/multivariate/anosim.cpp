@@ -102,7 +102,7 @@ std::string anosimsizerefusal(int64_t rows) {
            std::to_string(sheetmemorybudget >> 30) + " GB";
 }
 
-bool anosimstatistic(const Tmyarray &a, const Tanosimoptions &o, Tanosimresult &r) {
+bool anosimstatistic(const Tmyarray &a, const Tanosimoptions &o, Tanosimresult &r, const Trunhooks &hooks) {
     r = Tanosimresult();
     r.M = a.numrows;
     r.ng = a.numgroups1;
@@ -120,12 +120,27 @@ bool anosimstatistic(const Tmyarray &a, const Tanosimoptions &o, Tanosimresult &
 
     Tmixedargs mixed = mixedargs(a, o.chooser);
     const Tpairrownames pairnames(a.rownames); // an undefined pair by the rows' names
-    if (!indexdistances(a.arr, M, a.numcolumns, o.index, mixed, r.cmat, &r.measuresaid)) {
+    Tpacer pacer(hooks);
+    const auto stopped = [&r] {
+        r.cmat.releasestorage();
+        r.status = Tanosimstatus::stopped;
+        return false;
+    };
+    bool computed = false;
+    {
+        Tdistancestop stop(pacer, 0);
+        computed = indexdistances(a.arr, M, a.numcolumns, o.index, mixed, r.cmat, &r.measuresaid);
+    }
+    if (pacer.stopped())
+        return stopped();
+    if (!computed) {
         r.status = Tanosimstatus::distancefailed;
         return false;
     }
     r.mixedchoice = mixed.choice;
-    rankdistmatrix(r.cmat, derivedindex(o.index));
+    rankdistmatrix(r.cmat, derivedindex(o.index), &pacer);
+    if (pacer.stopped())
+        return stopped();
     const Tanosimranksum stat(r.cmat, M, ng, r.grouporg);
     anosimranks(r.cmat, r.grouporg, M, static_cast<int>(stat.nw), static_cast<int>(stat.nb), r.rb, r.rw, stat.total);
     r.R = (r.rb - r.rw) / (static_cast<double>(M) * (M - 1) / 4.0);
@@ -151,11 +166,19 @@ bool anosimpairs(const Tmyarray &a, const Tanosimoptions &o, Tanosimresult &r, c
     Tmixedargs mixed = mixedargs(a, o.chooser);
     mixed.reuse = true;
     mixed.choice = r.mixedchoice;
+    // The distances and ranks of a pair (of two groups: all the rows again)
+    // hear the stop as those of all rows do.
+    Tpacer pacer(hooks);
+    Tdistancestop stop(pacer, -1);
     const bool done = eachpair(a, r.grouporg, ng, o.index, mixed, r.pairsfailed,
                                [&](int32_t ga, int32_t gb, Tpairrows &pair, Ttriangle &d, int64_t before) {
         const int32_t s = pair.s;
         TarrayI &labels = pair.labels;
-        rankdistmatrix(d, derivedindex(o.index));
+        if (pacer.stopped())
+            return false;
+        rankdistmatrix(d, derivedindex(o.index), &pacer);
+        if (pacer.stopped())
+            return false;
         const Tanosimranksum stat(d, s, ng, labels);
         const double R = stat.R(labels);
         Tpermutationplan p = plan(o, stat, false);
@@ -170,7 +193,9 @@ bool anosimpairs(const Tmyarray &a, const Tanosimoptions &o, Tanosimresult &r, c
         r.rvals[ga][gb] = r.rvals[gb][ga] = R;
         return true;
     });
-    if (!done) {
+    // A stop during a pair's distances may leave a matrix its measure
+    // refuses: the pairs were stopped, not failed.
+    if (!done || pacer.stopped()) {
         r.status = Tanosimstatus::stopped;
         return false;
     }
@@ -182,7 +207,7 @@ bool anosimpairs(const Tmyarray &a, const Tanosimoptions &o, Tanosimresult &r, c
 
 Tanosimresult anosimcompute(const Tmyarray &a, const Tanosimoptions &o, const Trunhooks &hooks) {
     Tanosimresult r;
-    if (anosimstatistic(a, o, r) && anosimwhole(o, r, hooks))
+    if (anosimstatistic(a, o, r, hooks) && anosimwhole(o, r, hooks))
         anosimpairs(a, o, r, hooks);
     return r;
 }

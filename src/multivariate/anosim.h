@@ -103,8 +103,10 @@ int32_t anosimmaxrows();
 std::string anosimsizerefusal(int64_t rows);
 
 // The distances of a's rows by the chosen entry, ranked, and R with the
-// groups of the first group column. False when the distances failed.
-bool anosimstatistic(const Tmyarray &a, const Tanosimoptions &o, Tanosimresult &r);
+// groups of the first group column. False when the distances failed or the
+// hooks said stop (status stopped): they are asked by time while the
+// distances are computed and ranked (Tdistancestop, rankdistmatrix).
+bool anosimstatistic(const Tmyarray &a, const Tanosimoptions &o, Tanosimresult &r, const Trunhooks &hooks = {});
 // The permutation test of the whole R; false when stopped.
 bool anosimwhole(const Tanosimoptions &o, Tanosimresult &r, const Trunhooks &hooks);
 // Every pair of groups, then the sequential Bonferroni marks; false when

@@ -202,7 +202,19 @@ bool permanovawhole(const Tmyarray &a, const Tpermanovaoptions &o, Tpermanovares
     Tmixedargs mixed = mixedargs(a, o.chooser);
     Ttriangle d;
     const Tpairrownames pairnames(a.rownames); // an undefined pair by the rows' names
-    if (!indexdistances(a.arr, r.M, a.numcolumns, o.index, mixed, d, &r.measuresaid)) {
+    // The distances of 10^4 rows take seconds before the first permutation:
+    // they hear the stop too.
+    Tpacer pacer(hooks);
+    bool computed = false;
+    {
+        Tdistancestop stop(pacer, 0);
+        computed = indexdistances(a.arr, r.M, a.numcolumns, o.index, mixed, d, &r.measuresaid);
+    }
+    if (pacer.stopped()) {
+        r.status = Tpermanovastatus::stopped;
+        return false;
+    }
+    if (!computed) {
         r.status = Tpermanovastatus::distancefailed;
         return false;
     }
@@ -243,8 +255,14 @@ bool permanovapairs(const Tmyarray &a, const Tpermanovaoptions &o, Tpermanovares
     Tmixedargs mixed = mixedargs(a, o.chooser);
     mixed.reuse = true;
     mixed.choice = r.mixedchoice;
+    // The distances of a pair (of two groups: all the rows again) hear the
+    // stop as those of all rows do.
+    Tpacer pacer(hooks);
+    Tdistancestop stop(pacer, -1);
     const bool done = eachpair(a, r.grouporg, pg, o.index, mixed, r.pairsfailed,
                                [&](int32_t ga, int32_t gb, Tpairrows &pair, Ttriangle &d, int64_t before) {
+        if (pacer.stopped())
+            return false;
         const Tsquaredpairs sq(d, pair.s);
         const Tonewaystat stat(sq, pair.labels, pg, 2, r.n);
         const double w = stat.ssw(pair.labels);
@@ -263,7 +281,9 @@ bool permanovapairs(const Tmyarray &a, const Tpermanovaoptions &o, Tpermanovares
         r.pairs.store(ga, gb, c.p(P), F, K);
         return true;
     });
-    if (!done) {
+    // A stop during a pair's distances may leave a matrix its measure
+    // refuses: the pairs were stopped, not failed.
+    if (!done || pacer.stopped()) {
         r.status = Tpermanovastatus::stopped;
         return false;
     }

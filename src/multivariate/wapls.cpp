@@ -1,7 +1,9 @@
 #include "multivariate/wapls.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "numlib/linsolve.h"
 #include "numlib/parallel.h"
@@ -235,27 +237,32 @@ Twaplsresult waplscompute(const TarrayDD &arr, int nmod, int npal, int ntax, int
         res.xpal[p] = waplspredict(full, arr, nmod + p, ntax);
     res.rmse = waplsrms(res.x, res.xhat, nmod);
 
-    // The leave-one-out models in blocks, so that progress and a stop are
-    // seen between them; each fit writes only its own slot.
+    // The leave-one-out models, each fit writing only its own slot. The
+    // hooks are asked by time from this thread, between the fits it makes;
+    // the other threads only look at the stop and leave.
     if (threads <= 0)
         threads = threadsfor(static_cast<double>(nmod) * nmod * ntax * c, 2e6);
     std::vector<std::string> messages(static_cast<std::size_t>(nmod + 1));
-    const int block = std::max(1, threads * 8);
-    for (int first = 1; first <= nmod; first += block) {
-        const int last = std::min(nmod, first + block - 1);
-        parallelrows(last - first + 1, threads, [&](int32_t j) {
-            const int s = first + j - 1;
-            Twaplsmodel m;
-            std::string msg = waplsfit(arr, nmod, ntax, c, s, m);
-            if (msg.empty())
-                res.crossval[s] = waplspredict(m, arr, s, ntax);
-            else
-                res.crossval[s] = MISSING;
-            messages[static_cast<std::size_t>(s)] = std::move(msg);
-        });
-        if (!hooks.goon(static_cast<int>(100.0 * last / nmod)))
-            return res;
-    }
+    Tpacer pacer(hooks);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> fitted{0};
+    parallelrows(nmod, threads, [&](int32_t s) {
+        if (std::this_thread::get_id() == caller
+                ? !pacer.goon([&] { return 100.0 * fitted.load(std::memory_order_relaxed) / nmod; })
+                : pacer.stopped())
+            return;
+        Twaplsmodel m;
+        std::string msg = waplsfit(arr, nmod, ntax, c, s, m);
+        if (msg.empty())
+            res.crossval[s] = waplspredict(m, arr, s, ntax);
+        else
+            res.crossval[s] = MISSING;
+        messages[static_cast<std::size_t>(s)] = std::move(msg);
+        fitted.fetch_add(1, std::memory_order_relaxed);
+    });
+    // Fits the stop left undone leave their slots empty.
+    if (pacer.stopped())
+        return res;
     for (int s = 1; s <= nmod && res.message.empty(); ++s)
         res.message = messages[static_cast<std::size_t>(s)];
     res.rmsep = waplsrms(res.x, res.crossval, nmod);

@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "numlib/arrays.h"
@@ -187,6 +188,34 @@ void jukescantorsim(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m
 // "Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows i and j" (the
 // first such pair in row-major order), shown even when silent.
 void kimuradist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error, bool silent);
+// While a Tdistancestop lives on a thread, the matrices filled on that
+// thread hear its pacer: the filler asks it (by time) before each row it
+// fills on that thread, its other threads look at the stop, and once it
+// says stop no further row is begun. The rows left unfilled hold nothing
+// of use: the caller checks the pacer (stopped()) and drops the matrix.
+// The measures share one signature (the table of measurelist), so a long
+// run's stop reaches their filler this way, not through every measure; the
+// matrix of 10^4 rows that a permutation test begins with takes seconds
+// before its first permutation. percent is what the pacer reports meanwhile.
+class Tdistancestop {
+  public:
+    Tdistancestop(Tpacer &pacer, int percent);
+    ~Tdistancestop();
+    Tdistancestop(const Tdistancestop &) = delete;
+    Tdistancestop &operator=(const Tdistancestop &) = delete;
+    // The stop in force on this thread, or nullptr.
+    static Tdistancestop *current();
+    // False once the run is to stop: asks the pacer on the thread that made
+    // the stop, looks at its stop on any other.
+    bool goon();
+
+  private:
+    Tpacer &pacer_;
+    int percent_;
+    std::thread::id owner_;
+    Tdistancestop *previous_;
+};
+
 // While a Tpairrownames lives on a thread, the messages of an undefined pair
 // computed on that thread name its rows by these names (entry i-1 for row i)
 // rather than by their numbers, so the user finds them on the sheet; a row

@@ -40,6 +40,23 @@ std::string undefinedpair(const char *measure, const char *condition, int32_t i,
 
 Tpairrownames::Tpairrownames(const std::vector<std::string> &names) : previous_(pairnames) { pairnames = &names; }
 
+namespace {
+thread_local Tdistancestop *distancestop = nullptr;
+} // namespace
+
+Tdistancestop::Tdistancestop(Tpacer &pacer, int percent)
+    : pacer_(pacer), percent_(percent), owner_(std::this_thread::get_id()), previous_(distancestop) {
+    distancestop = this;
+}
+
+Tdistancestop::~Tdistancestop() { distancestop = previous_; }
+
+Tdistancestop *Tdistancestop::current() { return distancestop; }
+
+bool Tdistancestop::goon() {
+    return std::this_thread::get_id() == owner_ ? pacer_.goon(percent_) : !pacer_.stopped();
+}
+
 Tpairrownames::~Tpairrownames() { pairnames = previous_; }
 
 namespace {

@@ -81,6 +81,8 @@ class Trowstop {
 // first failing pair in row-major order (FAIL_NONE if none); rows after a
 // known failure are skipped. pairwork: operations per pair, to size the pool.
 // faili, failj (when given) receive that pair, so a message can name it.
+// A Tdistancestop of the calling thread is asked before each row; after a
+// stop the rows not begun stay 0.
 template <class Pair>
 int fillpairs(TarrayDD &result, int32_t n, bool symmetric, double pairwork, Pair pair, int32_t *faili = nullptr,
               int32_t *failj = nullptr) {
@@ -97,8 +99,9 @@ int fillpairs(TarrayDD &result, int32_t n, bool symmetric, double pairwork, Pair
     const std::size_t stride = static_cast<std::size_t>(n) + 1;
     const double pairs = symmetric ? 0.5 * n * (n + 1.0) : static_cast<double>(n) * n;
     Trowstop rowstop(n);
+    Tdistancestop *stop = Tdistancestop::current();
     parallelrows(n, threadsfor(pairs * pairwork), [&](int32_t i) {
-        if (i > failrow.load(std::memory_order_relaxed) || rowstop.stop())
+        if (i > failrow.load(std::memory_order_relaxed) || rowstop.stop() || (stop != nullptr && !stop->goon()))
             return;
         for (int32_t j = symmetric ? i : 1; j <= n; ++j) {
             double v = 0.0;
@@ -138,7 +141,8 @@ int fillpairs(TarrayDD &result, int32_t n, bool symmetric, double pairwork, Pair
 // for every j <= i, so each value is computed by the same call as in the
 // square. Rows go out longest first, each filled left to right. The code
 // returned is the square's: that of the failing pair (j, i) with the least
-// j, then the least i.
+// j, then the least i. A Tdistancestop of the calling thread is asked
+// before each row; after a stop the rows not begun hold nothing of use.
 template <class Pair> int fillpairs(Ttriangle &result, int32_t n, bool /*symmetric*/, double pairwork, Pair pair) {
     result.assignraw(n);
     if (n <= 0)
@@ -147,8 +151,9 @@ template <class Pair> int fillpairs(Ttriangle &result, int32_t n, bool /*symmetr
     std::vector<int32_t> failat(static_cast<std::size_t>(n) + 1, INT32_MAX);
     std::atomic<int32_t> failfirst{INT32_MAX};
     Trowstop rowstop(n);
+    Tdistancestop *stop = Tdistancestop::current();
     parallelrows(n, threadsfor(0.5 * n * (n + 1.0) * pairwork), [&](int32_t k) {
-        if (rowstop.stop())
+        if (rowstop.stop() || (stop != nullptr && !stop->goon()))
             return;
         const int32_t i = n + 1 - k;
         double *r = result.row(i);

@@ -379,8 +379,12 @@ bool jacobieigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &v, int &nrot, const T
         d[p] = a[p][p];
     }
     nrot = 0;
+    // A sweep costs O(n^3): beyond some hundred rows it takes seconds, and
+    // the hooks are asked before each row of its rotations as well.
+    const bool longsweeps = n > 100;
     for (int sweep = 1; sweep <= 50; ++sweep) {
-        hooks.goon(-1);
+        if (!hooks.goon(-1))
+            return false;
         double sm = 0.0;
         for (int p = 1; p <= n - 1; ++p)
             for (int q = p + 1; q <= n; ++q)
@@ -389,6 +393,8 @@ bool jacobieigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &v, int &nrot, const T
             return true;
         const double tresh = sweep < 4 ? 0.2 * sm / (static_cast<double>(n) * n) : 0.0;
         for (int p = 1; p <= n - 1; ++p) {
+            if (longsweeps && p > 1 && !hooks.goon(-1))
+                return false;
             for (int q = p + 1; q <= n; ++q) {
                 const double g = 100.0 * std::fabs(a[p][q]);
                 if (sweep > 4 && g <= 6e-8 * std::fabs(d[p]) && g <= 6e-8 * std::fabs(d[q])) {

@@ -95,6 +95,8 @@ void sorteigen2(TarrayE &d, TarrayDD &z1, TarrayDD &z2, int n, int m);
 // matrix returns at once with v the identity); n < 1 touches nothing and
 // returns false. After 50 sweeps without convergence it returns false with
 // the current d and v; true when the decomposition converged. hooks.progress,
-// when set, is called with -1 at the start of each sweep (see runhooks.h for
-// the re-entry rule).
+// when set, is asked with -1 at the start of each sweep, and for n > 100
+// (a sweep of seconds) before each row of its rotations too (a caller asks
+// its pacer there, see runhooks.h); false stops the decomposition, which
+// then returns false with the current d and v.
 bool jacobieigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &v, int &nrot, const Trunhooks &hooks = {});

@@ -274,8 +274,12 @@ uint64_t orderkey(double v) {
 // magnitude (exactly) and rounded to 12 significant digits, so those equal
 // to 12 digits tie; that rounding keeps the order, so it goes before the
 // sort, and the sort orders numbers, not texts. The ranks and groups are
-// rankvec's, number for number.
-void rankpairs(std::vector<Trankpair> &pairs, bool derived) {
+// rankvec's, number for number. pacer, when given, is asked between runs of
+// a million pairs rounded and before the ranks are given; after a stop the
+// pairs are half done.
+void rankpairs(std::vector<Trankpair> &pairs, bool derived, Tpacer *pacer = nullptr) {
+    constexpr std::size_t run = std::size_t{1} << 20;
+    const auto goon = [pacer](std::size_t k) { return pacer == nullptr || k % run != 0 || pacer->goon(-1); };
     if (derived) {
         double big = 0.0;
         for (const Trankpair &p : pairs)
@@ -283,11 +287,16 @@ void rankpairs(std::vector<Trankpair> &pairs, bool derived) {
                 big = std::max(big, std::fabs(p.value));
         int e = 0;
         std::frexp(big, &e);
-        for (Trankpair &p : pairs)
-            p.value = signif12(std::ldexp(p.value, -e));
+        for (std::size_t k = 0; k < pairs.size(); ++k) {
+            if (!goon(k))
+                return;
+            pairs[k].value = signif12(std::ldexp(pairs[k].value, -e));
+        }
     }
     std::sort(pairs.begin(), pairs.end(),
               [](const Trankpair &x, const Trankpair &y) { return orderkey(x.value) < orderkey(y.value); });
+    if (pacer != nullptr && !pacer->goon(-1))
+        return;
     const std::size_t n = pairs.size();
     std::size_t j = 0; // 0-based: rank j + 1
     while (j < n) {
@@ -317,7 +326,7 @@ void rankdistmatrix(TarrayDD &d, int n, bool derived) {
         d[static_cast<int>(p.at / static_cast<std::size_t>(n))][static_cast<int>(p.at % static_cast<std::size_t>(n))] = p.value;
 }
 
-void rankdistmatrix(Ttriangle &d, bool derived) {
+void rankdistmatrix(Ttriangle &d, bool derived, Tpacer *pacer) {
     const int n = d.size();
     if (n < 2)
         return;
@@ -325,12 +334,16 @@ void rankdistmatrix(Ttriangle &d, bool derived) {
     pairs.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n - 1) / 2);
     // at: the pair's place in the packed triangle, so the ranks go straight back.
     for (int i = 2; i <= n; ++i) {
+        if (pacer != nullptr && !pacer->goon(-1))
+            return;
         const double *row = d.row(i);
         const std::size_t first = static_cast<std::size_t>(row - d.data());
         for (int j = 1; j < i; ++j)
             pairs.push_back({row[j - 1], first + static_cast<std::size_t>(j - 1)});
     }
-    rankpairs(pairs, derived);
+    rankpairs(pairs, derived, pacer);
+    if (pacer != nullptr && pacer->stopped())
+        return;
     double *data = d.data();
     for (const Trankpair &p : pairs)
         data[p.at] = p.value;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 #include "numlib/triangle.h"
 
 // Moore-Penrose pseudo-inverse of the square a[1..n][1..n] through the singular
@@ -49,8 +50,12 @@ void rankdistmatrix(TarrayDD &d, int n, bool derived = true);
 // diagonal untouched. The ranks are written straight back to their pairs,
 // so the ranking holds one working vector of the pairs (value and place,
 // 16 bytes a pair). Both sort the pairs as numbers (n log n) after the
-// rounding of derived values.
-void rankdistmatrix(Ttriangle &d, bool derived = true);
+// rounding of derived values. pacer, when given, is asked (by time, with
+// -1) between the rows gathered, between runs of the values rounded and
+// before the ranks are given; the sort itself goes whole (8 s of the 12 s
+// ranking of the 5 10^7 pairs of 10^4 rows on a busy machine), so a stop
+// given during it waits for it. After a stop d holds nothing of use.
+void rankdistmatrix(Ttriangle &d, bool derived = true, Tpacer *pacer = nullptr);
 
 // Mean ranks of the analysis of similarities from the lower triangle of the
 // rank matrix r and the groups g[1..n]: rw := the mean rank of the nw pairs in

@@ -1,6 +1,8 @@
 #include "numlib/normality.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <thread>
@@ -88,7 +90,10 @@ template <class Lower, class Upper> double adstatistic(int n, Lower lower, Upper
 // first when `sorted`); statistic may reorder it. This thread draws block
 // after block; while it draws the next, the statistics of the one before run
 // on other threads, so the generator is used in the same order as one
-// replicate after the other.
+// replicate after the other. The hooks are asked by time (Tpacer) from this
+// thread only, between the replicates it draws and while it waits for the
+// statistics; their threads look only at the stop and leave, so a stop is
+// heard within one replicate's statistic however large the block.
 template <class Statistic>
 double montecarlop(int n, int replicates, double observed, bool sorted, const Trunhooks &hooks,
                    const Tnormaldeviates &normal, Statistic statistic) {
@@ -100,12 +105,25 @@ double montecarlop(int n, int replicates, double observed, bool sorted, const Tr
     std::vector<double> current(size), next(size);
     std::vector<char> reached(static_cast<std::size_t>(block));
     const int threads = threadsfor(static_cast<double>(block) * n * 20.0, 2.0e5);
+    int64_t count = 0;
+    int done = 0;
+    Tpacer pacer(hooks);
+    const auto percent = [&] { return 100.0 * done / replicates; };
+    // The m replicates of a block, one after the other; false at a stop.
     auto draw = [&](std::vector<double> &into, int m) {
-        for (std::size_t i = 0; i < static_cast<std::size_t>(m) * static_cast<std::size_t>(n); ++i)
-            into[i] = normal ? normal() : gaussrandom();
+        for (int j = 0; j < m; ++j) {
+            if (!pacer.goon(percent))
+                return false;
+            double *to = into.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(n);
+            for (int i = 0; i < n; ++i)
+                to[i] = normal ? normal() : gaussrandom();
+        }
+        return true;
     };
     auto statistics = [&](int m) {
         parallelrows(m, threads, [&](int32_t j) {
+            if (pacer.stopped())
+                return;
             TarrayE sample(n + 1);
             const double *from = current.data() + static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(n);
             for (int i = 1; i <= n; ++i)
@@ -115,18 +133,16 @@ double montecarlop(int n, int replicates, double observed, bool sorted, const Tr
             reached[static_cast<std::size_t>(j - 1)] = statistic(sample) >= observed;
         });
     };
-    int64_t count = 0;
-    int done = 0;
     int m = block;
-    bool stopped = false;
-    draw(current, m);
+    if (!draw(current, m))
+        return MISSING;
     for (;;) {
         const int following = std::min(block, replicates - done - m);
         // The statistics of this block on a thread of their own while the
         // next block is drawn; the thread is joined however the drawing
         // ends, and its exception comes back here.
         Tfirstfailure failure;
-        bool more = false;
+        std::atomic<bool> computed{false};
         {
             std::vector<std::thread> worker;
             Tjoinall join(worker);
@@ -136,24 +152,30 @@ double montecarlop(int n, int replicates, double observed, bool sorted, const Tr
                     } catch (...) {
                         failure.keep();
                     }
-                }))
+                    computed.store(true);
+                })) {
                 statistics(m); // no thread to be had: one after the other
-            more = following > 0 && hooks.goon(static_cast<int>(100.0 * done / replicates));
-            stopped = following > 0 && !more;
-            if (more)
+                computed.store(true);
+            }
+            if (following > 0)
                 draw(next, following);
+            while (!computed.load()) {
+                pacer.goon(percent);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
         }
         failure.rethrow();
+        // A block the stop cut short has statistics it never computed.
+        if (pacer.stopped())
+            return MISSING;
         for (int j = 0; j < m; ++j)
             count += reached[static_cast<std::size_t>(j)];
         done += m;
-        if (!more)
+        if (following <= 0)
             break;
         std::swap(current, next);
         m = following;
     }
-    if (stopped)
-        return MISSING;
     return (static_cast<double>(count) + 1.0) / (done + 1.0);
 }
 

@@ -99,19 +99,6 @@ void ftestvar(double va, double vb, int na, int nb, double &f, double &p, double
     p = 2.0 * std::min(upper, lower);
 }
 
-namespace {
-
-// How many shuffles of n values go between two questions to the hooks:
-// about a million values, at most 1000 shuffles.
-int shufflesperquestion(int n) { return std::clamp((1 << 20) / std::max(n, 1), 1, 1000); }
-
-// Asked before shuffle k (0-based) of nperm; false when the run is to stop.
-bool askedgoon(const Trunhooks &hooks, int k, int nperm, int every) {
-    return k % every != 0 || hooks.goon(static_cast<int>(100.0 * k / nperm));
-}
-
-} // namespace
-
 void permtestmeans(const TarrayE &a, const TarrayE &b, double &p, int nperm, const Trunhooks &hooks) {
     const int na = a.length() - 1;
     const int nb = b.length() - 1;
@@ -134,10 +121,10 @@ void permtestmeans(const TarrayE &a, const TarrayE &b, double &p, int nperm, con
         return std::fabs(sa / na - (total - sa) / nb);
     };
     const double observed = difference();
-    const int every = shufflesperquestion(n);
+    Tpacer pacer(hooks);
     int count = 0;
     for (int k = 0; k < nperm; ++k) {
-        if (!askedgoon(hooks, k, nperm, every)) {
+        if (!pacer.goon([&] { return 100.0 * k / nperm; })) {
             p = MISSING;
             return;
         }
@@ -157,9 +144,9 @@ void permtestvars(const TarrayE &a, const TarrayE &b, double observed, double &p
     double *z = pool.data();
     int count = 0;
     int valid = 0;
-    const int every = shufflesperquestion(n);
+    Tpacer pacer(hooks);
     for (int k = 0; k < nperm; ++k) {
-        if (!askedgoon(hooks, k, nperm, every)) {
+        if (!pacer.goon([&] { return 100.0 * k / nperm; })) {
             p = MISSING;
             return;
         }

@@ -63,8 +63,8 @@ inline bool asextreme(double statistic, double observed) {
 // offset. Observed and permuted differences are formed the same way, so a
 // relabelling that regroups the observed samples differs from the observed
 // value by a few roundings at most and counts.
-// The hooks are asked now and then (about every million values shuffled)
-// and told the per cent done; told to stop, p is MISSING.
+// The hooks are asked by time (Tpacer), between shuffles, and told the per
+// cent done; told to stop, p is MISSING.
 void permtestmeans(const TarrayE &a, const TarrayE &b, double &p, int nperm, const Trunhooks &hooks = {});
 
 // Permutation test of the ratio of variances (larger over smaller, divisor

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "numlib/eigen.h"
@@ -46,8 +47,10 @@ int standardise(const TarrayDD &X, const TarrayE &w, int N, int M, TarrayDD &Xs)
 // raised to the power (1 for A, 1/2 for its square root): singular values
 // below 1e-6 of the largest count as 0. W receives Z'Qb (M x P). False when
 // the decomposition failed, after CCA_MSG_SVDFAILED.
+// goon, when given, is asked between rows of the data; false stops the
+// fit (false returned, no message).
 bool regression(const TarrayDD &Xs, const TarrayE &w, const TarrayDD &Qb, int N, int M, int P, bool root,
-                TarrayDD &A, TarrayDD &W) {
+                TarrayDD &A, TarrayDD &W, const std::function<bool()> &goon = {}) {
     TarrayDD G(M + 1, M + 1);
     for (int j = 1; j <= M; ++j)
         for (int k = j; k <= M; ++k) {
@@ -88,6 +91,8 @@ bool regression(const TarrayDD &Xs, const TarrayE &w, const TarrayDD &Qb, int N,
     for (int k = 1; k <= M; ++k) {
         double *row = &W[k][0];
         for (int i = 1; i <= N; ++i) {
+            if (goon && !goon())
+                return false;
             const double z = sw[i] * Xs[i][k];
             const double *q = &Qb[i][0];
             for (int j = 1; j <= P; ++j)
@@ -145,6 +150,22 @@ double Tccaresult::mysteryscore(int i, int k, bool type2) const {
 
 Tccaresult ccacompute(const Tmyarray &a, int M, int Nmyst, const Trunhooks &hooks) {
     Tccaresult r;
+    // Asked by time at every stage and within the loops over the rows, whose
+    // cost grows with the rows times the species (their square for the
+    // scores), and within the eigen-decomposition of the species.
+    Tpacer pacer(hooks);
+    int stage = 0; // the per cent of the stage under way
+    const auto goon = [&] { return pacer.goon(stage); };
+    const auto stopped = [&r] {
+        r.status = Tccastatus::stopped;
+        return std::move(r);
+    };
+    const auto reached = [&](int percent) {
+        stage = percent;
+        return goon();
+    };
+    if (!reached(0))
+        return stopped();
     const int N = a.numrows - Nmyst, P = a.numcolumns - M;
     r.M = M;
     r.N = N;
@@ -231,7 +252,8 @@ Tccaresult ccacompute(const Tmyarray &a, int M, int Nmyst, const Trunhooks &hook
         }
         r.fppmyst += r.fimyst[i];
     }
-    hooks.goon(5);
+    if (!reached(5))
+        return stopped();
 
     r.fj = TarrayE(P + 1, 0.0);
     r.fjmyst = TarrayE(P + 1, 0.0);
@@ -246,9 +268,12 @@ Tccaresult ccacompute(const Tmyarray &a, int M, int Nmyst, const Trunhooks &hook
             return zerocolumn(j);
     }
     r.Qb = TarrayDD(N + 1, P + 1);
-    for (int i = 1; i <= N; ++i)
+    for (int i = 1; i <= N; ++i) {
+        if (!goon())
+            return stopped();
         for (int j = 1; j <= P; ++j)
             r.Qb[i][j] = (Y[i][j] * r.fpp - r.fi[i] * r.fj[j]) / (r.fpp * std::sqrt(r.fi[i] * r.fj[j]));
+    }
     TarrayDD Qbmyst(Nmyst + 1, P + 1);
     if (Nmyst > 0) {
         for (int j = 1; j <= P; ++j) {
@@ -263,7 +288,8 @@ Tccaresult ccacompute(const Tmyarray &a, int M, int Nmyst, const Trunhooks &hook
                 Qbmyst[i][j] = (Ymyst[i][j] * r.fppmyst - r.fimyst[i] * r.fjmyst[j]) /
                                (r.fppmyst * std::sqrt(r.fimyst[i] * r.fjmyst[j]));
     }
-    hooks.goon(10);
+    if (!reached(10))
+        return stopped();
 
     TarrayE w(N + 1, 0.0);
     for (int i = 1; i <= N; ++i)
@@ -273,13 +299,15 @@ Tccaresult ccacompute(const Tmyarray &a, int M, int Nmyst, const Trunhooks &hook
         dialogs().error("Zero standard deviation in envir. variable " + std::to_string(flat));
         return r;
     }
-    hooks.goon(15);
+    if (!reached(15))
+        return stopped();
 
     // S = W' A W with W = Z'Qb: the cross-products of the fitted values.
     TarrayDD A, W;
-    if (!regression(Xs, w, r.Qb, N, M, P, false, A, W))
-        return r;
-    hooks.goon(45);
+    if (!regression(Xs, w, r.Qb, N, M, P, false, A, W, goon))
+        return pacer.stopped() ? stopped() : r;
+    if (!reached(45))
+        return stopped();
     TarrayDD AW(M + 1, P + 1);
     for (int k = 1; k <= M; ++k)
         for (int l = 1; l <= M; ++l)
@@ -293,21 +321,29 @@ Tccaresult ccacompute(const Tmyarray &a, int M, int Nmyst, const Trunhooks &hook
                 s += W[k][j] * AW[k][l];
             S[j][l] = S[l][j] = s;
         }
-    hooks.goon(50);
+    if (!reached(50))
+        return stopped();
     r.lambda = TarrayE(P + 1, 0.0);
     r.U = TarrayDD(P + 1, P + 1);
     int nrot = 0;
-    if (!jacobieigen(S, P, r.lambda, r.U, nrot)) {
+    Trunhooks rotations;
+    rotations.progress = [&](int) { return goon(); };
+    if (!jacobieigen(S, P, r.lambda, r.U, nrot, rotations)) {
+        if (pacer.stopped())
+            return stopped();
         dialogs().error(CCA_MSG_EIGENFAILED);
         return r;
     }
     sortclamp(r.lambda, r.U, P);
-    hooks.goon(70);
+    if (!reached(70))
+        return stopped();
 
     // Site scores: weighted averages of the species, Qb U scaled per row.
     auto scores = [&](const TarrayDD &Q, int rows, const TarrayE &wt, TarrayDD &V) {
         V = TarrayDD(rows + 1, P + 1);
-        for (int i = 1; i <= rows; ++i)
+        for (int i = 1; i <= rows; ++i) {
+            if (!goon())
+                return false;
             for (int k = 1; k <= P; ++k) {
                 if (r.lambda[k] == 0.0)
                     continue;
@@ -316,13 +352,16 @@ Tccaresult ccacompute(const Tmyarray &a, int M, int Nmyst, const Trunhooks &hook
                     s += Q[i][j] * r.U[j][k];
                 V[i][k] = s / std::sqrt(wt[i]) / std::sqrt(r.lambda[k]);
             }
+        }
+        return true;
     };
-    scores(r.Qb, N, w, r.Vhat);
+    if (!scores(r.Qb, N, w, r.Vhat))
+        return stopped();
     TarrayE wmyst(Nmyst + 1, 0.0);
     for (int i = 1; i <= Nmyst; ++i)
         wmyst[i] = r.fimyst[i] / r.fppmyst;
-    scores(Qbmyst, Nmyst, wmyst, r.Vhatmyst);
-    hooks.goon(85);
+    if (!scores(Qbmyst, Nmyst, wmyst, r.Vhatmyst) || !reached(85))
+        return stopped();
 
     r.Cor = TarrayDD(M + 1, r.numaxes + 1);
     auto spread = [&](auto value, double &mean) {
@@ -336,6 +375,8 @@ Tccaresult ccacompute(const Tmyarray &a, int M, int Nmyst, const Trunhooks &hook
         return std::sqrt(ss);
     };
     for (int j = 1; j <= M; ++j) {
+        if (!goon())
+            return stopped();
         double mx = 0.0;
         const double sx = spread([&](int i) { return Xs[i][j]; }, mx);
         if (sx == 0.0) {
@@ -355,7 +396,8 @@ Tccaresult ccacompute(const Tmyarray &a, int M, int Nmyst, const Trunhooks &hook
             r.Cor[j][k] = sxy / (sx * sv);
         }
     }
-    hooks.goon(100);
+    if (!reached(100))
+        return stopped();
     r.status = Tccastatus::ok;
     return r;
 }

@@ -37,7 +37,7 @@ bool ccalayout(const Tmyarray &a, int M, int &Nmyst);
 inline constexpr const char *CCA_MSG_SVDFAILED = "The singular value decomposition did not converge";
 inline constexpr const char *CCA_MSG_EIGENFAILED = "The eigenanalysis did not converge";
 
-enum class Tccastatus { ok, failed };
+enum class Tccastatus { ok, failed, stopped };
 
 struct Tccaresult {
     Tccastatus status = Tccastatus::failed;
@@ -68,7 +68,10 @@ struct Tccaresult {
 // Nmyst mystery rows at the bottom. A refusal (no values in a column, a
 // negative count, a zero row or column total, an environmental variable
 // without spread, a failed decomposition) is shown through dialogs() and
-// gives status failed. hooks.progress receives the stages' progress.
+// gives status failed. The hooks are asked by time (Tpacer) with the
+// stages' per cent, within the loops over the rows and the eigen-
+// decomposition's rotations; told to stop, the status is stopped and
+// nothing else of the result is valid.
 Tccaresult ccacompute(const Tmyarray &a, int M, int Nmyst, const Trunhooks &hooks = {});
 
 enum class Tccapermstatus { ok, refused, cancelled, failed };

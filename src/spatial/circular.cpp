@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "numlib/descriptive.h"
@@ -173,13 +174,23 @@ bool meanbootstrap(const TarrayE &x, int n, int m, double thetaorg, int B, Tarra
     // one after another, in memory for a block only.
     const int block = std::max(1, std::min(1000, static_cast<int>(4000000 / std::max(n, 1))));
     std::vector<double> u;
+    // Asked by time from this thread, between blocks and within a block's
+    // replicates; the block's other threads only look at the stop.
+    Tpacer pacer(hooks);
+    const std::thread::id caller = std::this_thread::get_id();
+    int done = 0;
+    const auto percent = [&] { return 100.0 * done / B; };
     for (int first = 1; first <= B; first += block) {
+        if (!pacer.goon(percent))
+            return false;
         const int count = std::min(block, B - first + 1);
         u.resize(static_cast<std::size_t>(count) * n);
         hooks.drawuniforms(u.data(), static_cast<int32_t>(u.size()));
         const int team =
             threads > 0 ? threads : std::min(threadsfor(static_cast<double>(count) * n, 2.0e5), idlecores());
         parallelrows(count, team, [&](int32_t k) {
+            if (std::this_thread::get_id() == caller ? !pacer.goon(percent) : pacer.stopped())
+                return;
             const double *uk = u.data() + static_cast<std::size_t>(k - 1) * n;
             double C = 0, S = 0;
             for (int l = 0; l < n; ++l) {
@@ -194,9 +205,10 @@ bool meanbootstrap(const TarrayE &x, int n, int m, double thetaorg, int B, Tarra
                 d += period;
             boot[first + k - 1] = d;
         });
-        const int done = first + count - 1;
-        if (!hooks.goon(static_cast<int>(100.0 * done / B)))
+        // A block the stop cut short has replicates it never computed.
+        if (pacer.stopped())
             return false;
+        done = first + count - 1;
     }
     heapsortvec(B, boot);
     return true;

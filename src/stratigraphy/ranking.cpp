@@ -205,6 +205,8 @@ bool haymethod(Trasc &r, const Trunhooks &hooks) {
     r.rankingended = false;
     r.limitmessage.clear();
     std::vector<Tlink> links;
+    // Asked by time, after every interchange.
+    Tpacer pacer(hooks);
     for (int j = 1; j <= N; ++j) {
         bool again = true;
         while (again) { // once per start at this position, again after a broken cycle
@@ -232,7 +234,7 @@ bool haymethod(Trasc &r, const Trunhooks &hooks) {
                     r.cycles = static_cast<int>(links.size());
                     return false;
                 }
-                if (r.interchanges % 1024 == 0 && !hooks.goon(-1)) {
+                if (!pacer.goon(-1)) {
                     r.cycles = static_cast<int>(links.size());
                     return false;
                 }

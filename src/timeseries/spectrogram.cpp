@@ -4,8 +4,8 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <mutex>
 #include <numbers>
+#include <thread>
 
 #include "numlib/fourier.h"
 #include "numlib/linefit.h"
@@ -113,11 +113,8 @@ Tspectrogram stftcompute(const TarrayE &vec, int N, Tstftwindow kind, int w, con
     if (K > 0)
         dpsstapers(w, K, lambda, mtbandwidth, tapers, tapsum);
 
-    // Progress comes from whichever thread completes a 200th position; the
-    // hooks are called by one thread at a time.
+    // Positions done, for the per cent.
     std::atomic<int> done{0};
-    std::atomic<bool> stop{false};
-    std::mutex hooklock;
     auto position = [&](int i, TarrayE &data, TarrayE &spec, TarrayE &dof, TarrayE &F) {
         double *row = s.powmatrix[i].data();
         if (K == 0) {
@@ -143,27 +140,28 @@ Tspectrogram stftcompute(const TarrayE &vec, int N, Tstftwindow kind, int w, con
     };
     const double work = static_cast<double>(N) * w * (K > 0 ? 40 * K : 40);
     const int team = threads > 0 ? threads : std::min(threadsfor(work), idlecores());
-    // Each thread keeps its work vectors over the positions it takes.
+    // Each thread keeps its work vectors over the positions it takes. The
+    // hooks are asked by time from this thread, between the positions it
+    // takes; the others only look at the stop.
     std::atomic<int> next{1};
+    Tpacer pacer(hooks);
+    const std::thread::id caller = std::this_thread::get_id();
     auto worker = [&] {
         TarrayE data(8 * w + 1), spec(4 * w + 1), dof(4 * w + 1), F(4 * w + 1);
         for (;;) {
-            if (stop.load(std::memory_order_relaxed))
+            if (std::this_thread::get_id() == caller
+                    ? !pacer.goon([&] { return 100.0 * done.load(std::memory_order_relaxed) / N; })
+                    : pacer.stopped())
                 return;
             const int i = next.fetch_add(1, std::memory_order_relaxed);
             if (i > N)
                 return;
             position(i, data, spec, dof, F);
-            const int d = done.fetch_add(1) + 1;
-            if (d % 200 == 0 && hooks.progress) {
-                std::lock_guard lock(hooklock);
-                if (!hooks.goon(static_cast<int>(100.0 * d / N)))
-                    stop = true;
-            }
+            done.fetch_add(1, std::memory_order_relaxed);
         }
     };
     parallelrows(team, team, [&](int32_t) { worker(); });
-    s.stopped = stop.load();
+    s.stopped = pacer.stopped();
     return s;
 }
 

@@ -63,7 +63,7 @@ struct Tspectrogram {
 //   spectra scaled by 1/w^2, padded to 4w; bins 0..2w - 2, the top bin empty.
 // Positions run on idlecores threads (threads = 0) or the given number, each
 // position written by one of them, so any number gives the same matrix. The
-// hooks hear the per cent done every 200 positions and may stop the run.
+// hooks are asked by time (Tpacer) with the per cent done and may stop the run.
 Tspectrogram stftcompute(const TarrayE &vec, int N, Tstftwindow kind, int w, const Trunhooks &hooks, int threads = 0);
 
 // The picture: t = log2(power / largest) of every cell, below 1e-10 taken as

@@ -1,7 +1,7 @@
 #include "timeseries/wwz.h"
 
 #include <atomic>
-#include <mutex>
+#include <thread>
 #include <vector>
 #include <cmath>
 #include <numbers>
@@ -233,22 +233,20 @@ Twwz wwz(const TarrayE &dt, const TarrayE &dx, int numdat, const Trunhooks &hook
     wwzgrids(dt, numdat, r);
     r.all = TarrayDD(r.ntau + 1, r.nfreq + 1);
     std::atomic<int> done{0};
-    std::atomic<bool> stop{false};
-    std::mutex heard; // the hooks hear one thread at a time
+    // The hooks are asked by time from this thread, between the rows it
+    // computes; the other threads only look at the stop and leave.
+    Tpacer pacer(hooks);
+    const std::thread::id caller = std::this_thread::get_id();
     const int nthreads = threads > 0 ? threads : threadsfor(static_cast<double>(r.ntau) * r.nfreq * numdat, 1e6);
     parallelrows(r.ntau, nthreads, [&](int32_t i) {
-        if (stop.load())
+        if (std::this_thread::get_id() == caller
+                ? !pacer.goon([&] { return 100.0 * done.load() / std::max(1, r.ntau); })
+                : pacer.stopped())
             return;
         std::vector<Tsums> sums;
         wwzrow(dt, dx, numdat, r, i, sums, r.all[i].data());
-        const int k = ++done;
-        // Progress from whichever thread finishes every tenth time.
-        if (k % 10 == 0) {
-            const std::lock_guard lock(heard);
-            if (!hooks.goon(static_cast<int>(100.0 * (k - 1) / std::max(1, r.ntau - 1))))
-                stop = true;
-        }
+        ++done;
     });
-    r.stopped = stop.load();
+    r.stopped = pacer.stopped();
     return r;
 }

@@ -51,6 +51,6 @@ double wwzcell(const TarrayE &dt, const TarrayE &dx, int numdat, double tau, dou
 // (0: as the cores allow), the same result on any number. Each grid time
 // takes its points one by one over all the frequencies in their reach, the
 // phase and weight carried from one frequency to the next by recurrences
-// (within about 1e-14 of wwzcell's direct evaluation). The hooks hear the
-// per cent done every 10 grid times, one thread at a time.
+// (within about 1e-14 of wwzcell's direct evaluation). The hooks are asked
+// by time (Tpacer) from the calling thread, between the grid times it takes.
 Twwz wwz(const TarrayE &dt, const TarrayE &dx, int numdat, const Trunhooks &hooks, int threads = 0);

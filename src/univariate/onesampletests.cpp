@@ -197,14 +197,13 @@ Tsignedrank signedranktest(const TarrayE &d, int exactmax, int replicates, const
     const double threshold = 2 * r.W - total;
 
     if (replicates > 0) {
-        // Progress (and the chance to stop) about every million draws,
-        // however long the sample: a stop is heard within a fraction of a
-        // second, and a stopped run gives no p from part of the replicates.
-        const int every = std::max(1, (1 << 20) / n);
+        // The hooks asked by time, between replicates: a stopped run gives
+        // no p from part of the replicates.
+        Tpacer pacer(hooks);
         int64_t c = 0;
         bool stopped = false;
         for (int j = 1; j <= replicates; ++j) {
-            if (j % every == 0 && !hooks.goon(static_cast<int>(100.0 * (j - 1) / replicates))) {
+            if (!pacer.goon([&] { return 100.0 * (j - 1) / replicates; })) {
                 stopped = true;
                 break;
             }

@@ -16,11 +16,6 @@
 
 namespace {
 
-// How many replicates of n values go between two questions to the hooks:
-// about a million values, so that a stop is heard within a fraction of a
-// second however long the samples, and at most 4096.
-int replicatesperquestion(int n) { return std::clamp((1 << 20) / std::max(n, 1), 1, 4096); }
-
 int sizeof1(const TarrayE &v) { return v.length() - 1; }
 
 // x[1..nx] then y[1..ny] in one 1-based vector.
@@ -254,9 +249,9 @@ Tttests ttestsscaled(const TarrayE &x, const TarrayE &y, int bootn, int permn, c
     if (bootn > 0) {
         TarrayE b(bootn + 1);
         const bool firstlarger = r.m1 > r.m2;
-        const int every = replicatesperquestion(n);
+        Tpacer pacer(hooks);
         for (int rep = 1; rep <= bootn; ++rep) {
-            if (rep % every == 0 && !hooks.goon(static_cast<int>(50.0 * rep / bootn)))
+            if (!pacer.goon([&] { return 50.0 * (rep - 1) / bootn; }))
                 return r;
             double s1 = 0, s2 = 0;
             for (int i = 1; i <= n1; ++i)
@@ -384,9 +379,9 @@ Tmannwhitney mannwhit(const TarrayE &x, const TarrayE &y, int permn, const Trunh
     }
 
     int count = 0;
-    const int every = replicatesperquestion(n);
+    Tpacer pacer(hooks);
     for (int rep = 1; rep <= permn; ++rep) {
-        if (rep % every == 0 && !hooks.goon(static_cast<int>(50.0 * rep / permn)))
+        if (!pacer.goon([&] { return 50.0 * (rep - 1) / permn; }))
             return r;
         for (int e = 0; e < n; ++e) {
             const int i = hooks.draw(n1);
@@ -445,9 +440,10 @@ template <class T> void shuffle(T *v, int n, const Tuniformsource &uniform) {
     }
 }
 
-// Progress every so many replicates; false when the run is to stop.
-bool goonat(const Trunhooks &hooks, int done, int total) {
-    return (done & 63) != 0 || hooks.goon(total > 0 ? static_cast<int>(100.0 * done / total) : 100);
+// Asks the pacer with done of total replicates made; false when the run is
+// to stop.
+bool goonat(Tpacer &pacer, int done, int total) {
+    return pacer.goon([&] { return total > 0 ? 100.0 * done / total : 100.0; });
 }
 
 } // namespace
@@ -476,6 +472,7 @@ void kstwoperm(int N1, int N2, int P, const TarrayE &x, const TarrayE &y, double
     for (int i = 1; i <= N2; ++i)
         pool[N1 + i] = y[i];
     int count = 0;
+    Tpacer pacer(hooks);
     for (int r = 1; r <= P; ++r) {
         shuffle(pool.data(), N, uniform);
         std::copy(pool.begin() + 1, pool.begin() + 1 + N1, y1.begin() + 1);
@@ -484,7 +481,7 @@ void kstwoperm(int N1, int N2, int P, const TarrayE &x, const TarrayE &y, double
         std::sort(y2.begin() + 1, y2.end());
         if (asextreme(ksmerge(y1.data(), N1, y2.data(), N2), D))
             ++count;
-        if (!goonat(hooks, r, P))
+        if (!goonat(pacer, r, P))
             break;
     }
     p = (count + 1.0) / (P + 1.0);
@@ -587,12 +584,13 @@ Tadtest adtest(const TarrayE &x, const TarrayE &y, const Trunhooks &hooks, const
     if (N < admaxpermsize) {
         r.permuted = true;
         int count = 0;
+        Tpacer pacer(hooks);
         for (int k = 1; k <= adpermutations; ++k) {
             shuffle(which.data(), N, uniform);
             countfirst();
             if (asextreme(adstatistic(f, l, C, L, N1, N2), r.A2))
                 ++count;
-            if (!goonat(hooks, k, adpermutations))
+            if (!goonat(pacer, k, adpermutations))
                 break;
         }
         r.pmonte = (count + 1.0) / (adpermutations + 1.0);
@@ -623,8 +621,10 @@ Tcvartest cvartests(const TarrayE &x, const TarrayE &y, int R, const Trunhooks &
     r.CV1 = 100.0 * vecstdev(xs) / vecmean(xs);
     r.CV2 = 100.0 * vecstdev(ys) / vecmean(ys);
 
-    // Basic bootstrap interval of one sample's coefficient of variation.
-    auto interval = [&](const TarrayE &v, int n, double cv, double &lo, double &hi) {
+    // Basic bootstrap interval of one sample's coefficient of variation;
+    // before: the replicates of the intervals made before it.
+    Tpacer pacer(hooks);
+    auto interval = [&](const TarrayE &v, int n, double cv, double &lo, double &hi, int before) {
         if (R < 1)
             return;
         TarrayE b(R + 1), s(n + 1);
@@ -632,7 +632,7 @@ Tcvartest cvartests(const TarrayE &x, const TarrayE &y, int R, const Trunhooks &
             for (int i = 1; i <= n; ++i)
                 s[i] = v[std::min(static_cast<int>(uniform() * n) + 1, n)];
             b[k] = 100.0 * vecstdev(s) / vecmean(s);
-            if (!goonat(hooks, k, 2 * R))
+            if (!goonat(pacer, before + k, 2 * R))
                 break;
         }
         heapsortvec(R, b);
@@ -641,8 +641,8 @@ Tcvartest cvartests(const TarrayE &x, const TarrayE &y, int R, const Trunhooks &
         lo = 2 * cv - b[ihi];
         hi = 2 * cv - b[ilo];
     };
-    interval(xs, N1, r.CV1, r.lo1, r.hi1);
-    interval(ys, N2, r.CV2, r.lo2, r.hi2);
+    interval(xs, N1, r.CV1, r.lo1, r.hi1, 0);
+    interval(ys, N2, r.CV2, r.lo2, r.hi2, R);
 
     // Absolute deviations of the logarithms from their median, the median
     // element (the smallest value at or above the median, the first of

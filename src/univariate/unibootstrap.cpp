@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "numlib/descriptive.h"
@@ -75,6 +76,16 @@ Tbootlimits unibootstrap(const TarrayE &data, int B, Tboottype type, const Trunh
     std::fill(std::begin(out.upper), std::end(out.upper), MISSING);
     const int n = x.length() - 1;
     const Tstats theta = statistics(x);
+    // The hooks are asked by time from this thread: between the jackknife's
+    // samples (n of n - 1 values each: minutes at a million values), between
+    // the blocks' draws and within the statistics of a block, whose other
+    // threads only look at the stop.
+    Tpacer pacer(hooks);
+    const std::thread::id caller = std::this_thread::get_id();
+    auto stopped = [&out] {
+        out.stopped = true;
+        return out;
+    };
 
     // The jackknife, for BCa with n > 1: the statistics without x[i].
     std::array<double, nstat> accel{};
@@ -84,12 +95,9 @@ Tbootlimits unibootstrap(const TarrayE &data, int B, Tboottype type, const Trunh
         TarrayE less(n);
         // n samples of n - 1 values: minutes for a long column, so the
         // hooks are asked here too, by time.
-        Tpacer pace(hooks);
         for (int i = 1; i <= n; ++i) {
-            if (!pace.goon(0)) {
-                out.stopped = true;
-                return out;
-            }
+            if (!pacer.goon(0))
+                return stopped();
             for (int j = 1, k = 0; j <= n; ++j)
                 if (j != i)
                     less[++k] = x[j];
@@ -110,11 +118,11 @@ Tbootlimits unibootstrap(const TarrayE &data, int B, Tboottype type, const Trunh
     const int block = std::max(1, std::min({B, 1000, 1000000 / n}));
     std::vector<double> u(static_cast<std::size_t>(std::max(block, 1)) * static_cast<std::size_t>(n));
     const int threads = threadsfor(static_cast<double>(block) * n * 30.0, 2.0e5);
-    for (int done = 0; done < B;) {
-        if (!hooks.goon(static_cast<int>(100.0 * done / B))) {
-            out.stopped = true;
-            return out;
-        }
+    int done = 0;
+    const auto percent = [&] { return 100.0 * done / B; };
+    while (done < B) {
+        if (!pacer.goon(percent))
+            return stopped();
         const int m = std::min(block, B - done);
         const std::size_t draws = static_cast<std::size_t>(m) * static_cast<std::size_t>(n);
         if (uniform) {
@@ -125,6 +133,8 @@ Tbootlimits unibootstrap(const TarrayE &data, int B, Tboottype type, const Trunh
                 uniformrandoms(u.data() + i, static_cast<int>(std::min<std::size_t>(1000000, draws - i)));
         }
         parallelrows(m, threads, [&](int32_t j) {
+            if (std::this_thread::get_id() == caller ? !pacer.goon(percent) : pacer.stopped())
+                return;
             // x is sorted, so counting the drawn positions sorts the
             // resample in linear time: the same vector a sort would give.
             std::vector<int> drawn(static_cast<std::size_t>(n) + 1, 0);
@@ -139,6 +149,9 @@ Tbootlimits unibootstrap(const TarrayE &data, int B, Tboottype type, const Trunh
             for (int q = 0; q < nstat; ++q)
                 rep[static_cast<std::size_t>(q)][done + j] = s[static_cast<std::size_t>(q)];
         });
+        // A block the stop cut short has replicates it never computed.
+        if (pacer.stopped())
+            return stopped();
         done += m;
     }
     if (B == 0)

@@ -10,9 +10,9 @@
 // percentile, skewness, kurtosis, geometric mean, coefficient of variation,
 // as unisummary defines them) are computed on several threads, which changes
 // nothing in the results. A resample is sorted by counting its drawn
-// positions (x is sorted), in time linear in n. hooks.goon is asked between
-// blocks of replicates (at most a thousand, and about a million draws), and
-// by time within BCa's jackknife.
+// positions (x is sorted), in time linear in n. The hooks are asked by time
+// (Tpacer): between the jackknife's samples and between blocks of replicates
+// (at most a thousand, and about a million draws, a fraction of a second).
 //
 // Positions: lo = trunc(0.025 (B + 1)) and hi = trunc(0.975 (B + 1)) in the
 // ascending replicates (250 and 9750 at B = 9999: R's boot.ci "basic" and

@@ -13,6 +13,7 @@
 
 #include "anova/anovatests.h"
 #include "numlib/random.h"
+#include "support/runclocks.h"
 
 namespace {
 
@@ -149,12 +150,15 @@ TEST(Anova, PermutationStopsWhenToldAndGivesNoP) {
         int calls = 0;
         Trunhooks hooks;
         hooks.progress = [&](int) { return ++calls < stopat; };
+        // Asked by time: with a clock that moves at every reading, before
+        // every shuffle.
+        hooks.clock = steppingclock();
         long long draws = 0;
         const double p = permutationF(three, a.F, 99999, [&] { return ++draws, 0.5; }, {}, threads, hooks);
         EXPECT_EQ(p, MISSING);
         if (threads == 1) {
             EXPECT_EQ(calls, 3);
-            EXPECT_EQ(draws, 3000LL * 14);
+            EXPECT_EQ(draws, 2LL * 14); // the two shuffles before the third question
         }
 
         calls = 0;

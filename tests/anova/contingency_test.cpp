@@ -18,6 +18,7 @@
 #include "numlib/twosample.h"
 #include "platform/dialogs.h"
 #include "platform/rtlrandom.h"
+#include "support/runclocks.h"
 
 namespace {
 
@@ -241,6 +242,7 @@ TEST(Contingency, TheWindowsChiSquareRunStopsWhenTold) {
         int asked = 0;
         Trunhooks hooks;
         hooks.progress = [&](int) { return ++asked < 3; };
+        hooks.clock = steppingclock(); // asked by time: at every question
         const Tchisquare x = chisquare(t, a, independence ? 3 : 4, independence ? 3 : 2, independence, 9999, hooks);
         EXPECT_EQ(asked, 3);
         EXPECT_TRUE(x.stopped);

@@ -10,6 +10,7 @@
 
 #include "anova/countratio.h"
 #include "numlib/random.h"
+#include "support/runclocks.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ TEST(CountRatio, ProgressCanStopTheRun) {
     int calls = 0;
     Trunhooks hooks;
     hooks.progress = [&](int) { return ++calls < 3; };
+    hooks.clock = steppingclock(); // asked by time: at every question
     const Tcountratio r = countratio(50, 50, 50, 9999, hooks);
     EXPECT_TRUE(r.cancelled);
     EXPECT_EQ(calls, 3);

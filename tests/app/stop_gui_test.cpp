@@ -4,8 +4,11 @@
 // user-interface thread (one-way ANOSIM and PERMANOVA, the PCA bootstrap):
 // each run is sized to take well over ten seconds, and the hooks of its
 // loop must be asked by time, not once per block of a thousand
-// permutations or a hundred replicates. A stopped window shows nothing of
-// the stopped run, and a page that waited for results says "Stopped".
+// permutations or a hundred replicates, nor only once its first phase is
+// done (the distances of a wide table before ANOSIM's and PERMANOVA's
+// permutations, the stages of CCA's analysis). A stopped window shows
+// nothing of the stopped run, and a page that waited for results says
+// "Stopped".
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -93,6 +96,13 @@ const Tlongrun longruns[] = {
     // take seconds.
     {"KernelDensity", "MenuItemKerneldens", 200000, 2, 0, false, "radiusEdit", "1000", "computeButton", true, 0,
      nullptr},
+    // The distances of 2500 rows of 500 columns take seconds of every core
+    // before the first permutation.
+    {"ANOSIMwide", "MenuItemOneANOSIM", 2500, 500, 2, false, nullptr, nullptr, nullptr, true, 0, nullptr},
+    {"PERMANOVAwide", "MenuItemOnePermanova", 2500, 500, 2, false, nullptr, nullptr, nullptr, true, 0, nullptr},
+    // Three environmental columns and 300 species on 2000 rows: seconds of
+    // scores and of the species' eigen-decomposition.
+    {"CCA", "MenuItemCCA", 2000, 303, 0, false, nullptr, nullptr, nullptr, true, 0, "3"},
 };
 
 struct Tstopcase {

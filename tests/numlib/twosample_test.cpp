@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/near.h"
+#include "support/runclocks.h"
 
 #include <cmath>
 #include <vector>
@@ -150,17 +151,32 @@ TEST(Summarytests, FTestPValueAtTheEndsOfItsDomain) {
 // --- permutation tests ---
 
 // Told to stop, both permutation tests end at that question with no p of
-// the shuffles made so far. With 8 values the hooks are asked before every
-// 1000th shuffle, so stopped at the third the tests made 2000 shuffles of
-// the 9999 (told the per cent done, 0, 10 and 20); with 400,000 values
-// (about a million values between questions) they are asked before each
-// of the first shuffles.
+// the shuffles made so far. The hooks are asked by time: with a clock that
+// moves a second at every reading, before every shuffle, so stopped at the
+// third the tests made two shuffles of the 9999 (told the per cent done,
+// 0, 0 and 0); a clock that stands still has them asked once, at the start,
+// and the run ends with its p. With 400,000 values they are asked before
+// each of the first shuffles as well.
 TEST(Permutationtests, StopWhenToldAndGiveNoP) {
     const TarrayE a = vec1({1, 4, 2, 8}), b = vec1({3, 9, 7, 5});
     for (const bool variances : {false, true}) {
         SCOPED_TRACE(variances);
         std::vector<int> told;
         Trunhooks hooks;
+        hooks.clock = stillclock();
+        hooks.progress = [&told](int percent) {
+            told.push_back(percent);
+            return true;
+        };
+        double whole = MISSING;
+        if (variances)
+            permtestvars(a, b, 2.0, whole, 9999, hooks);
+        else
+            permtestmeans(a, b, whole, 9999, hooks);
+        EXPECT_NE(whole, MISSING);
+        EXPECT_EQ(told, (std::vector<int>{0}));
+        told.clear();
+        hooks.clock = steppingclock();
         hooks.progress = [&told](int percent) {
             told.push_back(percent);
             return told.size() < 3;
@@ -171,13 +187,14 @@ TEST(Permutationtests, StopWhenToldAndGiveNoP) {
         else
             permtestmeans(a, b, p, 9999, hooks);
         EXPECT_EQ(p, MISSING);
-        EXPECT_EQ(told, (std::vector<int>{0, 10, 20}));
+        EXPECT_EQ(told, (std::vector<int>{0, 0, 0}));
     }
     TarrayE big(200001);
     for (int i = 1; i <= 200000; ++i)
         big[i] = i % 17;
     int asked = 0;
     Trunhooks hooks;
+    hooks.clock = steppingclock();
     hooks.progress = [&asked](int) { return ++asked < 4; };
     double p = 0.5;
     permtestmeans(big, big, p, 99, hooks);

@@ -346,6 +346,38 @@ TEST(Cca, PermutationPValues) {
     EXPECT_DOUBLE_EQ(t.tracep, 1.0 / 1000);
 }
 
+// The analysis hears a stop wherever it asks: with a clock that moves at
+// every reading, the hooks are asked at each of its questions (its stages,
+// the rows of its loops, the sweeps of its eigen-decomposition), and a stop
+// at any one of them ends it with status stopped and no message; a run
+// told nothing ends ok. Its questions are counted on a run told nothing,
+// and must be more than its stages: a run of 10^5 rows spends seconds
+// between two stages.
+TEST(Cca, TheAnalysisStopsAtEveryQuestion) {
+    Tdialogrecorder rec;
+    const Tmyarray a = selection(env, counts, mystery);
+    int Nmyst = -1;
+    ASSERT_TRUE(ccalayout(a, 3, Nmyst));
+    int questions = 0;
+    Trunhooks h;
+    h.clock = steppingclock();
+    h.progress = [&questions](int) {
+        ++questions;
+        return true;
+    };
+    ASSERT_EQ(ccacompute(a, 3, Nmyst, h).status, Tccastatus::ok) << rec.lasttext();
+    EXPECT_GT(questions, 9 + 10); // the stages, and at least the rows of one loop
+    for (int k = 1; k <= questions; ++k) {
+        SCOPED_TRACE(k);
+        int asked = 0;
+        h.clock = steppingclock();
+        h.progress = [&asked, k](int) { return ++asked < k; };
+        EXPECT_EQ(ccacompute(a, 3, Nmyst, h).status, Tccastatus::stopped);
+        EXPECT_EQ(asked, k);
+    }
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
 // A source that never moves a row: every round is the real data, so every
 // comparison counts (a tie counts) and p = (R + 1)/(R + 1).
 TEST(Cca, PermutationCountsTiesWithAStubSource) {

@@ -17,6 +17,7 @@
 #include "timeseries/smoothers.h"
 #include "timeseries/spectrogram.h"
 #include "timeseries/walsh.h"
+#include "support/runclocks.h"
 
 namespace {
 
@@ -293,14 +294,26 @@ TEST(Spectrogram, ParallelEqualsSerialAndStops) {
             for (int k = 0; k < 128; ++k)
                 ASSERT_EQ(one.powmatrix[i][k], four.powmatrix[i][k]) << i << " " << k;
     }
+    // The hooks are asked by time: a clock that stands still has them asked
+    // once, at the start; one that moves at every reading, before every
+    // position (and once more when none is left), with the per cent done.
     std::vector<int> heard;
     Trunhooks hooks;
     hooks.progress = [&](int p) {
         heard.push_back(p);
         return true;
     };
+    hooks.clock = stillclock();
     stftcompute(v, N, Tstftwindow::rectangle, 32, hooks, 1);
-    EXPECT_EQ(heard, (std::vector<int>{20, 40, 60, 80, 100}));
+    EXPECT_EQ(heard, (std::vector<int>{0}));
+    heard.clear();
+    hooks.clock = steppingclock();
+    stftcompute(v, N, Tstftwindow::rectangle, 32, hooks, 1);
+    ASSERT_EQ(heard.size(), static_cast<std::size_t>(N) + 1);
+    EXPECT_EQ(heard.front(), 0);
+    EXPECT_EQ(heard[500], 50);
+    EXPECT_EQ(heard.back(), 100);
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
     hooks.progress = [](int) { return false; };
     EXPECT_TRUE(stftcompute(v, N, Tstftwindow::rectangle, 32, hooks, 3).stopped);
 }

@@ -17,6 +17,7 @@
 #include "numlib/random.h"
 #include "numlib/rankcorr.h"
 #include "univariate/normalitytests.h"
+#include "support/runclocks.h"
 
 namespace {
 
@@ -131,25 +132,28 @@ TEST(NormalityTests, ShapiroWilkUpToItsLimitOfValues) {
     }
 }
 
-TEST(NormalityTests, StopsBetweenBlocksWhenToldAndGivesNoP) {
-    // 2000 replicates of 5000 values run in blocks of 400. Told to stop at
-    // the first question, Jarque-Bera draws no further block and the run
-    // ends there: no Monte Carlo p of the 400 drawn (it gave one), and the
-    // other two tests draw nothing (each drew its 400). Told at the second,
-    // the run ends after 800.
+TEST(NormalityTests, StopsBetweenReplicatesWhenToldAndGivesNoP) {
+    // 2000 replicates of 5000 values run in blocks of 400, the hooks asked
+    // by time: with a clock that moves at every reading, before every
+    // replicate drawn. Told to stop at the first question, Jarque-Bera
+    // draws nothing and the run ends there, the other two tests drawing
+    // nothing either; told at the second or the 300th, the run ends after
+    // one replicate or 299, in the middle of the first block, with no Monte
+    // Carlo p of the replicates drawn.
     TarrayE big(5001);
     for (int i = 1; i <= 5000; ++i)
         big[i] = std::sin(i * 0.37) + (i % 7);
-    for (const int questions : {1, 2}) {
+    for (const int questions : {1, 2, 300}) {
         SCOPED_TRACE(questions);
         int asked = 0;
         Trunhooks hooks;
+        hooks.clock = steppingclock();
         hooks.progress = [&](int) { return ++asked < questions; };
         long calls = 0;
         const Tnormaldeviates stub = [&] { return ++calls % 2 ? 1.0 : -1.0; };
         const Tnormalitytests r = normalitytests(big, 2000, hooks, stub);
         EXPECT_EQ(asked, questions);
-        EXPECT_EQ(calls, questions * 400L * 5000);
+        EXPECT_EQ(calls, (questions - 1) * 5000L);
         EXPECT_TRUE(r.stopped);
         for (const double p : {r.pJBmc, r.pAmc, r.pLmc})
             EXPECT_EQ(p, MISSING);

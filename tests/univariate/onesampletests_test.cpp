@@ -17,6 +17,7 @@
 
 #include "numlib/arrays.h"
 #include "univariate/onesampletests.h"
+#include "support/runclocks.h"
 
 namespace {
 
@@ -149,9 +150,10 @@ TEST(SignedRankMonteCarlo, SeededWithinFourStandardErrorsOfExact) {
     EXPECT_NEAR(r.pmonte, p, 4 * se);
 }
 
-// A long sample hears a stop within about a million draws (a fraction of a
-// second), not after a thousand replicates of it, and a stopped run gives no
-// Monte Carlo p from the replicates drawn so far.
+// A long sample hears a stop between two replicates (the hooks are asked by
+// time: with a clock that moves at every reading, before every replicate),
+// not after a thousand replicates of it, and a stopped run gives no Monte
+// Carlo p from the replicates drawn so far.
 TEST(SignedRankMonteCarlo, StopsWithinAMillionDrawsAndGivesNoPartialP) {
     const int n = 2000;
     TarrayE d(n + 1);
@@ -161,14 +163,11 @@ TEST(SignedRankMonteCarlo, StopsWithinAMillionDrawsAndGivesNoPartialP) {
     int calls = 0;
     Trunhooks hooks;
     hooks.randomindex = [&](int32_t) { return static_cast<int32_t>(++draws % 2); };
-    hooks.progress = [&](int) {
-        ++calls;
-        return false;
-    };
+    hooks.clock = steppingclock();
+    hooks.progress = [&](int) { return ++calls < 2; };
     const Tsignedrank r = signedranktest(d, 22, 99999, hooks);
-    EXPECT_EQ(calls, 1);
-    EXPECT_GT(draws, 0);
-    EXPECT_LE(draws, int64_t{1} << 20);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(draws, n); // the one replicate before the stop
     EXPECT_EQ(r.pmonte, MISSING);
     EXPECT_NE(r.p, MISSING); // the normal approximation needs no replicates
 }

@@ -11,12 +11,14 @@
 
 #include <cmath>
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "numlib/arrays.h"
 #include "numlib/descriptive.h"
+#include "support/runclocks.h"
 #include "univariate/unibootstrap.h"
 
 namespace {
@@ -208,10 +210,13 @@ TEST(UnibootstrapEdges, TheSimpleStandardErrorNeverTakesARootOfANegative) {
     EXPECT_FALSE(std::isnan(r.upper[6]));
 }
 
+// The hooks are asked by time: with a clock that moves at every reading,
+// at every question.
 TEST(UnibootstrapEdges, StopsWhenTold) {
     Trunhooks hooks;
     int calls = 0;
     hooks.progress = [&](int) { return ++calls < 3; };
+    hooks.clock = steppingclock();
     const Tbootlimits r = unibootstrap(sorted(x12), 9999, Tboottype::percentile, hooks);
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(calls, 3);
@@ -232,6 +237,29 @@ TEST(UnibootstrapEdges, TheJackknifeStopsWhenTold) {
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(r.lower[5], MISSING);
+}
+
+// BCa's jackknife forms n statistics of n - 1 values: minutes at a million
+// values, seconds at 40,000. A stop given after 0.2 s is heard within it,
+// well within a second, and leaves no limit.
+TEST(UnibootstrapEdges, AStopIsHeardWithinTheJackknife) {
+    const int n = 40000;
+    TarrayE x(n + 1);
+    for (int i = 1; i <= n; ++i)
+        x[i] = (i * 7919 % 10007) / 100.0;
+    x = sorted(x);
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
+    const auto elapsed = [&] { return std::chrono::duration<double>(clock::now() - start).count(); };
+    Trunhooks hooks;
+    hooks.progress = [&](int) { return elapsed() < 0.2; };
+    const Tbootlimits r = unibootstrap(x, 999, Tboottype::bca, hooks, stub());
+    EXPECT_LT(elapsed(), 1.0);
+    EXPECT_TRUE(r.stopped);
+    for (int row = 4; row <= 15; ++row) {
+        EXPECT_EQ(r.lower[row], MISSING) << row;
+        EXPECT_EQ(r.upper[row], MISSING) << row;
+    }
 }
 
 } // namespace
