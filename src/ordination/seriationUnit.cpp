@@ -163,7 +163,10 @@ void TseriationForm::paintcell(QPainter &painter, const QRect &rect, int col, in
         return;
     const QRect inner(QPoint(rect.left() + 1, rect.top() + 1), QPoint(rect.left() + rect.width() - 2,
                                                                        rect.top() + rect.height() - 2));
-    painter.fillRect(inner, seriationpresent(result.data[row][col]) ? Qt::black : Qt::white);
+    // The grid's own colours, as it paints tables of codes: a presence in its
+    // text colour on its background, so that a dark theme does not invert it.
+    painter.fillRect(inner, themedcodecolour(seriationpresent(result.data[row][col]) ? 0xFF000000u : 0xFFFFFFFFu,
+                                             seriGrid->palette()));
 }
 
 void TseriationForm::saveButtonClick() {

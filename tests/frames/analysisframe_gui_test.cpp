@@ -851,3 +851,80 @@ TEST(AnalysisFrameFormat, OnlyPValuesBelowFivePercentAreColoured) {
 }
 
 } // namespace
+
+// A window whose task waits for the test's release and returns a number;
+// its hand-back only counts, so that it allocates nothing of its own.
+class Tcountingform : public Tanalysisframe {
+  public:
+    explicit Tcountingform(std::atomic<bool> &release)
+        : Tanalysisframe(nullptr, {"countingForm", "Counting", "task.html", Tanalysisdata::none}), release_(release) {}
+    int handbacks = 0;
+
+  protected:
+    bool computeresults() override {
+        starttask<int>(
+            [&release = release_](const Trunhooks &) {
+                while (!release)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return 1;
+            },
+            [this](int &) { ++handbacks; });
+        return true;
+    }
+
+  private:
+    std::atomic<bool> &release_;
+};
+
+// Allocations fail, on the task's thread and the user-interface thread, Qt's
+// own among them (its event delivery that brings the hand-back), from the
+// moment the work ends until the hand-back has come: the K-th, once or every
+// one after it, for K along the way. The window always ends idle with
+// nothing left pending, never busy for good, and the next run hands back
+// its results.
+TEST(AnalysisFrameMemory, AllocationsFailingWhileTheResultIsHandedBackLeaveTheWindowIdle) {
+    struct Tcase {
+        long inarow;
+        long lastk;
+    };
+    const Tcase cases[] = {{1, 120}, {1000000, 12}};
+    std::atomic<bool> release{false};
+    Tdialogrecorder rec;
+    Tcountingform w(release);
+    w.show();
+    for (const Tcase &c : cases)
+        for (long k = 1; k <= c.lastk; ++k) {
+            SCOPED_TRACE("K " + std::to_string(k) + ", in a row " + std::to_string(c.inarow));
+            release = false;
+            w.execute();
+            ASSERT_TRUE(w.processing);
+            {
+                const failalloc::Tdisarm disarm;
+                failalloc::failat(k, failalloc::Tthreads::any, c.inarow);
+                release = true;
+                QElapsedTimer t;
+                t.start();
+                while (w.processing && t.elapsed() < 1000) {
+                    // What the event loop lets out is the program's to tell,
+                    // not this loop's to stop at.
+                    try {
+                        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                    } catch (...) {
+                    }
+                }
+            }
+            QElapsedTimer t;
+            t.start();
+            while ((w.processing || background::pending() > 0) && t.elapsed() < 5000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            ASSERT_FALSE(w.processing);
+            EXPECT_EQ(background::pending(), 0);
+            EXPECT_TRUE(w.closeButton->isEnabled());
+            rec.clear();
+        }
+    const int before = w.handbacks;
+    release = true;
+    w.execute();
+    ASSERT_TRUE(waitidle(w));
+    EXPECT_EQ(w.handbacks, before + 1);
+}

@@ -26,6 +26,7 @@
 #include "platform/helpUnit.h"
 #include "platform/resultgrid.h"
 #include "support/analysiswindowfixture.h"
+#include "support/darktheme.h"
 #include "support/manualfolder.h"
 #include "support/screenshot.h"
 
@@ -195,6 +196,30 @@ TEST_F(SeriationWindowTest, FractionsAreShownDrawnAndSavedAsPresences) {
     EXPECT_NE(svg.find("<rect x=\"232\" y=\"102\""), std::string::npos); // row 1, column 2: 0.5
     EXPECT_NE(svg.find("<rect x=\"212\" y=\"122\""), std::string::npos); // row 2, column 1: 0.25
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+}
+
+// Under a dark desktop theme the grid keeps its reading: a presence in the
+// palette's text colour, an absence in its background (under a light theme
+// black and white), never the other way round, so that present cells stand
+// out from the dark grid.
+TEST_F(SeriationWindowTest, UnderADarkThemePresencesStandOutFromTheBackground) {
+    const Tdarktheme theme;
+    const QRgb text = theme.dark.color(QPalette::Text).rgb(), base = theme.dark.color(QPalette::Base).rgb();
+    const Cells cells = {{"1", "0.5", "0", "0"}, {"0.25", "0", "1", "0"}, {"0", "0.5", "0", "1"}, {"0", "0", "0.5", "1"}};
+    table(cells);
+    TseriationForm *w = runidle();
+    ASSERT_NE(w, nullptr);
+    Tresultgrid &g = *w->seriGrid;
+    int present = 0, absent = 0;
+    for (int i = 1; i <= 4; ++i)
+        for (int j = 1; j <= 4; ++j) {
+            const bool presence = std::string(cells[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)]) != "0";
+            EXPECT_EQ(cellpixel(g, j, i) | 0xFF000000u, presence ? text : base) << i << "," << j;
+            ++(presence ? present : absent);
+        }
+    EXPECT_EQ(present, 8);
+    EXPECT_EQ(absent, 8);
+    keepscreenshot(*w, "seriation_dark.png");
 }
 
 TEST_F(SeriationWindowTest, TooSmallASelectionIsRefused) {
