@@ -373,6 +373,8 @@ Tcacresult caccompute(const TarrayDD &coords, int M, int N, const TarrayE &size,
     else
         thinsvd(x, M, N, sv, err, hooks);
     x = TarrayDD();
+    if (err == SVD_STOPPED)
+        return r; // no message: whoever said stop drops the run
     if (err != 0) {
         dialogs().error(PCA_MSG_SVDFAILED);
         return r;

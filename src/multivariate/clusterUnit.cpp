@@ -128,7 +128,8 @@ bool TclusterForm::dendroplot() {
             Tmixedargs mixed;
             mixed.datatypes = a->datatypes;
             mixed.chooser = chooser.get();
-            t.run = clusterrun(*a, o, &mixed);
+            // The similarities of thousands of rows take long: they hear Stop.
+            t.run = clusterrun(*a, o, &mixed, hooks);
             if (t.run.root && !o.twoway && boot > 0)
                 t.bootcompleted = clusterboot(*t.run.root, *a, o, boothooks(hooks));
             return t;

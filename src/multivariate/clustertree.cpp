@@ -290,7 +290,8 @@ double copheneticcorrelation(const Tnode &root, const Ttriangle &s, int32_t M, b
     return cophenetic(root, s, M, defined);
 }
 
-Tclusterresult clusterrun(const Tmyarray &data, const Tclusteroptions &o, Tmixedargs *mixed) {
+Tclusterresult clusterrun(const Tmyarray &data, const Tclusteroptions &o, Tmixedargs *mixed,
+                          const Trunhooks &hooks) {
     Tclusterresult r;
     const int32_t M = data.numrows, N = data.numcolumns;
     const bool isward = o.algorithm == Tclusteralgorithm::ward;
@@ -305,7 +306,10 @@ Tclusterresult clusterrun(const Tmyarray &data, const Tclusteroptions &o, Tmixed
     Tsimilarities s;
     {
         const Tpairrownames names(data.rownames);
+        const Tpairstop pairs(hooks);
         s.compute(r.index, data.arr, M, N, error, mixed);
+        if (pairs.stopped())
+            return r; // unfinished: no tree, and nothing to say
     }
     // A measure that fails has said why: a second message would blame data
     // that may be well conditioned.
@@ -350,7 +354,12 @@ Tclusterresult clusterrun(const Tmyarray &data, const Tclusteroptions &o, Tmixed
     Tsimilarities s2;
     if (!isward) {
         const Tpairrownames names(data.colnames);
+        const Tpairstop pairs(hooks);
         s2.compute(r.index, t, N, M, error, mixed);
+        if (pairs.stopped()) {
+            r.root.reset();
+            return r;
+        }
     }
     if (error != 0) {
         r.root.reset();
@@ -405,7 +414,10 @@ int32_t clusterboot(Tnode &root, const Tmyarray &data, const Tclusteroptions &o,
         Tsimilarities s;
         if (!isward) {
             const Tpairrownames names(data.rownames);
+            const Treplicatestop pairs(pacer, hooks, r, o.bootn, M, N);
             s.compute(index, rep, M, N, error, nullptr);
+            if (pairs.stopped())
+                break; // the replicate's matrix is unfinished
         }
         if (error != 0)
             break;

@@ -69,16 +69,20 @@ struct Tclusterresult {
 // pair named by the rows' names, or the columns' for the column tree); a
 // failed tree shows "Ill conditioned data, cannot cluster". Either way no
 // tree is returned. The run-time generator's seed is set to
-// 5. mixed serves "Mixed" (may be null otherwise).
-Tclusterresult clusterrun(const Tmyarray &data, const Tclusteroptions &options, Tmixedargs *mixed);
+// 5. mixed serves "Mixed" (may be null otherwise). The pair loops of the
+// similarity matrices ask hooks by time (Tpairstop); after a stop the run
+// returns without a tree and without a message.
+Tclusterresult clusterrun(const Tmyarray &data, const Tclusteroptions &options, Tmixedargs *mixed,
+                          const Trunhooks &hooks = {});
 
 // The bootstrap of a one-way row tree root built by clusterrun with options
 // o: each replicate draws column k = hooks.draw(N) + 1 for each position in
 // order into a separate matrix (the data never change), builds its tree with
 // the same entry, algorithm and constraint, and adds 1 to numrep of every
 // node of root whose set of rows forms a node of the replicate tree.
-// Progress asked by time (Tpacer) before a replicate; a false answer ends
-// the run. A replicate
+// Progress asked by time (Tpacer) before a replicate, and within its
+// similarity matrix when that is large (Treplicatestop); a false answer ends
+// the run, the replicate under way uncounted. A replicate
 // whose similarity fails (the routine has said why) or whose tree fails
 // ("Ill conditioned data, cannot cluster") ends the run uncounted.
 // Returns the replicates completed, the divisor of the percentages.

@@ -453,7 +453,12 @@ int32_t njbootstrap(Tnjnode &root, const TarrayDD &data, int32_t M, int32_t N, i
         resamplecolumns(data, M, N, rep, hooks);
         TarrayDD dist;
         int32_t error = 0;
-        distanceindex(index, rep, dist, M, N, error);
+        {
+            const Treplicatestop pairs(pacer, hooks, r, bootn, M, N);
+            distanceindex(index, rep, dist, M, N, error);
+            if (pairs.stopped())
+                break; // the replicate's matrix is unfinished
+        }
         if (error != 0)
             break; // the measure has said why; the replicate's data are not to blame
         std::unique_ptr<Tnjnode> tree;

@@ -86,7 +86,8 @@ Tnjlist njleaves(const Tmyarray &data);
 // computes the distance matrix of entry index into a separate matrix, joins
 // it rooted as the main tree, and adds 1 to numrep of every node of root
 // whose set of rows forms a node of the replicate tree. Progress is asked by
-// time (Tpacer) before a replicate (trunc(100 (r - 1)/bootn)) and inside its
+// time (Tpacer) before a replicate (trunc(100 (r - 1)/bootn)), inside its
+// distance matrix when that is large (Treplicatestop) and inside its
 // joining (see neighjoin); a false answer ends the run, the replicate under
 // way uncounted. A replicate whose distance fails (the measure shows its own message)
 // or whose matrix is ill conditioned ("Ill conditioned replicate, cannot

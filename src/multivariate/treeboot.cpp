@@ -11,3 +11,15 @@ void resamplecolumns(const TarrayDD &data, int32_t M, int32_t N, TarrayDD &rep, 
 bool bootprogress(int32_t r, int32_t bootn, Tpacer &pacer) {
     return pacer.goon([r, bootn] { return static_cast<int>(int64_t{100} * (r - 1) / bootn); });
 }
+
+Treplicatestop::Treplicatestop(Tpacer &pacer, const Trunhooks &hooks, int32_t r, int32_t bootn, int32_t M,
+                               int32_t N) {
+    if (0.5 * M * M * N < bootpairsaskwork)
+        return;
+    // The pair loops' own pacer asks these hooks, the bootstrap's pacer
+    // them in turn: both by the hooks' clock, and the per cent stays the
+    // bootstrap's.
+    hooks_ = hooks;
+    hooks_.progress = [&pacer, r, bootn](int) { return bootprogress(r, bootn, pacer); };
+    pairs_.emplace(hooks_);
+}

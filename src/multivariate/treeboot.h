@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
 #include "numlib/arrays.h"
+#include "numlib/distances.h"
 #include "numlib/runhooks.h"
 
 using Tleafset = std::vector<uint64_t>;
@@ -22,6 +24,28 @@ void resamplecolumns(const TarrayDD &data, int32_t M, int32_t N, TarrayDD &rep, 
 // Before replicate r (1-based): reports trunc(100 (r - 1)/bootn) when the
 // pacer's hooks are due; false when the run is to stop.
 bool bootprogress(int32_t r, int32_t bootn, Tpacer &pacer);
+
+// Work (M^2 N / 2 cells compared) from which the distances of a replicate
+// hear Stop: below it a matrix takes a millisecond or less.
+inline constexpr double bootpairsaskwork = 1e6;
+
+// While it lives, the pair loops of replicate r's distance matrix (M rows,
+// N columns) ask the bootstrap's pacer, by time, with the per cent
+// bootprogress reports: a matrix of thousands of rows takes seconds, and
+// Stop is heard within it. A matrix below bootpairsaskwork asks nothing, so
+// that the questions are the bootstrap's own. After a stop (stopped(), and
+// the pacer's stopped()) the matrix is unfinished and is not to be used.
+class Treplicatestop {
+  public:
+    Treplicatestop(Tpacer &pacer, const Trunhooks &hooks, int32_t r, int32_t bootn, int32_t M, int32_t N);
+    Treplicatestop(const Treplicatestop &) = delete;
+    Treplicatestop &operator=(const Treplicatestop &) = delete;
+    bool stopped() const { return pairs_ && pairs_->stopped(); }
+
+  private:
+    Trunhooks hooks_;
+    std::optional<Tpairstop> pairs_;
+};
 
 // The leaf sets of the inner nodes of a main tree and their counts.
 template <class Node> class Ttreegroups {

@@ -59,7 +59,13 @@ void rotaterows(double *x, double *y, int from, int to, double c, double s) {
     }
 }
 
-void report(const Trunhooks &hooks) { hooks.goon(-1); }
+// Reports to the hooks; false (error set to SVD_STOPPED) when they say stop.
+bool report(const Trunhooks &hooks, int &error) {
+    if (hooks.goon(-1))
+        return true;
+    error = SVD_STOPPED;
+    return false;
+}
 
 // The Golub-Reinsch decomposition proper. On return ut (n+1 rows of m+1)
 // holds U transposed when the QR phase was reached; the caller's a is written
@@ -75,7 +81,8 @@ void golubreinsch(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error
 
     // Phase 1: Householder reduction to bidiagonal form.
     for (int i = 1; i <= n; ++i) {
-        report(hooks);
+        if (!report(hooks, error))
+            return;
         l = i + 1;
         rv1[i] = scale * g;
         g = scale = 0.0;
@@ -146,7 +153,8 @@ void golubreinsch(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error
 
     // Phase 2: accumulation of the right-hand transformations.
     for (int i = n; i >= 1; --i) {
-        report(hooks);
+        if (!report(hooks, error))
+            return;
         if (i < n) {
             if (g != 0.0) {
                 const double *ai = a[i].data();
@@ -180,7 +188,8 @@ void golubreinsch(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error
 
     // Phase 3: accumulation of the left-hand transformations.
     for (int i = minint(m, n); i >= 1; --i) {
-        report(hooks);
+        if (!report(hooks, error))
+            return;
         l = i + 1;
         g = wp[i];
         double *ai = a[i].data();
@@ -241,7 +250,10 @@ void golubreinsch(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error
     };
 
     for (int k = n; k >= 1; --k) {
-        report(hooks);
+        if (!report(hooks, error)) {
+            finish();
+            return;
+        }
         for (int its = 1; its <= 100; ++its) {
             bool flag = true;
             int nm = 0;
@@ -435,11 +447,12 @@ bool lapackroute(int m, int n) {
 // Runs one LAPACK route with the progress reports around it and the
 // failure reported as the textbook routine reports it.
 template <class Route> void runlapack(Route route, int &error, const Trunhooks &hooks) {
-    report(hooks);
+    if (!report(hooks, error))
+        return;
     if (!route()) {
         error = SVD_FAILED;
     }
-    report(hooks);
+    hooks.goon(-1);
 }
 #endif
 

@@ -9,13 +9,15 @@
 // at least; nothing is resized.
 //
 // The error flag is an integer owned by the caller; a decomposition only ever
-// sets it to 1 (SVD_FAILED), so callers set it to 0 before the call.
+// sets it to 1 (SVD_FAILED) or, stopped by its hooks, to 2 (SVD_STOPPED), so
+// callers set it to 0 before the call.
 #pragma once
 
 #include "numlib/arrays.h"
 #include "numlib/runhooks.h"
 
 inline constexpr int SVD_FAILED = 1;
+inline constexpr int SVD_STOPPED = 2;
 
 // Golub-Reinsch SVD (Golub and Reinsch 1970, in the formulation of Numerical
 // Recipes 2nd ed. svdcmp): Householder bidiagonalisation, accumulation of the
@@ -37,8 +39,10 @@ inline constexpr int SVD_FAILED = 1;
 // dialog: callers refuse in their own words) and an immediate return; w[k+1..n] are final,
 // the rest of w, a and v are not. hooks.progress, when set, is called with -1
 // once per outer iteration of each phase (only at the start and end on the
-// LAPACK path), so a window can keep serving its events; a decomposition is
-// never cancelled. See runhooks.h for the re-entry rule.
+// LAPACK path), so a window can keep serving its events. When the hooks say
+// stop, the decomposition returns at once with error := SVD_STOPPED and
+// none of w, a and v final (LAPACK's route hears it only before it starts).
+// See runhooks.h for the re-entry rule.
 void svdecomp(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error, const Trunhooks &hooks = {});
 
 // The singular values w and right vectors v alone, the same numbers as
@@ -87,7 +91,7 @@ void setsvdlapackmin(int n);
 // the QR route of svdecomp its rows are that transpose column-major and are
 // factored where they lie, without a copy. Signs
 // are as the decomposition leaves them. On failure (no convergence) err :=
-// SVD_FAILED and the outputs are undefined.
+// SVD_FAILED, stopped by the hooks SVD_STOPPED, and the outputs are undefined.
 struct Tthinsvd {
     int k = 0;
     TarrayE w;

@@ -156,6 +156,10 @@ Tcaresult cacompute(const TarrayDD &x, int M, int N, const Trunhooks &hooks) {
     TarrayDD V(n + 1, n + 1);
     int err = 0;
     svdecomp(S, m, n, w, V, err, hooks);
+    if (err == SVD_STOPPED) {
+        r.status = Tcastatus::stopped;
+        return r;
+    }
     if (err != 0) {
         dialogs().error(CA_MSG_SVDFAILED);
         r.status = Tcastatus::failed;

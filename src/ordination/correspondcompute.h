@@ -42,6 +42,7 @@ enum class Tcastatus {
     ok,
     noinertia, // all rows have the same profile: CA_MSG_NOVARIATION shown, no results
     failed,    // the decomposition did not converge: CA_MSG_SVDFAILED shown
+    stopped,   // the hooks said stop during the decomposition: no message, no results
 };
 
 // The two biplot scalings: the principal side carries the singular values,

@@ -237,11 +237,13 @@ Trdaresult rdacompute(const Tmyarray &data, int M, int nmyst, const Trunhooks &h
         for (int j = 1; j <= P; ++j)
             R[i][j] = Y[i][j] - Yhat[i][j];
 
-    // Each decomposition is asked before, not inside.
-    bool decomposed = eigenof(Yhat, N, P, r.U, r.d, hooks);
+    // The decompositions of many rows take seconds too: they ask the hooks
+    // through the pacer, by time, and a stop heard there ends them at once.
+    const Trunhooks paced{[&pacer](int) { return pacer.goon(0); }, {}, {}};
+    bool decomposed = eigenof(Yhat, N, P, r.U, r.d, paced);
     if (stopped())
         return r;
-    decomposed = decomposed && eigenof(R, N, P, r.Unon, r.dnon, hooks);
+    decomposed = decomposed && eigenof(R, N, P, r.Unon, r.dnon, paced);
     if (stopped())
         return r;
     if (!decomposed) {

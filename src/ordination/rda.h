@@ -78,7 +78,7 @@ bool rdalayout(const Tmyarray &data, int M, int &nmyst);
 //    hooks.draw (the order carries over between rounds); a round counts when
 //    its F is at least F minus 1e-12 of its magnitude; p = (count + 1)/1000.
 //    hooks.goon is asked by time (Tpacer) before a round, and with per
-//    cent 0 through the fit before them (between its decompositions and
+//    cent 0 through the fit before them (inside its decompositions and
 //    before each row of its products); a stop ends the run as cancelled.
 // Agrees with vegan::rda(Y ~ ., X) to rounding (eigenvalues, loadings up to
 // sign, biplot correlations, species-environment correlations, R2).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <thread>
 
 #include "numlib/descriptive.h"
 #include "numlib/parallel.h"
@@ -473,6 +474,8 @@ const char *armamessage(Tarmaerror e) {
         return "Error in optimization";
     case Tarmaerror::fewvalues:
         return "Too few values";
+    case Tarmaerror::stopped:
+        return "";
     }
     return "";
 }
@@ -526,7 +529,7 @@ void regressor(TarrayE &ind, int n, int k, bool pulse, double delta) {
 
 } // namespace
 
-void armaintervention(const TarrayE &dat, int n, double mean, bool pulse, Tarmaresult &r) {
+bool armaintervention(const TarrayE &dat, int n, double mean, bool pulse, Tarmaresult &r, Tpacer *pacer) {
     // Residuals of the whole series under the fitted model, on the series
     // divided by the power of two of its largest magnitude (exact), so that
     // the sums of squares of huge or tiny values neither overflow nor
@@ -554,7 +557,12 @@ void armaintervention(const TarrayE &dat, int n, double mean, bool pulse, Tarmar
     r.havese = n - k - 2 > 0;
     const double dof = n - k - 2;
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::thread::id owner = std::this_thread::get_id();
     auto row = [&](int m) {
+        // A long series makes each row costly: the search hears a stop
+        // between rows.
+        if (pacer && (std::this_thread::get_id() == owner ? !pacer->goon(-1) : pacer->stopped()))
+            return;
         TarrayE ind(n + 1), res(n + 1), u(21), v(21), zz(21);
         TarrayE a = r.alpha, b = r.beta;
         int st = 0;
@@ -581,6 +589,8 @@ void armaintervention(const TarrayE &dat, int n, double mean, bool pulse, Tarmar
     };
     const double work = static_cast<double>(armadeltas) * n * (p + q + 2);
     parallelrows(armadeltas, std::min(threadsfor(work, 2.0e5), idlecores()), row);
+    if (pacer && pacer->stopped())
+        return false;
     double best = 1e10;
     double bestdelta = 0;
     for (int m = 1; m <= armadeltas; ++m)
@@ -623,10 +633,11 @@ void armaintervention(const TarrayE &dat, int n, double mean, bool pulse, Tarmar
         r.sevec[m] = std::ldexp(r.sevec[m], scale);
     r.omega = std::ldexp(r.omega, scale);
     r.se = std::ldexp(r.se, scale);
+    return true;
 }
 
 Tarmaerror armacompute(const TarrayE &dat, int n, int p, int q, int firstsamp, int lastsamp, bool pulse,
-                       Tarmaresult &out) {
+                       Tarmaresult &out, const Trunhooks &hooks) {
     if (p + q == 0)
         return Tarmaerror::bothzero;
     const int h = lastsamp - firstsamp + 1;
@@ -666,10 +677,17 @@ Tarmaerror armacompute(const TarrayE &dat, int n, int p, int q, int firstsamp, i
     r.beta = TarrayE(q + 1);
     TarrayE efit(h + 1), U(21), V(21), Z(21);
     double sigma2 = 0;
+    // An evaluation of a long range takes a while and the search may make
+    // up to a million: each asks the hooks, by time.
+    Tpacer pacer(hooks);
     // A range without variance (sigma^2 = 0) or with values whose squares
     // overflow has no finite likelihood anywhere: a failed fit, not a search
     // that runs to its evaluation limit on infinities.
     const Tarmaobjective objective = [&](const TarrayE &pt, int &status) {
+        if (!pacer.goon(-1)) {
+            status = armastatus::stopped;
+            return 0.0;
+        }
         const double v = armalk(pt, p, q, h, x, r.alpha, r.beta, efit, U, V, Z, sigma2, status);
         if (status < 1 && !std::isfinite(v))
             status = armastatus::degenerate;
@@ -677,6 +695,8 @@ Tarmaerror armacompute(const TarrayE &dat, int n, int p, int q, int firstsamp, i
     };
     TarrayE x0(p + q + 1);
     const Tsimplexresult fit = dtarma(x0, 0.001, 1000000, p + q, objective);
+    if (fit.status == armastatus::stopped)
+        return Tarmaerror::stopped;
     if (fit.status == armastatus::limit)
         return Tarmaerror::notconverged;
     if (fit.status >= 2)
@@ -685,7 +705,8 @@ Tarmaerror armacompute(const TarrayE &dat, int n, int p, int q, int firstsamp, i
     r.loglik = -r.value / 2;
     r.aic = r.value + 2 * (p + q);
 
-    armaintervention(dat, n, std::ldexp(mean, scale), pulse, r);
+    if (!armaintervention(dat, n, std::ldexp(mean, scale), pulse, r, &pacer))
+        return Tarmaerror::stopped;
     out = std::move(r);
     return Tarmaerror::none;
 }

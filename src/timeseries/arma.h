@@ -21,6 +21,7 @@
 #include <string>
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 #include "sheet/extraction.h"
 
 // The failure codes of the likelihood and the optimiser (positive statuses).
@@ -34,6 +35,7 @@ inline constexpr int nonstationary = 5;// a reflection coefficient alpha with 1 
 inline constexpr int degenerate = 8;   // the relative prediction variance fell to 1e-10 or below
 inline constexpr int noobs = 9;        // n <= 0
 inline constexpr int limit = 1;        // dtarma: the evaluation limit was exceeded
+inline constexpr int stopped = 10;     // the run's hooks said stop
 } // namespace armastatus
 
 // Polynomial coefficients from partial autocorrelations x[1..count] (in and
@@ -113,6 +115,7 @@ enum class Tarmaerror {
     notconverged, // "Optimization did not converge"
     optimization, // "Error in optimization"
     fewvalues,    // the analysed range is shorter than armaminvalues(p, q)
+    stopped,      // the hooks said stop: no message, r unchanged
 };
 const char *armamessage(Tarmaerror e);
 
@@ -149,8 +152,10 @@ struct Tarmaresult {
 
 // With r.p, r.q, r.k and the model r.alpha, r.beta set: the residuals of the
 // whole series dat[1..n] less mean, the delta search and the intervention at
-// the best delta (the fields e to se of r).
-void armaintervention(const TarrayE &dat, int n, double mean, bool pulse, Tarmaresult &r);
+// the best delta (the fields e to se of r). With a pacer, the delta search
+// asks it by time before each of its rows on this thread (the other threads
+// read its stopped()); false after a stop, r then unfinished.
+bool armaintervention(const TarrayE &dat, int n, double mean, bool pulse, Tarmaresult &r, Tpacer *pacer = nullptr);
 
 // Fits ARMA(p, q) to dat[firstsamp..lastsamp] less its mean, takes the
 // residuals of the whole series and estimates the intervention (a step, or a
@@ -165,5 +170,8 @@ void armaintervention(const TarrayE &dat, int n, double mean, bool pulse, Tarmar
 // magnitude, so huge and tiny series give the coefficients and delta of the
 // plain one, and the residuals, effect, magnitude and standard errors of the
 // plain one times that power; -2 log L shifts by 2 h log of the power.
+// The hooks are asked by time (Tpacer, per cent -1) before each evaluation
+// of the likelihood in the search and before each row of the delta search;
+// a stop ends the run with Tarmaerror::stopped.
 Tarmaerror armacompute(const TarrayE &dat, int n, int p, int q, int firstsamp, int lastsamp, bool pulse,
-                       Tarmaresult &r);
+                       Tarmaresult &r, const Trunhooks &hooks = {});

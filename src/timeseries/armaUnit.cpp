@@ -99,6 +99,9 @@ TarmaForm::TarmaForm(QWidget *owner) : Tanalysisframe(owner, divtimewindow("Tarm
     // fits.
     for (QWidget *w : std::initializer_list<QWidget *>{pSpin, qSpin, RadioButton1, RadioButton2, firstNedit, lastNEdit})
         addcomputecontrol(w);
+    // A long series fits for seconds: Stop ends the fit, and the results
+    // shown before stay.
+    offerstop();
     connect(pSpin, &QDoubleSpinBox::valueChanged, this, [this] { recompute(); });
     connect(qSpin, &QDoubleSpinBox::valueChanged, this, [this] { recompute(); });
     for (QRadioButton *b : {RadioButton1, RadioButton2})
@@ -157,9 +160,9 @@ bool TarmaForm::computeresults() {
     };
     starttask<Tfit>(
         [d = dat, m = n, p, q, first = firstsamp, last = lastsamp,
-         pulse = RadioButton2->isChecked()](const Trunhooks &) {
+         pulse = RadioButton2->isChecked()](const Trunhooks &hooks) {
             Tfit f;
-            f.error = armacompute(d, m, p, q, first, last, pulse, f.r);
+            f.error = armacompute(d, m, p, q, first, last, pulse, f.r, hooks);
             f.series = d;
             return f;
         },
@@ -167,6 +170,8 @@ bool TarmaForm::computeresults() {
         // tables and graph as they were; only the log-likelihood and AIC
         // show "-".
         [this, p, q, h = lastsamp - firstsamp + 1](Tfit &f) {
+            if (f.error == Tarmaerror::stopped)
+                return; // nothing to say, nothing changed
             if (f.error != Tarmaerror::none) {
                 dialogs().error(armarefusal(f.error, p, q, h));
                 lhoodLabel->setText(qs("-"));

@@ -213,7 +213,8 @@ const char *mantelitemname(int item) {
     }
 }
 
-void mantelsimilarity(int item, const TarrayDD &data, int M, int N, Tmeasurematrix &s, int32_t &error) {
+void mantelsimilarity(int item, const TarrayDD &data, int M, int N, Tmeasurematrix &s, int32_t &error,
+                      const Trunhooks &hooks) {
     s = Tmeasurematrix();
     int measure = item;
     bool similarity = true;
@@ -236,5 +237,10 @@ void mantelsimilarity(int item, const TarrayDD &data, int M, int N, Tmeasurematr
         from = &block;
         N = M;
     }
+    const Tpairstop pairs(hooks);
     s.packed = computemeasuretriangle(measure, similarity, *from, s.triangle, s.square, M, N, error);
+    if (pairs.stopped()) {
+        s = Tmeasurematrix(); // unfinished
+        error = 1;
+    }
 }

@@ -71,7 +71,7 @@ bool TmantelcorrForm::computeresults() {
             Tmeasurematrix cmat;
             int32_t errflag = 0;
             const Tpairrownames pairnames(a->rownames); // an undefined pair by the rows' names
-            mantelsimilarity(item, a->arr, M, a->numcolumns, cmat, errflag);
+            mantelsimilarity(item, a->arr, M, a->numcolumns, cmat, errflag, hooks);
             if (errflag != 0)
                 return std::nullopt;
             Tshown s;

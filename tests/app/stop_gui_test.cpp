@@ -70,6 +70,9 @@ const Tlongrun longruns[] = {
     {"Seriation", "MenuItemSeriation", 3000, 300, 0, false, nullptr, nullptr, nullptr, true, 2, nullptr},
     // The Euclidean distances of 8000 rows of 200 columns.
     {"Similarity", "MenuItemSimilarity", 8000, 200, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
+    // The Euclidean similarities of 8000 rows of 200 columns, before the
+    // tree is built.
+    {"Clustering", "MenuItemClassicCluster", 8000, 200, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
     // The pairs of 2000 sequences of 500 sites.
     {"Genestat", "MenuItemGenetic", 2000, 500, 0, false, nullptr, nullptr, nullptr, true, 4, nullptr},
     // The fit and 999 permutations of 8000 rows, 3 explanatory and 27

@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "multivariate/clusterselection.h"
 #include "platform/rtlrandom.h"
+#include "replicatestop.h"
 #include "support/runclocks.h"
 
 namespace {
@@ -345,6 +346,52 @@ TEST(ClusterBootstrap, OneReplicateGivesNoughtOrAllAndProgressIsAskedByTime) {
     EXPECT_EQ(progress.front(), 0);
     EXPECT_EQ(progress.back(), 99); // Trunc(100 (r - 1) / 250) at r = 250
     EXPECT_EQ(r.root->numrep, 250);
+}
+
+// The similarity matrix of the run asks its hooks before each row: a stop
+// is the last question and leaves no tree and no message, for the one-way
+// and the two-way run.
+TEST(ClusterRun, AStopInTheSimilaritiesLeavesNoTree) {
+    const Tmyarray a = variedselection(12, 5);
+    for (bool twoway : {false, true})
+        for (int stopat : {1, 4}) {
+            SCOPED_TRACE(std::to_string(twoway) + " " + std::to_string(stopat));
+            Tdialogrecorder rec;
+            Tclusteroptions o;
+            o.twoway = twoway;
+            int asked = 0;
+            const Tclusterresult r = clusterrun(a, o, nullptr, stopathooks(stopat, asked));
+            EXPECT_EQ(asked, stopat);
+            EXPECT_FALSE(r.root);
+            EXPECT_FALSE(r.root2);
+            EXPECT_TRUE(r.failed);
+            EXPECT_EQ(rec.lasttext(), "");
+        }
+    // The column tree's matrix asks too: a stop after the row tree's 12 rows.
+    Tclusteroptions o;
+    o.twoway = true;
+    int asked = 0;
+    const Tclusterresult r = clusterrun(a, o, nullptr, stopathooks(14, asked));
+    EXPECT_EQ(asked, 14);
+    EXPECT_FALSE(r.root);
+}
+
+// A replicate's matrix of 100 rows and 250 columns hears the stop within
+// it: the first question is the bootstrap's before replicate 1, the second
+// the matrix's first row; the replicate stopped there is not counted.
+TEST(ClusterBootstrap, AStopInAReplicatesSimilaritiesIsHeardThere) {
+    const Tmyarray a = variedselection(100, 250);
+    Tclusteroptions o;
+    Tclusterresult r = clusterrun(a, o, nullptr);
+    ASSERT_TRUE(r.root);
+    o.bootn = 10;
+    const Tonecore onecore;
+    for (int stopat : {2, 5}) {
+        SCOPED_TRACE(stopat);
+        int asked = 0;
+        EXPECT_EQ(clusterboot(*r.root, a, o, stopathooks(stopat, asked)), 0);
+        EXPECT_EQ(asked, stopat);
+    }
 }
 
 TEST(ClusterBootstrap, AFailedReplicateEndsTheRunWithTheCountsOfTheCompletedOnes) {

@@ -19,6 +19,7 @@
 #include "multivariate/neighjoin.h"
 #include "numlib/distanceindex.h"
 #include "platform/dialogs.h"
+#include "replicatestop.h"
 #include "support/runclocks.h"
 
 namespace {
@@ -548,6 +549,26 @@ TEST(NeighbourJoiningBootstrap, AStopInsideAReplicateLeavesItUncounted) {
     EXPECT_EQ(calls, 2);
     EXPECT_TRUE(dialogs.errors().empty()) << dialogs.lasttext();
     EXPECT_EQ(root->numrep, 0);
+}
+
+// A replicate's matrix of 100 rows and 250 columns hears the stop within
+// it: the first question is the bootstrap's before replicate 1, the second
+// the matrix's first row; the replicate stopped there is not counted.
+TEST(NeighbourJoiningBootstrap, AStopInAReplicatesDistancesIsHeardThere) {
+    const Tmyarray a = variedselection(100, 250);
+    TarrayDD d;
+    int32_t error = 0;
+    distanceindex(0, a.arr, d, 100, 250, error);
+    ASSERT_EQ(error, 0);
+    auto root = neighjoin(njleaves(a), d, 100, 0);
+    ASSERT_TRUE(root);
+    const Tonecore onecore;
+    for (int stopat : {2, 5}) {
+        SCOPED_TRACE(stopat);
+        int asked = 0;
+        EXPECT_EQ(njbootstrap(*root, a.arr, 100, 250, 0, 0, 10, stopathooks(stopat, asked)), 0);
+        EXPECT_EQ(asked, stopat);
+    }
 }
 
 // Asked by time: with a clock that moves at every reading, before every

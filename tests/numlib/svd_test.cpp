@@ -164,6 +164,50 @@ TEST(Svdecomp, PumpRunsOncePerOuterIteration) {
     EXPECT_EQ(pumped, 3 + 3 + 3 + 3); // phases 1, 2, 3 (min(m, n)) and 4
 }
 
+// Hooks that say stop from their stopat-th question on stop the
+// decomposition there: no further question and the flag SVD_STOPPED. The 5 x 3 matrix is asked 12 times on the own route (phases 1,
+// 2, 3 and 4, three times each); LAPACK's route is asked before it starts.
+struct SvdStopCase {
+    const char *name;
+    int lapackmin; // svdlapackmin for the run
+    int stopat;    // the question answered first with stop
+};
+
+class SvdStop : public ::testing::TestWithParam<SvdStopCase> {};
+
+TEST_P(SvdStop, StopsAtTheQuestionThatSaysSo) {
+    const SvdStopCase &c = GetParam();
+    const int saved = svdlapackmin();
+    setsvdlapackmin(c.lapackmin);
+    TarrayDD a = mat1({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12.5}, {-1, 0, 2}});
+    TarrayE w(4);
+    TarrayDD v(4, 4);
+    int error = 0, asked = 0;
+    svdecomp(a, 5, 3, w, v, error, Trunhooks{[&](int) { return ++asked < c.stopat; }, {}, {}});
+    setsvdlapackmin(saved);
+    EXPECT_EQ(error, SVD_STOPPED);
+    EXPECT_EQ(asked, c.stopat);
+}
+
+INSTANTIATE_TEST_SUITE_P(Questions, SvdStop,
+                         ::testing::Values(SvdStopCase{"FirstQuestion", std::numeric_limits<int>::max(), 1},
+                                           SvdStopCase{"Bidiagonalising", std::numeric_limits<int>::max(), 2},
+                                           SvdStopCase{"RightVectors", std::numeric_limits<int>::max(), 5},
+                                           SvdStopCase{"LeftVectors", std::numeric_limits<int>::max(), 8},
+                                           SvdStopCase{"Diagonalising", std::numeric_limits<int>::max(), 11},
+                                           SvdStopCase{"LastQuestion", std::numeric_limits<int>::max(), 12},
+                                           SvdStopCase{"Lapack", 1, 1}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ThinSvdStop, AWideMatrixStopsThroughItsTranspose) {
+    TarrayDD x = mat1({{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10.5}, {0, -1, 2, 0, 1}});
+    Tthinsvd out;
+    int err = 0, asked = 0;
+    thinsvd(x, 3, 5, out, err, Trunhooks{[&](int) { return ++asked < 3; }, {}, {}});
+    EXPECT_EQ(err, SVD_STOPPED);
+    EXPECT_EQ(asked, 3);
+}
+
 TEST(Svdecomp, NonConvergenceShowsDialogAndSetsFlag) {
     for (bool ext : {false, true}) {
         Tdialogrecorder rec;

@@ -158,6 +158,32 @@ TEST(RdaCompute, AStopIsHeardInsideTheFit) {
     EXPECT_EQ(draws, 0);
 }
 
+// The decompositions of the fit hear a stop where it is given, not at
+// their end (those of a matrix of many rows take seconds): with the clock
+// moving on at every reading, the hooks are asked once before the fit, at
+// each of the 10 rows of the fitted values and once after them (12
+// questions), then 16 times in the decomposition of the fitted values
+// (four phases of four columns), once after it, and 16 times in that of
+// the residuals. A stop at any of them is the last question of the run.
+class RdaDecompositionStop : public ::testing::TestWithParam<int> {};
+
+TEST_P(RdaDecompositionStop, IsTheLastQuestion) {
+    const int stopat = GetParam();
+    Tdialogrecorder rec;
+    Trunhooks hooks;
+    hooks.clock = steppingclock();
+    int calls = 0;
+    hooks.progress = [&calls, stopat](int) { return ++calls < stopat; };
+    const Trdaresult r = rdacompute(rdaselection(kX, kY), 2, 0, hooks);
+    EXPECT_EQ(r.status, Trdastatus::cancelled);
+    EXPECT_EQ(calls, stopat);
+    EXPECT_EQ(rec.lasttext(), "");
+}
+
+// The first, a middle and the last question of the fitted values'
+// decomposition, and a middle one of the residuals'.
+INSTANTIATE_TEST_SUITE_P(Questions, RdaDecompositionStop, ::testing::Values(13, 20, 28, 37));
+
 // Without residual degrees of freedom or with a perfect fit the ratios are
 // undefined: NA and no test, instead of a division by zero.
 TEST(RdaCompute, UndefinedRatiosAreNotANumberAndUntested) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/runclocks.h"
 #include "timeseries/arma.h"
 
 namespace {
@@ -326,6 +327,40 @@ TEST(ArmaSimplex, LimitsFailuresAndPreconditions) {
 }
 
 // ---- the window's run -------------------------------------------------------
+
+// The search asks the hooks before each evaluation of the likelihood, and
+// the delta search before each of its rows, by time: with a clock that
+// moves a second at every reading, each asks (80 values: the delta search
+// runs on this thread alone). A stop is the last question, in the search or
+// in the delta search, and the run ends stopped with the result untouched.
+TEST(ArmaFit, AStopIsTheLastQuestion) {
+    const Tfitcase &c = fitcases[0];
+    const TarrayE y = vec(refseries[static_cast<std::size_t>(c.series)]);
+    const int n = y.length() - 1;
+    int whole = 0;
+    Trunhooks counting;
+    counting.clock = steppingclock();
+    counting.progress = [&whole](int) {
+        ++whole;
+        return true;
+    };
+    Tarmaresult full;
+    ASSERT_EQ(armacompute(y, n, c.p, c.q, 1, n, false, full, counting), Tarmaerror::none);
+    ASSERT_GT(whole, armadeltas + 10);
+    const int search = whole - armadeltas; // the questions before the delta search
+    for (int stopat : {1, search / 2, search, search + 1, search + armadeltas / 2, whole}) {
+        SCOPED_TRACE(stopat);
+        int asked = 0;
+        Trunhooks hooks;
+        hooks.clock = steppingclock();
+        hooks.progress = [&asked, stopat](int) { return ++asked < stopat; };
+        Tarmaresult r;
+        r.n = -1;
+        EXPECT_EQ(armacompute(y, n, c.p, c.q, 1, n, false, r, hooks), Tarmaerror::stopped);
+        EXPECT_EQ(asked, stopat);
+        EXPECT_EQ(r.n, -1);
+    }
+}
 
 TEST(ArmaFit, FreeFitsAreRsArima) {
     for (const Tfitcase &c : fitcases) {

@@ -16,6 +16,7 @@
 #include "numlib/distances.h"
 #include "platform/dialogs.h"
 #include "sheet/sheet.h"
+#include "support/runclocks.h"
 #include "timeseries/correlograms.h"
 
 namespace {
@@ -149,6 +150,27 @@ TEST(Mantelcorrelogram, SpectrumAndScalogram) {
     const std::vector<double> spec = correlogramspectrum(r);
     ASSERT_EQ(spec.size(), 1u);
     EXPECT_NEAR(spec[0], 0, 1e-15);
+}
+
+// The similarity matrix's pair loops ask the hooks by time: with a clock
+// that moves a second at every reading, before each row; a stop is the last
+// question, and leaves no matrix (a flag, no message).
+TEST(Correlograms, MantelSimilarityStopsWhereTheHooksSaySo) {
+    for (int stopat : {1, 2, 7}) {
+        SCOPED_TRACE(stopat);
+        Tdialogrecorder rec;
+        int asked = 0;
+        Trunhooks hooks;
+        hooks.clock = steppingclock();
+        hooks.progress = [&asked, stopat](int) { return ++asked < stopat; };
+        Tmeasurematrix s;
+        int32_t error = 0;
+        mantelsimilarity(0, matrix(kSamples), 13, 4, s, error, hooks);
+        EXPECT_EQ(asked, stopat);
+        EXPECT_EQ(error, 1);
+        EXPECT_EQ(s.size(), 0);
+        EXPECT_EQ(rec.lasttext(), "");
+    }
 }
 
 // The cross correlation's lags and the scalogram's separations ask the
