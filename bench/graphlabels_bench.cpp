@@ -59,4 +59,47 @@ void BM_drawgraph_200labels(benchmark::State &state) {
 }
 BENCHMARK(BM_drawgraph_200labels)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
+// The rows of a large correspondence analysis: 10^3 to 10^5 names over as
+// many points in a normal cloud, dropped where they find no place. The
+// first placement at a size (range 1) and a repaint at the same size
+// (range 0, the placement kept); the work grows with what the plot holds.
+struct Crowdgraph {
+    QImage bitmap{800, 600, QImage::Format_ARGB32_Premultiplied};
+    grcontextP grc = creategraph(&bitmap, nullptr, nullptr);
+    explicit Crowdgraph(int n) {
+        grc->dropunplacedlabels = true;
+        grc->grobjects.reserve(2 * static_cast<std::size_t>(n));
+        std::mt19937_64 rng(7);
+        std::normal_distribution<double> d(0.0, 1.0);
+        for (int i = 0; i < n; ++i) {
+            const double x = d(rng), y = d(rng);
+            addsymbol(*grc, x, y, 2, "Dot", claBlack);
+            addtext(*grc, x, y, 2, claBlack, "Sample " + std::to_string(i + 1), true);
+        }
+        autoscale(*grc, true, true);
+    }
+};
+
+void BM_arrangelabels_crowd(benchmark::State &state) {
+    ensureguiapp();
+    Crowdgraph g(static_cast<int>(state.range(0)));
+    Tbitmapcanvas canvas(g.bitmap);
+    canvas.setfont(g.grc->font, g.grc->fontsize);
+    const bool anew = state.range(1) != 0;
+    arrangelabels(*g.grc, canvas);
+    for (auto _ : state) {
+        if (anew)
+            g.grc->labelmemo.valid = false;
+        arrangelabels(*g.grc, canvas);
+        benchmark::DoNotOptimize(g.grc->grobjects.data());
+    }
+    state.counters["checks"] = static_cast<double>(g.grc->labelchecks);
+}
+BENCHMARK(BM_arrangelabels_crowd)
+    ->Args({1000, 1})
+    ->Args({10000, 1})
+    ->Args({100000, 1})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -149,6 +149,9 @@ struct grobjectmore {
     // it out.
     bool inroom = false;
     double roomx1 = 0, roomy1 = 0, roomx2 = 0, roomy2 = 0;
+    // Set by each label placement: the text stands away from its anchor (a
+    // line or two from it), so a thin line leads from the anchor to it.
+    bool leader = false;
     QImage bitmap;             // only a Bbitmap object has one
     TarrayDD matrix;           // values of a Matrix object, from 1
 };
@@ -295,12 +298,33 @@ struct grcontext {
     // Labels the automatic placement finds no free place for are left out
     // instead of drawn at their anchors over the others: a cloud of names
     // too dense to place (species near a score plot's origin) reads better
-    // with some names missing than with all of them overprinted.
-    bool dropunplacedlabels = false;
+    // with some names missing than with all of them overprinted. Every plot
+    // keeps this rule; only the placement's own tests of the passes that
+    // leave such labels where they stand switch it off.
+    bool dropunplacedlabels = true;
     // How many names the last render left out for want of a free place
     // (point labels dropped, category names thinned out along an axis); the
     // render writes the count below the plot so no name goes missing unsaid.
     int droppedlabels = 0;
+    // The places round their points the last label placement tested: its
+    // work, which grows with what the plot can hold, not with the labels.
+    long long labelchecks = 0;
+    // The last label placement, kept so that painting again at the same
+    // size and with the same objects costs no placement: key fingerprints
+    // what the placement reads (page, scale, font, objects), and the moves
+    // are the labels' drawn corners and the texts it left out.
+    struct Tlabelmemo {
+        std::uint64_t key = 0;
+        bool valid = false;
+        struct Tmove {
+            std::size_t index = 0;
+            double x1 = 0, y1 = 0;
+            bool unplaced = false;
+            bool leader = false;
+        };
+        std::vector<Tmove> moves;
+        int dropped = 0;
+    } labelmemo;
     // With centred axes: the lines still cross at the origin, but the ticks
     // and their labels stand along the bottom and left edges of the plot
     // area, out of the cloud of points about the origin that hid them.

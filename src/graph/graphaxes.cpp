@@ -815,9 +815,31 @@ void paintlegend(grcontext &grc, Tcanvas &canvas) {
     const bool pdf = writingpdf(grc);
     const std::vector<std::string> &entries = *grc.legendstringlist;
     const int n = static_cast<int>(entries.size());
+    // Four entries per column, top to bottom, the columns spread over the
+    // width; a column of names wider than the step starts only where the
+    // widest name before it ends, 12 pixels clear (at a fixed step long
+    // names ran into the next column). A column that would then reach past
+    // the picture's right edge is left out with those after it, counted
+    // with the names left out.
     const double s = n > 4 ? (W - 180) / (n / 4) : 0;
+    std::vector<double> columnx, columnwidth;
+    double nextfree = 60;
+    for (int first = 0; first < n; first += 4) {
+        const double x = std::max(60 + (first / 4) * s, nextfree);
+        double widest = 0;
+        for (int i = first; i < std::min(n, first + 4); ++i)
+            widest = std::max(widest, canvas.textsize(entries[static_cast<std::size_t>(i)]).width);
+        columnx.push_back(x);
+        columnwidth.push_back(widest);
+        nextfree = x + 15 + widest + 12;
+    }
     for (int i = 1; i <= n; ++i) {
-        const double x = 60 + ((i - 1) / 4) * s;
+        const std::size_t column = static_cast<std::size_t>((i - 1) / 4);
+        if (column > 0 && columnx[column] + 15 + columnwidth[column] > W - 4) {
+            grc.droppedlabels += n - i + 1;
+            break;
+        }
+        const double x = columnx[column];
         const double y = 10 + ((i - 1) % 4) * 12;
         // An entry without a colour of its own is drawn black.
         const TAlphaColor c = i < grc.legendcolors.length() ? grc.legendcolors[i] : claBlack;

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 #include <vector>
 
 #include "graph/graphscale.h"
+#include "graph/graphtexts.h"
 
 namespace {
 
@@ -20,6 +23,11 @@ struct Tlabelplace {
     double exactwidth = 0; // the text's width as measured, for the rectangle it covers
     int gap = 0; // pixels between the anchor and a row above or below: clear of a symbol there
     bool roomed = false; // kept inside room (keeplabelinside)
+    // A text centred on its anchor or ending at it (a region's count, a
+    // direction's name) is drawn there where that is free: its corner then.
+    bool homed = false;
+    int homex = 0, homey = 0;
+    otype kind = otype::Txt;
     struct {
         double l = 0, t = 0, r = 0, b = 0;
     } room;
@@ -47,7 +55,7 @@ Tbox spaced(const Tbox &b) { return {b.l - labelspacing, b.t - 1, b.r + labelspa
 // each candidate place about a handful.
 class Tboxgrid {
   public:
-    Tboxgrid(int W, int H) {
+    Tboxgrid(int W, int H) : W_(std::max(1, W)), H_(std::max(1, H)) {
         cols_ = std::max(1, W / cell + 1);
         rows_ = std::max(1, H / cell + 1);
         cells_.resize(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_));
@@ -69,13 +77,38 @@ class Tboxgrid {
             return false;
         });
     }
-    // Whether a rectangle or a line meets b.
+    // Whether a rectangle or a line meets b. Once the coverage is made, a
+    // place whose pixels hold nothing is free at once, without a look at the
+    // cells: in a cloud of 10^5 points a cell holds thousands.
     bool hits(const Tbox &b) const {
+        if (!sums_.empty()) {
+            if (covered(b) == 0)
+                return false;
+            if (surelyhit(b))
+                return true;
+        }
         bool hit = false;
         span(b, [&](std::size_t c) {
             for (int k : cells_[c])
                 if (meets(k, b))
                     return hit = true;
+            return false;
+        });
+        return hit;
+    }
+    // Whether a rectangle of the grid meets the segment from (x1, y1) to
+    // (x2, y2).
+    bool hitsline(double x1, double y1, double x2, double y2) const {
+        bool hit = false;
+        span({std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)}, [&](std::size_t c) {
+            for (int k : cells_[c]) {
+                if (k < 0)
+                    continue;
+                const Tbox &b = boxes_[static_cast<std::size_t>(k)];
+                double a1 = x1, b1 = y1, a2 = x2, b2 = y2;
+                if (clipline(a1, b1, a2, b2, b.l - labelspacing, b.r + labelspacing, b.t - 1, b.b + 1))
+                    return hit = true;
+            }
             return false;
         });
         return hit;
@@ -92,8 +125,125 @@ class Tboxgrid {
         return n;
     }
 
+    // The area of b that the rectangles cover, for rectangles that do not
+    // overlap one another (the names placed), in pixels.
+    double coveredarea(const Tbox &b) const {
+        std::vector<int> seen;
+        span(b, [&](std::size_t c) {
+            for (int k : cells_[c])
+                if (k >= 0)
+                    seen.push_back(k);
+            return false;
+        });
+        std::sort(seen.begin(), seen.end());
+        seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+        double a = 0;
+        for (int k : seen) {
+            const Tbox &o = boxes_[static_cast<std::size_t>(k)];
+            a += std::max(0.0, std::min(o.r, b.r) - std::max(o.l, b.l)) * std::max(0.0, std::min(o.b, b.b) - std::max(o.t, b.t));
+        }
+        return a;
+    }
+    // Rasterises what the grid holds: each rectangle marks the pixels it
+    // touches, each line the pixels round its course, so that a rectangle
+    // meeting any of them shares a marked pixel with it. Then sums the
+    // marks over rectangles from the top-left corner (a summed-area table),
+    // so that the marked pixels of any rectangle are counted in four reads.
+    // A page larger than 4 million pixels is rasterised in squares of a few
+    // pixels. Made once, after the last add.
+    void makecoverage() {
+        pix_ = 1;
+        while (static_cast<double>(W_) * H_ / (static_cast<double>(pix_) * pix_) > 4e6)
+            ++pix_;
+        pw_ = W_ / pix_ + 1;
+        ph_ = H_ / pix_ + 1;
+        std::vector<unsigned char> mark(static_cast<std::size_t>(pw_) * static_cast<std::size_t>(ph_), 0);
+        std::vector<unsigned char> boxmark;
+        auto markbox = [&](double l, double t, double r, double b) {
+            const int c0 = pcol(l), c1 = pcol(r), r0 = prow(t), r1 = prow(b);
+            for (int y = r0; y <= r1; ++y)
+                for (int x = c0; x <= c1; ++x)
+                    mark[static_cast<std::size_t>(y) * static_cast<std::size_t>(pw_) + static_cast<std::size_t>(x)] = 1;
+        };
+        for (const Tbox &b : boxes_)
+            if (b.r >= 0 && b.b >= 0 && b.l <= W_ && b.t <= H_)
+                markbox(b.l, b.t, b.r, b.b);
+        boxmark = mark;
+        for (const Tbox &l : lines_) {
+            // Clipped to the page first: a line of a huge extent costs no
+            // more than one across the page.
+            double x1 = l.l, y1 = l.t, x2 = l.r, y2 = l.b;
+            if (!clipline(x1, y1, x2, y2, 0, W_, 0, H_))
+                continue;
+            const double length = std::hypot(x2 - x1, y2 - y1);
+            const int steps = static_cast<int>(std::ceil(2 * length / pix_)) + 1;
+            for (int k = 0; k <= steps; ++k) {
+                const double x = x1 + (x2 - x1) * k / steps, y = y1 + (y2 - y1) * k / steps;
+                // A step of half a pixel with its neighbours marked covers
+                // every pixel the line passes through.
+                markbox(x - pix_, y - pix_, x + pix_, y + pix_);
+            }
+        }
+        sums_ = summed(mark);
+        boxsums_ = summed(boxmark);
+        linesums_ = summed(mark);
+        for (std::size_t k = 0; k < linesums_.size(); ++k)
+            linesums_[k] -= boxsums_[k];
+    }
+    // Whether b surely meets something, from the coverage alone: a
+    // rectangle marks a pixel only where it reaches into it, so one marking
+    // a pixel wholly inside b meets b; a line marks a pixel a pixel beyond
+    // its course, so one marking a pixel at least a pixel inside b meets b
+    // too. Only where pixels are squares of one.
+    bool surelyhit(const Tbox &b) const {
+        if (pix_ != 1 || b.l < 0 || b.t < 0 || b.r > W_ || b.b > H_)
+            return false;
+        const int c0 = static_cast<int>(std::ceil(b.l)), c1 = static_cast<int>(std::floor(b.r)) - 1;
+        const int r0 = static_cast<int>(std::ceil(b.t)), r1 = static_cast<int>(std::floor(b.b)) - 1;
+        if (c0 <= c1 && r0 <= r1 && rangesum(boxsums_, c0, c1, r0, r1) > 0)
+            return true;
+        return c0 + 1 <= c1 - 2 && r0 + 1 <= r1 - 2 && rangesum(linesums_, c0 + 1, c1 - 2, r0 + 1, r1 - 2) > 0;
+    }
+    // The marked pixels (squares) of b, once the coverage is made.
+    long long covered(const Tbox &b) const {
+        if (b.r < 0 || b.b < 0 || b.l > W_ || b.t > H_)
+            return 0;
+        return rangesum(sums_, pcol(b.l), pcol(b.r), prow(b.t), prow(b.b));
+    }
+    // The pixels of b on the page that nothing marks, in pixels.
+    double freepixels(const Tbox &b) const {
+        if (b.r < 0 || b.b < 0 || b.l > W_ || b.t > H_)
+            return 0;
+        const long long all = static_cast<long long>(pcol(b.r) - pcol(b.l) + 1) * (prow(b.b) - prow(b.t) + 1);
+        return static_cast<double>(all - covered(b)) * pix_ * pix_;
+    }
+
   private:
     static constexpr int cell = 32;
+    int pcol(double x) const { return std::clamp(static_cast<int>(std::floor(x / pix_)), 0, pw_ - 1); }
+    int prow(double y) const { return std::clamp(static_cast<int>(std::floor(y / pix_)), 0, ph_ - 1); }
+    std::size_t at(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(pw_ + 1) + static_cast<std::size_t>(x);
+    }
+    // The summed-area table of marks: entry (x, y) sums the squares left
+    // of x and above y.
+    std::vector<int> summed(const std::vector<unsigned char> &mark) const {
+        std::vector<int> t(static_cast<std::size_t>(pw_ + 1) * static_cast<std::size_t>(ph_ + 1), 0);
+        for (int y = 0; y < ph_; ++y) {
+            int run = 0;
+            for (int x = 0; x < pw_; ++x) {
+                run += mark[static_cast<std::size_t>(y) * static_cast<std::size_t>(pw_) + static_cast<std::size_t>(x)];
+                t[at(x + 1, y + 1)] = t[at(x + 1, y)] + run;
+            }
+        }
+        return t;
+    }
+    // The marks of squares c0..c1 by r0..r1, edges included.
+    long long rangesum(const std::vector<int> &t, int c0, int c1, int r0, int r1) const {
+        return static_cast<long long>(t[at(c1 + 1, r1 + 1)]) - t[at(c0, r1 + 1)] - t[at(c1 + 1, r0)] + t[at(c0, r0)];
+    }
+    int W_ = 1, H_ = 1, pix_ = 1, pw_ = 1, ph_ = 1;
+    std::vector<int> sums_, boxsums_, linesums_;
     // Entry k of a cell: a rectangle when k >= 0, line -1 - k otherwise.
     bool meets(int k, const Tbox &b) const {
         if (k >= 0)
@@ -126,6 +276,7 @@ struct Tplacement {
     // The point symbols drawn, each as the square it covers: a name placed
     // over one hides a data point as surely as over another label's anchor.
     Tboxgrid *symbols = nullptr;
+    long long checks = 0; // places tested: the work done
 };
 
 // The rectangle label l covers with its top-left corner at (x, y).
@@ -262,6 +413,8 @@ std::vector<std::pair<int, int>> ringplaces(const Tplacement &p, const Tlabelpla
     const int ax = l.ax, ay = l.ay;
     const int above = ay - e - g, below = ay + g, far = half + 2;
     std::vector<std::pair<int, int>> places;
+    if (l.homed)
+        places.emplace_back(l.homex, l.homey);
     // A label kept in a room stands best in its middle.
     if (l.roomed)
         places.emplace_back(static_cast<int>(std::floor((l.room.l + l.room.r - l.exactwidth) / 2)),
@@ -292,6 +445,23 @@ std::vector<std::pair<int, int>> ringplaces(const Tplacement &p, const Tlabelpla
     return places;
 }
 
+// Where the nearest point of label l's text at (x, y) lies from its anchor,
+// and whether the text stands so far from it that a reader needs a leader
+// to tell whose name it is: further than a line of text.
+struct Tleader {
+    bool needed = false;
+    double x = 0, y = 0; // the text's point nearest the anchor
+};
+Tleader leaderto(const Tplacement &p, const Tlabelplace &l, int x, int y) {
+    Tleader d;
+    if (l.homed)
+        return d; // a text about its point, not a name beside one
+    d.x = std::clamp(static_cast<double>(l.ax), static_cast<double>(x), x + l.exactwidth);
+    d.y = std::clamp(static_cast<double>(l.ay), static_cast<double>(y), y + p.exactheight);
+    d.needed = std::hypot(d.x - l.ax, d.y - l.ay) > l.gap + p.exactheight;
+    return d;
+}
+
 // Places the labels one after the other, each at the first place round its
 // anchor that lies inside the frame and meets neither a symbol nor a label
 // placed before it; a label without such a place is left where it is
@@ -300,6 +470,13 @@ std::vector<std::pair<int, int>> ringplaces(const Tplacement &p, const Tlabelpla
 // shows and have room about them, while the crowd at the centre has names
 // for only a few. Near-linear in the number of labels: a crowd of hundreds
 // of names is placed as fast as a few.
+//
+// The work is bounded by what the plot can hold, not by the number of
+// labels: a label whose neighbourhood (every place round its point) holds
+// fewer free pixels than its own text is left out after one look at the
+// symbols' coverage, and once the free pixels of the whole plot area are
+// fewer than the smallest text, the rest are left out without a look. Each
+// look is counted in p.checks.
 void placegreedy(Tplacement &p, Tboxgrid &placed) {
     double cx = 0, cy = 0;
     for (int j = 1; j <= p.n; ++j) {
@@ -316,17 +493,59 @@ void placegreedy(Tplacement &p, Tboxgrid &placed) {
     }
     std::stable_sort(order.begin(), order.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
+    // The plot area's free pixels, less what each name placed takes.
+    double freearea = p.symbols->freepixels({plotleft, plottop, p.W - plotleft, p.H - plottop});
+    double smallest = std::numeric_limits<double>::infinity();
+    for (int j = 1; j <= p.n; ++j) {
+        const Tlabelplace &l = p.labels[static_cast<std::size_t>(j)];
+        if (hasplace(l))
+            freearea -= l.exactwidth * p.exactheight;
+        else
+            smallest = std::min(smallest, l.exactwidth * p.exactheight);
+    }
     for (const auto &[distance, j] : order) {
         Tlabelplace &l = p.labels[static_cast<std::size_t>(j)];
         if (hasplace(l))
             continue;
-        for (const auto &[x, y] : ringplaces(p, l)) {
+        if (freearea < smallest)
+            break; // the plot is full
+        const std::vector<std::pair<int, int>> places = ringplaces(p, l);
+        // The pixels inside a free place's text are unmarked but for a pixel
+        // along each edge (where a mark may touch without meeting it) and
+        // a line's margin of a pixel, and no name placed covers them: fewer
+        // free ones round the point, and no place is free.
+        Tbox around{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                    -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+        for (const auto &[x, y] : places) {
+            around.l = std::min(around.l, static_cast<double>(x));
+            around.t = std::min(around.t, static_cast<double>(y));
+            around.r = std::max(around.r, x + l.exactwidth);
+            around.b = std::max(around.b, y + p.exactheight);
+        }
+        ++p.checks;
+        if (p.symbols->freepixels(around) - placed.coveredarea(around) <
+            std::max(1.0, (l.exactwidth - 4) * (p.exactheight - 4)))
+            continue;
+        for (const auto &[x, y] : places) {
+            ++p.checks;
             const Tbox b = labelbox(p, l, x, y);
             if (!allowed(p, l, x, y) || p.symbols->hits(b) || placed.hits(spaced(b)))
                 continue;
+            // A name away from its point gets a leader, which must cross no
+            // name placed before it; the names after it keep off it.
+            const Tleader d = leaderto(p, l, x, y);
+            if (d.needed) {
+                const double len = std::hypot(d.x - l.ax, d.y - l.ay);
+                const double ux = (d.x - l.ax) / len, uy = (d.y - l.ay) / len;
+                const double sx = l.ax + ux * l.gap, sy = l.ay + uy * l.gap, ex = d.x - ux, ey = d.y - uy;
+                if (placed.hitsline(sx, sy, ex, ey))
+                    continue;
+                placed.addline(sx, sy, ex, ey);
+            }
             l.lx = x;
             l.ly = y;
             placed.add(b);
+            freearea -= l.exactwidth * p.exactheight;
             break;
         }
     }
@@ -334,13 +553,24 @@ void placegreedy(Tplacement &p, Tboxgrid &placed) {
 
 // Anchor of a label in the viewport's coordinates: logarithms on a
 // logarithmic axis, as the text painter draws it.
+// Only left-aligned texts follow logarithmic axes: the others are placed by
+// their builders in the axes' own units.
 void viewpoint(const grcontext &grc, const grobject &o, double &x, double &y) {
-    x = grc.logx ? safelog10(o.x1r) : o.x1r;
-    y = grc.logy ? safelog10(o.y1r) : o.y1r;
+    const bool left = o.otyp == otype::Txt;
+    x = grc.logx && left ? safelog10(o.x1r) : o.x1r;
+    y = grc.logy && left ? safelog10(o.y1r) : o.y1r;
+}
+
+// The texts a placement moves: the names beside points, and where names
+// without a place are left out (every plot's rule), the texts centred on
+// or ending at a point too, which would otherwise be drawn over whatever
+// lies there.
+bool placedkind(const grcontext &grc, otype k) {
+    return k == otype::Txt || (grc.dropunplacedlabels && (k == otype::TxtCenter || k == otype::TxtRight));
 }
 
 bool takespart(const grcontext &grc, const grobject &o) {
-    if (o.otyp != otype::Txt || !o.visible)
+    if (!placedkind(grc, o.otyp) || !o.visible)
         return false;
     double x, y;
     viewpoint(grc, o, x, y);
@@ -353,7 +583,7 @@ bool takespart(const grcontext &grc, const grobject &o) {
 // a label through; where labels are dropped, the outlines of the
 // rectangles too (a mosaic's tiles: a name across a tile's edge reads as
 // naming both tiles).
-void collectsymbols(const grcontext &grc, Tboxgrid &grid, std::vector<std::pair<int, int>> &centres) {
+void collectsymbols(const grcontext &grc, Tcanvas &canvas, Tboxgrid &grid, std::vector<std::pair<int, int>> &centres) {
     const double half = 2 * grc.symbolsize;
     auto segment = [&](double x1, double y1, double x2, double y2) {
         if (x1 == MISSING || y1 == MISSING || x2 == MISSING || y2 == MISSING)
@@ -369,9 +599,52 @@ void collectsymbols(const grcontext &grc, Tboxgrid &grid, std::vector<std::pair<
         if (std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2))
             grid.addline(x1, y1, x2, y2);
     };
+    // The outline of an ellipse about (cx, cy) in pixels, with semi-axes
+    // rx and ry turned by angle, as 48 chords: a name across it reads as
+    // lying in two regions.
+    auto outline = [&](double cx, double cy, double rx, double ry, double angle) {
+        if (!std::isfinite(cx) || !std::isfinite(cy) || !(rx > 0) || !(ry > 0) || !std::isfinite(rx + ry))
+            return;
+        if (cx + rx + ry < 0 || cy + rx + ry < 0 || cx - rx - ry > graphwidth(grc) || cy - rx - ry > graphheight(grc))
+            return;
+        const double c = std::cos(angle), sn = std::sin(angle);
+        double px = 0, py = 0;
+        for (int k = 0; k <= 48; ++k) {
+            const double t = 2 * std::numbers::pi * k / 48, u = rx * std::cos(t), v = ry * std::sin(t);
+            const double x = cx + u * c + v * sn, y = cy - u * sn + v * c;
+            if (k > 0)
+                grid.addline(px, py, x, y);
+            px = x;
+            py = y;
+        }
+    };
     for (const grobject &o : grc.grobjects) {
         if (o.otyp == otype::Line) {
             segment(o.x1, o.y1, o.x2, o.y2);
+            continue;
+        }
+        if (grc.dropunplacedlabels && (o.otyp == otype::Polyline || o.otyp == otype::Polygon)) {
+            const std::size_t n = std::min(o.pointlistx.size(), o.pointlisty.size());
+            for (std::size_t k = 1; k < n; ++k)
+                segment(o.pointlistx[k - 1], o.pointlisty[k - 1], o.pointlistx[k], o.pointlisty[k]);
+            if (o.otyp == otype::Polygon && n > 2)
+                segment(o.pointlistx[n - 1], o.pointlisty[n - 1], o.pointlistx[0], o.pointlisty[0]);
+            continue;
+        }
+        if (grc.dropunplacedlabels && o.otyp == otype::Bubble) {
+            double x = grc.logx ? safelog10(o.x1) : o.x1, y = grc.logy ? safelog10(o.y1) : o.y1;
+            toscreen(grc, x, y);
+            const double r = o.colormapped ? o.r : o.r * grc.scalex;
+            outline(x, y, r, r, 0);
+            continue;
+        }
+        if (grc.dropunplacedlabels && o.otyp == otype::Ellipse) {
+            double a = 0, b = 0;
+            if (!ellipsesemiaxes(grc, o, a, b))
+                continue;
+            double x = o.x1, y = o.y1;
+            toscreen(grc, x, y);
+            outline(x, y, a * grc.scalex, b * grc.scaley, o.r);
             continue;
         }
         if (o.otyp == otype::Rec && grc.dropunplacedlabels) {
@@ -394,6 +667,20 @@ void collectsymbols(const grcontext &grc, Tboxgrid &grid, std::vector<std::pair<
         centres.emplace_back(cx, cy);
     }
     std::sort(centres.begin(), centres.end());
+    // The names of a triangle's corners, where the axes painter puts them:
+    // the first centred on its foot above the apex, the second ending at the
+    // left corner, the third starting at the right one.
+    if (grc.ternary && grc.axes) {
+        double ax = 0.5, ay = 0.9, lx = 0, ly = 0, rx = 1, ry = 0;
+        toscreen(grc, ax, ay);
+        toscreen(grc, lx, ly);
+        toscreen(grc, rx, ry);
+        const Ttextsize t1 = canvas.textsize(grc.ternarylabel1), t2 = canvas.textsize(grc.ternarylabel2),
+                        t3 = canvas.textsize(grc.ternarylabel3);
+        grid.add({ax - t1.width / 2, ay + 4 - t1.height, ax + t1.width / 2, ay + 4});
+        grid.add({lx - t2.width, ly, lx, ly + t2.height});
+        grid.add({rx, ry, rx + t3.width, ry + t3.height});
+    }
     // Axes through the origin cross the cloud of points and names: a name
     // struck through by one is as hard to read as by a vector.
     if (grc.axes && grc.centerAx && !grc.ternary) {
@@ -442,12 +729,143 @@ std::vector<Tbox> droprotatedcollisions(grcontext &grc, Tcanvas &canvas) {
     return drawn;
 }
 
+// A fingerprint of what the placement reads: the page and its scale, the
+// text's font, the options that change what is in the way, and every
+// object's kind, place and text (labels by their anchors, which the
+// placement does not move). FNV-1a over the values' bytes.
+// The names above the plot area (a dendrogram's leaves), turned as the
+// axis titles are, side by side at their leaves' places: at 50 leaves
+// across a window they stood closer than a glyph is high and read as one
+// block. Going left to right, a name that would meet the one kept before it
+// is left out, so that every other (or every third) leaf is named, and the
+// count goes to the note.
+void thintoplabels(grcontext &grc, Tcanvas &canvas) {
+    const double phi = grc.vertfontrotation * std::numbers::pi / 180;
+    const double W = graphwidth(grc);
+    std::vector<std::pair<double, std::size_t>> order;
+    for (std::size_t i = 0; i < grc.grobjects.size(); ++i) {
+        const grobject &o = grc.grobjects[i];
+        if (o.otyp == otype::Toplabel && o.tag == 10)
+            order.emplace_back(o.x1 * (W - 120) / (o.x2 + 1), i);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    double lastright = -std::numeric_limits<double>::infinity();
+    for (const auto &[x, i] : order) {
+        grobject &o = grc.grobjects[i];
+        // Across the reading direction a turned name takes its height, more
+        // the further it leans from upright.
+        const double across = canvas.textsize(o.text).height / std::max(std::fabs(std::sin(phi)), 0.2);
+        const double left = x - across / 2;
+        if (left < lastright + labelspacing) {
+            o.unplaced = true;
+            ++grc.droppedlabels;
+            continue;
+        }
+        lastright = left + across;
+    }
+}
+
+std::uint64_t placementkey(const grcontext &grc) {
+    std::uint64_t h = 14695981039346656037ull;
+    auto bytes = [&h](const void *p, std::size_t n) {
+        const auto *c = static_cast<const unsigned char *>(p);
+        for (std::size_t i = 0; i < n; ++i)
+            h = (h ^ c[i]) * 1099511628211ull;
+    };
+    auto value = [&](auto v) { bytes(&v, sizeof v); };
+    for (double v : {static_cast<double>(graphwidth(grc)), static_cast<double>(graphheight(grc)), grc.scalex,
+                     grc.scaley, grc.xscalestart, grc.yscalestart, grc.xscaleend, grc.yscaleend, grc.height,
+                     grc.symbolsize, static_cast<double>(grc.fontsize), static_cast<double>(grc.vertfontrotation)})
+        value(v);
+    for (bool v : {grc.dropunplacedlabels, grc.logx, grc.logy, grc.axes, grc.centerAx, grc.ternary})
+        value(v);
+    bytes(grc.font.data(), grc.font.size());
+    for (const std::string *t : {&grc.ternarylabel1, &grc.ternarylabel2, &grc.ternarylabel3}) {
+        value(t->size());
+        bytes(t->data(), t->size());
+    }
+    value(grc.grobjects.size());
+    for (const grobject &o : grc.grobjects) {
+        value(o.otyp);
+        value(o.visible);
+        const bool label = o.otyp == otype::Txt || o.otyp == otype::TxtCenter || o.otyp == otype::TxtRight;
+        for (double v : {label ? o.x1r : o.x1, label ? o.y1r : o.y1, o.x2, o.y2})
+            value(v);
+        if (label || o.otyp == otype::TxtRot || o.otyp == otype::Toplabel) {
+            value(o.text.size());
+            bytes(o.text.data(), o.text.size());
+        }
+        for (const Tpointlist *list : {&o.pointlistx, &o.pointlisty}) {
+            value(list->size());
+            if (!list->empty())
+                bytes(list->data(), list->size() * sizeof(double));
+        }
+        // Read whether or not the object holds its rare fields: the leader
+        // the placement marks makes them, and must not change the key.
+        const grobjectmore &m = o.more();
+        for (double v : {m.roomx1, m.roomy1, m.roomx2, m.roomy2, static_cast<double>(m.pin)})
+            value(v);
+        value(m.inroom);
+    }
+    return h;
+}
+
+void arrangelabelsanew(grcontext &grc, Tcanvas &canvas);
+
 } // namespace
 
+// A repaint at the size of the last one, with the same objects, takes the
+// last placement as it was: a window of 10^5 names repaints in the time of
+// its drawing, and only a new size places them again.
 void arrangelabels(grcontext &grc, Tcanvas &canvas) {
-    for (grobject &o : grc.grobjects)
+    grc.labelchecks = 0;
+    const std::uint64_t key = placementkey(grc);
+    grcontext::Tlabelmemo &memo = grc.labelmemo;
+    if (memo.valid && memo.key == key) {
+        for (grobject &o : grc.grobjects) {
+            o.unplaced = false;
+            if (o.hasmore())
+                o.setmore().leader = false;
+        }
+        for (const grcontext::Tlabelmemo::Tmove &m : memo.moves) {
+            grobject &o = grc.grobjects[m.index];
+            o.x1 = m.x1;
+            o.y1 = m.y1;
+            o.unplaced = m.unplaced;
+            if (m.leader)
+                o.setmore().leader = true;
+        }
+        grc.droppedlabels += memo.dropped;
+        return;
+    }
+    memo.valid = false;
+    const int droppedbefore = grc.droppedlabels;
+    arrangelabelsanew(grc, canvas);
+    memo.moves.clear();
+    for (std::size_t i = 0; i < grc.grobjects.size(); ++i) {
+        const grobject &o = grc.grobjects[i];
+        if (placedkind(grc, o.otyp) || o.unplaced)
+            memo.moves.push_back({i, o.x1, o.y1, o.unplaced, o.more().leader});
+    }
+    memo.dropped = grc.droppedlabels - droppedbefore;
+    memo.key = key;
+    memo.valid = true;
+}
+
+namespace {
+
+void arrangelabelsanew(grcontext &grc, Tcanvas &canvas) {
+    for (grobject &o : grc.grobjects) {
         o.unplaced = false;
-    if (!grc.bitmap || grc.scalex == 0 || grc.scaley == 0)
+        if (o.hasmore())
+            o.setmore().leader = false;
+    }
+    if (!grc.bitmap)
+        return;
+    if (grc.dropunplacedlabels)
+        thintoplabels(grc, canvas);
+    if (grc.scalex == 0 || grc.scaley == 0)
         return;
     // The rotated names kept are in the way of the labels placed below.
     const std::vector<Tbox> rotated = grc.dropunplacedlabels ? droprotatedcollisions(grc, canvas) : std::vector<Tbox>();
@@ -466,7 +884,8 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
     p.H = graphheight(grc);
     Tboxgrid symbols(p.W, p.H);
     std::vector<std::pair<int, int>> centres;
-    collectsymbols(grc, symbols, centres);
+    collectsymbols(grc, canvas, symbols, centres);
+    symbols.makecoverage();
     p.symbols = &symbols;
     const int gap = static_cast<int>(std::ceil(2 * grc.symbolsize)) + 1;
     p.labels.resize(static_cast<std::size_t>(count) + 1);
@@ -497,6 +916,12 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
             l.room = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
         }
         l.gap = std::binary_search(centres.begin(), centres.end(), std::make_pair(l.ax, l.ay)) ? gap : 0;
+        l.kind = o.otyp;
+        if (o.otyp != otype::Txt) {
+            l.homed = true;
+            toint(std::floor(x - (o.otyp == otype::TxtCenter ? size.width / 2 : size.width)), l.homex);
+            toint(std::floor(y - size.height / 2), l.homey);
+        }
         l.lx = l.ax + 4;
         l.ly = l.ay - 4;
         // Keep the label inside the plot area: a label that would reach past
@@ -534,6 +959,7 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
     }
     // Labels the passes left without a place look further round their points.
     placegreedy(p, placed);
+    grc.labelchecks = p.checks;
 
     for (int j = 1; j <= p.n; ++j) {
         Tlabelplace l = p.labels[static_cast<std::size_t>(j)];
@@ -541,6 +967,8 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
         if (l.ly <= 0) {
             o.unplaced = true;
             grc.droppedlabels += drop;
+        } else if (drop && leaderto(p, l, l.lx, l.ly).needed) {
+            o.setmore().leader = true;
         }
         if (l.ly <= 0 && !drop) {
             // A label with no free place is drawn where it covers least: the
@@ -569,7 +997,17 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
                 l.ly = std::max(std::min(l.ay, ymost), static_cast<int>(plottop));
             }
         }
-        if (l.ly > 0) {
+        if (l.ly > 0 && l.homed && l.lx == l.homex && l.ly == l.homey) {
+            o.x1 = o.x1r; // drawn where its builder put it
+            o.y1 = o.y1r;
+        } else if (l.ly > 0 && l.homed) {
+            // The point the text is drawn about: its middle, or the middle
+            // of its right end.
+            const double px = l.lx + (l.kind == otype::TxtCenter ? l.exactwidth / 2 : l.exactwidth);
+            const double py = l.ly + p.exactheight / 2;
+            o.x1 = (px - plotleft) / grc.scalex + grc.xscalestart;
+            o.y1 = (grc.height - py + plottop) / grc.scaley + grc.yscalestart;
+        } else if (l.ly > 0) {
             // The inverse of toscreen.
             const double x = (l.lx - plotleft) / grc.scalex + grc.xscalestart;
             const double y = (grc.height - l.ly + plottop) / grc.scaley + grc.yscalestart;
@@ -581,6 +1019,8 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
         }
     }
 }
+
+} // namespace
 
 void keeplabelinside(grobject &o, double x1, double y1, double x2, double y2) {
     grobjectmore &m = o.setmore();

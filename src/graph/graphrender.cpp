@@ -257,7 +257,7 @@ void drawgraph(grcontext &grc) {
 
     for (int i = 0; i < count; ++i) {
         const grobject &o = grc.grobjects[static_cast<std::size_t>(i)];
-        if (o.tag == 10 && o.otyp == otype::Toplabel)
+        if (o.tag == 10 && o.otyp == otype::Toplabel && !(o.unplaced && grc.dropunplacedlabels && !grc.fixedlabels))
             painttoplabel(grc, i, canvas, 0);
     }
 

@@ -83,6 +83,38 @@ std::string textfirstchars(const std::string &text, int n) {
 
 enum class Tanchor { left, right, centre };
 
+// A thin line from a name's point to the nearest point of the name's box
+// (l, t, r, b), for a name the placement put a line or more away: it tells
+// whose name it is. It starts clear of the point's symbol and stops a pixel
+// short of the text.
+void paintleader(grcontext &grc, Tcanvas &canvas, const grobject &o, double l, double t, double r, double b,
+                 TAlphaColor colour) {
+    double ax = grc.logx ? safelog10(o.x1r) : o.x1r, ay = grc.logy ? safelog10(o.y1r) : o.y1r;
+    if (outsideview(grc, ax, ay))
+        return;
+    toscreen(grc, ax, ay);
+    const double nx = std::clamp(ax, l, r), ny = std::clamp(ay, t, b);
+    const double len = std::hypot(nx - ax, ny - ay), skip = 2 * grc.symbolsize + 1;
+    if (!(len > skip + 1))
+        return;
+    const double ux = (nx - ax) / len, uy = (ny - ay) / len;
+    const double x1 = ax + ux * skip, y1 = ay + uy * skip, x2 = nx - ux, y2 = ny - uy;
+    canvas.setstroke(colour, 1, TStrokeDash::Solid);
+    canvas.drawline(x1, y1, x2, y2);
+    if (grc.svg) {
+        Tline e;
+        e << "<line x1=\"" << x1 << "\" y1=\"" << y1 << "\" x2=\"" << x2 << "\" y2=\"" << y2
+          << "\" stroke-width=\"1\" stroke=\"" << svgcolor(colour) << "\"/>";
+        svgwriteln(grc, e.str());
+    }
+    if (writingpdf(grc)) {
+        Tline e;
+        e << pdfcolor(colour) << " RG 1 w " << x1 << " " << pageheight(grc) - y1 << " m " << x2 << " "
+          << pageheight(grc) - y2 << " l S ";
+        pdfappend(grc, e.str());
+    }
+}
+
 void paintanchored(grcontext &grc, int index, Tcanvas &canvas, Tanchor anchor) {
     const grobject &o = object(grc, index);
     if (!o.visible || (o.unplaced && grc.dropunplacedlabels && !grc.fixedlabels))
@@ -141,6 +173,8 @@ void paintanchored(grcontext &grc, int index, Tcanvas &canvas, Tanchor anchor) {
             pdfappend(grc, e.str());
         }
     }
+    if (o.more().leader)
+        paintleader(grc, canvas, o, l, t, r, b, c);
     canvas.drawtext(o.text, l, t, r, b, Ttextalign::center, Ttextalign::center);
     if (grc.svg) {
         Tline e;

@@ -6,6 +6,7 @@
 // and the common text height e is trunc(13.75) = 13.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -130,6 +131,9 @@ class LabelPlacement : public ::testing::Test {
     Tfixedtextmeasure measure;
     Ttextmeasurescope scope{measure};
     Tgraphfixture f{400, 340, 0, 10, 0, 10};
+    // The passes that leave a label without a place where it stands: every
+    // plot drops such labels, these cases pin the passes themselves.
+    LabelPlacement() { f.grc->dropunplacedlabels = false; }
 
     void label(double x, double y, const std::string &text, bool visible = true) {
         addtext(*f.grc, x, y, 2, claBlack, text, visible);
@@ -395,6 +399,90 @@ TEST_F(LabelPlacement, DroppedNamesLeaveTheRestClearAtAnyCount) {
     for (const grobject &o : f.grc->grobjects)
         unplaced += o.otyp == otype::Txt && o.unplaced;
     EXPECT_EQ(unplaced + drawn, 300u);
+    // A name drawn more than a line of text from its point (the placement
+    // looks up to two lines away) has a leader to it; those beside their
+    // points have none.
+    const double gap = std::ceil(2 * f.grc->symbolsize) + 1, h = 13.75;
+    int led = 0;
+    for (const grobject &o : f.grc->grobjects) {
+        if (!drawnlabel(*f.grc, o))
+            continue;
+        double x = o.x1, y = o.y1, ax = o.x1r, ay = o.y1r;
+        toscreen(*f.grc, x, y);
+        toscreen(*f.grc, ax, ay);
+        const double w = 5.5 * static_cast<double>(o.text.size());
+        const double d = std::hypot(std::clamp(ax, x, x + w) - ax, std::clamp(ay, y, y + h) - ay);
+        // The placement measures in whole pixels: a pixel's slack each way.
+        if (d > gap + h + 1) {
+            EXPECT_TRUE(o.more().leader) << o.text << " stands " << d << " pixels from its point";
+        }
+        if (d < gap + h - 1) {
+            EXPECT_FALSE(o.more().leader) << o.text << " stands " << d << " pixels from its point";
+        }
+        led += o.more().leader;
+    }
+    EXPECT_GT(led, 0);
 }
 
 } // namespace
+
+// A hundred thousand names over a hundred thousand points (the rows of a
+// large correspondence analysis) took tens of seconds: every name tried
+// every place round its point against every symbol in the cells it spans.
+// The plot holds a few hundred names; the work must grow with that, not
+// with the names. Counted in places tested, not in seconds: a name whose
+// surroundings are full is one test, and once the plot is full the rest
+// cost nothing. The cloud is normal (dense centre, sparse rim), as scores
+// are; the names kept still stand clear of everything.
+TEST(LabelPlacementAtScale, AHundredThousandNamesCostWhatThePlotHolds) {
+    Tfixedtextmeasure measure;
+    Ttextmeasurescope scope{measure};
+    Tgraphfixture f{800, 600, -5, 5, -5, 5};
+    f.grc->dropunplacedlabels = true;
+    constexpr int n = 100000;
+    f.grc->grobjects.reserve(2 * n);
+    // A normal cloud by the inverse of its radius's distribution (the
+    // Rayleigh's), turned by the golden angle: no random source needed.
+    for (int i = 0; i < n; ++i) {
+        const double r = 0.8 * std::sqrt(-2 * std::log(1 - (i + 0.5) / n)), a = 2.39996322972865332 * i;
+        const double x = r * std::cos(a), y = r * std::sin(a);
+        adddot(*f.grc, x, y, 1, claBlack);
+        addtext(*f.grc, x, y, 2, claBlack, "Sample" + std::to_string(i + 1), true);
+    }
+    Tbitmapcanvas canvas(f.bitmap);
+    canvas.setfont(f.grc->font, f.grc->fontsize);
+    arrangelabels(*f.grc, canvas);
+    // Every place round every point is some sixty tests a name (six million
+    // here); most names are one test each now, those at the rim a few more.
+    EXPECT_LT(f.grc->labelchecks, 15LL * n);
+    const std::size_t drawn = drawnlabels(*f.grc).size();
+    EXPECT_GT(drawn, 10u);
+    EXPECT_EQ(static_cast<std::size_t>(f.grc->droppedlabels) + drawn, static_cast<std::size_t>(n));
+    EXPECT_EQ(labelframefault(*f.grc), "");
+    EXPECT_EQ(labelcoverfault(*f.grc), "");
+
+    // Painting again at the same size places nothing again (every paint of
+    // the window placed them all anew) and draws the same names; a new size
+    // places them anew.
+    std::vector<std::pair<double, double>> first;
+    for (const grobject &o : f.grc->grobjects)
+        first.emplace_back(o.x1, o.y1);
+    const int dropped = f.grc->droppedlabels;
+    f.grc->droppedlabels = 0;
+    arrangelabels(*f.grc, canvas);
+    EXPECT_EQ(f.grc->labelchecks, 0);
+    EXPECT_EQ(f.grc->droppedlabels, dropped);
+    EXPECT_EQ(drawnlabels(*f.grc).size(), drawn);
+    for (std::size_t i = 0; i < first.size(); ++i)
+        ASSERT_EQ(first[i], std::make_pair(f.grc->grobjects[i].x1, f.grc->grobjects[i].y1)) << i;
+    QImage wider(1000, 600, QImage::Format_ARGB32_Premultiplied);
+    f.grc->bitmap = &wider;
+    setscale(*f.grc);
+    Tbitmapcanvas widercanvas(wider);
+    widercanvas.setfont(f.grc->font, f.grc->fontsize);
+    f.grc->droppedlabels = 0;
+    arrangelabels(*f.grc, widercanvas);
+    EXPECT_GT(f.grc->labelchecks, 0);
+    EXPECT_EQ(labelcoverfault(*f.grc), "");
+    f.grc->bitmap = &f.bitmap;
+}

@@ -32,6 +32,7 @@
 #include "platform/windowhelpers.h"
 #include "support/analysiswindowfixture.h"
 #include "support/manualfolder.h"
+#include "support/svglabels.h"
 
 namespace {
 
@@ -332,6 +333,37 @@ TEST_F(ClusterWindowTest, KimuraOnSaturatedSequencesBuildsNoTree) {
     EXPECT_TRUE(w->page.grc->ylabeltext.empty());
     EXPECT_TRUE(w->cophLabel2->isHidden());
     EXPECT_TRUE(w->cophLabel2->text().isEmpty());
+}
+
+
+// Fifty sites: their names stood 8.6 pixels apart above the tree, as wide
+// as their glyphs are high, and ran into one block. The names are thinned
+// so that those drawn stand apart, the count of those left out in the
+// note.
+TEST_F(ClusterWindowTest, FiftyLeafNamesStandApartOrAreCounted) {
+    std::vector<std::string> cells;
+    std::vector<std::vector<const char *>> rows;
+    cells.reserve(100);
+    for (int i = 0; i < 50; ++i) {
+        cells.push_back(std::to_string((i * 37) % 101));
+        cells.push_back(std::to_string((i * 53) % 89));
+    }
+    for (int i = 0; i < 50; ++i)
+        rows.push_back({cells[static_cast<std::size_t>(2 * i)].c_str(), cells[static_cast<std::size_t>(2 * i + 1)].c_str()});
+    table(rows);
+    Tdialogrecorder rec;
+    TclusterForm *w = runidle();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    grcontext &g = *w->page.grc;
+    EXPECT_EQ(svglabelfault(g), "");
+    const std::string svg = g.svgfile;
+    int named = 0;
+    for (int i = 1; i <= 50; ++i)
+        named += svg.find(">r" + std::to_string(i) + "<") != std::string::npos;
+    EXPECT_GT(named, 10);
+    EXPECT_EQ(named + svgdroppedcount(svg), 50);
+    keep(w->grab().toImage(), "cluster_fifty_window.png");
 }
 
 } // namespace

@@ -38,6 +38,8 @@
 #include "support/analysiswindowfixture.h"
 #include "support/mainformfixture.h"
 #include "support/manualfolder.h"
+#include "support/screenshot.h"
+#include "support/svglabels.h"
 
 namespace {
 
@@ -102,6 +104,8 @@ class PcaWindowTest : public MainFormFixture {
     // Group column 4 ("Site": left for the first half of the rows, right for
     // the rest), numeric columns from 5, rows from 3 named a, b, ...
     static void filldata(Tsheet &s, const Table &x, const std::vector<std::string> &colnames) {
+        if (s.colcount() < 6 + static_cast<int>(colnames.size()))
+            s.setcolcount(6 + static_cast<int>(colnames.size()));
         s.setcell(4, typerow, "Group");
         s.setcell(4, colnamerow, "Site");
         for (std::size_t j = 0; j < colnames.size(); ++j)
@@ -696,6 +700,36 @@ TEST_F(PcaWindowTest, HelpShowsThePcaPageOrSaysPlainlyThatItIsMissing) {
     ASSERT_EQ(helps.size(), 1);
     EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath("pca.html"));
     EXPECT_TRUE(rec.shown().empty());
+}
+
+
+// A biplot of sixty variables: the names at the vectors' ends smeared into
+// one block. Each name drawn now stands clear of the others, of the
+// vectors and of the points, inside the picture, and the names left out
+// are counted in the note.
+TEST_F(PcaWindowTest, SixtyVectorNamesStandClearOrAreCounted) {
+    Table x(20, std::vector<double>(60));
+    std::vector<std::string> names;
+    for (int j = 0; j < 60; ++j)
+        names.push_back("Species " + floattostr(j + 1));
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 60; ++j)
+            x[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
+                10 + std::sin(0.7 * i + 1.3 * j * j) + 0.05 * i * (j % 5);
+    Tdialogrecorder rec;
+    TpcaForm *pca = openandrun(x, names);
+    ASSERT_NE(pca, nullptr);
+    pca->PageControl1->setCurrentIndex(1);
+    pca->biplotCheck->setChecked(true);
+    grcontext &g = *pca->plot1.grc;
+    EXPECT_EQ(svglabelfault(g), "");
+    const std::string svg = g.svgfile;
+    int named = 0;
+    for (int j = 1; j <= 60; ++j)
+        named += svg.find(">Species " + floattostr(j) + "<") != std::string::npos;
+    EXPECT_GT(named, 5);
+    EXPECT_GE(svgdroppedcount(svg), 60 - named);
+    keepscreenshot(*pca, "pca-biplot-sixty.png");
 }
 
 } // namespace

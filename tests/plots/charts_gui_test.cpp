@@ -132,8 +132,10 @@ TEST_F(PieWindow, SeveralPiesEmptyTotalsAndMissingValues) {
     const auto titles = objects(g, otype::TxtCenter);
     ASSERT_EQ(titles.size(), 3u);
     EXPECT_EQ(titles[1]->text, "Zero");
-    EXPECT_EQ(titles[1]->x1, 400);
-    EXPECT_EQ(titles[1]->y1, 165);
+    // Where the builder puts the name (its anchor: the label placement may
+    // draw it beside, clear of a mark there).
+    EXPECT_EQ(titles[1]->x1r, 400);
+    EXPECT_EQ(titles[1]->y1r, 165);
     // "Zero" sums to 0: only its name. "Gap" has two halves, no slice for "?".
     const auto sectors = objects(g, otype::Sector);
     ASSERT_EQ(sectors.size(), 5u);

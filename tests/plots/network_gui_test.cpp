@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -22,6 +23,8 @@
 #include "plots/network.h"
 #include "plots/networkUnit.h"
 #include "plotwindowfixture.h"
+#include "support/screenshot.h"
+#include "support/svglabels.h"
 
 namespace {
 
@@ -429,5 +432,29 @@ INSTANTIATE_TEST_SUITE_P(
                       NetworkguiRefusal{"nonsquare", 23, 3, 4, "1", "User-supplied matrix must be square"},
                       NetworkguiRefusal{"badsequence", 18, 3, 4, "9", ""}),
     [](const auto &info) { return std::string(info.param.what); });
+
+
+// Names of the nodes stood under the node circles of their neighbours: each
+// name now stands clear of every circle's outline, every edge and every
+// other name, or is counted as left out.
+TEST_F(NetworkWindow, NodeNamesStandClearOfCirclesAndEdges) {
+    column(1, "A", {"1", "4", "2", "0", "1", "4", "1", "1", "3", "2", "5", "0"});
+    column(2, "B", {"2", "0", "2", "5", "2", "1", "2", "2", "1", "4", "0", "3"});
+    column(3, "C", {"3", "1", "2", "1", "3", "1", "3", "4", "2", "2", "1", "5"});
+    rows(namecol, {"Alpine meadow", "Beech wood", "Cliff", "Dune", "Estuary", "Fen", "Garrigue", "Heath",
+                   "Inselberg", "Juniper scrub", "Karst", "Lagoon"});
+    auto *w = run(1, 3, 12);
+    ASSERT_NE(w, nullptr);
+    w->labelsCheck->setChecked(true);
+    for (const int width : {0, 1000}) {
+        SCOPED_TRACE(width);
+        if (width > 0) {
+            w->resize(width, w->height());
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(svglabelfault(*w->grc), "");
+        keepscreenshot(*w, width > 0 ? "network-names-wide.png" : "network-names.png");
+    }
+}
 
 } // namespace

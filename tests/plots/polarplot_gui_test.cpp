@@ -23,6 +23,7 @@
 #include "plotwindowfixture.h"
 #include "support/screenshot.h"
 #include "support/svgmarks.h"
+#include "support/svglabels.h"
 
 namespace {
 
@@ -207,18 +208,20 @@ TEST_F(PolarWindow, FineGridRunsClockwiseFromTheTopInTheCompassConvention) {
     EXPECT_EQ(objects(*w->grc, otype::Ellipse).size(), 4u);
     EXPECT_EQ(objects(*w->grc, otype::Ellipse)[0]->x2, 0.75);
     EXPECT_EQ(lines(*w->grc, 0)[0]->Color, 0xFFD3D3D3u);
+    // Where the builder puts each direction's name (its anchor: the label
+    // placement may draw it beside, clear of a point there).
     // mathematical: 0 on the right, 90 at the top, counter-clockwise
-    EXPECT_NEAR(label(*w->grc, "0")->x1, d, eps);
-    EXPECT_NEAR(label(*w->grc, "90")->y1, d, eps);
-    EXPECT_NEAR(label(*w->grc, "30")->y1, d / 2, eps);
+    EXPECT_NEAR(label(*w->grc, "0")->x1r, d, eps);
+    EXPECT_NEAR(label(*w->grc, "90")->y1r, d, eps);
+    EXPECT_NEAR(label(*w->grc, "30")->y1r, d / 2, eps);
     EXPECT_NE(label(*w->grc, "330"), nullptr);
     w->geoCheck->setChecked(true);
-    EXPECT_NEAR(label(*w->grc, "0")->x1, 0, eps);
-    EXPECT_NEAR(label(*w->grc, "0")->y1, d, eps);
-    EXPECT_NEAR(label(*w->grc, "30")->x1, d / 2, eps); // right of the top
-    EXPECT_NEAR(label(*w->grc, "90")->x1, d, eps);
-    EXPECT_NEAR(label(*w->grc, "180")->y1, -d, eps);
-    EXPECT_NEAR(label(*w->grc, "270")->x1, -d, eps);
+    EXPECT_NEAR(label(*w->grc, "0")->x1r, 0, eps);
+    EXPECT_NEAR(label(*w->grc, "0")->y1r, d, eps);
+    EXPECT_NEAR(label(*w->grc, "30")->x1r, d / 2, eps); // right of the top
+    EXPECT_NEAR(label(*w->grc, "90")->x1r, d, eps);
+    EXPECT_NEAR(label(*w->grc, "180")->y1r, -d, eps);
+    EXPECT_NEAR(label(*w->grc, "270")->x1r, -d, eps);
 
     w->radvalsCheck->setChecked(true);
     std::vector<std::string> values;
@@ -231,11 +234,11 @@ TEST_F(PolarWindow, FineGridRunsClockwiseFromTheTopInTheCompassConvention) {
     w->coarseRadio->setChecked(true);
     EXPECT_EQ(objects(*w->grc, otype::Ellipse).size(), 2u);
     EXPECT_EQ(lines(*w->grc, 0).size(), 2u);
-    EXPECT_NEAR(label(*w->grc, "0")->y1, d, eps);   // compass: 0 at the top
-    EXPECT_NEAR(label(*w->grc, "90")->x1, d, eps);
+    EXPECT_NEAR(label(*w->grc, "0")->y1r, d, eps);   // compass: 0 at the top
+    EXPECT_NEAR(label(*w->grc, "90")->x1r, d, eps);
     w->geoCheck->setChecked(false);
-    EXPECT_NEAR(label(*w->grc, "0")->x1, d, eps);
-    EXPECT_NEAR(label(*w->grc, "270")->y1, -d, eps);
+    EXPECT_NEAR(label(*w->grc, "0")->x1r, d, eps);
+    EXPECT_NEAR(label(*w->grc, "270")->y1r, -d, eps);
 
     w->noneRadio->setChecked(true);
     EXPECT_TRUE(objects(*w->grc, otype::Ellipse).empty());
@@ -293,5 +296,28 @@ INSTANTIATE_TEST_SUITE_P(
                       PolarplotguiRefusal{"unequal", 2, 3, "Unequal number of points in x/y columns"},
                       PolarplotguiRefusal{"text", 3, 4, "Column \"Name\" holds text and cannot be plotted"}),
     [](const auto &info) { return std::string(info.param.what); });
+
+
+// A point at 180 degrees on the outermost ring stood under the direction's
+// name "180" (and one at 0 under "0"): the names of directions are drawn
+// where they find room, clear of points, rings and spokes, in both
+// conventions and at a wider window.
+TEST_F(PolarWindow, DirectionNamesStandClearOfThePoints) {
+    column(1, "Angle", {"0", "90", "180", "270", "180", "0"});
+    column(2, "Radius", {"3", "2", "3", "1", "2.9", "2.95"});
+    auto *w = run(1, 2, 6);
+    ASSERT_NE(w, nullptr);
+    for (const bool geo : {false, true})
+        for (const int width : {0, 1000}) {
+            SCOPED_TRACE(std::to_string(geo) + " " + std::to_string(width));
+            w->geoCheck->setChecked(geo);
+            if (width > 0) {
+                w->resize(width, w->height());
+                QCoreApplication::processEvents();
+            }
+            EXPECT_EQ(svglabelfault(*w->grc), "");
+            keepscreenshot(*w, geo ? "polar-names-compass.png" : "polar-names.png");
+        }
+}
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -16,8 +17,11 @@
 
 #include "graph/graphprefUnit.h"
 #include "platform/dialogs.h"
+#include "platform/numformat.h"
 #include "plots/radarUnit.h"
 #include "plotwindowfixture.h"
+#include "support/screenshot.h"
+#include "support/svglabels.h"
 
 namespace {
 
@@ -203,5 +207,45 @@ INSTANTIATE_TEST_SUITE_P(
         RadarguiRefusal{"allmissing", {"?", "?"}, {}, {}, 1, "No positive value to plot"},
         RadarguiRefusal{"text", {"x", "y"}, {}, {}, 1, "No positive value to plot"}),
     [](const auto &info) { return std::string(info.param.what); });
+
+
+// Twelve series with long names: the legend's columns, a fixed width apart,
+// ran into each other, and its rows, 12 pixels apart, into the rows below.
+// Every text of the chart now stands apart, inside the picture, clear of
+// the spokes and polygons, at the default size and a wider window.
+TEST_F(RadarWindow, TwelveSeriesNamedInALegendThatStandsApart) {
+    const char *names[] = {"Station Aberdeen harbour", "Station Brest roads", "Station Cuxhaven", "Station Den Helder",
+                           "Station Esbjerg", "Station Felixstowe", "Station Gothenburg", "Station Hoek van Holland",
+                           "Station Immingham", "Station Jersey", "Station Kiel fjord", "Station Lerwick"};
+    {
+        Ttestdraft d(*form);
+        for (int i = 0; i < 12; ++i) {
+            d->setcell(namecol, firstdatarow + i, names[i]);
+            for (int j = 0; j < 5; ++j)
+                d->setcell(firstdatacol + j, firstdatarow + i, floattostr(1 + (i * 7 + j * 3) % 11));
+        }
+        for (int j = 0; j < 5; ++j)
+            d->setcell(firstdatacol + j, colnamerow, std::string(1, static_cast<char>('P' + j)));
+    }
+    auto *w = run(1, 5, 12);
+    ASSERT_NE(w, nullptr);
+    for (const int width : {0, 1100}) {
+        SCOPED_TRACE(width);
+        if (width > 0) {
+            w->resize(width, w->height());
+            QCoreApplication::processEvents();
+        }
+        grcontext &g = *w->grc;
+        EXPECT_EQ(svglabelfault(g), "");
+        // Every series is named, or its absence counted.
+        const std::string svg = g.svgfile;
+        int named = 0;
+        for (const char *name : names)
+            named += svg.find(std::string(">") + name + "<") != std::string::npos;
+        EXPECT_GT(named, 0);
+        EXPECT_GE(svgdroppedcount(svg), 12 - named);
+        keepscreenshot(*w, width > 0 ? "radar-legend-wide.png" : "radar-legend.png");
+    }
+}
 
 } // namespace

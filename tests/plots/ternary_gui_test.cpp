@@ -21,6 +21,7 @@
 #include "plots/ternaryUnit.h"
 #include "plotwindowfixture.h"
 #include "support/screenshot.h"
+#include "support/svglabels.h"
 #include "support/svgmarks.h"
 
 namespace {
@@ -267,6 +268,54 @@ TEST_F(TernaryWindow, TwoOrFiveColumnsAreRefused) {
         EXPECT_EQ(rec.errors(), std::vector<std::string>{"3 or 4 columns required"}) << last;
         EXPECT_TRUE(w == nullptr || !w->isVisible()) << last;
     }
+}
+
+// Twenty-five samples named on the triangle, crowded towards the sand
+// corner, with the fine grid: the names stood over names, points and grid
+// lines. Every name now stands clear of them all, inside the picture, and
+// those without a free place are counted in the note; the same at a
+// wider window.
+TEST_F(TernaryWindow, TwentyFiveNamesStandClearOrAreCounted) {
+    {
+        Ttestdraft d(*form);
+        for (int i = 0; i < 25; ++i) {
+            const int row = firstdatarow + i;
+            // Sand from 40 to 88, silt and clay sharing the rest unevenly.
+            const double sand = 40 + 2 * i, silt = (100 - sand) * (0.2 + 0.03 * (i % 7));
+            d->setcell(namecol, row, "Sample " + floattostr(i + 1));
+            d->setcell(firstdatacol, row, floattostr(sand));
+            d->setcell(firstdatacol + 1, row, floattostr(silt));
+            d->setcell(firstdatacol + 2, row, floattostr(100 - sand - silt));
+        }
+        d->setcell(firstdatacol, colnamerow, "Sand");
+        d->setcell(firstdatacol + 1, colnamerow, "Silt");
+        d->setcell(firstdatacol + 2, colnamerow, "Clay");
+    }
+    select(1, 3, 25);
+    Tdialogrecorder rec;
+    auto *w = open<TternaryForm>("Ternary");
+    ASSERT_NE(w, nullptr);
+    w->finegridCheck->setChecked(true);
+    w->labelsCheck->setChecked(true);
+    for (const int width : {0, 1000}) {
+        SCOPED_TRACE(width);
+        if (width > 0) {
+            w->resize(width, w->height());
+            QCoreApplication::processEvents();
+        }
+        grcontext &g = *w->grc;
+        EXPECT_EQ(svglabelfault(g), "");
+        const std::string svg = rendersvg(g);
+        int named = 0;
+        for (int i = 1; i <= 25; ++i)
+            named += svg.find(">Sample " + floattostr(i) + "<") != std::string::npos;
+        EXPECT_GT(named, 0);
+        // Every name missing is counted in the note (with any tick label
+        // left out).
+        EXPECT_GE(svgdroppedcount(svg), 25 - named);
+        keepscreenshot(*w, width > 0 ? "ternary-25-names-wide.png" : "ternary-25-names.png");
+    }
+    EXPECT_TRUE(rec.errors().empty());
 }
 
 } // namespace

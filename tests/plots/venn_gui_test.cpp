@@ -25,6 +25,7 @@
 #include "support/manualfolder.h"
 #include "support/screenshot.h"
 #include "support/svgmarks.h"
+#include "support/svglabels.h"
 
 namespace {
 
@@ -257,6 +258,30 @@ TEST_F(VennWindow, HelpOpensTheVennPage) {
     const auto helps = w->findChildren<ThelpForm *>();
     ASSERT_EQ(helps.size(), 1);
     EXPECT_EQ(helps[0]->WebBrowser1->source().toLocalFile().toStdString(), ThelpForm::pagepath("venn.html"));
+}
+
+
+// The counts of the regions were struck through by the circles' outlines
+// where a region is narrower than its name: every count now stands inside
+// the picture clear of every outline and other name, or is counted as left
+// out, at the default size and a wide window.
+TEST_F(VennWindow, RegionCountsStandClearOfTheOutlines) {
+    column(1, "Counts", {"120", "95", "3", "80", "2", "4", "1", "38"});
+    select(1, 1, 8);
+    Tdialogrecorder rec;
+    auto *w = open<TvennForm>("MenuItemVenn");
+    ASSERT_NE(w, nullptr);
+    w->outsideboxCheck->setChecked(true);
+    for (const int width : {0, 1000}) {
+        SCOPED_TRACE(width);
+        if (width > 0) {
+            w->resize(width, w->height());
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(svglabelfault(*w->grc), "");
+        keepscreenshot(*w, width > 0 ? "venn-counts-wide.png" : "venn-counts.png");
+    }
+    EXPECT_TRUE(rec.errors().empty());
 }
 
 } // namespace
