@@ -380,7 +380,19 @@ Ttwowayresult twowaypermanova(const Tmyarray &arr, const Ttwowayoptions &o, cons
     Tmixedargs mixed = mixedargs(arr, o.chooser);
     Ttriangle d;
     const Tpairrownames pairnames(arr.rownames); // an undefined pair by the rows' names
-    if (!indexdistances(arr.arr, M, arr.numcolumns, o.index, mixed, d)) {
+    // The distances of 10^4 rows take seconds before the first permutation:
+    // they hear the stop too.
+    Tpacer pacer(hooks);
+    bool computed = false;
+    {
+        Tdistancestop stop(pacer, 0);
+        computed = indexdistances(arr.arr, M, arr.numcolumns, o.index, mixed, d);
+    }
+    if (pacer.stopped()) {
+        t.status = Ttwowaystatus::stopped;
+        return t;
+    }
+    if (!computed) {
         t.status = Ttwowaystatus::distancefailed;
         return t;
     }

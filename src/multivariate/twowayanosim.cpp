@@ -45,7 +45,9 @@ Ttwowayrun startrun(const Tmyarray &a, const Ttwowayanosimoptions &o) {
 }
 
 // The ranked distances of rows; "Mixed" asks on the first call of a run only.
-bool rankeddistances(const Tmyarray &a, const std::vector<int32_t> &rows, Ttwowayrun &r, Ttwowaylevel &level) {
+// False when a distance fails or the pacer says stop (pacer.stopped()).
+bool rankeddistances(const Tmyarray &a, const std::vector<int32_t> &rows, Ttwowayrun &r, Ttwowaylevel &level,
+                     Tpacer &pacer) {
     level.n = static_cast<int32_t>(rows.size());
     level.columns = rowsubset(a, rows, r.index, level.data);
     // An undefined pair is named by the sheet's names of these rows.
@@ -54,11 +56,22 @@ bool rankeddistances(const Tmyarray &a, const std::vector<int32_t> &rows, Ttwowa
     for (const int32_t row : rows)
         names.push_back(nameat(a.rownames, row));
     const Tpairrownames pairnames(names);
-    if (!indexdistances(level.data, level.n, level.columns, r.index, r.mixed, level.ranked, &r.measuresaid))
+    bool computed = false;
+    {
+        Tdistancestop stop(pacer, 0);
+        computed = indexdistances(level.data, level.n, level.columns, r.index, r.mixed, level.ranked, &r.measuresaid);
+    }
+    if (!computed || pacer.stopped())
         return false;
     r.mixed.reuse = true;
-    rankdistmatrix(level.ranked, derivedindex(r.index));
-    return true;
+    rankdistmatrix(level.ranked, derivedindex(r.index), &pacer);
+    return !pacer.stopped();
+}
+
+// A level's distances were not had: stopped, or a distance failed.
+bool lost(Ttwowayrun &r, const Tpacer &pacer) {
+    r.status = pacer.stopped() ? Ttwowayanosimstatus::stopped : Ttwowayanosimstatus::distancefailed;
+    return false;
 }
 
 bool fail(Ttwowayrun &r, Ttwowayanosimstatus s, std::string message = {}) {
@@ -69,7 +82,33 @@ bool fail(Ttwowayrun &r, Ttwowayanosimstatus s, std::string message = {}) {
 
 } // namespace
 
-std::string twowaycheck(const Tmyarray &a) { return commoncheck(a, 2); }
+std::string twowaycheck(const Tmyarray &a) {
+    std::string message = commoncheck(a, 2);
+    if (!message.empty())
+        return message;
+    // What the levels refuse is known before any distance (the run's task
+    // finds the same): a level of one factor with one row, or whose rows all
+    // share one level of the other.
+    for (int f = 0; f < 2; ++f) {
+        const TarrayI &x = levelsof(a, f), &y = levelsof(a, 1 - f);
+        for (int32_t level = 1; level <= (f == 0 ? a.numgroups2 : a.numgroups1); ++level) {
+            int32_t count = 0, first = 0;
+            bool mixed = false;
+            for (int32_t i = 1; i <= a.numrows; ++i)
+                if (y[i] == level) {
+                    if (count++ == 0)
+                        first = x[i];
+                    else if (x[i] != first)
+                        mixed = true;
+                }
+            if (count == 1)
+                return std::string("Factor ") + (f == 0 ? "B" : "A") + " contains level(s) with only one row";
+            if (count > 1 && !mixed)
+                return "Insufficient group level combinations";
+        }
+    }
+    return {};
+}
 
 std::string twowaynorepcheck(const Tmyarray &a) {
     std::string message = commoncheck(a, 3);
@@ -86,8 +125,9 @@ std::string twowaynorepcheck(const Tmyarray &a) {
     return {};
 }
 
-Ttwowayrun twowayprepare(const Tmyarray &a, const Ttwowayanosimoptions &o) {
+Ttwowayrun twowayprepare(const Tmyarray &a, const Ttwowayanosimoptions &o, const Trunhooks &hooks) {
     Ttwowayrun r = startrun(a, o);
+    Tpacer pacer(hooks);
     for (int f = 0; f < 2; ++f) {
         const TarrayI &x = levelsof(a, f), &y = levelsof(a, 1 - f);
         const int32_t L = r.levels[1 - f];
@@ -103,8 +143,8 @@ Ttwowayrun twowayprepare(const Tmyarray &a, const Ttwowayanosimoptions &o) {
                 return r;
             }
             Ttwowaylevel l;
-            if (!rankeddistances(a, rows, r, l)) {
-                fail(r, Ttwowayanosimstatus::distancefailed);
+            if (!rankeddistances(a, rows, r, l, pacer)) {
+                lost(r, pacer);
                 return r;
             }
             l.labels.setlength(l.n + 1);
@@ -245,8 +285,9 @@ TarrayI identitypositions(int32_t a, int32_t L) {
 
 } // namespace
 
-Ttwowayrun twowaynorepprepare(const Tmyarray &a, const Ttwowayanosimoptions &o) {
+Ttwowayrun twowaynorepprepare(const Tmyarray &a, const Ttwowayanosimoptions &o, const Trunhooks &hooks) {
     Ttwowayrun r = startrun(a, o);
+    Tpacer pacer(hooks);
     for (int f = 0; f < 2; ++f) {
         const TarrayI &x = levelsof(a, f), &y = levelsof(a, 1 - f);
         const int32_t levels = r.levels[f], L = r.levels[1 - f];
@@ -256,8 +297,8 @@ Ttwowayrun twowaynorepprepare(const Tmyarray &a, const Ttwowayanosimoptions &o) 
                 if (y[i] == block)
                     rows[static_cast<std::size_t>(x[i] - 1)] = i;
             Ttwowaylevel b;
-            if (!rankeddistances(a, rows, r, b)) {
-                fail(r, Ttwowayanosimstatus::distancefailed);
+            if (!rankeddistances(a, rows, r, b, pacer)) {
+                lost(r, pacer);
                 return r;
             }
             r.within[f].push_back(std::move(b));

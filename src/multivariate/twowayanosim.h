@@ -90,13 +90,15 @@ std::string twowaycheck(const Tmyarray &a);
 std::string twowaynorepcheck(const Tmyarray &a);
 
 // The crossed test: the ranked distances of every level and the observed R.
-Ttwowayrun twowayprepare(const Tmyarray &a, const Ttwowayanosimoptions &o);
+// The distances of a level of 10^4 rows take seconds: they hear the hooks'
+// stop (the run's status is then stopped).
+Ttwowayrun twowayprepare(const Tmyarray &a, const Ttwowayanosimoptions &o, const Trunhooks &hooks = {});
 // Its permutations, A then B.
 void twowaypermute(Ttwowayrun &r, const Ttwowayanosimoptions &o, const Trunhooks &hooks);
 
 // Without replication: the ranked distances of every block, the observed
-// statistics.
-Ttwowayrun twowaynorepprepare(const Tmyarray &a, const Ttwowayanosimoptions &o);
+// statistics; they hear the stop as those of the crossed test do.
+Ttwowayrun twowaynorepprepare(const Tmyarray &a, const Ttwowayanosimoptions &o, const Trunhooks &hooks = {});
 void twowaynoreppermute(Ttwowayrun &r, const Ttwowayanosimoptions &o, const Trunhooks &hooks);
 
 // Spearman's rho of two rank vectors of m values as 1 - 6 sum D^2 /

@@ -68,28 +68,38 @@ bool Ttwowayanosimframe::computeresults() {
     Ttwowayanosimoptions o;
     o.index = std::max(corrCombo->currentIndex(), 0);
     o.permutations = *P;
-    Tmixeddistdialogchooser chooser(this);
-    o.chooser = &chooser;
-    auto r = std::make_shared<Ttwowayrun>(replicated_ ? twowayprepare(*arr, o) : twowaynorepprepare(*arr, o));
-    o.chooser = nullptr;
-    r->mixed.chooser = nullptr;
-    if (r->status == Ttwowayanosimstatus::refused)
-        dialogs().error(r->message);
-    if (r->status != Ttwowayanosimstatus::ok)
-        return false; // a failing distance routine has shown its message
+    // "Mixed" asks here, the window busy: the task cannot show its dialog.
+    // The task reads the kept selection, which stays while the window
+    // computes.
+    auto chooser = asking([&] { return std::make_shared<Tmixedanswerchooser>(this, o.index, arr->datatypes); });
     const bool replicated = replicated_;
     starttask<Ttwowayrun>(
-        [r, o, replicated](const Trunhooks &hooks) {
-            Ttwowayrun out = std::move(*r);
-            if (replicated)
-                twowaypermute(out, o, hooks);
-            else
-                twowaynoreppermute(out, o, hooks);
+        [a = arr.get(), o, replicated, chooser](const Trunhooks &hooks) mutable {
+            o.chooser = chooser.get();
+            Ttwowayrun out = replicated ? twowayprepare(*a, o, hooks) : twowaynorepprepare(*a, o, hooks);
+            if (out.status == Ttwowayanosimstatus::ok) {
+                if (replicated)
+                    twowaypermute(out, o, hooks);
+                else
+                    twowaynoreppermute(out, o, hooks);
+            }
+            out.mixed.chooser = nullptr; // the chooser goes with the task
             return out;
         },
         [this, index = o.index](Ttwowayrun &out) {
-            if (out.status == Ttwowayanosimstatus::distancefailed && !out.measuresaid)
-                dialogs().error("Error in distance computation");
+            if (out.status == Ttwowayanosimstatus::refused) {
+                dialogs().error(out.message);
+                refuseselection();
+                return;
+            }
+            if (out.status == Ttwowayanosimstatus::distancefailed) {
+                // The measure has said why: a second message would only
+                // blame the computation.
+                if (!out.measuresaid)
+                    dialogs().error("Error in distance computation");
+                refuseselection();
+                return;
+            }
             if (out.status != Ttwowayanosimstatus::ok)
                 return; // what is on show stays
             keep(result, std::move(out));

@@ -49,26 +49,53 @@ void waveletresults(Twaveletshown &s, const TarrayE &v, const Tbasis &b, double 
     s.scale = TarrayE(J + 1);
     s.period = TarrayE(J + 1);
     s.coi = TarrayE(N + 1);
-    TarrayDD re(N + 1, J + 1), im(N + 1, J + 1);
-    WAVELET(N, v, 1.0, b.mother, b.param, 2.0, 0.0625, J, npad, re, im, s.scale, s.period, s.coi);
+    // The coefficients go before the picture is made: no more is held at
+    // once than four matrices of the coefficients' size.
+    {
+        TarrayDD re(N + 1, J + 1), im(N + 1, J + 1);
+        WAVELET(N, v, 1.0, b.mother, b.param, 2.0, 0.0625, J, npad, re, im, s.scale, s.period, s.coi);
 
-    TarrayE dof(J + 1), theor(J + 1);
-    s.signif = TarrayE(J + 1);
-    double ymean = 0, variance = 0;
-    int ierr = 0;
-    WAVE_SIGNIF(N, v, 1.0, b.mother, b.param, J, s.period, lag, 0.05, dof, theor, s.signif, ymean, variance, ierr);
+        TarrayE dof(J + 1), theor(J + 1);
+        s.signif = TarrayE(J + 1);
+        double ymean = 0, variance = 0;
+        int ierr = 0;
+        WAVE_SIGNIF(N, v, 1.0, b.mother, b.param, J, s.period, lag, 0.05, dof, theor, s.signif, ymean, variance,
+                    ierr);
 
-    // The stored coefficients are twice the usual ones, their power four
-    // times the usual power, while the level is on the usual scale: the
-    // power is compared with four times the level.
-    s.all.setlength(N + 1, J + 1);
-    s.allsig.setlength(J + 1, N + 1);
+        // The stored coefficients are twice the usual ones, their power four
+        // times the usual power, while the level is on the usual scale: the
+        // power is compared with four times the level.
+        s.all.setlength(N + 1, J + 1);
+        s.allsig.setlength(J + 1, N + 1);
+        for (int t = 1; t <= N; ++t)
+            for (int k = 1; k <= J; ++k) {
+                const double p = re[t][k] * re[t][k] + im[t][k] * im[t][k];
+                s.all[t][J + 1 - k] = s.power ? p : re[t][k];
+                s.allsig[k][t] = p / (4 * s.signif[k]);
+            }
+    }
+
+    s.picture.setlength(J + 1, N + 1);
+    double hi = 0;
     for (int t = 1; t <= N; ++t)
         for (int k = 1; k <= J; ++k) {
-            const double p = re[t][k] * re[t][k] + im[t][k] * im[t][k];
-            s.all[t][J + 1 - k] = s.power ? p : re[t][k];
-            s.allsig[k][t] = p / (4 * s.signif[k]);
+            double c = s.all[t][J + 1 - k];
+            if (s.power)
+                c = std::log10(c <= 0 ? 1e-20 : c);
+            s.picture[k][t] = c;
+            hi = k == 1 && t == 1 ? c : std::max(hi, c);
         }
+    // The picture spans at most 13 decades of power.
+    double lo = hi;
+    for (int k = 1; k <= J; ++k)
+        for (int t = 1; t <= N; ++t) {
+            double &c = s.picture[k][t];
+            if (s.power)
+                c = std::max(c, hi - 13);
+            lo = std::min(lo, c);
+        }
+    s.picturelo = lo;
+    s.picturehi = hi;
 }
 
 } // namespace
@@ -235,31 +262,13 @@ void TwaveletForm::columnsplot() {
     g.linearizey = linearCheck->isChecked();
     g.ylabeltext = g.linearizey ? "Scale" : "log2 scale";
 
-    TarrayDD m(J + 1, N + 1);
-    double lo = 0, hi = 0;
-    for (int k = 1; k <= J; ++k)
-        for (int t = 1; t <= N; ++t) {
-            double v = s.all[t][J + 1 - k];
-            if (s.power)
-                v = std::log10(v <= 0 ? 1e-20 : v);
-            m[k][t] = v;
-            hi = k == 1 && t == 1 ? v : std::max(hi, v);
-        }
-    // The picture spans at most 13 decades of power.
-    lo = hi;
-    for (int k = 1; k <= J; ++k)
-        for (int t = 1; t <= N; ++t) {
-            if (s.power)
-                m[k][t] = std::max(m[k][t], hi - 13);
-            lo = std::min(lo, m[k][t]);
-        }
-    g.colorscalemin = lo;
-    g.colorscalemax = hi;
+    g.colorscalemin = s.picturelo;
+    g.colorscalemax = s.picturehi;
     g.colorscale = true;
     if (sigCheck->isChecked() && s.power)
         addcontours(g, s.allsig, 0, ybottom, N * d, ytop, false, TarrayE(), TarrayE(), 1, 0, 2,
                     g.colorscheme == 0 ? claBlack : claBlue);
-    addmatrix(g, m, 0, ybottom, N * d, ytop, 0, 0, true);
+    addmatrix(g, s.picture, 0, ybottom, N * d, ytop, 0, 0, true);
     if (coiCheck->isChecked()) {
         TarrayE x(N + 1), y(N + 1);
         for (int t = 1; t <= N; ++t) {

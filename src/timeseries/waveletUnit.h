@@ -26,6 +26,11 @@ struct Twaveletshown {
     TarrayE scale, period, coi, signif; // scale, period, signif 1..J; coi 1..N
     TarrayDD all;    // [t][J + 1 - k]: the shown value at time t, scale k
     TarrayDD allsig; // [k][t]: the power over its 5 % level (both on one scale)
+    // The scalogram's cells, [k][t] (the power as log10, at most 13 decades
+    // below its top), and their least and greatest: made with the results,
+    // so that drawing them costs only the picture.
+    TarrayDD picture;
+    double picturelo = 0, picturehi = 0;
 };
 
 class TwaveletForm : public Tanalysisframe {

@@ -8,7 +8,8 @@
 // done (the distances of a wide table before ANOSIM's and PERMANOVA's
 // permutations, the stages of CCA's analysis). A stopped window shows
 // nothing of the stopped run, and a page that waited for results says
-// "Stopped".
+// "Stopped". Meanwhile the user-interface thread serves its events: no
+// second passes without them.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -50,6 +52,7 @@ struct Tlongrun {
     bool task;          // the run is the window's task (else a loop on this thread)
     int states;         // the values taken modulo this (presences, character states); 0: as they are
     const char *answer; // typed into the question the menu command asks, or nullptr
+    int groups2 = 0;    // a second Group column 5 with this many groups (0: none), in runs of `groups` rows, data from column 6
 };
 
 const Tlongrun longruns[] = {
@@ -106,6 +109,11 @@ const Tlongrun longruns[] = {
     // Three environmental columns and 300 species on 2000 rows: seconds of
     // scores and of the species' eigen-decomposition.
     {"CCA", "MenuItemCCA", 2000, 303, 0, false, nullptr, nullptr, nullptr, true, 0, "3"},
+    // Two factors: the distances within every level of each (two-way
+    // ANOSIM), of all rows (two-way PERMANOVA) take seconds before the
+    // first permutation.
+    {"ANOSIMtwoway", "MenuItemTwoANOSIM", 4000, 500, 2, false, nullptr, nullptr, nullptr, true, 0, nullptr, 2},
+    {"PERMANOVAtwoway", "MenuItemTwoPermanova", 2500, 500, 2, false, nullptr, nullptr, nullptr, true, 0, nullptr, 2},
 };
 
 struct Tstopcase {
@@ -162,13 +170,18 @@ class StopTest : public MainFormFixture, public testing::WithParamInterface<Tsto
         Ttestdraft d(*form);
         Tsheet &s = *d;
         s.setrowcount(std::max(s.rowcount(), firstdatarow + r.rows + 1));
-        s.setcolcount(std::max(s.colcount(), 5 + r.columns + 1));
+        const int first = r.groups2 > 0 ? 6 : 5; // the first data column
+        s.setcolcount(std::max(s.colcount(), first + r.columns + 1));
         if (r.groups > 0) {
             s.setcell(4, typerow, "Group");
             s.setcell(4, colnamerow, "Group");
         }
+        if (r.groups2 > 0) {
+            s.setcell(5, typerow, "Group");
+            s.setcell(5, colnamerow, "Second");
+        }
         for (int j = 0; j < r.columns; ++j)
-            s.setcell(5 + j, colnamerow, "c" + std::to_string(j + 1));
+            s.setcell(first + j, colnamerow, "c" + std::to_string(j + 1));
         for (int i = 0; i < r.rows; ++i) {
             const int row = firstdatarow + i;
             s.setcell(namecol, row, "r" + std::to_string(i + 1));
@@ -176,12 +189,14 @@ class StopTest : public MainFormFixture, public testing::WithParamInterface<Tsto
                 const int g = r.blocks ? i * r.groups / r.rows : i % r.groups;
                 s.setcell(4, row, "g" + std::to_string(g + 1));
             }
+            if (r.groups2 > 0)
+                s.setcell(5, row, "h" + std::to_string(i / r.groups % r.groups2 + 1));
             for (int j = 0; j < r.columns; ++j)
-                s.setcell(5 + j, row,
+                s.setcell(first + j, row,
                           r.states > 0 ? std::to_string(number(i + 1, j + 1) % r.states) : value(i + 1, j + 1));
         }
         d.commit();
-        selectcells(r.groups > 0 ? 4 : 5, firstdatarow, 4 + r.columns, firstdatarow + r.rows - 1);
+        selectcells(r.groups > 0 ? 4 : 5, firstdatarow, first - 1 + r.columns, firstdatarow + r.rows - 1);
     }
 };
 
@@ -244,6 +259,17 @@ TEST_P(StopTest, EndsTheRunWithinASecond) {
             break;
         }
     };
+    // The user-interface thread serves its events throughout: a heartbeat
+    // of 10 ms, its longest gap measured.
+    QElapsedTimer sincebeat;
+    qint64 longestgap = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(10);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        longestgap = std::max(longestgap, sincebeat.restart());
+    });
+    sincebeat.start();
+    heartbeat.start();
     clock.start();
     if (!r.task)
         QTimer::singleShot(300, form.get(), user);
@@ -266,6 +292,8 @@ TEST_P(StopTest, EndsTheRunWithinASecond) {
     }
     ASSERT_TRUE(wascomputing) << "the run had ended before the user acted: " << rec.lasttext() << " after " << clock.elapsed() << " ms";
     ASSERT_TRUE(ended());
+    heartbeat.stop();
+    EXPECT_LT(longestgap, 1000) << "ms in which the user-interface thread served no event";
     // The program ends: its windows go with the main window, each waiting
     // for its task.
     if (act == Tact::quit)

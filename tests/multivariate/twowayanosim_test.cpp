@@ -281,4 +281,21 @@ TEST(TwowayAnosim, SelectionChecks) {
     EXPECT_EQ(twowaycheck(a), "At least 2 levels required for each factor");
     a = design({{1, 1, 0.0}});
     EXPECT_EQ(twowaycheck(a), "At least two rows required");
+    // What the levels refuse is said by the check, before any distance, and
+    // is what the computation would refuse.
+    const struct {
+        Rows rows;
+        const char *message;
+    } levels[] = {
+        {{{1, 1, 0.0}, {2, 1, 1.0}, {1, 2, 2.0}}, "Factor B contains level(s) with only one row"},
+        {{{1, 1, 0.0}, {1, 1, 1.0}, {2, 1, 5.0}, {2, 1, 6.0}, {1, 2, 0.0}, {1, 2, 2.0}, {1, 2, 5.0}, {2, 1, 7.0}},
+         "Insufficient group level combinations"},
+    };
+    for (const auto &c : levels) {
+        Tmyarray b = design(c.rows);
+        EXPECT_EQ(twowaycheck(b), c.message);
+        const Ttwowayrun r = twowayprepare(b, options(9));
+        EXPECT_EQ(r.status, Ttwowayanosimstatus::refused);
+        EXPECT_EQ(r.message, c.message);
+    }
 }
