@@ -156,6 +156,10 @@ void TlandTPSForm::draw() {
     keep(box, last.box);
 
     adddots(g, last.tx, last.ty, claBlack, false);
+    // The spline's grid covers the whole picture: its cells are ground, not
+    // marks, so the strain values are placed clear of the vectors and the
+    // points and none is left out for the grid's lines.
+    g.dropunplacedlabels = false;
     if (splineCheck->isChecked())
         drawgrid(g);
     if (linkCheck->isChecked())

@@ -304,6 +304,9 @@ void TrankingForm::plotdendro() {
         c.axes = false;
         c.frame = false;
         c.xlabeltext = "Interevent distance";
+        // Each name has the row of its leaf, laid out below for the size
+        // shown: no name is moved off it.
+        c.fixedlabels = true;
     });
     const int n = result.N;
     if (n < 1) {
