@@ -50,7 +50,10 @@ QString tabletext(int rows, int cols) {
         for (int c = 0; c < cols; ++c) {
             if (c > 0)
                 text += '\t';
-            text += std::to_string((r * 7919 + c * 104729) % 100000 + 1);
+            // In 64 bits, as the anchor in R computes it: r * 7919 passes an
+            // int's range at 271,000 rows.
+            const long long v = (static_cast<long long>(r) * 7919 + static_cast<long long>(c) * 104729) % 100000 + 1;
+            text += std::to_string(v);
             text += ".25";
         }
         text += "\r\n";
