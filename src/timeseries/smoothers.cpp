@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <limits>
+#include <set>
 
 #include "numlib/descriptive.h"
 #include "numlib/linsolve.h"
@@ -64,6 +67,82 @@ void nonlocalmeans(const TarrayE &x, int n, int w, double lambda, TarrayE &y, Tp
     for (int j = first; j <= last; ++j)
         if (isknown(x[j]))
             y[j] = sum[static_cast<std::size_t>(j)] / (weight[static_cast<std::size_t>(j)] + 1e-40);
+}
+
+// The median of a sliding window of values, kept in two sorted halves: lo
+// holds the smaller half (one more than hi when the count is odd), hi the
+// larger, every value of lo at most every value of hi. Adding or removing a
+// value costs O(log w) and the median is read from the halves' inner ends,
+// so a series of n values costs O(n log w) rather than a selection of every
+// window anew (O(n w)). The median of an even count is 0.5 (lo + hi) of the
+// middle two, as vecmedian forms it, so the results are the same bits.
+// NaN has no place in an order: the halves never hold one, and a window
+// that holds one has NaN for its median.
+class Trunningmedian {
+  public:
+    void add(double v) {
+        if (std::isnan(v)) {
+            ++nans_;
+            return;
+        }
+        if (lo_.empty() || v <= *lo_.rbegin())
+            lo_.insert(v);
+        else
+            hi_.insert(v);
+        balance();
+    }
+    void remove(double v) {
+        if (std::isnan(v)) {
+            --nans_;
+            return;
+        }
+        // Values equal to lo's largest may also sit in hi; any copy will do.
+        if (v <= *lo_.rbegin())
+            lo_.erase(lo_.find(v));
+        else
+            hi_.erase(hi_.find(v));
+        balance();
+    }
+    // Of a window that holds at least one value.
+    double median() const {
+        if (nans_ > 0)
+            return std::numeric_limits<double>::quiet_NaN();
+        if (lo_.size() > hi_.size())
+            return *lo_.rbegin();
+        return 0.5 * (*lo_.rbegin() + *hi_.begin());
+    }
+
+  private:
+    void balance() {
+        if (lo_.size() > hi_.size() + 1) {
+            hi_.insert(*lo_.rbegin());
+            lo_.erase(std::prev(lo_.end()));
+        } else if (hi_.size() > lo_.size()) {
+            lo_.insert(*hi_.begin());
+            hi_.erase(hi_.begin());
+        }
+    }
+    std::multiset<double> lo_, hi_;
+    int nans_ = 0;
+};
+
+// The median of the known inputs at i - h .. i + h for every known x[i]: the
+// window slides one place a step, taking in i + h and letting go i - h - 1.
+void movingmedian(const TarrayE &x, int n, int h, TarrayE &y, Tpacer &pacer) {
+    Trunningmedian window;
+    for (int j = 1; j <= std::min(h, n); ++j)
+        if (isknown(x[j]))
+            window.add(x[j]);
+    for (int i = 1; i <= n; ++i) {
+        if (!pacer.goon([&] { return 100.0 * i / n; }))
+            return;
+        if (i + h <= n && isknown(x[i + h]))
+            window.add(x[i + h]);
+        if (i - h - 1 >= 1 && isknown(x[i - h - 1]))
+            window.remove(x[i - h - 1]);
+        if (isknown(x[i]))
+            y[i] = window.median();
+    }
 }
 
 } // namespace
@@ -144,19 +223,7 @@ TarrayE smoothseries(const TarrayE &x, int n, const Tsmoothoptions &o, const Tru
         break;
     }
     case Tsmoother::movingmedian:
-        for (int i = 1; i <= n; ++i) {
-            if (!pacer.goon([&] { return 100.0 * i / n; }))
-                break;
-            if (!isknown(x[i]))
-                continue;
-            TarrayE v(1);
-            for (int j = std::max(i - h, 1); j <= std::min(i + h, n); ++j)
-                if (isknown(x[j])) {
-                    v.setlength(v.length() + 1);
-                    v[v.length() - 1] = x[j];
-                }
-            y[i] = vecmedian(v);
-        }
+        movingmedian(x, n, h, y, pacer);
         break;
     case Tsmoother::ar1: {
         bool started = false;

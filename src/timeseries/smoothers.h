@@ -50,7 +50,8 @@ void lubksb(const TarrayDD &a, int n, const TarrayI &indx, TarrayE &b);
 // - Gaussian: weights exp(-k^2 / (2 sigma^2)), k = -h..h, sigma = (h + 1)/5
 //   samples, over the known inputs;
 // - moving median: the median (mean of the middle two for an even count) of
-//   the known inputs at i - h .. i + h;
+//   the known inputs at i - h .. i + h, NaN for a window that holds a NaN;
+//   kept in two sorted halves as the window slides, O(n log w);
 // - AR1: the first known input copied, then y_i = alpha y_prev + (1 - alpha)
 //   x_i over the known inputs, y_prev the output at the last known position;
 // - Savitzky-Golay order M: np = max(w, M + 1) points, the coefficients

@@ -459,6 +459,89 @@ TEST(Smoothers, AgainstReferences) {
     }
 }
 
+// The moving median as it was first written, each window gathered and its
+// median taken afresh: the known inputs at i - h .. i + h, sorted, the middle
+// one or 0.5 (a + b) of the middle two. The sliding halves must give the same
+// bits.
+std::vector<double> windowmedians(const std::vector<double> &x, int points) {
+    const int n = static_cast<int>(x.size());
+    const int h = smoothpoints(points) / 2;
+    std::vector<double> y = x;
+    for (int i = 0; i < n; ++i) {
+        if (!isknown(x[i]))
+            continue;
+        std::vector<double> v;
+        for (int j = std::max(i - h, 0); j <= std::min(i + h, n - 1); ++j)
+            if (isknown(x[j]))
+                v.push_back(x[j]);
+        std::sort(v.begin(), v.end());
+        const std::size_t m = v.size();
+        y[i] = m % 2 == 1 ? v[m / 2] : 0.5 * (v[m / 2 - 1] + v[m / 2]);
+    }
+    return y;
+}
+
+// Series that test the halves: ties (few distinct values, so removals meet
+// equal values in both halves), runs of missing cells (windows of even
+// counts, windows of one), infinities, series shorter than the window and a
+// window of every width from the box's minimum to its maximum.
+TEST(Smoothers, MovingMedianSlidesAsEachWindowAnew) {
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> ties, gaps, wide;
+    for (int i = 0; i < 400; ++i) {
+        ties.push_back((i * 7919) % 3);
+        gaps.push_back(i % 11 < 4 ? MISSING : std::sin(0.37 * i) * 1e3 + (i % 5));
+        wide.push_back(((i * 104729) % 1009) * 0.25 - 100);
+    }
+    struct Tcase {
+        const char *what;
+        std::vector<double> x;
+        std::vector<int> points;
+    } cases[] = {
+        {"ties", ties, {3, 4, 5, 6, 11, 50, 201}},
+        {"gaps", gaps, {3, 4, 5, 8, 9, 31, 200}},
+        {"wide", wide, {3, 101, 500, 501}},
+        {"infinities", {1, inf, -inf, 2, inf, 3, MISSING, -inf, 4, 4, inf}, {3, 4, 5, 7}},
+        {"shorter than the window", {5, MISSING, 1, 2}, {3, 5, 9, 500}},
+        {"one value", {7}, {3, 5}},
+        {"all missing but one", {MISSING, MISSING, 2.5, MISSING}, {3, 5}},
+    };
+    for (const Tcase &c : cases)
+        for (int points : c.points) {
+            Tsmoothoptions o;
+            o.kind = Tsmoother::movingmedian;
+            o.points = points;
+            const int n = static_cast<int>(c.x.size());
+            const TarrayE y = smoothseries(vec1(c.x), n, o);
+            const std::vector<double> want = windowmedians(c.x, points);
+            for (int i = 0; i < n; ++i) {
+                // Bit for bit; NaN (inf and -inf in the middle two) as NaN.
+                if (std::isnan(want[static_cast<std::size_t>(i)]))
+                    EXPECT_TRUE(std::isnan(y[i + 1])) << c.what << " w " << points << " at " << i + 1;
+                else
+                    EXPECT_EQ(y[i + 1], want[static_cast<std::size_t>(i)]) << c.what << " w " << points << " at " << i + 1;
+            }
+        }
+}
+
+// NaN has no place in an order: a window holding one gives NaN, the windows
+// clear of it their medians, and the missing position stays missing.
+TEST(Smoothers, MovingMedianOfAWindowWithNaNIsNaN) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Tsmoothoptions o;
+    o.kind = Tsmoother::movingmedian;
+    o.points = 3;
+    const TarrayE y = smoothseries(vec1({1, 5, 2, nan, 8, 3, 9, MISSING, 4}), 9, o);
+    EXPECT_EQ(y[1], 3);
+    EXPECT_EQ(y[2], 2);
+    for (int i : {3, 4, 5})
+        EXPECT_TRUE(std::isnan(y[i])) << i;
+    EXPECT_EQ(y[6], 8);
+    EXPECT_EQ(y[7], 6);
+    EXPECT_EQ(y[8], MISSING);
+    EXPECT_EQ(y[9], 4);
+}
+
 // The sliding smoothers and non-local means ask the hooks as they go: with a
 // clock that moves a second at every reading each step asks; the per cents
 // climb from 0 towards 100, and a stop on the third question ends the run
