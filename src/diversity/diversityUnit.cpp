@@ -169,8 +169,7 @@ bool TdiversityForm::computeresults() {
         B = *b;
         const int64_t bytes = divbootbytes(B);
         if (bytes > sheetmemorybudget) {
-            dialogs().error("This computation needs " + std::to_string((bytes + (1 << 20) - 1) >> 20) +
-                            " MB, more than the limit of " + std::to_string(sheetmemorybudget >> 20) + " MB");
+            dialogs().error(memoryrefusal(bytes));
             return false;
         }
     }

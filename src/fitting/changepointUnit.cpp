@@ -146,8 +146,7 @@ void TchangepointForm::computerun() {
     }
     const int64_t bytes = changepointbytes(arr->numrows, arr->numcolumns, *nsims);
     if (bytes > sheetmemorybudget) {
-        dialogs().error("This computation needs " + std::to_string((bytes + (1 << 20) - 1) >> 20) +
-                        " MB, more than the limit of " + std::to_string(sheetmemorybudget >> 20) + " MB");
+        dialogs().error(memoryrefusal(bytes));
         return;
     }
     starttask<Tchangepointresult>(

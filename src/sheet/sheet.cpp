@@ -1444,3 +1444,10 @@ void Tsheet::reorderrowsthrough(int from, const std::vector<int> &order, uint8_t
         rowheights_[idx(from) + k] = static_cast<int>(slots[k]);
     changed(Tsheetlistener::cellsChanged | Tsheetlistener::geometryChanged);
 }
+
+std::string memoryrefusal(std::int64_t bytes) {
+    if (bytes <= sheetmemorybudget)
+        return {};
+    return "This computation needs " + std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB, more than the limit of " +
+           std::to_string(sheetmemorybudget >> 20) + " MB";
+}

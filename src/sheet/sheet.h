@@ -63,6 +63,12 @@ inline constexpr long long sheetmemorybudget = 4LL << 30; // bytes
 inline constexpr long long maxsheetcells = sheetmemorybudget / static_cast<long long>(sizeof(std::string));
 inline constexpr long long maxbuildcells = maxsheetcells / 4;
 
+// The one refusal of a computation whose working storage, counted from its
+// input before anything is allocated, would pass the budget: "This
+// computation needs N MB, more than the limit of L MB" (N rounded up), or ""
+// when `bytes` fit.
+std::string memoryrefusal(std::int64_t bytes);
+
 // The cells of a sheet of `rows` x `cols` laid into the emptied sheet, which
 // it can only make larger.
 constexpr long long sheetcellsfor(long long rows, long long cols) {

@@ -641,8 +641,7 @@ std::string conoprefusal(const Tconopoptions &o, int sections, int columns, std:
     const std::int64_t bytes = conopbytes(o, sections, columns, perstep);
     if (bytes <= sheetmemorybudget)
         return {};
-    return "This computation needs " + std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB, more than the limit of " +
-           std::to_string(sheetmemorybudget >> 20) + " MB";
+    return memoryrefusal(bytes);
 }
 
 std::string conoptemperaturetext(double T, const Tconopoptions &o, int cooled) {

@@ -53,8 +53,7 @@ bool TmantelcorrForm::checkselection() {
     // The matrices grow with the square of the rows: refused before any is
     // made, rather than the program running out of memory part way.
     if (const std::int64_t bytes = mantelcorrbytes(arr->numrows); bytes > sheetmemorybudget) {
-        dialogs().error("This computation needs " + std::to_string((bytes + (1 << 20) - 1) >> 20) +
-                        " MB, more than the limit of " + std::to_string(sheetmemorybudget >> 20) + " MB");
+        dialogs().error(memoryrefusal(bytes));
         return false;
     }
     return true;

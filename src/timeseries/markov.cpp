@@ -5,15 +5,23 @@
 
 #include "numlib/descriptive.h"
 #include "numlib/specialfunctions.h"
+#include "sheet/sheet.h"
 
 const char *markovmessage(Tmarkoverror e) {
     switch (e) {
     case Tmarkoverror::none: return "";
     case Tmarkoverror::nosuccessor: return "Found states without successors - exiting";
     case Tmarkoverror::fewvalues: return "At least 2 values in a column required";
+    case Tmarkoverror::memory: return "";
     }
     return "";
 }
+
+std::int64_t markovbytes(std::int64_t states) {
+    return markovmatrices * (states + 1) * (states + 1) * static_cast<std::int64_t>(sizeof(double));
+}
+
+std::string markovrefusal(std::int64_t states) { return memoryrefusal(markovbytes(states)); }
 
 Tmarkoverror markovcount(const Tcolumns &columns, Tmarkovcounts &c) {
     Tmarkovcounts r;
@@ -34,6 +42,10 @@ Tmarkoverror markovcount(const Tcolumns &columns, Tmarkovcounts &c) {
         if (i == 1 || all[i] != all[i - 1])
             r.states.push_back(all[i]);
     const int s = r.nsyms = static_cast<int>(r.states.size());
+    if (!markovrefusal(s).empty()) {
+        c.nsyms = s;
+        return Tmarkoverror::memory;
+    }
     r.obsfreq = TarrayDD(s + 1, s + 1);
     r.obsprob = TarrayDD(s + 1, s + 1);
     r.obsrowtots = TarrayE(s + 1);

@@ -18,6 +18,8 @@
 // df <= 0 (one state, or two embedded) leaves p undefined (NaN).
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "numlib/arrays.h"
@@ -38,13 +40,27 @@ enum class Tmarkoverror {
     none,
     nosuccessor, // "Found states without successors - exiting"
     fewvalues,   // no column with two known values: no transition at all
+    memory,      // the matrices of so many states would pass the memory budget
 };
+// The message of an error; memory has its own, markovrefusal.
 const char *markovmessage(Tmarkoverror e);
+
+// The window's matrices grow with the square of the states (s distinct
+// values): the counts and probabilities observed, the expected ones, and the
+// copies the task and the results shown hold while a new run replaces them,
+// markovmatrices of (s + 1)^2 doubles in all.
+inline constexpr std::int64_t markovmatrices = 12;
+std::int64_t markovbytes(std::int64_t states);
+// "This computation needs N MB, more than the limit of L MB" for a chain
+// of so many states, "" when they fit the budget.
+std::string markovrefusal(std::int64_t states);
 
 // The states and transition counts of the numeric columns (MISSING
 // skipped). A selection without a single transition (no column with two
 // known values) is refused as too short; a state without a successor (a row
-// total 0) is refused.
+// total 0) is refused. The states are counted before any matrix is made: a
+// chain whose matrices would pass the memory budget is refused (memory) with
+// only c.nsyms set, for markovrefusal.
 Tmarkoverror markovcount(const Tcolumns &columns, Tmarkovcounts &c);
 
 struct Tmarkovtest {

@@ -54,7 +54,7 @@ bool TmarkovForm::checkselection() {
     Tmarkovcounts fresh;
     const Tmarkoverror e = markovcount(*columns, fresh);
     if (e != Tmarkoverror::none) {
-        dialogs().error(markovmessage(e));
+        dialogs().error(e == Tmarkoverror::memory ? markovrefusal(fresh.nsyms) : std::string(markovmessage(e)));
         // A window without results goes; an open one keeps them.
         if (!computed)
             close();

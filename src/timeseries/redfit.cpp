@@ -58,8 +58,7 @@ std::string redfitrefusal(const TarrayE &t, int np, const Tredfitoptions &o) {
         return "The time values are too large";
     const int64_t bytes = redfitbytes(t, np, o);
     if (bytes > sheetmemorybudget)
-        return "This computation needs " + std::to_string((bytes + (1 << 20) - 1) >> 20) +
-               " MB, more than the limit of " + std::to_string(sheetmemorybudget >> 20) + " MB";
+        return memoryrefusal(bytes);
     return {};
 }
 

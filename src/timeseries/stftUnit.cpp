@@ -55,8 +55,7 @@ bool TstftForm::withinbudget(int N, int w) const {
     const std::int64_t bytes = stftbytes(N, w);
     if (bytes <= sheetmemorybudget)
         return true;
-    dialogs().error("This computation needs " + std::to_string((bytes + (1 << 20) - 1) >> 20) +
-                    " MB, more than the limit of " + std::to_string(sheetmemorybudget >> 20) + " MB");
+    dialogs().error(memoryrefusal(bytes));
     return false;
 }
 

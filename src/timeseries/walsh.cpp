@@ -51,8 +51,7 @@ Twalshinput walshseries(const Tcolumns &columns) {
     const std::int64_t bytes = walshbytes(n);
     if (bytes > sheetmemorybudget) {
         in.error = Twalsherror::memory;
-        in.message = "This computation needs " + std::to_string((bytes + (1 << 20) - 1) >> 20) +
-                     " MB, more than the limit of " + std::to_string(sheetmemorybudget >> 20) + " MB";
+        in.message = memoryrefusal(bytes);
         return in;
     }
     in.vec = TarrayE(n + 1);

@@ -158,8 +158,7 @@ bool TwaveletForm::withinbudget(int N) const {
     const std::int64_t bytes = waveletbytes(N);
     if (bytes <= sheetmemorybudget)
         return true;
-    dialogs().error("This computation needs " + std::to_string((bytes + (1 << 20) - 1) >> 20) +
-                    " MB, more than the limit of " + std::to_string(sheetmemorybudget >> 20) + " MB");
+    dialogs().error(memoryrefusal(bytes));
     return false;
 }
 

@@ -475,6 +475,30 @@ TEST_F(MarkovWindowTest, OneValueIsRefusedAsTooFew) {
     EXPECT_FALSE(w->isVisible());
 }
 
+// A chain of more states than the memory budget holds matrices for is
+// refused from its count of states, with the limit named; an open window
+// keeps its results.
+TEST_F(MarkovWindowTest, TooManyStatesAreRefusedWithTheLimit) {
+    Tdialogrecorder rec;
+    one(firstdatacol, {"1", "2", "1", "2", "1"});
+    QPointer<TmarkovForm> w = runidle();
+    ASSERT_TRUE(w);
+    const std::string kept = gridtotext(*w->TMSFMXGrid1);
+    std::vector<std::string> texts(6688);
+    std::vector<const char *> cells;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        texts[i] = std::to_string(i);
+        cells.push_back(texts[i].c_str());
+    }
+    one(firstdatacol + 2, cells);
+    rec.clear();
+    EXPECT_EQ(runidle(), w);
+    EXPECT_EQ(rec.errors(),
+              std::vector<std::string>{"This computation needs 4097 MB, more than the limit of 4096 MB"});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), kept);
+}
+
 // A new window whose first selection has a state without successors goes.
 TEST_F(MarkovWindowTest, WithoutSuccessorsANewWindowCloses) {
     Tdialogrecorder rec;

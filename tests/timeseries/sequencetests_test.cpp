@@ -468,6 +468,27 @@ TEST(MarkovChain, AgainstMarkovchainAndTheEmbeddedFit) {
     }
 }
 
+// The matrices grow with the square of the states: 12 of (s + 1)^2 doubles
+// pass the 4096 MB budget from s = 6688 on (96 * 6689^2 = 4,295,301,216
+// bytes, 4097 MB rounded up; 96 * 6688^2 = 4,294,017,024 still fits). A
+// chain of so many states is refused from its count of states alone, before
+// a matrix is made, and the counts held are left as they were.
+TEST(MarkovChain, TooManyStatesAreRefusedBeforeAnyMatrix) {
+    EXPECT_EQ(markovbytes(6687), 4294017024LL);
+    EXPECT_EQ(markovrefusal(6687), "");
+    EXPECT_EQ(markovrefusal(6688), "This computation needs 4097 MB, more than the limit of 4096 MB");
+    EXPECT_EQ(markovrefusal(1000000), "This computation needs 91552918 MB, more than the limit of 4096 MB");
+    std::vector<double> many(6688);
+    for (std::size_t i = 0; i < many.size(); ++i)
+        many[i] = static_cast<double>(i % 2 == 0 ? i : many.size() - i);
+    Tmarkovcounts m;
+    ASSERT_EQ(markovcount(columns({{1, 2, 1}}), m), Tmarkoverror::none);
+    EXPECT_EQ(markovcount(columns({many}), m), Tmarkoverror::memory);
+    EXPECT_EQ(m.nsyms, 6688);
+    EXPECT_EQ(m.states, (std::vector<double>{1, 2}));
+    EXPECT_EQ(m.obsgrandtot, 2);
+}
+
 TEST(MarkovChain, WorkedCases) {
     Tmarkovcounts m;
     // 1 2 1 2 1: every expected frequency 1, chi-square 4 with 1 df.
