@@ -826,6 +826,38 @@ std::vector<std::weak_ptr<Tpassprogress>> &runningexports() {
 
 } // namespace
 
+void startexporttask(QObject *owner, std::shared_ptr<Tpassprogress> progress,
+                     std::function<Texportoutcome(Tpassprogress &)> work,
+                     std::function<void(const Texportoutcome &)> done, const std::string &failed) {
+    std::vector<std::weak_ptr<Tpassprogress>> &running = runningexports();
+    std::erase_if(running, [](const std::weak_ptr<Tpassprogress> &p) { return p.expired(); });
+    running.push_back(progress);
+    runinbackground<Texportoutcome>(
+        owner,
+        [work = std::move(work), progress]() mutable {
+            // What the work holds (the copy it draws) goes here, on the
+            // task's thread, before quitting hears that the export ended.
+            std::function<Texportoutcome(Tpassprogress &)> w = std::move(work);
+            Texportoutcome outcome;
+            try {
+                outcome = w(*progress);
+            } catch (...) {
+                w = nullptr;
+                progress->ended.store(true);
+                throw;
+            }
+            w = nullptr;
+            progress->ended.store(true);
+            return outcome;
+        },
+        [done](Texportoutcome outcome) { done(outcome); },
+        [done, failed](std::exception_ptr e) {
+            Texportoutcome outcome;
+            outcome.error = failed + ": " + exceptiontext(e);
+            done(outcome);
+        });
+}
+
 bool startgraphexport(QObject *owner, const grcontext &grc, const std::string &path, Texportkind kind,
                       std::shared_ptr<Tpassprogress> progress, std::function<void(const Texportoutcome &)> done) {
     if (const std::string refusal = exportrefusal(grc); !refusal.empty()) {
@@ -835,30 +867,10 @@ bool startgraphexport(QObject *owner, const grcontext &grc, const std::string &p
     // The copy is what the user-interface thread pays: the objects the pass
     // draws, copied once. The task frees it on its own thread.
     std::shared_ptr<Texportcopy> copy = exportcopy(grc);
-    std::vector<std::weak_ptr<Tpassprogress>> &running = runningexports();
-    std::erase_if(running, [](const std::weak_ptr<Tpassprogress> &p) { return p.expired(); });
-    running.push_back(progress);
-    runinbackground<Texportoutcome>(
-        owner,
-        [copy = std::move(copy), path, kind, progress]() mutable {
-            Texportoutcome outcome;
-            try {
-                outcome = writeexport(*copy, path, kind, progress.get());
-            } catch (...) {
-                copy.reset();
-                progress->ended.store(true);
-                throw;
-            }
-            copy.reset();
-            progress->ended.store(true);
-            return outcome;
-        },
-        [done](Texportoutcome outcome) { done(outcome); },
-        [done](std::exception_ptr e) {
-            Texportoutcome failed;
-            failed.error = "The graph could not be saved: " + exceptiontext(e);
-            done(failed);
-        });
+    startexporttask(
+        owner, std::move(progress),
+        [copy = std::move(copy), path, kind](Tpassprogress &p) { return writeexport(*copy, path, kind, &p); },
+        std::move(done), "The graph could not be saved");
     return true;
 }
 

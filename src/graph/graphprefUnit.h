@@ -162,6 +162,17 @@ void setbasketadd(Tbasketadd add);
 // no thread can be had, before anything ran.
 bool startgraphexport(QObject *owner, const grcontext &grc, const std::string &path, Texportkind kind,
                       std::shared_ptr<Tpassprogress> progress, std::function<void(const Texportoutcome &)> done);
+// The road under startgraphexport, for every export that writes on a thread
+// of its own (the graph's, the stratigraphic chart's): work(progress) runs on
+// the task's thread and makes the file; progress joins the exports quitting
+// stops and waits for (it is told ended once work and what it captured are
+// done with). done(outcome) runs back on the user-interface thread unless
+// owner has gone; work that throws hands back an outcome whose error is
+// failed + ": " + the reason. Throws as runinbackground when no thread can be
+// had, before anything ran.
+void startexporttask(QObject *owner, std::shared_ptr<Tpassprogress> progress,
+                     std::function<Texportoutcome(Tpassprogress &)> work,
+                     std::function<void(const Texportoutcome &)> done, const std::string &failed);
 // Tells every export still running to stop and waits (at most a few
 // seconds) until their threads are done with their files: quitting leaves
 // neither a half-written file nor a thread writing one.

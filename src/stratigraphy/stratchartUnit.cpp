@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -30,6 +30,9 @@
 #include <string>
 
 #include "graph/glyphoutlines.h"
+#include "graph/graphexport.h"
+#include "graph/graphprefUnit.h"
+#include "platform/background.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "stratigraphy/stratchartexport.h"
@@ -41,98 +44,6 @@
 namespace {
 
 std::string ss(const QString &s) { return s.toStdString(); }
-
-// The pass drawn with QPainter onto the window's bitmap.
-class Timagechartcanvas : public Tchartcanvas {
-  public:
-    explicit Timagechartcanvas(QImage &image) : image_(image) {}
-    ~Timagechartcanvas() override {
-        if (painter_.isActive())
-            painter_.end();
-    }
-
-    void begin(int width, int height, const std::string &fontname, double fontsize) override {
-        if (image_.width() != width || image_.height() != height)
-            image_ = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-        image_.fill(Qt::white);
-        painter_.begin(&image_);
-        painter_.setRenderHint(QPainter::Antialiasing, false);
-        painter_.setRenderHint(QPainter::TextAntialiasing, true);
-        // The stored name is kept; a family the system lacks is drawn with
-        // its substitute.
-        font_ = QFont(qs(fontname));
-        font_.setPointSizeF(fontsize > 0 ? fontsize : 9);
-        painter_.setFont(font_);
-        metrics_.emplace(font_, &image_);
-    }
-    void end() override { painter_.end(); }
-    void setstroke(TAlphaColor colour, double width) override {
-        QPen pen{QColor::fromRgba(colour)};
-        pen.setWidthF(width);
-        painter_.setPen(pen);
-    }
-    void setfill(TAlphaColor colour) override { painter_.setBrush(QColor::fromRgba(colour)); }
-    void line(double x1, double y1, double x2, double y2) override {
-        painter_.drawLine(QPointF(x1, y1), QPointF(x2, y2));
-    }
-    void polyline(std::span<const Tchartpoint> points) override {
-        QPolygonF poly;
-        for (const auto &p : points)
-            poly << QPointF(p.x, p.y);
-        painter_.drawPolyline(poly);
-    }
-    void fillpolygon(std::span<const Tchartpoint> points) override {
-        QPolygonF poly;
-        for (const auto &p : points)
-            poly << QPointF(p.x, p.y);
-        painter_.save();
-        painter_.setPen(Qt::NoPen);
-        painter_.drawPolygon(poly);
-        painter_.restore();
-    }
-    void fillrect(double left, double top, double right, double bottom) override {
-        painter_.fillRect(QRectF(QPointF(left, top), QPointF(right, bottom)), painter_.brush());
-    }
-    void strokerect(double left, double top, double right, double bottom) override {
-        painter_.save();
-        painter_.setBrush(Qt::NoBrush);
-        painter_.drawRect(QRectF(QPointF(left, top), QPointF(right, bottom)));
-        painter_.restore();
-    }
-    void circle(double cx, double cy, double r, bool filled) override {
-        painter_.save();
-        if (!filled)
-            painter_.setBrush(Qt::NoBrush);
-        painter_.drawEllipse(QPointF(cx, cy), r, r);
-        painter_.restore();
-    }
-    void text(const Tcharttext &t) override {
-        int flags = Qt::TextDontClip | (t.vcentre ? Qt::AlignVCenter : Qt::AlignTop);
-        flags |= t.horizontal == Tchartalign::center  ? Qt::AlignHCenter
-                 : t.horizontal == Tchartalign::right ? Qt::AlignRight
-                                                      : Qt::AlignLeft;
-        painter_.save();
-        painter_.setPen(Qt::black);
-        painter_.drawText(QRectF(QPointF(t.left, t.top), QPointF(t.right, t.bottom)), flags, qs(t.text));
-        painter_.restore();
-    }
-    void rotatedtext(const std::string &s, double x, double y, double angle) override {
-        painter_.save();
-        painter_.setPen(painter_.brush().color());
-        painter_.translate(x, y);
-        painter_.rotate(angle);
-        painter_.drawText(QRectF(0, 0, 1, 1), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, qs(s));
-        painter_.restore();
-    }
-    double textwidth(const std::string &s) const override { return metrics_->horizontalAdvance(qs(s)); }
-    double textheight(const std::string &) const override { return metrics_->height(); }
-
-  private:
-    QImage &image_;
-    QPainter painter_;
-    QFont font_;
-    std::optional<QFontMetricsF> metrics_;
-};
 
 QLabel *labelat(QWidget *parent, const char *text, int x, int y) {
     auto *l = new QLabel(QString::fromUtf8(text), parent);
@@ -205,6 +116,102 @@ void Tchartview::paintEvent(QPaintEvent *) {
     p.scale(scale_, scale_);
     p.drawImage(0, 0, bitmap_);
 }
+
+// ---- the bitmap canvas ----
+
+Timagechartcanvas::~Timagechartcanvas() {
+    if (painter_.isActive())
+        painter_.end();
+}
+
+void Timagechartcanvas::begin(int width, int height, const std::string &fontname, double fontsize) {
+    if (image_.width() != width || image_.height() != height)
+        image_ = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    image_.fill(Qt::white);
+    painter_.begin(&image_);
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setRenderHint(QPainter::TextAntialiasing, true);
+    // The stored name is kept; a family the system lacks is drawn with
+    // its substitute.
+    font_ = QFont(qs(fontname));
+    font_.setPointSizeF(fontsize > 0 ? fontsize : 9);
+    painter_.setFont(font_);
+    metrics_.emplace(font_, &image_);
+}
+
+void Timagechartcanvas::end() { painter_.end(); }
+
+void Timagechartcanvas::setstroke(TAlphaColor colour, double width) {
+    QPen pen{QColor::fromRgba(colour)};
+    pen.setWidthF(width);
+    painter_.setPen(pen);
+}
+
+void Timagechartcanvas::setfill(TAlphaColor colour) { painter_.setBrush(QColor::fromRgba(colour)); }
+
+void Timagechartcanvas::line(double x1, double y1, double x2, double y2) {
+    painter_.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+}
+
+void Timagechartcanvas::polyline(std::span<const Tchartpoint> points) {
+    QPolygonF poly;
+    for (const auto &p : points)
+        poly << QPointF(p.x, p.y);
+    painter_.drawPolyline(poly);
+}
+
+void Timagechartcanvas::fillpolygon(std::span<const Tchartpoint> points) {
+    QPolygonF poly;
+    for (const auto &p : points)
+        poly << QPointF(p.x, p.y);
+    painter_.save();
+    painter_.setPen(Qt::NoPen);
+    painter_.drawPolygon(poly);
+    painter_.restore();
+}
+
+void Timagechartcanvas::fillrect(double left, double top, double right, double bottom) {
+    painter_.fillRect(QRectF(QPointF(left, top), QPointF(right, bottom)), painter_.brush());
+}
+
+void Timagechartcanvas::strokerect(double left, double top, double right, double bottom) {
+    painter_.save();
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawRect(QRectF(QPointF(left, top), QPointF(right, bottom)));
+    painter_.restore();
+}
+
+void Timagechartcanvas::circle(double cx, double cy, double r, bool filled) {
+    painter_.save();
+    if (!filled)
+        painter_.setBrush(Qt::NoBrush);
+    painter_.drawEllipse(QPointF(cx, cy), r, r);
+    painter_.restore();
+}
+
+void Timagechartcanvas::text(const Tcharttext &t) {
+    int flags = Qt::TextDontClip | (t.vcentre ? Qt::AlignVCenter : Qt::AlignTop);
+    flags |= t.horizontal == Tchartalign::center  ? Qt::AlignHCenter
+             : t.horizontal == Tchartalign::right ? Qt::AlignRight
+                                                  : Qt::AlignLeft;
+    painter_.save();
+    painter_.setPen(Qt::black);
+    painter_.drawText(QRectF(QPointF(t.left, t.top), QPointF(t.right, t.bottom)), flags, qs(t.text));
+    painter_.restore();
+}
+
+void Timagechartcanvas::rotatedtext(const std::string &s, double x, double y, double angle) {
+    painter_.save();
+    painter_.setPen(painter_.brush().color());
+    painter_.translate(x, y);
+    painter_.rotate(angle);
+    painter_.drawText(QRectF(0, 0, 1, 1), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, qs(s));
+    painter_.restore();
+}
+
+double Timagechartcanvas::textwidth(const std::string &s) const { return metrics_->horizontalAdvance(qs(s)); }
+
+double Timagechartcanvas::textheight(const std::string &) const { return metrics_->height(); }
 
 // ---- the window ----
 
@@ -331,7 +338,10 @@ TstratchartForm::TstratchartForm() : Tform(nullptr, Closing::hide) {
     connect(closeButton, &QToolButton::clicked, this, &TstratchartForm::closeButtonClick);
 }
 
-TstratchartForm::~TstratchartForm() = default;
+TstratchartForm::~TstratchartForm() {
+    if (exporting_)
+        exporting_->stop.store(true);
+}
 
 void TstratchartForm::execute() {
     syncstrips();
@@ -1079,6 +1089,31 @@ namespace {
 
 const char *const exportextensions[] = {"svg", "pdf", "jpg", "tif", "gif", "png", "bmp"};
 
+// The selection's columns as an export's own copy, every field of it.
+TcolumnsP copycolumns(const Tcolumns &c) {
+    auto copy = std::make_unique<Tcolumns>();
+    copy->columnlist.reserve(c.columnlist.size());
+    for (const TcolumnP &column : c.columnlist)
+        copy->columnlist.push_back(std::make_unique<Tcolumn>(*column));
+    copy->rownames = c.rownames;
+    copy->rowsymbols = c.rowsymbols;
+    copy->group1names = c.group1names;
+    copy->group2names = c.group2names;
+    copy->group1nums = c.group1nums;
+    copy->group2nums = c.group2nums;
+    copy->rowcolors = c.rowcolors;
+    copy->firstrow = c.firstrow;
+    copy->firstcol = c.firstcol;
+    copy->numrows = c.numrows;
+    copy->numcolumns = c.numcolumns;
+    copy->numgroups = c.numgroups;
+    copy->numgroups1 = c.numgroups1;
+    copy->numgroups2 = c.numgroups2;
+    copy->lettercolumns = c.lettercolumns;
+    copy->read = c.read;
+    return copy;
+}
+
 int appendgifbytes(GifFileType *gif, const GifByteType *data, int length) {
     static_cast<std::string *>(gif->UserData)->append(reinterpret_cast<const char *>(data),
                                                       static_cast<std::size_t>(length));
@@ -1127,45 +1162,78 @@ void TstratchartForm::expImageButtonClick() {
     exportchart(ss(path), format);
 }
 
-bool TstratchartForm::exportchart(const std::string &path, int format) {
-    if (format <= 1) {
-        Timagechartcanvas canvas(bitmap);
-        Tchartwriter writer(format == 0 ? Tchartformat::svg : Tchartformat::pdf, canvas,
-                            format == 0 ? nullptr : installedglyphs());
+Texportoutcome writechartexport(Tchartexportjob &job, Tpassprogress &progress, std::vector<std::string> &messages) {
+    Texportoutcome outcome;
+    std::string bytes;
+    if (job.format <= 1) {
+        // The page only measures the texts as the window's bitmap does; the
+        // file is the writer's.
+        QImage page;
+        Timagechartcanvas canvas(page);
+        Tchartwriter writer(job.format == 0 ? Tchartformat::svg : Tchartformat::pdf, canvas,
+                            job.format == 0 ? nullptr : installedglyphs());
         Tteecanvas both(canvas, writer);
-        const std::vector<std::string> messages =
-            ::redrawchart(setup, ticks, columns.get(), both, false, &orders_);
-        for (const std::string &m : messages)
-            dialogs().error(m);
-        PaintBox1->update();
-        std::string error;
-        if (!savewholefile(path, writer.document(), error)) {
-            dialogs().error(error);
-            return false;
+        messages = ::redrawchart(job.setup, job.ticks, job.columns.get(), both, false);
+        bytes = writer.document();
+        outcome.missing = writer.missingletters();
+    } else {
+        const char *ext = exportextensions[job.format];
+        bool made = false;
+        if (std::string(ext) == "gif") {
+            made = gifbytes(job.bitmap, bytes);
+        } else {
+            QByteArray data;
+            QBuffer buffer(&data);
+            made = buffer.open(QIODevice::WriteOnly) && job.bitmap.save(&buffer, ext);
+            bytes.assign(data.constData(), static_cast<std::size_t>(data.size()));
         }
-        if (!writer.missingletters().empty())
-            dialogs().message(missinglettersmessage(writer.missingletters()));
-        return true;
+        if (!made) {
+            outcome.error = "Could not save the chart as " + job.formatname + " to " + job.path;
+            return outcome;
+        }
     }
-    const std::string failed = "Could not save the chart as " + ss(ComboBox1->itemText(format)) + " to " + path;
-    if (std::string(exportextensions[format]) == "gif") {
-        std::string bytes, error;
-        if (!gifbytes(bitmap, bytes)) {
-            dialogs().error(failed);
-            return false;
-        }
-        if (!savewholefile(path, bytes, error)) {
-            dialogs().error(error);
-            return false;
-        }
-        return true;
+    if (progress.stop.load()) {
+        outcome.stopped = true;
+        return outcome;
     }
-    QSaveFile file(qs(path));
-    const char *fmt = exportextensions[format];
-    if (!file.open(QIODevice::WriteOnly) || !bitmap.save(&file, fmt) || !file.commit()) {
-        dialogs().error(failed);
+    outcome.written = savewholefile(job.path, bytes, outcome.error);
+    return outcome;
+}
+
+bool TstratchartForm::exportchart(const std::string &path, int format) {
+    if (exporting_)
+        return false;
+    format = std::clamp(format, 0, 6);
+    try {
+        // What the pass reads, copied here: the window may draw, change or
+        // take another selection while the file is written.
+        auto job = std::make_shared<Tchartexportjob>();
+        job->setup = setup;
+        job->ticks = ticks;
+        job->columns = columns ? copycolumns(*columns) : nullptr;
+        job->bitmap = bitmap;
+        job->format = format;
+        job->path = path;
+        job->formatname = ss(ComboBox1->itemText(format));
+        auto messages = std::make_shared<std::vector<std::string>>();
+        auto progress = std::make_shared<Tpassprogress>();
+        startexporttask(
+            this, progress,
+            [job, messages](Tpassprogress &p) { return writechartexport(*job, p, *messages); },
+            [this, messages](const Texportoutcome &outcome) {
+                exporting_.reset();
+                expImageButton->setEnabled(true);
+                for (const std::string &m : *messages)
+                    dialogs().error(m);
+                lastexport_ = tellexport(outcome);
+            },
+            "The chart could not be saved");
+        exporting_ = std::move(progress);
+    } catch (...) {
+        tellcurrentfailure();
         return false;
     }
+    expImageButton->setEnabled(false);
     return true;
 }
 

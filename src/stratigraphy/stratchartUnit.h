@@ -10,13 +10,21 @@
 // left, so a partial entry such as "-" is never read.
 #pragma once
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QImage>
+#include <QPainter>
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "graph/graphexport.h"
+#include "graph/graphrender.h"
 #include "platform/form.h"
 #include "sheet/document.h"
 #include "sheet/extraction.h"
@@ -31,6 +39,54 @@ class QScrollArea;
 class QSpinBox;
 class QToolButton;
 class QPushButton;
+
+// The pass drawn with QPainter onto a bitmap: the window's, or the page an
+// export measures its texts on (on the export's own thread).
+class Timagechartcanvas : public Tchartcanvas {
+  public:
+    explicit Timagechartcanvas(QImage &image) : image_(image) {}
+    ~Timagechartcanvas() override;
+    void begin(int width, int height, const std::string &fontname, double fontsize) override;
+    void end() override;
+    void setstroke(TAlphaColor colour, double width) override;
+    void setfill(TAlphaColor colour) override;
+    void line(double x1, double y1, double x2, double y2) override;
+    void polyline(std::span<const Tchartpoint> points) override;
+    void fillpolygon(std::span<const Tchartpoint> points) override;
+    void fillrect(double left, double top, double right, double bottom) override;
+    void strokerect(double left, double top, double right, double bottom) override;
+    void circle(double cx, double cy, double r, bool filled) override;
+    void text(const Tcharttext &t) override;
+    void rotatedtext(const std::string &s, double x, double y, double angle) override;
+    double textwidth(const std::string &s) const override;
+    double textheight(const std::string &s) const override;
+
+  private:
+    QImage &image_;
+    QPainter painter_;
+    QFont font_;
+    std::optional<QFontMetricsF> metrics_;
+};
+
+// An export of the chart, made ready on the user-interface thread: its own
+// copies of what the pass reads (the set-up, the ticks, the columns) and of
+// the window's bitmap (shared until the window draws again), for "Save
+// as..." format 0..6 (SVG, PDF, JPG, TIF, GIF, PNG, BMP) named formatname.
+struct Tchartexportjob {
+    Tchartsetup setup;
+    Tchartticks ticks;
+    TcolumnsP columns;
+    QImage bitmap;
+    int format = 0;
+    std::string path;
+    std::string formatname;
+};
+// The export's pass and its atomic write, on any thread, touching nothing
+// but the job and the file: SVG and PDF from a pass of their own over the
+// job's copies (messages: the pass's, one per panel that does not fit the
+// columns), the images from the bitmap. Stopped before the write when
+// progress says so (no file).
+Texportoutcome writechartexport(Tchartexportjob &job, Tpassprogress &progress, std::vector<std::string> &messages);
 
 // One panel's control strip, 300 x 158 at x = 301 x index.
 class Tspanel : public QFrame {
@@ -151,8 +207,15 @@ class TstratchartForm : public Tform {
     // "Save as...": the chart as SVG, PDF or an image, in the format of
     // ComboBox1, whose extension replaces the chosen name's.
     void expImageButtonClick();
-    // The export itself, to a path that already has its extension.
+    // The export itself, to a path that already has its extension, on a
+    // thread of its own (writechartexport): the copies are made here, the
+    // file is written there, and what is to be said is said when it hands
+    // back; "Save as..." waits meanwhile. False when it could not start (one
+    // is running, or no thread; the latter said).
     bool exportchart(const std::string &path, int format);
+    // The export running, or null; whether the last one wrote its file.
+    const Tpassprogress *exportrunning() const { return exporting_.get(); }
+    bool lastexportwritten() const { return lastexport_; }
     void closeButtonClick();
     void widthEditChange(Tspanel *p);
     void xEditChange(Tspanel *p, bool end);
@@ -201,6 +264,8 @@ class TstratchartForm : public Tform {
     std::vector<Tlevelorder> orders_;
     // A set-up taken whose strips are not all made yet, whether the window
     // is to be shown for it, and what is to be said of it.
+    std::shared_ptr<Tpassprogress> exporting_;
+    bool lastexport_ = false;
     bool stripsstale_ = false;
     bool showpending_ = false;
     std::string pendingmessage_;

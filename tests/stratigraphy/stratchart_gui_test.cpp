@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
 #include <QCheckBox>
 #include <QDir>
 #include <QFontComboBox>
@@ -23,6 +25,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -30,9 +36,11 @@
 #include "app/windowregistry.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
+#include "graph/glyphoutlines.h"
 #include "platform/pdffonts.h"
 #include "sheet/nativefile.h"
 #include "stratigraphy/stratchartUnit.h"
+#include "stratigraphy/stratchartexport.h"
 #include "support/filefixture.h"
 #include "support/screenshot.h"
 #include "support/separator.h"
@@ -74,6 +82,20 @@ class StratchartWindowTest : public FileFixture {
         emit e->editingFinished();
     }
     static int stripx(const TstratchartForm &w, int i) { return w.graphs[static_cast<std::size_t>(i)]->x(); }
+    // Serves events until the export running on its own thread has handed
+    // back (a minute at most).
+    static bool exportended(const TstratchartForm &w) {
+        QElapsedTimer clock;
+        clock.start();
+        while (w.exportrunning() && clock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return !w.exportrunning();
+    }
+    // An export to path in format, as "Save as..." starts it, once it has
+    // handed back: whether it wrote its file.
+    static bool exported(TstratchartForm *w, const std::string &path, int format) {
+        return w->exportchart(path, format) && exportended(*w) && w->lastexportwritten();
+    }
 
     Trecordingdialogs rec;
 };
@@ -641,6 +663,7 @@ TEST_F(StratchartWindowTest, SaveAsInEveryFormat) {
         w->ComboBox1->setCurrentIndex(f);
         files.queue(Tfilechoice{path("chart.svg"), 1}); // the format's extension replaces this one
         w->expImageButton->click();
+        ASSERT_TRUE(exportended(*w));
         const std::string written = path((std::string("chart.") + extensions[f]).c_str());
         const std::string bytes = readbytes(written);
         EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
@@ -655,6 +678,82 @@ TEST_F(StratchartWindowTest, SaveAsInEveryFormat) {
             EXPECT_EQ(back.size(), w->bitmap.size());
         }
     }
+}
+
+// "Save as..." comes back at once in every format: the file is made and
+// written on a thread of the export's own (the save's thread recorded), the
+// button waits meanwhile, and the file holds what the export wrote on the
+// user-interface thread before: the vector files the writer's document of
+// a pass teed with a bitmap that measures its texts, the images the
+// window's bitmap as Qt writes it (GIF, giflib's, is read back).
+TEST_F(StratchartWindowTest, SaveAsWritesOnAThreadOfItsOwnTheFileAsBefore) {
+    TstratchartForm *w = run();
+    ASSERT_NE(w, nullptr);
+    const int types[] = {0, 1, 3, 5};
+    for (int type : types) {
+        w->addgraphButton->click();
+        Tspanel *p = w->graphs.back();
+        p->dataCombo->setCurrentIndex(1);
+        p->data2combo->setCurrentIndex(2);
+        p->typecombo->setCurrentIndex(type);
+    }
+    typein(w->graphs[0]->titleEdit, "Глубина");
+    w->graphs[0]->levelsCheck->setChecked(true);
+    std::mutex mutex;
+    std::set<std::thread::id> savers;
+    setsavefault([&](const std::string &) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        savers.insert(std::this_thread::get_id());
+        return std::optional<std::string>();
+    });
+    const char *extensions[] = {"svg", "pdf", "jpg", "tif", "gif", "png", "bmp"};
+    Tfiledialogrecorder files;
+    for (int f = 0; f < 7; ++f) {
+        SCOPED_TRACE(extensions[f]);
+        rec.clear();
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            savers.clear();
+        }
+        const std::string file = path((std::string("before.") + extensions[f]).c_str());
+        w->ComboBox1->setCurrentIndex(f);
+        files.queue(Tfilechoice{file, 1});
+        w->expImageButton->click();
+        ASSERT_NE(w->exportrunning(), nullptr);
+        EXPECT_FALSE(w->expImageButton->isEnabled());
+        ASSERT_TRUE(exportended(*w));
+        EXPECT_TRUE(w->lastexportwritten());
+        EXPECT_TRUE(w->expImageButton->isEnabled());
+        EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            EXPECT_EQ(savers.size(), 1u);
+            EXPECT_EQ(savers.count(std::this_thread::get_id()), 0u) << "written on the user-interface thread";
+        }
+        const std::string bytes = readbytes(file);
+        if (f <= 1) {
+            QImage page;
+            Timagechartcanvas canvas(page);
+            Tchartwriter writer(f == 0 ? Tchartformat::svg : Tchartformat::pdf, canvas,
+                                f == 0 ? nullptr : installedglyphs());
+            Tteecanvas both(canvas, writer);
+            Tchartsetup setup = w->setup;
+            Tchartticks ticks = w->ticks;
+            EXPECT_TRUE(redrawchart(setup, ticks, w->columns.get(), both, false).empty());
+            EXPECT_EQ(bytes, writer.document());
+        } else if (std::string(extensions[f]) == "gif") {
+            QImage back;
+            ASSERT_TRUE(back.loadFromData(QByteArray::fromStdString(bytes), "GIF"));
+            EXPECT_EQ(back.size(), w->bitmap.size());
+        } else {
+            QByteArray data;
+            QBuffer buffer(&data);
+            ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(w->bitmap.save(&buffer, extensions[f]));
+            EXPECT_EQ(bytes, data.toStdString());
+        }
+    }
+    setsavefault(nullptr);
 }
 
 TEST_F(StratchartWindowTest, AllEightStyles) {
@@ -710,7 +809,7 @@ TEST_F(StratchartWindowTest, AStageColumnAsTypedMakesOneZonePerRun) {
     }
     EXPECT_TRUE(danian && selandian);
     // In the SVG of the same pass: two zones and two labels.
-    ASSERT_TRUE(w->exportchart(path("zones.svg"), 0));
+    ASSERT_TRUE(exported(w, path("zones.svg"), 0));
     const std::string svg = readbytes(path("zones.svg"));
     int zones = 0, labels = 0;
     for (std::size_t at = svg.find("<rect "); at != std::string::npos; at = svg.find("<rect ", at + 1))
@@ -815,13 +914,13 @@ TEST_F(StratchartWindowTest, AFailedExportKeepsTheOldFile) {
     writebytes(file, "old");
     setsavefault([](const std::string &) { return std::optional<std::string>("Disk full"); });
     rec.clear();
-    EXPECT_FALSE(w->exportchart(file, 0));
+    EXPECT_FALSE(exported(w, file, 0));
     setsavefault(nullptr);
     EXPECT_EQ(rec.errors().size(), 1u);
     EXPECT_EQ(readbytes(file), "old");
     // Into a folder that does not exist: an image, nothing written.
     rec.clear();
-    EXPECT_FALSE(w->exportchart(path("no/such/chart.png"), 5));
+    EXPECT_FALSE(exported(w, path("no/such/chart.png"), 5));
     EXPECT_EQ(rec.errors().size(), 1u);
 }
 
@@ -837,7 +936,7 @@ TEST_F(StratchartWindowTest, PdfTitlesOfEveryScript) {
     }
     const std::string pdf = path("scripts.pdf");
     rec.clear();
-    ASSERT_TRUE(w->exportchart(pdf, 1));
+    ASSERT_TRUE(exported(w, pdf, 1));
     // U+0378 is assigned to no character: no font has it.
     ASSERT_EQ(rec.shown().size(), 1u);
     EXPECT_EQ(rec.shown()[0].text, missinglettersmessage(U"\u0378"));
@@ -875,7 +974,7 @@ TEST_F(StratchartWindowTest, ThePdfLooksLikeTheBitmap) {
         p->typecombo->setCurrentIndex(type);
     }
     const std::string pdf = path("chart.pdf");
-    ASSERT_TRUE(w->exportchart(pdf, 1));
+    ASSERT_TRUE(exported(w, pdf, 1));
     QProcess::execute(pdftoppm, {"-png", "-r", "72", "-singlefile", QString::fromStdString(pdf),
                                  QString::fromStdString(path("page"))});
     const QImage page(QString::fromStdString(path("page.png")));
@@ -956,7 +1055,7 @@ TEST_F(StratchartWindowTest, ANewPanelProposesTheFirstDataColumnOverItsRange) {
         EXPECT_GE(xe, c.hi);
         EXPECT_LT(xe - xs, 2 * (c.hi - c.lo)) << "the data's range";
         // What is drawn: value labels across the data, not one "100".
-        ASSERT_TRUE(w->exportchart(path("new.svg"), 0));
+        ASSERT_TRUE(exported(w, path("new.svg"), 0));
         const std::vector<std::string> labels = svgtextsat(readbytes(path("new.svg")), "349");
         ASSERT_GE(labels.size(), 3u);
         for (const std::string &l : labels) {
@@ -994,7 +1093,7 @@ TEST_F(StratchartWindowTest, ZoneLabelsAreWholeWhereverTheirZonesAreShort) {
     p->typecombo->setCurrentIndex(7);
     w->depthCheck->setChecked(true);
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
-    ASSERT_TRUE(w->exportchart(path("stages.svg"), 0));
+    ASSERT_TRUE(exported(w, path("stages.svg"), 0));
     std::vector<std::string> drawn = svgrotatedtexts(readbytes(path("stages.svg")));
     std::sort(drawn.begin(), drawn.end());
     std::vector<std::string> want(stages, stages + 7);
@@ -1028,7 +1127,7 @@ TEST_F(StratchartWindowTest, ZoneLeadersAreNotReadAsBoundaries) {
     p->dataCombo->setCurrentIndex(1);
     p->typecombo->setCurrentIndex(7);
     w->depthCheck->setChecked(true);
-    ASSERT_TRUE(w->exportchart(path("leaders.svg"), 0));
+    ASSERT_TRUE(exported(w, path("leaders.svg"), 0));
     const std::string svg = readbytes(path("leaders.svg"));
     auto attr = [](const std::string &e, const char *name) {
         const std::string key = std::string(" ") + name + "=\"";
