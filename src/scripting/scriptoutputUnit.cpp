@@ -238,21 +238,54 @@ void TscriptoutputForm::tableout(int row, int col, const std::string &s) {
         TMSFMXGrid1->setcells(col, row, s);
 }
 
-std::string TscriptoutputForm::savegraphic(const std::string &name, Tgraphicfile kind) {
-    switch (kind) {
-    case Tgraphicfile::svg:
-    case Tgraphicfile::pdf:
-        // The export shows its own message when it fails; the script goes on.
-        exportgraph(*plot.grc, name, kind == Tgraphicfile::svg ? Texportkind::svg : Texportkind::pdf);
+namespace {
+
+bool vectorfile(Tgraphicfile kind) { return kind == Tgraphicfile::svg || kind == Tgraphicfile::pdf; }
+
+} // namespace
+
+TscriptoutputForm::Tgraphicsave TscriptoutputForm::readygraphic(Tgraphicfile kind) const {
+    Tgraphicsave save;
+    save.kind = kind;
+    if (!vectorfile(kind)) {
+        save.image = plot.bitmap;
+        return save;
+    }
+    // The export shows its own message when it refuses; the script goes on.
+    if (const std::string refusal = exportrefusal(*plot.grc); !refusal.empty()) {
+        dialogs().error(refusal);
+        save.refused = true;
+        return save;
+    }
+    save.copy = exportcopy(*plot.grc);
+    return save;
+}
+
+std::string TscriptoutputForm::writegraphic(Tgraphicsave &save, const std::string &name, Texportoutcome &outcome) {
+    if (save.refused)
         return {};
-    default: break;
+    if (vectorfile(save.kind)) {
+        outcome = writeexport(*save.copy, name, save.kind == Tgraphicfile::svg ? Texportkind::svg : Texportkind::pdf,
+                              nullptr);
+        save.copy.reset();
+        return {};
     }
     // The export types of the graph settings: JPG 2, TIF 3, PNG 5, BMP 6.
+    const Tgraphicfile kind = save.kind;
     const int type = kind == Tgraphicfile::jpeg ? 2 : kind == Tgraphicfile::tiff ? 3 : kind == Tgraphicfile::png ? 5 : 6;
     std::string error;
-    if (!saveimagefile(plot.bitmap, name, type, error))
+    if (!saveimagefile(save.image, name, type, error))
         return error.empty() ? "Cannot write " + name : error;
     return {};
+}
+
+std::string TscriptoutputForm::savegraphic(const std::string &name, Tgraphicfile kind) {
+    Tgraphicsave save = readygraphic(kind);
+    Texportoutcome outcome;
+    const std::string error = writegraphic(save, name, outcome);
+    if (vectorfile(kind) && !save.refused)
+        tellexport(outcome);
+    return error;
 }
 
 void TscriptoutputForm::copyButtonClick() {
@@ -511,9 +544,23 @@ class Tguiscripthost : public Tscripthost {
     void drawmatrix(const TarrayDD &a, int m, int n, double lo, double hi, bool interpol) override {
         onoutput([&](TscriptoutputForm &o) { o.drawmatrix(a, m, n, lo, hi, interpol); });
     }
+    // The copy of the graph is made and the outcome told on the
+    // user-interface thread; the pass and the write run here, on the
+    // script's thread, so that a graph of a million points holds neither
+    // the window nor the program while its file is written.
     std::string savegraphic(const std::string &name, Tgraphicfile kind) override {
-        std::string error;
-        onoutput([&](TscriptoutputForm &o) { error = o.savegraphic(name, kind); });
+        TscriptoutputForm::Tgraphicsave save;
+        bool ready = false;
+        onoutput([&](TscriptoutputForm &o) {
+            save = o.readygraphic(kind);
+            ready = true;
+        });
+        if (!ready)
+            return {};
+        Texportoutcome outcome;
+        const std::string error = TscriptoutputForm::writegraphic(save, name, outcome);
+        if ((kind == Tgraphicfile::svg || kind == Tgraphicfile::pdf) && !save.refused)
+            handoff([&] { tellexport(outcome); });
         return error;
     }
     void tablesize(int rows, int cols) override {

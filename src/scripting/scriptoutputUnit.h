@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "frames/plotpage.h"
+#include "graph/graphexport.h"
 #include "platform/form.h"
 #include "scripting/scriptroutines.h"
 
@@ -56,6 +57,20 @@ class TscriptoutputForm : public Tform {
     // The graph to a file; the failure's message, empty on success (a vector
     // file's failure has been shown already).
     std::string savegraphic(const std::string &name, Tgraphicfile kind);
+    // The steps of savegraphic, for a script on a thread of its own: made
+    // ready on the user-interface thread (the export's copy of the graph for
+    // SVG and PDF, whose refusal is said here, or the bitmap for an image),
+    // written on any thread (the script's), and a vector file's outcome told
+    // on the user-interface thread again (tellexport). writegraphic returns
+    // an image's failure; a vector file's failure is in outcome.
+    struct Tgraphicsave {
+        Tgraphicfile kind = Tgraphicfile::svg;
+        std::unique_ptr<Texportcopy> copy;
+        QImage image;
+        bool refused = false;
+    };
+    Tgraphicsave readygraphic(Tgraphicfile kind) const;
+    static std::string writegraphic(Tgraphicsave &save, const std::string &name, Texportoutcome &outcome);
 
     void copyButtonClick();
     void printButtonClick();

@@ -18,6 +18,9 @@
 #include <QToolButton>
 
 #include <atomic>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <memory>
 #include <string>
 #include <thread>
@@ -25,8 +28,12 @@
 
 #include "app/windowregistry.h"
 #include "graph/graphUnit.h"
+#include "graph/graphexport.h"
+#include "graph/graphprefUnit.h"
+#include "graph/textmeasure.h"
 #include "graph/graphsymbols.h"
 #include "platform/dialogs.h"
+#include "platform/fileio.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
 #include "platform/windowhelpers.h"
@@ -278,6 +285,74 @@ TEST_F(ScriptOutputWindowTest, SavegraphicByExtension) {
     EXPECT_EQ(run("savegraphic('" + path("nofolder/g.svg") + "'); textout('after')"), "");
     EXPECT_EQ(rec.shown().size(), 1u);
     EXPECT_TRUE(out->Memo1->toPlainText().endsWith("after"));
+}
+
+// Text measures that note the threads they were asked on: an export pass
+// measures the texts it writes, so the threads tell where it ran.
+class Tthreadmeasure : public Ttextmeasure {
+  public:
+    Ttextsize measure(std::string_view text, const std::string &family, double size) const override {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            threads_.insert(std::this_thread::get_id());
+        }
+        return fixed_.measure(text, family, size);
+    }
+    std::set<std::thread::id> threads() const {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return threads_;
+    }
+
+  private:
+    Tfixedtextmeasure fixed_;
+    mutable std::mutex mutex_;
+    mutable std::set<std::thread::id> threads_;
+};
+
+// savegraphic copies the graph on the user-interface thread and makes and
+// writes its file on the script's own: the SVG and PDF passes measure their
+// texts on another thread than the user-interface thread (which draws the
+// graph, and no file, before and after), the picture is saved there; and the
+// files are those the export wrote on the user-interface thread before
+// (exportgraph, saveimagefile) of the same graph.
+TEST_F(ScriptOutputWindowTest, SavegraphicWritesOffTheUserInterfaceThreadTheFilesAsBefore) {
+    ASSERT_EQ(run(fivepoints + "cleargraphic; drawpoints(x, y, red); drawtext(2, 3, 'Длина αβ', black); redraw"), "");
+    const std::thread::id ui = std::this_thread::get_id();
+    std::mutex mutex;
+    std::set<std::thread::id> savers;
+    setsavefault([&](const std::string &) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        savers.insert(std::this_thread::get_id());
+        return std::optional<std::string>();
+    });
+    for (const char *name : {"g.svg", "g.pdf", "g.png"}) {
+        SCOPED_TRACE(name);
+        const bool vector = std::string(name) != "g.png";
+        Tthreadmeasure measure;
+        Ttextmeasurescope scope(measure);
+        rec.clear();
+        ASSERT_EQ(run("savegraphic('" + path(name) + "')"), "");
+        EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+        const std::string bytes = readbytes(path(name));
+        const std::string before = path((std::string("before.") + (name + 2)).c_str());
+        if (vector) {
+            std::set<std::thread::id> others = measure.threads();
+            others.erase(ui);
+            EXPECT_FALSE(others.empty()) << "the pass ran on the user-interface thread";
+            ASSERT_TRUE(exportgraph(*out->plot.grc, before, std::string(name) == "g.svg" ? Texportkind::svg : Texportkind::pdf));
+            EXPECT_EQ(bytes, readbytes(before));
+        } else {
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                ASSERT_EQ(savers.size(), 1u);
+                EXPECT_EQ(savers.count(ui), 0u) << "written on the user-interface thread";
+            }
+            std::string error;
+            ASSERT_TRUE(saveimagefile(out->plot.bitmap, before, 5, error)) << error;
+            EXPECT_EQ(bytes, readbytes(before));
+        }
+    }
+    setsavefault(nullptr);
 }
 
 TEST_F(ScriptOutputWindowTest, PrintsTabulatesDrawsAndCopiesEachTab) {
