@@ -7,6 +7,7 @@
 
 #include "linear/linearformat.h"
 #include "frames/missingnote.h"
+#include "platform/numformat.h"
 #include "platform/resultgrid.h"
 #include "platform/widgets.h"
 
@@ -53,14 +54,10 @@ bool TlinmultimultiForm::checkselection() {
     if (!dialogs().inputquery("Linear regression", "Number of dependent vars:", text) || text.empty())
         return false;
     const int K = arr->numcolumns - 1;
+    // Read as every window reads a whole number: blanks around it and a
+    // sign allowed, nothing else.
     int P = 0;
-    std::size_t used = 0;
-    try {
-        P = std::stoi(text, &used);
-    } catch (...) {
-        used = 0;
-    }
-    if (used == 0 || used != text.size() || P < 1 || P > K) {
+    if (!trystrtoint(QString::fromStdString(text).trimmed().toStdString(), P) || P < 1 || P > K) {
         dialogs().error("Number of dependent vars: must be a whole number from 1 to " + std::to_string(std::max(K, 0)));
         return false;
     }

@@ -31,11 +31,11 @@ QDoubleSpinBox *spin(const char *name, double value) {
     return numberspin(name, 0, 9, 1, 3, value);
 }
 
-// The edit's text as a whole number, -1 when it is not one.
+// The edit's text as a whole number read as every window reads one (blanks
+// around it and a sign allowed), -1 when it is not one.
 int editinteger(const QLineEdit &e) {
-    bool ok = false;
-    const int v = e.text().trimmed().toInt(&ok);
-    return ok ? v : -1;
+    int v = -1;
+    return trystrtoint(e.text().trimmed().toStdString(), v) ? v : -1;
 }
 
 } // namespace

@@ -340,7 +340,9 @@ TEST_F(MultimultiWindowTest, TableAndOverallTestAgreeWithR) {
 
 TEST_F(MultimultiWindowTest, TheNumberOfDependentVariablesIsChecked) {
     select({Y1, Y2, X1, X2, X3});
-    for (const char *typed : {"x", "0", "5", "2.5"}) {
+    // Whatever is no whole number from 1 to 4 is refused whole, never read
+    // in part ("2x", "1e1") or as 0.
+    for (const char *typed : {"x", "0", "5", "2.5", "2x", "1e1", "-1", "99999999999", "2,0"}) {
         Tdialogrecorder rec;
         rec.queueinput(typed);
         const TlinmultimultiForm *w = runidle();
@@ -362,6 +364,16 @@ TEST_F(MultimultiWindowTest, TheNumberOfDependentVariablesIsChecked) {
         rec.queueinput("1");
         runidle();
         EXPECT_EQ(rec.errors(), std::vector<std::string>{"Need more rows than independent variables"});
+    }
+    {
+        // Blanks around the number are no fault.
+        Tdialogrecorder rec;
+        select({Y1, Y2, X1, X2, X3});
+        rec.queueinput(" 2 ");
+        const TlinmultimultiForm *w = runidle();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
     }
 }
 

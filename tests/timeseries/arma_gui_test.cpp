@@ -218,6 +218,12 @@ TEST_F(ArmaWindowTest, Refusals) {
         {w->lastNEdit, "x", std::to_string(n)},
         {w->firstNedit, std::to_string(n - 3), "1"},
         {w->firstNedit, "0", "1"},
+        // Texts that are no whole number: never read as 0 or in part.
+        {w->firstNedit, "2.5", "1"},
+        {w->firstNedit, "1e1", "1"},
+        {w->firstNedit, "", "1"},
+        {w->lastNEdit, "99999999999", std::to_string(n)},
+        {w->lastNEdit, "5x", std::to_string(n)},
     };
     for (const Tcase &c : cases) {
         rec.clear();
@@ -228,6 +234,13 @@ TEST_F(ArmaWindowTest, Refusals) {
     }
     EXPECT_EQ(w->firstsamp, 1);
     EXPECT_EQ(w->lastsamp, n);
+    // Blanks around a whole number are no fault.
+    rec.clear();
+    setedit(w->firstNedit, " 2 ");
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(w->firstsamp, 2);
+    setedit(w->firstNedit, "1");
+    ASSERT_TRUE(waitidle(*w));
 
     const std::string table = gridtotext(*w->TMSFMXGrid2);
     rec.clear();
