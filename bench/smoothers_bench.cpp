@@ -15,6 +15,7 @@
 // busy machine, both sides pinned to one core with taskset).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 

@@ -339,7 +339,8 @@ TEST_F(ScriptOutputWindowTest, SavegraphicWritesOffTheUserInterfaceThreadTheFile
             std::set<std::thread::id> others = measure.threads();
             others.erase(ui);
             EXPECT_FALSE(others.empty()) << "the pass ran on the user-interface thread";
-            ASSERT_TRUE(exportgraph(*out->plot.grc, before, std::string(name) == "g.svg" ? Texportkind::svg : Texportkind::pdf));
+            const Texportkind kind = std::string(name) == "g.svg" ? Texportkind::svg : Texportkind::pdf;
+            ASSERT_TRUE(exportgraph(*out->plot.grc, before, kind));
             EXPECT_EQ(bytes, readbytes(before));
         } else {
             {

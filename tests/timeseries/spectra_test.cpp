@@ -516,10 +516,11 @@ TEST(Smoothers, MovingMedianSlidesAsEachWindowAnew) {
             const std::vector<double> want = windowmedians(c.x, points);
             for (int i = 0; i < n; ++i) {
                 // Bit for bit; NaN (inf and -inf in the middle two) as NaN.
-                if (std::isnan(want[static_cast<std::size_t>(i)]))
+                const double expected = want[static_cast<std::size_t>(i)];
+                if (std::isnan(expected))
                     EXPECT_TRUE(std::isnan(y[i + 1])) << c.what << " w " << points << " at " << i + 1;
                 else
-                    EXPECT_EQ(y[i + 1], want[static_cast<std::size_t>(i)]) << c.what << " w " << points << " at " << i + 1;
+                    EXPECT_EQ(y[i + 1], expected) << c.what << " w " << points << " at " << i + 1;
             }
         }
 }
