@@ -248,6 +248,9 @@ struct grcontext {
     std::vector<grobject> grobjects;
     double height = 0;          // plot-area height in pixels (setscale)
     double width = 0;           // plot-area width in pixels (setscale)
+    // The plot area's top edge in pixels (setscale): the 70 of the margin, or
+    // lower where the legend needs more rows than that margin holds.
+    double topmargin = 70;
     double xscalestart = 0;
     double yscalestart = 0;
     double ellipselevel = 95;

@@ -15,6 +15,7 @@
 #include "graph/graphformat.h"
 #include "graph/graphscale.h"
 #include "graph/graphtexts.h"
+#include "graph/textmeasure.h"
 #include "platform/numformat.h"
 
 namespace {
@@ -580,10 +581,12 @@ void verticalaxis(grcontext &grc, Tcanvas &canvas, double H) {
     };
     // 2^value wins over a logarithmic axis when both are asked for.
     if (grc.logy && !grc.linearizey) {
-        for (const Tlogtick &k : logticks(grc.yscalestart, grc.yscaleend, H - 140, logspacing(grc, true)))
+        for (const Tlogtick &k :
+             logticks(grc.yscalestart, grc.yscaleend, H - 70 - grc.topmargin, logspacing(grc, true)))
             tick(k.at, k.label);
     } else {
-        const Tticks t = spacedticks(grc, canvas, grc.yscalestart, grc.yscaleend, grc.mintick2, H - 140, true);
+        const Tticks t =
+            spacedticks(grc, canvas, grc.yscalestart, grc.yscaleend, grc.mintick2, H - 70 - grc.topmargin, true);
         if (t.ok)
             eachtick(t, grc.yscalestart, grc.yscaleend, grc.mintick2, [&](double v) {
                 if (centred && v == 0)
@@ -666,7 +669,7 @@ void paintgrid(grcontext &grc, Tcanvas &canvas) {
                           : Tticks{};
     auto column = [&](double x) {
         const double px = 60 + grc.scalex * (x - grc.xscalestart);
-        gridline(px, 70, px, H - 70);
+        gridline(px, grc.topmargin, px, H - 70);
     };
     if (horizontalticks(grc) && grc.logx)
         for (const Tlogtick &k : logticks(grc.xscalestart, grc.xscaleend, W - 120, logspacing(grc, false)))
@@ -681,10 +684,12 @@ void paintgrid(grcontext &grc, Tcanvas &canvas) {
         gridline(60, py, W - 60, py);
     };
     const Tticks yt = verticalticks(grc)
-                          ? spacedticks(grc, canvas, grc.yscalestart, grc.yscaleend, grc.mintick2, H - 140, true)
+                          ? spacedticks(grc, canvas, grc.yscalestart, grc.yscaleend, grc.mintick2,
+                                        H - 70 - grc.topmargin, true)
                           : Tticks{};
     if (verticalticks(grc) && grc.logy && !grc.linearizey)
-        for (const Tlogtick &k : logticks(grc.yscalestart, grc.yscaleend, H - 140, logspacing(grc, true)))
+        for (const Tlogtick &k :
+             logticks(grc.yscalestart, grc.yscaleend, H - 70 - grc.topmargin, logspacing(grc, true)))
             row(k.at);
     else if (yt.ok)
         eachtick(yt, grc.yscalestart, grc.yscaleend, grc.mintick2, row);
@@ -723,21 +728,21 @@ void paintaxes(grcontext &grc, Tcanvas &canvas) {
 
     if (grc.centerAx) {
         const auto [x0, y0] = axisorigin(grc);
-        canvas.drawline(x0 + 60, 70, x0 + 60, H - 70);
+        canvas.drawline(x0 + 60, grc.topmargin, x0 + 60, H - 70);
         canvas.drawline(60, H - y0 - 70, W - 60, H - y0 - 70);
         if (grc.svg) {
-            svgline(grc, x0 + 60, 70, x0 + 60, H - 70);
+            svgline(grc, x0 + 60, grc.topmargin, x0 + 60, H - 70);
             svgline(grc, 60, H - y0 - 70, W - 60, H - y0 - 70);
         }
         if (pdf) {
             Tline l;
-            l << "0 0 0 RG 1 w " << x0 + 60 << " " << H - 70 << " m " << x0 + 60 << " " << 70 << " l " << 60 << " "
-              << y0 + 70 << " m " << W - 60 << " " << y0 + 70 << " l S ";
+            l << "0 0 0 RG 1 w " << x0 + 60 << " " << H - grc.topmargin << " m " << x0 + 60 << " " << 70 << " l "
+              << 60 << " " << y0 + 70 << " m " << W - 60 << " " << y0 + 70 << " l S ";
             pdfappend(grc, l.str());
         }
     }
     if ((!grc.centerAx || grc.marginticks) && !grc.frame) {
-        axisline(grc, canvas, 60, 70, 60, H - 70);
+        axisline(grc, canvas, 60, grc.topmargin, 60, H - 70);
         if (!grc.nohorizaxis)
             axisline(grc, canvas, 60, H - 70, W - 60, H - 70);
     }
@@ -808,39 +813,118 @@ void paintaxes(grcontext &grc, Tcanvas &canvas) {
         verticalaxis(grc, canvas, H);
 }
 
-void paintlegend(grcontext &grc, Tcanvas &canvas) {
-    if (!grc.bitmap || !grc.legendstringlist)
-        return;
+namespace {
+
+// Whether the legend is drawn at all: paintlegend's own conditions.
+bool haslegend(const grcontext &grc) { return grc.legend && grc.bitmap && grc.legendstringlist; }
+
+// The rows a legend of this step may take: the top margin may grow to half
+// the picture's height (the plot area keeping at least half its usual
+// height), never below the four rows the usual margin holds.
+int mostlegendrows(double H, double step) { return std::max(4, static_cast<int>(std::floor((H / 2 - 22) / step))); }
+
+// The top margin `rows` rows of `step` pixels need: the 12 pixels under the
+// last row that four rows of 12 leave above the usual margin of 70.
+double rowsmargin(int rows, double step) { return std::max(70.0, 10 + rows * step + 12); }
+
+} // namespace
+
+Tlegendlayout legendlayout(const grcontext &grc) {
+    Tlegendlayout L;
+    if (!haslegend(grc))
+        return L;
     const double W = graphwidth(grc), H = graphheight(grc);
-    const bool pdf = writingpdf(grc);
     const std::vector<std::string> &entries = *grc.legendstringlist;
     const int n = static_cast<int>(entries.size());
-    // Four entries per column, top to bottom, the columns spread over the
-    // width; a column of names wider than the step starts only where the
-    // widest name before it ends, 12 pixels clear (at a fixed step long
-    // names ran into the next column). A column that would then reach past
-    // the picture's right edge is left out with those after it, counted
-    // with the names left out.
-    const double s = n > 4 ? (W - 180) / (n / 4) : 0;
-    std::vector<double> columnx, columnwidth;
-    double nextfree = 60;
-    for (int first = 0; first < n; first += 4) {
-        const double x = std::max(60 + (first / 4) * s, nextfree);
-        double widest = 0;
-        for (int i = first; i < std::min(n, first + 4); ++i)
-            widest = std::max(widest, canvas.textsize(entries[static_cast<std::size_t>(i)]).width);
-        columnx.push_back(x);
-        columnwidth.push_back(widest);
-        nextfree = x + 15 + widest + 12;
+    std::vector<double> widths;
+    double height = 0;
+    for (const std::string &e : entries) {
+        const Ttextsize ts = textmeasure().measure(e, grc.font, fontsize(grc));
+        widths.push_back(ts.width);
+        height = std::max(height, ts.height);
     }
-    for (int i = 1; i <= n; ++i) {
-        const std::size_t column = static_cast<std::size_t>((i - 1) / 4);
-        if (column > 0 && columnx[column] + 15 + columnwidth[column] > W - 4) {
-            grc.droppedlabels += n - i + 1;
-            break;
+    // Rows 12 pixels apart, as far as the font allows: the glyphs of a line
+    // fill about 0.85 of its measured height (the rest is the room under
+    // the descenders), so a larger font gets its rows spread to that.
+    L.step = std::max(12.0, std::round(0.85 * height));
+    // Columns of `rows` entries. Spread over the width, column k starts at
+    // 60 + k s, or only where the widest name of the column before ends,
+    // 12 pixels clear (at a fixed step long names ran into the next
+    // column); packed, each starts where the one before ends. Either fits
+    // when every column's names end inside the picture, 4 pixels from its
+    // right edge. A column that does not is left out, the first too: a
+    // name cut at the picture's edge cannot be read, and the note counts
+    // it where a reader looks for what is missing. Where category names
+    // stand upright under the plot, that note takes the top right corner
+    // (paintdroppednote), and the legend keeps clear of it.
+    double right = W - 4;
+    if (grc.axes && grc.xlabels && !grc.flipaxes)
+        right -= textmeasure().measure("9999 names left out: no free place", grc.font, fontsize(grc)).width + 12;
+    auto columns = [&](int rows, bool spread, int &fitting) {
+        const int perstep = n / rows;
+        const double s = spread && n > rows ? (W - 180) / perstep : 0;
+        std::vector<double> x;
+        double nextfree = 60;
+        fitting = 0;
+        for (int first = 0; first < n; first += rows) {
+            const int k = first / rows;
+            const double at = std::max(60 + k * s, nextfree);
+            double widest = 0;
+            for (int i = first; i < std::min(n, first + rows); ++i)
+                widest = std::max(widest, widths[static_cast<std::size_t>(i)]);
+            if (at + 15 + widest > right)
+                break;
+            x.push_back(at);
+            fitting = std::min(n, first + rows);
+            nextfree = at + 15 + widest + 12;
         }
-        const double x = columnx[column];
-        const double y = 10 + ((i - 1) % 4) * 12;
+        return x;
+    };
+    const int most = mostlegendrows(H, L.step);
+    for (int rows = 4;; ++rows) {
+        int fitting = 0;
+        L.rows = rows;
+        L.columnx = columns(rows, true, fitting);
+        if (fitting < n)
+            L.columnx = columns(rows, false, fitting);
+        L.shown = fitting;
+        if (fitting == n || rows >= most || rows >= n)
+            break;
+    }
+    return L;
+}
+
+std::vector<Tlegendbox> legendboxes(const grcontext &grc) {
+    std::vector<Tlegendbox> out;
+    const Tlegendlayout L = legendlayout(grc);
+    for (int i = 1; i <= L.shown; ++i) {
+        const double x = L.columnx[static_cast<std::size_t>((i - 1) / L.rows)];
+        const double y = 10 + ((i - 1) % L.rows) * L.step;
+        const Ttextsize ts = textmeasure().measure((*grc.legendstringlist)[static_cast<std::size_t>(i - 1)], grc.font,
+                                                   fontsize(grc));
+        out.push_back({x, y + 6 - ts.height / 2, x + 15 + ts.width, y + 6 + ts.height / 2});
+    }
+    return out;
+}
+
+double legendmargin(const grcontext &grc) {
+    if (!haslegend(grc))
+        return 70;
+    const Tlegendlayout L = legendlayout(grc);
+    return rowsmargin(std::min(L.rows, std::max(1, L.shown)), L.step);
+}
+
+void paintlegend(grcontext &grc, Tcanvas &canvas) {
+    if (!haslegend(grc))
+        return;
+    const double H = graphheight(grc);
+    const bool pdf = writingpdf(grc);
+    const std::vector<std::string> &entries = *grc.legendstringlist;
+    const Tlegendlayout L = legendlayout(grc);
+    grc.droppedlabels += static_cast<int>(entries.size()) - L.shown;
+    for (int i = 1; i <= L.shown; ++i) {
+        const double x = L.columnx[static_cast<std::size_t>((i - 1) / L.rows)];
+        const double y = 10 + ((i - 1) % L.rows) * L.step;
         // An entry without a colour of its own is drawn black.
         const TAlphaColor c = i < grc.legendcolors.length() ? grc.legendcolors[i] : claBlack;
         canvas.setstroke(c, 5, TStrokeDash::Solid);

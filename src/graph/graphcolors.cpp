@@ -200,7 +200,7 @@ bool placematrix(const grcontext &grc, const grobject &o, Tmatrixplacement &p) {
     const double W = graphwidth(grc), H = graphheight(grc);
     p.dl = 60 + gap(grc.scalex * (o.x1 - grc.xscalestart));
     p.dr = W - 60 - gap(grc.scalex * (grc.xscaleend - o.x2));
-    p.dt = 70 + gap(grc.scaley * (grc.yscaleend - o.y2));
+    p.dt = grc.topmargin + gap(grc.scaley * (grc.yscaleend - o.y2));
     p.db = H - 70 - gap(grc.scaley * (o.y1 - grc.yscalestart));
     return p.dr > p.dl && p.db > p.dt;
 }

@@ -217,7 +217,7 @@ std::string pdfellipse(const grcontext &grc, double rx, double ry, double angle,
 
 Tcliprect plotcliprect(const grcontext &grc, int W, int H) {
     if (grc.frame)
-        return {60, 70, W - 60.0, H - 70.0};
+        return {60, grc.topmargin, W - 60.0, H - 70.0};
     return {0, 0, static_cast<double>(W), static_cast<double>(H)};
 }
 
@@ -239,7 +239,8 @@ void svgdocumenthead(grcontext &grc, int W, int H) {
 
 void svgdocumentframe(grcontext &grc, int W, int H) {
     Tline l;
-    l << "<rect width=\"" << W - 120 << "\" height=\"" << H - 140 << "\" x=\"60\" y=\"70\" stroke=\"black\" fill=\""
+    l << "<rect width=\"" << W - 120 << "\" height=\"" << H - 70 - grc.topmargin << "\" x=\"60\" y=\""
+      << grc.topmargin << "\" stroke=\"black\" fill=\""
       << (grc.blue ? svgcolor(grc.framecol) : std::string("none")) << "\"/>";
     svgwriteln(grc, l.str());
 }
@@ -433,6 +434,7 @@ std::unique_ptr<Texportcopy> exportcopy(const grcontext &s) {
     c.bitmap = s.bitmap ? &copy->page : nullptr;
     c.height = s.height;
     c.width = s.width;
+    c.topmargin = s.topmargin;
     c.xscalestart = s.xscalestart;
     c.yscalestart = s.yscalestart;
     c.ellipselevel = s.ellipselevel;

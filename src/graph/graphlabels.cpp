@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "graph/graphaxes.h"
 #include "graph/graphscale.h"
 #include "graph/graphtexts.h"
 
@@ -273,6 +274,7 @@ struct Tplacement {
     int e = 0; // the common text height
     double exactheight = 0;
     int W = 0, H = 0;
+    double top = plottop; // the plot area's top edge (below a tall legend)
     // The point symbols drawn, each as the square it covers: a name placed
     // over one hides a data point as surely as over another label's anchor.
     Tboxgrid *symbols = nullptr;
@@ -286,7 +288,7 @@ Tbox labelbox(const Tplacement &p, const Tlabelplace &l, int x, int y) {
 
 // Whether the text stands wholly inside the frame, measured as drawn.
 bool insideframe(const Tplacement &p, const Tlabelplace &l, int x, int y) {
-    return x >= plotleft && x + l.exactwidth <= p.W - plotleft && y >= plottop && y + p.exactheight <= p.H - plottop;
+    return x >= plotleft && x + l.exactwidth <= p.W - plotleft && y >= p.top && y + p.exactheight <= p.H - plottop;
 }
 
 // Whether label l may stand with its top-left corner at (x, y): inside the
@@ -494,7 +496,7 @@ void placegreedy(Tplacement &p, Tboxgrid &placed) {
     std::stable_sort(order.begin(), order.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     // The plot area's free pixels, less what each name placed takes.
-    double freearea = p.symbols->freepixels({plotleft, plottop, p.W - plotleft, p.H - plottop});
+    double freearea = p.symbols->freepixels({plotleft, p.top, p.W - plotleft, p.H - plottop});
     double smallest = std::numeric_limits<double>::infinity();
     for (int j = 1; j <= p.n; ++j) {
         const Tlabelplace &l = p.labels[static_cast<std::size_t>(j)];
@@ -688,7 +690,7 @@ void collectsymbols(const grcontext &grc, Tcanvas &canvas, Tboxgrid &grid, std::
         auto inside = [](double lo, double hi) { return std::min(lo, hi) <= 0 && 0 <= std::max(lo, hi); };
         const double x0 = inside(grc.xscalestart, grc.xscaleend) ? grc.scalex * (0 - grc.xscalestart) : 0;
         const double y0 = inside(grc.yscalestart, grc.yscaleend) ? grc.scaley * (0 - grc.yscalestart) : 0;
-        grid.addline(x0 + plotleft, plottop, x0 + plotleft, H - plottop);
+        grid.addline(x0 + plotleft, grc.topmargin, x0 + plotleft, H - plottop);
         grid.addline(plotleft, H - y0 - plottop, W - plotleft, H - y0 - plottop);
     }
 }
@@ -702,6 +704,12 @@ std::vector<Tbox> droprotatedcollisions(grcontext &grc, Tcanvas &canvas) {
     const double phi = grc.vertfontrotation * std::numbers::pi / 180;
     const double ux = std::cos(-phi), uy = std::sin(-phi), dx = -uy, dy = ux;
     std::vector<Tbox> drawn;
+    // A name kept: its starting point, length and height.
+    struct Tturned {
+        double x, y, w, h;
+    };
+    std::vector<Tturned> turned;
+    const std::vector<Tlegendbox> legend = legendboxes(grc);
     for (grobject &o : grc.grobjects) {
         if (o.otyp != otype::TxtRot) // drawn whether visible or not
             continue;
@@ -716,14 +724,32 @@ std::vector<Tbox> droprotatedcollisions(grcontext &grc, Tcanvas &canvas) {
         const double ys[4] = {py, py + ts.width * uy, py + h * dy, py + ts.width * uy + h * dy};
         const Tbox b{*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4), *std::max_element(xs, xs + 4),
                      *std::max_element(ys, ys + 4)};
-        const Tbox room = spaced(b);
-        if (std::any_of(drawn.begin(), drawn.end(), [&](const Tbox &d) {
-                return room.l < d.r && d.l < room.r && room.t < d.b && d.t < room.b;
+        // All turn by the same angle: two meet when their strips overlap
+        // both along the reading direction and across it. The upright box
+        // around a turned name (a tree's leaves at 45 degrees) is far
+        // larger than the name, and would leave out names that stand apart.
+        const Tturned t{px, py, ts.width, h};
+        // A name reaching up into the legend (a mosaic's category names
+        // beside its top tiles) would be read as one of its entries.
+        if (std::any_of(legend.begin(), legend.end(), [&](const Tlegendbox &e) {
+                return b.l < e.r && e.l < b.r && b.t < e.b && e.t < b.b;
             })) {
             o.unplaced = true;
             ++grc.droppedlabels;
             continue;
         }
+        if (std::any_of(turned.begin(), turned.end(), [&](const Tturned &d) {
+                const double ax = t.x - d.x, ay = t.y - d.y, along = ax * ux + ay * uy, across = ax * dx + ay * dy;
+                // The spacing of spaced(): a pixel along an upright name,
+                // labelspacing across it.
+                return along < d.w + 1 && -along < t.w + 1 && across < d.h + labelspacing &&
+                       -across < t.h + labelspacing;
+            })) {
+            o.unplaced = true;
+            ++grc.droppedlabels;
+            continue;
+        }
+        turned.push_back(t);
         drawn.push_back(b);
     }
     return drawn;
@@ -894,6 +920,7 @@ void arrangelabelsanew(grcontext &grc, Tcanvas &canvas) {
     Tplacement p;
     p.W = graphwidth(grc);
     p.H = graphheight(grc);
+    p.top = grc.topmargin;
     Tboxgrid symbols(p.W, p.H);
     std::vector<std::pair<int, int>> centres;
     collectsymbols(grc, canvas, symbols, centres);
@@ -941,8 +968,8 @@ void arrangelabelsanew(grcontext &grc, Tcanvas &canvas) {
         // starts on it.
         if (l.lx + size.width > p.W - plotleft)
             toint(std::trunc(p.W - plotleft - size.width - 4), l.lx);
-        if (l.ly < plottop)
-            l.ly = static_cast<int>(plottop);
+        if (l.ly < p.top)
+            l.ly = static_cast<int>(std::ceil(p.top));
         p.labels[static_cast<std::size_t>(++p.n)] = l;
     }
     // and one that would hang below the bottom edge ends on it (the height
@@ -1006,7 +1033,7 @@ void arrangelabelsanew(grcontext &grc, Tcanvas &canvas) {
                 const int xmost = p.W - static_cast<int>(plotleft) - l.width - 1;
                 const int ymost = p.H - static_cast<int>(plottop) - p.e;
                 l.lx = std::max(std::min(l.ax, xmost), static_cast<int>(plotleft));
-                l.ly = std::max(std::min(l.ay, ymost), static_cast<int>(plottop));
+                l.ly = std::max(std::min(l.ay, ymost), static_cast<int>(std::ceil(p.top)));
             }
         }
         if (l.ly > 0 && l.homed && l.lx == l.homex && l.ly == l.homey) {
@@ -1018,11 +1045,11 @@ void arrangelabelsanew(grcontext &grc, Tcanvas &canvas) {
             const double px = l.lx + (l.kind == otype::TxtCenter ? l.exactwidth / 2 : l.exactwidth);
             const double py = l.ly + p.exactheight / 2;
             o.x1 = (px - plotleft) / grc.scalex + grc.xscalestart;
-            o.y1 = (grc.height - py + plottop) / grc.scaley + grc.yscalestart;
+            o.y1 = (grc.height - py + grc.topmargin) / grc.scaley + grc.yscalestart;
         } else if (l.ly > 0) {
             // The inverse of toscreen.
             const double x = (l.lx - plotleft) / grc.scalex + grc.xscalestart;
-            const double y = (grc.height - l.ly + plottop) / grc.scaley + grc.yscalestart;
+            const double y = (grc.height - l.ly + grc.topmargin) / grc.scaley + grc.yscalestart;
             o.x1 = grc.logx ? std::pow(10.0, x) : x;
             o.y1 = grc.logy ? std::pow(10.0, y) : y;
         } else {

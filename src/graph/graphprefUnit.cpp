@@ -645,9 +645,9 @@ void TgraphprefForm::equalButtonClick() {
     }
     const double dx = g.xscaleend - g.xscalestart, dy = g.yscaleend - g.yscalestart;
     // Without a plot area or a viewport there is no ratio to match.
-    if (pw <= 120 || ph <= 140 || !(dx > 0) || !(dy > 0))
+    if (pw <= 120 || ph <= 70 + g.topmargin || !(dx > 0) || !(dy > 0))
         return;
-    const double p = (pw - 120) / (ph - 140);
+    const double p = (pw - 120) / (ph - 70 - g.topmargin);
     if (p > dx / dy) {
         const double c = (g.xscalestart + g.xscaleend) / 2, k = p / (dx / dy);
         g.xscalestart = c - k * dx / 2;

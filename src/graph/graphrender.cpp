@@ -160,6 +160,11 @@ void drawgraph(grcontext &grc) {
 bool renderpass(grcontext &grc, Tcanvas &canvas, Tpassprogress *progress) {
     if (!graphdrawable(grc))
         return false;
+    // The legend's rows set the plot area's top edge: an owner that filled
+    // the legend after scaling, or a size the scale was not made for, gets
+    // the scale its legend needs before anything is placed.
+    if (legendmargin(grc) != grc.topmargin)
+        setscale(grc);
     const int W = graphwidth(grc), H = graphheight(grc);
 
     // The image object of a PDF comes from the first colour-mapped matrix,
@@ -193,7 +198,7 @@ bool renderpass(grcontext &grc, Tcanvas &canvas, Tpassprogress *progress) {
         pdfdocumenthead(grc, W, H, image.isNull() ? nullptr : &image, firstmatrix && firstmatrix->colormapped);
     }
 
-    const double w = W - 120, h = H - 140;
+    const double w = W - 120, h = H - 70 - grc.topmargin;
     const Tcliprect clip = plotcliprect(grc, W, H);
     const double clipl = clip.l, clipt = clip.t, clipr = clip.r, clipb = clip.b;
     if (grc.frame) {

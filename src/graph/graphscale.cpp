@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "graph/fcritical.h"
+#include "graph/graphaxes.h"
 #include "graph/graphformat.h"
 #include "numlib/emptyrange.h"
 
@@ -57,7 +58,8 @@ void setscale(grcontext &grc) {
     double w = bw - 2 * plotleft;
     if (w <= 0)
         w = 1;
-    double h = bh - 2 * plottop;
+    grc.topmargin = legendmargin(grc);
+    double h = bh - plottop - grc.topmargin;
     if (h <= 0)
         h = 1;
     grc.width = w;
@@ -485,7 +487,7 @@ void autoscaleshape(grcontext &grc) {
 
 void toscreen(const grcontext &grc, double &x, double &y) {
     x = (x - grc.xscalestart) * grc.scalex + plotleft;
-    y = grc.height - (y - grc.yscalestart) * grc.scaley + plottop;
+    y = grc.height - (y - grc.yscalestart) * grc.scaley + grc.topmargin;
 }
 
 bool outsideview(const grcontext &grc, double x, double y) {

@@ -1,9 +1,10 @@
 // The viewport of a graph and its mapping onto the plot area.
 //
-// The plot area leaves fixed margins round the bitmap: 60 pixels left and
-// right, 70 top and bottom. The viewport is the rectangle of data space shown
-// there; with logx (logy) set its x (y) range is held in base-10 logarithms
-// while the objects keep data values.
+// The plot area leaves margins round the bitmap: 60 pixels left and right,
+// 70 top and bottom, the top one lower where the legend needs more rows than
+// it holds (grcontext::topmargin, set by setscale). The viewport is the
+// rectangle of data space shown there; with logx (logy) set its x (y) range
+// is held in base-10 logarithms while the objects keep data values.
 #pragma once
 
 #include <string>
@@ -12,7 +13,7 @@
 #include "graph/graphUnit.h"
 
 inline constexpr double plotleft = 60;   // margin left and right
-inline constexpr double plottop = 70;    // margin top and bottom
+inline constexpr double plottop = 70;    // margin bottom, and top without a tall legend
 // The part of the plot area's tighter axis that the extent of a graph with
 // equal scales fills (see setscale), leaving room for a frame's line.
 inline constexpr double equalfill = 0.9;

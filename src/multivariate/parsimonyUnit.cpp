@@ -446,10 +446,12 @@ void TparsimonyForm::treeplot() {
         ciLabel->clear();
         riLabel->clear();
     }
+    // The leaf names take the shared placement, which keeps each at its
+    // leaf and leaves out (and counts) one that would meet another; the
+    // numbers at the branches are moved clear of the lines and the names.
     grcontext &g = plot1.start([](grcontext &c) {
         c.axes = false;
         c.frame = false;
-        c.fixedlabels = true;
         c.vertfontrotation = 45;
     });
     plotparstree(g, *data, t, v, taxa(), o);
@@ -462,7 +464,6 @@ void TparsimonyForm::ctreeplot() {
     grcontext &g = plot2.start([](grcontext &c) {
         c.axes = false;
         c.frame = false;
-        c.fixedlabels = true;
         c.vertfontrotation = 45;
     });
     plotparsconsensus(g, parsconsensus(result.forest, strictRadio->isChecked()), taxa());

@@ -179,6 +179,7 @@ void TpiechartForm::plotselection() {
     }
     setscale(g);
     finishplot();
+    keepround();
 }
 
 void TpiechartForm::resizeEvent(QResizeEvent *event) {
@@ -197,7 +198,11 @@ bool TpiechartForm::eventFilter(QObject *watched, QEvent *event) {
 void TpiechartForm::keepround() {
     if (!columns)
         return;
-    const int h = piepaintboxheight(PaintBox1->width(), columns->numcolumns);
+    // A legend of more rows than the top margin holds moves the plot area's
+    // top edge down (setscale): the box grows by as much, or the pies,
+    // scaled to the width, would reach up into the legend.
+    const int extra = grc ? static_cast<int>(std::lround(grc->topmargin - plottop)) : 0;
+    const int h = piepaintboxheight(PaintBox1->width(), columns->numcolumns) + std::max(extra, 0);
     if (h > 0 && PaintBox1->height() != h)
         PaintBox1->setFixedHeight(h);
 }

@@ -1,19 +1,23 @@
 // Axes, grid and legend: tick positions and label texts in every style, the
-// fixed labels, the legend's columns and the grid lines.
+// fixed labels, the legend's columns and rows and the grid lines.
 //
 // Bitmap 520 x 340 (plot area 60..460 x 70..270), font size 11 and the fixed
 // text measure: a character is 5.5 pixels wide and a line 13.75 high.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 
 #include "graph/graphaxes.h"
+#include "graph/graphlines.h"
 #include "graph/graphsymbols.h"
 #include "graph/graphtexts.h"
 #include "graph/textmeasure.h"
 #include "graphtestutil.h"
 #include "passparts.h"
+#include "platform/numformat.h"
 #include "support/testlocale.h"
 
 namespace {
@@ -678,6 +682,115 @@ TEST(Legend, FourEntriesPerColumnSpreadOverTheWidth) {
     ASSERT_EQ(one.size(), 4u);
     EXPECT_EQ(one[3].a.at("x1"), "60");
 }
+
+// A legend holds every entry: where four rows of its names do not fit side
+// by side it takes more rows, the plot area's top edge moving down to make
+// room, and its columns never overprint. Only where even half the picture's
+// height is too little does it leave columns out, and the note counts them.
+// Fixed measure: a name of c characters is 5.5 c pixels wide.
+struct Legendcase {
+    const char *name;
+    int W, H, n;       // picture and entries
+    int chars;         // characters of each name
+    int rows;          // rows of the columns
+    int shown;         // entries drawn; the rest are counted in the note
+};
+
+// A number of the SVG, read by the program's own parser.
+double svgnum(const std::string &s) {
+    double v = std::nan("");
+    trystrtofloat(s, v);
+    return v;
+}
+
+class Legendlayout : public ::testing::TestWithParam<Legendcase> {};
+
+TEST_P(Legendlayout, EveryEntryDrawnApartAboveThePlotArea) {
+    const Legendcase &c = GetParam();
+    Tfixedtextmeasure fixed;
+    Ttextmeasurescope scope(fixed);
+    Tgraphfixture f(c.W, c.H, 0, 1, 0, 1);
+    grcontext &g = *f.grc;
+    g.axes = false;
+    g.frame = true;
+    g.legend = true;
+    Strings names;
+    for (int i = 1; i <= c.n; ++i) {
+        std::string s = "S" + std::to_string(i) + " ";
+        names.push_back(s + std::string(static_cast<std::size_t>(std::max(0, c.chars - static_cast<int>(s.size()))), 'x'));
+    }
+    g.legendstringlist = names;
+    g.legendcolors = TarrayCol(c.n + 1, 0xFF0000FFu);
+    // A line along the viewport's top edge: the highest a mark can stand.
+    addline(g, 0, 1, 1, 1, 1, 0xFF000000u, TStrokeDash::Solid, 1);
+    const Tpassparts r = renderparts(f);
+
+    const auto lines = elements(r.svgafter, "line");
+    const auto texts = elements(r.svgafter, "text");
+    std::vector<Svgelement> legend;
+    for (const Svgelement &t : texts)
+        if (t.a.at("text-anchor") == "leading")
+            legend.push_back(t);
+    ASSERT_EQ(static_cast<int>(legend.size()), c.shown);
+    EXPECT_EQ(static_cast<int>(lines.size()), c.shown);
+    EXPECT_EQ(legendlayout(g).rows, c.rows);
+    for (int i = 0; i < c.shown; ++i) {
+        EXPECT_EQ(legend[static_cast<std::size_t>(i)].content, names[static_cast<std::size_t>(i)]);
+        // And the PDF writes each, black, where the SVG does.
+        EXPECT_NE(r.pdfafter.find("(" + names[static_cast<std::size_t>(i)] + ")Tj"), std::string::npos) << i;
+    }
+    // Boxes as drawn: from x to x plus the name's width, the row's 12 pixels
+    // (y - 10 to y + 2; a name's glyphs fill less than its measured line).
+    struct Tbox { double l, t, r, b; };
+    std::vector<Tbox> boxes;
+    double lowest = 0;
+    for (const Svgelement &t : legend) {
+        const double x = svgnum(t.a.at("x")), y = svgnum(t.a.at("y"));
+        boxes.push_back({x - 15, y - 10, x + fixed.measure(t.content, g.font, g.fontsize).width, y + 2});
+        lowest = std::max(lowest, y - 4 + fixed.measure(t.content, g.font, g.fontsize).height / 2);
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_LE(boxes[i].r, c.W) << names[i] << " runs out of the picture";
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            const Tbox &a = boxes[i], &b = boxes[j];
+            EXPECT_FALSE(a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b) << names[i] << " over " << names[j];
+        }
+    }
+    // The plot area starts below the legend: its clip and its marks.
+    EXPECT_GE(g.topmargin, lowest + 8);
+    EXPECT_EQ(g.topmargin, legendmargin(g));
+    EXPECT_NE(f.grc->svgfile.find("y=\"" + floattostrpoint(g.topmargin) + "\""), std::string::npos);
+    const auto marks = elements(r.svg, "line");
+    ASSERT_FALSE(marks.empty());
+    EXPECT_GE(svgnum(marks[0].a.at("y1")), lowest + 8);
+    EXPECT_EQ(g.height, c.H - 70 - g.topmargin);
+    // What is left out is said.
+    const std::string note = std::to_string(c.n - c.shown) + " names left out: no free place";
+    EXPECT_EQ(f.grc->svgfile.find(note) != std::string::npos, c.shown < c.n) << note;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Legendlayout,
+    ::testing::Values(
+        // Four rows, as ever, where the columns fit beside each other.
+        Legendcase{"fourrowsfit", 520, 340, 9, 8, 4, 9},
+        // Twelve names of 24 characters (147 pixels with swatch and gap):
+        // three columns do not fit in 500 pixels, two columns of six do.
+        Legendcase{"sixrowsoftwo", 500, 400, 12, 24, 6, 12},
+        // The same maximised: three columns of four.
+        Legendcase{"wide", 1600, 1000, 12, 24, 4, 12},
+        // Thirty names of 30 characters (192 pixels a column) in 700
+        // pixels: three columns of ten.
+        Legendcase{"thirty", 700, 600, 30, 30, 10, 30},
+        // A single column of twelve, the plot area keeping half its height.
+        Legendcase{"onecolumn", 250, 400, 12, 30, 12, 12},
+        // Too small for all: the rows half the height allows, one column,
+        // and the rest counted.
+        Legendcase{"tiny", 240, 160, 12, 24, 4, 4},
+        // Not even one column inside the picture: no name cut at its edge,
+        // every one counted.
+        Legendcase{"toonarrow", 180, 160, 12, 24, 4, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Grid ----
 

@@ -19,15 +19,19 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "graph/textmeasure.h"
 #include "multivariate/parsimonyUnit.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "support/wholefile.h"
 #include "support/analysiswindowfixture.h"
+#include "support/svglabels.h"
+#include "support/svgmarks.h"
 
 namespace {
 
@@ -375,6 +379,92 @@ TEST_F(ParsimonyWindowTest, TreesConsensusLengthsCopyAndNexus) {
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Can not do branch&bound search for more than 17 taxa"});
     EXPECT_EQ(w->bootLabel->text(), "0");
     EXPECT_TRUE(w->close());
+}
+
+// The turned names a render writes ("translate(x,y),rotate(a)"): "" when no
+// two overprint, each a strip of its measured height along its reading
+// direction; otherwise the two that do.
+std::string turnednamesoverlap(const grcontext &g, const std::string &svg, std::vector<std::string> &names) {
+    struct Tturned {
+        std::string text;
+        double x, y, angle, w, h;
+    };
+    std::vector<Tturned> turned;
+    for (std::size_t p = svg.find("<text transform=\"translate("); p != std::string::npos;
+         p = svg.find("<text transform=\"translate(", p + 1)) {
+        const std::size_t a = p + 27, comma = svg.find(',', a), paren = svg.find(')', comma);
+        const std::size_t r = svg.find("rotate(", paren) + 7, rend = svg.find(')', r);
+        const std::size_t close = svg.find('>', rend);
+        const std::string text = svg.substr(close + 1, svg.find("</text>", close) - close - 1);
+        const Ttextsize ts = textmeasure().measure(text, g.font, g.fontsize);
+        turned.push_back({text, svgnumber(svg.substr(a, comma - a)), svgnumber(svg.substr(comma + 1, paren - comma - 1)),
+                          svgnumber(svg.substr(r, rend - r)) * 3.14159265358979324 / 180, ts.width, ts.height});
+        names.push_back(text);
+    }
+    for (std::size_t i = 0; i < turned.size(); ++i)
+        for (std::size_t j = i + 1; j < turned.size(); ++j) {
+            const Tturned &s = turned[i], &t = turned[j];
+            // Along the reading direction u and across it n, from s to t.
+            const double ux = std::cos(s.angle), uy = std::sin(s.angle), nx = -uy, ny = ux;
+            const double dx = t.x - s.x, dy = t.y - s.y, along = dx * ux + dy * uy, across = dx * nx + dy * ny;
+            if (std::abs(across) + 0.5 < std::max(s.h, t.h) && along + 0.5 < s.w && -along + 0.5 < t.w)
+                return "\"" + s.text + "\" over \"" + t.text + "\"";
+        }
+    return "";
+}
+
+// Six taxa of long names: the cladogram, the phylogram and the consensus
+// draw their names on the shared placement, each at its leaf, none over
+// another; above the cladogram and the consensus every name is drawn, and
+// the numbers at the branches stand apart from each other.
+TEST_F(ParsimonyWindowTest, LeafNamesDrawnApartAtTheirLeaves) {
+    Tdialogrecorder rec;
+    const char *names[6] = {"Taxon alpha one", "Taxon beta two", "Taxon gamma three",
+                            "Taxon delta four", "Taxon epsilon five", "Taxon zeta six"};
+    const int cells[6][5] = {{0, 0, 0, 1, 0}, {0, 0, 1, 1, 0}, {0, 0, 1, 0, 0},
+                             {1, 1, 0, 0, 0}, {1, 1, 0, 2, 1}, {1, 1, 0, 2, 0}};
+    taxa(6, 5, [&](int i, int j) { return std::to_string(cells[i - 1][j - 1]); });
+    for (int i = 0; i < 6; ++i)
+        draftof(*form)->setcell(namecol, firstdatarow + i, names[i]);
+    TparsimonyForm *w = run();
+    ASSERT_NE(w, nullptr);
+    compute(w);
+    ASSERT_TRUE(w->plot1.grc && w->plot2.grc);
+    w->branchCheck->setChecked(true);
+    const struct {
+        const char *view;
+        bool phylogram;
+        Tplotpage *page;
+    } views[] = {{"cladogram", false, &w->plot1}, {"phylogram", true, &w->plot1}, {"consensus", false, &w->plot2}};
+    for (const auto &v : views) {
+        SCOPED_TRACE(v.view);
+        w->phyloCheck->setChecked(v.phylogram);
+        grcontext &g = *v.page->grc;
+        EXPECT_FALSE(g.fixedlabels);
+        const std::string svg = rendersvg(g);
+        std::vector<std::string> drawn;
+        EXPECT_EQ(turnednamesoverlap(g, svg, drawn), "");
+        std::vector<std::string> all(names, names + 6);
+        std::sort(drawn.begin(), drawn.end());
+        std::sort(all.begin(), all.end());
+        if (v.phylogram) {
+            // The leaves stand at their depths: a name that would meet its
+            // neighbour's is left out and counted.
+            EXPECT_TRUE(std::includes(all.begin(), all.end(), drawn.begin(), drawn.end()));
+            EXPECT_EQ(static_cast<int>(drawn.size()) + svgdroppedcount(svg), 6);
+        } else {
+            EXPECT_EQ(drawn, all);
+            EXPECT_EQ(svgdroppedcount(svg), 0);
+        }
+        // The upright texts (branch lengths) apart from each other.
+        std::vector<Tsvgtextbox> upright;
+        for (const Tsvgtextbox &b : svgtextboxes(g))
+            if (std::find(drawn.begin(), drawn.end(), b.text) == drawn.end())
+                upright.push_back(b);
+        EXPECT_EQ(svgtextoverlap(upright), "");
+        keep(v.page->bitmap, (std::string("parsimony_names_") + v.view + ".png").c_str());
+    }
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
 }
 
 } // namespace

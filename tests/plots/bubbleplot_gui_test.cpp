@@ -88,7 +88,7 @@ TEST_F(BubbleplotWindow, BubblesAtTheStartingSizeShowTheirSizes) {
         const std::string svg = rendersvg(g);
         std::vector<double> r;
         for (std::size_t p = svg.find("<circle "); p != std::string::npos; p = svg.find("<circle ", p + 1))
-            r.push_back(std::stod(svgattribute(svg.substr(p, svg.find('>', p) - p), "r")));
+            r.push_back(svgnumber(svgattribute(svg.substr(p, svg.find('>', p) - p), "r")));
         ASSERT_EQ(r.size(), 3u);
         // The largest first: sizes 4, 2, 1. Flipped, the radii are in units
         // of the wider y axis and come out smaller.

@@ -2,11 +2,14 @@
 // the graph's titles, tick labels and legend, for tests that check them.
 #pragma once
 
+#include <cctype>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "graph/graphrender.h"
 #include "graph/textmeasure.h"
+#include "platform/numformat.h"
 
 inline std::vector<std::string> drawntexts(grcontext &g) {
     g.svg = true;
@@ -36,7 +39,17 @@ inline std::vector<Tsvgtextbox> svgtextboxes(grcontext &g) {
     g.svg = false;
     const std::string &svg = g.svgfile;
     std::vector<Tsvgtextbox> out;
-    auto number = [&](std::size_t p) { return std::stod(svg.substr(p)); };
+    // The number that starts at p, read with the program's own parser (the
+    // C library's follows the locale and stops at the point under a comma
+    // locale); NaN when there is none.
+    auto number = [&](std::size_t p) {
+        std::size_t end = p;
+        while (end < svg.size() && (std::isdigit(static_cast<unsigned char>(svg[end])) || svg[end] == '.' ||
+                                    svg[end] == '-' || svg[end] == '+' || svg[end] == 'e' || svg[end] == 'E'))
+            ++end;
+        double v = 0;
+        return trystrtofloat(std::string_view(svg).substr(p, end - p), v) ? v : std::nan("");
+    };
     for (std::size_t p = svg.find("<text "); p != std::string::npos; p = svg.find("<text ", p + 1)) {
         const std::size_t close = svg.find('>', p);
         const std::string e = svg.substr(p, close - p);

@@ -7,8 +7,10 @@
 #include <QFile>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cctype>
+#include <cmath>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,42 @@ inline std::string rendersvg(grcontext &g) {
     drawgraph(g);
     g.svg = false;
     return g.svgfile;
+}
+
+// A number as the SVG writes it, read with the program's own parser (the C
+// library's follows the locale, and under a comma locale reads "12.5" as
+// 12); NaN for a text that is no number, so that a test sees it.
+inline double svgnumber(std::string_view s) {
+    double v = 0;
+    return trystrtofloat(s, v) ? v : std::nan("");
+}
+
+// The numbers of a path's "d" or a polygon's "points": runs of digits,
+// signs, points and exponents, split at blanks, commas and the path's
+// command letters.
+inline std::vector<double> svgnumbers(std::string_view d) {
+    std::vector<double> out;
+    std::string token;
+    auto take = [&] {
+        if (!token.empty())
+            out.push_back(svgnumber(token));
+        token.clear();
+    };
+    for (std::size_t i = 0; i < d.size(); ++i) {
+        const char c = d[i];
+        const bool exponent = (c == 'e' || c == 'E') && !token.empty() && i + 1 < d.size() &&
+                              (std::isdigit(static_cast<unsigned char>(d[i + 1])) || d[i + 1] == '-' || d[i + 1] == '+');
+        if (std::isdigit(static_cast<unsigned char>(c)) || c == '.' || exponent ||
+            ((c == '-' || c == '+') && (token.empty() || token.back() == 'e' || token.back() == 'E'))) {
+            if ((c == '-' || c == '+') && !token.empty() && token.back() != 'e' && token.back() != 'E')
+                take();
+            token += c;
+        } else {
+            take();
+        }
+    }
+    take();
+    return out;
 }
 
 // The value of attribute `name` of the element text e, "" when it has none.
@@ -44,7 +82,7 @@ inline std::vector<std::pair<double, double>> svgmarkpoints(const std::string &s
         return out;
     const std::size_t close = svg.find("</g>", open);
     const std::string body = svg.substr(open, close - open);
-    auto number = [](const std::string &s) { return std::strtod(s.c_str(), nullptr); };
+    auto number = [](const std::string &s) { return svgnumber(s); };
     for (std::size_t p = body.find('<'); p != std::string::npos; p = body.find('<', p + 1)) {
         const std::size_t end = body.find('>', p);
         const std::string e = body.substr(p, end - p);
@@ -58,19 +96,7 @@ inline std::vector<std::pair<double, double>> svgmarkpoints(const std::string &s
                 out.push_back({cx + dx, cy + dy});
         } else if (e.rfind("<path ", 0) == 0) {
             // "M x y L x y ..." as the engine writes its paths.
-            const std::string d = svgattribute(e, "d");
-            std::vector<double> values;
-            const char *s = d.c_str();
-            while (*s) {
-                char *next = nullptr;
-                const double v = std::strtod(s, &next);
-                if (next == s) {
-                    ++s;
-                    continue;
-                }
-                values.push_back(v);
-                s = next;
-            }
+            const std::vector<double> values = svgnumbers(svgattribute(e, "d"));
             for (std::size_t i = 0; i + 1 < values.size(); i += 2)
                 out.push_back({values[i], values[i + 1]});
         }
@@ -118,8 +144,8 @@ inline std::vector<Tsvgticklabel> svgticklabels(grcontext &g, bool horizontal) {
         const std::string text = svg.substr(close + 1, svg.find("</text>", close) - close - 1);
         if (text == g.xlabeltext || text == g.ylabeltext)
             continue;
-        const double x = std::strtod(svgattribute(e, "x").c_str(), nullptr);
-        const double y = std::strtod(svgattribute(e, "y").c_str(), nullptr);
+        const double x = svgnumber(svgattribute(e, "x"));
+        const double y = svgnumber(svgattribute(e, "y"));
         const Ttextsize ts = textmeasure().measure(text, g.font, g.fontsize);
         const std::string anchor = svgattribute(e, "text-anchor");
         if (horizontal && anchor == "middle" && y > H - 70)
