@@ -194,6 +194,22 @@ TEST_F(LabelPlacement, HiddenLabelsNeitherMoveNorBlock) {
     EXPECT_EQ(corner(1), Px(204, 166));
 }
 
+// Rows without names (a sheet with no name column) bring empty names, which
+// draw nothing: they neither take a name's place nor count as left out. A
+// crowd of them once filled the places round their points and came to the
+// note as names left out.
+TEST_F(LabelPlacement, EmptyNamesNeitherBlockNorCountAsLeftOut) {
+    f.grc->dropunplacedlabels = true;
+    for (int i = 0; i < 50; ++i)
+        label(5, 5, "");
+    label(5, 5, "ab");
+    arrange();
+    EXPECT_EQ(f.grc->droppedlabels, 0);
+    EXPECT_EQ(corner(50), Px(204, 166));
+    for (int i = 0; i < 50; ++i)
+        EXPECT_FALSE(f.grc->grobjects[static_cast<std::size_t>(i)].unplaced) << i;
+}
+
 TEST_F(LabelPlacement, LabelsOutsideTheViewportTakeNoPart) {
     label(12, 5, "out");
     label(5, 5, "ab");
@@ -424,6 +440,21 @@ TEST_F(LabelPlacement, DroppedNamesLeaveTheRestClearAtAnyCount) {
     EXPECT_GT(led, 0);
 }
 
+// n names over as many dots in a normal cloud, as a score plot's rows
+// stand, names without a place left out: the cloud by the inverse of its
+// radius's distribution (the Rayleigh's), turned by the golden angle, so
+// that no random source is needed.
+void addnamedcloud(Tgraphfixture &f, int n) {
+    f.grc->dropunplacedlabels = true;
+    f.grc->grobjects.reserve(2 * static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double r = 0.8 * std::sqrt(-2 * std::log(1 - (i + 0.5) / n)), a = 2.39996322972865332 * i;
+        const double x = r * std::cos(a), y = r * std::sin(a);
+        adddot(*f.grc, x, y, 1, claBlack);
+        addtext(*f.grc, x, y, 2, claBlack, "Sample" + std::to_string(i + 1), true);
+    }
+}
+
 } // namespace
 
 // A hundred thousand names over a hundred thousand points (the rows of a
@@ -438,17 +469,8 @@ TEST(LabelPlacementAtScale, AHundredThousandNamesCostWhatThePlotHolds) {
     Tfixedtextmeasure measure;
     Ttextmeasurescope scope{measure};
     Tgraphfixture f{800, 600, -5, 5, -5, 5};
-    f.grc->dropunplacedlabels = true;
     constexpr int n = 100000;
-    f.grc->grobjects.reserve(2 * n);
-    // A normal cloud by the inverse of its radius's distribution (the
-    // Rayleigh's), turned by the golden angle: no random source needed.
-    for (int i = 0; i < n; ++i) {
-        const double r = 0.8 * std::sqrt(-2 * std::log(1 - (i + 0.5) / n)), a = 2.39996322972865332 * i;
-        const double x = r * std::cos(a), y = r * std::sin(a);
-        adddot(*f.grc, x, y, 1, claBlack);
-        addtext(*f.grc, x, y, 2, claBlack, "Sample" + std::to_string(i + 1), true);
-    }
+    addnamedcloud(f, n);
     Tbitmapcanvas canvas(f.bitmap);
     canvas.setfont(f.grc->font, f.grc->fontsize);
     arrangelabels(*f.grc, canvas);
@@ -485,4 +507,33 @@ TEST(LabelPlacementAtScale, AHundredThousandNamesCostWhatThePlotHolds) {
     EXPECT_GT(f.grc->labelchecks, 0);
     EXPECT_EQ(labelcoverfault(*f.grc), "");
     f.grc->bitmap = &f.bitmap;
+}
+
+// Each place tested was compared with every symbol in the cells of the grid
+// it spans, and in a crowd a cell holds thousands: ten times the rows made a
+// hundred times the work (45 s for the row names of a correspondence
+// analysis of 10^5 rows, on every new size). Counted in comparisons, not in
+// seconds: ten times the names and dots in the same plot costs about ten
+// times (a look for each name), and a repaint at the same size none.
+TEST(LabelPlacementAtScale, ComparisonsGrowWithTheNamesNotWithTheCrowd) {
+    Tfixedtextmeasure measure;
+    Ttextmeasurescope scope{measure};
+    auto compares = [](int n) {
+        Tgraphfixture f{800, 600, -5, 5, -5, 5};
+        addnamedcloud(f, n);
+        Tbitmapcanvas canvas(f.bitmap);
+        canvas.setfont(f.grc->font, f.grc->fontsize);
+        Tlabelwork work;
+        arrangelabels(*f.grc, canvas, work);
+        EXPECT_EQ(work.places, f.grc->labelchecks);
+        EXPECT_GT(drawnlabels(*f.grc).size(), 10u);
+        EXPECT_EQ(labelcoverfault(*f.grc), "");
+        Tlabelwork again;
+        arrangelabels(*f.grc, canvas, again);
+        EXPECT_EQ(again.places, 0);
+        EXPECT_EQ(again.compares, 0);
+        return work.compares;
+    };
+    const long long tenthousand = compares(10000), hundredthousand = compares(100000);
+    EXPECT_LT(hundredthousand, 20 * tenthousand) << tenthousand << " at 10^4";
 }
