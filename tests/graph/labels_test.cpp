@@ -509,25 +509,29 @@ TEST(LabelPlacementAtScale, AHundredThousandNamesCostWhatThePlotHolds) {
     f.grc->bitmap = &f.bitmap;
 }
 
-// Each place tested was compared with every symbol in the cells of the grid
-// it spans, and in a crowd a cell holds thousands: ten times the rows made a
-// hundred times the work (45 s for the row names of a correspondence
-// analysis of 10^5 rows, on every new size). Counted in comparisons, not in
-// seconds: ten times the names and dots in the same plot costs about ten
-// times (a look for each name), and a repaint at the same size none.
+// A place the symbols' coverage could not answer at once was compared with
+// every symbol in the cells of the grid it spans, and in a crowd a cell
+// holds thousands: the rows of a correspondence analysis of 10^5 rows
+// without names took 45 s, on every new size. Counted in comparisons, not
+// in seconds: a few for each name (that placement made some 900), growing
+// as the names do, and none for a repaint at the same size. Every other
+// row has no name, as in a sheet whose names are given only for some.
 TEST(LabelPlacementAtScale, ComparisonsGrowWithTheNamesNotWithTheCrowd) {
     Tfixedtextmeasure measure;
     Ttextmeasurescope scope{measure};
     auto compares = [](int n) {
         Tgraphfixture f{800, 600, -5, 5, -5, 5};
         addnamedcloud(f, n);
+        for (int i = 0; i < n; i += 2)
+            f.grc->grobjects[2 * static_cast<std::size_t>(i) + 1].text.clear();
         Tbitmapcanvas canvas(f.bitmap);
         canvas.setfont(f.grc->font, f.grc->fontsize);
         Tlabelwork work;
         arrangelabels(*f.grc, canvas, work);
         EXPECT_EQ(work.places, f.grc->labelchecks);
         EXPECT_GT(drawnlabels(*f.grc).size(), 10u);
-        EXPECT_EQ(labelcoverfault(*f.grc), "");
+        EXPECT_EQ(labelframefault(*f.grc), "");
+        EXPECT_LT(work.compares, 4LL * n) << n << " names";
         Tlabelwork again;
         arrangelabels(*f.grc, canvas, again);
         EXPECT_EQ(again.places, 0);
