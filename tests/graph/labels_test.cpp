@@ -210,6 +210,25 @@ TEST_F(LabelPlacement, EmptyNamesNeitherBlockNorCountAsLeftOut) {
         EXPECT_FALSE(f.grc->grobjects[static_cast<std::size_t>(i)].unplaced) << i;
 }
 
+// A name's text ends part way into a pixel, as may a symbol's square begin:
+// whether the two meet is decided by where they end and begin, not by the
+// pixel they share. "abc" (16.5 pixels) first tries its corner at (204,
+// 166) and so ends at 220.5; an unnamed dot's square (6 pixels across)
+// beginning at 220.3 meets it and sends the name to the left of its point
+// (the next free place, its corner at (180, 164)), one beginning at 220.7
+// lets it stand.
+TEST_F(LabelPlacement, AMarkSharingTheLastPixelOfANameMeetsItOnlyWhereItReachesIt) {
+    f.grc->dropunplacedlabels = true;
+    for (const auto &[squareleft, expected] : {std::pair{220.3, Px(180, 164)}, std::pair{220.7, Px(204, 166)}}) {
+        f.grc->grobjects.clear();
+        adddot(*f.grc, 5, 5, 1, claBlack);
+        adddot(*f.grc, (squareleft + 3 - 60) / 28, 5, 1, claBlack);
+        label(5, 5, "abc");
+        arrange();
+        EXPECT_EQ(corner(2), expected) << "square from " << squareleft;
+    }
+}
+
 TEST_F(LabelPlacement, LabelsOutsideTheViewportTakeNoPart) {
     label(12, 5, "out");
     label(5, 5, "ab");
