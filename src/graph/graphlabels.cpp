@@ -199,8 +199,7 @@ class Tboxgrid {
         linesums_ = summed(mark);
         for (std::size_t k = 0; k < linesums_.size(); ++k)
             linesums_[k] -= boxsums_[k];
-        if (pix_ == 1)
-            makeedges();
+        edgesmade_ = false;
     }
     // Whether b surely meets something, from the coverage alone: a
     // rectangle marks a pixel only where it reaches into it, so one marking
@@ -250,8 +249,10 @@ class Tboxgrid {
     // does for those beginning in its row (topbox_); the corner pixel,
     // where both edges count, reads the few that begin there (bystart_).
     // Exact, and some forty reads for a name, however many symbols a cell
-    // of the grid holds.
-    void makeedges() {
+    // of the grid holds. Made at the first such question: most placements
+    // never ask one, and the page's worth of entries costs as much as the
+    // coverage.
+    void makeedges() const {
         const std::size_t pixels = static_cast<std::size_t>(pw_) * static_cast<std::size_t>(ph_);
         leftbox_.assign(pixels, -1);
         topbox_.assign(pixels, -1);
@@ -274,6 +275,7 @@ class Tboxgrid {
             bystart_.emplace_back(pixel(c0, r0), k);
         }
         std::sort(bystart_.begin(), bystart_.end());
+        edgesmade_ = true;
     }
     std::size_t pixel(int x, int y) const {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(pw_) + static_cast<std::size_t>(x);
@@ -281,7 +283,7 @@ class Tboxgrid {
     // Whether the edges answer for b: pixels of one, b's left and top edges
     // on whole pixels, b on the page and with pixels wholly inside it.
     bool edgesread(const Tbox &b) const {
-        if (leftbox_.empty() || b.l < 0 || b.t < 0 || b.r > W_ || b.b > H_)
+        if (sums_.empty() || pix_ != 1 || b.l < 0 || b.t < 0 || b.r > W_ || b.b > H_)
             return false;
         if (b.l != std::floor(b.l) || b.t != std::floor(b.t))
             return false;
@@ -290,6 +292,8 @@ class Tboxgrid {
     // Whether a rectangle meets b, where surelyhit found none inside it
     // and edgesread holds.
     bool edgehit(const Tbox &b) const {
+        if (!edgesmade_)
+            makeedges();
         const int c0 = static_cast<int>(b.l), r0 = static_cast<int>(b.t);
         const int cr = static_cast<int>(std::floor(b.r)), rb = static_cast<int>(std::floor(b.b));
         for (int y = r0; y < rb; ++y) {
@@ -371,8 +375,9 @@ class Tboxgrid {
     int cols_ = 1, rows_ = 1;
     std::vector<std::vector<int>> cells_;
     std::vector<std::vector<int>> linecells_; // the lines' entries of cells_ alone
-    std::vector<int> leftbox_, topbox_;
-    std::vector<std::pair<std::size_t, int>> bystart_; // (pixel of the top-left corner, rectangle)
+    mutable std::vector<int> leftbox_, topbox_;
+    mutable std::vector<std::pair<std::size_t, int>> bystart_; // (pixel of the top-left corner, rectangle)
+    mutable bool edgesmade_ = false;
     mutable long long compares_ = 0;
     std::vector<Tbox> boxes_;
     std::vector<Tbox> lines_; // their ends as (l, t) and (r, b)
