@@ -87,13 +87,15 @@ void BM_arrangelabels_crowd(benchmark::State &state) {
     canvas.setfont(g.grc->font, g.grc->fontsize);
     const bool anew = state.range(1) != 0;
     arrangelabels(*g.grc, canvas);
+    Tlabelwork work;
     for (auto _ : state) {
         if (anew)
             g.grc->labelmemo.valid = false;
-        arrangelabels(*g.grc, canvas);
+        arrangelabels(*g.grc, canvas, work);
         benchmark::DoNotOptimize(g.grc->grobjects.data());
     }
-    state.counters["checks"] = static_cast<double>(g.grc->labelchecks);
+    state.counters["checks"] = static_cast<double>(work.places);
+    state.counters["compares"] = static_cast<double>(work.compares);
 }
 BENCHMARK(BM_arrangelabels_crowd)
     ->Args({1000, 1})

@@ -16,6 +16,14 @@
 // Sizes are the benchmark's own arguments (rows); the time limit is 60 s of
 // each run. Run one benchmark per process (--benchmark_filter), as the sheet
 // of one stays in memory.
+//
+// The process makes its application object as the program does, on main's
+// stack, set up as the program sets itself up, and lets it go before the
+// process ends: the program's services made by the set-up (the dialogs
+// with their out-of-memory box) are let go after it then, as in the
+// program. An application left alive to the end had the box freed by the
+// exit handlers, after the toolkit's own per-thread data had gone: a crash
+// at the end of every run.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -34,25 +42,14 @@
 #include "app/mainUnit.h"
 #include "frames/analysisframe.h"
 #include "graph/graphprefUnit.h"
+#include "numlib/lapack.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 
 namespace {
 
-// A widget application for the process, set up as the program sets up its
-// own; false when another benchmark already made a non-widget one.
-bool widgetapplication() {
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char arg0[] = "zorv_bench";
-        static char *argv[] = {arg0, nullptr};
-        auto *app = new QApplication(argc, argv); // lives until the process ends
-        setupapplication(*app);
-        installgraphprefs();
-    }
-    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
-}
+// Whether the process has its widget application (made by main).
+bool widgetapplication() { return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr; }
 
 // What a window's run needs: its menu item, the sheet's layout and the
 // answer to its question, if it asks one.
@@ -237,3 +234,18 @@ void BM_HeartbeatWavelet(benchmark::State &s) { heartbeat(s, {"MenuItemWavelets"
 BENCHMARK(BM_HeartbeatWavelet)->Apply([](auto *b) { runs(b, {10000, 100000}); });
 
 } // namespace
+
+int main(int argc, char **argv) {
+    // Before any thread exists, as in the program.
+    lapack::prepare();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Tapplication app(argc, argv);
+    setupapplication(app);
+    installgraphprefs();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

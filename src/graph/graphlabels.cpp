@@ -60,6 +60,7 @@ class Tboxgrid {
         cols_ = std::max(1, W / cell + 1);
         rows_ = std::max(1, H / cell + 1);
         cells_.resize(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_));
+        linecells_.resize(cells_.size());
     }
     void add(const Tbox &b) {
         const int k = static_cast<int>(boxes_.size());
@@ -75,6 +76,7 @@ class Tboxgrid {
         lines_.push_back({x1, y1, x2, y2});
         span({std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)}, [&](std::size_t c) {
             cells_[c].push_back(k);
+            linecells_[c].push_back(k);
             return false;
         });
     }
@@ -87,12 +89,16 @@ class Tboxgrid {
                 return false;
             if (surelyhit(b))
                 return true;
+            if (edgesread(b))
+                return edgehit(b) || linehit(b);
         }
         bool hit = false;
         span(b, [&](std::size_t c) {
-            for (int k : cells_[c])
+            for (int k : cells_[c]) {
+                ++compares_;
                 if (meets(k, b))
                     return hit = true;
+            }
             return false;
         });
         return hit;
@@ -105,6 +111,7 @@ class Tboxgrid {
             for (int k : cells_[c]) {
                 if (k < 0)
                     continue;
+                ++compares_;
                 const Tbox &b = boxes_[static_cast<std::size_t>(k)];
                 double a1 = x1, b1 = y1, a2 = x2, b2 = y2;
                 if (clipline(a1, b1, a2, b2, b.l - labelspacing, b.r + labelspacing, b.t - 1, b.b + 1))
@@ -119,8 +126,10 @@ class Tboxgrid {
     int count(const Tbox &b) const {
         int n = 0;
         span(b, [&](std::size_t c) {
-            for (int k : cells_[c])
+            for (int k : cells_[c]) {
+                ++compares_;
                 n += meets(k, b);
+            }
             return false;
         });
         return n;
@@ -136,6 +145,7 @@ class Tboxgrid {
                     seen.push_back(k);
             return false;
         });
+        compares_ += static_cast<long long>(seen.size());
         std::sort(seen.begin(), seen.end());
         seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
         double a = 0;
@@ -190,6 +200,7 @@ class Tboxgrid {
         linesums_ = summed(mark);
         for (std::size_t k = 0; k < linesums_.size(); ++k)
             linesums_[k] -= boxsums_[k];
+        edgesmade_ = false;
     }
     // Whether b surely meets something, from the coverage alone: a
     // rectangle marks a pixel only where it reaches into it, so one marking
@@ -219,8 +230,108 @@ class Tboxgrid {
         return static_cast<double>(all - covered(b)) * pix_ * pix_;
     }
 
+    // The entries of cells and pixels compared with a rectangle so far:
+    // the work of the tests, which a crowd of marks must not multiply.
+    long long compares() const { return compares_; }
+
   private:
     static constexpr int cell = 32;
+    // The rectangles that reach into a pixel from its left or top edge,
+    // for the one question the coverage leaves open. A rectangle b whose
+    // left and top edges are whole pixels covers the pixels from its
+    // corner up to the pixel holding its right edge and the one holding its
+    // bottom edge, those last two only in part. When no rectangle marks a
+    // pixel wholly inside b (surelyhit), a rectangle meeting b marks pixels
+    // of b's right column or bottom row only, and begins in them: beginning
+    // further left or up it would mark a pixel inside. Such a rectangle
+    // meets b where its own left (top) edge is no further than b's right
+    // (bottom) one, so of those that begin in a pixel's column the one
+    // with the leftmost edge answers for all (leftbox_), as the topmost
+    // does for those beginning in its row (topbox_); the corner pixel,
+    // where both edges count, reads the few that begin there (bystart_).
+    // Exact, and some forty reads for a name, however many symbols a cell
+    // of the grid holds. Made at the first such question: most placements
+    // never ask one, and the page's worth of entries costs as much as the
+    // coverage.
+    void makeedges() const {
+        const std::size_t pixels = static_cast<std::size_t>(pw_) * static_cast<std::size_t>(ph_);
+        leftbox_.assign(pixels, -1);
+        topbox_.assign(pixels, -1);
+        bystart_.clear();
+        for (int k = 0; k < static_cast<int>(boxes_.size()); ++k) {
+            const Tbox &b = boxes_[static_cast<std::size_t>(k)];
+            if (b.r < 0 || b.b < 0 || b.l > W_ || b.t > H_)
+                continue;
+            const int c0 = pcol(b.l), c1 = pcol(b.r), r0 = prow(b.t), r1 = prow(b.b);
+            for (int y = r0; y <= r1; ++y) {
+                int &first = leftbox_[pixel(c0, y)];
+                if (first < 0 || b.l < boxes_[static_cast<std::size_t>(first)].l)
+                    first = k;
+            }
+            for (int x = c0; x <= c1; ++x) {
+                int &first = topbox_[pixel(x, r0)];
+                if (first < 0 || b.t < boxes_[static_cast<std::size_t>(first)].t)
+                    first = k;
+            }
+            bystart_.emplace_back(pixel(c0, r0), k);
+        }
+        std::sort(bystart_.begin(), bystart_.end());
+        edgesmade_ = true;
+    }
+    std::size_t pixel(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(pw_) + static_cast<std::size_t>(x);
+    }
+    // Whether the edges answer for b: pixels of one, b's left and top edges
+    // on whole pixels, b on the page and with pixels wholly inside it.
+    bool edgesread(const Tbox &b) const {
+        if (sums_.empty() || pix_ != 1 || b.l < 0 || b.t < 0 || b.r > W_ || b.b > H_)
+            return false;
+        if (b.l != std::floor(b.l) || b.t != std::floor(b.t))
+            return false;
+        return std::floor(b.r) - 1 >= b.l && std::floor(b.b) - 1 >= b.t;
+    }
+    // Whether a rectangle meets b, where surelyhit found none inside it
+    // and edgesread holds.
+    bool edgehit(const Tbox &b) const {
+        if (!edgesmade_)
+            makeedges();
+        const int c0 = static_cast<int>(b.l), r0 = static_cast<int>(b.t);
+        const int cr = static_cast<int>(std::floor(b.r)), rb = static_cast<int>(std::floor(b.b));
+        for (int y = r0; y < rb; ++y) {
+            ++compares_;
+            const int k = leftbox_[pixel(cr, y)];
+            if (k >= 0 && boxes_[static_cast<std::size_t>(k)].l <= b.r)
+                return true;
+        }
+        for (int x = c0; x < cr; ++x) {
+            ++compares_;
+            const int k = topbox_[pixel(x, rb)];
+            if (k >= 0 && boxes_[static_cast<std::size_t>(k)].t <= b.b)
+                return true;
+        }
+        const std::size_t corner = pixel(cr, rb);
+        auto first = std::lower_bound(bystart_.begin(), bystart_.end(), std::make_pair(corner, 0));
+        for (; first != bystart_.end() && first->first == corner; ++first) {
+            ++compares_;
+            const Tbox &o = boxes_[static_cast<std::size_t>(first->second)];
+            if (o.l <= b.r && o.t <= b.b)
+                return true;
+        }
+        return false;
+    }
+    // Whether a line meets b: the lines alone, from their own cells.
+    bool linehit(const Tbox &b) const {
+        bool hit = false;
+        span(b, [&](std::size_t c) {
+            for (int k : linecells_[c]) {
+                ++compares_;
+                if (meets(k, b))
+                    return hit = true;
+            }
+            return false;
+        });
+        return hit;
+    }
     int pcol(double x) const { return std::clamp(static_cast<int>(std::floor(x / pix_)), 0, pw_ - 1); }
     int prow(double y) const { return std::clamp(static_cast<int>(std::floor(y / pix_)), 0, ph_ - 1); }
     std::size_t at(int x, int y) const {
@@ -264,6 +375,11 @@ class Tboxgrid {
     int row(double y) const { return std::clamp(static_cast<int>(std::floor(y / cell)), 0, rows_ - 1); }
     int cols_ = 1, rows_ = 1;
     std::vector<std::vector<int>> cells_;
+    std::vector<std::vector<int>> linecells_; // the lines' entries of cells_ alone
+    mutable std::vector<int> leftbox_, topbox_;
+    mutable std::vector<std::pair<std::size_t, int>> bystart_; // (pixel of the top-left corner, rectangle)
+    mutable bool edgesmade_ = false;
+    mutable long long compares_ = 0;
     std::vector<Tbox> boxes_;
     std::vector<Tbox> lines_; // their ends as (l, t) and (r, b)
 };
@@ -571,8 +687,10 @@ bool placedkind(const grcontext &grc, otype k) {
     return k == otype::Txt || (grc.dropunplacedlabels && (k == otype::TxtCenter || k == otype::TxtRight));
 }
 
+// An empty name (a row without one) draws nothing: it takes no room from
+// the names that draw something, and is not counted among those left out.
 bool takespart(const grcontext &grc, const grobject &o) {
-    if (!placedkind(grc, o.otyp) || !o.visible)
+    if (!placedkind(grc, o.otyp) || !o.visible || o.text.empty())
         return false;
     double x, y;
     viewpoint(grc, o, x, y);
@@ -837,7 +955,7 @@ std::uint64_t placementkey(const grcontext &grc) {
     return h;
 }
 
-void arrangelabelsanew(grcontext &grc, Tcanvas &canvas);
+void arrangelabelsanew(grcontext &grc, Tcanvas &canvas, Tlabelwork &work);
 
 } // namespace
 
@@ -845,6 +963,12 @@ void arrangelabelsanew(grcontext &grc, Tcanvas &canvas);
 // last placement as it was: a window of 10^5 names repaints in the time of
 // its drawing, and only a new size places them again.
 void arrangelabels(grcontext &grc, Tcanvas &canvas) {
+    Tlabelwork work;
+    arrangelabels(grc, canvas, work);
+}
+
+void arrangelabels(grcontext &grc, Tcanvas &canvas, Tlabelwork &work) {
+    work = {};
     grc.labelchecks = 0;
     // A graph without texts (a line of a million points) has nothing to
     // place and costs no fingerprint.
@@ -879,7 +1003,7 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
     }
     memo.valid = false;
     const int droppedbefore = grc.droppedlabels;
-    arrangelabelsanew(grc, canvas);
+    arrangelabelsanew(grc, canvas, work);
     memo.moves.clear();
     for (std::size_t i = 0; i < grc.grobjects.size(); ++i) {
         const grobject &o = grc.grobjects[i];
@@ -893,7 +1017,7 @@ void arrangelabels(grcontext &grc, Tcanvas &canvas) {
 
 namespace {
 
-void arrangelabelsanew(grcontext &grc, Tcanvas &canvas) {
+void arrangelabelsanew(grcontext &grc, Tcanvas &canvas, Tlabelwork &work) {
     for (grobject &o : grc.grobjects) {
         o.unplaced = false;
         if (o.hasmore())
@@ -999,6 +1123,7 @@ void arrangelabelsanew(grcontext &grc, Tcanvas &canvas) {
     // Labels the passes left without a place look further round their points.
     placegreedy(p, placed);
     grc.labelchecks = p.checks;
+    work.places = p.checks;
 
     for (int j = 1; j <= p.n; ++j) {
         Tlabelplace l = p.labels[static_cast<std::size_t>(j)];
@@ -1057,6 +1182,7 @@ void arrangelabelsanew(grcontext &grc, Tcanvas &canvas) {
             o.y1 = o.y1r;
         }
     }
+    work.compares = symbols.compares() + placed.compares();
 }
 
 } // namespace

@@ -33,6 +33,19 @@ inline constexpr int maxplacedlabels = 200;
 // counted in the context's droppedlabels. Adds nothing.
 void arrangelabels(grcontext &grc, Tcanvas &canvas);
 
+// The work of one placement, which must grow with what the plot can hold
+// and not with the marks crowding it: the places tested (as the context's
+// labelchecks) and the marks, lines and names compared with them, a
+// rectangle or a pixel's entry at a time. Both 0 for a repaint that took
+// the last placement as it was.
+struct Tlabelwork {
+    long long places = 0;
+    long long compares = 0;
+};
+
+// arrangelabels, telling its work.
+void arrangelabels(grcontext &grc, Tcanvas &canvas, Tlabelwork &work);
+
 // Keeps the text label o inside the rectangle from (x1, y1) to (x2, y2) in
 // the viewport's coordinates, clear of its outline: a count written in a
 // tile belongs to that tile. The placement puts it there, or leaves it out

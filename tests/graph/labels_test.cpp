@@ -194,6 +194,41 @@ TEST_F(LabelPlacement, HiddenLabelsNeitherMoveNorBlock) {
     EXPECT_EQ(corner(1), Px(204, 166));
 }
 
+// Rows without names (a sheet with no name column) bring empty names, which
+// draw nothing: they neither take a name's place nor count as left out. A
+// crowd of them once filled the places round their points and came to the
+// note as names left out.
+TEST_F(LabelPlacement, EmptyNamesNeitherBlockNorCountAsLeftOut) {
+    f.grc->dropunplacedlabels = true;
+    for (int i = 0; i < 50; ++i)
+        label(5, 5, "");
+    label(5, 5, "ab");
+    arrange();
+    EXPECT_EQ(f.grc->droppedlabels, 0);
+    EXPECT_EQ(corner(50), Px(204, 166));
+    for (int i = 0; i < 50; ++i)
+        EXPECT_FALSE(f.grc->grobjects[static_cast<std::size_t>(i)].unplaced) << i;
+}
+
+// A name's text ends part way into a pixel, as may a symbol's square begin:
+// whether the two meet is decided by where they end and begin, not by the
+// pixel they share. "abc" (16.5 pixels) first tries its corner at (204,
+// 166) and so ends at 220.5; an unnamed dot's square (6 pixels across)
+// beginning at 220.3 meets it and sends the name to the left of its point
+// (the next free place, its corner at (180, 164)), one beginning at 220.7
+// lets it stand.
+TEST_F(LabelPlacement, AMarkSharingTheLastPixelOfANameMeetsItOnlyWhereItReachesIt) {
+    f.grc->dropunplacedlabels = true;
+    for (const auto &[squareleft, expected] : {std::pair{220.3, Px(180, 164)}, std::pair{220.7, Px(204, 166)}}) {
+        f.grc->grobjects.clear();
+        adddot(*f.grc, 5, 5, 1, claBlack);
+        adddot(*f.grc, (squareleft + 3 - 60) / 28, 5, 1, claBlack);
+        label(5, 5, "abc");
+        arrange();
+        EXPECT_EQ(corner(2), expected) << "square from " << squareleft;
+    }
+}
+
 TEST_F(LabelPlacement, LabelsOutsideTheViewportTakeNoPart) {
     label(12, 5, "out");
     label(5, 5, "ab");
@@ -424,6 +459,21 @@ TEST_F(LabelPlacement, DroppedNamesLeaveTheRestClearAtAnyCount) {
     EXPECT_GT(led, 0);
 }
 
+// n names over as many dots in a normal cloud, as a score plot's rows
+// stand, names without a place left out: the cloud by the inverse of its
+// radius's distribution (the Rayleigh's), turned by the golden angle, so
+// that no random source is needed.
+void addnamedcloud(Tgraphfixture &f, int n) {
+    f.grc->dropunplacedlabels = true;
+    f.grc->grobjects.reserve(2 * static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double r = 0.8 * std::sqrt(-2 * std::log(1 - (i + 0.5) / n)), a = 2.39996322972865332 * i;
+        const double x = r * std::cos(a), y = r * std::sin(a);
+        adddot(*f.grc, x, y, 1, claBlack);
+        addtext(*f.grc, x, y, 2, claBlack, "Sample" + std::to_string(i + 1), true);
+    }
+}
+
 } // namespace
 
 // A hundred thousand names over a hundred thousand points (the rows of a
@@ -438,17 +488,8 @@ TEST(LabelPlacementAtScale, AHundredThousandNamesCostWhatThePlotHolds) {
     Tfixedtextmeasure measure;
     Ttextmeasurescope scope{measure};
     Tgraphfixture f{800, 600, -5, 5, -5, 5};
-    f.grc->dropunplacedlabels = true;
     constexpr int n = 100000;
-    f.grc->grobjects.reserve(2 * n);
-    // A normal cloud by the inverse of its radius's distribution (the
-    // Rayleigh's), turned by the golden angle: no random source needed.
-    for (int i = 0; i < n; ++i) {
-        const double r = 0.8 * std::sqrt(-2 * std::log(1 - (i + 0.5) / n)), a = 2.39996322972865332 * i;
-        const double x = r * std::cos(a), y = r * std::sin(a);
-        adddot(*f.grc, x, y, 1, claBlack);
-        addtext(*f.grc, x, y, 2, claBlack, "Sample" + std::to_string(i + 1), true);
-    }
+    addnamedcloud(f, n);
     Tbitmapcanvas canvas(f.bitmap);
     canvas.setfont(f.grc->font, f.grc->fontsize);
     arrangelabels(*f.grc, canvas);
@@ -485,4 +526,37 @@ TEST(LabelPlacementAtScale, AHundredThousandNamesCostWhatThePlotHolds) {
     EXPECT_GT(f.grc->labelchecks, 0);
     EXPECT_EQ(labelcoverfault(*f.grc), "");
     f.grc->bitmap = &f.bitmap;
+}
+
+// A place the symbols' coverage could not answer at once was compared with
+// every symbol in the cells of the grid it spans, and in a crowd a cell
+// holds thousands: the rows of a correspondence analysis of 10^5 rows
+// without names took 45 s, on every new size. Counted in comparisons, not
+// in seconds: a few for each name (that placement made some 900), growing
+// as the names do, and none for a repaint at the same size. Every other
+// row has no name, as in a sheet whose names are given only for some.
+TEST(LabelPlacementAtScale, ComparisonsGrowWithTheNamesNotWithTheCrowd) {
+    Tfixedtextmeasure measure;
+    Ttextmeasurescope scope{measure};
+    auto compares = [](int n) {
+        Tgraphfixture f{800, 600, -5, 5, -5, 5};
+        addnamedcloud(f, n);
+        for (int i = 0; i < n; i += 2)
+            f.grc->grobjects[2 * static_cast<std::size_t>(i) + 1].text.clear();
+        Tbitmapcanvas canvas(f.bitmap);
+        canvas.setfont(f.grc->font, f.grc->fontsize);
+        Tlabelwork work;
+        arrangelabels(*f.grc, canvas, work);
+        EXPECT_EQ(work.places, f.grc->labelchecks);
+        EXPECT_GT(drawnlabels(*f.grc).size(), 10u);
+        EXPECT_EQ(labelframefault(*f.grc), "");
+        EXPECT_LT(work.compares, 4LL * n) << n << " names";
+        Tlabelwork again;
+        arrangelabels(*f.grc, canvas, again);
+        EXPECT_EQ(again.places, 0);
+        EXPECT_EQ(again.compares, 0);
+        return work.compares;
+    };
+    const long long tenthousand = compares(10000), hundredthousand = compares(100000);
+    EXPECT_LT(hundredthousand, 20 * tenthousand) << tenthousand << " at 10^4";
 }
