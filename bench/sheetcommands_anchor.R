@@ -11,6 +11,9 @@
 #   replace     ".25" replaced by ".5" in every cell, the cells held as
 #               text (as the sheet holds them)
 #   ranks       each column's midranks (frank, ties "average")
+#   pastetable  the whole table read from its text (N x 20 tab-separated
+#               numbers, rows ended by CR LF), as the sheet's Paste of it
+#               into an empty sheet
 # Each command runs on a fresh copy made before the clock starts; the figure
 # is the CPU seconds (user and system) of one run, the median of 3, and the
 # elapsed seconds beside it. Pin it to the core the benchmark ran on:
@@ -20,7 +23,7 @@ setDTthreads(1)
 args <- commandArgs(trailingOnly = TRUE)
 rows <- if (length(args) > 0) as.numeric(args[1]) else 1e6
 wanted <- if (length(args) > 1) args[-1] else
-  c("expression", "sort", "log", "rowperc", "paste", "replace", "ranks")
+  c("expression", "sort", "log", "rowperc", "paste", "replace", "ranks", "pastetable")
 reps <- 3
 cols <- 20
 
@@ -32,11 +35,10 @@ table <- function(n, k) {
 }
 dt <- table(rows, cols)
 names <- names(dt)
-pastetext <- {
-  p <- table(1e5, 10)
-  paste(do.call(paste, c(lapply(p, format, nsmall = 2, trim = TRUE), sep = "\t")), collapse = "\r\n")
-}
-texts <- NULL
+tabletext <- function(d)
+  paste(do.call(paste, c(lapply(d, format, nsmall = 2, trim = TRUE), sep = "\t")), collapse = "\r\n")
+pastetext <- tabletext(table(1e5, 10))
+wholetext <- if ("pastetable" %in% wanted) tabletext(dt) else NULL
 
 commands <- list(
   expression = function(d) for (j in names) set(d, j = j, value = d[[j]] * 2 + 1),
@@ -50,6 +52,7 @@ commands <- list(
     block <- fread(text = pastetext, sep = "\t", header = FALSE)
     for (j in 1:10) set(d, i = 1:nrow(block), j = j, value = block[[j]])
   },
+  pastetable = function(d) fread(text = wholetext, sep = "\t", header = FALSE),
   replace = function(d) for (j in names) set(d, j = j, value = gsub(".25", ".5", d[[j]], fixed = TRUE)),
   ranks = function(d) for (j in names) set(d, j = j, value = frank(d[[j]], ties.method = "average"))
 )

@@ -3,7 +3,7 @@
 // transpose, Remove of 1000 picked rows, Insert of one column, Convert to
 // ranks, Evaluate expression over the 20 columns, Cut, Delete of the
 // selected cells and Replace on a sheet of N x 20 numbers (N = 500,000 and
-// 1,000,000).
+// 1,000,000), and the Paste of those N x 20 numbers into an empty sheet.
 //
 // Each command fails whole, so the question is what that costs: the counters
 // give the CPU seconds of all the process's threads for the command alone
@@ -12,9 +12,9 @@
 // to one core, and take the difference of the two sizes, so that neither the
 // set-up nor a fixed cost counts:
 //   taskset -c 5 zorv_bench --benchmark_filter='BM_SheetCommand/command:0/rows:1000000/'
-// (commands 0 to 13 in the order of Tcommand below). The same work in
+// (commands 0 to 14 in the order of Tcommand below). The same work in
 // data.table on one thread (expression, sort, log, row percentage, paste,
-// replace, ranks) is its anchor, on the same table:
+// replace, ranks, pastetable) is its anchor, on the same table:
 //   taskset -c 5 Rscript bench/sheetcommands_anchor.R 1000000
 #include <benchmark/benchmark.h>
 
@@ -92,7 +92,8 @@ enum Tcommand {
     expression,
     cut,
     clear,
-    replace
+    replace,
+    pastetable
 };
 
 void BM_SheetCommand(benchmark::State &state) {
@@ -103,8 +104,10 @@ void BM_SheetCommand(benchmark::State &state) {
     const auto command = static_cast<Tcommand>(state.range(0));
     const int rows = static_cast<int>(state.range(1));
     Tdialogrecorder dialogs;
-    auto form = bigform(rows);
-    if (form->sheet.rowcount() < rows + firstdatarow) {
+    // The whole table pasted is itself a command: into an empty sheet, as
+    // the user brings a table from a spreadsheet.
+    auto form = command == pastetable ? std::make_unique<TmainForm>() : bigform(rows);
+    if (command != pastetable && form->sheet.rowcount() < rows + firstdatarow) {
         state.SkipWithError("the table was not pasted whole");
         return;
     }
@@ -124,6 +127,10 @@ void BM_SheetCommand(benchmark::State &state) {
         break;
     case paste:
         QGuiApplication::clipboard()->setText(tabletext(100000, 10));
+        selectcells(*form, firstdatacol, firstdatarow, firstdatacol, firstdatarow);
+        break;
+    case pastetable:
+        QGuiApplication::clipboard()->setText(tabletext(rows, commandcols));
         selectcells(*form, firstdatacol, firstdatarow, firstdatacol, firstdatarow);
         break;
     case logtransform:
@@ -178,6 +185,7 @@ void BM_SheetCommand(benchmark::State &state) {
             form->MenuItemInsertrowsClick();
             break;
         case paste:
+        case pastetable:
             form->pasteButtonClick();
             break;
         case logtransform:
@@ -225,7 +233,7 @@ void BM_SheetCommand(benchmark::State &state) {
 
 void commandargs(benchmark::internal::Benchmark *b) {
     b->ArgNames({"command", "rows"});
-    for (int command = sort; command <= replace; ++command)
+    for (int command = sort; command <= pastetable; ++command)
         for (int rows : {500000, 1000000})
             b->Args({command, rows});
 }

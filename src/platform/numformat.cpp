@@ -73,10 +73,70 @@ bool readsasdouble(const std::string &mantissa, int exponent) {
     return res.ec == std::errc() && std::isfinite(v);
 }
 
+// decimaldigits (below) for up to 15 digits from the shortest digits that
+// read back as x (to_chars' shortest form, S), which cost a fifth of the
+// exact expansion; false, with nothing set, where they do not settle it.
+//
+// Why S's digits, rounded, are the exact value's: S lies within half a unit
+// in the last place of x, under 2^-53 of x for a normal x, and half a unit
+// of the 15th significant digit is at least 5e-16 of it. So when S has
+// `digits` digits or fewer, x rounds to S itself. When S has more, a
+// rounding boundary B (a decimal of digits + 1 digits ending in 5) strictly
+// between x and S, or at x, would itself read back as x and be as short as
+// S or shorter, and nearer x: S would not be the shortest, or not the
+// nearest of the shortest. So x and S round the same way, unless S is B
+// itself (its digits past the place end in a lone 5): then the exact value
+// decides, on the long way. The decades where the exponent gains a digit
+// (1e100, 1e-100), where the shortest by characters could differ from the
+// shortest by digits, subnormals (whose unit is not relative) and the
+// values near the largest double (whose rounding may pass it) take the
+// long way too.
+bool shortestdigits(double x, int digits, std::string &mantissa, int &exponent) {
+    const double a = std::fabs(x);
+    if (digits > 15 || !(a >= std::numeric_limits<double>::min()) || a >= 1e99 || a < 1e-98)
+        return false;
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
+    char all[24];
+    int n = 0;
+    const char *p = buf;
+    for (; p < res.ptr && *p != 'e'; ++p)
+        if (*p != '.')
+            all[n++] = *p;
+    int e = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), res.ptr, e);
+    if (n > digits) {
+        // The digits past the place: a lone 5 is S = B.
+        if (n == digits + 1 && all[digits] == '5')
+            return false;
+        const bool up = all[digits] >= '5';
+        n = digits;
+        if (up) {
+            int k = n - 1;
+            while (k >= 0 && all[k] == '9')
+                all[k--] = '0';
+            if (k < 0) {
+                all[0] = '1';
+                n = 1;
+                ++e;
+            } else {
+                ++all[k];
+            }
+        }
+    }
+    while (n > 1 && all[n - 1] == '0')
+        --n;
+    mantissa.assign(all, static_cast<std::size_t>(n));
+    exponent = e;
+    return true;
+}
+
 // Mantissa digits (no point, no trailing zeros, at least one digit) and decimal
 // exponent e of |x| rounded to `digits` significant digits: |x| ~ d.ddd * 10^e.
 // x must be finite and non-zero.
 void decimaldigits(double x, int digits, std::string &mantissa, int &exponent) {
+    if (shortestdigits(x, digits, mantissa, exponent))
+        return;
     const double a = std::fabs(x);
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, digits - 1 + guarddigits);

@@ -5,9 +5,15 @@
 #include "support/separator.h"
 #include "support/testlocale.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,6 +62,141 @@ TEST(Floattostr, GeneralFormatWithFifteenDigitsInBothLocales) {
             EXPECT_EQ(floattostr(c.x), c.comma);
         }
     }
+}
+
+// The general format by its definition, as the reference the formatter is
+// held to: the value's exact decimal expansion (767 significant digits
+// hold any double), rounded half away from zero to `digits` digits, then
+// laid out in fixed notation for exponents -4 to digits - 1 and in
+// scientific notation otherwise, trailing zeros dropped. For finite
+// non-zero values below 1e308, where the largest double's rule never acts.
+struct Texactdecimal {
+    std::string digits; // d.ddd... without the point
+    int exponent = 0;
+    bool negative = false;
+};
+
+Texactdecimal exactdecimal(double x) {
+    char buf[820];
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 780);
+    const char *e = std::find(buf, res.ptr, 'e');
+    Texactdecimal d;
+    for (const char *p = buf; p < e; ++p)
+        if (*p != '.')
+            d.digits += *p;
+    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), res.ptr, d.exponent);
+    d.negative = x < 0;
+    return d;
+}
+
+std::string generalbydefinition(const Texactdecimal &x, int digits, char separator) {
+    const std::string &all = x.digits;
+    int exponent = x.exponent;
+    std::string m = all.substr(0, static_cast<std::size_t>(digits));
+    if (all[static_cast<std::size_t>(digits)] >= '5') {
+        int k = digits - 1;
+        while (k >= 0 && m[static_cast<std::size_t>(k)] == '9')
+            m[static_cast<std::size_t>(k--)] = '0';
+        if (k < 0) {
+            m = "1" + m.substr(1);
+            ++exponent;
+        } else {
+            ++m[static_cast<std::size_t>(k)];
+        }
+    }
+    while (m.size() > 1 && m.back() == '0')
+        m.pop_back();
+    const int n = static_cast<int>(m.size());
+    std::string out = x.negative ? "-" : "";
+    if (exponent < -4 || exponent >= digits) {
+        out += m.substr(0, 1);
+        if (n > 1)
+            out += separator + m.substr(1);
+        out += "E" + std::to_string(exponent);
+    } else if (exponent >= 0) {
+        out += m.substr(0, static_cast<std::size_t>(std::min(n, exponent + 1)));
+        out.append(static_cast<std::size_t>(std::max(0, exponent + 1 - n)), '0');
+        if (n > exponent + 1)
+            out += separator + m.substr(static_cast<std::size_t>(exponent + 1));
+    } else {
+        out += "0";
+        out += separator;
+        out.append(static_cast<std::size_t>(-exponent - 1), '0');
+        out += m;
+    }
+    return out;
+}
+
+// Values where a formatter that takes its digits from the shortest form
+// could go wrong: every binade (random bits), subnormals, the ends of the
+// range, decimals of 1 to 17 digits with their neighbouring doubles and the
+// points halfway between two such decimals (the rounding boundaries) with
+// theirs, and the powers of ten with theirs (where the exponent changes).
+std::vector<double> awkwardvalues() {
+    std::vector<double> v;
+    auto add = [&](double x) {
+        if (std::isfinite(x) && x != 0 && std::fabs(x) < 1e308)
+            for (const double y : {x, -x, std::nextafter(x, 0.0), std::nextafter(x, 2 * x)})
+                if (std::isfinite(y) && y != 0 && std::fabs(y) < 1e308)
+                    v.push_back(y);
+    };
+    auto decimal = [](uint64_t mantissa, int exponent) {
+        const std::string t = std::to_string(mantissa) + "e" + std::to_string(exponent);
+        double x = 0;
+        std::from_chars(t.data(), t.data() + t.size(), x);
+        return x;
+    };
+    std::mt19937_64 g(190);
+    for (int i = 0; i < 1000; ++i) {
+        const uint64_t bits = g();
+        double x;
+        std::memcpy(&x, &bits, sizeof x);
+        add(x);
+    }
+    for (int i = 0; i < 1000; ++i) {
+        const int nd = 1 + static_cast<int>(g() % 17);
+        uint64_t low = 1;
+        for (int k = 1; k < nd; ++k)
+            low *= 10;
+        const uint64_t m = low + g() % (9 * low);
+        const int exponent = static_cast<int>(g() % 640) - 330;
+        add(decimal(m, exponent));
+        add(decimal(m * 10 + 5, exponent - 1)); // halfway between m and m + 1
+    }
+    for (int e = -323; e < 308; ++e)
+        add(decimal(1, e));
+    for (const double x : {std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(), 1e-300,
+                           1e300, 0.1 + 0.2, 2.5, 0.125, 9.999999999999995e99, 9.9999999999999995e-100})
+        add(x);
+    return v;
+}
+
+// The text of every awkward value at every number of digits is the one its
+// exact value rounds to, in both locales.
+TEST(Floattostrg, EveryDigitCountMatchesTheExactRounding) {
+    const std::vector<double> values = awkwardvalues();
+    std::vector<Texactdecimal> exact;
+    for (const double x : values)
+        exact.push_back(exactdecimal(x));
+    for (const char *locale : testlocales) {
+        SCOPED_TRACE(locale);
+        const Testlocale guard(locale);
+        const char separator = decimalseparator();
+        int wrong = 0;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const double x = values[i];
+            for (int digits = 1; digits <= 17 && wrong < 10; ++digits) {
+                const std::string expected = generalbydefinition(exact[i], digits, separator);
+                const std::string got = floattostrg(x, digits);
+                if (got != expected) {
+                    ++wrong;
+                    ADD_FAILURE() << std::hexfloat << x << " to " << digits << " digits: " << got << ", not "
+                                  << expected;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(floattostr(-0.0), "0");
 }
 
 // The files whose format defines the decimal point get the general format
