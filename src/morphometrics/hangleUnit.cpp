@@ -117,7 +117,9 @@ bool ThangleForm::computeresults() {
             if (start == hmatchposition)
                 HMATCH(HANGLE_NFFT, HANGLE_NCOEFF, in->M, r.outcoeffsre, r.outcoeffsim, hooks);
             else if (start == htreeposition) {
-                if (!HTREE(HANGLE_NCOEFF, in->M, r.outcoeffsre, r.outcoeffsim, hooks).ok)
+                const Thtreeresult tree = HTREE(HANGLE_NCOEFF, in->M, r.outcoeffsre, r.outcoeffsim, hooks);
+                // A stopped run's hand-back shows nothing and says nothing.
+                if (!tree.ok && !tree.stopped)
                     run.matchfailure = HANGLE_MSG_HTREETOOMANY;
             }
             return run;
