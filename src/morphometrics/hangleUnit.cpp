@@ -50,6 +50,8 @@ struct Thanglerun {
 } // namespace
 
 ThangleForm::ThangleForm(QWidget *owner) : Tanalysisframe(owner, hanglespec), plot(this, "PaintBox1", 381, 346) {
+    // Its fits and matchings hear Stop; what was shown stays.
+    offerstop();
     // Coefficients.
     coeffGrid = named(new Tresultgrid, "coeffGrid");
     coeffGrid->setSelectionMode(QAbstractItemView::NoSelection);
