@@ -483,6 +483,37 @@ TEST_P(NetworkRefusal, FirstRunRefusedLaterRunKeepsTheMatrix) {
     EXPECT_EQ(w->Vposx.size(), 5u);
 }
 
+// A new selection is kept only once its first run has drawn: a first run
+// whose measure fails (rows 1 and 2 share no known column) leaves the
+// window hidden, as a refused selection does; an open window keeps its
+// selection, matrix and layout.
+TEST_F(NetworkWindow, ASelectionWhoseRunFailsIsNotKept) {
+    column(4, "D", {"1", "", "3"});
+    column(5, "E", {"", "2", "4"});
+    Tdialogrecorder rec;
+    auto *w = run(4, 5, 3);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Matrix contains pairs of rows with no common known values"});
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->arr, nullptr);
+
+    rec.clear();
+    select(1, 3, 4);
+    w->execute();
+    idle(*w);
+    ASSERT_TRUE(rec.errors().empty()) << rec.lasttext();
+    EXPECT_TRUE(w->isVisible());
+    expectmatrix(*w, euclidref);
+    select(4, 5, 3);
+    w->execute();
+    idle(*w);
+    EXPECT_EQ(rec.errors().size(), 1u);
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_NE(w->arr, nullptr);
+    EXPECT_EQ(w->arr->numrows, 4);
+    expectmatrix(*w, euclidref);
+}
+
 // An empty cell of a user's matrix is no distance: taken as 2147483647 it
 // rescaled every other pair to 100. It is refused, naming the cell.
 TEST_F(NetworkWindow, AnEmptyCellOfAUserMatrixIsRefusedNamingIt) {
