@@ -26,6 +26,7 @@
 #include "app/sheetgrid.h"
 #include "app/windowregistry.h"
 #include "frames/analysisframe.h"
+#include "frames/plotframe.h"
 #include "graph/graphUnit.h"
 #include "graph/graphprefUnit.h"
 #include "numlib/random.h"
@@ -331,6 +332,7 @@ void TmainForm::closeEvent(QCloseEvent *e) {
         script->stopandwait();
         e->accept();
         Tanalysisframe::stopall();
+        Tplotframe::stopall();
         stopgraphexports();
         emit closed();
         return;
@@ -352,6 +354,7 @@ void TmainForm::closeEvent(QCloseEvent *e) {
     // No analysis window's computation outlives the program, nor a graph's
     // export its file.
     Tanalysisframe::stopall();
+    Tplotframe::stopall();
     stopgraphexports();
     emit closed();
 }

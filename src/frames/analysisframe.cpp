@@ -116,13 +116,8 @@ Tanalysisframe::~Tanalysisframe() {
     // it has let go. Calls it hands to this thread meanwhile (a message it
     // shows) are served, so it cannot wait for us while we wait for it; its
     // own hand-back then finds the window abandoned and does nothing.
-    if (task_ && !task_->finished) {
-        task_->abandoned = true;
-        while (!task_->finished) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
+    if (task_)
+        abandonframetask(*task_);
     // What the window owns goes in a fixed order: each graph's context, then
     // its bitmap (the context renders into it), then the kept selection. The
     // help windows go with the window's children.
@@ -233,13 +228,6 @@ void Tanalysisframe::showpercentdone() {
 QProgressBar *Tanalysisframe::percentbar() const {
     return progress_ == Tprogressdisplay::percentbar || progress_ == Tprogressdisplay::plainbar ? AniIndicator1
                                                                                               : nullptr;
-}
-
-void Tanalysisframe::showprogress(const QPointer<QProgressBar> &bar, int percent) {
-    postToUiThread([bar, percent] {
-        if (bar)
-            bar->setValue(percent);
-    });
 }
 
 // What a window shows before a run: its grids, reports, labels, drop-down

@@ -60,6 +60,7 @@
 #include "platform/background.h"
 #include "platform/colornames.h"
 #include "platform/form.h"
+#include "frames/frametask.h"
 #include "frames/windowtable.h"
 
 class QHBoxLayout;
@@ -309,19 +310,12 @@ class Tanalysisframe : public Tform {
         auto state = begintask();
         // Handed over by reference, so that handing it over cannot fail.
         const auto start = [&] {
-            Trunhooks hooks;
-            // Only a bar that shows per cent is sent the work's progress: a
-            // window that shows only that it runs costs this thread nothing.
-            hooks.progress = [state, bar = QPointer<QProgressBar>(percentbar()),
-                              shown = percentbar() != nullptr](int percent) {
-                if (shown && percent >= 0 && state->percent.exchange(percent) != percent)
-                    showprogress(bar, percent);
-                return !state->abandoned.load() && !state->stopped.load();
-            };
+            // Only a bar that shows per cent is sent the work's progress.
+            const Trunhooks hooks = frametaskhooks(state, percentbar());
             runinbackground<std::shared_ptr<R>>(
                 this,
                 [state, hooks, work = std::move(work)] {
-                    Tfinished finished{*state};
+                    Tframetaskfinished finished{*state};
                     state->ranon = std::this_thread::get_id();
                     return std::make_shared<R>(work(hooks));
                 },
@@ -373,20 +367,7 @@ class Tanalysisframe : public Tform {
     // What the run under way put back on failure; null outside a run.
     Tshownresults *run_ = nullptr;
 
-    struct Ttaskstate {
-        std::atomic<bool> finished{false};
-        std::atomic<bool> abandoned{false};
-        std::atomic<bool> stopped{false}; // "Stop" clicked
-        std::atomic<int> percent{0}; // the last shown
-        // The thread the work ran on, set by the work before it begins (read
-        // after the hand-back has come, so after the work has ended).
-        std::thread::id ranon;
-    };
-    // Marks the work finished when it leaves, also by an exception.
-    struct Tfinished {
-        Ttaskstate &s;
-        ~Tfinished() { s.finished = true; }
-    };
+    using Ttaskstate = Tframetaskstate;
     std::shared_ptr<Ttaskstate> begintask();
     // Runs start, which hands the task to the pool. Should it fail, the
     // task never started and no hand-back will come: the window is idle
@@ -428,9 +409,6 @@ class Tanalysisframe : public Tform {
     // The progress bar that tasks move, or nullptr where tasks show only that
     // they run.
     QProgressBar *percentbar() const;
-    // Sets the bar, if any, on the user-interface thread (called from the
-    // work's); nothing once the window is gone.
-    static void showprogress(const QPointer<QProgressBar> &bar, int percent);
 
     Tanalysisspec spec_;
     std::string objectname_;

@@ -1,7 +1,10 @@
 #include "frames/plotframe.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCloseEvent>
+#include <QProgressBar>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -52,6 +55,13 @@ Tplotframe::Tplotframe(QWidget *owner, const Tplotframespec &spec)
     graphsetButton = button("graphsetButton", "Graph settings", &Tplotframe::graphsetButtonClick);
     printButton = button("printButton", "Print", &Tplotframe::printButtonClick);
     buttons->addStretch();
+    taskprogress = new QProgressBar;
+    taskprogress->setObjectName(QStringLiteral("TMSFMXProgressBar1"));
+    taskprogress->setRange(0, 100);
+    taskprogress->hide();
+    buttons->addWidget(taskprogress);
+    taskstopButton = button("taskstopButton", "Stop", &Tplotframe::taskstopButtonClick);
+    taskstopButton->hide();
 
     graphtab_ = new QWidget;
     auto *top = new QHBoxLayout(graphtab_);
@@ -69,7 +79,97 @@ Tplotframe::Tplotframe(QWidget *owner, const Tplotframespec &spec)
     all->addWidget(Layout1);
 }
 
-Tplotframe::~Tplotframe() = default;
+Tplotframe::~Tplotframe() { abandontask(); }
+
+void Tplotframe::abandontask() noexcept {
+    // A task still reads what the window keeps: it is told to stop and
+    // waited for; its hand-back then finds the window gone.
+    if (task_)
+        abandonframetask(*task_);
+}
+
+std::shared_ptr<Tframetaskstate> Tplotframe::begintask() {
+    auto state = std::make_shared<Tframetaskstate>();
+    // The flag first: should a control fail to follow, leavetask still
+    // makes the window compute again.
+    processing = true;
+    try {
+        for (QWidget *w : computecontrols_)
+            w->setEnabled(false);
+        taskprogress->setValue(0);
+        taskprogress->show();
+        taskstopButton->setEnabled(true);
+        taskstopButton->show();
+    } catch (...) {
+        leavetask();
+        throw;
+    }
+    task_ = state;
+    return state;
+}
+
+void Tplotframe::leavetask() noexcept {
+    processing = false;
+    try {
+        // A window closed while it computed goes once its task has let go.
+        if (closing())
+            deleteLater();
+        taskprogress->hide();
+        taskstopButton->hide();
+        for (QWidget *w : computecontrols_)
+            w->setEnabled(true);
+    } catch (...) {
+    }
+}
+
+void Tplotframe::handback(const Tframetaskstate &state, const std::function<void()> &show,
+                          const std::function<void()> &ended) {
+    if (closing()) {
+        leavetask();
+        return;
+    }
+    struct Tidle {
+        Tplotframe &f;
+        const std::function<void()> &ended;
+        ~Tidle() {
+            f.leavetask();
+            // A destructor must not throw: what ended cannot do is told.
+            if (ended)
+                tellguarded(ended);
+        }
+    } idle{*this, ended};
+    if (state.stopped)
+        return;
+    try {
+        show();
+    } catch (...) {
+        tellguarded([] { dialogs().error("The computation failed: " + currentexceptiontext()); });
+    }
+}
+
+void Tplotframe::stopall() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = dynamic_cast<Tplotframe *>(w); f && f->processing && f->task_)
+            f->task_->stopped = true;
+}
+
+void Tplotframe::taskstopButtonClick() {
+    if (task_ && processing)
+        task_->stopped = true;
+    taskstopButton->setEnabled(false);
+}
+
+void Tplotframe::closeEvent(QCloseEvent *event) {
+    if (processing) {
+        // The task still holds the window: it hides now and is freed when
+        // the task has let go of it, without waiting for a worker here.
+        if (task_)
+            task_->stopped = true;
+        setclosing();
+        setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    Tform::closeEvent(event);
+}
 
 void Tplotframe::execute() {
     Tsheetservice *sheet = sheetservice();

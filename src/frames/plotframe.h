@@ -8,18 +8,36 @@
 // "Print", and the order of execute. A window supplies its own hooks: how it
 // takes and checks the selection, the context options it fixes once, and its
 // plot routine.
+//
+// A window whose numbers take long (a matrix of thousands of rows, an
+// iterative layout) computes them as its task (starttask), as the analysis
+// windows do (frames/frametask.h): the work runs on a thread of the
+// program's own, the window shows its per cent and "Stop", and the results
+// are drawn at the hand-back, whole or not at all. Close works meanwhile:
+// the window goes at once and is freed when the work has let go of it.
 #pragma once
 
+#include <QPointer>
+
+#include <exception>
 #include <functional>
+#include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
+#include "frames/frametask.h"
 #include "frames/plotpage.h"
 #include "sheet/extraction.h"
 #include "graph/graphUnit.h"
+#include "platform/background.h"
+#include "platform/dialogs.h"
 #include "platform/form.h"
 
 class QCheckBox;
+class QCloseEvent;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
@@ -84,6 +102,19 @@ class Tplotframe : public Tform {
     void printButtonClick();
     void closeButtonClick();
 
+    // True while the window's task runs (starttask).
+    bool processing = false;
+    // In the bottom panel while a task runs: its per cent done
+    // ("TMSFMXProgressBar1") and "Stop", which tells the task to stop and
+    // drops its results, so that the window shows what it showed before.
+    QProgressBar *taskprogress;
+    QPushButton *taskstopButton;
+    void taskstopButtonClick();
+    // The program is ending: every plot window's task is told to stop, as
+    // Stop does; the windows go with the main window, each waiting for its
+    // task, which has heard the stop.
+    static void stopall();
+
   protected:
     Tplotframe(QWidget *owner, const Tplotframespec &spec);
 
@@ -114,9 +145,64 @@ class Tplotframe : public Tform {
     // Copy then follows the tab shown.
     Tresultgrid &addnumberstab();
 
+    // Controls that start a computation: disabled while the task runs.
+    void addcomputecontrol(QWidget *w) { computecontrols_.push_back(w); }
+    // Runs work on a thread of its own as the window's one task: the window
+    // is busy (processing, its compute controls disabled, the per cent and
+    // "Stop" shown) until the hand-back, which runs on the user-interface
+    // thread on every exit path: done(result) when the work returned and
+    // was not stopped, the message "The computation failed: ..." when it
+    // threw; then ended(), also after a stop (not when the window has been
+    // closed or is being destroyed). Options are read before and captured
+    // by the work. A thread the system will not start leaves the window idle
+    // and Tthreadstartfailure goes on to the caller.
+    template <class R>
+    void starttask(std::function<R(const Trunhooks &)> work, std::function<void(R &)> done,
+                   std::function<void()> ended = {}) {
+        const std::shared_ptr<Tframetaskstate> state = begintask();
+        try {
+            const Trunhooks hooks = frametaskhooks(state, taskprogress);
+            runinbackground<std::shared_ptr<R>>(
+                this,
+                [state, hooks, work = std::move(work)] {
+                    Tframetaskfinished finished{*state};
+                    state->ranon = std::this_thread::get_id();
+                    return std::make_shared<R>(work(hooks));
+                },
+                [this, state, done = std::move(done), ended](std::shared_ptr<R> r) {
+                    // A window being destroyed waits for its work and is
+                    // not touched.
+                    if (!state->abandoned)
+                        handback(*state, [&] { done(*r); }, ended);
+                },
+                [this, state, ended](std::exception_ptr failure) {
+                    if (!state->abandoned)
+                        handback(*state, [&] { std::rethrow_exception(failure); }, ended);
+                });
+        } catch (...) {
+            leavetask();
+            throw;
+        }
+    }
+    void closeEvent(QCloseEvent *event) override;
+    // Tells a running task to stop and waits until it has let go (its
+    // hand-back then does nothing). The frame's destructor does it for arr;
+    // a window whose task reads members of its own calls it first in its
+    // destructor, before they go.
+    void abandontask() noexcept;
+
   private:
     QVBoxLayout *options_;
     QWidget *graphtab_; // the graph and the option panel side by side
+    std::vector<QWidget *> computecontrols_;
+    std::shared_ptr<Tframetaskstate> task_;
+    // The busy state of a task about to start, and back.
+    std::shared_ptr<Tframetaskstate> begintask();
+    void leavetask() noexcept;
+    // The window's part of a hand-back (show, after a task that was neither
+    // stopped nor closed; its failure is told), then the idle state and
+    // ended, however the part ends.
+    void handback(const Tframetaskstate &state, const std::function<void()> &show, const std::function<void()> &ended);
 };
 
 // A plot window of columns taken in pairs (x and y, angle and radius): the

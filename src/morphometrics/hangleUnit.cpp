@@ -50,6 +50,8 @@ struct Thanglerun {
 } // namespace
 
 ThangleForm::ThangleForm(QWidget *owner) : Tanalysisframe(owner, hanglespec), plot(this, "PaintBox1", 381, 346) {
+    // Its fits and matchings hear Stop; what was shown stays.
+    offerstop();
     // Coefficients.
     coeffGrid = named(new Tresultgrid, "coeffGrid");
     coeffGrid->setSelectionMode(QAbstractItemView::NoSelection);
@@ -117,7 +119,9 @@ bool ThangleForm::computeresults() {
             if (start == hmatchposition)
                 HMATCH(HANGLE_NFFT, HANGLE_NCOEFF, in->M, r.outcoeffsre, r.outcoeffsim, hooks);
             else if (start == htreeposition) {
-                if (!HTREE(HANGLE_NCOEFF, in->M, r.outcoeffsre, r.outcoeffsim, hooks).ok)
+                const Thtreeresult tree = HTREE(HANGLE_NCOEFF, in->M, r.outcoeffsre, r.outcoeffsim, hooks);
+                // A stopped run's hand-back shows nothing and says nothing.
+                if (!tree.ok && !tree.stopped)
                     run.matchfailure = HANGLE_MSG_HTREETOOMANY;
             }
             return run;

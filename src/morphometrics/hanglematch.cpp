@@ -14,23 +14,31 @@ namespace {
 constexpr double pi = std::numbers::pi;
 
 // Progress to the run hooks at most every 50 ms: a window's hook processes
-// events, which costs far more than a step of the matching.
+// events, which costs far more than a step of the matching. report is for
+// the thread that runs the matching; stopped() for its other threads.
 class Tthrottle {
   public:
     explicit Tthrottle(const Trunhooks &hooks) : hooks_(hooks), last_(hooks.progress ? hooks.seconds() : 0.0) {}
-    void report(int percent) {
+    // False once the hooks have said stop.
+    bool report(int percent) {
+        if (stopped())
+            return false;
         if (!hooks_.progress)
-            return;
+            return true;
         const double now = hooks_.seconds();
         if (now - last_ < 0.05)
-            return;
+            return true;
         last_ = now;
-        (void)hooks_.goon(std::clamp(percent, 0, 100));
+        if (!hooks_.goon(std::clamp(percent, 0, 100)))
+            stop_.store(true, std::memory_order_relaxed);
+        return !stopped();
     }
+    bool stopped() const { return stop_.load(std::memory_order_relaxed); }
 
   private:
     const Trunhooks &hooks_;
     double last_;
+    std::atomic<bool> stop_{false};
 };
 
 // The harmonics of every outline side by side, outline-major: outline i's
@@ -254,7 +262,10 @@ TarrayI HMATCH(int NFFT, int NCOEFF, int Nr, TarrayDD &coeffsre, TarrayDD &coeff
                     addturned(m, s[m], 1.0, Tr.data(), Ti.data());
             }
             for (int L = N; L >= 1; --L) {
-                progress.report(static_cast<int>(100.0 * N * N / work));
+                // A half-matched table has no use: a stop leaves the tables
+                // as they came.
+                if (!progress.report(static_cast<int>(100.0 * N * N / work)))
+                    return s;
                 if (mean == Thmatchmean::running) {
                     Mr = Tr;
                     Mi = Ti;
@@ -299,7 +310,6 @@ TarrayI HMATCH(int NFFT, int NCOEFF, int Nr, TarrayDD &coeffsre, TarrayDD &coeff
     }
 
     for (int o = 1; o <= Nr; ++o) {
-        progress.report(100);
         const double *r = C.r(o), *m = C.m(o);
         for (int c = 0; c < n; ++c) {
             const std::size_t j = phase(c, s[o]);
@@ -361,6 +371,8 @@ Thtreeresult HTREE(int NCOEFF, int Nr, TarrayDD &coeffsre, TarrayDD &coeffsim, c
     {
         std::atomic<int64_t> done{0};
         parallelrows(Nr - 1, threads, [&](int32_t r) {
+            if (progress.stopped())
+                return;
             const int l = Nr - r + 1;
             for (int m = 1; m < l; ++m)
                 measure(m, l);
@@ -369,6 +381,14 @@ Thtreeresult HTREE(int NCOEFF, int Nr, TarrayDD &coeffsre, TarrayDD &coeffsim, c
                 progress.report(static_cast<int>(50.0 * static_cast<double>(done.load()) / static_cast<double>(pairs)));
         });
     }
+    const auto stopped = [&res] {
+        res.ok = false;
+        res.stopped = true;
+        res.joins.clear();
+        return std::move(res);
+    };
+    if (progress.stopped())
+        return stopped();
 
     // The nearest pair is the last pair of least distance in reading order
     // (row l ascending, m ascending within the row); each live row keeps
@@ -411,7 +431,8 @@ Thtreeresult HTREE(int NCOEFF, int Nr, TarrayDD &coeffsre, TarrayDD &coeffsim, c
     std::vector<int> partners;
     partners.reserve(static_cast<std::size_t>(Nr));
     for (int step = 1; step < Nr; ++step) {
-        progress.report(50 + static_cast<int>(50.0 * step / Nr));
+        if (!progress.report(50 + static_cast<int>(50.0 * step / Nr)))
+            return stopped();
         int I = 0, J = 0;
         nearest(I, J);
         const Tpair p = table[pairat(I, J)];
@@ -472,7 +493,6 @@ Thtreeresult HTREE(int NCOEFF, int Nr, TarrayDD &coeffsre, TarrayDD &coeffsim, c
 
     // The outlines' own coefficients turned by their accumulated shifts.
     for (int m = 1; m <= Nr; ++m) {
-        progress.report(100);
         std::vector<double> ur(static_cast<std::size_t>(n)), ui(static_cast<std::size_t>(n));
         powers(SHIFT[m], n, ur.data(), ui.data());
         const double *r = C.r(m), *im = C.m(m);

@@ -10,7 +10,8 @@
 //
 // Nothing here shows a dialog: a refusal or failure is returned, and the
 // caller shows the message named beside it. Progress goes to hooks.progress
-// at most every 50 ms (on the calling thread); its answer is ignored, since a
+// at most every 50 ms (on the calling thread); when it says stop, the
+// matching ends there and leaves the tables as they came, since a
 // half-matched table has no use.
 //
 // Conventions: 1-based arrays; angles in radians.
@@ -73,7 +74,8 @@ struct Thtreejoin {
 };
 
 struct Thtreeresult {
-    bool ok = false;              // false: refused (HANGLE_MSG_HTREETOOMANY), tables untouched
+    bool ok = false;              // false: refused (HANGLE_MSG_HTREETOOMANY) or stopped, tables untouched
+    bool stopped = false;         // the hooks said stop
     TarrayE shift;                // [1..Nr] the start-point angle each outline was turned by
     std::vector<Thtreejoin> joins; // in the order made, Nr - 1 of them
 };

@@ -132,7 +132,7 @@ double mantelpartial(double r12, double r13, double r23) {
     return (r12 - r13 * r23) / (std::sqrt(1.0 - r13 * r13) * std::sqrt(1.0 - r23 * r23));
 }
 
-Tmantelresult mantelstatistic(const Tmantelblocks &blocks, const Tmanteloptions &o) {
+Tmantelresult mantelstatistic(const Tmantelblocks &blocks, const Tmanteloptions &o, const Trunhooks &hooks) {
     Tmantelresult r;
     r.n = blocks.n;
     r.count = blocks.count;
@@ -143,6 +143,8 @@ Tmantelresult mantelstatistic(const Tmantelblocks &blocks, const Tmanteloptions 
     mixed.datatypes = blocks.datatypes;
     bool asked = false;
     Ttriangle *triangle[3] = {nullptr, &r.c2, &r.c3};
+    // The matrices of 10^4 objects take seconds before the first permutation.
+    const Tpairstop stop(hooks);
     for (int32_t k = 0; k < blocks.count; ++k) {
         const int32_t m = blocks.columns[k];
         int32_t error = 0;
@@ -166,6 +168,10 @@ Tmantelresult mantelstatistic(const Tmantelblocks &blocks, const Tmanteloptions 
         }
         if (o.measure[k] == MEASURE_MIXED)
             asked = true;
+        if (stop.stopped()) {
+            r.status = Tmantelstatus::stopped;
+            return r;
+        }
         if (!computed) {
             r.status = Tmantelstatus::distancefailed;
             r.failed = k + 1;

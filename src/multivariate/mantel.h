@@ -99,7 +99,9 @@ struct Tmantelresult {
 
 // The distance matrices of the blocks by their measures, standardised, and
 // the observed r. Distance routines may show their messages, and "Mixed" asks
-// its chooser: call on the user-interface thread.
-Tmantelresult mantelstatistic(const Tmantelblocks &blocks, const Tmanteloptions &o);
+// its chooser (a window asks the user before its task and hands the answers
+// in). The matrices hear the hooks: a stop leaves status stopped, with
+// nothing of use in the result.
+Tmantelresult mantelstatistic(const Tmantelblocks &blocks, const Tmanteloptions &o, const Trunhooks &hooks = {});
 // The permutation test on the matrices of a statistic that succeeded.
 void manteltest(Tmantelresult &r, const Tmanteloptions &o, const Trunhooks &hooks);

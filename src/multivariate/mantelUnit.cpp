@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,7 +30,7 @@ std::string mantelline(const char *label, const std::string &value) {
 } // namespace
 
 TmantelForm::TmantelForm(QWidget *owner) : Tanalysisframe(owner, mantelspec) {
-    // Its permutations can be stopped; what was shown stays.
+    // Its matrices and permutations can be stopped; what was shown stays.
     offerstop();
     TMSFMXHTMLText1 = named(new Treporttext, "TMSFMXHTMLText1");
     corrCombo1 = named(new QComboBox, "corrCombo1");
@@ -97,28 +98,34 @@ void TmantelForm::recomputeButtonClick() {
     o.measure[1] = std::max(corrCombo2->currentIndex(), 0);
     o.measure[2] = mantelmeasurelist()[static_cast<std::size_t>(std::max(corrCombo3->currentIndex(), 0))];
     o.permutations = *P;
-    Tmixeddistdialogchooser chooser(this);
-    o.chooser = &chooser;
-    auto r = std::make_shared<Tmantelresult>(mantelstatistic(blocks, o));
-    o.chooser = nullptr;
-    if (r->status == Tmantelstatus::distancefailed) {
-        // The measure has said why (or the user cancelled its question): a
-        // second message would only blame the matrix.
-        if (!r->measuresaid)
-            dialogs().error("Error computing matrix " + std::to_string(r->failed));
-        return;
-    }
-    if (r->status == Tmantelstatus::allequal) {
-        dialogs().error("All distances of matrix " + std::to_string(r->failed) + " are equal");
-        return;
-    }
+    // "Mixed" asks its choices before the task starts: a task cannot show
+    // the dialog. A second block with it takes the same answers.
+    const bool mixed = std::any_of(o.measure, o.measure + blocks.count, [](int32_t k) { return k == MEASURE_MIXED; });
+    auto chooser = asking([&] {
+        return std::make_shared<Tmixedanswerchooser>(this, mixed ? DISTINDEX_MIXED : -1, blocks.datatypes);
+    });
+    // The blocks stay while the window computes: the task reads them.
     starttask<Tmantelresult>(
-        [r, o](const Trunhooks &hooks) {
-            Tmantelresult out = std::move(*r);
-            manteltest(out, o, hooks);
+        [b = &blocks, o, chooser](const Trunhooks &hooks) {
+            Tmanteloptions withanswers = o;
+            withanswers.chooser = chooser.get();
+            Tmantelresult out = mantelstatistic(*b, withanswers, hooks);
+            if (out.status == Tmantelstatus::ok)
+                manteltest(out, withanswers, hooks);
             return out;
         },
         [this](Tmantelresult &out) {
+            if (out.status == Tmantelstatus::distancefailed) {
+                // The measure has said why: a second message would only
+                // blame the matrix.
+                if (!out.measuresaid)
+                    dialogs().error("Error computing matrix " + std::to_string(out.failed));
+                return;
+            }
+            if (out.status == Tmantelstatus::allequal) {
+                dialogs().error("All distances of matrix " + std::to_string(out.failed) + " are equal");
+                return;
+            }
             if (out.status != Tmantelstatus::ok)
                 return; // stopped: what is on show stays
             keep(result, std::move(out));

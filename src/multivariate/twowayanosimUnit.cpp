@@ -30,6 +30,8 @@ std::string twowayanosimline(const char *label, const std::string &value) {
 
 Ttwowayanosimframe::Ttwowayanosimframe(QWidget *owner, const Tanalysisspec &spec, bool replicated)
     : Tanalysisframe(owner, spec), replicated_(replicated) {
+    // Its distances and permutations hear Stop; what was shown stays.
+    offerstop();
     TMSFMXHTMLText1 = named(new Treporttext, "TMSFMXHTMLText1");
     TMSFMXHTMLText1->settext("Computing ...");
     corrCombo = indexcombo("corrCombo");

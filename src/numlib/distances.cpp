@@ -740,8 +740,15 @@ const std::array<Tmeasure, MEASURECOUNT> kmeasures = {{
 
 std::span<const Tmeasure> measurelist() { return kmeasures; }
 
+namespace {
+thread_local int64_t matricesbegun = 0;
+} // namespace
+
+int64_t matricesbegunonthisthread() { return matricesbegun; }
+
 void computemeasure(int32_t index, bool similarity, const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m,
                     int32_t &error, bool silent, Tmixedargs *mixed) {
+    ++matricesbegun;
     if (index < 0 || index >= MEASURECOUNT) {
         result = TarrayDD();
         error = 1;
@@ -821,6 +828,7 @@ bool directtriangle(int32_t index, const TarrayDD &data, Ttriangle &result, int3
 
 bool computemeasuretriangle(int32_t index, bool similarity, const TarrayDD &data, Ttriangle &result,
                             TarrayDD &square, int32_t n, int32_t m, int32_t &error, bool silent, Tmixedargs *mixed) {
+    ++matricesbegun;
     square = TarrayDD();
     result.releasestorage();
     bool oneminus = true;

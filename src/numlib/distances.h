@@ -436,3 +436,9 @@ void computemeasure(int32_t index, bool similarity, const TarrayDD &data, Tarray
 bool computemeasuretriangle(int32_t index, bool similarity, const TarrayDD &data, Ttriangle &result,
                             TarrayDD &square, int32_t n, int32_t m, int32_t &error, bool silent = false,
                             Tmixedargs *mixed = nullptr);
+
+// The calls of computemeasure and computemeasuretriangle made on the calling
+// thread so far, counted per thread at no cost to the others: a matrix of
+// 10^4 rows takes seconds, and the tests that hold every window to
+// computing off the user-interface thread count them there.
+int64_t matricesbegunonthisthread();

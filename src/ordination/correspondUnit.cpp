@@ -34,6 +34,8 @@ std::string correspondaxisname(int k) { return "Axis " + std::to_string(k); }
 
 TcorrespondForm::TcorrespondForm(QWidget *owner)
     : Tanalysisframe(owner, correspondspec), plot1(this, "PaintBox1", 381, 346) {
+    // Its decomposition hears Stop; what was shown stays.
+    offerstop();
     auto *summary = new QWidget;
     summaryGrid = ::correspondgrid("summaryGrid");
     missingNote = missingnote();

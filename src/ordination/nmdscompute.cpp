@@ -107,7 +107,13 @@ Tnmdsresult2 nmdscompute(const Tmyarray &data, const Tnmdsoptions &options, cons
     int32_t error = 0;
     // An undefined pair is named by the rows' names, as the sheet shows them.
     const Tpairrownames pairnames(data.rownames);
-    distanceindex(options.measure, x, carr, N, m, error, &mixed);
+    {
+        // The distances of 10^4 rows take seconds: they hear Stop and Close.
+        const Tpairstop stop(hooks);
+        distanceindex(options.measure, x, carr, N, m, error, &mixed);
+        if (stop.stopped())
+            error = 1;
+    }
     if (error > 0) {
         r.status = Tnmdsstatus::failed;
         return r;

@@ -152,7 +152,7 @@ std::string pcosizerefusal(int64_t rows) {
            std::to_string(sheetmemorybudget >> 30) + " GB";
 }
 
-Tpcoresult pcocompute(const Tmyarray &data, const Tpcooptions &options, const Trunhooks &) {
+Tpcoresult pcocompute(const Tmyarray &data, const Tpcooptions &options, const Trunhooks &hooks) {
     const int M = data.numrows, N = data.numcolumns;
     if (const std::string refusal = pcosizerefusal(M); !refusal.empty()) {
         dialogs().error(refusal);
@@ -164,7 +164,18 @@ Tpcoresult pcocompute(const Tmyarray &data, const Tpcooptions &options, const Tr
     }
     TarrayDD carr;
     int32_t error = 0;
-    pcodistances(data, options, carr, error);
+    {
+        // The distances of 10^4 rows take seconds: they hear Stop and Close.
+        const Tpairstop stop(hooks);
+        pcodistances(data, options, carr, error);
+        if (stop.stopped()) {
+            Tpcoresult r;
+            r.M = M;
+            r.N = N;
+            r.status = Tpcostatus::stopped;
+            return r;
+        }
+    }
     if (error > 0) {
         Tpcoresult r;
         r.M = M;

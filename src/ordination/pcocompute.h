@@ -41,6 +41,7 @@ enum class Tpcostatus {
                 // (PCO_MSG_OVERFLOW)
     degenerate, // the centred matrix is constant (identical rows): PCO_MSG_DEGENERATE
     nothing,    // the absolute eigenvalues sum to 0
+    stopped,    // the hooks stopped the distances (no message)
 };
 
 // An eigenvalue is an axis when above this fraction of the largest absolute

@@ -43,6 +43,37 @@ bool networksimilarity(int index, const TarrayDD &data, int32_t M, int32_t N, Tm
     return true;
 }
 
+Tnetworkresult networkcompute(int index, const TarrayDD &data, int32_t M, int32_t N, double cutoff, bool force,
+                              Tmixedargs *mixed, const Trunhooks &hooks) {
+    Tnetworkresult r;
+    {
+        // The pairs of 10^4 rows take seconds: they hear Stop and Close.
+        const Tpairstop stop(hooks);
+        const bool computed = networksimilarity(index, data, M, N, r.carr, mixed);
+        if (stop.stopped()) {
+            r.stopped = true;
+            r.carr = Tmeasurematrix();
+            return r;
+        }
+        if (!computed)
+            return r;
+    }
+    rescalesimilarity(r.carr, M);
+    if (force) {
+        if (!forcelayout(r.carr, M, cutoff, r.x, r.y, hooks)) {
+            r.stopped = true;
+            return r;
+        }
+    } else {
+        circularlayout(M, r.x, r.y);
+    }
+    r.maxcard = countedges(r.carr, M, cutoff, r.cardinality);
+    r.M = M;
+    r.N = N;
+    r.ok = true;
+    return r;
+}
+
 void rescalesimilarity(Tmeasurematrix &carr, int32_t M) {
     double lo = 2147483647.0, hi = -2147483647.0;
     if (carr.packed) {

@@ -48,3 +48,22 @@ void circularlayout(int32_t M, std::vector<double> &x, std::vector<double> &y);
 // result for any count.
 bool forcelayout(const Tmeasurematrix &carr, int32_t M, double cutoff, std::vector<double> &x, std::vector<double> &y,
                  const Trunhooks &hooks, int threadcount = 0);
+
+// What the window draws: the rescaled matrix, the edges at the cutoff and
+// the positions (1-based), all of one computation.
+struct Tnetworkresult {
+    bool ok = false;      // false: the measure failed (its message shown) or the run was stopped
+    bool stopped = false; // the hooks said stop: nothing of use here
+    int32_t M = 0, N = 0;
+    Tmeasurematrix carr;
+    TarrayI cardinality;
+    int32_t maxcard = 1;
+    std::vector<double> x, y;
+};
+
+// The similarity matrix of index (networksimilarity), rescaled, the
+// positions on a circle or by the force-directed layout (force), and the
+// edges at cutoff. The matrix's rows and the layout's iterations hear the
+// hooks (per cent of each in turn).
+Tnetworkresult networkcompute(int index, const TarrayDD &data, int32_t M, int32_t N, double cutoff, bool force,
+                              Tmixedargs *mixed, const Trunhooks &hooks);

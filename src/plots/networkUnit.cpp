@@ -5,12 +5,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
+#include <utility>
 
+#include "frames/lettersnote.h"
 #include "frames/mixeddistUnit.h"
 #include "graph/graphlines.h"
 #include "graph/graphscale.h"
@@ -51,27 +53,29 @@ TnetworkForm::TnetworkForm(QWidget *owner) : Tplotframe(owner, networkframe) {
         options()->addWidget(b);
         connect(b, &QCheckBox::toggled, this, &TnetworkForm::columnsplot);
     }
-    progress = progressbar("progress");
-    options()->addWidget(progress);
-    auto rerun = [this] {
-        if (recompute())
-            columnsplot();
-    };
-    connect(corrCombo, &QComboBox::currentIndexChanged, this, rerun);
-    connect(algoCombo, &QComboBox::currentIndexChanged, this, rerun);
-    connect(redrawButton, &QPushButton::clicked, this, rerun);
+    addcomputecontrol(redrawButton);
+    connect(corrCombo, &QComboBox::currentIndexChanged, this, [this] { recompute(); });
+    connect(algoCombo, &QComboBox::currentIndexChanged, this, [this] { recompute(); });
+    connect(redrawButton, &QPushButton::clicked, this, [this] { recompute(); });
     connect(cutoffEdit, &QLineEdit::editingFinished, this, &TnetworkForm::cutoffEditChange);
 
     helpButton = button("helpButton", "Help");
     auto *buttons = static_cast<QHBoxLayout *>(Panel1->layout());
-    buttons->insertWidget(buttons->count() - 1, helpButton);
+    buttons->insertWidget(buttons->indexOf(printButton) + 1, helpButton);
     connect(helpButton, &QPushButton::clicked, this, &TnetworkForm::helpButtonClick);
     adjustSize();
+}
+
+TnetworkForm::~TnetworkForm() {
+    abandontask();
+    freearray(pending_);
 }
 
 void TnetworkForm::helpButtonClick() { showhelppage(*this, "network.html"); }
 
 bool TnetworkForm::takeselection(Tsheetservice &sheet) {
+    if (processing)
+        return false;
     TmyarrayP a;
     if (!sheet.getarray(a, false))
         return false;
@@ -79,12 +83,10 @@ bool TnetworkForm::takeselection(Tsheetservice &sheet) {
         dialogs().error("At least 2 rows and 2 columns required");
         return false;
     }
-    // A first run that fails is refused like a bad selection.
-    if (processing || !compute(*a, 50))
-        return false;
-    arr = std::move(a);
-    cutoff = 50;
-    cutoffEdit->setText(QStringLiteral("50"));
+    // The window shows (with the earlier plot, if any) while the new
+    // selection's first run computes.
+    pending_ = std::move(a);
+    start(*pending_, 50, true);
     return true;
 }
 
@@ -93,70 +95,60 @@ void TnetworkForm::setupgraph(grcontext &g) {
     g.filledpoly = true;
 }
 
-bool TnetworkForm::compute(const Tmyarray &data, double cut) {
-    // The computing state until the run ends, however it ends (out of
-    // memory too): the flag first, so that the window computes again should
-    // a control fail to follow; a destructor does not throw.
-    struct Tbusy {
-        TnetworkForm &f;
-        explicit Tbusy(TnetworkForm &w) : f(w) {
-            f.processing = true;
-            f.redrawButton->setEnabled(false);
-        }
-        ~Tbusy() {
-            f.processing = false;
-            try {
-                f.progress->hide();
-                f.redrawButton->setEnabled(true);
-            } catch (...) {
-            }
-        }
-    } busy(*this);
-    const int m = data.numrows, n = data.numcolumns;
-    TarrayDD work = data.arr;
-    Tmeasurematrix sim;
-    Tmixeddistdialogchooser chooser(this);
-    Tmixedargs mixed;
-    mixed.datatypes = data.datatypes;
-    mixed.chooser = &chooser;
-    const Tpairrownames pairnames(data.rownames); // an undefined pair by the rows' names
-    bool ok = networksimilarity(corrCombo->currentIndex(), work, m, n, sim, &mixed);
-    std::vector<double> x, y;
-    if (ok) {
-        rescalesimilarity(sim, m);
-        if (algoCombo->currentIndex() == 1) {
-            Trunhooks h = hooks;
-            auto outer = hooks.progress;
-            h.progress = [this, outer](int percent) {
-                progress->setValue(percent);
-                return !outer || outer(percent);
-            };
-            progress->show();
-            ok = forcelayout(sim, m, cut, x, y, h);
-        } else {
-            circularlayout(m, x, y);
-        }
+void TnetworkForm::start(const Tmyarray &data, double cut, bool fresh) {
+    const int index = corrCombo->currentIndex();
+    const bool force = algoCombo->currentIndex() == 1;
+    // "Mixed" asks here: the task cannot show its dialog.
+    auto chooser = std::make_shared<Tmixedanswerchooser>(this, index, data.datatypes);
+    // The task reads data (the kept or the pending selection), which stays
+    // while the window computes.
+    starttask<Tnetworkresult>(
+        [d = &data, index, force, cut, chooser](const Trunhooks &hooks) {
+            Tmixedargs mixed;
+            mixed.datatypes = d->datatypes;
+            mixed.chooser = chooser.get();
+            const Tpairrownames pairnames(d->rownames); // an undefined pair by the rows' names
+            return networkcompute(index, d->arr, d->numrows, d->numcolumns, cut, force, &mixed, hooks);
+        },
+        [this, cut, fresh](Tnetworkresult &r) { showresult(r, cut, fresh); },
+        [this] {
+            // A new selection whose run did not draw goes; a window that had
+            // nothing on show hides again, as after a refused selection.
+            if (!pending_)
+                return;
+            freearray(pending_);
+            if (!arr)
+                hide();
+        });
+}
+
+void TnetworkForm::showresult(Tnetworkresult &r, double cut, bool fresh) {
+    if (!r.ok)
+        return;
+    // Moved in with steps that cannot fail: the earlier matrix and layout
+    // stay whole until then.
+    if (fresh) {
+        std::swap(arr, pending_);
+        freearray(pending_);
+        cutoffEdit->setText(QStringLiteral("50"));
+        showlettersnote(*lettersLabel, nullptr, arr.get());
     }
-    if (ok) {
-        TarrayI card;
-        const int most = countedges(sim, m, cut, card);
-        // Moved in last, with steps that cannot fail: a run that fails
-        // before leaves the earlier matrix and layout whole.
-        maxcard = most;
-        cardinality = std::move(card);
-        carr = std::move(sim);
-        Vposx = std::move(x);
-        Vposy = std::move(y);
-        M = m;
-        N = n;
-    }
-    return ok;
+    cutoff = cut;
+    maxcard = r.maxcard;
+    cardinality = std::move(r.cardinality);
+    carr = std::move(r.carr);
+    Vposx = std::move(r.x);
+    Vposy = std::move(r.y);
+    M = r.M;
+    N = r.N;
+    columnsplot();
 }
 
 bool TnetworkForm::recompute() {
     if (processing || !arr)
         return false;
-    return compute(*arr, cutoff);
+    start(*arr, cutoff, false);
+    return true;
 }
 
 void TnetworkForm::cutoffEditChange() {
@@ -165,12 +157,9 @@ void TnetworkForm::cutoffEditChange() {
         dialogs().error("Invalid value for cutoff");
         return;
     }
-    const double previous = cutoff;
-    cutoff = v;
-    if (recompute())
-        columnsplot();
-    else
-        cutoff = previous;
+    if (processing || !arr)
+        return;
+    start(*arr, v, false);
 }
 
 void TnetworkForm::plotselection() {

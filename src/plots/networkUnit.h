@@ -1,28 +1,33 @@
 // The network plot of Plot > Network plot: the selected rows as nodes,
 // joined where their rescaled similarity reaches a cutoff, on a circle or by
-// a force-directed layout.
+// a force-directed layout. The matrix and the layout are the window's task
+// (plotframe.h): a new selection is kept once its first run has drawn, and
+// a first run that fails is refused like a bad selection.
 #pragma once
 
 #include <vector>
 
 #include "frames/plotframe.h"
 #include "numlib/arrays.h"
-#include "numlib/runhooks.h"
 #include "numlib/triangle.h"
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QProgressBar;
+struct Tnetworkresult;
 
 class TnetworkForm : public Tplotframe {
     Q_OBJECT
   public:
     explicit TnetworkForm(QWidget *owner);
+    // Its task reads pending_: waited for before it goes.
+    ~TnetworkForm() override;
 
     void plotselection() override;
     // Computes the matrix and the layout from the kept selection and the
-    // options; a failed or cancelled run keeps the previous ones.
+    // options as the window's task, and draws them at its hand-back; a
+    // failed or stopped run keeps the previous ones. False when nothing
+    // started (the window computes, or has no selection).
     bool recompute();
     void cutoffEditChange();
     void helpButtonClick();
@@ -31,7 +36,6 @@ class TnetworkForm : public Tplotframe {
     QLineEdit *cutoffEdit;
     QPushButton *redrawButton, *helpButton;
     QCheckBox *labelsCheck, *scalenodesCheck, *edgelengthCheck;
-    QProgressBar *progress;
 
     double cutoff = 50;
     int M = 0, N = 0;
@@ -39,15 +43,17 @@ class TnetworkForm : public Tplotframe {
     TarrayI cardinality;
     int maxcard = 1;
     std::vector<double> Vposx, Vposy;
-    bool processing = false;
-    // The progress and cancel hooks of recompute; tests replace them.
-    Trunhooks hooks;
 
   protected:
     bool takeselection(Tsheetservice &sheet) override;
     void setupgraph(grcontext &g) override;
 
   private:
-    // Computes from data into the fields; false (fields unchanged) on failure.
-    bool compute(const Tmyarray &data, double cut);
+    // Starts the task on data with the cutoff cut; its hand-back puts the
+    // results (and cut, and a new selection) in place whole.
+    void start(const Tmyarray &data, double cut, bool fresh);
+    void showresult(Tnetworkresult &r, double cut, bool fresh);
+    // A new selection whose first run has not drawn yet; arr keeps the one
+    // on show until then.
+    TmyarrayP pending_;
 };

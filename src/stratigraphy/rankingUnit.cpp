@@ -55,6 +55,8 @@ std::string name(const Tstrings &names, int index) {
 TrankingForm::TrankingForm(QWidget *owner)
     : Tanalysisframe(owner, rankingspec), plot1(this, "PaintBox1", 424, 370), plot2(this, "PaintBox2", 424, 370),
       plot3(this, "PaintBox3", 424, 370), plot4(this, "PaintBox4", 424, 370) {
+    // Its ranking hears Stop; what was shown stays.
+    offerstop();
 
     TMSFMXEdit1 = edit("TMSFMXEdit1", "1");
     TMSFMXEdit2 = edit("TMSFMXEdit2", "0");

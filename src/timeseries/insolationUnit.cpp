@@ -32,6 +32,8 @@ struct Tinsolationrun {
 
 TinsolationForm::TinsolationForm(QWidget *owner)
     : Tanalysisframe(owner, divtimewindow("TinsolationForm"), Tanalysisdata::none) {
+    // Its steps hear Stop; the table shown stays.
+    offerstop();
     QWidget *control = page(0);
     auto *columns = new QHBoxLayout(control);
 
@@ -151,6 +153,7 @@ void TinsolationForm::computeButtonClick() {
         return;
     }
     statusLabel->setText(qs("Reading file"));
+    ended_ = false;
     const int threads = idlecores();
     starttask<Tinsolationrun>(
         [blocks = blocks, name = insolationfilename, o, threads,
@@ -167,6 +170,7 @@ void TinsolationForm::computeButtonClick() {
             return run;
         },
         [this](Tinsolationrun &run) {
+            ended_ = true;
             if (run.load.status != Torbitstatus::ok) {
                 dialogs().error(run.load.message);
                 statusLabel->setText(qs("Failed"));
@@ -188,4 +192,10 @@ void TinsolationForm::computeButtonClick() {
             TMSFMXGrid1->setfixedrows(1);
             statusLabel->setText(qs("Done"));
         });
+}
+
+void TinsolationForm::taskended() {
+    if (!ended_)
+        statusLabel->setText(qs("Failed"));
+    ended_ = true;
 }

@@ -49,8 +49,13 @@ class TinsolationForm : public Tanalysisframe {
         computesonrequest();
         return true;
     }
+    // A run stopped (or failed) before its hand-back: the status says
+    // "Failed", as after a stop heard by the steps, not what the run was
+    // doing.
+    void taskended() override;
 
   private:
+    bool ended_ = true; // the last run's hand-back has set the status
     void outputchanged();
     Tinsolationtexts entries() const;
 };

@@ -37,6 +37,8 @@ QSpinBox *spinbox(const char *name, int value, int lo, int hi) {
 
 TredfitForm::TredfitForm(QWidget *owner)
     : Tanalysisframe(owner, divtimewindow("TredfitForm"), Tanalysisdata::columns) {
+    // Its spectra and surrogates hear Stop; what was shown stays.
+    offerstop();
     QVBoxLayout *panel = graphpanel(0);
     winCombo = named(new QComboBox, "winCombo");
     for (const Tredfitwindow &w : redfitwindows())

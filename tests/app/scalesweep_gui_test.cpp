@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include "graph/graphprefUnit.h"
+#include "numlib/distances.h"
 #include "numlib/random.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
@@ -544,13 +546,28 @@ TEST_F(ScaleSweepTest, EveryCommandShowsItsResultsAndGivesThemAtEveryScale) {
 
 
 // Every analysis window the menu opens computes on a task's thread, off the
-// user-interface thread, as the frame records it for the window's run (a
-// window that computes only on its "Compute" button computed nothing).
+// user-interface thread, as the frame records it for the window's run; a
+// window that computes only on its "Compute" button is run by it too. That
+// the task ran on its thread does not show that the heavy work was in it: a
+// window may compute part of it here before starting the task (a distance
+// matrix before its permutations). So no command of the menu, its windows'
+// "Compute" included, may begin a distance matrix on this thread.
 TEST_F(ScaleSweepTest, EveryWindowComputesOffTheUserInterfaceThread) {
     std::map<std::string, Tanalysisframe::Tcomputedon> seen;
     inspect_ = [&seen](Tform &f, std::vector<std::string> &) {
-        if (const auto *a = qobject_cast<const Tanalysisframe *>(&f))
-            seen[f.objectName().toStdString()] = a->lastrunthread();
+        auto *a = qobject_cast<Tanalysisframe *>(&f);
+        if (!a)
+            return;
+        const std::string name = f.objectName().toStdString();
+        seen[name] = a->lastrunthread();
+        if (seen[name] != Tanalysisframe::Tcomputedon::nothing)
+            return;
+        for (QPushButton *b : a->findChildren<QPushButton *>())
+            if (b->text() == "Compute" && b->isVisible() && b->isEnabled()) {
+                b->click();
+                waitforresults({QPointer<Tform>(&f)});
+                seen[name] = a->lastrunthread();
+            }
     };
     start_ = form->sheet.snapshot();
     std::vector<QAction *> items;
@@ -563,7 +580,10 @@ TEST_F(ScaleSweepTest, EveryWindowComputesOffTheUserInterfaceThread) {
         if (const char *only = std::getenv("ZORV_SWEEP_ONLY"); only && name != only)
             continue;
         int first = 0, last = 0;
+        const int64_t matrices = matricesbegunonthisthread();
         firstrun(*a, first, last);
+        EXPECT_EQ(matricesbegunonthisthread(), matrices)
+            << name << " began a distance matrix on the user-interface thread";
     }
     inspect_ = nullptr;
     draftof(*form)->restore(start_);

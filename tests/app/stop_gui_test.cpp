@@ -1,15 +1,16 @@
-// Stop, Close and quitting end a long computation within a second, whether
-// it runs as the window's task (the Mantel test, the correlations'
-// permutations, the summary statistics' bootstrap) or as a loop on the
-// user-interface thread (one-way ANOSIM and PERMANOVA, the PCA bootstrap):
-// each run is sized to take well over ten seconds, and the hooks of its
-// loop must be asked by time, not once per block of a thousand
+// Stop, Close and quitting end a long computation within a second. Every
+// window computes as its task, the analysis windows and the plot windows
+// alike (the Mantel test's matrices and permutations, the correlations'
+// permutations, the summary statistics' bootstrap, the network plot's
+// matrix): each run is sized to take well over ten seconds, and the hooks
+// of its loop must be asked by time, not once per block of a thousand
 // permutations or a hundred replicates, nor only once its first phase is
 // done (the distances of a wide table before ANOSIM's and PERMANOVA's
-// permutations, the stages of CCA's analysis). A stopped window shows
-// nothing of the stopped run, and a page that waited for results says
-// "Stopped". Meanwhile the user-interface thread serves its events: no
-// second passes without them.
+// permutations, the stages of CCA's analysis). While the run is under way
+// the window offers "Stop", visible and enabled, as a user finds it. A
+// stopped window shows nothing of the stopped run, and a page that waited
+// for results says "Stopped". Meanwhile the user-interface thread serves
+// its events: no second passes without them.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -28,10 +29,12 @@
 #include <vector>
 
 #include "frames/analysisframe.h"
+#include "frames/plotframe.h"
 #include "platform/dialogs.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
 #include "support/mainformfixture.h"
+#include "support/menusweep.h"
 
 namespace {
 
@@ -114,6 +117,9 @@ const Tlongrun longruns[] = {
     // first permutation.
     {"ANOSIMtwoway", "MenuItemTwoANOSIM", 4000, 500, 2, false, nullptr, nullptr, nullptr, true, 0, nullptr, 2},
     {"PERMANOVAtwoway", "MenuItemTwoPermanova", 2500, 500, 2, false, nullptr, nullptr, nullptr, true, 0, nullptr, 2},
+    // The Euclidean similarities of 8000 rows of 200 columns before the
+    // network is laid out: a plot window's task.
+    {"Network", "MenuItemNetwork", 8000, 200, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
 };
 
 struct Tstopcase {
@@ -138,17 +144,24 @@ std::string casename(const testing::TestParamInfo<Tstopcase> &info) {
 int64_t number(int i, int j) { return (int64_t{i} * 7919 + int64_t{j} * 104729) % 10007; }
 std::string value(int i, int j) { return std::to_string(number(i, j)); }
 
-// The newest analysis window that computes, or nullptr.
-Tanalysisframe *computingwindow() {
-    Tanalysisframe *found = nullptr;
+// An analysis or plot window: the windows that compute as tasks.
+Tform *taskwindow(QWidget *w) {
+    if (dynamic_cast<Tanalysisframe *>(w) || dynamic_cast<Tplotframe *>(w))
+        return static_cast<Tform *>(w);
+    return nullptr;
+}
+
+// The newest window that computes, or nullptr.
+Tform *computingwindow() {
+    Tform *found = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = dynamic_cast<Tanalysisframe *>(w); f && f->processing)
-            found = f;
+        if (taskrunning(w))
+            found = taskwindow(w);
     return found;
 }
 
 // What a window shows in its grids and reports.
-std::map<std::string, std::string> shown(const Tanalysisframe &w) {
+std::map<std::string, std::string> shown(const QWidget &w) {
     std::map<std::string, std::string> s;
     for (const Tresultgrid *g : w.findChildren<Tresultgrid *>())
         s["grid " + g->objectName().toStdString()] = gridtotext(*g);
@@ -162,7 +175,7 @@ class StopTest : public MainFormFixture, public testing::WithParamInterface<Tsto
     void TearDown() override {
         if (!form)
             return;
-        deletewindows([](QWidget *w) { return dynamic_cast<Tanalysisframe *>(w) != nullptr; });
+        deletewindows([](QWidget *w) { return taskwindow(w) != nullptr; });
         MainFormFixture::TearDown();
     }
 
@@ -210,22 +223,22 @@ TEST_P(StopTest, EndsTheRunWithinASecond) {
     QAction *menu = form->findChild<QAction *>(QString::fromLatin1(r.menuitem));
     ASSERT_NE(menu, nullptr);
 
-    QPointer<Tanalysisframe> w;
+    QPointer<Tform> w;
     std::map<std::string, std::string> before;
     // The command of a window that runs at once is the run itself.
     if (r.button) {
         menu->trigger();
         w = computingwindow();
         for (QWidget *t : QApplication::topLevelWidgets())
-            if (auto *f = dynamic_cast<Tanalysisframe *>(t))
+            if (Tform *f = taskwindow(t))
                 w = f;
         ASSERT_NE(w, nullptr);
         // The command's own first run (a task) ends before the long one.
         QElapsedTimer first;
         first.start();
-        while (w->processing && first.elapsed() < 60000)
+        while (taskrunning(w) && first.elapsed() < 60000)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
-        ASSERT_FALSE(w->processing);
+        ASSERT_FALSE(taskrunning(w));
         before = shown(*w);
         if (r.field) {
             auto *field = w->findChild<QLineEdit *>(QString::fromLatin1(r.field));
@@ -239,16 +252,20 @@ TEST_P(StopTest, EndsTheRunWithinASecond) {
     // run begins when the click that starts it returns).
     QElapsedTimer clock;
     qint64 actedat = -1;
-    bool wascomputing = false;
+    bool wascomputing = false, stopoffered = false;
     const auto user = [&] {
         w = computingwindow();
         wascomputing = w != nullptr;
         if (!w)
             return;
+        // Stop as the user finds it: shown in the window, and enabled.
+        auto *stop = w->findChild<QPushButton *>(QStringLiteral("taskstopButton"));
+        stopoffered = stop && stop->isVisible() && stop->isEnabled();
         actedat = clock.elapsed();
         switch (act) {
         case Tact::stop:
-            w->taskstopButton->click();
+            if (stop)
+                stop->click();
             break;
         case Tact::close:
             w->close();
@@ -283,7 +300,7 @@ TEST_P(StopTest, EndsTheRunWithinASecond) {
         QTimer::singleShot(300, form.get(), user);
     }
     // Served until the run has ended (a closed window: until it is freed).
-    const auto ended = [&] { return act == Tact::close ? w.isNull() : !w || !w->processing; };
+    const auto ended = [&] { return act == Tact::close ? w.isNull() : !w || !taskrunning(w); };
     QElapsedTimer guard;
     guard.start();
     while (!ended() && guard.elapsed() < 120000) {
@@ -292,6 +309,7 @@ TEST_P(StopTest, EndsTheRunWithinASecond) {
     }
     ASSERT_TRUE(wascomputing) << "the run had ended before the user acted: " << rec.lasttext() << " after " << clock.elapsed() << " ms";
     ASSERT_TRUE(ended());
+    EXPECT_TRUE(stopoffered) << "no Stop a user could click while the run was under way";
     heartbeat.stop();
     EXPECT_LT(longestgap, 1000) << "ms in which the user-interface thread served no event";
     // The program ends: its windows go with the main window, each waiting
@@ -344,7 +362,7 @@ TEST_P(StoppedPageTest, SaysStopped) {
     const bool twosample = std::string(GetParam().menuitem) == "MenuTwosample";
     selectcells(4, firstdatarow, twosample ? 5 : 6, firstdatarow + 2999);
     form->findChild<QAction *>(QString::fromLatin1(GetParam().menuitem))->trigger();
-    Tanalysisframe *w = computingwindow();
+    auto *w = dynamic_cast<Tanalysisframe *>(computingwindow());
     ASSERT_NE(w, nullptr);
     auto *page = w->findChild<Treporttext *>(QString::fromLatin1(GetParam().report));
     ASSERT_NE(page, nullptr);

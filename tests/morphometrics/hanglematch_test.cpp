@@ -274,7 +274,7 @@ TEST(Hanglematchhmatchcases, ProgressOfBothMatchingsAtMostEvery50ms) {
         EXPECT_GE(percent, 0);
         EXPECT_LE(percent, 100);
         reported.push_back(now);
-        return false; // no cancel: the matching goes on
+        return true;
     };
     HMATCH(NFFT, NCOEFF, 40, t.re, t.im, hooks);
     ASSERT_GE(reported.size(), 2u);
@@ -290,6 +290,43 @@ TEST(Hanglematchhmatchcases, ProgressOfBothMatchingsAtMostEvery50ms) {
         ASSERT_GE(reported.size(), 1u) << threads; // the clock is read only on the calling thread
         for (std::size_t i = 1; i < reported.size(); ++i)
             EXPECT_GE(reported[i] - reported[i - 1], 0.05 - 1e-9) << threads;
+    }
+}
+
+TEST(Hanglematchhmatchcases, AStopEndsBothMatchingsAndLeavesTheTablesAsTheyCame) {
+    // The hooks say stop at their first question, 50 ms into the run.
+    std::vector<Toutline> outlines;
+    for (int i = 0; i < 40; ++i)
+        outlines.push_back(stepped(smoothoutline(), i % 9 - 4));
+    const Ttables before = tables(outlines);
+    double now = 0.0;
+    int asked = 0;
+    Trunhooks hooks;
+    hooks.clock = [&] { return now += 0.001; };
+    hooks.progress = [&](int) {
+        ++asked;
+        return false;
+    };
+    const auto untouched = [&before](const Ttables &t) {
+        for (int i = 1; i <= 40; ++i)
+            for (int c = 1; c <= NCOLS; ++c)
+                if (t.re[i][c] != before.re[i][c] || t.im[i][c] != before.im[i][c])
+                    return false;
+        return true;
+    };
+    Ttables t = tables(outlines);
+    HMATCH(NFFT, NCOEFF, 40, t.re, t.im, hooks);
+    EXPECT_EQ(asked, 1); // not asked again after the stop
+    EXPECT_TRUE(untouched(t));
+    for (const int threads : {1, 3}) {
+        asked = 0;
+        Ttables u = tables(outlines);
+        const Thtreeresult r = HTREE(NCOEFF, 40, u.re, u.im, hooks, threads);
+        EXPECT_EQ(asked, 1) << threads;
+        EXPECT_FALSE(r.ok) << threads;
+        EXPECT_TRUE(r.stopped) << threads;
+        EXPECT_TRUE(r.joins.empty()) << threads;
+        EXPECT_TRUE(untouched(u)) << threads;
     }
 }
 

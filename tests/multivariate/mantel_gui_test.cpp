@@ -130,8 +130,9 @@ TEST_F(MantelWindowTest, RefusalsKeepTheBlocksAndTheReport) {
     blocks({kblock1, Rows(6, std::vector<double>{1.0, 1.0, 1.0})});
     run();
     const std::string before = w->TMSFMXHTMLText1->text();
+    // The matrices are the task's: their refusal comes at its hand-back.
     w->recomputeButton->click();
-    EXPECT_FALSE(w->processing);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"All distances of matrix 2 are equal"});
     EXPECT_EQ(w->TMSFMXHTMLText1->text(), before);
 }

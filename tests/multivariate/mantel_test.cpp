@@ -187,6 +187,25 @@ TEST(Mantel, EdgeCases) {
     }
 }
 
+TEST(Mantel, TheMatricesHearAStop) {
+    // Stop at the first question, plain and partial: the run ends in its
+    // matrices, before any permutation, and says so.
+    for (bool partial : {false, true}) {
+        std::vector<Rows> b = {kx1, kx2};
+        if (partial)
+            b.push_back(kx3);
+        int asked = 0;
+        Trunhooks stop;
+        stop.progress = [&asked](int) {
+            ++asked;
+            return false;
+        };
+        const Tmantelresult r = mantelstatistic(blocksof(b), options(9), stop);
+        EXPECT_EQ(r.status, Tmantelstatus::stopped) << partial;
+        EXPECT_EQ(asked, 1) << partial;
+    }
+}
+
 TEST(Mantel, UserMatrixIsReadBelowTheDiagonal) {
     // Matrix 2 given as the user's distances: Manhattan distances of kx2
     // below the diagonal (sum |x_ik - x_jk|, by hand), other values above

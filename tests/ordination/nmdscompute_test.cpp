@@ -257,13 +257,34 @@ TEST(NmdsCompute, AFailedProgressReportReachesTheCallerAfterTheHelpers) {
     Tnmdsoptions four;
     four.threads = 4;
     Trunhooks h = nmdscomputeseeded(3);
+    // The distances ask once, at their first row (a clock that stands still
+    // never makes them ask again); the runs' first report is the second.
+    h.clock = [] { return 0.0; };
     int reports = 0;
     h.progress = [&](int) -> bool {
-        ++reports;
+        if (++reports == 1)
+            return true;
         throw std::bad_alloc();
     };
     EXPECT_THROW(nmdscompute(nmdscomputeselection(clusters), four, h), std::bad_alloc);
-    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(reports, 2);
+}
+
+// A stop heard in the distances ends the run before its first start: no
+// message, no configuration.
+TEST(NmdsCompute, AStopEndsTheRunInTheDistances) {
+    Tdialogrecorder rec;
+    Trunhooks h = nmdscomputeseeded(3);
+    int asked = 0;
+    h.progress = [&asked](int) {
+        ++asked;
+        return false;
+    };
+    const Tnmdsresult2 r = nmdscompute(nmdscomputeselection(clusters), {}, h);
+    EXPECT_EQ(r.status, Tnmdsstatus::failed);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(rec.errors().empty());
+    EXPECT_EQ(r.N, 0);
 }
 
 // Rotation, orientation, R², environmental correlations and the group

@@ -155,6 +155,24 @@ TEST(Pco, TwoRows) {
     EXPECT_NEAR(std::fabs(r.v[1][1]), std::sqrt(0.5), 1e-12);
 }
 
+// A stop heard in the distances ends the run there, with no message and
+// nothing to show: the decomposition never begins.
+TEST(Pco, AStopEndsTheRunInTheDistances) {
+    Tdialogrecorder rec;
+    int asked = 0;
+    Trunhooks stop;
+    stop.progress = [&asked](int) {
+        ++asked;
+        return false;
+    };
+    const Tpcoresult r = pcocompute(pcocomputeselection({{1, 2, 3}, {4, 6, 3}, {2, 5, 1}}), {}, stop);
+    EXPECT_EQ(r.status, Tpcostatus::stopped);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(rec.errors().empty());
+    EXPECT_EQ(r.numlisted, 0);
+    EXPECT_EQ(r.d.length(), 0);
+}
+
 // Identical rows give a constant centred matrix: refused before the
 // decomposition, with nothing to show.
 TEST(Pco, IdenticalRowsRefused) {

@@ -1,11 +1,13 @@
 // The network plot when an allocation fails part way through its
-// computation: the window is not left computing, Redraw and the options work,
-// the matrix on show is the earlier one or the new one whole, and a redraw
-// then succeeds.
+// computation (its task's, on the task's threads): the window is not left
+// computing, Redraw and the options work, the matrix on show is the earlier
+// one or the new one whole, and a redraw then succeeds.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -35,6 +37,15 @@ class NetworkFailure : public PlotWindowTest {
                 v.push_back(w.carr(i, j));
         return v;
     }
+    // A recomputation, its task handed back; false when none started.
+    static bool idle(TnetworkForm &w) {
+        QElapsedTimer t;
+        t.start();
+        while (w.processing && t.elapsed() < 300000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return !w.processing;
+    }
+    static bool redo(TnetworkForm &w) { return w.recompute() && idle(w); }
     // The similarity index, set as the user's choice is but without its
     // recomputation.
     static void index(TnetworkForm &w, const char *name) {
@@ -50,36 +61,37 @@ TEST_F(NetworkFailure, AFailedRedrawLeavesTheWindowWorking) {
     select(1, 3, 4);
     auto *w = open<TnetworkForm>("MenuItemNetwork");
     ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(idle(*w));
     index(*w, "Bray-Curtis");
-    ASSERT_TRUE(w->recompute());
+    ASSERT_TRUE(redo(*w));
     const std::vector<double> bray = matrix(*w);
     index(*w, "Euclidean");
-    ASSERT_TRUE(w->recompute());
+    ASSERT_TRUE(redo(*w));
     w->columnsplot();
     const std::vector<double> euclid = matrix(*w);
     ASSERT_NE(bray, euclid);
     index(*w, "Bray-Curtis");
-    // The K of the computation in steps. The drawing after it is left out:
-    // the graphics library's painter does not survive an exception thrown
-    // inside it.
-    failalloc::failat(1000000000);
-    ASSERT_TRUE(w->recompute());
+    // The K of the computation in steps, on the task's threads. The drawing
+    // at the hand-back is left out: the graphics library's painter does not
+    // survive an exception thrown inside it.
+    failalloc::failat(1000000000, failalloc::Tthreads::others);
+    ASSERT_TRUE(redo(*w));
     const long allocations = failalloc::counted();
     failalloc::disarm();
     ASSERT_EQ(matrix(*w), bray);
     index(*w, "Euclidean");
-    ASSERT_TRUE(w->recompute());
+    ASSERT_TRUE(redo(*w));
     index(*w, "Bray-Curtis");
 
     int failures = 0;
     const long completed = failalloc::sweep(
-        [&] { w->recompute(); },
+        [&] { redo(*w); },
         [&](long k) {
             SCOPED_TRACE(k);
             ++failures;
             EXPECT_FALSE(w->processing);
             EXPECT_TRUE(w->redrawButton->isEnabled());
-            EXPECT_FALSE(w->progress->isVisible());
+            EXPECT_FALSE(w->taskprogress->isVisible());
             ASSERT_EQ(w->M, 4);
             const std::vector<double> shown = matrix(*w);
             EXPECT_TRUE(shown == euclid || shown == bray);
@@ -91,11 +103,11 @@ TEST_F(NetworkFailure, AFailedRedrawLeavesTheWindowWorking) {
             // computed again for the next K.
             w->labelsCheck->toggle();
             index(*w, "Euclidean");
-            ASSERT_TRUE(w->recompute());
+            ASSERT_TRUE(redo(*w));
             EXPECT_EQ(matrix(*w), euclid);
             index(*w, "Bray-Curtis");
         },
-        failalloc::Tthreads::caller, std::max(1L, allocations / 200));
+        failalloc::Tthreads::others, std::max(1L, allocations / 200));
     EXPECT_GT(completed, 1);
     EXPECT_GT(failures, 5);
     EXPECT_EQ(matrix(*w), bray);
@@ -103,6 +115,7 @@ TEST_F(NetworkFailure, AFailedRedrawLeavesTheWindowWorking) {
     rec.clear();
     index(*w, "Euclidean");
     w->redrawButton->click();
+    ASSERT_TRUE(idle(*w));
     EXPECT_EQ(matrix(*w), euclid);
     EXPECT_FALSE(w->processing);
     EXPECT_TRUE(rec.errors().empty());

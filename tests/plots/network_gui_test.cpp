@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -48,9 +49,20 @@ class NetworkWindow : public PlotWindowTest {
         column(2, "B", {"2", "0", "2", "5"});
         column(3, "C", {"3", "1", "2", "1"});
     }
+    // The window's task handed back (its matrix and layout drawn).
+    static void idle(TnetworkForm &w) {
+        QElapsedTimer t;
+        t.start();
+        while (w.processing && t.elapsed() < 300000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_FALSE(w.processing);
+    }
     TnetworkForm *run(int first, int last, int count) {
         select(first, last, count);
-        return open<TnetworkForm>("MenuItemNetwork");
+        TnetworkForm *w = open<TnetworkForm>("MenuItemNetwork");
+        if (w)
+            idle(*w);
+        return w;
     }
     static void expectmatrix(const TnetworkForm &w, const std::array<double, 16> &ref) {
         ASSERT_EQ(w.M, 4);
@@ -71,10 +83,12 @@ TEST_F(NetworkWindow, RescaledSimilarityAgainstR) {
     EXPECT_EQ(w->corrCombo->currentText(), "Euclidean");
     expectmatrix(*w, euclidref);
     w->corrCombo->setCurrentText("Bray-Curtis");
+    idle(*w);
     expectmatrix(*w, brayref);
 
     // Cutoff 50: the pairs (1,3) at 77.9 and (2,3) at 53.1 only.
     w->corrCombo->setCurrentIndex(0);
+    idle(*w);
     const grcontext &g = *w->grc;
     ASSERT_EQ(edges(g).size(), 2u);
     // node 3 with 1, then with 2
@@ -117,6 +131,7 @@ TEST_F(NetworkWindow, AnUndefinedPairIsNamedByTheRowsNames) {
     ASSERT_NE(w, nullptr);
     rec.clear();
     w->corrCombo->setCurrentText("Kimura");
+    idle(*w);
     EXPECT_EQ(rec.errors(),
               std::vector<std::string>{"Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows Homo and Gorilla"});
 }
@@ -128,28 +143,34 @@ TEST_F(NetworkWindow, CutoffsAndTheirRefusal) {
     // 0 joins every pair
     w->cutoffEdit->setText("0");
     w->cutoffEditChange();
+    idle(*w);
     EXPECT_EQ(edges(*w->grc).size(), 6u);
     // above 100 joins none: every node gets the smallest radius
     w->cutoffEdit->setText("101");
     w->cutoffEditChange();
+    idle(*w);
     EXPECT_TRUE(edges(*w->grc).empty());
     EXPECT_EQ(w->maxcard, 1);
     for (const grobject *o : objects(*w->grc, otype::Bubble))
         EXPECT_NEAR(o->r, 0.01, 1e-12);
     w->algoCombo->setCurrentIndex(1);
+    idle(*w);
     for (const grobject *o : objects(*w->grc, otype::Bubble))
         EXPECT_NEAR(o->r, 0.005, 1e-12);
     // exactly 100: the diagonal pairs never count, identical rows would; none
     // here, and the width formula is not divided by 0
     w->cutoffEdit->setText("100");
     w->cutoffEditChange();
+    idle(*w);
     EXPECT_TRUE(rec.errors().empty());
     w->cutoffEdit->setText("half");
     w->cutoffEditChange();
+    idle(*w);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Invalid value for cutoff"});
     EXPECT_EQ(w->cutoff, 100);
     // a new selection resets the cutoff to 50
     w->execute();
+    idle(*w);
     EXPECT_EQ(w->cutoff, 50);
     EXPECT_EQ(w->cutoffEdit->text(), "50");
 }
@@ -162,6 +183,7 @@ TEST_F(NetworkWindow, IdenticalRowsAreJoinedWithTheWidestEdge) {
     EXPECT_EQ(w->carr(1, 2), 100);
     w->cutoffEdit->setText("100");
     w->cutoffEditChange();
+    idle(*w);
     ASSERT_EQ(edges(*w->grc).size(), 1u);
     EXPECT_EQ(edges(*w->grc)[0]->width, 0.25);
 }
@@ -191,6 +213,7 @@ TEST_F(NetworkWindow, ForceDirectedLayoutIsSeededFiniteAndBounded) {
     ASSERT_NE(w, nullptr);
     setrandseed(7);
     w->algoCombo->setCurrentIndex(1);
+    idle(*w);
     const std::vector<double> x1 = w->Vposx, y1 = w->Vposy;
     for (std::size_t i = 1; i < x1.size(); ++i) {
         EXPECT_TRUE(std::isfinite(x1[i]) && std::isfinite(y1[i]));
@@ -199,6 +222,7 @@ TEST_F(NetworkWindow, ForceDirectedLayoutIsSeededFiniteAndBounded) {
     }
     setrandseed(7);
     w->redrawButton->click();
+    idle(*w);
     EXPECT_EQ(w->Vposx, x1);
     EXPECT_EQ(w->Vposy, y1);
     // options of the drawing keep the layout, "Redraw" makes a new one
@@ -206,14 +230,60 @@ TEST_F(NetworkWindow, ForceDirectedLayoutIsSeededFiniteAndBounded) {
     EXPECT_EQ(w->Vposx, x1);
     EXPECT_EQ(objects(*w->grc, otype::Txt).size(), 8u);
     w->redrawButton->click();
+    idle(*w);
     EXPECT_NE(w->Vposx, x1);
 
-    // A cancelled layout keeps the previous one.
+    // A stopped layout keeps the previous one: Stop is offered while the
+    // run is under way, and what it brings is dropped.
     const std::vector<double> kept = w->Vposx;
-    w->hooks.progress = [](int percent) { return percent < 30; };
     w->redrawButton->click();
+    EXPECT_TRUE(w->processing);
+    EXPECT_FALSE(w->redrawButton->isEnabled());
+    EXPECT_TRUE(w->taskstopButton->isVisibleTo(w) && w->taskstopButton->isEnabled());
+    w->taskstopButton->click();
+    idle(*w);
     EXPECT_EQ(w->Vposx, kept);
     EXPECT_TRUE(w->redrawButton->isEnabled());
+    EXPECT_FALSE(w->taskstopButton->isVisibleTo(w));
+}
+
+// The computation hears its hooks in the matrix (asked at its first row)
+// and in the layout (asked at every iteration): stopped there, it says so
+// and hands back nothing of use.
+TEST(NetworkCompute, HearsAStopInTheMatrixAndInTheLayout) {
+    const int M = 30;
+    TarrayDD data(M + 1, 3);
+    for (int i = 1; i <= M; ++i) {
+        data[i][1] = (i * 37) % 11;
+        data[i][2] = (i * 13) % 7;
+    }
+    struct Tcase {
+        bool force;
+        int stopat; // the per cent from which the hooks say stop
+        bool ok;
+    };
+    for (const Tcase c : {Tcase{false, 101, true}, Tcase{true, 101, true}, Tcase{false, 0, false},
+                          Tcase{true, 30, false}}) {
+        SCOPED_TRACE(c.stopat);
+        Trunhooks hooks;
+        int asked = 0;
+        hooks.progress = [&](int percent) {
+            ++asked;
+            return percent < c.stopat;
+        };
+        // A clock that stands still: the matrix asks once, at 0 per cent;
+        // the layout then asks at every iteration, 0 to 99 per cent.
+        hooks.clock = [] { return 0.0; };
+        setrandseed(3);
+        const Tnetworkresult r = networkcompute(0, data, M, 2, 50, c.force, nullptr, hooks);
+        EXPECT_EQ(r.ok, c.ok);
+        EXPECT_EQ(r.stopped, !c.ok);
+        if (c.ok) {
+            EXPECT_EQ(r.M, M);
+            EXPECT_EQ(r.x.size(), static_cast<std::size_t>(M) + 1);
+        }
+        EXPECT_GE(asked, 1);
+    }
 }
 
 // Coincident nodes from the start: every pair's distance is 0 and no force
@@ -391,10 +461,13 @@ TEST_P(NetworkRefusal, FirstRunRefusedLaterRunKeepsTheMatrix) {
     Tdialogrecorder rec;
     if (r.index > 0) {
         w->execute(); // Euclidean on the new data
+        idle(*w);
         ASSERT_TRUE(rec.errors().empty());
         w->corrCombo->setCurrentIndex(r.index);
+        idle(*w);
     } else {
         w->execute();
+        idle(*w);
     }
     ASSERT_FALSE(rec.errors().empty());
     if (*r.message) {
@@ -410,6 +483,37 @@ TEST_P(NetworkRefusal, FirstRunRefusedLaterRunKeepsTheMatrix) {
     EXPECT_EQ(w->Vposx.size(), 5u);
 }
 
+// A new selection is kept only once its first run has drawn: a first run
+// whose measure fails (rows 1 and 2 share no known column) leaves the
+// window hidden, as a refused selection does; an open window keeps its
+// selection, matrix and layout.
+TEST_F(NetworkWindow, ASelectionWhoseRunFailsIsNotKept) {
+    column(4, "D", {"1", "", "3"});
+    column(5, "E", {"", "2", "4"});
+    Tdialogrecorder rec;
+    auto *w = run(4, 5, 3);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Matrix contains pairs of rows with no common known values"});
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->arr, nullptr);
+
+    rec.clear();
+    select(1, 3, 4);
+    w->execute();
+    idle(*w);
+    ASSERT_TRUE(rec.errors().empty()) << rec.lasttext();
+    EXPECT_TRUE(w->isVisible());
+    expectmatrix(*w, euclidref);
+    select(4, 5, 3);
+    w->execute();
+    idle(*w);
+    EXPECT_EQ(rec.errors().size(), 1u);
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_NE(w->arr, nullptr);
+    EXPECT_EQ(w->arr->numrows, 4);
+    expectmatrix(*w, euclidref);
+}
+
 // An empty cell of a user's matrix is no distance: taken as 2147483647 it
 // rescaled every other pair to 100. It is refused, naming the cell.
 TEST_F(NetworkWindow, AnEmptyCellOfAUserMatrixIsRefusedNamingIt) {
@@ -419,8 +523,10 @@ TEST_F(NetworkWindow, AnEmptyCellOfAUserMatrixIsRefusedNamingIt) {
     select(1, 3, 3);
     Tdialogrecorder rec;
     w->execute(); // Euclidean leaves the empty cell out
+    idle(*w);
     ASSERT_TRUE(rec.errors().empty()) << rec.lasttext();
     w->corrCombo->setCurrentIndex(23);
+    idle(*w);
     ASSERT_EQ(rec.errors().size(), 1u);
     EXPECT_EQ(rec.errors().front(), "User-supplied matrix has an empty cell (row 3, column 2)");
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "frames/analysisframe.h"
+#include "frames/plotframe.h"
 #include "frames/plotpage.h"
 #include "platform/form.h"
 #include "platform/numformat.h"
@@ -103,13 +104,22 @@ inline std::vector<QPointer<Tform>> madesince(const std::set<QWidget *> &before)
 
 // Serves events until every analysis window among `made` has handed its
 // computation back (at most a minute in all).
+// Whether a window's task (of an analysis or a plot window) runs.
+inline bool taskrunning(const QWidget *w) {
+    if (const auto *a = qobject_cast<const Tanalysisframe *>(w))
+        return a->processing;
+    if (const auto *p = qobject_cast<const Tplotframe *>(w))
+        return p->processing;
+    return false;
+}
+
 inline void waitforresults(const std::vector<QPointer<Tform>> &made) {
     QElapsedTimer t;
     t.start();
     for (;;) {
         bool busy = false;
         for (const QPointer<Tform> &f : made)
-            if (auto *a = qobject_cast<Tanalysisframe *>(f.data()); a && a->processing)
+            if (taskrunning(f.data()))
                 busy = true;
         if (!busy || t.elapsed() > 60000)
             return;
