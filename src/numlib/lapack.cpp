@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -44,6 +45,15 @@ using dstevr_t = void (*)(const char *, const char *, const int *, double *, dou
                           const int *, int *, double *, const int *, int *, const int *, int *, flen, flen);
 using dormtr_t = void (*)(const char *, const char *, const char *, const int *, const int *, double *, const int *,
                           const double *, double *, const int *, double *, const int *, int *, flen, flen, flen);
+using dlatrd_t = void (*)(const char *, const int *, const int *, double *, const int *, double *, double *,
+                          double *, const int *, flen);
+using dsyr2k_t = void (*)(const char *, const char *, const int *, const int *, const double *, const double *,
+                          const int *, const double *, const int *, const double *, double *, const int *, flen,
+                          flen);
+using dsytd2_t = void (*)(const char *, const int *, double *, const int *, double *, double *, double *, int *,
+                          flen);
+using ilaenv_t = int (*)(const int *, const char *, const char *, const int *, const int *, const int *,
+                         const int *, flen, flen);
 using dgetrf_t = void (*)(const int *, const int *, double *, const int *, int *, int *);
 using dgetri_t = void (*)(const int *, double *, const int *, const int *, double *, const int *, int *);
 using setthreads_t = void (*)(int);
@@ -64,6 +74,10 @@ struct Tlibrary {
     dsterf_t dsterf = nullptr;
     dstevr_t dstevr = nullptr;
     dormtr_t dormtr = nullptr;
+    dlatrd_t dlatrd = nullptr;
+    dsyr2k_t dsyr2k = nullptr;
+    dsytd2_t dsytd2 = nullptr;
+    ilaenv_t ilaenv = nullptr;
     dgetrf_t dgetrf = nullptr;
     dgetri_t dgetri = nullptr;
     setthreads_t setthreads = nullptr;
@@ -87,7 +101,8 @@ Tlibrary load() {
     l.ok = find(h, "dsyevr_", l.dsyevr) && find(h, "dgesdd_", l.dgesdd) &&
            find(h, "dgeqrf_", l.dgeqrf) && find(h, "dormqr_", l.dormqr) && find(h, "dsytrd_", l.dsytrd) &&
            find(h, "dsterf_", l.dsterf) && find(h, "dstevr_", l.dstevr) && find(h, "dormtr_", l.dormtr) &&
-           find(h, "dgetrf_", l.dgetrf) && find(h, "dgetri_", l.dgetri) &&
+           find(h, "dlatrd_", l.dlatrd) && find(h, "dsyr2k_", l.dsyr2k) && find(h, "dsytd2_", l.dsytd2) &&
+           find(h, "ilaenv_", l.ilaenv) && find(h, "dgetrf_", l.dgetrf) && find(h, "dgetri_", l.dgetri) &&
            find(h, "openblas_set_num_threads", l.setthreads) && find(h, "openblas_get_parallel", getparallel);
     if (!l.ok)
         return l; // the handle stays open: a library half found is not closed under a running program
@@ -301,6 +316,56 @@ int dsytrd(char uplo, int n, double *a, int lda, double *d, double *e, double *t
     lwork = workspace(query);
     const auto work = scratch<double>(lwork);
     l.dsytrd(&uplo, &n, a, &lda, d, e, tau, work.get(), &lwork, &info, 1);
+    return info;
+}
+
+int dsytrdpanels(int n, double *a, int lda, double *d, double *e, double *tau, const std::function<bool(double)> &goon) {
+    const Tlibrary &l = library();
+    if (!l.ok)
+        return LAPACK_MISSING;
+    if (n <= 0)
+        return 0;
+    // The block size and crossover dsytrd takes (ILAENV), so that the
+    // panels are its own and the numbers the same.
+    const int one = 1, minus = -1, three = 3;
+    int nb = l.ilaenv(&one, "DSYTRD", "U", &n, &minus, &minus, &minus, 6, 1);
+    int nx = n;
+    if (nb > 1 && nb < n) {
+        nx = std::max(nb, l.ilaenv(&three, "DSYTRD", "U", &n, &minus, &minus, &minus, 6, 1));
+        if (nx >= n)
+            nx = n;
+    } else {
+        nb = 1;
+    }
+    const auto at = [a, lda](int r, int c) -> double & { // A(r, c), 1-based
+        return a[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(lda)];
+    };
+    int kk = n;
+    if (nx < n) {
+        kk = n - ((n - nx + nb - 1) / nb) * nb;
+        const int ldwork = n;
+        const auto work = scratch<double>(ldwork * nb);
+        const double minusone = -1.0, plusone = 1.0;
+        for (int i = n - nb + 1; i >= kk + 1; i -= nb) {
+            const double left = static_cast<double>(i + nb - 1) / n;
+            if (goon && !goon(1.0 - left * left * left))
+                return LAPACK_STOPPED;
+            const int order = i + nb - 1, rest = i - 1;
+            l.dlatrd("U", &order, &nb, a, &lda, e, tau, work.get(), &ldwork, 1);
+            l.dsyr2k("U", "N", &rest, &nb, &minusone, &at(1, i), &lda, work.get(), &ldwork, &plusone, a, &lda, 1, 1);
+            for (int j = i; j <= i + nb - 1; ++j) {
+                at(j - 1, j) = e[j - 2];
+                d[j - 1] = at(j, j);
+            }
+        }
+    }
+    if (goon) {
+        const double left = static_cast<double>(kk) / n;
+        if (!goon(1.0 - left * left * left))
+            return LAPACK_STOPPED;
+    }
+    int info = 0;
+    l.dsytd2("U", &kk, a, &lda, d, e, tau, &info, 1);
     return info;
 }
 

@@ -64,7 +64,7 @@ void pcodistances(const Tmyarray &data, const Tpcooptions &options, TarrayDD &ca
     distanceindex(options.measure, data.arr, carr, data.numrows, data.numcolumns, error, &mixed);
 }
 
-Tpcoresult pcofromdistances(const TarrayDD &carr, int M, int N, int exponentindex) {
+Tpcoresult pcofromdistances(const TarrayDD &carr, int M, int N, int exponentindex, const Trunhooks &hooks) {
     Tpcoresult r;
     r.M = M;
     r.N = N;
@@ -105,8 +105,14 @@ Tpcoresult pcofromdistances(const TarrayDD &carr, int M, int N, int exponentinde
     TarrayE d(M + 1);
     TarrayDD z(M + 1, k + 1);
     int error = 0;
-    symeigenleading(A, M, k, d, z, error);
+    // The decomposition of 10^4 rows takes a minute and more: it hears Stop.
+    Tpacer pacer(hooks);
+    symeigenleading(A, M, k, d, z, error, &pacer);
     A = TarrayDD();
+    if (pacer.stopped()) {
+        r.status = Tpcostatus::stopped;
+        return r;
+    }
     if (error != 0) {
         dialogs().error(PCO_MSG_EIGENFAILED);
         r.status = Tpcostatus::failed;
@@ -152,7 +158,7 @@ std::string pcosizerefusal(int64_t rows) {
            std::to_string(sheetmemorybudget >> 30) + " GB";
 }
 
-Tpcoresult pcocompute(const Tmyarray &data, const Tpcooptions &options, const Trunhooks &) {
+Tpcoresult pcocompute(const Tmyarray &data, const Tpcooptions &options, const Trunhooks &hooks) {
     const int M = data.numrows, N = data.numcolumns;
     if (const std::string refusal = pcosizerefusal(M); !refusal.empty()) {
         dialogs().error(refusal);
@@ -164,7 +170,18 @@ Tpcoresult pcocompute(const Tmyarray &data, const Tpcooptions &options, const Tr
     }
     TarrayDD carr;
     int32_t error = 0;
-    pcodistances(data, options, carr, error);
+    {
+        // The distances of thousands of rows take long: they hear Stop.
+        const Tpairstop pairs(hooks);
+        pcodistances(data, options, carr, error);
+        if (pairs.stopped()) {
+            Tpcoresult r;
+            r.M = M;
+            r.N = N;
+            r.status = Tpcostatus::stopped;
+            return r;
+        }
+    }
     if (error > 0) {
         Tpcoresult r;
         r.M = M;
@@ -172,5 +189,5 @@ Tpcoresult pcocompute(const Tmyarray &data, const Tpcooptions &options, const Tr
         r.status = Tpcostatus::failed;
         return r;
     }
-    return pcofromdistances(carr, M, N, options.exponentindex);
+    return pcofromdistances(carr, M, N, options.exponentindex, hooks);
 }
