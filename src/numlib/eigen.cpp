@@ -254,7 +254,7 @@ namespace {
 
 // The LAPACK path of symeigenleading; false when LAPACK reports a failure
 // or the pacer says stop. The reduction (three quarters of the time) hears
-// the pacer between its panels, the back-transformation between blocks of
+// the pacer between its columns, the back-transformation between blocks of
 // vectors: at an order of 10^4 the whole takes a minute and more.
 bool symeigenleadinglapack(TarrayDD &a, int n, int k, TarrayE &d, TarrayDD &z, Tpacer *pacer) {
     const lapack::Tblasthreads threads(static_cast<double>(n) * n * n);

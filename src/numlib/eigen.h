@@ -66,8 +66,8 @@ void symeigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &z, int &error);
 // (MRRR) and their back-transformation (dormtr), so the cost of the vectors
 // is 2 n^2 k instead of 2 n^3. Below it: symeigen and sorteigen. A failure
 // sets error to EIGEN_FAILED. pacer, when given, is asked by time on the
-// LAPACK path, with the per cent done, between the panels of the reduction
-// (taken panel by panel as dsytrd takes it: lapack::dsytrdpanels) and
+// LAPACK path, with the per cent done, between the columns of the reduction
+// (taken as dsytrd takes it: lapack::dsytrdpanels) and
 // between blocks of vectors; a stop there sets error to EIGEN_FAILED too,
 // d and z unfinished, which the caller tells by pacer->stopped(). (Below
 // the LAPACK order the decomposition takes a fraction of a second.)

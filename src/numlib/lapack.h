@@ -118,12 +118,14 @@ int dormqr(char side, char trans, int m, int n, int k, const double *a, int lda,
 int dsytrd(char uplo, int n, double *a, int lda, double *d, double *e, double *tau);
 // dsytrd's reduction of the upper triangle taken by the program, panel by
 // panel as dsytrd itself takes it (its block size and crossover from
-// ILAENV; per panel DLATRD, then DSYR2K on the rest; DSYTD2 on the last
-// block), so the results are dsytrd's. Before each panel goon is asked with
-// the share of the work done (0..1: the cube of the order left); false ends
-// the reduction with LAPACK_STOPPED, a and the outputs unfinished. A panel
-// of an order of 10^4 takes a fraction of a second where the whole call
-// takes a minute and more.
+// ILAENV; per panel DLATRD's steps, column by column from the same BLAS
+// calls, then DSYR2K on the rest; DSYTD2 on the last block), so the results
+// are dsytrd's bit for bit. Before each column and before the last block
+// goon is asked with the share of the work done (0..1: one less the cube of
+// the order left); false ends the reduction with LAPACK_STOPPED, a and the
+// outputs unfinished. Why by column: at an order of 10^4 the whole call
+// takes one to several minutes and a panel of 32 columns seconds, a column
+// (one product with the symmetric block) a tenth of a second or less.
 int dsytrdpanels(int n, double *a, int lda, double *d, double *e, double *tau, const std::function<bool(double)> &goon);
 // All eigenvalues of a symmetric tridiagonal matrix (root-free QR).
 int dsterf(int n, double *d, double *e);

@@ -114,6 +114,12 @@ const Tlongrun longruns[] = {
     // first permutation.
     {"ANOSIMtwoway", "MenuItemTwoANOSIM", 4000, 500, 2, false, nullptr, nullptr, nullptr, true, 0, nullptr, 2},
     {"PERMANOVAtwoway", "MenuItemTwoPermanova", 2500, 500, 2, false, nullptr, nullptr, nullptr, true, 0, nullptr, 2},
+    // The eigen-decomposition of 4000 rows' centred distances: tens of
+    // seconds in LAPACK, asked between the columns of its reduction.
+    {"PCoA", "MenuItemPCoA", 4000, 2, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
+    // 1999 bootstrap replicates of the line through 100,000 pairs.
+    {"NonlinearBootstrap", "MenuItemNonlinear", 100000, 2, 0, false, nullptr, nullptr, "confCheck", true, 0,
+     nullptr},
 };
 
 struct Tstopcase {

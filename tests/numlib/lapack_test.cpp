@@ -206,8 +206,9 @@ TEST_P(LapackThreads, LeadingVectorsMatchR) {
 INSTANTIATE_TEST_SUITE_P(OneAndEight, LapackThreads, ::testing::Values(1, 8));
 
 // The reduction taken panel by panel is dsytrd's, bit for bit (the same
-// panels in the same order), and asks before each panel and before the last
-// block with the share of the work done, rising from 0 below 1; a stop at
+// panels in the same order, each column from the same BLAS calls), and asks
+// before each column and before the last block with the share of the work
+// done, rising from 0 below 1; a stop at
 // the k-th question, for every k, ends it there.
 TEST(Lapack, ThePanelReductionIsDsytrdsAndHearsAStopBetweenPanels) {
     if (!lapack::available())
@@ -233,7 +234,7 @@ TEST(Lapack, ThePanelReductionIsDsytrdsAndHearsAStopBetweenPanels) {
     EXPECT_EQ(d2, d1);
     EXPECT_EQ(e2, e1);
     EXPECT_EQ(t2, t1);
-    ASSERT_GE(shares.size(), 3u); // panels of 32 from order 150 on, then the last block
+    ASSERT_GE(shares.size(), 33u); // panels of 32 columns from order 150 on, then the last block
     EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
     EXPECT_EQ(shares.front(), 0.0);
     EXPECT_LT(shares.back(), 1.0);

@@ -275,7 +275,7 @@ TEST(Pco, RaupCrickTwiceDiffers) {
     EXPECT_TRUE(differ);
 }
 
-// The decomposition of a large matrix hears a stop between the panels of
+// The decomposition of a large matrix hears a stop between the columns of
 // its reduction and the blocks of its vectors: a stop at any of its
 // questions gives `stopped`, no figures and no message, where the same
 // hooks never stopping give the run without hooks.
