@@ -613,6 +613,16 @@ template <class Matrix> class Tlinkagerun {
         full_ = true;
         std::vector<Tchoice> choice;
         std::vector<std::vector<std::size_t>> scratch;
+        // A level of thousands of clusters takes a second and more (its
+        // rows of linkages, its choices): it hears a stop between rows too.
+        const std::thread::id owner = std::this_thread::get_id();
+        const auto stoprow = [&] { return stopbeforelevel(run, n_, S_, owner); };
+        const auto stoppedhere = [run] {
+            if (run == nullptr || run->pacer == nullptr || !run->pacer->stopped())
+                return false;
+            run->stopped = true;
+            return true;
+        };
         while (n_ > 1) {
             if (stopbeforelevel(run, n_, S_))
                 return nullptr;
@@ -621,26 +631,36 @@ template <class Matrix> class Tlinkagerun {
             const double rowwork = full_ ? nn * nn : nn * (static_cast<double>(newslots_.size()) + 8.0) * 4.0;
             if (full_ && tri_ && S_ == n_ && constraint_ != Tclusterconstraint::stratigraphic) {
                 auto block = [&](int32_t b1) {
+                    if (stoprow())
+                        return;
                     const std::size_t i0 = static_cast<std::size_t>(b1 - 1) * krowblock;
                     fulltrianglerows(i0, std::min(n_, i0 + krowblock));
                 };
                 runner.run(static_cast<int32_t>((n_ + krowblock - 1) / krowblock), rowwork, block);
             } else {
                 auto summary = [&](int32_t i1) {
+                    if (stoprow())
+                        return;
                     const std::size_t y = pos_[static_cast<std::size_t>(i1 - 1)];
                     updaterow(y);
                     top_[y] = topof(y);
                 };
                 runner.run(static_cast<int32_t>(n_), rowwork, summary);
             }
+            if (stoppedhere())
+                return nullptr;
             full_ = false;
             choice.assign(n_, Tchoice{});
             scratch.resize(n_);
             auto decide = [&](int32_t j1) {
+                if (stoprow())
+                    return;
                 const std::size_t j = static_cast<std::size_t>(j1);
                 choice[j] = choose(pos_[j], scratch[j]);
             };
             runner.run(static_cast<int32_t>(n_ - 1), 50.0 * nn, decide);
+            if (stoppedhere())
+                return nullptr;
             // pair[j] > 0: position j initiates with position pair[j] - 1;
             // < 0: j is taken as a partner; 0: free. The first position never
             // initiates but can be a partner.
@@ -1112,8 +1132,16 @@ class Twardrun {
             used.assign(n_, 0);
             merges.clear();
             shortlist_.assign(n_, Tshortlist{});
-            auto listone = [&](int32_t i1) { makeshortlist(static_cast<std::size_t>(i1 - 1)); };
+            auto listone = [&](int32_t i1) {
+                if (stopbeforelevel(run, n_, all, owner))
+                    return;
+                makeshortlist(static_cast<std::size_t>(i1 - 1));
+            };
             runner.run(static_cast<int32_t>(n_), static_cast<double>(n_) * static_cast<double>(n_), listone);
+            if (run != nullptr && run->pacer != nullptr && run->pacer->stopped()) {
+                run->stopped = true;
+                return nullptr;
+            }
             for (std::size_t i = 0; i < n_; ++i) {
                 if (used[i])
                     continue;

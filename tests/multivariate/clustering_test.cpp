@@ -389,9 +389,10 @@ void expectsameclustering(Tmethod method, const TarrayDD &s, const TarrayDD &dat
     }
 }
 
-// The merging hears its pacer between levels (and Ward's before each row of
-// its first fill): with a clock that moves at every reading every question
-// is put, the per cent of the merging done rising from 0 below 100; hooks
+// The merging hears its pacer between levels and between the rows of a
+// level (and Ward's before each row of its first fill): with a clock that
+// moves at every reading every question is put, the per cent of the merging
+// done rising from 0 below 100; hooks
 // that say stop at their k-th question, for every k a run asks, end it
 // there with no tree, no error and `stopped` set.
 TEST(Clustering, TheMergingHearsAStopBetweenLevels) {
@@ -428,7 +429,7 @@ TEST(Clustering, TheMergingHearsAStopBetweenLevels) {
         int32_t error = 0;
         ASSERT_TRUE(cluster(m, whole, error));
         const int asks = static_cast<int>(percents.size());
-        EXPECT_EQ(asks, whole.levels + (m == Tmethod::ward ? n : 0));
+        EXPECT_GT(asks, whole.levels + (m == Tmethod::ward ? n : 0));
         EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
         EXPECT_EQ(percents.front(), 0);
         EXPECT_LT(percents.back(), 100);
