@@ -254,6 +254,8 @@ TEST_P(StopTest, EndsTheRunWithinASecond) {
         actedat = clock.elapsed();
         switch (act) {
         case Tact::stop:
+            // The user can reach it: the window offers Stop while it computes.
+            EXPECT_TRUE(w->taskstopButton->isVisibleTo(w) && w->taskstopButton->isEnabled());
             w->taskstopButton->click();
             break;
         case Tact::close:
