@@ -1,11 +1,13 @@
 #include "fitting/nonlinear.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <functional>
 #include <limits>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "fitting/levenberg.h"
@@ -404,8 +406,9 @@ Tnlfail nonlinstart(int model, const TarrayE &x, const TarrayE &y, int N, bool z
 
 namespace {
 // The minimiser from the start values; models 0 and 1 are already fitted.
+// goon, when given, is asked after every evaluation; false stops the fit.
 Tnlrun refine(int model, const TarrayE &x, const TarrayE &y, int N, bool zero, Tnlparams &p,
-              const Trunhooks *hooks = nullptr) {
+              const std::function<bool()> &goon) {
     Tnlrun run;
     if (model < nlmodel_power)
         return run;
@@ -413,14 +416,12 @@ Tnlrun refine(int model, const TarrayE &x, const TarrayE &y, int N, bool zero, T
     double par[4] = {p.a, p.b, p.c, p.d};
     const lmcontrol control = lmcontrolconstant;
     lmstatus status;
-    std::optional<Tpacer> pacer;
-    std::function<bool()> goon;
-    if (hooks) {
-        pacer.emplace(*hooks);
-        goon = [&pacer] { return pacer->goon(-1); };
-    }
-    levmarfit(n, std::span<double>(par, 4), x, y, N, model, haszero(model) && zero, control, status, 0, goon);
-    run.stopped = pacer && pacer->stopped();
+    bool stopped = false;
+    std::function<bool()> ask;
+    if (goon)
+        ask = [&goon, &stopped] { return !(stopped = stopped || !goon()); };
+    levmarfit(n, std::span<double>(par, 4), x, y, N, model, haszero(model) && zero, control, status, 0, ask);
+    run.stopped = stopped;
     p = {par[0], par[1], n >= 3 ? par[2] : 0.0, n >= 4 ? par[3] : 0.0};
     run.iterated = true;
     run.info = status.info;
@@ -439,7 +440,13 @@ Tnlfail nonlinfit(int model, const Tnldata &data, bool zero, Tnlparams &p, Tnlru
     Tnlparams start;
     if (const Tnlfail f = nonlinstart(model, s.x, s.y, s.N, zero, s, start); f != nlfit_ok)
         return f;
-    const Tnlrun r = refine(model, s.x, s.y, s.N, zero, start, hooks);
+    std::optional<Tpacer> pacer;
+    std::function<bool()> goon;
+    if (hooks) {
+        pacer.emplace(*hooks);
+        goon = [&pacer] { return pacer->goon(-1); };
+    }
+    const Tnlrun r = refine(model, s.x, s.y, s.N, zero, start, goon);
     p = rescaled(model, start, ex, ey);
     if (run)
         *run = r;
@@ -545,9 +552,11 @@ Tnlbootstrap nonlinbootstrap(int model, const Tnldata &plain, bool zero, const T
     TarrayE xstar(N + 1), ystar(N + 1);
     int attempts = 0;
     int made = 0;
+    // With refits the draws are the small part: the per cent then counts
+    // the refits done.
     Tpacer pacer(hooks);
     for (int i = 1; i <= R; ++i) {
-        if (!pacer.goon([i, R] { return (i - 1) * 100 / R; })) {
+        if (!pacer.goon([i, R, refits] { return refits ? 0 : (i - 1) * 100 / R; })) {
             r.attempts = attempts;
             return r;
         }
@@ -580,9 +589,21 @@ Tnlbootstrap nonlinbootstrap(int model, const Tnldata &plain, bool zero, const T
 
     // The refits and curves: each replicate on its own, so any number of
     // threads gives the serial result.
+    // A refit of many pairs can take seconds: every replicate and every
+    // evaluation of the minimiser asks, the hooks by time on this thread,
+    // the others leaving once they have said stop.
     TarrayDD curves(R + 1, nlcurvepoints + 1);
     r.converged.assign(static_cast<std::size_t>(R) + 1, 1);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> refitted{0};
+    const std::function<bool()> goon = [&] {
+        if (std::this_thread::get_id() != caller)
+            return !pacer.stopped();
+        return pacer.goon([&] { return 100.0 * refitted.load(std::memory_order_relaxed) / R; });
+    };
     auto refit = [&](int32_t i) {
+        if (!goon())
+            return;
         Tnlparams &p = reps[static_cast<std::size_t>(i)];
         if (refits) {
             TarrayE x(N + 1), y(N + 1);
@@ -591,16 +612,22 @@ Tnlbootstrap nonlinbootstrap(int model, const Tnldata &plain, bool zero, const T
                 x[j] = data.x[row[j - 1]];
                 y[j] = data.y[row[j - 1]];
             }
-            r.converged[static_cast<std::size_t>(i)] = refine(model, x, y, N, zero, p).converged() ? 1 : 0;
+            const Tnlrun fit = refine(model, x, y, N, zero, p, goon);
+            if (fit.stopped)
+                return;
+            r.converged[static_cast<std::size_t>(i)] = fit.converged() ? 1 : 0;
         }
         for (int k = 1; k <= nlcurvepoints; ++k) {
             const double v = powerunscale(nonlinvalue(model, p, zero, nonlincurvex(data, k)), ey);
             curves[i][k] = std::isfinite(v) ? v : MISSING;
         }
         p = rescaled(model, p, ex, ey);
+        refitted.fetch_add(1, std::memory_order_relaxed);
     };
     const double work = static_cast<double>(R) * (model >= nlmodel_power ? 400.0 * N : 3.0 * N);
     parallelrows(R, threads > 0 ? threads : std::min(threadsfor(work), idlecores()), refit);
+    if (pacer.stopped())
+        return r; // replicates left unfitted: no intervals
 
     r.ra = TarrayE(R + 1);
     r.rb = TarrayE(R + 1);

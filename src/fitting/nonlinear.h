@@ -151,9 +151,11 @@ struct Tnlbootstrap {
 // then run on the thread pool, each independent, so the result is that of
 // the serial order. The intervals and the band are taken over the replicates
 // whose refit converged (all for models 0 and 1). hooks.goon is asked by time
-// (Tpacer) with (i - 1)*100/1999 before a replicate; false stops the run
-// (ok = false). threads: for the
-// refits, 0 for as many as the work and the idle cores allow.
+// (Tpacer) before each draw, before each refit and after each evaluation of
+// a refit's minimiser, on the calling thread, with the per cent of the
+// replicates done (those refitted, for the models that are refitted); false
+// stops the run (ok = false). threads: for the refits, 0 for as many as the
+// work and the idle cores allow.
 Tnlbootstrap nonlinbootstrap(int model, const Tnldata &data, bool zero, const Tnlparams &fitted,
                              const Trunhooks &hooks, int threads = 0);
 

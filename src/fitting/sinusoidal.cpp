@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "numlib/parallel.h"
@@ -274,14 +275,23 @@ double sinusoidsearch(const TarrayE &x, const TarrayE &y, int n, double minx, do
     double best = std::numeric_limits<double>::infinity();
     bool any = false;
     double bestperiod = range;
+    // A candidate of a million points takes milliseconds, a block of them
+    // a second: the hooks are asked by time before each candidate, on this
+    // thread; the others leave once they have said stop.
+    Tpacer pacer(hooks);
+    const std::thread::id caller = std::this_thread::get_id();
     auto scan = [&](int pass, auto period) {
         int bestk = -1;
         for (int from = 0; from < sinscansteps; from += reportstep) {
-            if (!hooks.goon((pass * sinscansteps + from) * 100 / (2 * sinscansteps)))
+            if (!pacer.goon((pass * sinscansteps + from) * 100 / (2 * sinscansteps)))
                 return -2;
             const int count = std::min(reportstep, sinscansteps - from);
             parallelrows(count, threads, [&](int32_t i) {
                 const int k = from + i - 1;
+                if (std::this_thread::get_id() == caller
+                        ? !pacer.goon([&] { return (pass * sinscansteps + k) * 100 / (2 * sinscansteps); })
+                        : pacer.stopped())
+                    return;
                 int fail = 0;
                 if (base)
                     chisq[static_cast<std::size_t>(k)] = base->chisq(period(k), fail);
@@ -294,6 +304,8 @@ double sinusoidsearch(const TarrayE &x, const TarrayE &y, int n, double minx, do
                 }
                 failed[static_cast<std::size_t>(k)] = fail;
             });
+            if (pacer.stopped())
+                return -2;
             for (int k = from; k < from + count; ++k) {
                 if (failed[static_cast<std::size_t>(k)] != 0)
                     err = SVD_FAILED;

@@ -81,8 +81,10 @@ double sinusoidsignedamplitude(const TarrayE &a, Tphasemode mode, int j);
 double sinusoidphase(const TarrayE &a, Tphasemode mode, int j);
 
 // The period of partial h found by the scans, with the model of h partials
-// and periods[1..h-1] fixed. Progress (0..100 over the search) every 200
-// candidates; false from it stops the search, which then returns NaN.
+// and periods[1..h-1] fixed. Progress (0..100 over the search) asked by
+// time (Tpacer) before each block of 200 candidates and each candidate, on
+// the calling thread; false from it stops the search, which then returns
+// NaN.
 // threads: how many to spread each scan's candidates over (1: serial).
 // err is set to SVD_FAILED when any decomposition failed (the search goes on).
 double sinusoidsearch(const TarrayE &x, const TarrayE &y, int n, double minx, double maxx, Tphasemode mode, int h,

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <functional>
 #include <cmath>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "numlib/descriptive.h"
@@ -314,9 +315,11 @@ struct Tcrossvalwork {
 };
 
 // The root of the summed squared prediction errors of candidate SF, or
-// MISSING when a fit fails or, with monotoneonly, is not monotone.
+// MISSING when a fit fails or, with monotoneonly, is not monotone. goon is
+// asked before each left-out fit (a candidate of 10^4 points makes 10^4 of
+// them); false ends the scoring with MISSING.
 double crossvalscore(const TarrayE &x, const TarrayE &y, const TarrayE &dy, int n, bool monotoneonly, double SF,
-                     Tcrossvalwork &w) {
+                     Tcrossvalwork &w, const std::function<bool()> &goon) {
     const int m = n - 1;
     if (w.x.length() != m + 1) {
         w.x.setlength(m + 1);
@@ -325,6 +328,8 @@ double crossvalscore(const TarrayE &x, const TarrayE &y, const TarrayE &dy, int 
     }
     double score = 0;
     for (int i = 2; i <= n - 1; ++i) {
+        if (!goon())
+            return MISSING;
         for (int j = 1, k = 1; j <= n; ++j) {
             if (j == i)
                 continue;
@@ -364,25 +369,41 @@ double crossvalidate(const TarrayE &xdata, const TarrayE &ydata, const TarrayE &
     threads = std::max(1, std::min(threads, crossvalcandidates));
     std::vector<Tcrossvalwork> work(static_cast<std::size_t>(threads));
     std::vector<double> scores(crossvalcandidates, MISSING);
-    // Blocks of candidates between progress reports; within a block every
-    // candidate writes only its own score.
+    // Blocks of candidates; within a block every candidate writes only its
+    // own score. A candidate of many points takes seconds: the hooks are
+    // asked by time before each of its left-out fits, on this thread, with
+    // the per cent of the candidates scored; the other threads leave once
+    // they have said stop.
     const int block = std::max(threads, 8);
+    Tpacer pacer(hooks);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> scored{0};
+    const std::function<bool()> goon = [&] {
+        if (std::this_thread::get_id() != caller)
+            return !pacer.stopped();
+        return pacer.goon([&] { return 100 * scored.load(std::memory_order_relaxed) / crossvalcandidates; });
+    };
     for (int first = 0; first < crossvalcandidates; first += block) {
         const int count = std::min(block, crossvalcandidates - first);
         if (threads == 1) {
-            for (int k = first; k < first + count; ++k)
+            for (int k = first; k < first + count; ++k) {
                 scores[static_cast<std::size_t>(k)] =
-                    crossvalscore(x, y, dy, n, monotoneonly, crossvalstep * k, work[0]);
+                    crossvalscore(x, y, dy, n, monotoneonly, crossvalstep * k, work[0], goon);
+                scored.fetch_add(1, std::memory_order_relaxed);
+            }
         } else {
             // Each share of the block takes one working store of its own.
             std::atomic<int> next{first};
             parallelrows(std::min(threads, count), std::min(threads, count), [&](int32_t t) {
                 Tcrossvalwork &w = work[static_cast<std::size_t>(t - 1)];
-                for (int k = next.fetch_add(1); k < first + count; k = next.fetch_add(1))
-                    scores[static_cast<std::size_t>(k)] = crossvalscore(x, y, dy, n, monotoneonly, crossvalstep * k, w);
+                for (int k = next.fetch_add(1); k < first + count; k = next.fetch_add(1)) {
+                    scores[static_cast<std::size_t>(k)] =
+                        crossvalscore(x, y, dy, n, monotoneonly, crossvalstep * k, w, goon);
+                    scored.fetch_add(1, std::memory_order_relaxed);
+                }
             });
         }
-        if (!hooks.goon(100 * (first + count) / crossvalcandidates))
+        if (!pacer.goon(100 * scored.load(std::memory_order_relaxed) / crossvalcandidates))
             return -1;
     }
     double best = MISSING, bestSF = 0;

@@ -85,7 +85,9 @@ bool monotone(const TarrayE &xi, const TarrayDD &c, int l);
 // whose fits is not monotone is dropped, as is one whose fit fails. Ties
 // keep the smaller factor; n <= 3 gives 0. -1 when no candidate is scored
 // (or the hooks stopped the run). Candidates are scored on several threads
-// with the same result as one; progress is reported over the candidates.
+// with the same result as one; the hooks are asked by time (Tpacer) before
+// each left-out fit, on the calling thread, with the per cent of the
+// candidates scored.
 // The factor does not depend on the scale of x or of y and dy together: they
 // are scored divided by powers of two.
 inline constexpr int crossvalcandidates = 401;

@@ -1,8 +1,10 @@
 #include "fitting/splinebootstrap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "numlib/descriptive.h"
@@ -138,6 +140,17 @@ Tsplinebootstrap splinebootstrap(const Tsplinedata &data, bool monotoneonly, Tga
     const int chunk = std::max(100, 4 * threads);
     std::vector<TarrayE> xs, ys;
     std::vector<char> accepted;
+    // A replicate's fit of many points takes long, a chunk of them seconds:
+    // the hooks are asked by time before each replicate's fit, on this
+    // thread; the others leave once they have said stop.
+    Tpacer pacer(hooks);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> fitted{0};
+    const auto goon = [&] {
+        if (std::this_thread::get_id() != caller)
+            return !pacer.stopped();
+        return pacer.goon([&] { return 100 * (out.accepted + fitted.load(std::memory_order_relaxed)) / splinereplicates; });
+    };
     while (out.accepted < splinereplicates && out.attempts < splinemaxattempts) {
         // Never more attempts than replicates still wanted: every attempt
         // drawn is one the serial loop would make too.
@@ -148,10 +161,18 @@ Tsplinebootstrap splinebootstrap(const Tsplinedata &data, bool monotoneonly, Tga
         for (int t = 0; t < count; ++t)
             splinereplicate(d, cache, uniform, xs[static_cast<std::size_t>(t)], ys[static_cast<std::size_t>(t)]);
         const auto base = static_cast<std::size_t>(out.accepted);
+        fitted = 0;
         parallelrows(count, threads, [&](int32_t t) {
+            if (!goon())
+                return;
             const auto k = static_cast<std::size_t>(t - 1);
             accepted[k] = evaluate(d, L, monotoneonly, xs[k], ys[k], values.data() + base + k, R);
+            fitted.fetch_add(1, std::memory_order_relaxed);
         });
+        if (pacer.stopped()) {
+            out.stopped = true;
+            return out;
+        }
         // The accepted columns closed up, in attempt order.
         for (int t = 0; t < count; ++t) {
             if (!accepted[static_cast<std::size_t>(t)])
@@ -164,10 +185,6 @@ Tsplinebootstrap splinebootstrap(const Tsplinedata &data, bool monotoneonly, Tga
             ++out.accepted;
         }
         out.attempts += count;
-        if (!hooks.goon(100 * out.accepted / splinereplicates)) {
-            out.stopped = true;
-            return out;
-        }
     }
     if (out.accepted < splinereplicates)
         return out;

@@ -71,8 +71,9 @@ std::string splinebootrefusal(const Tsplinedata &d);
 // drawn in blocks of at most the replicates still wanted and evaluated on
 // `threads` threads (0: as many as the work and the idle cores allow),
 // accepted in attempt order: the result, and where the source and the cache
-// are left, are those of one attempt after another. hooks.goon gets the per
-// cent accepted between blocks; false stops the run (stopped set).
+// are left, are those of one attempt after another. The hooks are asked by
+// time (Tpacer) before each attempt's fit, on the calling thread, with the
+// per cent fitted; false stops the run (stopped set).
 // Replicates are drawn from the data divided by powers of two
 // (splinescaled), and the limits multiplied back: the data multiplied by a
 // power of two give the limits multiplied by it.

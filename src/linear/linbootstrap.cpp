@@ -1,9 +1,11 @@
 #include "linear/linbootstrap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <thread>
 
 #include "linear/fastlts.h"
 #include "numlib/descriptive.h"
@@ -108,6 +110,20 @@ Tlinbootstrap linbootstrap(const TarrayE &x, const TarrayE &y, int n, double int
     std::vector<char> good(static_cast<std::size_t>(batchcap));
     std::vector<double> u(static_cast<std::size_t>(n));
 
+    // A robust refit of many points takes long, a batch of them seconds:
+    // the hooks are asked by time before each refit, on this thread; the
+    // others leave once they have said stop.
+    Tpacer pacer(hooks);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> refitted{0};
+    const auto goon = [&] {
+        if (std::this_thread::get_id() != caller)
+            return !pacer.stopped();
+        return pacer.goon([&] {
+            return static_cast<int>((b.slopes.size() + refitted.load(std::memory_order_relaxed)) * 100 /
+                                    linbootreplicates);
+        });
+    };
     while (static_cast<int>(b.slopes.size()) < linbootreplicates && b.attempts < linbootattempts) {
         // Never more resamples than replicates still wanted: each gives at
         // most one, so the draws are those of one resample at a time.
@@ -126,21 +142,25 @@ Tlinbootstrap linbootstrap(const TarrayE &x, const TarrayE &y, int n, double int
                     static_cast<std::uint32_t>(hooks.draw(std::numeric_limits<std::int32_t>::max()));
         }
         b.attempts += batch;
+        refitted = 0;
         parallelrows(batch, threads, [&](std::int32_t i) {
+            if (!goon())
+                return;
             const auto j = static_cast<std::size_t>(i - 1);
             good[j] = refit(xb[j], yb[j], n, o, seeds[j], ints[j], slopes[j]) ? 1 : 0;
             if (good[j] != 0 && !o.zero)
                 ints[j] += cy - slopes[j] * cx;
+            refitted.fetch_add(1, std::memory_order_relaxed);
         });
+        if (pacer.stopped()) {
+            b.stopped = true;
+            return b;
+        }
         for (std::size_t j = 0; j < static_cast<std::size_t>(batch); ++j)
             if (good[j] != 0) {
                 b.intercepts.push_back(ints[j]);
                 b.slopes.push_back(slopes[j]);
             }
-        if (!hooks.goon(static_cast<int>(b.slopes.size() * 100 / linbootreplicates))) {
-            b.stopped = true;
-            return b;
-        }
     }
     b.failed = static_cast<int>(b.slopes.size()) < linbootreplicates;
     if (b.failed)

@@ -46,8 +46,9 @@ struct Tlinbootstrap {
 
 // The bootstrap of the line (intercept, slope) fitted to x'[1..n], y'[1..n]
 // by o.method with o.zero; o.threads threads (0: as the work is worth and
-// the load leaves idle). Progress is reported after every batch of at most
-// 200 resamples as the share of replicates kept. x and y may be the data less
+// the load leaves idle). The hooks are asked by time (Tpacer) before each
+// refit, on the calling thread, with the share of the replicates refitted;
+// false stops the run (stopped set). x and y may be the data less
 // cx and cy (the fit's shift): each replicate's intercept is then moved back
 // to x = 0 of the data, b' + cy - slope cx, as the fitted intercept is.
 Tlinbootstrap linbootstrap(const TarrayE &x, const TarrayE &y, int n, double intercept, double slope,

@@ -54,6 +54,7 @@ TclusterForm::TclusterForm(QWidget *owner)
                       1);
     addcomputecontrol(recomputeButton);
     addcomputecontrol(saveButton);
+    showpercentdone();
     offerstop();
     copywholepicture(*this, page);
     connect(algoCombo, &QComboBox::currentIndexChanged, this, [this](int) { algoComboChange(); });

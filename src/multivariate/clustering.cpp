@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -105,6 +106,28 @@ int threadsof(const Tclusterrun *run, double work) {
     if (run && run->threads > 0)
         return run->threads;
     return std::min(threadsfor(work, 2.0e6), idlecores());
+}
+
+// True when the run is to stop before a level that starts with `left` of
+// the `all` clusters there were (see Tclusterrun::pacer), or before a row of
+// a long first fill. Only the thread that runs the levels (owner) asks the
+// pacer; a team thread learns of a stop already said.
+bool stopbeforelevel(Tclusterrun *run, std::size_t left, std::size_t all,
+                     std::thread::id owner = std::this_thread::get_id()) {
+    if (run == nullptr || run->pacer == nullptr)
+        return false;
+    if (std::this_thread::get_id() != owner)
+        return run->pacer->stopped();
+    const auto percent = [run, left, all] {
+        if (run->percent != clusterworkpercent)
+            return run->percent;
+        const double f = static_cast<double>(left) / static_cast<double>(std::max<std::size_t>(all, 1));
+        return static_cast<int>(100.0 * (1.0 - f * f));
+    };
+    if (run->pacer->goon(percent))
+        return false;
+    run->stopped = true;
+    return true;
 }
 
 // Where the recomputed value of a comparison lies: [lo, hi], or anywhere
@@ -590,32 +613,54 @@ template <class Matrix> class Tlinkagerun {
         full_ = true;
         std::vector<Tchoice> choice;
         std::vector<std::vector<std::size_t>> scratch;
+        // A level of thousands of clusters takes a second and more (its
+        // rows of linkages, its choices): it hears a stop between rows too.
+        const std::thread::id owner = std::this_thread::get_id();
+        const auto stoprow = [&] { return stopbeforelevel(run, n_, S_, owner); };
+        const auto stoppedhere = [run] {
+            if (run == nullptr || run->pacer == nullptr || !run->pacer->stopped())
+                return false;
+            run->stopped = true;
+            return true;
+        };
         while (n_ > 1) {
+            if (stopbeforelevel(run, n_, S_))
+                return nullptr;
             ++levels;
             const double nn = static_cast<double>(n_);
             const double rowwork = full_ ? nn * nn : nn * (static_cast<double>(newslots_.size()) + 8.0) * 4.0;
             if (full_ && tri_ && S_ == n_ && constraint_ != Tclusterconstraint::stratigraphic) {
                 auto block = [&](int32_t b1) {
+                    if (stoprow())
+                        return;
                     const std::size_t i0 = static_cast<std::size_t>(b1 - 1) * krowblock;
                     fulltrianglerows(i0, std::min(n_, i0 + krowblock));
                 };
                 runner.run(static_cast<int32_t>((n_ + krowblock - 1) / krowblock), rowwork, block);
             } else {
                 auto summary = [&](int32_t i1) {
+                    if (stoprow())
+                        return;
                     const std::size_t y = pos_[static_cast<std::size_t>(i1 - 1)];
                     updaterow(y);
                     top_[y] = topof(y);
                 };
                 runner.run(static_cast<int32_t>(n_), rowwork, summary);
             }
+            if (stoppedhere())
+                return nullptr;
             full_ = false;
             choice.assign(n_, Tchoice{});
             scratch.resize(n_);
             auto decide = [&](int32_t j1) {
+                if (stoprow())
+                    return;
                 const std::size_t j = static_cast<std::size_t>(j1);
                 choice[j] = choose(pos_[j], scratch[j]);
             };
             runner.run(static_cast<int32_t>(n_ - 1), 50.0 * nn, decide);
+            if (stoppedhere())
+                return nullptr;
             // pair[j] > 0: position j initiates with position pair[j] - 1;
             // < 0: j is taken as a partner; 0: free. The first position never
             // initiates but can be a partner.
@@ -1047,13 +1092,22 @@ class Twardrun {
         H_.resize(n_ * n_);
         // The upper triangle, then its mirror in blocks (the values of (p, q)
         // and (q, p) are the same).
+        // Of 10^4 rows by hundreds of variables this takes seconds: it
+        // hears a stop between rows.
+        const std::thread::id owner = std::this_thread::get_id();
         auto fillupper = [&](int32_t p1) {
+            if (stopbeforelevel(run, n_, n_, owner))
+                return;
             const std::size_t p = static_cast<std::size_t>(p1 - 1);
             D_[p * n_ + p] = 0.0; // never read, but not left unset
             H_[p * n_ + p] = 0.0f;
             fillrow(p, p + 1, n_);
         };
         runner.run(static_cast<int32_t>(n_), m * m * (nvars_ + 10.0) / 2.0, fillupper);
+        if (run != nullptr && run->pacer != nullptr && run->pacer->stopped()) {
+            run->stopped = true;
+            return nullptr;
+        }
         constexpr std::size_t kblock = 64;
         const std::size_t blocks = (n_ + kblock - 1) / kblock;
         auto mirror = [&](int32_t b1) {
@@ -1070,13 +1124,24 @@ class Twardrun {
         std::vector<std::size_t> cand;
         std::vector<char> used;
         std::vector<std::pair<std::size_t, std::size_t>> merges;
+        const std::size_t all = n_;
         while (n_ > 1) {
+            if (stopbeforelevel(run, n_, all))
+                return nullptr;
             ++levels;
             used.assign(n_, 0);
             merges.clear();
             shortlist_.assign(n_, Tshortlist{});
-            auto listone = [&](int32_t i1) { makeshortlist(static_cast<std::size_t>(i1 - 1)); };
+            auto listone = [&](int32_t i1) {
+                if (stopbeforelevel(run, n_, all, owner))
+                    return;
+                makeshortlist(static_cast<std::size_t>(i1 - 1));
+            };
             runner.run(static_cast<int32_t>(n_), static_cast<double>(n_) * static_cast<double>(n_), listone);
+            if (run != nullptr && run->pacer != nullptr && run->pacer->stopped()) {
+                run->stopped = true;
+                return nullptr;
+            }
             for (std::size_t i = 0; i < n_; ++i) {
                 if (used[i])
                     continue;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 #include "numlib/triangle.h"
 
 struct Tnode {
@@ -51,10 +52,21 @@ enum class Tclusterconstraint { none, stratigraphic, groups };
 // memory, read slower until the clusters left are few enough for their
 // square to take its place; the tree is the same either way); and, on
 // return, the number of levels that merged.
+//
+// pacer, when given, is asked by time before every level: the levels of
+// 10^4 rows take minutes in all, so a stop is heard between them. Its per
+// cent is `percent`, or with clusterworkpercent the share of the merging
+// done, each level's work counted as the square of the clusters it starts
+// with (what the updates of the linkages cost). A stop ends the run with
+// null, error 0 and `stopped` set.
+inline constexpr int clusterworkpercent = -2;
 struct Tclusterrun {
     int threads = 0;
     double trianglefrom = 512.0 * 1024 * 1024;
     int32_t levels = 0;
+    Tpacer *pacer = nullptr;
+    int percent = clusterworkpercent;
+    bool stopped = false;
 };
 
 // UPGMA and single linkage on the similarity matrix s (1-based, indexed by

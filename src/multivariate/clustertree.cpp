@@ -76,10 +76,11 @@ void scalelevels(Tnode &node, int e) {
 // on s, or the data, divided by a power of two near the largest magnitude:
 // the same tree at any scale, and huge or tiny values neither beyond the
 // margins nor within them. The levels are scaled back (similarities and
-// Ward's root sums of squares scale as the data).
+// Ward's root sums of squares scale as the data). run.pacer, when set, is
+// asked between the levels; after a stop the result is null with error 0.
 std::unique_ptr<Tnode> buildtree(Tclusteralgorithm algorithm, Tsimilarities &s, const TarrayDD &data,
                                  Tnodelist leaves, int32_t nvars, const std::vector<double> &means,
-                                 Tclusterconstraint constraint, int32_t &error) {
+                                 Tclusterconstraint constraint, int32_t &error, Tclusterrun &run) {
     std::unique_ptr<Tnode> root;
     int e = 0;
     if (algorithm == Tclusteralgorithm::ward) {
@@ -90,18 +91,18 @@ std::unique_ptr<Tnode> buildtree(Tclusteralgorithm algorithm, Tsimilarities &s, 
         for (double &m : scaledmeans)
             if (isknown(m))
                 m = std::ldexp(m, -e);
-        root = ward(scaled, std::move(leaves), nvars, scaledmeans, error);
+        root = ward(scaled, std::move(leaves), nvars, scaledmeans, error, &run);
     } else {
         // In place, and back afterwards: s may be as large as memory allows.
         e = s.exponent();
         s.scaleby(e);
         const bool pg = algorithm == Tclusteralgorithm::pairgroup;
         if (s.packed)
-            root = pg ? pairgroup3(s.tri, std::move(leaves), constraint, error)
-                      : singlelink(s.tri, std::move(leaves), constraint, error);
+            root = pg ? pairgroup3(s.tri, std::move(leaves), constraint, error, &run)
+                      : singlelink(s.tri, std::move(leaves), constraint, error, &run);
         else
-            root = pg ? pairgroup3(s.square, std::move(leaves), constraint, error)
-                      : singlelink(s.square, std::move(leaves), constraint, error);
+            root = pg ? pairgroup3(s.square, std::move(leaves), constraint, error, &run)
+                      : singlelink(s.square, std::move(leaves), constraint, error, &run);
         s.scaleby(-e);
     }
     if (root && e != 0)
@@ -315,10 +316,16 @@ Tclusterresult clusterrun(const Tmyarray &data, const Tclusteroptions &o, Tmixed
     // that may be well conditioned.
     if (error != 0)
         return r;
+    // The merging of 10^4 rows takes minutes: it hears Stop between levels.
+    Tpacer pacer(hooks);
+    Tclusterrun run;
+    run.pacer = &pacer;
     std::unique_ptr<Tnode> root;
     if (error == 0)
         root = buildtree(o.algorithm, s, data.arr, clusterleaves(data, r.leaflevel), N, varmeans(data.arr, M, N),
-                         o.constraint, error);
+                         o.constraint, error, run);
+    if (run.stopped)
+        return r;
     if (root && o.constraint == Tclusterconstraint::stratigraphic) {
         set_tree_ordpos(*root);
         fixconstraintree(*root);
@@ -371,7 +378,11 @@ Tclusterresult clusterrun(const Tmyarray &data, const Tclusteroptions &o, Tmixed
     // too, but the finished column tree is not re-ordered.
     if (error == 0)
         root2 = buildtree(o.algorithm, s2, t, std::move(leaves), M, isward ? varmeans(t, N, M) : std::vector<double>{},
-                          o.constraint, error);
+                          o.constraint, error, run);
+    if (run.stopped) {
+        r.root.reset();
+        return r;
+    }
     if (error != 0 || !root2) {
         dialogs().error("Ill conditioned data, cannot cluster");
         r.root.reset();
@@ -422,9 +433,16 @@ int32_t clusterboot(Tnode &root, const Tmyarray &data, const Tclusteroptions &o,
         if (error != 0)
             break;
         std::unique_ptr<Tnode> tree;
+        // A small replicate's tree is built within a millisecond: only a
+        // large one asks, so that the questions are the bootstrap's own.
+        Tclusterrun run;
+        run.pacer = M >= treeaskfrom ? &pacer : nullptr;
+        run.percent = static_cast<int>(int64_t{100} * (r - 1) / o.bootn);
         if (error == 0)
             tree = buildtree(o.algorithm, s, rep, std::move(leaves), N, isward ? varmeans(rep, M, N) : std::vector<double>{},
-                             o.constraint, error);
+                             o.constraint, error, run);
+        if (run.stopped)
+            break; // the replicate's tree is unfinished
         if (error != 0 || !tree) {
             dialogs().error("Ill conditioned data, cannot cluster");
             break;

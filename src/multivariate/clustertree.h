@@ -70,8 +70,9 @@ struct Tclusterresult {
 // failed tree shows "Ill conditioned data, cannot cluster". Either way no
 // tree is returned. The run-time generator's seed is set to
 // 5. mixed serves "Mixed" (may be null otherwise). The pair loops of the
-// similarity matrices ask hooks by time (Tpairstop); after a stop the run
-// returns without a tree and without a message.
+// similarity matrices (Tpairstop) and the merging of each tree (between its
+// levels, with the share of the merging done) ask hooks by time; after a
+// stop the run returns without a tree and without a message.
 Tclusterresult clusterrun(const Tmyarray &data, const Tclusteroptions &options, Tmixedargs *mixed,
                           const Trunhooks &hooks = {});
 
@@ -81,11 +82,13 @@ Tclusterresult clusterrun(const Tmyarray &data, const Tclusteroptions &options, 
 // the same entry, algorithm and constraint, and adds 1 to numrep of every
 // node of root whose set of rows forms a node of the replicate tree.
 // Progress asked by time (Tpacer) before a replicate, and within its
-// similarity matrix when that is large (Treplicatestop); a false answer ends
+// similarity matrix when that is large (Treplicatestop) and between the
+// levels of its tree from treeaskfrom rows on; a false answer ends
 // the run, the replicate under way uncounted. A replicate
 // whose similarity fails (the routine has said why) or whose tree fails
 // ("Ill conditioned data, cannot cluster") ends the run uncounted.
 // Returns the replicates completed, the divisor of the percentages.
+inline constexpr int32_t treeaskfrom = 256;
 int32_t clusterboot(Tnode &root, const Tmyarray &data, const Tclusteroptions &o, const Trunhooks &hooks);
 
 // The leaves of data's rows in row order: names, colours, the first group

@@ -317,7 +317,13 @@ std::unique_ptr<Tnjnode> neighjoin(Tnjlist list, TarrayDD &d, int32_t n, int32_t
     std::vector<int32_t> &act = w.active();
 
     while (n > 2) {
-        if (pacer && n >= njaskfrom && !pacer->goon(percent))
+        const auto share = [percent, n, leaves] {
+            if (percent != njworkpercent)
+                return percent;
+            const double f = static_cast<double>(n) / leaves;
+            return static_cast<int>(100.0 * (1.0 - f * f * f));
+        };
+        if (pacer && n >= njaskfrom && !pacer->goon(share))
             return nullptr;
         w.compactifneeded([&](int32_t from, int32_t to) {
             if (from == to)

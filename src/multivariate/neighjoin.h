@@ -63,8 +63,11 @@ bool njconditioned(const TarrayDD &d, int32_t n);
 // and the joining of 4000 rows takes minutes, so a stop must be heard inside
 // it; a smaller joining ends within the pacer's interval anyway. A stop ends
 // the joining with null, which the caller tells from a failure by
-// pacer->stopped().
+// pacer->stopped(). With percent njworkpercent the share of the joining
+// done is reported, each step's work counted as the square of the nodes it
+// starts with.
 inline constexpr int32_t njaskfrom = 256;
+inline constexpr int njworkpercent = -2;
 std::unique_ptr<Tnjnode> neighjoin(Tnjlist nodelist, TarrayDD &d, int32_t n, int32_t outgroup,
                                    Tpacer *pacer = nullptr, int percent = -1);
 

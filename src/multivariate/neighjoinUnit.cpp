@@ -115,7 +115,7 @@ bool TneighjoinForm::startcomputation() {
             if (error == 0 && njconditioned(d, m)) {
                 // The joining of thousands of rows takes minutes: it hears Stop.
                 Tpacer pacer(hooks);
-                t.root = neighjoin(njleaves(*a), d, m, outgroup, &pacer);
+                t.root = neighjoin(njleaves(*a), d, m, outgroup, &pacer, njworkpercent);
                 if (pacer.stopped())
                     return t;
             }

@@ -75,6 +75,8 @@ bool Ttwowayanosimframe::computeresults() {
     // computes.
     auto chooser = asking([&] { return std::make_shared<Tmixedanswerchooser>(this, o.index, arr->datatypes); });
     const bool replicated = replicated_;
+    // The distances and the permutations hear Stop; the hand-back only shows.
+    offerstop();
     starttask<Ttwowayrun>(
         [a = arr.get(), o, replicated, chooser](const Trunhooks &hooks) mutable {
             o.chooser = chooser.get();

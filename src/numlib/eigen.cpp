@@ -4,6 +4,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "numlib/bigset.h"
@@ -251,15 +252,23 @@ void symeigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &z, int &error) {
 #ifdef ZORV_HAVE_LAPACK
 namespace {
 
-// The LAPACK path of symeigenleading; false when LAPACK reports a failure.
-bool symeigenleadinglapack(TarrayDD &a, int n, int k, TarrayE &d, TarrayDD &z) {
+// The LAPACK path of symeigenleading; false when LAPACK reports a failure
+// or the pacer says stop. The reduction (three quarters of the time) hears
+// the pacer between its columns, the back-transformation between blocks of
+// vectors: at an order of 10^4 the whole takes a minute and more.
+bool symeigenleadinglapack(TarrayDD &a, int n, int k, TarrayE &d, TarrayDD &z, Tpacer *pacer) {
     const lapack::Tblasthreads threads(static_cast<double>(n) * n * n);
     // Row-major lower triangle is column-major upper, as in symeigenlapack.
     const int lda = a.rowlength();
     double *A = a.data() + lda + 1;
     const auto un = static_cast<std::size_t>(n);
     std::vector<double> diag(un), off(un), tau(un);
-    if (lapack::dsytrd('U', n, A, lda, diag.data(), off.data(), tau.data()) != 0)
+    // The reduction is 4/3 n^3 of the 4/3 n^3 + 2 n^2 k operations.
+    const double reduction = 4.0 * n / (4.0 * n + 6.0 * k);
+    std::function<bool(double)> goon;
+    if (pacer != nullptr)
+        goon = [pacer, reduction](double done) { return pacer->goon(100.0 * reduction * done); };
+    if (lapack::dsytrdpanels(n, A, lda, diag.data(), off.data(), tau.data(), goon) != 0)
         return false;
     std::vector<double> w = diag, e = off;
     if (lapack::dsterf(n, w.data(), e.data()) != 0)
@@ -272,8 +281,17 @@ bool symeigenleadinglapack(TarrayDD &a, int n, int k, TarrayE &d, TarrayDD &z) {
                            zc.data(), n, isuppz.data()) != 0 ||
             found != k)
             return false;
-        if (lapack::dormtr('L', 'U', 'N', n, k, A, lda, tau.data(), zc.data(), n) != 0)
-            return false;
+        // Each vector's back-transformation is its own: blocks of some 10^9
+        // operations, the pacer asked between them.
+        const int block = std::clamp(static_cast<int>(1e9 / (2.0 * n * n)), 8, std::max(k, 8));
+        for (int j0 = 0; j0 < k; j0 += block) {
+            if (pacer != nullptr && !pacer->goon(100.0 * (reduction + (1.0 - reduction) * j0 / k)))
+                return false;
+            const int count = std::min(block, k - j0);
+            if (lapack::dormtr('L', 'U', 'N', n, count, A, lda, tau.data(), zc.data() + static_cast<std::size_t>(j0) * un,
+                               n) != 0)
+                return false;
+        }
         // zc holds the vectors ascending: column k-j is the j-th largest.
         for (int j = 1; j <= k; ++j) {
             const double *col = zc.data() + static_cast<std::size_t>(k - j) * un;
@@ -289,14 +307,14 @@ bool symeigenleadinglapack(TarrayDD &a, int n, int k, TarrayE &d, TarrayDD &z) {
 } // namespace
 #endif
 
-void symeigenleading(TarrayDD &a, int n, int k, TarrayE &d, TarrayDD &z, int &error) {
+void symeigenleading(TarrayDD &a, int n, int k, TarrayE &d, TarrayDD &z, int &error, Tpacer *pacer) {
     d.setlength(n + 1 < 1 ? 1 : n + 1);
     if (n < 1)
         return;
     k = std::clamp(k, 0, n);
 #ifdef ZORV_HAVE_LAPACK
     if (n >= lapackmin.load(std::memory_order_relaxed) && lapack::available()) {
-        if (!symeigenleadinglapack(a, n, k, d, z)) {
+        if (!symeigenleadinglapack(a, n, k, d, z, pacer)) {
             error = EIGEN_FAILED;
         }
         return;

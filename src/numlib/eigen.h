@@ -65,8 +65,13 @@ void symeigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &z, int &error);
 // eigenvalues of the tridiagonal by dsterf, the k wanted vectors by dstevr
 // (MRRR) and their back-transformation (dormtr), so the cost of the vectors
 // is 2 n^2 k instead of 2 n^3. Below it: symeigen and sorteigen. A failure
-// sets error to EIGEN_FAILED.
-void symeigenleading(TarrayDD &a, int n, int k, TarrayE &d, TarrayDD &z, int &error);
+// sets error to EIGEN_FAILED. pacer, when given, is asked by time on the
+// LAPACK path, with the per cent done, between the columns of the reduction
+// (taken as dsytrd takes it: lapack::dsytrdpanels) and
+// between blocks of vectors; a stop there sets error to EIGEN_FAILED too,
+// d and z unfinished, which the caller tells by pacer->stopped(). (Below
+// the LAPACK order the decomposition takes a fraction of a second.)
+void symeigenleading(TarrayDD &a, int n, int k, TarrayE &d, TarrayDD &z, int &error, Tpacer *pacer = nullptr);
 
 // Order from which symeigen hands the matrix to LAPACK (a huge value when the
 // program has no LAPACK). setsymeigenlapackmin changes it for the whole

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -44,6 +45,21 @@ using dstevr_t = void (*)(const char *, const char *, const int *, double *, dou
                           const int *, int *, double *, const int *, int *, const int *, int *, flen, flen);
 using dormtr_t = void (*)(const char *, const char *, const char *, const int *, const int *, double *, const int *,
                           const double *, double *, const int *, double *, const int *, int *, flen, flen, flen);
+using dsyr2k_t = void (*)(const char *, const char *, const int *, const int *, const double *, const double *,
+                          const int *, const double *, const int *, const double *, double *, const int *, flen,
+                          flen);
+using dsytd2_t = void (*)(const char *, const int *, double *, const int *, double *, double *, double *, int *,
+                          flen);
+using ilaenv_t = int (*)(const int *, const char *, const char *, const int *, const int *, const int *,
+                         const int *, flen, flen);
+using dgemv_t = void (*)(const char *, const int *, const int *, const double *, const double *, const int *,
+                         const double *, const int *, const double *, double *, const int *, flen);
+using dsymv_t = void (*)(const char *, const int *, const double *, const double *, const int *, const double *,
+                         const int *, const double *, double *, const int *, flen);
+using dlarfg_t = void (*)(const int *, double *, double *, const int *, double *);
+using dscal_t = void (*)(const int *, const double *, double *, const int *);
+using ddot_t = double (*)(const int *, const double *, const int *, const double *, const int *);
+using daxpy_t = void (*)(const int *, const double *, const double *, const int *, double *, const int *);
 using dgetrf_t = void (*)(const int *, const int *, double *, const int *, int *, int *);
 using dgetri_t = void (*)(const int *, double *, const int *, const int *, double *, const int *, int *);
 using setthreads_t = void (*)(int);
@@ -64,6 +80,15 @@ struct Tlibrary {
     dsterf_t dsterf = nullptr;
     dstevr_t dstevr = nullptr;
     dormtr_t dormtr = nullptr;
+    dgemv_t dgemv = nullptr;
+    dsymv_t dsymv = nullptr;
+    dlarfg_t dlarfg = nullptr;
+    dscal_t dscal = nullptr;
+    ddot_t ddot = nullptr;
+    daxpy_t daxpy = nullptr;
+    dsyr2k_t dsyr2k = nullptr;
+    dsytd2_t dsytd2 = nullptr;
+    ilaenv_t ilaenv = nullptr;
     dgetrf_t dgetrf = nullptr;
     dgetri_t dgetri = nullptr;
     setthreads_t setthreads = nullptr;
@@ -87,7 +112,10 @@ Tlibrary load() {
     l.ok = find(h, "dsyevr_", l.dsyevr) && find(h, "dgesdd_", l.dgesdd) &&
            find(h, "dgeqrf_", l.dgeqrf) && find(h, "dormqr_", l.dormqr) && find(h, "dsytrd_", l.dsytrd) &&
            find(h, "dsterf_", l.dsterf) && find(h, "dstevr_", l.dstevr) && find(h, "dormtr_", l.dormtr) &&
-           find(h, "dgetrf_", l.dgetrf) && find(h, "dgetri_", l.dgetri) &&
+           find(h, "dgemv_", l.dgemv) && find(h, "dsymv_", l.dsymv) && find(h, "dlarfg_", l.dlarfg) &&
+           find(h, "dscal_", l.dscal) && find(h, "ddot_", l.ddot) && find(h, "daxpy_", l.daxpy) &&
+           find(h, "dsyr2k_", l.dsyr2k) && find(h, "dsytd2_", l.dsytd2) &&
+           find(h, "ilaenv_", l.ilaenv) && find(h, "dgetrf_", l.dgetrf) && find(h, "dgetri_", l.dgetri) &&
            find(h, "openblas_set_num_threads", l.setthreads) && find(h, "openblas_get_parallel", getparallel);
     if (!l.ok)
         return l; // the handle stays open: a library half found is not closed under a running program
@@ -301,6 +329,96 @@ int dsytrd(char uplo, int n, double *a, int lda, double *d, double *e, double *t
     lwork = workspace(query);
     const auto work = scratch<double>(lwork);
     l.dsytrd(&uplo, &n, a, &lda, d, e, tau, work.get(), &lwork, &info, 1);
+    return info;
+}
+
+int dsytrdpanels(int n, double *a, int lda, double *d, double *e, double *tau, const std::function<bool(double)> &goon) {
+    const Tlibrary &l = library();
+    if (!l.ok)
+        return LAPACK_MISSING;
+    if (n <= 0)
+        return 0;
+    // The block size and crossover dsytrd takes (ILAENV), so that the
+    // panels are its own and the numbers the same.
+    const int one = 1, minus = -1, three = 3;
+    int nb = l.ilaenv(&one, "DSYTRD", "U", &n, &minus, &minus, &minus, 6, 1);
+    int nx = n;
+    if (nb > 1 && nb < n) {
+        nx = std::max(nb, l.ilaenv(&three, "DSYTRD", "U", &n, &minus, &minus, &minus, 6, 1));
+        if (nx >= n)
+            nx = n;
+    } else {
+        nb = 1;
+    }
+    const auto at = [a, lda](int r, int c) -> double & { // A(r, c), 1-based
+        return a[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(lda)];
+    };
+    // Asked with the share of the work done when the order left is `left`.
+    const auto stop = [&goon, n](int left) {
+        const double f = static_cast<double>(left) / n;
+        return goon && !goon(1.0 - f * f * f);
+    };
+    int kk = n;
+    if (nx < n) {
+        kk = n - ((n - nx + nb - 1) / nb) * nb;
+        const int ldw = n;
+        const auto work = scratch<double>(ldw * nb);
+        const auto w = [&work, ldw](int r, int c) -> double & { // W(r, c), 1-based
+            return work[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(ldw)];
+        };
+        const double minusone = -1.0, plusone = 1.0, zero = 0.0;
+        for (int i0 = n - nb + 1; i0 >= kk + 1; i0 -= nb) {
+            // DLATRD on the leading order-m block, column by column as it
+            // takes them: a column costs a product with the whole block
+            // (an eighth of a second at an order of 10^4), the panel nb
+            // of them.
+            const int m = i0 + nb - 1;
+            for (int i = m; i >= m - nb + 1; --i) {
+                if (stop(i))
+                    return LAPACK_STOPPED;
+                const int iw = i - m + nb;
+                if (i < m) {
+                    const int c = m - i;
+                    l.dgemv("N", &i, &c, &minusone, &at(1, i + 1), &lda, &w(i, iw + 1), &ldw, &plusone, &at(1, i),
+                            &one, 1);
+                    l.dgemv("N", &i, &c, &minusone, &w(1, iw + 1), &ldw, &at(i, i + 1), &lda, &plusone, &at(1, i),
+                            &one, 1);
+                }
+                if (i > 1) {
+                    const int im = i - 1;
+                    l.dlarfg(&im, &at(i - 1, i), &at(1, i), &one, &tau[i - 2]);
+                    e[i - 2] = at(i - 1, i);
+                    at(i - 1, i) = 1.0;
+                    l.dsymv("U", &im, &plusone, a, &lda, &at(1, i), &one, &zero, &w(1, iw), &one, 1);
+                    if (i < m) {
+                        const int c = m - i;
+                        l.dgemv("T", &im, &c, &plusone, &w(1, iw + 1), &ldw, &at(1, i), &one, &zero, &w(i + 1, iw),
+                                &one, 1);
+                        l.dgemv("N", &im, &c, &minusone, &at(1, i + 1), &lda, &w(i + 1, iw), &one, &plusone,
+                                &w(1, iw), &one, 1);
+                        l.dgemv("T", &im, &c, &plusone, &at(1, i + 1), &lda, &at(1, i), &one, &zero, &w(i + 1, iw),
+                                &one, 1);
+                        l.dgemv("N", &im, &c, &minusone, &w(1, iw + 1), &ldw, &w(i + 1, iw), &one, &plusone,
+                                &w(1, iw), &one, 1);
+                    }
+                    l.dscal(&im, &tau[i - 2], &w(1, iw), &one);
+                    const double alpha = -0.5 * tau[i - 2] * l.ddot(&im, &w(1, iw), &one, &at(1, i), &one);
+                    l.daxpy(&im, &alpha, &at(1, i), &one, &w(1, iw), &one);
+                }
+            }
+            // The rank-2nb update of the rest, as dsytrd makes it.
+            const int rest = i0 - 1;
+            l.dsyr2k("U", "N", &rest, &nb, &minusone, &at(1, i0), &lda, work.get(), &ldw, &plusone, a, &lda, 1, 1);
+            for (int j = i0; j <= i0 + nb - 1; ++j) {
+                at(j - 1, j) = e[j - 2];
+                d[j - 1] = at(j, j);
+            }
+        }
+    }
+    if (stop(kk))
+        return LAPACK_STOPPED;
+    int info = 0;
+    l.dsytd2("U", &kk, a, &lda, d, e, tau, &info, 1);
     return info;
 }
 

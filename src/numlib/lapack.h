@@ -17,12 +17,15 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <shared_mutex>
 
 namespace lapack {
 
 inline constexpr int LAPACK_MISSING = -1000;
+// The caller's goon said stop (dsytrdpanels).
+inline constexpr int LAPACK_STOPPED = -1001;
 
 // Puts OPENBLAS_NUM_THREADS=1 into the environment (noting a value the user
 // set there as the most threads to use), so the library, whenever it is
@@ -113,6 +116,17 @@ int dormqr(char side, char trans, int m, int n, int k, const double *a, int lda,
            int ldc);
 // Householder reduction of a symmetric matrix to tridiagonal form.
 int dsytrd(char uplo, int n, double *a, int lda, double *d, double *e, double *tau);
+// dsytrd's reduction of the upper triangle taken by the program, panel by
+// panel as dsytrd itself takes it (its block size and crossover from
+// ILAENV; per panel DLATRD's steps, column by column from the same BLAS
+// calls, then DSYR2K on the rest; DSYTD2 on the last block), so the results
+// are dsytrd's bit for bit. Before each column and before the last block
+// goon is asked with the share of the work done (0..1: one less the cube of
+// the order left); false ends the reduction with LAPACK_STOPPED, a and the
+// outputs unfinished. Why by column: at an order of 10^4 the whole call
+// takes one to several minutes and a panel of 32 columns seconds, a column
+// (one product with the symmetric block) a tenth of a second or less.
+int dsytrdpanels(int n, double *a, int lda, double *d, double *e, double *tau, const std::function<bool(double)> &goon);
 // All eigenvalues of a symmetric tridiagonal matrix (root-free QR).
 int dsterf(int n, double *d, double *e);
 // Selected eigenvalues and vectors of a symmetric tridiagonal matrix (MRRR).

@@ -85,6 +85,10 @@ TpcoForm::TpcoForm(QWidget *owner) : Tanalysisframe(owner, pcospec), plot1(this,
     PageControl1 = TabControl1;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     addcomputecontrol(recomputeButton);
+    // The eigen-decomposition of thousands of rows takes a minute and more:
+    // its per cent shows, and it hears Stop.
+    showpercentdone();
+    offerstop();
 
     // The measure and the exponent take effect at the next Recompute; the
     // plot controls only redraw.

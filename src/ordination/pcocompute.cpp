@@ -64,7 +64,7 @@ void pcodistances(const Tmyarray &data, const Tpcooptions &options, TarrayDD &ca
     distanceindex(options.measure, data.arr, carr, data.numrows, data.numcolumns, error, &mixed);
 }
 
-Tpcoresult pcofromdistances(const TarrayDD &carr, int M, int N, int exponentindex) {
+Tpcoresult pcofromdistances(const TarrayDD &carr, int M, int N, int exponentindex, const Trunhooks &hooks) {
     Tpcoresult r;
     r.M = M;
     r.N = N;
@@ -105,8 +105,14 @@ Tpcoresult pcofromdistances(const TarrayDD &carr, int M, int N, int exponentinde
     TarrayE d(M + 1);
     TarrayDD z(M + 1, k + 1);
     int error = 0;
-    symeigenleading(A, M, k, d, z, error);
+    // The decomposition of 10^4 rows takes a minute and more: it hears Stop.
+    Tpacer pacer(hooks);
+    symeigenleading(A, M, k, d, z, error, &pacer);
     A = TarrayDD();
+    if (pacer.stopped()) {
+        r.status = Tpcostatus::stopped;
+        return r;
+    }
     if (error != 0) {
         dialogs().error(PCO_MSG_EIGENFAILED);
         r.status = Tpcostatus::failed;
@@ -183,5 +189,5 @@ Tpcoresult pcocompute(const Tmyarray &data, const Tpcooptions &options, const Tr
         r.status = Tpcostatus::failed;
         return r;
     }
-    return pcofromdistances(carr, M, N, options.exponentindex);
+    return pcofromdistances(carr, M, N, options.exponentindex, hooks);
 }

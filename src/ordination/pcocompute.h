@@ -81,6 +81,8 @@ struct Tpcoresult {
 // 4. all M eigenvalues, descending, and the vectors of the min(M, N) largest
 //    by symeigenleading (LAPACK above its threshold, else symeigen and
 //    sorteigen); a failed decomposition has shown its message;
+// The distances' pair loops (Tpairstop) and the decomposition ask hooks by
+// time; after a stop the status is `stopped`, with no message;
 // 5. percentages of the sum of the absolute values of all M eigenvalues.
 // Agrees with R's cmdscale(d^(c/2), eig = TRUE) to rounding, up to the sign of
 // each coordinate.
@@ -91,5 +93,5 @@ Tpcoresult pcocompute(const Tmyarray &data, const Tpcooptions &options, const Tr
 void pcodistances(const Tmyarray &data, const Tpcooptions &options, TarrayDD &carr, int32_t &error);
 
 // Steps 3 to 5 on a distance matrix carr ((M+1) x (M+1)) of M rows and N
-// columns.
-Tpcoresult pcofromdistances(const TarrayDD &carr, int M, int N, int exponentindex);
+// columns, the decomposition asking hooks by time.
+Tpcoresult pcofromdistances(const TarrayDD &carr, int M, int N, int exponentindex, const Trunhooks &hooks = {});

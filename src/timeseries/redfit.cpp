@@ -1,8 +1,10 @@
 #include "timeseries/redfit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 #include "numlib/descriptive.h"
 #include "numlib/distributions.h"
@@ -429,7 +431,8 @@ void spectr(const Ttables &tb, const TarrayE &x, TarrayE &gxx) {
     spectrbatch(tb, xs, out, 1);
 }
 
-void spectrbatch(const Ttables &tb, std::span<const TarrayE *const> xs, std::span<TarrayE *const> gxx, int threads) {
+void spectrbatch(const Ttables &tb, std::span<const TarrayE *const> xs, std::span<TarrayE *const> gxx, int threads,
+                 const std::function<bool()> &ask) {
     constexpr double tol1 = 1e-4, tol2 = 1e-8;
     const double const1 = 1 / std::numbers::sqrt2, const2 = 1.0 * const1;
     const int nseg = tb.sz.nseg, nfreq = tb.sz.nfreq, n50 = tb.n50;
@@ -464,6 +467,8 @@ void spectrbatch(const Ttables &tb, std::span<const TarrayE *const> xs, std::spa
     // (the tables are far larger than the caches); the segments of a
     // frequency added in order, so the sums do not depend on the threads.
     parallelrows(nfreq, threads, [&](int32_t i) {
+        if (ask && !ask())
+            return;
         std::vector<double> sumr(static_cast<std::size_t>(nb)), sumi(static_cast<std::size_t>(nb));
         for (int b = 0; b < nb; ++b)
             (*gxx[static_cast<std::size_t>(b)])[i] = 0;
@@ -575,7 +580,8 @@ Tredfitresult redfitcompute(const TarrayE &t, const TarrayE &x, int np, const Tr
         return r;
     }
     Tflags flags;
-    if (!hooks.goon(0)) {
+    Tpacer pacer(hooks);
+    if (!pacer.ask(0)) {
         r.status = Tredfitstatus::stopped;
         return r;
     }
@@ -613,9 +619,24 @@ Tredfitresult redfitcompute(const TarrayE &t, const TarrayE &x, int np, const Tr
     std::vector<TarrayE> works(reds.size(), TarrayE(nout + 1));
     const int nthreads = o.threads > 0 ? o.threads
                                        : threadsfor(2.0 * o.n50 * tb.sz.nseg * nout * std::min(block, nsim), 2.0e6);
-    for (int k0 = 1; k0 <= nsim; k0 += block) {
-        const int kn = std::min(nsim, k0 + block - 1);
-        if (!hooks.goon(static_cast<int>(static_cast<int64_t>(k0) * 100 / nsim))) {
+    // A block's spectra of a long series take seconds: the hooks are asked
+    // by time between its frequencies, on this thread, the per cent
+    // counting the block's frequencies done.
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> freqsdone{0};
+    int k0 = 1, kn = 0;
+    const std::function<bool()> ask = [&] {
+        if (std::this_thread::get_id() != caller)
+            return !pacer.stopped();
+        return pacer.goon([&] {
+            const double inblock = static_cast<double>(kn - k0 + 1) * freqsdone.fetch_add(0) / nout;
+            return 100.0 * (k0 - 1 + inblock) / nsim;
+        });
+    };
+    for (; k0 <= nsim; k0 += block) {
+        kn = std::min(nsim, k0 + block - 1);
+        freqsdone = 0;
+        if (!pacer.goon(static_cast<int>(static_cast<int64_t>(k0 - 1) * 100 / nsim))) {
             r.status = Tredfitstatus::stopped;
             return r;
         }
@@ -627,7 +648,15 @@ Tredfitresult redfitcompute(const TarrayE &t, const TarrayE &x, int np, const Tr
             in.push_back(&reds[static_cast<std::size_t>(k - k0)]);
             out.push_back(&works[static_cast<std::size_t>(k - k0)]);
         }
-        spectrbatch(tb, in, out, nthreads);
+        spectrbatch(tb, in, out, nthreads, [&] {
+            const bool go = ask();
+            freqsdone.fetch_add(1, std::memory_order_relaxed);
+            return go;
+        });
+        if (pacer.stopped()) {
+            r.status = Tredfitstatus::stopped;
+            return r;
+        }
         for (int k = k0; k <= kn; ++k) {
             const TarrayE &work = works[static_cast<std::size_t>(k - k0)];
             double *g = grr[o.mctest ? k : 1].data();

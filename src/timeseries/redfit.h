@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "numlib/arrays.h"
+#include <functional>
+
 #include "numlib/runhooks.h"
 #include "sheet/extraction.h"
 
@@ -164,7 +166,12 @@ Ttables buildtables(const TarrayE &t, int np, double ofac, double hifac, int n50
 void spectr(const Ttables &tb, const TarrayE &x, TarrayE &gxx);
 // spectr of several series at once on `threads` threads, gxx[b] sized
 // nfreq + 1 for xs[b]; each series' spectrum is the same as spectr gives.
-void spectrbatch(const Ttables &tb, std::span<const TarrayE *const> xs, std::span<TarrayE *const> gxx, int threads);
+// ask, when given, is called before each frequency on every thread (the
+// calling thread may ask its hooks there, the others only learn of a stop);
+// once it says stop the frequencies not begun are left and the spectra are
+// unfinished.
+void spectrbatch(const Ttables &tb, std::span<const TarrayE *const> xs, std::span<TarrayE *const> gxx, int threads,
+                 const std::function<bool()> &ask = {});
 
 // The 6-dB bandwidth df ofac factor (0 for an unknown window).
 double winbw(int iwin, double df, double ofac);
@@ -210,8 +217,9 @@ struct Tredfitresult {
     bool runsshown = false;
 };
 
-// The whole computation on a prepared series (redfitseries). The hooks hear
-// the per cent done every 100 simulations and give the uniform deviates of
+// The whole computation on a prepared series (redfitseries). The hooks are
+// asked by time (Tpacer), between the frequencies of the surrogates'
+// spectra, with the per cent of the simulations done, and give the uniform deviates of
 // the surrogates. Surrogate series are drawn one after the other; their
 // spectra are computed side by side, so the result does not depend on the
 // number of threads.

@@ -125,6 +125,10 @@ TredfitForm::TredfitForm(QWidget *owner)
     TMSFMXGrid1->setcolcount(12);
     for (int c = 0; c < 12; ++c)
         TMSFMXGrid1->setcolwidth(c, 90);
+    // The surrogates' spectra take long: their per cent shows, and they
+    // hear Stop.
+    showpercentdone();
+    offerstop();
     resize(700, 560);
 }
 

@@ -120,6 +120,12 @@ const Tlongrun longruns[] = {
     // The Euclidean similarities of 8000 rows of 200 columns before the
     // network is laid out: a plot window's task.
     {"Network", "MenuItemNetwork", 8000, 200, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
+    // The eigen-decomposition of 4000 rows' centred distances: tens of
+    // seconds in LAPACK, asked between the columns of its reduction.
+    {"PCoA", "MenuItemPCoA", 4000, 2, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
+    // 1999 bootstrap replicates of the line through 100,000 pairs.
+    {"NonlinearBootstrap", "MenuItemNonlinear", 100000, 2, 0, false, nullptr, nullptr, "confCheck", true, 0,
+     nullptr},
 };
 
 struct Tstopcase {

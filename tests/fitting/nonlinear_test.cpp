@@ -343,13 +343,15 @@ TEST(NonlinearBootstrap, RepeatsWithASeedAndReportsProgress) {
         return true;
     };
     // Asked by time: with a clock that moves at every reading, before every
-    // replicate.
+    // draw, then before every refit and after each of its evaluations, with
+    // the per cent of the refits done (one thread, so every question is put).
     hooks.clock = steppingclock();
-    const Tnlbootstrap r1 = nonlinbootstrap(c.model, d, false, fit, hooks);
+    const Tnlbootstrap r1 = nonlinbootstrap(c.model, d, false, fit, hooks, 1);
     ASSERT_TRUE(r1.ok);
-    ASSERT_EQ(progress.size(), static_cast<std::size_t>(nlreplicates));
+    ASSERT_GT(progress.size(), static_cast<std::size_t>(3 * nlreplicates));
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_EQ(progress.front(), 0);
+    EXPECT_EQ(progress[static_cast<std::size_t>(nlreplicates)], 0); // before the first refit
     EXPECT_EQ(progress.back(), (nlreplicates - 1) * 100 / nlreplicates);
     hooks.randomindex = Tcounter{};
     const Tnlbootstrap r2 = nonlinbootstrap(c.model, d, false, fit, hooks);
@@ -487,6 +489,30 @@ TEST(NonlinearBootstrap, ReplicatesThatDidNotConvergeAreLeftOut) {
     std::sort(a.begin(), a.end());
     EXPECT_EQ(h.low.a, 2 * fit.a - a[1949]);
     EXPECT_EQ(h.high.a, 2 * fit.a - a[static_cast<std::size_t>(49 - h.unconverged)]);
+}
+
+// A refit hears a stop between the evaluations of its minimiser, not only
+// between replicates: hooks that say stop at their k-th question are asked
+// k times, on one thread or on four (whose others never ask), and leave no
+// result. The 1999 draws ask first, then replicate 1 before its refit and
+// after each evaluation.
+TEST(NonlinearBootstrap, AStopIsHeardInsideARefit) {
+    const Tnlcase &c = kCases[7]; // Hill
+    const Tnldata d = casedata(c);
+    Tnlparams fit;
+    ASSERT_EQ(nonlinfit(c.model, d, false, fit), nlfit_ok);
+    for (const int threads : {1, 4})
+        for (const int stopat : {nlreplicates + 1, nlreplicates + 3, nlreplicates + 40}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, stop at " + std::to_string(stopat));
+            int asked = 0;
+            Trunhooks hooks;
+            hooks.randomindex = Tcounter{};
+            hooks.clock = steppingclock();
+            hooks.progress = [&asked, stopat](int) { return ++asked < stopat; };
+            const Tnlbootstrap r = nonlinbootstrap(c.model, d, false, fit, hooks, threads);
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(asked, stopat);
+        }
 }
 
 // The refits on the thread pool give the serial result.

@@ -6,6 +6,8 @@
 // gen_sinusoidal_reference.py, whose data formulas the test repeats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -281,7 +283,10 @@ TEST(SinusoidSearch, RefinementIntervalOfTheFirstStep) {
     EXPECT_DOUBLE_EQ(lo, 10 / 2.5);
 }
 
-// Progress every 200 candidates, and a stop ends the search.
+// Progress asked by time (a clock that moves at every reading: every
+// question is put) before every block of 200 candidates and every
+// candidate, rising over the two partials' searches; a stop at the k-th
+// question, at a block or inside one, ends the search there.
 TEST(SinusoidSearch, ReportsProgressAndStops) {
     const Tdata d = data('B', 30);
     Tsinusoidoptions o;
@@ -289,20 +294,26 @@ TEST(SinusoidSearch, ReportsProgressAndStops) {
     o.fitperiods = true;
     std::vector<int> seen;
     Trunhooks hooks;
+    hooks.clock = [t = 0.0]() mutable { return t += 1.0; };
     hooks.progress = [&](int p) {
         seen.push_back(p);
         return true;
     };
     sinusoidalcompute(d.x, d.y, d.n, o, hooks);
-    ASSERT_EQ(seen.size(), 20u); // 10 per partial
+    const std::size_t perpartial = 2 * (sinscansteps + sinscansteps / 200);
+    ASSERT_EQ(seen.size(), 2 * perpartial);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_EQ(seen.front(), 0);
-    EXPECT_EQ(seen[10], 50);
-    EXPECT_EQ(seen.back(), 95);
-    int calls = 0;
-    hooks.progress = [&](int) { return ++calls < 3; };
-    const Tsinusoidresult r = sinusoidalcompute(d.x, d.y, d.n, o, hooks);
-    EXPECT_TRUE(r.stopped);
-    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(seen[perpartial], 50);
+    EXPECT_EQ(seen.back(), 99);
+    for (const int stopat : {3, 150, static_cast<int>(perpartial) + 1}) {
+        SCOPED_TRACE(stopat);
+        int calls = 0;
+        hooks.progress = [&calls, stopat](int) { return ++calls < stopat; };
+        const Tsinusoidresult r = sinusoidalcompute(d.x, d.y, d.n, o, hooks);
+        EXPECT_TRUE(r.stopped);
+        EXPECT_EQ(calls, stopat);
+    }
 }
 
 } // namespace

@@ -196,16 +196,31 @@ TEST(SmoothSplineCrossvalidation, MatchesTheBruteForce) {
     EXPECT_DOUBLE_EQ(crossvalidate(a.x, a.y, a.dy, a.n, true), kCrossAMonotone);
     EXPECT_DOUBLE_EQ(crossvalidate(b.x, b.y, b.dy, b.n, false), kCrossB);
     EXPECT_DOUBLE_EQ(crossvalidate(b.x, b.y, b.dy, b.n, true), kCrossBMonotone);
-    // On one thread and on several alike, with progress up to 100.
+    // On one thread and on several alike, with progress up to 100 (a clock
+    // that moves at every reading: every question is put).
     int last = -1;
+    int asks = 0;
     Trunhooks hooks;
+    hooks.clock = [t = 0.0]() mutable { return t += 1.0; };
     hooks.progress = [&](int pc) {
         EXPECT_GE(pc, last);
         last = pc;
+        ++asks;
         return true;
     };
     EXPECT_EQ(crossvalidate(b.x, b.y, b.dy, b.n, false, hooks, 1), crossvalidate(b.x, b.y, b.dy, b.n, false, {}, 4));
     EXPECT_EQ(last, 100);
+    // Asked before every left-out fit, not once per block of candidates: a
+    // stop at the k-th question is the last one, whether it falls inside the
+    // first candidate's fits or later.
+    EXPECT_GT(asks, crossvalcandidates * (b.n - 2));
+    for (const int stopat : {1, 2, b.n - 1, 3 * b.n, asks}) {
+        SCOPED_TRACE(stopat);
+        int asked = 0;
+        hooks.progress = [&asked, stopat](int) { return ++asked < stopat; };
+        EXPECT_EQ(crossvalidate(b.x, b.y, b.dy, b.n, false, hooks, 1), -1.0);
+        EXPECT_EQ(asked, stopat);
+    }
 }
 
 TEST(SmoothSplineCrossvalidation, ThreePointsScoreAllAlike) {

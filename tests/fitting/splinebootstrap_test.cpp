@@ -231,6 +231,28 @@ TEST(SplineBootstrap, ThreadsAndRepeatsGiveTheSameLimits) {
     }
 }
 
+// Asked by time before each replicate's fit, not once per block: with a
+// clock that moves at every reading, hooks that say stop at their k-th
+// question are asked k times, on one thread or four (whose others never
+// ask; this one then makes only its share of the fits), inside the first
+// block or later.
+TEST(SplineBootstrap, AStopIsHeardBeforeAnyReplicatesFit) {
+    const Tsplinedata d = data(4, {1, 2, 3}, {1, 3, 2}, 0.5, {1.5});
+    for (const int threads : {1, 4})
+        for (const int stopat : {1, 2, 57, threads == 1 ? 350 : 60}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, stop at " + std::to_string(stopat));
+            int asked = 0;
+            Trunhooks h;
+            h.clock = [t = 0.0]() mutable { return t += 1.0; };
+            h.progress = [&asked, stopat](int) { return ++asked < stopat; };
+            Tgasdev cache;
+            const Tsplinebootstrap s = splinebootstrap(d, false, cache, {}, h, threads);
+            EXPECT_FALSE(s.ok);
+            EXPECT_TRUE(s.stopped);
+            EXPECT_EQ(asked, stopat);
+        }
+}
+
 TEST(SplineBootstrap, StopsWhenToldAndRefusesWhatMemoryCannotHold) {
     const Tsplinedata d = data(4, {1, 2, 3}, {1, 3, 2}, 0.5, {1.5});
     Trunhooks stop;

@@ -194,6 +194,26 @@ TEST(Linbootstrap, FailedBootstrapOfAFittedPairLeavesNoIntervals) {
     EXPECT_EQ(p.slopelo, MISSING);
 }
 
+// Asked by time before each refit, not once per batch: with a clock that
+// moves at every reading, hooks that say stop at their k-th question are
+// asked k times, on one thread or four (whose others never ask; this one
+// then makes only its share of the refits), inside the first batch or later.
+TEST(Linbootstrap, AStopIsHeardBeforeAnyRefit) {
+    const Tlinmodbootdata &d = pairdata().at('A');
+    for (const int threads : {1, 4})
+        for (const int stopat : {1, 2, 57, threads == 1 ? 450 : 60}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, stop at " + std::to_string(stopat));
+            int asked = 0;
+            Trunhooks h;
+            h.clock = [t = 0.0]() mutable { return t += 1.0; };
+            h.progress = [&asked, stopat](int) { return ++asked < stopat; };
+            const Tlinbootstrap b = linbootstrap(d.x, d.y, 12, 0, 2, options(Tlinmethod::ols, false, threads), h);
+            EXPECT_TRUE(b.stopped);
+            EXPECT_EQ(b.slopelo, MISSING);
+            EXPECT_EQ(asked, stopat);
+        }
+}
+
 TEST(Linbootstrap, StoppedRunSaysSo) {
     Trunhooks h;
     h.progress = [](int) { return false; };

@@ -389,6 +389,68 @@ void expectsameclustering(Tmethod method, const TarrayDD &s, const TarrayDD &dat
     }
 }
 
+// The merging hears its pacer between levels and between the rows of a
+// level (and Ward's before each row of its first fill): with a clock that
+// moves at every reading every question is put, the per cent of the merging
+// done rising from 0 below 100; hooks
+// that say stop at their k-th question, for every k a run asks, end it
+// there with no tree, no error and `stopped` set.
+TEST(Clustering, TheMergingHearsAStopBetweenLevels) {
+    const std::vector<std::vector<double>> rows = {{1.0, 4.2}, {1.3, 3.9}, {5.1, 0.7}, {4.6, 1.4}, {2.9, 2.0},
+                                                   {3.8, 2.6}, {9.0, 0.2}, {7.7, 5.5}, {0.4, 8.8}, {6.1, 6.3}};
+    const int32_t n = static_cast<int32_t>(rows.size());
+    const TarrayDD data = matrixof(rows);
+    TarrayDD s(n + 1, n + 1);
+    for (int32_t i = 1; i <= n; ++i)
+        for (int32_t j = 1; j <= n; ++j)
+            s[i][j] = -std::hypot(data[i][1] - data[j][1], data[i][2] - data[j][2]);
+    const std::vector<double> means = {0.0, 4.2, 3.56};
+    const auto cluster = [&](Tmethod m, Tclusterrun &run, int32_t &error) {
+        run.threads = 1;
+        switch (m) {
+        case Tmethod::average: return pairgroup3(s, leaves(n, 0.0), Tclusterconstraint::none, error, &run);
+        case Tmethod::single: return singlelink(s, leaves(n, 0.0), Tclusterconstraint::none, error, &run);
+        case Tmethod::ward: break;
+        }
+        return ward(data, leaves(n, 0.0), 2, means, error, &run);
+    };
+    for (const Tmethod m : {Tmethod::average, Tmethod::single, Tmethod::ward}) {
+        SCOPED_TRACE(static_cast<int>(m));
+        std::vector<int> percents;
+        Trunhooks counting;
+        counting.clock = [t = 0.0]() mutable { return t += 1.0; };
+        counting.progress = [&percents](int p) {
+            percents.push_back(p);
+            return true;
+        };
+        Tpacer all(counting);
+        Tclusterrun whole;
+        whole.pacer = &all;
+        int32_t error = 0;
+        ASSERT_TRUE(cluster(m, whole, error));
+        const int asks = static_cast<int>(percents.size());
+        EXPECT_GT(asks, whole.levels + (m == Tmethod::ward ? n : 0));
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+        EXPECT_EQ(percents.front(), 0);
+        EXPECT_LT(percents.back(), 100);
+        EXPECT_GT(percents.back(), 50);
+        for (int stopat = 1; stopat <= asks; ++stopat) {
+            int asked = 0;
+            Trunhooks h;
+            h.clock = [t = 0.0]() mutable { return t += 1.0; };
+            h.progress = [&asked, stopat](int) { return ++asked < stopat; };
+            Tpacer pacer(h);
+            Tclusterrun run;
+            run.pacer = &pacer;
+            error = 0;
+            EXPECT_FALSE(cluster(m, run, error)) << stopat;
+            EXPECT_EQ(asked, stopat);
+            EXPECT_EQ(error, 0);
+            EXPECT_TRUE(run.stopped);
+        }
+    }
+}
+
 // Every fixture above, each method and constraint it was written for.
 TEST(Clustering, KeptLinkagesGiveTheRecomputedTreesOnTheFixtures) {
     const std::vector<std::pair<const char *, TarrayDD>> sims = {

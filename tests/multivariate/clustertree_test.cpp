@@ -376,6 +376,29 @@ TEST(ClusterRun, AStopInTheSimilaritiesLeavesNoTree) {
     EXPECT_FALSE(r.root);
 }
 
+// The tree's merging asks too, after the 12 rows of the similarities: a
+// stop at the run's last question, one of the merging's, leaves no tree and
+// no message, for every algorithm.
+TEST(ClusterRun, AStopInTheMergingLeavesNoTree) {
+    const Tmyarray a = variedselection(12, 5);
+    for (const Tclusteralgorithm algorithm :
+         {Tclusteralgorithm::pairgroup, Tclusteralgorithm::singlelinkage, Tclusteralgorithm::ward}) {
+        SCOPED_TRACE(static_cast<int>(algorithm));
+        Tclusteroptions o;
+        o.algorithm = algorithm;
+        int asks = 0;
+        ASSERT_TRUE(clusterrun(a, o, nullptr, stopathooks(1000, asks)).root);
+        EXPECT_GT(asks, algorithm == Tclusteralgorithm::ward ? 1 : 13);
+        Tdialogrecorder rec;
+        int asked = 0;
+        const Tclusterresult r = clusterrun(a, o, nullptr, stopathooks(asks, asked));
+        EXPECT_EQ(asked, asks);
+        EXPECT_FALSE(r.root);
+        EXPECT_TRUE(r.failed);
+        EXPECT_EQ(rec.lasttext(), "");
+    }
+}
+
 // A replicate's matrix of 100 rows and 250 columns hears the stop within
 // it: the first question is the bootstrap's before replicate 1, the second
 // the matrix's first row; the replicate stopped there is not counted.

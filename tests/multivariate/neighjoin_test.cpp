@@ -551,6 +551,35 @@ TEST(NeighbourJoiningBootstrap, AStopInsideAReplicateLeavesItUncounted) {
     EXPECT_EQ(root->numrep, 0);
 }
 
+// The joining of the main tree reports the share of its work done: from 0
+// before the first step, rising, short of 100 at the last step asked (the
+// joining asks while 256 or more nodes remain: 300 - 256 + 1 steps); as the
+// steps cost the square of the nodes left, 45 of 298 steps are a good part
+// of the work.
+TEST(NeighbourJoining, TheJoiningReportsTheShareOfItsWorkDone) {
+    std::vector<std::vector<double>> x;
+    for (int i = 0; i < 300; ++i)
+        x.push_back({static_cast<double>(i), static_cast<double>((i * i) % 101)});
+    Tmyarray a = clusterselection(x);
+    TarrayDD d;
+    int32_t error = 0;
+    distanceindex(0, a.arr, d, 300, 2, error);
+    Trunhooks h;
+    h.clock = steppingclock();
+    std::vector<int> percents;
+    h.progress = [&percents](int p) {
+        percents.push_back(p);
+        return true;
+    };
+    Tpacer pacer(h);
+    ASSERT_TRUE(neighjoin(njleaves(a), d, 300, 0, &pacer, njworkpercent));
+    ASSERT_EQ(percents.size(), 300u - njaskfrom + 1);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(percents.front(), 0);
+    // 1 - (256/300)^3 = 0.379
+    EXPECT_EQ(percents.back(), 37);
+}
+
 // A replicate's matrix of 100 rows and 250 columns hears the stop within
 // it: the first question is the bootstrap's before replicate 1, the second
 // the matrix's first row; the replicate stopped there is not counted.

@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -203,6 +204,106 @@ TEST_P(LapackThreads, LeadingVectorsMatchR) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OneAndEight, LapackThreads, ::testing::Values(1, 8));
+
+// The reduction taken panel by panel is dsytrd's, bit for bit (the same
+// panels in the same order, each column from the same BLAS calls), and asks
+// before each column and before the last block with the share of the work
+// done, rising from 0 below 1; a stop at
+// the k-th question, for every k, ends it there.
+TEST(Lapack, ThePanelReductionIsDsytrdsAndHearsAStopBetweenPanels) {
+    if (!lapack::available())
+        GTEST_SKIP() << "no OpenBLAS to load";
+    const int n = 150, lda = n;
+    std::vector<double> a0(static_cast<std::size_t>(n) * n);
+    const TarrayDD s = symmetricformula(n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            a0[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * n] = s[i + 1][j + 1];
+    const auto un = static_cast<std::size_t>(n);
+    std::vector<double> a1 = a0, d1(un), e1(un), t1(un);
+    ASSERT_EQ(lapack::dsytrd('U', n, a1.data(), lda, d1.data(), e1.data(), t1.data()), 0);
+    std::vector<double> shares;
+    std::vector<double> a2 = a0, d2(un), e2(un), t2(un);
+    ASSERT_EQ(lapack::dsytrdpanels(n, a2.data(), lda, d2.data(), e2.data(), t2.data(),
+                                   [&shares](double done) {
+                                       shares.push_back(done);
+                                       return true;
+                                   }),
+              0);
+    EXPECT_EQ(a2, a1);
+    EXPECT_EQ(d2, d1);
+    EXPECT_EQ(e2, e1);
+    EXPECT_EQ(t2, t1);
+    ASSERT_GE(shares.size(), 33u); // panels of 32 columns from order 150 on, then the last block
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+    EXPECT_EQ(shares.front(), 0.0);
+    EXPECT_LT(shares.back(), 1.0);
+    for (std::size_t k = 1; k <= shares.size(); ++k) {
+        std::size_t asked = 0;
+        std::vector<double> a3 = a0, d3(un), e3(un), t3(un);
+        EXPECT_EQ(lapack::dsytrdpanels(n, a3.data(), lda, d3.data(), e3.data(), t3.data(),
+                                       [&asked, k](double) { return ++asked < k; }),
+                  lapack::LAPACK_STOPPED);
+        EXPECT_EQ(asked, k);
+    }
+}
+
+// The leading vectors with a pacer that never stops are those without it,
+// the per cent rising from 0 below 100; a stop at any question the pacer is
+// asked ends the decomposition as failed, the pacer stopped.
+TEST(Lapack, LeadingVectorsHearTheirPacer) {
+    if (!lapack::available())
+        GTEST_SKIP() << "no OpenBLAS to load";
+    const int saved = symeigenlapackmin();
+    setsymeigenlapackmin(1);
+    const int n = 150, k = 20;
+    TarrayDD a = symmetricformula(n);
+    TarrayE d;
+    TarrayDD z(n + 1, k + 1);
+    int error = 0;
+    symeigenleading(a, n, k, d, z, error);
+    ASSERT_EQ(error, 0);
+    std::vector<int> percents;
+    Trunhooks counting;
+    counting.clock = [t = 0.0]() mutable { return t += 1.0; };
+    counting.progress = [&percents](int p) {
+        percents.push_back(p);
+        return true;
+    };
+    {
+        Tpacer pacer(counting);
+        TarrayDD b = symmetricformula(n);
+        TarrayE dp;
+        TarrayDD zp(n + 1, k + 1);
+        symeigenleading(b, n, k, dp, zp, error, &pacer);
+        ASSERT_EQ(error, 0);
+        for (int i = 1; i <= n; ++i)
+            ASSERT_EQ(dp[i], d[i]) << i;
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= k; ++j)
+                ASSERT_EQ(zp[i][j], z[i][j]) << i << " " << j;
+    }
+    ASSERT_GE(percents.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(percents.front(), 0);
+    EXPECT_LT(percents.back(), 100);
+    for (int stopat = 1; stopat <= static_cast<int>(percents.size()); ++stopat) {
+        int asked = 0;
+        Trunhooks h;
+        h.clock = [t = 0.0]() mutable { return t += 1.0; };
+        h.progress = [&asked, stopat](int) { return ++asked < stopat; };
+        Tpacer pacer(h);
+        TarrayDD b = symmetricformula(n);
+        TarrayE dp;
+        TarrayDD zp(n + 1, k + 1);
+        error = 0;
+        symeigenleading(b, n, k, dp, zp, error, &pacer);
+        EXPECT_NE(error, 0) << stopat;
+        EXPECT_TRUE(pacer.stopped());
+        EXPECT_EQ(asked, stopat);
+    }
+    setsymeigenlapackmin(saved);
+}
 
 // A matrix with rows and columns beyond the decomposed block keeps them: only
 // the block is the decomposition's. Tall (QR first), less tall and square

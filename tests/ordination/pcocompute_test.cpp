@@ -293,6 +293,44 @@ TEST(Pco, RaupCrickTwiceDiffers) {
     EXPECT_TRUE(differ);
 }
 
+// The decomposition of a large matrix hears a stop between the columns of
+// its reduction and the blocks of its vectors: a stop at any of its
+// questions gives `stopped`, no figures and no message, where the same
+// hooks never stopping give the run without hooks.
+TEST(Pco, AStopInTheDecompositionLeavesNothingAndSaysNothing) {
+    const Lapackmin lapack(1);
+    const int M = 140, N = 3;
+    TarrayDD carr(M + 1, M + 1);
+    for (int i = 1; i <= M; ++i)
+        for (int j = 1; j <= M; ++j)
+            carr[i][j] = std::hypot(std::sin(i) - std::sin(j), std::cos(0.7 * i) - std::cos(0.7 * j)) +
+                         (i == j ? 0.0 : 0.01 * ((i * j) % 7));
+    Tdialogrecorder rec;
+    const Tpcoresult plain = pcofromdistances(carr, M, N, 1);
+    ASSERT_EQ(plain.status, Tpcostatus::ok);
+    int asks = 0;
+    Trunhooks counting;
+    counting.clock = [t = 0.0]() mutable { return t += 1.0; };
+    counting.progress = [&asks](int) {
+        ++asks;
+        return true;
+    };
+    const Tpcoresult heard = pcofromdistances(carr, M, N, 1, counting);
+    ASSERT_EQ(heard.status, Tpcostatus::ok);
+    for (int i = 1; i <= M; ++i)
+        ASSERT_EQ(heard.d[i], plain.d[i]) << i;
+    ASSERT_GE(asks, 3);
+    for (int stopat = 1; stopat <= asks; ++stopat) {
+        int asked = 0;
+        Trunhooks h = counting;
+        h.progress = [&asked, stopat](int) { return ++asked < stopat; };
+        const Tpcoresult r = pcofromdistances(carr, M, N, 1, h);
+        EXPECT_EQ(r.status, Tpcostatus::stopped) << stopat;
+        EXPECT_EQ(asked, stopat);
+    }
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+}
+
 // More rows than the memory budget allows are refused before anything is
 // allocated, with a message naming the limit.
 TEST(Pco, TooManyRowsRefused) {

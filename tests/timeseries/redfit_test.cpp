@@ -369,12 +369,17 @@ TEST(RedfitTest, RunsIntervalAndFalseAlarm) {
     }
 }
 
-// Progress every 100 simulations; a stop leaves nothing valid.
+// Progress asked by time: with a clock that moves at every reading, at the
+// start, before every block of 100 simulations (0, 10, ... 90) and between
+// the frequencies of its spectra, the per cent rising. Hooks that say stop
+// at their k-th question, at the start, a block's start or inside its
+// spectra, are asked k times and leave nothing valid.
 TEST(RedfitTest, HooksHearProgressAndStop) {
     TarrayE t, x;
     series(40, t, x);
     Tstub stub(1);
     Trunhooks h = stub.hooks();
+    h.clock = [now = 0.0]() mutable { return now += 1.0; };
     std::vector<int> heard;
     h.progress = [&](int p) {
         heard.push_back(p);
@@ -383,11 +388,23 @@ TEST(RedfitTest, HooksHearProgressAndStop) {
     Tredfitoptions o;
     o.mctest = true;
     o.n50 = 1;
+    o.threads = 1;
     Tdialogrecorder rec;
-    EXPECT_EQ(redfitcompute(t, x, 40, o, h).status, Tredfitstatus::ok);
-    EXPECT_EQ(heard, (std::vector<int>{0, 0, 10, 20, 30, 40, 50, 60, 70, 80, 90}));
-    h.progress = [](int p) { return p < 30; };
-    EXPECT_EQ(redfitcompute(t, x, 40, o, h).status, Tredfitstatus::stopped);
+    const Tredfitresult whole = redfitcompute(t, x, 40, o, h);
+    EXPECT_EQ(whole.status, Tredfitstatus::ok);
+    const int perblock = 1 + whole.nout;
+    ASSERT_EQ(heard.size(), 1u + 10u * static_cast<std::size_t>(perblock));
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+    for (int b = 0; b < 10; ++b)
+        EXPECT_EQ(heard[static_cast<std::size_t>(1 + b * perblock)], 10 * b);
+    EXPECT_EQ(heard.back(), 99);
+    for (const int stopat : {1, 2, 3, 2 + perblock, 1 + 10 * perblock}) {
+        SCOPED_TRACE(stopat);
+        int asked = 0;
+        h.progress = [&asked, stopat](int) { return ++asked < stopat; };
+        EXPECT_EQ(redfitcompute(t, x, 40, o, h).status, Tredfitstatus::stopped);
+        EXPECT_EQ(asked, stopat);
+    }
 }
 
 // Short segments and tables beyond the memory budget are refused before
