@@ -21,6 +21,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -45,9 +46,13 @@ bool widgetapplication() {
         static int argc = 1;
         static char arg0[] = "zorv_bench";
         static char *argv[] = {arg0, nullptr};
-        auto *app = new QApplication(argc, argv); // lives until the process ends
+        auto *app = new QApplication(argc, argv);
         setupapplication(*app);
         installgraphprefs();
+        // The application goes before the program's own statics that hold
+        // widgets (the dialogs' out-of-memory box), as in the program's main:
+        // a widget deleted after Qt's thread data is gone crashes the exit.
+        std::atexit([] { delete QCoreApplication::instance(); });
     }
     return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
 }

@@ -60,7 +60,9 @@ void BM_firwindowchange(benchmark::State &state) {
     w->settings.tapn = 255;
     w->plotCombo->setCurrentIndex(1); // "Filter response, log"
     w->filtertypeCombo->setCurrentIndex(bandpass ? 2 : 0);
-    w->computeFilter();
+    w->computeFilter(nullptr); // the design, as the window's task
+    while (w->processing)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
     w->columnsplot();
     w->show();
     QApplication::processEvents();
@@ -68,6 +70,8 @@ void BM_firwindowchange(benchmark::State &state) {
     for (auto _ : state) {
         w->toSpin->setValue(up ? w->settings.endfreq + 0.002 : w->settings.endfreq - 0.002);
         QApplication::processEvents();
+        while (w->processing) // the new design's task and its hand-back
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
         up = !up;
     }
     state.counters["taps"] = static_cast<double>(w->design.h.size());
