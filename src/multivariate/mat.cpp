@@ -6,6 +6,8 @@
 
 #include "numlib/descriptive.h"
 #include "numlib/parallel.h"
+#include "numlib/runpart.h"
+#include "numlib/teampacer.h"
 
 namespace {
 
@@ -216,7 +218,7 @@ const std::vector<const char *> &matmeasurenames() {
 }
 
 bool matdissimilarity(Tmatmeasure measure, TarrayDD &dist, const TarrayDD &arr1, const TarrayDD &arr2, int M1,
-                      int M2, int ntax, int threads) {
+                      int M2, int ntax, int threads, const Trunhooks &hooks, bool *stopped) {
     const std::vector<char> complete1 = completerows(arr1, M1, ntax);
     const std::vector<char> complete2 = &arr1 == &arr2 ? complete1 : completerows(arr2, M2, ntax);
     Tmatrowdata rd;
@@ -230,7 +232,11 @@ bool matdissimilarity(Tmatmeasure measure, TarrayDD &dist, const TarrayDD &arr1,
     std::atomic<bool> ok{true};
     if (threads <= 0)
         threads = threadsfor(static_cast<double>(M1) * M2 * std::max(ntax, 1), 2.0e6);
+    Tteampacer pacer(hooks);
+    std::atomic<int> rowsdone{0};
     parallelrows(M1, threads, [&](int i) {
+        if (!pacer.goon([&] { return 100.0 * rowsdone.load(std::memory_order_relaxed) / M1; }))
+            return;
         auto row = dist[i];
         for (int j = 1; j <= M2; ++j) {
             double d;
@@ -238,7 +244,10 @@ bool matdissimilarity(Tmatmeasure measure, TarrayDD &dist, const TarrayDD &arr1,
                 ok = false;
             row[j] = d;
         }
+        rowsdone.fetch_add(1, std::memory_order_relaxed);
     });
+    if (stopped != nullptr && pacer.stopped())
+        *stopped = true;
     return ok;
 }
 
@@ -297,10 +306,17 @@ std::string matsplit(Tmyarray &a, Tmatdata &out) {
     return {};
 }
 
-bool matnewdistance(const Tmatdata &data, Tmatmeasure measure, Tmatdistances &out, int threads) {
+bool matnewdistance(const Tmatdata &data, Tmatmeasure measure, Tmatdistances &out, int threads,
+                    const Trunhooks &hooks) {
     const int nmod = data.nmod, npal = data.npal;
+    // Each matrix's share of the bar is its share of the rows.
+    const int split = static_cast<int>(100.0 * nmod / std::max(nmod + npal, 1));
+    out.stopped = false;
     out.moddist = TarrayDD(nmod + 1, nmod + 1);
-    bool ok = matdissimilarity(measure, out.moddist, data.modernarr, data.modernarr, nmod, nmod, data.ntax, threads);
+    bool ok = matdissimilarity(measure, out.moddist, data.modernarr, data.modernarr, nmod, nmod, data.ntax, threads,
+                               runpart(hooks, 0, split), &out.stopped);
+    if (out.stopped)
+        return true;
     const int P = nmod * (nmod - 1) / 2;
     out.ndist = P;
     out.moddist_vec = TarrayE(P + 1);
@@ -314,8 +330,10 @@ bool matnewdistance(const Tmatdata &data, Tmatmeasure measure, Tmatdistances &ou
     const int kth = P / 10;
     out.dist_threshold = kth >= 1 ? out.moddist_vec[kth] : 0.0;
     out.crossdist = TarrayDD(npal + 1, nmod + 1);
-    ok = matdissimilarity(measure, out.crossdist, data.palarr, data.modernarr, npal, nmod, data.ntax, threads) && ok;
-    return ok;
+    ok = matdissimilarity(measure, out.crossdist, data.palarr, data.modernarr, npal, nmod, data.ntax, threads,
+                          runpart(hooks, split, 100), &out.stopped) &&
+         ok;
+    return out.stopped || ok;
 }
 
 void matrecon(const TarrayDD &dist, const TarrayE &modenv, TarrayE &palenv, int Mmod, int Mpal, bool leaveout,

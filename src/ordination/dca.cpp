@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -599,7 +598,11 @@ bool EIGY(TarrayE &x, TarrayE &y, double &eigenvalue, int a, int rescalings, dou
     const double powertol = 0.05 * dcatol;
     double a11 = 0.0;
     int count = 0;
+    // A round runs over every entry of the store four times.
+    const auto goon = [&w] { return w.pacer == nullptr || w.pacer->goon(w.percent); };
     for (;;) {
+        if (!goon())
+            return false;
         // Centre and normalise y.
         double m = 0.0;
         for (int j = 1; j <= N; ++j)
@@ -714,7 +717,7 @@ bool EIGY(TarrayE &x, TarrayE &y, double &eigenvalue, int a, int rescalings, dou
 
     if (rescalings != 0 && a11 <= 0.999) {
         for (int r = 1; r <= rescalings; ++r)
-            if (!STRTCH(x, y, threshold, store, w.sampletotal))
+            if (!goon() || !STRTCH(x, y, threshold, store, w.sampletotal))
                 return false;
         if (!allfinite(x, MI) || !allfinite(y, N))
             return false;
@@ -754,11 +757,8 @@ bool EIGY(TarrayE &x, TarrayE &y, double &eigenvalue, int a, int rescalings, dou
 double dcahundredths(double v) { return std::trunc(100 * v); }
 
 Tdcaresult dcacompute(const TarrayDD &data, int rows, int cols, const Tdcaoptions &options,
-                      const std::function<void()> &between) {
-    auto pause = [&] {
-        if (between)
-            between();
-    };
+                      const Trunhooks &hooks) {
+    Tpacer pacer(hooks);
     Tdcaresult r;
     r.rows = rows;
     r.cols = cols;
@@ -783,15 +783,24 @@ Tdcaresult dcacompute(const TarrayDD &data, int rows, int cols, const Tdcaoption
         r.status = Tdcastatus::novariation;
         return r;
     }
+    // What a stop leaves: nothing of the run.
+    const auto stopped = [&] {
+        Tdcaresult s;
+        s.status = Tdcastatus::stopped;
+        return s;
+    };
+    if (!pacer.goon(0))
+        return stopped();
     Tdcastore store;
     if (!QUIKIN(data, rows, cols, dcacapacity, store)) {
         r.status = Tdcastatus::nospace;
         return r;
     }
-    pause();
+    if (!pacer.goon(0))
+        return stopped();
     w.store = &store;
+    w.pacer = &pacer;
     dcatotals(store, cols, w.sampletotal, w.speciestotal);
-    pause();
 
     const int MI = store.MI, N = store.N;
     w.xeig1 = w.xeig2 = w.xeig3 = TarrayE(MI + 1);
@@ -801,6 +810,7 @@ Tdcaresult dcacompute(const TarrayDD &data, int rows, int cols, const Tdcaoption
     for (int k = 1; k <= 4; ++k) {
         xs[k] = TarrayE(MI + 1);
         ys[k] = TarrayE(N + 1);
+        w.percent = 25 * (k - 1);
         bool ok = EIGY(xs[k], ys[k], r.eigenvalue[k], k - 1, rescalings, 0.0, w);
         if (ok && k <= 3) {
             if (w.ira == 0) {
@@ -810,6 +820,8 @@ Tdcaresult dcacompute(const TarrayDD &data, int rows, int cols, const Tdcaoption
                 (k == 1 ? w.xeig1 : k == 2 ? w.xeig2 : w.xeig3) = xs[k];
             }
         }
+        if (pacer.stopped())
+            return stopped();
         if (!ok) {
             r.eigenvalue[k] = MISSING;
             r.failedaxis = k;
@@ -817,7 +829,6 @@ Tdcaresult dcacompute(const TarrayDD &data, int rows, int cols, const Tdcaoption
             break;
         }
         extracted = k;
-        pause();
     }
 
     // Scores from the species scores: samples as weighted averages.

@@ -18,10 +18,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <limits>
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 
 // The sparse store of the positive abundances, sample by sample; the
 // entries of one sample are consecutive and in species order.
@@ -108,6 +108,11 @@ struct Tdcawork {
     int mk = 30;
     TarrayE xeig1, xeig2, xeig3; // sample vectors of axes 1..3 (plain averaging)
     TarrayI ix1, ix2, ix3;       // segment of each sample on axes 1..3 (detrending)
+    // Asked by time in the axis iterations (and the rescalings), with
+    // `percent` reported; null: never asked. After a stop EIGY fails, and
+    // its caller tells the stop from a failure by pacer->stopped().
+    Tpacer *pacer = nullptr;
+    int percent = 0;
 };
 
 // The totals of a store: species totals raised to at least 1e-11.
@@ -169,6 +174,7 @@ enum class Tdcastatus {
     ok,      // results (possibly with failed axes)
     nospace, // more positive values than the store can count: no results
     novariation, // all rows have the same profile: CA_MSG_NOVARIATION shown, no results
+    stopped,     // the hooks said stop: no message, no results
 };
 
 struct Tdcaresult {
@@ -188,10 +194,13 @@ struct Tdcaresult {
 // already replaced or left as absences). Failures are shown through
 // dialogs(): "No more space for data: ..." (QUIKIN), "Eigenanalysis failed
 // for axis k". A store the memory cannot hold throws std::bad_alloc.
-// between(step) is called between the steps (loading, totals, each axis);
-// the window lets pending events through there.
+// The hooks are asked by time between the steps (loading, totals) and in
+// every round of an axis's iteration and rescaling, which on 10^5 samples
+// by some hundred species take seconds each; the per cent reported is 25
+// for each axis done. When they say stop the run ends with status stopped,
+// no message and no scores.
 Tdcaresult dcacompute(const TarrayDD &data, int rows, int cols, const Tdcaoptions &options,
-                      const std::function<void()> &between = {});
+                      const Trunhooks &hooks = {});
 
 // A score in hundredths: trunc(100 * v), toward zero.
 double dcahundredths(double v);
