@@ -158,6 +158,10 @@ TmatForm::TmatForm(QWidget *owner)
 
     addcomputecontrol(computeButton);
     addcomputecontrol(corrCombo);
+    // The distances of many samples take seconds: their share shows, and
+    // Stop leaves the earlier results.
+    showpercentdone();
+    offerstop();
     connect(computeButton, &QPushButton::clicked, this, [this] { recompute(); });
     connect(corrCombo, &QComboBox::currentIndexChanged, this, [this] {
         if (computed_)
@@ -261,12 +265,15 @@ bool TmatForm::computeresults() {
     Tmatoptions o = options(*n, *jump, 0);
     const auto measure = Tmatmeasure(std::max(corrCombo->currentIndex(), 0));
     starttask<Tmatrun>(
-        [data = std::move(pending_), measure, o](const Trunhooks &) mutable {
+        [data = std::move(pending_), measure, o](const Trunhooks &hooks) mutable {
             Tmatrun r;
-            if (!matnewdistance(data, measure, r.dist)) {
+            if (!matnewdistance(data, measure, r.dist, 0, hooks)) {
                 r.nocommon = true;
                 return r;
             }
+            // Stopped: the frame shows nothing of the run.
+            if (r.dist.stopped)
+                return r;
             // The threshold as a later run reads it from its field.
             r.threshold = gen(r.dist.dist_threshold, 4, 2);
             r.thresholdread = trystrtofloat(r.threshold, o.dist_threshold);
@@ -275,7 +282,9 @@ bool TmatForm::computeresults() {
             r.data = std::move(data);
             return r;
         },
-        [this](Tmatrun &r) {
+        [this, measure](Tmatrun &r) {
+            if (r.dist.stopped)
+                return;
             if (r.nocommon) {
                 dialogs().error(nocommonmessage);
                 refuseselection();
@@ -288,6 +297,7 @@ bool TmatForm::computeresults() {
             }
             data = std::move(r.data);
             dist = std::move(r.dist);
+            distmeasure_ = static_cast<int>(measure);
             distEdit->setText(qs(r.threshold));
             computed_ = true;
             showrecon(r.recon);
@@ -310,20 +320,30 @@ void TmatForm::newdistance() {
     if (processing)
         return;
     starttask<Tmatrun>(
-        [data = &data, measure = Tmatmeasure(std::max(corrCombo->currentIndex(), 0))](const Trunhooks &) {
+        [data = &data, measure = Tmatmeasure(std::max(corrCombo->currentIndex(), 0))](const Trunhooks &hooks) {
             // The window's data stay while it computes.
             Tmatrun r;
-            r.nocommon = !matnewdistance(*data, measure, r.dist);
+            r.nocommon = !matnewdistance(*data, measure, r.dist, 0, hooks);
             return r;
         },
-        [this](Tmatrun &r) {
+        [this, measure = std::max(corrCombo->currentIndex(), 0)](Tmatrun &r) {
+            if (r.dist.stopped)
+                return;
             if (r.nocommon) {
                 dialogs().error(nocommonmessage);
                 return;
             }
             dist = std::move(r.dist);
+            distmeasure_ = measure;
             distEdit->setText(qgen(dist.dist_threshold, 4, 2));
         });
+}
+
+void TmatForm::taskended() {
+    if (computed_ && corrCombo->currentIndex() != distmeasure_) {
+        const QSignalBlocker block(corrCombo);
+        corrCombo->setCurrentIndex(distmeasure_);
+    }
 }
 
 void TmatForm::recompute() {
