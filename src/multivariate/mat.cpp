@@ -208,6 +208,26 @@ TarrayE taxonsd(const TarrayDD &a, int M, int ntax) {
     return sd;
 }
 
+// Sorts b[0..n-1] ascending in pieces, asking the pacer between them: the
+// 5 x 10^7 pairs of 10^4 samples take seconds in one std::sort. Blocks of
+// 2^16 sorted, then merged pairwise; false when the pacer said stop (b then
+// in no particular order).
+bool pacedsort(double *b, int n, Tpacer &pacer, int percent) {
+    constexpr int block = 1 << 16;
+    for (int i = 0; i < n; i += block) {
+        if (!pacer.goon(percent))
+            return false;
+        std::sort(b + i, b + std::min(i + block, n));
+    }
+    for (long long w = block; w < n; w *= 2)
+        for (long long i = 0; i + w < n; i += 2 * w) {
+            if (!pacer.goon(percent))
+                return false;
+            std::inplace_merge(b + i, b + i + w, b + std::min<long long>(i + 2 * w, n));
+        }
+    return true;
+}
+
 } // namespace
 
 const std::vector<const char *> &matmeasurenames() {
@@ -324,9 +344,12 @@ bool matnewdistance(const Tmatdata &data, Tmatmeasure measure, Tmatdistances &ou
     for (int i = 2; i <= nmod; ++i)
         for (int j = 1; j < i; ++j)
             out.moddist_vec[++k] = out.moddist[i][j];
-    // Sorting doubles gives one order whatever the algorithm; the library's
-    // sort is the faster on millions of pairs.
-    std::sort(out.moddist_vec.begin() + 1, out.moddist_vec.end());
+    // Sorting doubles gives one order whatever the algorithm.
+    Tpacer pacer(hooks);
+    if (!pacedsort(&out.moddist_vec[0] + 1, P, pacer, split)) {
+        out.stopped = true;
+        return true;
+    }
     const int kth = P / 10;
     out.dist_threshold = kth >= 1 ? out.moddist_vec[kth] : 0.0;
     out.crossdist = TarrayDD(npal + 1, nmod + 1);
@@ -336,11 +359,17 @@ bool matnewdistance(const Tmatdata &data, Tmatmeasure measure, Tmatdistances &ou
     return out.stopped || ok;
 }
 
-void matrecon(const TarrayDD &dist, const TarrayE &modenv, TarrayE &palenv, int Mmod, int Mpal, bool leaveout,
-              const Tmatoptions &o, int threads) {
+bool matrecon(const TarrayDD &dist, const TarrayE &modenv, TarrayE &palenv, int Mmod, int Mpal, bool leaveout,
+              const Tmatoptions &o, int threads, const Trunhooks &hooks) {
     if (threads <= 0)
         threads = threadsfor(static_cast<double>(Mpal) * Mmod * 12, 2.0e6);
+    Tteampacer pacer(hooks);
+    std::atomic<int> done{0};
     parallelrows(Mpal, threads, [&](int p) {
+        if (!pacer.goon([&] { return 100.0 * done.fetch_add(0, std::memory_order_relaxed) / Mpal; }))
+            return;
+        // Counted as begun: the per cent is only what the bar shows.
+        done.fetch_add(1, std::memory_order_relaxed);
         TarrayE d(Mmod + 1), idx(Mmod + 1);
         for (int m = 1; m <= Mmod; ++m) {
             d[m] = dist[p][m];
@@ -374,6 +403,7 @@ void matrecon(const TarrayDD &dist, const TarrayE &modenv, TarrayE &palenv, int 
         }
         palenv[p] = sum / wsum;
     });
+    return !pacer.stopped();
 }
 
 double matrmsep(const TarrayE &env, const TarrayE &recon, int n) {

@@ -110,9 +110,12 @@ struct Tmatoptions {
 // 1/d or 1/rank) of the first N analogs within the threshold, stopping after
 // the analog whose dissimilarity rose by at least the jump level over the
 // one before (100 % after a 0) when the jump method is on. Targets are shared
-// among threads (0: as many as the work merits) with the same result.
-void matrecon(const TarrayDD &dist, const TarrayE &modenv, TarrayE &palenv, int Mmod, int Mpal, bool leaveout,
-              const Tmatoptions &options, int threads = 0);
+// among threads (0: as many as the work merits) with the same result. Each
+// target sorts all Mmod analogs: the hooks are asked by time before each
+// (from the calling thread), with the per cent of targets done; false when
+// they said stop, palenv then unfinished.
+bool matrecon(const TarrayDD &dist, const TarrayE &modenv, TarrayE &palenv, int Mmod, int Mpal, bool leaveout,
+              const Tmatoptions &options, int threads = 0, const Trunhooks &hooks = {});
 
 // The root mean square of recon - env over the n modern samples (divisor n).
 double matrmsep(const TarrayE &env, const TarrayE &recon, int n);

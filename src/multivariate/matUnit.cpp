@@ -23,6 +23,7 @@
 #include "graph/histograms.h"
 #include "numlib/descriptive.h"
 #include "frames/scoreplot.h"
+#include "numlib/runpart.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
@@ -220,17 +221,24 @@ struct Tmatrecon {
     Tsemibins bins;
     Tsemivarparams semi;
     double rmsep = 0;
+    bool stopped = false; // the hooks said stop: nothing above is of use
 };
 
 namespace {
 
-Tmatrecon matreconstruct(const Tmatdata &data, const Tmatdistances &dist, const Tmatoptions &o) {
+Tmatrecon matreconstruct(const Tmatdata &data, const Tmatdistances &dist, const Tmatoptions &o,
+                         const Trunhooks &hooks) {
     Tmatrecon r;
     const int nmod = data.nmod, npal = data.npal;
     r.modreconenv = TarrayE(nmod + 1);
     r.palreconenv = TarrayE(npal + 1);
-    matrecon(dist.moddist, data.env, r.modreconenv, nmod, nmod, true, o);
-    matrecon(dist.crossdist, data.env, r.palreconenv, nmod, npal, false, o);
+    // The cross-validation sorts nmod analogs for each of nmod samples.
+    const int split = static_cast<int>(100.0 * nmod / std::max(nmod + npal, 1));
+    if (!matrecon(dist.moddist, data.env, r.modreconenv, nmod, nmod, true, o, 0, runpart(hooks, 0, split)) ||
+        !matrecon(dist.crossdist, data.env, r.palreconenv, nmod, npal, false, o, 0, runpart(hooks, split, 100))) {
+        r.stopped = true;
+        return r;
+    }
     r.pairsN = nmod * (nmod - 1) / 2;
     semipairs(dist.moddist, data.env, nmod, r.dvec, r.svec);
     calcbins(r.dvec, r.svec, r.pairsN, 10, r.bins);
@@ -278,12 +286,12 @@ bool TmatForm::computeresults() {
             r.threshold = gen(r.dist.dist_threshold, 4, 2);
             r.thresholdread = trystrtofloat(r.threshold, o.dist_threshold);
             if (r.thresholdread)
-                r.recon = matreconstruct(data, r.dist, o);
+                r.recon = matreconstruct(data, r.dist, o, hooks);
             r.data = std::move(data);
             return r;
         },
         [this, measure](Tmatrun &r) {
-            if (r.dist.stopped)
+            if (r.dist.stopped || r.recon.stopped)
                 return;
             if (r.nocommon) {
                 dialogs().error(nocommonmessage);
@@ -360,8 +368,11 @@ void TmatForm::recompute() {
         return;
     // The window's data and distances stay while it computes.
     starttask<Tmatrecon>([data = &data, dist = &dist, o = options(*n, *jump, *threshold)](
-                             const Trunhooks &) { return matreconstruct(*data, *dist, o); },
-                         [this](Tmatrecon &r) { showrecon(r); });
+                             const Trunhooks &hooks) { return matreconstruct(*data, *dist, o, hooks); },
+                         [this](Tmatrecon &r) {
+                             if (!r.stopped)
+                                 showrecon(r);
+                         });
 }
 
 void TmatForm::showrecon(Tmatrecon &r) {
