@@ -119,9 +119,9 @@ const Tlongrun longruns[] = {
     {"Simper", "MenuItemSimper", 20000, 10, 2, false, nullptr, nullptr, nullptr, true, 0, nullptr},
     // The axes of 3000 plots of 300 species, every cell present.
     {"DCA", "MenuItemDetrend", 3000, 300, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
-    // The distances of 3000 modern samples of 200 taxa; the last 100 rows,
+    // The distances of 2000 modern samples of 400 taxa; the last 100 rows,
     // without the environmental value, are the downcore samples.
-    {"MAT", "MenuItemMAT", 3100, 201, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr, 0, 100},
+    {"MAT", "MenuItemMAT", 2100, 401, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr, 0, 100},
     // 2000 outlines of 500 points.
     {"EFAcoefficients", "MenuItemEFA2", 2000, 1000, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
     // Three samples of 5000 taxa of up to 99 individuals, at every one of
