@@ -198,8 +198,13 @@ long long dcacountentries(const TarrayDD &data, int rows, int cols) {
     return n;
 }
 
-bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &store) {
+bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &store, Tpacer *pacer) {
     store = Tdcastore();
+    const auto goon = [pacer] { return pacer == nullptr || pacer->goon(0); };
+    const auto stopped = [&store] {
+        store = Tdcastore();
+        return false;
+    };
     // The store is sized from the entries there are, not from rows x columns,
     // and a table above the capacity is refused before anything is made.
     const long long count = dcacountentries(data, rows, cols);
@@ -219,6 +224,8 @@ bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &s
     std::vector<double> values(static_cast<std::size_t>(cols) + 1);
     int j = 0;
     for (int k = 1; k <= rows; ++k) {
+        if (!goon())
+            return stopped();
         const double *row = data[k].data();
         int n = 0;
         for (int m = 1; m <= cols; ++m) {
@@ -242,7 +249,11 @@ bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &s
     // Only the proportions of the abundances count: they are kept divided
     // by a power of two near the largest, exactly, so that the squares and
     // totals of huge or tiny values neither overflow nor underflow.
+    if (!goon())
+        return stopped();
     powerscaleby(store.entryvalue, powerscaleexponent(store.entryvalue));
+    if (!goon())
+        return stopped();
     // The species-ordered copy, by counting, in the layout of the products.
     store.narrow = narrowallowed.load(std::memory_order_relaxed) && store.MI <= 65535 && store.N <= 65535;
     for (int e = 1; e <= j && store.narrow; ++e)
@@ -266,6 +277,8 @@ bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &s
                 value[at] = static_cast<std::remove_reference_t<decltype(value[at])>>(store.entryvalue[e]);
             }
     };
+    if (!goon())
+        return stopped();
     if (store.narrow) {
         store.entryspecies16 = DynArray<uint16_t>(j + 1);
         store.entryvalue32 = DynArray<float>(j + 1);
@@ -792,7 +805,9 @@ Tdcaresult dcacompute(const TarrayDD &data, int rows, int cols, const Tdcaoption
     if (!pacer.goon(0))
         return stopped();
     Tdcastore store;
-    if (!QUIKIN(data, rows, cols, dcacapacity, store)) {
+    if (!QUIKIN(data, rows, cols, dcacapacity, store, &pacer)) {
+        if (pacer.stopped())
+            return stopped();
         r.status = Tdcastatus::nospace;
         return r;
     }

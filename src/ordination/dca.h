@@ -70,7 +70,10 @@ long long dcacountentries(const TarrayDD &data, int rows, int cols);
 // rows of the others. The values are stored divided by a power of two near
 // the largest (exactly): the analysis depends on their proportions only,
 // and huge or tiny values give the results of plain ones.
-bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &store);
+// A pacer, when given, is asked by time before every row and between the
+// passes (10^5 rows of 300 species take seconds); once it says stop, false
+// without a message, the store empty.
+bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &store, Tpacer *pacer = nullptr);
 
 // Largest and smallest of v[1..length]; the search starts from -1e10 and
 // 1e10, so an empty range leaves those.
