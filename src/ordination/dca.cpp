@@ -188,9 +188,11 @@ bool stored(double v) {
 
 } // namespace
 
-long long dcacountentries(const TarrayDD &data, int rows, int cols) {
+long long dcacountentries(const TarrayDD &data, int rows, int cols, Tpacer *pacer) {
     long long n = 0;
     for (int i = 1; i <= rows; ++i) {
+        if (pacer != nullptr && !pacer->goon(0))
+            break;
         const double *row = data[i].data();
         for (int j = 1; j <= cols; ++j)
             n += stored(row[j]);
@@ -207,7 +209,9 @@ bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &s
     };
     // The store is sized from the entries there are, not from rows x columns,
     // and a table above the capacity is refused before anything is made.
-    const long long count = dcacountentries(data, rows, cols);
+    const long long count = dcacountentries(data, rows, cols, pacer);
+    if (!goon())
+        return stopped();
     if (count > capacity) {
         dialogs().error("No more space for data: " + std::to_string(count) + " positive values, more than the " +
                         std::to_string(capacity) + " a run can hold. Select fewer samples or species.");
@@ -269,13 +273,17 @@ bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &s
     }
     auto byspecies = [&](auto &sample, auto &value) {
         TarrayI fill(store.N + 1);
-        for (int i = 1; i <= store.MI; ++i)
+        for (int i = 1; i <= store.MI; ++i) {
+            if (!goon())
+                return false;
             for (int e = store.samplefirst[i]; e <= store.samplelast[i]; ++e) {
                 const int m = store.entryspecies[e];
                 const int at = store.speciesfirst[m] + fill[m]++;
                 sample[at] = static_cast<std::remove_reference_t<decltype(sample[at])>>(i);
                 value[at] = static_cast<std::remove_reference_t<decltype(value[at])>>(store.entryvalue[e]);
             }
+        }
+        return true;
     };
     if (!goon())
         return stopped();
@@ -288,11 +296,13 @@ bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &s
         }
         store.bysample16 = DynArray<uint16_t>(j + 1);
         store.byvalue32 = DynArray<float>(j + 1);
-        byspecies(store.bysample16, store.byvalue32);
+        if (!byspecies(store.bysample16, store.byvalue32))
+            return stopped();
     } else {
         store.bysample = TarrayI(j + 1);
         store.byvalue = TarrayE(j + 1);
-        byspecies(store.bysample, store.byvalue);
+        if (!byspecies(store.bysample, store.byvalue))
+            return stopped();
     }
     return true;
 }

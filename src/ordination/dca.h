@@ -59,7 +59,9 @@ inline constexpr double dcatol = 5e-6;
 
 // Counts the positive values of data[1..rows][1..cols] (missing values are
 // not positive here); the count decides the store's size before it is made.
-long long dcacountentries(const TarrayDD &data, int rows, int cols);
+// A pacer, when given, is asked by time before every row; once it says
+// stop the count is unfinished.
+long long dcacountentries(const TarrayDD &data, int rows, int cols, Tpacer *pacer = nullptr);
 
 // Loads the positive values of data[1..rows][1..cols] (rows are samples)
 // into a store sized from their count. Above `capacity` entries it shows
