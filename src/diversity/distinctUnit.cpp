@@ -24,6 +24,8 @@ TdistinctForm::TdistinctForm(QWidget *owner)
     body()->addWidget(stepsLabel);
     // Its subsets can be stopped; what was shown stays.
     offerstop();
+    // Its work says how far it has come: the bar shows it.
+    showpercentdone();
     resize(560, 300);
 }
 

@@ -12,6 +12,8 @@ TquadratForm::TquadratForm(QWidget *owner)
     TMSFMXHTMLText1 = report(0);
     // Its resampling can be stopped; what was shown stays.
     offerstop();
+    // Its work says how far it has come: the bar shows it.
+    showpercentdone();
     resize(480, 400);
 }
 

@@ -60,6 +60,10 @@ TrarefactForm::TrarefactForm(QWidget *owner)
         if (!processing && arr)
             runwhole([this] { rarefy(true); });
     });
+    // Large samples take minutes: their share shows, and Stop leaves the
+    // earlier results.
+    showpercentdone();
+    offerstop();
     connect(indexCombo, &QComboBox::currentIndexChanged, this, [this] { indexComboChange(); });
     connect(confCombo, &QComboBox::currentIndexChanged, this, [this] {
         if (computed) {
@@ -114,6 +118,13 @@ void TrarefactForm::selectiontaken() {
 
 bool TrarefactForm::computeresults() { return rarefy(false); }
 
+void TrarefactForm::taskended() {
+    if (computed && CheckBox1->isChecked() != stepbyone_) {
+        const QSignalBlocker block(CheckBox1);
+        CheckBox1->setChecked(stepbyone_);
+    }
+}
+
 // Every result for the current step rule, as a task, then the graph and the
 // table.
 bool TrarefactForm::rarefy(bool stepchanged) {
@@ -121,9 +132,9 @@ bool TrarefactForm::rarefy(bool stepchanged) {
     // The task reads the kept selection, which stays while the window
     // computes.
     starttask<std::pair<std::string, Trarefaction>>(
-        [a = arr.get(), S = countsn, m = M, step, threads = idlecores()](const Trunhooks &) {
+        [a = arr.get(), S = countsn, m = M, step, threads = idlecores()](const Trunhooks &hooks) {
             std::pair<std::string, Trarefaction> out;
-            out.first = individualrarefaction(a->arr, S, m, step, threads, out.second);
+            out.first = individualrarefaction(a->arr, S, m, step, threads, out.second, hooks);
             return out;
         },
         [this, step, stepchanged](std::pair<std::string, Trarefaction> &out) {
@@ -136,6 +147,7 @@ bool TrarefactForm::rarefy(bool stepchanged) {
                 return;
             }
             keep(result, std::move(out.second));
+            keep(stepbyone_, step);
             keep(computed, true);
             columnsplot();
             fillgrid();

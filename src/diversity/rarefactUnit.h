@@ -31,6 +31,9 @@ class TrarefactForm : public Tanalysisframe {
     bool checkselection() override;
     void selectiontaken() override;
     bool computeresults() override;
+    // After a stopped run the box goes back to the step rule of the results
+    // on show.
+    void taskended() override;
 
   private:
     // Starts the computation for the current step rule (stepchanged: the
@@ -41,4 +44,5 @@ class TrarefactForm : public Tanalysisframe {
     // index or the options have none).
     double shown(int k, int j) const;
     double deviation(int k, int j) const;
+    bool stepbyone_ = false; // the step rule of result
 };

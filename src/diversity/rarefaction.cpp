@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "numlib/parallel.h"
+#include "numlib/teampacer.h"
 #include "numlib/specialfunctions.h"
 
 int64_t rarefactionstep(int64_t A, bool stepbyone) {
@@ -178,7 +179,7 @@ void rarefyrow(const Tsample &s, int64_t n, double &E, double &sdcond, double &s
 } // namespace
 
 std::string individualrarefaction(const TarrayDD &counts, int S, int M, bool stepbyone, int threads,
-                                  Trarefaction &out) {
+                                  Trarefaction &out, const Trunhooks &hooks) {
     // The sizes first, in floating point, so that an absurd total is refused
     // before anything is converted or allocated.
     double A = 0;
@@ -205,21 +206,31 @@ std::string individualrarefaction(const TarrayDD &counts, int S, int M, bool ste
     for (int k = 1; k <= r.R; ++k)
         r.nv[k] = step * (k - 1) + 1;
     r.smallestindx = INT32_MAX;
+    Tteampacer pacer(hooks);
     for (int j = 1; j <= M; ++j) {
+        const double before = 100.0 * (j - 1) / M;
+        if (!pacer.goon(before))
+            break;
         const Tsample s = prepare(counts, S, j);
         const int len = static_cast<int>(s.N / step);
         r.veclens[j] = len;
         r.smallestindx = std::min(r.smallestindx, len);
         const double work = static_cast<double>(len) * static_cast<double>(s.counts.size() * 20 + s.pairs.size());
         parallelrows(len, std::min(threads, threadsfor(work)), [&](int32_t k) {
-            rarefyrow(s, r.nv[k], r.rfv[k][j], r.sdv[k][j], r.sdvopen[k][j], r.hrfv[k][j], r.drfv[k][j]);
+            if (pacer.goon([&] { return before + 100.0 * k / (static_cast<double>(len) * M); }))
+                rarefyrow(s, r.nv[k], r.rfv[k][j], r.sdv[k][j], r.sdvopen[k][j], r.hrfv[k][j], r.drfv[k][j]);
         });
+    }
+    if (pacer.stopped()) {
+        out = Trarefaction{};
+        out.stopped = true;
+        return {};
     }
     out = std::move(r);
     return {};
 }
 
-void samplerarefaction(const TarrayDD &x, int S, int H, TarrayE &tau, TarrayE &sigma) {
+bool samplerarefaction(const TarrayDD &x, int S, int H, TarrayE &tau, TarrayE &sigma, const Trunhooks &hooks) {
     tau.setlength(H + 1);
     sigma.setlength(H + 1);
     TarrayE s(H + 1);
@@ -236,7 +247,10 @@ void samplerarefaction(const TarrayDD &x, int S, int H, TarrayE &tau, TarrayE &s
     const double Schao = Q2 == 0 ? Sobs + (dH - 1) * Q1 * (Q1 - 1) / (2 * dH * (Q2 + 1))
                                  : Sobs + (dH - 1) * Q1 * Q1 / (2 * dH * Q2);
     const double lnH = lngamma(dH + 1);
+    Tpacer pacer(hooks);
     for (int h = 1; h <= H; ++h) {
+        if (!pacer.goon([&] { return 100.0 * (h - 1) / H; }))
+            return false;
         double t = Sobs, v = 0;
         for (int j = 1; j <= H; ++j) {
             const double a = j + h > H ? 0.0
@@ -252,4 +266,5 @@ void samplerarefaction(const TarrayDD &x, int S, int H, TarrayE &tau, TarrayE &s
             sigma[h] = v < 0 ? 0.0 : std::sqrt(v);
         }
     }
+    return true;
 }

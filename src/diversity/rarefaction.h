@@ -10,6 +10,7 @@
 #include <string>
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 
 using TarrayL = DynArray<int64_t>;
 
@@ -33,6 +34,7 @@ struct Trarefaction {
     // deviations, exp of the expected Shannon index, 1 / expected Simpson
     // index. Rows beyond a sample's veclens hold 0.
     TarrayDD rfv, sdv, sdvopen, hrfv, drfv;
+    bool stopped = false; // the hooks said stop: nothing above is filled
 };
 
 // Individual rarefaction of every column of counts[1..S][1..M] (taxa in rows;
@@ -64,8 +66,13 @@ struct Trarefaction {
 // Returns an empty string, or the refusal "Too many subsample sizes: at most
 // 25000000 values (sizes times samples)" when the table would exceed
 // rarefactionmaxcells.
+//
+// The hooks are asked by time before every sample and every row (from the
+// calling thread), with the per cent of samples done: a wide table of large
+// samples takes minutes. When they say stop, out is a Trarefaction with
+// only stopped set, and the result is the empty string.
 std::string individualrarefaction(const TarrayDD &counts, int S, int M, bool stepbyone, int threads,
-                                  Trarefaction &out);
+                                  Trarefaction &out, const Trunhooks &hooks = {});
 
 // Sample rarefaction (Mao's tau) of the presence table x[1..S][1..H] (a value
 // above 0 is a presence; the missing value is an absence). For h = 1..H:
@@ -75,5 +82,7 @@ std::string individualrarefaction(const TarrayDD &counts, int S, int M, bool ste
 // (Colwell, Mao and Chang 2004), S_chao2 = S_obs + (H-1) Q1^2 / (2 H Q2), or
 // with Q2 = 0 the bias-corrected S_obs + (H-1) Q1 (Q1-1) / (2 H (Q2+1)).
 // S_chao2 = 0 (nothing present) gives sigma 0. tau and sigma get H + 1
-// elements.
-void samplerarefaction(const TarrayDD &x, int S, int H, TarrayE &tau, TarrayE &sigma);
+// elements. The H^2 terms take seconds for 10^4 samples: the hooks are asked
+// by time before every h, with the per cent of h done; when they say stop,
+// false, and tau and sigma hold nothing of use.
+bool samplerarefaction(const TarrayDD &x, int S, int H, TarrayE &tau, TarrayE &sigma, const Trunhooks &hooks = {});

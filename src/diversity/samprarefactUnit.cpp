@@ -34,6 +34,10 @@ TsamprarefactForm::TsamprarefactForm(QWidget *owner)
         if (computed)
             fillgrid();
     });
+    // Ten thousand samples take seconds: their share shows, and Stop leaves
+    // the earlier results.
+    showpercentdone();
+    offerstop();
     resize(640, 480);
 }
 
@@ -51,9 +55,9 @@ bool TsamprarefactForm::computeresults() {
     // The task reads the kept selection, which stays while the window
     // computes.
     starttask<std::pair<TarrayE, TarrayE>>(
-        [a = arr.get()](const Trunhooks &) {
+        [a = arr.get()](const Trunhooks &hooks) {
             std::pair<TarrayE, TarrayE> ts;
-            samplerarefaction(a->arr, a->numrows, a->numcolumns, ts.first, ts.second);
+            samplerarefaction(a->arr, a->numrows, a->numcolumns, ts.first, ts.second, hooks);
             return ts;
         },
         [this, rows = arr->numrows, samples = arr->numcolumns](std::pair<TarrayE, TarrayE> &ts) {

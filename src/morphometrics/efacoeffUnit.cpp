@@ -55,6 +55,10 @@ TefacoeffForm::TefacoeffForm(QWidget *owner) : Tanalysisframe(owner, efacoeffspe
 
     // The option extracts every outline again, as the window's task.
     addcomputecontrol(rotCheck);
+    // Many outlines take seconds: their share shows, and Stop leaves the
+    // earlier table.
+    showpercentdone();
+    offerstop();
     connect(rotCheck, &QCheckBox::toggled, this, &TefacoeffForm::rotCheckChange);
     resize(586, 409);
 }
@@ -65,12 +69,13 @@ bool TefacoeffForm::checkselection() { return efacheckcolumns(*arr) && efacheckm
 
 bool TefacoeffForm::computeresults() {
     // A failed extraction has said why and leaves the table as it was.
-    starttask<Textraction>(extraction(rotCheck->isChecked()), [this](Textraction &e) {
+    starttask<Textraction>(extraction(rotCheck->isChecked()), [this, invariant = rotCheck->isChecked()](Textraction &e) {
         if (!e.ok) {
             refuseselection();
             return;
         }
         keep(outlines, std::move(e.outlines));
+        keep(invariant_, invariant);
         filltable();
         fillshapes();
         drawshape();
@@ -81,11 +86,18 @@ bool TefacoeffForm::computeresults() {
 std::function<TefacoeffForm::Textraction(const Trunhooks &)> TefacoeffForm::extraction(bool invariant) const {
     // The task reads the kept selection, which stays while the window
     // computes.
-    return [a = arr.get(), invariant](const Trunhooks &) {
+    return [a = arr.get(), invariant](const Trunhooks &hooks) {
         Textraction e;
-        e.ok = efaextract(*a, kmax, invariant, e.outlines) == Tefaextract::ok;
+        e.ok = efaextract(*a, kmax, invariant, e.outlines, hooks) == Tefaextract::ok;
         return e;
     };
+}
+
+void TefacoeffForm::taskended() {
+    if (hasresult() && rotCheck->isChecked() != invariant_) {
+        const QSignalBlocker block(rotCheck);
+        rotCheck->setChecked(invariant_);
+    }
 }
 
 void TefacoeffForm::rotCheckChange() {
@@ -100,12 +112,13 @@ void TefacoeffForm::rotCheckChange() {
         rotCheck->setChecked(!invariant);
     };
     try {
-        starttask<Textraction>(extraction(invariant), [this, goback](Textraction &e) {
+        starttask<Textraction>(extraction(invariant), [this, goback, invariant](Textraction &e) {
             if (!e.ok) {
                 goback();
                 return;
             }
             keep(outlines, std::move(e.outlines));
+            keep(invariant_, invariant);
             filltable();
             drawshape();
         });

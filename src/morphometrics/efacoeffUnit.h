@@ -52,6 +52,9 @@ class TefacoeffForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     bool computeresults() override;
+    // After a stopped extraction the box goes back to the state the kept
+    // outlines were extracted with.
+    void taskended() override;
 
   private:
     // What the extraction hands back: every outline, or a refusal that has
@@ -66,4 +69,5 @@ class TefacoeffForm : public Tanalysisframe {
     void filltable();
     void fillshapes();
     bool hasresult() const { return outlines.M > 0; }
+    bool invariant_ = false; // the state of rotCheck that outlines were extracted with
 };

@@ -6,6 +6,8 @@
 
 #include "numlib/descriptive.h"
 #include "numlib/parallel.h"
+#include "numlib/runpart.h"
+#include "numlib/teampacer.h"
 
 namespace {
 
@@ -206,6 +208,26 @@ TarrayE taxonsd(const TarrayDD &a, int M, int ntax) {
     return sd;
 }
 
+// Sorts b[0..n-1] ascending in pieces, asking the pacer between them: the
+// 5 x 10^7 pairs of 10^4 samples take seconds in one std::sort. Blocks of
+// 2^16 sorted, then merged pairwise; false when the pacer said stop (b then
+// in no particular order).
+bool pacedsort(double *b, int n, Tpacer &pacer, int percent) {
+    constexpr int block = 1 << 16;
+    for (int i = 0; i < n; i += block) {
+        if (!pacer.goon(percent))
+            return false;
+        std::sort(b + i, b + std::min(i + block, n));
+    }
+    for (long long w = block; w < n; w *= 2)
+        for (long long i = 0; i + w < n; i += 2 * w) {
+            if (!pacer.goon(percent))
+                return false;
+            std::inplace_merge(b + i, b + i + w, b + std::min<long long>(i + 2 * w, n));
+        }
+    return true;
+}
+
 } // namespace
 
 const std::vector<const char *> &matmeasurenames() {
@@ -216,7 +238,7 @@ const std::vector<const char *> &matmeasurenames() {
 }
 
 bool matdissimilarity(Tmatmeasure measure, TarrayDD &dist, const TarrayDD &arr1, const TarrayDD &arr2, int M1,
-                      int M2, int ntax, int threads) {
+                      int M2, int ntax, int threads, const Trunhooks &hooks, bool *stopped) {
     const std::vector<char> complete1 = completerows(arr1, M1, ntax);
     const std::vector<char> complete2 = &arr1 == &arr2 ? complete1 : completerows(arr2, M2, ntax);
     Tmatrowdata rd;
@@ -230,7 +252,11 @@ bool matdissimilarity(Tmatmeasure measure, TarrayDD &dist, const TarrayDD &arr1,
     std::atomic<bool> ok{true};
     if (threads <= 0)
         threads = threadsfor(static_cast<double>(M1) * M2 * std::max(ntax, 1), 2.0e6);
+    Tteampacer pacer(hooks);
+    std::atomic<int> rowsdone{0};
     parallelrows(M1, threads, [&](int i) {
+        if (!pacer.goon([&] { return 100.0 * rowsdone.load(std::memory_order_relaxed) / M1; }))
+            return;
         auto row = dist[i];
         for (int j = 1; j <= M2; ++j) {
             double d;
@@ -238,7 +264,10 @@ bool matdissimilarity(Tmatmeasure measure, TarrayDD &dist, const TarrayDD &arr1,
                 ok = false;
             row[j] = d;
         }
+        rowsdone.fetch_add(1, std::memory_order_relaxed);
     });
+    if (stopped != nullptr && pacer.stopped())
+        *stopped = true;
     return ok;
 }
 
@@ -297,10 +326,17 @@ std::string matsplit(Tmyarray &a, Tmatdata &out) {
     return {};
 }
 
-bool matnewdistance(const Tmatdata &data, Tmatmeasure measure, Tmatdistances &out, int threads) {
+bool matnewdistance(const Tmatdata &data, Tmatmeasure measure, Tmatdistances &out, int threads,
+                    const Trunhooks &hooks) {
     const int nmod = data.nmod, npal = data.npal;
+    // Each matrix's share of the bar is its share of the rows.
+    const int split = static_cast<int>(100.0 * nmod / std::max(nmod + npal, 1));
+    out.stopped = false;
     out.moddist = TarrayDD(nmod + 1, nmod + 1);
-    bool ok = matdissimilarity(measure, out.moddist, data.modernarr, data.modernarr, nmod, nmod, data.ntax, threads);
+    bool ok = matdissimilarity(measure, out.moddist, data.modernarr, data.modernarr, nmod, nmod, data.ntax, threads,
+                               runpart(hooks, 0, split), &out.stopped);
+    if (out.stopped)
+        return true;
     const int P = nmod * (nmod - 1) / 2;
     out.ndist = P;
     out.moddist_vec = TarrayE(P + 1);
@@ -308,21 +344,32 @@ bool matnewdistance(const Tmatdata &data, Tmatmeasure measure, Tmatdistances &ou
     for (int i = 2; i <= nmod; ++i)
         for (int j = 1; j < i; ++j)
             out.moddist_vec[++k] = out.moddist[i][j];
-    // Sorting doubles gives one order whatever the algorithm; the library's
-    // sort is the faster on millions of pairs.
-    std::sort(out.moddist_vec.begin() + 1, out.moddist_vec.end());
+    // Sorting doubles gives one order whatever the algorithm.
+    Tpacer pacer(hooks);
+    if (!pacedsort(&out.moddist_vec[0] + 1, P, pacer, split)) {
+        out.stopped = true;
+        return true;
+    }
     const int kth = P / 10;
     out.dist_threshold = kth >= 1 ? out.moddist_vec[kth] : 0.0;
     out.crossdist = TarrayDD(npal + 1, nmod + 1);
-    ok = matdissimilarity(measure, out.crossdist, data.palarr, data.modernarr, npal, nmod, data.ntax, threads) && ok;
-    return ok;
+    ok = matdissimilarity(measure, out.crossdist, data.palarr, data.modernarr, npal, nmod, data.ntax, threads,
+                          runpart(hooks, split, 100), &out.stopped) &&
+         ok;
+    return out.stopped || ok;
 }
 
-void matrecon(const TarrayDD &dist, const TarrayE &modenv, TarrayE &palenv, int Mmod, int Mpal, bool leaveout,
-              const Tmatoptions &o, int threads) {
+bool matrecon(const TarrayDD &dist, const TarrayE &modenv, TarrayE &palenv, int Mmod, int Mpal, bool leaveout,
+              const Tmatoptions &o, int threads, const Trunhooks &hooks) {
     if (threads <= 0)
         threads = threadsfor(static_cast<double>(Mpal) * Mmod * 12, 2.0e6);
+    Tteampacer pacer(hooks);
+    std::atomic<int> done{0};
     parallelrows(Mpal, threads, [&](int p) {
+        if (!pacer.goon([&] { return 100.0 * done.fetch_add(0, std::memory_order_relaxed) / Mpal; }))
+            return;
+        // Counted as begun: the per cent is only what the bar shows.
+        done.fetch_add(1, std::memory_order_relaxed);
         TarrayE d(Mmod + 1), idx(Mmod + 1);
         for (int m = 1; m <= Mmod; ++m) {
             d[m] = dist[p][m];
@@ -356,6 +403,7 @@ void matrecon(const TarrayDD &dist, const TarrayE &modenv, TarrayE &palenv, int 
         }
         palenv[p] = sum / wsum;
     });
+    return !pacer.stopped();
 }
 
 double matrmsep(const TarrayE &env, const TarrayE &recon, int n) {

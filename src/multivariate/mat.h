@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 #include "sheet/extraction.h"
 
 // The measures, in the order of the "Dissimilarity measure" combo box.
@@ -48,8 +49,11 @@ const std::vector<const char *> &matmeasurenames();
 // `threads` threads (0: as many as the work merits); every cell is computed
 // alone, so the matrix does not depend on the number of threads. Returns
 // false when a pair has no usable taxon (c = 0); its cell then holds 0.
+// The hooks are asked by time before each row (from the calling thread),
+// with the per cent of rows done; once they say stop no row is begun, the
+// matrix is unfinished and *stopped (when given) is set.
 bool matdissimilarity(Tmatmeasure measure, TarrayDD &dist, const TarrayDD &arr1, const TarrayDD &arr2, int M1,
-                      int M2, int ntax, int threads = 0);
+                      int M2, int ntax, int threads = 0, const Trunhooks &hooks = {}, bool *stopped = nullptr);
 
 // The selection split into modern and downcore samples, taxa as proportions.
 struct Tmatdata {
@@ -76,12 +80,17 @@ struct Tmatdistances {
     int ndist = 0;       // nmod (nmod - 1) / 2
     TarrayE moddist_vec; // the lower triangle of moddist, ascending
     double dist_threshold = 0;
+    bool stopped = false; // the hooks said stop: nothing above is of use
 };
 
 // Both matrices (the standardising statistics from the modern samples in
 // both) and the default threshold: the trunc(P/10)-th smallest of the P
-// modern pairs, 0 when P < 10. False when a measure failed (c = 0).
-bool matnewdistance(const Tmatdata &data, Tmatmeasure measure, Tmatdistances &out, int threads = 0);
+// modern pairs, 0 when P < 10. False when a measure failed (c = 0). The
+// hooks hear the rows of both matrices (10^4 samples take seconds), with
+// the per cent of all their rows done; after a stop out.stopped is set and
+// the result is true.
+bool matnewdistance(const Tmatdata &data, Tmatmeasure measure, Tmatdistances &out, int threads = 0,
+                    const Trunhooks &hooks = {});
 
 enum class Tmatweighting : int { equal, inversedissimilarity, inverserank };
 
@@ -101,9 +110,12 @@ struct Tmatoptions {
 // 1/d or 1/rank) of the first N analogs within the threshold, stopping after
 // the analog whose dissimilarity rose by at least the jump level over the
 // one before (100 % after a 0) when the jump method is on. Targets are shared
-// among threads (0: as many as the work merits) with the same result.
-void matrecon(const TarrayDD &dist, const TarrayE &modenv, TarrayE &palenv, int Mmod, int Mpal, bool leaveout,
-              const Tmatoptions &options, int threads = 0);
+// among threads (0: as many as the work merits) with the same result. Each
+// target sorts all Mmod analogs: the hooks are asked by time before each
+// (from the calling thread), with the per cent of targets done; false when
+// they said stop, palenv then unfinished.
+bool matrecon(const TarrayDD &dist, const TarrayE &modenv, TarrayE &palenv, int Mmod, int Mpal, bool leaveout,
+              const Tmatoptions &options, int threads = 0, const Trunhooks &hooks = {});
 
 // The root mean square of recon - env over the n modern samples (divisor n).
 double matrmsep(const TarrayE &env, const TarrayE &recon, int n);

@@ -23,6 +23,7 @@
 #include "graph/histograms.h"
 #include "numlib/descriptive.h"
 #include "frames/scoreplot.h"
+#include "numlib/runpart.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
@@ -158,6 +159,10 @@ TmatForm::TmatForm(QWidget *owner)
 
     addcomputecontrol(computeButton);
     addcomputecontrol(corrCombo);
+    // The distances of many samples take seconds: their share shows, and
+    // Stop leaves the earlier results.
+    showpercentdone();
+    offerstop();
     connect(computeButton, &QPushButton::clicked, this, [this] { recompute(); });
     connect(corrCombo, &QComboBox::currentIndexChanged, this, [this] {
         if (computed_)
@@ -216,17 +221,24 @@ struct Tmatrecon {
     Tsemibins bins;
     Tsemivarparams semi;
     double rmsep = 0;
+    bool stopped = false; // the hooks said stop: nothing above is of use
 };
 
 namespace {
 
-Tmatrecon matreconstruct(const Tmatdata &data, const Tmatdistances &dist, const Tmatoptions &o) {
+Tmatrecon matreconstruct(const Tmatdata &data, const Tmatdistances &dist, const Tmatoptions &o,
+                         const Trunhooks &hooks) {
     Tmatrecon r;
     const int nmod = data.nmod, npal = data.npal;
     r.modreconenv = TarrayE(nmod + 1);
     r.palreconenv = TarrayE(npal + 1);
-    matrecon(dist.moddist, data.env, r.modreconenv, nmod, nmod, true, o);
-    matrecon(dist.crossdist, data.env, r.palreconenv, nmod, npal, false, o);
+    // The cross-validation sorts nmod analogs for each of nmod samples.
+    const int split = static_cast<int>(100.0 * nmod / std::max(nmod + npal, 1));
+    if (!matrecon(dist.moddist, data.env, r.modreconenv, nmod, nmod, true, o, 0, runpart(hooks, 0, split)) ||
+        !matrecon(dist.crossdist, data.env, r.palreconenv, nmod, npal, false, o, 0, runpart(hooks, split, 100))) {
+        r.stopped = true;
+        return r;
+    }
     r.pairsN = nmod * (nmod - 1) / 2;
     semipairs(dist.moddist, data.env, nmod, r.dvec, r.svec);
     calcbins(r.dvec, r.svec, r.pairsN, 10, r.bins);
@@ -261,21 +273,26 @@ bool TmatForm::computeresults() {
     Tmatoptions o = options(*n, *jump, 0);
     const auto measure = Tmatmeasure(std::max(corrCombo->currentIndex(), 0));
     starttask<Tmatrun>(
-        [data = std::move(pending_), measure, o](const Trunhooks &) mutable {
+        [data = std::move(pending_), measure, o](const Trunhooks &hooks) mutable {
             Tmatrun r;
-            if (!matnewdistance(data, measure, r.dist)) {
+            if (!matnewdistance(data, measure, r.dist, 0, hooks)) {
                 r.nocommon = true;
                 return r;
             }
+            // Stopped: the frame shows nothing of the run.
+            if (r.dist.stopped)
+                return r;
             // The threshold as a later run reads it from its field.
             r.threshold = gen(r.dist.dist_threshold, 4, 2);
             r.thresholdread = trystrtofloat(r.threshold, o.dist_threshold);
             if (r.thresholdread)
-                r.recon = matreconstruct(data, r.dist, o);
+                r.recon = matreconstruct(data, r.dist, o, hooks);
             r.data = std::move(data);
             return r;
         },
-        [this](Tmatrun &r) {
+        [this, measure](Tmatrun &r) {
+            if (r.dist.stopped || r.recon.stopped)
+                return;
             if (r.nocommon) {
                 dialogs().error(nocommonmessage);
                 refuseselection();
@@ -288,6 +305,7 @@ bool TmatForm::computeresults() {
             }
             data = std::move(r.data);
             dist = std::move(r.dist);
+            distmeasure_ = static_cast<int>(measure);
             distEdit->setText(qs(r.threshold));
             computed_ = true;
             showrecon(r.recon);
@@ -310,20 +328,30 @@ void TmatForm::newdistance() {
     if (processing)
         return;
     starttask<Tmatrun>(
-        [data = &data, measure = Tmatmeasure(std::max(corrCombo->currentIndex(), 0))](const Trunhooks &) {
+        [data = &data, measure = Tmatmeasure(std::max(corrCombo->currentIndex(), 0))](const Trunhooks &hooks) {
             // The window's data stay while it computes.
             Tmatrun r;
-            r.nocommon = !matnewdistance(*data, measure, r.dist);
+            r.nocommon = !matnewdistance(*data, measure, r.dist, 0, hooks);
             return r;
         },
-        [this](Tmatrun &r) {
+        [this, measure = std::max(corrCombo->currentIndex(), 0)](Tmatrun &r) {
+            if (r.dist.stopped)
+                return;
             if (r.nocommon) {
                 dialogs().error(nocommonmessage);
                 return;
             }
             dist = std::move(r.dist);
+            distmeasure_ = measure;
             distEdit->setText(qgen(dist.dist_threshold, 4, 2));
         });
+}
+
+void TmatForm::taskended() {
+    if (computed_ && corrCombo->currentIndex() != distmeasure_) {
+        const QSignalBlocker block(corrCombo);
+        corrCombo->setCurrentIndex(distmeasure_);
+    }
 }
 
 void TmatForm::recompute() {
@@ -340,8 +368,11 @@ void TmatForm::recompute() {
         return;
     // The window's data and distances stay while it computes.
     starttask<Tmatrecon>([data = &data, dist = &dist, o = options(*n, *jump, *threshold)](
-                             const Trunhooks &) { return matreconstruct(*data, *dist, o); },
-                         [this](Tmatrecon &r) { showrecon(r); });
+                             const Trunhooks &hooks) { return matreconstruct(*data, *dist, o, hooks); },
+                         [this](Tmatrecon &r) {
+                             if (!r.stopped)
+                                 showrecon(r);
+                         });
 }
 
 void TmatForm::showrecon(Tmatrecon &r) {

@@ -65,6 +65,9 @@ class TmatForm : public Tanalysisframe {
   protected:
     bool checkselection() override;
     bool computeresults() override;
+    // After a stopped run of new distances the measure shown goes back to
+    // the one the kept distances were made with.
+    void taskended() override;
 
   private:
     std::string envname() const;
@@ -73,4 +76,5 @@ class TmatForm : public Tanalysisframe {
     void semiparamchanged(QLineEdit *edit, double &field, bool positiveonly);
     Tmatdata pending_;
     bool computed_ = false;
+    int distmeasure_ = 0; // the measure of dist
 };

@@ -1,5 +1,6 @@
 #include "multivariate/simper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -16,11 +17,26 @@ std::vector<std::vector<int>> members(const Tmyarray &data) {
     return m;
 }
 
-// Adds the per-taxon terms of every pair (j of a, k of b) to c.
-void addpairs(const TarrayDD &x, int n, int measure, const std::vector<int> &a, const std::vector<int> &b,
-              const TarrayE &sums, const TarrayE &sqrsums, std::vector<double> &c) {
+// The pairs of a run, counted as they are done, and the pacer asked before
+// each: a pair costs a pass over every taxon.
+struct Tpaircount {
+    Tpacer &pacer;
+    double total;
+    double done = 0;
+    bool goon() {
+        return pacer.goon([this] { return 100.0 * done / total; });
+    }
+};
+
+// Adds the per-taxon terms of every pair (j of a, k of b) to c; false when
+// the pacer said stop (c then holds part of the pairs).
+bool addpairs(const TarrayDD &x, int n, int measure, const std::vector<int> &a, const std::vector<int> &b,
+              const TarrayE &sums, const TarrayE &sqrsums, std::vector<double> &c, Tpaircount &count) {
     for (int j : a)
         for (int k : b) {
+            if (!count.goon())
+                return false;
+            count.done += 1;
             const double s = sums[j] + sums[k];
             const double q = sqrsums[j] * sqrsums[k];
             switch (measure) {
@@ -53,6 +69,7 @@ void addpairs(const TarrayDD &x, int n, int measure, const std::vector<int> &a, 
                 break;
             }
         }
+    return true;
 }
 
 } // namespace
@@ -81,7 +98,7 @@ bool simpercheck(const Tmyarray &data) {
     return true;
 }
 
-bool simpercompute(const Tmyarray &data, const Tsimperoptions &options, Tsimperresult &r) {
+bool simpercompute(const Tmyarray &data, const Tsimperoptions &options, Tsimperresult &r, const Trunhooks &hooks) {
     if (!options.pool && options.g1 == options.g2) {
         dialogs().error("Please select two different groups");
         return false;
@@ -96,22 +113,33 @@ bool simpercompute(const Tmyarray &data, const Tsimperoptions &options, Tsimperr
         }
     const std::vector<std::vector<int>> group = members(data);
     std::vector<double> c(static_cast<std::size_t>(n) + 1, 0.0);
-    r = Tsimperresult{};
+    // Built aside: a stopped run leaves r as it was.
+    Tsimperresult fresh;
+    const auto size = [&](int g) { return static_cast<long long>(group[static_cast<std::size_t>(g)].size()); };
+    if (options.pool) {
+        for (int g = 1; g <= data.numgroups1; ++g)
+            for (int h = 1; h < g; ++h)
+                fresh.pairs += size(g) * size(h);
+    } else {
+        fresh.pairs = size(options.g1) * size(options.g2);
+    }
+    Tpacer pacer(hooks);
+    Tpaircount count{pacer, static_cast<double>(std::max(fresh.pairs, 1LL))};
     if (options.pool) {
         for (int g = 1; g <= data.numgroups1; ++g) {
-            r.groups.push_back(g);
-            for (int h = 1; h < g; ++h) {
-                const auto &a = group[static_cast<std::size_t>(g)], &b = group[static_cast<std::size_t>(h)];
-                addpairs(x, n, options.measure, a, b, sums, sqrsums, c);
-                r.pairs += static_cast<long long>(a.size()) * static_cast<long long>(b.size());
-            }
+            fresh.groups.push_back(g);
+            for (int h = 1; h < g; ++h)
+                if (!addpairs(x, n, options.measure, group[static_cast<std::size_t>(g)],
+                              group[static_cast<std::size_t>(h)], sums, sqrsums, c, count))
+                    return false;
         }
     } else {
-        r.groups = {options.g1, options.g2};
-        const auto &a = group[static_cast<std::size_t>(options.g1)], &b = group[static_cast<std::size_t>(options.g2)];
-        addpairs(x, n, options.measure, a, b, sums, sqrsums, c);
-        r.pairs = static_cast<long long>(a.size()) * static_cast<long long>(b.size());
+        fresh.groups = {options.g1, options.g2};
+        if (!addpairs(x, n, options.measure, group[static_cast<std::size_t>(options.g1)],
+                      group[static_cast<std::size_t>(options.g2)], sums, sqrsums, c, count))
+            return false;
     }
+    r = std::move(fresh);
     // Decreasing contributions: the negated ones sorted ascending, the taxon
     // numbers carried along.
     TarrayE key(n + 1), taxon(n + 1);

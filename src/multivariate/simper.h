@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 #include "sheet/extraction.h"
 
 inline constexpr const char *simpermeasures[] = {"Bray-Curtis", "Euclidean", "Cosine", "Chord"};
@@ -52,5 +53,9 @@ struct Tsimperresult {
 bool simpercheck(const Tmyarray &data);
 
 // The table for the options on a checked selection. g1 = g2 without pooling:
-// "Please select two different groups" and false, r untouched.
-bool simpercompute(const Tmyarray &data, const Tsimperoptions &options, Tsimperresult &r);
+// "Please select two different groups" and false, r untouched. The hooks
+// are asked by time before every pair, with the per cent of pairs done (two
+// groups of 5 x 10^4 samples make 2.5 x 10^9 pairs); when they say stop,
+// false without a message, r untouched.
+bool simpercompute(const Tmyarray &data, const Tsimperoptions &options, Tsimperresult &r,
+                   const Trunhooks &hooks = {});

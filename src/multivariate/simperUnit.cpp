@@ -51,6 +51,10 @@ TsimperForm::TsimperForm(QWidget *owner) : Tanalysisframe(owner, simperspec) {
     }
     setcopysource({simperGrid});
     addcomputecontrol(recomputeButton);
+    // The pairs of two large groups take minutes: their share shows, and
+    // Stop leaves the earlier table.
+    showpercentdone();
+    offerstop();
     resize(769, 414);
     connect(recomputeButton, &QPushButton::clicked, this, &TsimperForm::recomputeButtonClick);
 }
@@ -88,9 +92,9 @@ bool TsimperForm::computeresults() {
     // The task reads the kept selection, which stays while the window
     // computes.
     starttask<Tsimperresult>(
-        [a = arr.get(), o](const Trunhooks &) {
+        [a = arr.get(), o](const Trunhooks &hooks) {
             Tsimperresult r;
-            simpercompute(*a, o, r);
+            simpercompute(*a, o, r, hooks);
             return r;
         },
         [this](Tsimperresult &r) { filltable(r); });

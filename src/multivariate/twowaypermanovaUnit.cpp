@@ -40,6 +40,8 @@ TtwowaypermanovaForm::TtwowaypermanovaForm(QWidget *owner) : Tanalysisframe(owne
     body()->addWidget(page, 1);
     setcopysource({nullptr, TMSFMXHTMLText1});
     addcomputecontrol(recomputeButton);
+    // Its permutations say how far they have come: the bar shows it.
+    showpercentdone();
     resize(620, 360);
     connect(recomputeButton, &QPushButton::clicked, this, &TtwowaypermanovaForm::recomputeButtonClick);
 }

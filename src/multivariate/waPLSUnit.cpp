@@ -33,6 +33,8 @@ std::string cell(double v, int digits) { return isknown(v) && std::isfinite(v) ?
 TwaPLSForm::TwaPLSForm(QWidget *owner) : Tanalysisframe(owner, waplsspec), plot(this, "PaintBox1", 469, 416) {
     // Its fits can be stopped; what was shown stays.
     offerstop();
+    // Its work says how far it has come: the bar shows it.
+    showpercentdone();
     auto *plotPage = new QWidget;
     labelsCheck = check("labelsCheck", "Row labels");
     ellipseCheck = check("ellipseCheck", "95% ellipses");

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -189,9 +188,11 @@ bool stored(double v) {
 
 } // namespace
 
-long long dcacountentries(const TarrayDD &data, int rows, int cols) {
+long long dcacountentries(const TarrayDD &data, int rows, int cols, Tpacer *pacer) {
     long long n = 0;
     for (int i = 1; i <= rows; ++i) {
+        if (pacer != nullptr && !pacer->goon(0))
+            break;
         const double *row = data[i].data();
         for (int j = 1; j <= cols; ++j)
             n += stored(row[j]);
@@ -199,11 +200,18 @@ long long dcacountentries(const TarrayDD &data, int rows, int cols) {
     return n;
 }
 
-bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &store) {
+bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &store, Tpacer *pacer) {
     store = Tdcastore();
+    const auto goon = [pacer] { return pacer == nullptr || pacer->goon(0); };
+    const auto stopped = [&store] {
+        store = Tdcastore();
+        return false;
+    };
     // The store is sized from the entries there are, not from rows x columns,
     // and a table above the capacity is refused before anything is made.
-    const long long count = dcacountentries(data, rows, cols);
+    const long long count = dcacountentries(data, rows, cols, pacer);
+    if (!goon())
+        return stopped();
     if (count > capacity) {
         dialogs().error("No more space for data: " + std::to_string(count) + " positive values, more than the " +
                         std::to_string(capacity) + " a run can hold. Select fewer samples or species.");
@@ -220,6 +228,8 @@ bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &s
     std::vector<double> values(static_cast<std::size_t>(cols) + 1);
     int j = 0;
     for (int k = 1; k <= rows; ++k) {
+        if (!goon())
+            return stopped();
         const double *row = data[k].data();
         int n = 0;
         for (int m = 1; m <= cols; ++m) {
@@ -243,7 +253,11 @@ bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &s
     // Only the proportions of the abundances count: they are kept divided
     // by a power of two near the largest, exactly, so that the squares and
     // totals of huge or tiny values neither overflow nor underflow.
+    if (!goon())
+        return stopped();
     powerscaleby(store.entryvalue, powerscaleexponent(store.entryvalue));
+    if (!goon())
+        return stopped();
     // The species-ordered copy, by counting, in the layout of the products.
     store.narrow = narrowallowed.load(std::memory_order_relaxed) && store.MI <= 65535 && store.N <= 65535;
     for (int e = 1; e <= j && store.narrow; ++e)
@@ -259,14 +273,20 @@ bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &s
     }
     auto byspecies = [&](auto &sample, auto &value) {
         TarrayI fill(store.N + 1);
-        for (int i = 1; i <= store.MI; ++i)
+        for (int i = 1; i <= store.MI; ++i) {
+            if (!goon())
+                return false;
             for (int e = store.samplefirst[i]; e <= store.samplelast[i]; ++e) {
                 const int m = store.entryspecies[e];
                 const int at = store.speciesfirst[m] + fill[m]++;
                 sample[at] = static_cast<std::remove_reference_t<decltype(sample[at])>>(i);
                 value[at] = static_cast<std::remove_reference_t<decltype(value[at])>>(store.entryvalue[e]);
             }
+        }
+        return true;
     };
+    if (!goon())
+        return stopped();
     if (store.narrow) {
         store.entryspecies16 = DynArray<uint16_t>(j + 1);
         store.entryvalue32 = DynArray<float>(j + 1);
@@ -276,11 +296,13 @@ bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &s
         }
         store.bysample16 = DynArray<uint16_t>(j + 1);
         store.byvalue32 = DynArray<float>(j + 1);
-        byspecies(store.bysample16, store.byvalue32);
+        if (!byspecies(store.bysample16, store.byvalue32))
+            return stopped();
     } else {
         store.bysample = TarrayI(j + 1);
         store.byvalue = TarrayE(j + 1);
-        byspecies(store.bysample, store.byvalue);
+        if (!byspecies(store.bysample, store.byvalue))
+            return stopped();
     }
     return true;
 }
@@ -599,7 +621,11 @@ bool EIGY(TarrayE &x, TarrayE &y, double &eigenvalue, int a, int rescalings, dou
     const double powertol = 0.05 * dcatol;
     double a11 = 0.0;
     int count = 0;
+    // A round runs over every entry of the store four times.
+    const auto goon = [&w] { return w.pacer == nullptr || w.pacer->goon(w.percent); };
     for (;;) {
+        if (!goon())
+            return false;
         // Centre and normalise y.
         double m = 0.0;
         for (int j = 1; j <= N; ++j)
@@ -714,7 +740,7 @@ bool EIGY(TarrayE &x, TarrayE &y, double &eigenvalue, int a, int rescalings, dou
 
     if (rescalings != 0 && a11 <= 0.999) {
         for (int r = 1; r <= rescalings; ++r)
-            if (!STRTCH(x, y, threshold, store, w.sampletotal))
+            if (!goon() || !STRTCH(x, y, threshold, store, w.sampletotal))
                 return false;
         if (!allfinite(x, MI) || !allfinite(y, N))
             return false;
@@ -754,11 +780,8 @@ bool EIGY(TarrayE &x, TarrayE &y, double &eigenvalue, int a, int rescalings, dou
 double dcahundredths(double v) { return std::trunc(100 * v); }
 
 Tdcaresult dcacompute(const TarrayDD &data, int rows, int cols, const Tdcaoptions &options,
-                      const std::function<void()> &between) {
-    auto pause = [&] {
-        if (between)
-            between();
-    };
+                      const Trunhooks &hooks) {
+    Tpacer pacer(hooks);
     Tdcaresult r;
     r.rows = rows;
     r.cols = cols;
@@ -783,15 +806,26 @@ Tdcaresult dcacompute(const TarrayDD &data, int rows, int cols, const Tdcaoption
         r.status = Tdcastatus::novariation;
         return r;
     }
+    // What a stop leaves: nothing of the run.
+    const auto stopped = [&] {
+        Tdcaresult s;
+        s.status = Tdcastatus::stopped;
+        return s;
+    };
+    if (!pacer.goon(0))
+        return stopped();
     Tdcastore store;
-    if (!QUIKIN(data, rows, cols, dcacapacity, store)) {
+    if (!QUIKIN(data, rows, cols, dcacapacity, store, &pacer)) {
+        if (pacer.stopped())
+            return stopped();
         r.status = Tdcastatus::nospace;
         return r;
     }
-    pause();
+    if (!pacer.goon(0))
+        return stopped();
     w.store = &store;
+    w.pacer = &pacer;
     dcatotals(store, cols, w.sampletotal, w.speciestotal);
-    pause();
 
     const int MI = store.MI, N = store.N;
     w.xeig1 = w.xeig2 = w.xeig3 = TarrayE(MI + 1);
@@ -801,6 +835,7 @@ Tdcaresult dcacompute(const TarrayDD &data, int rows, int cols, const Tdcaoption
     for (int k = 1; k <= 4; ++k) {
         xs[k] = TarrayE(MI + 1);
         ys[k] = TarrayE(N + 1);
+        w.percent = 25 * (k - 1);
         bool ok = EIGY(xs[k], ys[k], r.eigenvalue[k], k - 1, rescalings, 0.0, w);
         if (ok && k <= 3) {
             if (w.ira == 0) {
@@ -810,6 +845,8 @@ Tdcaresult dcacompute(const TarrayDD &data, int rows, int cols, const Tdcaoption
                 (k == 1 ? w.xeig1 : k == 2 ? w.xeig2 : w.xeig3) = xs[k];
             }
         }
+        if (pacer.stopped())
+            return stopped();
         if (!ok) {
             r.eigenvalue[k] = MISSING;
             r.failedaxis = k;
@@ -817,7 +854,6 @@ Tdcaresult dcacompute(const TarrayDD &data, int rows, int cols, const Tdcaoption
             break;
         }
         extracted = k;
-        pause();
     }
 
     // Scores from the species scores: samples as weighted averages.

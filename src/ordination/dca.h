@@ -18,10 +18,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <limits>
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 
 // The sparse store of the positive abundances, sample by sample; the
 // entries of one sample are consecutive and in species order.
@@ -59,7 +59,9 @@ inline constexpr double dcatol = 5e-6;
 
 // Counts the positive values of data[1..rows][1..cols] (missing values are
 // not positive here); the count decides the store's size before it is made.
-long long dcacountentries(const TarrayDD &data, int rows, int cols);
+// A pacer, when given, is asked by time before every row; once it says
+// stop the count is unfinished.
+long long dcacountentries(const TarrayDD &data, int rows, int cols, Tpacer *pacer = nullptr);
 
 // Loads the positive values of data[1..rows][1..cols] (rows are samples)
 // into a store sized from their count. Above `capacity` entries it shows
@@ -70,7 +72,10 @@ long long dcacountentries(const TarrayDD &data, int rows, int cols);
 // rows of the others. The values are stored divided by a power of two near
 // the largest (exactly): the analysis depends on their proportions only,
 // and huge or tiny values give the results of plain ones.
-bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &store);
+// A pacer, when given, is asked by time before every row and between the
+// passes (10^5 rows of 300 species take seconds); once it says stop, false
+// without a message, the store empty.
+bool QUIKIN(const TarrayDD &data, int rows, int cols, int capacity, Tdcastore &store, Tpacer *pacer = nullptr);
 
 // Largest and smallest of v[1..length]; the search starts from -1e10 and
 // 1e10, so an empty range leaves those.
@@ -108,6 +113,11 @@ struct Tdcawork {
     int mk = 30;
     TarrayE xeig1, xeig2, xeig3; // sample vectors of axes 1..3 (plain averaging)
     TarrayI ix1, ix2, ix3;       // segment of each sample on axes 1..3 (detrending)
+    // Asked by time in the axis iterations (and the rescalings), with
+    // `percent` reported; null: never asked. After a stop EIGY fails, and
+    // its caller tells the stop from a failure by pacer->stopped().
+    Tpacer *pacer = nullptr;
+    int percent = 0;
 };
 
 // The totals of a store: species totals raised to at least 1e-11.
@@ -169,6 +179,7 @@ enum class Tdcastatus {
     ok,      // results (possibly with failed axes)
     nospace, // more positive values than the store can count: no results
     novariation, // all rows have the same profile: CA_MSG_NOVARIATION shown, no results
+    stopped,     // the hooks said stop: no message, no results
 };
 
 struct Tdcaresult {
@@ -188,10 +199,13 @@ struct Tdcaresult {
 // already replaced or left as absences). Failures are shown through
 // dialogs(): "No more space for data: ..." (QUIKIN), "Eigenanalysis failed
 // for axis k". A store the memory cannot hold throws std::bad_alloc.
-// between(step) is called between the steps (loading, totals, each axis);
-// the window lets pending events through there.
+// The hooks are asked by time between the steps (loading, totals) and in
+// every round of an axis's iteration and rescaling, which on 10^5 samples
+// by some hundred species take seconds each; the per cent reported is 25
+// for each axis done. When they say stop the run ends with status stopped,
+// no message and no scores.
 Tdcaresult dcacompute(const TarrayDD &data, int rows, int cols, const Tdcaoptions &options,
-                      const std::function<void()> &between = {});
+                      const Trunhooks &hooks = {});
 
 // A score in hundredths: trunc(100 * v), toward zero.
 double dcahundredths(double v);

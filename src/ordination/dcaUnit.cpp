@@ -78,6 +78,10 @@ TdetrendForm::TdetrendForm(QWidget *owner) : Tanalysisframe(owner, dcaspec), plo
     addpage("Row scores", {TMSFMXGrid1}, rows);
     addpage("Column scores", {TMSFMXGrid2}, cols);
 
+    // The axes of a large table take seconds each: their share shows, and
+    // Stop leaves the earlier axes on show.
+    showpercentdone();
+    offerstop();
     connect(detrendCheck, &QCheckBox::toggled, this, [this] { recompute(); });
     connect(MKSpin, &QSpinBox::valueChanged, this, [this] { recompute(); });
 }
@@ -112,10 +116,10 @@ bool TdetrendForm::run() {
     setrunning(true);
     try {
         starttask<Tdcaresult>(
-            [a = arr.get(), options](const Trunhooks &) {
+            [a = arr.get(), options](const Trunhooks &hooks) {
                 TarrayDD data = a->arr;
                 fillmissingmeans(data);
-                return dcacompute(data, a->numrows, a->numcolumns, options);
+                return dcacompute(data, a->numrows, a->numcolumns, options, hooks);
             },
             [this](Tdcaresult &r) {
                 // Its message shown: refused like a selection.

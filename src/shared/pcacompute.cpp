@@ -253,6 +253,23 @@ TarrayDD crosscorrelations(const TarrayDD &a0, const TarrayDD &s0, int m, int n,
     return cp;
 }
 
+// The hooks of the decomposition, which puts its question at every outer
+// iteration: passed on by time, as 0 per cent (the bootstrap's per cent
+// follows), and not at the first question, so that a decomposition of a
+// few milliseconds leaves the run's reports as they were.
+Trunhooks decompositionhooks(const Trunhooks &hooks) {
+    Trunhooks paced = hooks;
+    if (hooks.progress)
+        paced.progress = [&hooks, last = hooks.seconds()](int) mutable {
+            const double now = hooks.seconds();
+            if (now - last < 0.05)
+                return true;
+            last = now;
+            return hooks.goon(0);
+        };
+    return paced;
+}
+
 // Columns from which the decomposition is LAPACK's (see thinsvd): the tall
 // route reduces narrower matrices only.
 constexpr int TALLMAXCOLUMNS = 64;
@@ -435,7 +452,12 @@ Tpcaresult pcacompute(const Tmyarray &data, const Tpcaoptions &options, const Tr
     if (tall)
         tallsvd(plain ? arr : groupmatrix, rows, N, s, res.err);
     else
-        thinsvd(plain ? arr : groupmatrix, rows, N, s, res.err);
+        thinsvd(plain ? arr : groupmatrix, rows, N, s, res.err, decompositionhooks(hooks));
+    if (res.err == SVD_STOPPED) {
+        res.err = PCA_OK;
+        res.status = Tpcastatus::cancelled;
+        return res;
+    }
     if (res.err != PCA_OK) {
         dialogs().error(PCA_MSG_SVDFAILED);
         res.status = Tpcastatus::failed;

@@ -39,7 +39,7 @@ enum class Tpcastatus {
     ok,        // every field filled
     stopped,   // a refusal of the data ("No values for variable ...", "Zero variance in column"); err stays 0
     failed,    // the decomposition failed (PCA_MSG_SVDFAILED) or the total variance is zero; err = 1
-    cancelled, // the progress callback stopped the iterative imputation; no message
+    cancelled, // the hooks stopped the iterative imputation or the decomposition; no message
                // (a cancelled bootstrap leaves status ok and boot.done false)
 };
 

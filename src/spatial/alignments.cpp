@@ -48,7 +48,7 @@ Tneighbouraxis neighbouraxis(const TarrayE &x, const TarrayE &y, int n, int ind,
 }
 
 std::vector<Talignment> pointalignments(const TarrayE &x, const TarrayE &y, int n, double R, double alpha,
-                                        bool dispersionfilter) {
+                                        bool dispersionfilter, const Trunhooks &hooks, bool *stopped) {
     std::vector<Talignment> found;
     if (n < 1)
         return found;
@@ -59,7 +59,13 @@ std::vector<Talignment> pointalignments(const TarrayE &x, const TarrayE &y, int 
         ymin = std::min(ymin, y[i]);
         ymax = std::max(ymax, y[i]);
     }
+    Tpacer pacer(hooks);
     for (int i = 1; i <= n; ++i) {
+        if (!pacer.goon([&] { return 100.0 * (i - 1) / n; })) {
+            if (stopped != nullptr)
+                *stopped = true;
+            return {};
+        }
         if (!(xmin + R <= x[i] && x[i] <= xmax - R && ymin + R <= y[i] && y[i] <= ymax - R))
             continue;
         const Tneighbouraxis a = neighbouraxis(x, y, n, i, R);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 
 struct Tneighbouraxis {
     int m = 0;         // neighbours strictly within R
@@ -32,6 +33,10 @@ struct Talignment {
 
 // Every point i in order with xmin + R <= x <= xmax - R and likewise for y is
 // an alignment when alpha > p and 0.6 < dispersion < 0.74, the dispersion
-// taken as 0.666 (passing) without the filter.
+// taken as 0.666 (passing) without the filter. Each point looks at all n
+// (10^5 points take minutes): the hooks are asked by time before every
+// point, with the per cent of points done; when they say stop, no
+// alignments and *stopped (when given) set.
 std::vector<Talignment> pointalignments(const TarrayE &x, const TarrayE &y, int n, double R, double alpha,
-                                        bool dispersionfilter);
+                                        bool dispersionfilter, const Trunhooks &hooks = {},
+                                        bool *stopped = nullptr);

@@ -119,6 +119,8 @@ TgriddingForm::TgriddingForm(QWidget *owner)
     : Tanalysisframe(owner, griddingspec), plot1(this, "PaintBox1", 381, 345), plot2(this, "PaintBox2", 381, 345) {
     // Its gridding can be stopped; what was shown stays.
     offerstop();
+    // Its work says how far it has come: the bar shows it.
+    showpercentdone();
     // "Settings"
     auto *settings = new QWidget;
     auto *s = new QVBoxLayout(settings);

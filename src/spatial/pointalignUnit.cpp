@@ -48,6 +48,10 @@ TpointalignForm::TpointalignForm(QWidget *owner)
     addpage("Numbers", {TMSFMXGrid1}, TMSFMXGrid1);
 
     addcomputecontrol(computeButton);
+    // Many points take minutes: their share shows, and Stop leaves the
+    // earlier results.
+    showpercentdone();
+    offerstop();
     connect(computeButton, &QPushButton::clicked, this, [this] { rerun(); });
     connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
     resize(640, 520);
@@ -96,13 +100,14 @@ bool TpointalignForm::computeresults() {
         std::vector<Talignment> alignments;
     };
     starttask<Trun>(
-        [p, fresh, radius, alpha, dispersion = dispersionCheck->isChecked()](const Trunhooks &) {
+        [p, fresh, radius, alpha, dispersion = dispersionCheck->isChecked()](const Trunhooks &hooks) {
             Trun r{radius, {}};
             if (fresh) {
                 const auto [lo, hi] = std::minmax_element(&p->x[1], &p->x[1] + p->n);
                 r.radius = (*hi - *lo) / 10;
             }
-            r.alignments = pointalignments(p->x, p->y, p->n, r.radius, alpha, dispersion);
+            // Stopped, the frame shows nothing of r.
+            r.alignments = pointalignments(p->x, p->y, p->n, r.radius, alpha, dispersion, hooks);
             return r;
         },
         [this, p, fresh](Trun &r) {

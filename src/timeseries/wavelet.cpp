@@ -9,6 +9,7 @@
 #include "numlib/distributions.h"
 #include "numlib/fourier.h"
 #include "numlib/parallel.h"
+#include "numlib/teampacer.h"
 #include "numlib/specialfunctions.h"
 
 double factoril(int n) {
@@ -62,8 +63,10 @@ void wave_function(int nk, double dt, int mother, double param, double scale1, c
     }
 }
 
-void WAVELET(int n, const TarrayE &y, double dt, int mother, double param, double s0, double dj, int jtot, int npad,
-             TarrayDD &wavere, TarrayDD &waveim, TarrayE &scale, TarrayE &period, TarrayE &coi, int threads) {
+bool WAVELET(int n, const TarrayE &y, double dt, int mother, double param, double s0, double dj, int jtot, int npad,
+             TarrayDD &wavere, TarrayDD &waveim, TarrayE &scale, TarrayE &period, TarrayE &coi, int threads,
+             const Trunhooks &hooks) {
+    Tteampacer pacer(hooks);
     if (mother < 0 || mother > 2)
         mother = morlet;
     double mean = 0;
@@ -105,17 +108,23 @@ void WAVELET(int n, const TarrayE &y, double dt, int mother, double param, doubl
     // runs of eight neighbouring scales, so that two of them seldom write
     // into one cache line.
     constexpr int run = 8;
-    std::atomic<int> next{1};
+    std::atomic<int> next{1}, done{0};
     parallelrows(team, team, [&](int32_t) {
         TarrayE daughter(npad + 1), work(2 * npad);
         for (;;) {
             const int first = next.fetch_add(run);
             if (first > jtot)
                 return;
-            for (int j = first; j <= std::min(first + run - 1, jtot); ++j)
+            for (int j = first; j <= std::min(first + run - 1, jtot); ++j) {
+                if (!pacer.goon([&] { return 100.0 * done.load(std::memory_order_relaxed) / jtot; }))
+                    return;
                 one(j, daughter, work);
+                done.fetch_add(1, std::memory_order_relaxed);
+            }
         }
     });
+    if (pacer.stopped())
+        return false;
 
     const double c = jtot > 0 ? cones[static_cast<std::size_t>(jtot)] : 0;
     for (int t = 1; t <= (n + 1) / 2; ++t) {
@@ -124,6 +133,7 @@ void WAVELET(int n, const TarrayE &y, double dt, int mother, double param, doubl
     }
     coi[1] = 0.00001;
     coi[n] = 0.00001;
+    return true;
 }
 
 void WAVE_SIGNIF(int n, const TarrayE &y, double dt, int mother, double /*param*/, int jtot, const TarrayE &period,

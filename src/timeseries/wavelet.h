@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 
 // The mother wavelets.
 inline constexpr int morlet = 0, paul = 1, dog = 2;
@@ -49,9 +50,13 @@ void wave_function(int nk, double dt, int mother, double param, double scale1, c
 // ends (c the wavelet's cone factor), its two end values 0.00001. A mother
 // outside 0..2 is taken as Morlet. Work storage is sized from npad. Scales
 // run on `threads` threads (0: the idle cores), each scale written by one,
-// so any number gives the same coefficients.
-void WAVELET(int n, const TarrayE &y, double dt, int mother, double param, double s0, double dj, int jtot, int npad,
-             TarrayDD &wavere, TarrayDD &waveim, TarrayE &scale, TarrayE &period, TarrayE &coi, int threads = 0);
+// so any number gives the same coefficients. The hooks are asked by time
+// before every scale the calling thread takes, with the per cent of scales
+// done (a scale of 10^5 points is a transform of 2^18); when they say stop
+// no further scale is begun and the result is false, the outputs unfinished.
+bool WAVELET(int n, const TarrayE &y, double dt, int mother, double param, double s0, double dj, int jtot, int npad,
+             TarrayDD &wavere, TarrayDD &waveim, TarrayE &scale, TarrayE &period, TarrayE &coi, int threads = 0,
+             const Trunhooks &hooks = {});
 
 // The red-noise (lag-1 autoregressive) spectrum at each period and the power
 // it exceeds with probability siglvl (siglvl <= 0 taken as 0.05, lag1 <= 0 as

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -19,6 +20,7 @@
 #include "graph/graphscale.h"
 #include "numlib/fourier.h"
 #include "numlib/linefit.h"
+#include "numlib/runpart.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/resultgrid.h"
@@ -42,18 +44,23 @@ constexpr Tbasis bases[] = {{"Morlet", morlet, 6.0}, {"Paul, m=4", paul, 4.0}, {
 constexpr TAlphaColor waveletgreycolour = 0xFF808080u;
 
 // The coefficients, their 5 % levels and what the plots show, into s (its
-// size and options set).
-void waveletresults(Twaveletshown &s, const TarrayE &v, const Tbasis &b, double lag) {
+// size and options set); false when the hooks said stop (s unfinished).
+bool waveletresults(Twaveletshown &s, const TarrayE &v, const Tbasis &b, double lag, const Trunhooks &hooks) {
     const int N = s.N, J = s.J;
     const int npad = waveletpadding(N);
     s.scale = TarrayE(J + 1);
     s.period = TarrayE(J + 1);
     s.coi = TarrayE(N + 1);
+    // The matrices made from the coefficients (10^5 times some 230 cells)
+    // ask too, after the scales' 90 per cent.
+    Tpacer pacer(hooks);
     // The coefficients go before the picture is made: no more is held at
     // once than four matrices of the coefficients' size.
     {
         TarrayDD re(N + 1, J + 1), im(N + 1, J + 1);
-        WAVELET(N, v, 1.0, b.mother, b.param, 2.0, 0.0625, J, npad, re, im, s.scale, s.period, s.coi);
+        if (!WAVELET(N, v, 1.0, b.mother, b.param, 2.0, 0.0625, J, npad, re, im, s.scale, s.period, s.coi, 0,
+                     runpart(hooks, 0, 90)))
+            return false;
 
         TarrayE dof(J + 1), theor(J + 1);
         s.signif = TarrayE(J + 1);
@@ -67,17 +74,22 @@ void waveletresults(Twaveletshown &s, const TarrayE &v, const Tbasis &b, double 
         // power is compared with four times the level.
         s.all.setlength(N + 1, J + 1);
         s.allsig.setlength(J + 1, N + 1);
-        for (int t = 1; t <= N; ++t)
+        for (int t = 1; t <= N; ++t) {
+            if (!pacer.goon(90))
+                return false;
             for (int k = 1; k <= J; ++k) {
                 const double p = re[t][k] * re[t][k] + im[t][k] * im[t][k];
                 s.all[t][J + 1 - k] = s.power ? p : re[t][k];
                 s.allsig[k][t] = p / (4 * s.signif[k]);
             }
+        }
     }
 
     s.picture.setlength(J + 1, N + 1);
     double hi = 0;
-    for (int t = 1; t <= N; ++t)
+    for (int t = 1; t <= N; ++t) {
+        if (!pacer.goon(95))
+            return false;
         for (int k = 1; k <= J; ++k) {
             double c = s.all[t][J + 1 - k];
             if (s.power)
@@ -85,6 +97,7 @@ void waveletresults(Twaveletshown &s, const TarrayE &v, const Tbasis &b, double 
             s.picture[k][t] = c;
             hi = k == 1 && t == 1 ? c : std::max(hi, c);
         }
+    }
     // The picture spans at most 13 decades of power.
     double lo = hi;
     for (int k = 1; k <= J; ++k)
@@ -96,6 +109,7 @@ void waveletresults(Twaveletshown &s, const TarrayE &v, const Tbasis &b, double 
         }
     s.picturelo = lo;
     s.picturehi = hi;
+    return true;
 }
 
 } // namespace
@@ -149,10 +163,24 @@ TwaveletForm::TwaveletForm(QWidget *owner)
     connect(scaleTrack, &QSlider::valueChanged, this, &TwaveletForm::columnsplot2);
     connect(filtcoiCheck, &QCheckBox::toggled, this, &TwaveletForm::columnsplot2);
     TMSFMXGrid1 = grid(0);
+    // The scales of a long series take seconds: their share shows, and Stop
+    // leaves the earlier results.
+    showpercentdone();
+    offerstop();
     resize(640, 480);
 }
 
 TwaveletForm::~TwaveletForm() = default;
+
+void TwaveletForm::taskended() {
+    if (!computed)
+        return;
+    // After a stopped run the options go back to those of the results on show.
+    const QSignalBlocker b1(basisCombo), b2(powerCheck), b3(linearCheck);
+    basisCombo->setCurrentIndex(shown.basis);
+    powerCheck->setChecked(shown.power);
+    linearCheck->setChecked(shown.linear);
+}
 
 bool TwaveletForm::withinbudget(int N) const {
     const std::int64_t bytes = waveletbytes(N);
@@ -226,10 +254,12 @@ bool TwaveletForm::computeresults() {
     s.J = waveletscalecount(N);
     s.power = powerCheck->isChecked();
     s.linear = linearCheck->isChecked();
+    s.basis = std::clamp(basisCombo->currentIndex(), 0, 3);
     s.interval = interval;
     starttask<Twaveletshown>(
-        [s, v = vec_, b, lag = lagval](const Trunhooks &) mutable {
-            waveletresults(s, v, b, lag);
+        [s, v = vec_, b, lag = lagval](const Trunhooks &hooks) mutable {
+            // Stopped, the frame shows nothing of s.
+            waveletresults(s, v, b, lag, hooks);
             return s;
         },
         [this](Twaveletshown &r) {

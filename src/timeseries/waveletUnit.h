@@ -22,6 +22,7 @@ struct Twaveletshown {
     int N = 0, J = 0;
     bool power = true;   // all holds the power, else the real part
     bool linear = false; // "Linear scale units" when computed
+    int basis = 0;       // the wavelet, an index of basisCombo
     double interval = 1;
     TarrayE scale, period, coi, signif; // scale, period, signif 1..J; coi 1..N
     TarrayDD all;    // [t][J + 1 - k]: the shown value at time t, scale k
@@ -58,6 +59,7 @@ class TwaveletForm : public Tanalysisframe {
 
   protected:
     bool checkselection() override;
+    void taskended() override;
     bool computeresults() override;
 
   private:

@@ -56,6 +56,7 @@ struct Tlongrun {
     int states;         // the values taken modulo this (presences, character states); 0: as they are
     const char *answer; // typed into the question the menu command asks, or nullptr
     int groups2 = 0;    // a second Group column 5 with this many groups (0: none), in runs of `groups` rows, data from column 6
+    int blank = 0;      // the first data column's last `blank` rows left empty (the samples without a value)
 };
 
 const Tlongrun longruns[] = {
@@ -126,6 +127,24 @@ const Tlongrun longruns[] = {
     // 1999 bootstrap replicates of the line through 100,000 pairs.
     {"NonlinearBootstrap", "MenuItemNonlinear", 100000, 2, 0, false, nullptr, nullptr, "confCheck", true, 0,
      nullptr},
+    // 10^8 pairs of two alternating groups of 10,000 samples of 10 taxa.
+    {"Simper", "MenuItemSimper", 20000, 10, 2, false, nullptr, nullptr, nullptr, true, 0, nullptr},
+    // The axes of 3000 plots of 300 species, every cell present.
+    {"DCA", "MenuItemDetrend", 3000, 300, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
+    // The distances of 2000 modern samples of 400 taxa; the last 100 rows,
+    // without the environmental value, are the downcore samples.
+    {"MAT", "MenuItemMAT", 2100, 401, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr, 0, 100},
+    // 2000 outlines of 500 points.
+    {"EFAcoefficients", "MenuItemEFA2", 2000, 1000, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
+    // Three samples of 5000 taxa of up to 99 individuals, at every one of
+    // their 250,000 subsample sizes ("Step by one").
+    {"Rarefaction", "MenuItemRarefactInd", 5000, 3, 0, false, nullptr, nullptr, "CheckBox1", true, 100, nullptr},
+    // Mao's tau of 10,000 samples: 10^8 terms.
+    {"Maotau", "MenuItemMaotau", 3, 10000, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
+    // 196 scales of 20,000 points, each a transform of 2^16.
+    {"Wavelet", "MenuItemWavelets", 20000, 1, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
+    // Every one of 20,000 points against every other.
+    {"Pointalign", "MenuItemPointalign", 20000, 2, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
 };
 
 struct Tstopcase {
@@ -211,8 +230,9 @@ class StopTest : public MainFormFixture, public testing::WithParamInterface<Tsto
             if (r.groups2 > 0)
                 s.setcell(5, row, "h" + std::to_string(i / r.groups % r.groups2 + 1));
             for (int j = 0; j < r.columns; ++j)
-                s.setcell(first + j, row,
-                          r.states > 0 ? std::to_string(number(i + 1, j + 1) % r.states) : value(i + 1, j + 1));
+                if (j > 0 || i < r.rows - r.blank)
+                    s.setcell(first + j, row,
+                              r.states > 0 ? std::to_string(number(i + 1, j + 1) % r.states) : value(i + 1, j + 1));
         }
         d.commit();
         selectcells(r.groups > 0 ? 4 : 5, firstdatarow, first - 1 + r.columns, firstdatarow + r.rows - 1);

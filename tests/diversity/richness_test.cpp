@@ -16,6 +16,7 @@
 #include "numlib/specialfunctions.h"
 #include "sheet/negativecounts.h"
 #include "support/near.h"
+#include "support/stophooks.h"
 
 namespace {
 
@@ -551,6 +552,58 @@ TEST(TaxonomicDistinctness, AnUnknownGroupMatchesNothing) {
     ASSERT_EQ(taxdistinctness(a, 10, stubhooks(), r), "");
     ASSERT_TRUE(r[0].valid);
     EXPECT_DOUBLE_EQ(r[0].deltastar, 2);
+}
+
+// The run asks its hooks by time before every sample and every row of it,
+// with the per cent of samples done, and gives the table it gives without
+// hooks. Told to stop at the k-th question (before the first sample, at its
+// first row, at the last row of all) it ends there: no refusal, out holds
+// only stopped, and no question follows.
+TEST(IndividualRarefaction, StopsAtTheRowItIsToldTo) {
+    const TarrayDD x = matrix(kRarefyTable);
+    Trarefaction plain, r;
+    ASSERT_EQ(individualrarefaction(x, 10, 3, false, 1, plain), "");
+    Tstopat never;
+    ASSERT_EQ(individualrarefaction(x, 10, 3, false, 1, r, never.hooks), "");
+    EXPECT_FALSE(r.stopped);
+    const int questions = 3 + plain.veclens[1] + plain.veclens[2] + plain.veclens[3];
+    ASSERT_EQ(never.asked(), questions);
+    EXPECT_TRUE(never.orderly());
+    EXPECT_EQ(never.percents.front(), 0);
+    EXPECT_EQ(never.percents[static_cast<std::size_t>(1 + plain.veclens[1])], 33) << "before the second sample";
+    EXPECT_EQ(never.percents.back(), 100);
+    EXPECT_EQ(r.rfv, plain.rfv);
+    for (int k : {1, 2, questions}) {
+        SCOPED_TRACE(k);
+        Tstopat stop(k);
+        Trarefaction s;
+        s.R = 7;
+        EXPECT_EQ(individualrarefaction(x, 10, 3, false, 1, s, stop.hooks), "");
+        EXPECT_EQ(stop.asked(), k);
+        EXPECT_TRUE(s.stopped);
+        EXPECT_EQ(s.R, 0);
+        EXPECT_EQ(s.rfv.length(), 0);
+    }
+}
+
+// Mao's tau asks its hooks by time before every h, with the per cent of h
+// done, and gives what it gives without hooks; told to stop at the k-th
+// question it returns false there, asking no more.
+TEST(SampleRarefaction, StopsAtTheSampleCountItIsToldTo) {
+    const TarrayDD x = matrix(kMaoTable);
+    TarrayE tau0, sigma0, tau, sigma;
+    ASSERT_TRUE(samplerarefaction(x, 9, 6, tau0, sigma0));
+    Tstopat never;
+    ASSERT_TRUE(samplerarefaction(x, 9, 6, tau, sigma, never.hooks));
+    EXPECT_EQ(never.percents, (std::vector<int>{0, 16, 33, 50, 66, 83}));
+    EXPECT_EQ(tau, tau0);
+    EXPECT_EQ(sigma, sigma0);
+    for (int k : {1, 4, 6}) {
+        SCOPED_TRACE(k);
+        Tstopat stop(k);
+        EXPECT_FALSE(samplerarefaction(x, 9, 6, tau, sigma, stop.hooks));
+        EXPECT_EQ(stop.asked(), k);
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "multivariate/mat.h"
+#include "support/stophooks.h"
 #include "support/tables.h"
 
 namespace {
@@ -177,6 +178,69 @@ TEST(MatThreshold, TheTenthOfThePairsFrom5Samples) {
         EXPECT_EQ(out.dist_threshold, want) << nmod;
         EXPECT_EQ(out.moddist_vec[1], all[0]);
         EXPECT_EQ(out.moddist_vec[P], all.back());
+    }
+}
+
+// Both matrices ask their hooks by time before every row, and the sort of
+// the modern pairs between them: 20 modern and 5 downcore samples on one
+// thread ask 26 times, the modern rows sharing 0..80 per cent, the sort at
+// 80 and the downcore rows 80..100, and give the matrices they give without
+// hooks. Told to stop at the k-th question, in the first matrix, the sort
+// or the second, the run ends there: stopped set, no question after. The
+// reconstruction asks before every target and stops likewise.
+TEST(MatThreshold, DistancesStopAtTheRowTheyAreToldTo) {
+    Tmatdata d;
+    d.ntax = 3;
+    d.nmod = 20;
+    d.npal = 5;
+    d.modernarr = TarrayDD(21, 4);
+    d.palarr = TarrayDD(6, 4);
+    d.env = TarrayE(21);
+    for (int i = 1; i <= 25; ++i) {
+        TarrayDD &a = i <= 20 ? d.modernarr : d.palarr;
+        const int r = i <= 20 ? i : i - 20;
+        a[r][1] = 0.1 + 0.01 * i;
+        a[r][2] = 0.3 + 0.02 * (i % 7);
+        a[r][3] = 1 - a[r][1] - a[r][2];
+    }
+    Tmatdistances plain, out;
+    ASSERT_TRUE(matnewdistance(d, Tmatmeasure::sqrdchord, plain, 1));
+    Tstopat never;
+    ASSERT_TRUE(matnewdistance(d, Tmatmeasure::sqrdchord, out, 1, never.hooks));
+    EXPECT_FALSE(out.stopped);
+    ASSERT_EQ(never.asked(), 26);
+    EXPECT_TRUE(never.orderly());
+    EXPECT_EQ(never.percents[0], 0);
+    EXPECT_EQ(never.percents[19], 76);
+    EXPECT_EQ(never.percents[20], 80);
+    EXPECT_EQ(never.percents[21], 80);
+    EXPECT_EQ(never.percents[25], 96);
+    EXPECT_EQ(out.dist_threshold, plain.dist_threshold);
+    EXPECT_EQ(out.moddist_vec, plain.moddist_vec);
+    EXPECT_EQ(out.crossdist[5][20], plain.crossdist[5][20]);
+    for (int k : {1, 20, 21, 22, 26}) {
+        SCOPED_TRACE(k);
+        Tstopat stop(k);
+        Tmatdistances s;
+        EXPECT_TRUE(matnewdistance(d, Tmatmeasure::sqrdchord, s, 1, stop.hooks));
+        EXPECT_TRUE(s.stopped);
+        EXPECT_EQ(stop.asked(), k);
+    }
+    for (int i = 1; i <= 20; ++i)
+        d.env[i] = i;
+    Tmatoptions o;
+    o.dist_threshold = 1e9;
+    TarrayE recon(21), again(21);
+    ASSERT_TRUE(matrecon(plain.moddist, d.env, recon, 20, 20, true, o, 1));
+    Tstopat all;
+    ASSERT_TRUE(matrecon(plain.moddist, d.env, again, 20, 20, true, o, 1, all.hooks));
+    EXPECT_EQ(all.asked(), 20);
+    EXPECT_EQ(again, recon);
+    for (int k : {1, 20}) {
+        SCOPED_TRACE(k);
+        Tstopat stop(k);
+        EXPECT_FALSE(matrecon(plain.moddist, d.env, again, 20, 20, true, o, 1, stop.hooks));
+        EXPECT_EQ(stop.asked(), k);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "multivariate/simper.h"
 #include "platform/dialogs.h"
+#include "support/stophooks.h"
 
 namespace {
 
@@ -174,6 +175,39 @@ TEST(Simper, TheSameGroupTwiceIsRefused) {
     EXPECT_FALSE(simpercompute(fixture(), {0, false, 2, 2}, r));
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"Please select two different groups"});
     EXPECT_EQ(r.delta, 7);
+}
+
+// The pair loop asks its hooks by time before every pair: the fixture's
+// pooled run (26 between-group pairs) asks once per pair, the per cent of
+// pairs done, and gives the table it gives without hooks. Told to stop at
+// the k-th question it ends there: false, no message, the result untouched.
+TEST(Simper, StopsAtThePairItIsToldTo) {
+    Tdialogrecorder rec;
+    const Tmyarray data = fixture();
+    for (const bool pool : {false, true}) {
+        SCOPED_TRACE(pool);
+        Tsimperoptions o;
+        o.pool = pool;
+        Tsimperresult plain, r;
+        ASSERT_TRUE(simpercompute(data, o, plain));
+        Tstopat never;
+        ASSERT_TRUE(simpercompute(data, o, r, never.hooks));
+        EXPECT_EQ(never.asked(), pool ? 26 : 6);
+        EXPECT_TRUE(never.orderly());
+        EXPECT_EQ(never.percents.front(), 0);
+        EXPECT_EQ(r.delta, plain.delta);
+        for (int k : {1, 2, never.asked()}) {
+            SCOPED_TRACE(k);
+            Tstopat stop(k);
+            Tsimperresult s;
+            s.pairs = -1;
+            EXPECT_FALSE(simpercompute(data, o, s, stop.hooks));
+            EXPECT_EQ(stop.asked(), k);
+            EXPECT_EQ(s.pairs, -1);
+            EXPECT_TRUE(s.rows.empty());
+        }
+    }
+    EXPECT_TRUE(rec.errors().empty());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "ordination/dca.h"
 #include "platform/dialogs.h"
+#include "support/stophooks.h"
 
 namespace {
 
@@ -493,6 +494,40 @@ TEST(Dca, LaterAxisFailureKeepsEarlierAxes) {
     EXPECT_TRUE(isknown(r.eigenvalue[1]));
     EXPECT_TRUE(isknown(r.rowscores[1][1]));
     EXPECT_FALSE(isknown(r.eigenvalue[r.failedaxis]));
+}
+
+// The run asks its hooks by time in every round of every axis: with a
+// clock that moves at every reading it asks many times, at 0, 25, 50 and 75
+// per cent (the axes begun) and gives the results it gives without hooks.
+// Told to stop at the k-th question, whether before the store is loaded
+// (1), in the first axis or in the last, it ends there: status stopped, no
+// message, no eigenvalue or score, and no question after the stop.
+TEST(Dca, StopsAtTheQuestionItIsToldTo) {
+    Tdialogrecorder rec;
+    const Tdcaresult plain = run(varespec_data, true, 26);
+    Tstopat never;
+    Tdcaoptions o;
+    const int rows = static_cast<int>(varespec_data.size()), cols = static_cast<int>(varespec_data[0].size());
+    const Tdcaresult r = dcacompute(todata(varespec_data), rows, cols, o, never.hooks);
+    ASSERT_EQ(r.status, Tdcastatus::ok);
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ(r.eigenvalue[k], plain.eigenvalue[k]);
+    EXPECT_TRUE(never.orderly());
+    for (int p : {0, 25, 50, 75})
+        EXPECT_NE(std::find(never.percents.begin(), never.percents.end(), p), never.percents.end()) << p;
+    const int total = never.asked();
+    ASSERT_GT(total, 20);
+    for (int k : {1, 2, 3, total / 2, total - 1}) {
+        SCOPED_TRACE(k);
+        Tstopat stop(k);
+        const Tdcaresult s = dcacompute(todata(varespec_data), rows, cols, o, stop.hooks);
+        EXPECT_EQ(s.status, Tdcastatus::stopped);
+        EXPECT_EQ(stop.asked(), k);
+        for (int a = 1; a <= 4; ++a)
+            EXPECT_FALSE(isknown(s.eigenvalue.length() > a ? s.eigenvalue[a] : MISSING));
+        EXPECT_EQ(s.rowscores.length(), 0);
+    }
+    EXPECT_TRUE(rec.errors().empty());
 }
 
 } // namespace

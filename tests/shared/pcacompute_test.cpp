@@ -11,6 +11,7 @@
 #include "shared/pcacompute.h"
 #include "shared/pcaimpute.h"
 #include "platform/dialogs.h"
+#include "support/stophooks.h"
 
 namespace {
 
@@ -1042,6 +1043,30 @@ TEST(PcaBootstrap, Corrvec) {
     EXPECT_FALSE(zero);
     EXPECT_EQ(corrvec(u, v, 4, 1, 1, zero), 0.0);
     EXPECT_TRUE(zero);
+}
+
+// The decomposition of a wide table hears the window's hooks: it asks them
+// by time as it goes (0 per cent: the bootstrap's would follow), and told
+// to stop at its k-th question, the first or the last, it ends the run as
+// cancelled, without a message or results, asking no more.
+TEST(PcaDecomposition, StopsWhenTheHooksSaySo) {
+    Tdialogrecorder rec;
+    const Tmyarray data = selection(synthetic(10, 20, 4));
+    Tstopat never;
+    const Tpcaresult r = pcacompute(data, opts(Tpcamatrix::covariance), never.hooks);
+    ASSERT_EQ(r.status, Tpcastatus::ok);
+    ASSERT_GE(never.asked(), 2);
+    EXPECT_TRUE(std::ranges::all_of(never.percents, [](int p) { return p == 0; }));
+    for (int k : {1, never.asked()}) {
+        SCOPED_TRACE(k);
+        Tstopat stop(k);
+        const Tpcaresult s = pcacompute(data, opts(Tpcamatrix::covariance), stop.hooks);
+        EXPECT_EQ(s.status, Tpcastatus::cancelled);
+        EXPECT_EQ(s.err, PCA_OK);
+        EXPECT_EQ(s.numcomp, 0);
+        EXPECT_EQ(stop.asked(), k);
+    }
+    EXPECT_TRUE(rec.errors().empty());
 }
 
 } // namespace

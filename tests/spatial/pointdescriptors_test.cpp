@@ -19,6 +19,7 @@
 #include "spatial/nearestneighbour.h"
 #include "spatial/quadratcounts.h"
 #include "spatial/spatialautocorr.h"
+#include "support/stophooks.h"
 
 namespace {
 
@@ -540,6 +541,29 @@ TEST(PointAlignments, DispersionBoundsAreStrict) {
     // A radius of 0 finds nothing.
     auto [x, y] = around({{1, 0}, {-1, 0}});
     EXPECT_TRUE(pointalignments(x, y, 5, 0, 0.5, false).empty());
+}
+
+// The points ask their hooks by time, one question before each, with the
+// per cent of points done, and find what they find without hooks. Told to
+// stop at the k-th question the run ends there: no alignments, stopped set,
+// and no question follows.
+TEST(PointAlignments, StopAtThePointTheyAreToldTo) {
+    auto [x, y] = around({{1, 0}, {-1, 0}});
+    Tstopat never;
+    bool stopped = false;
+    const std::vector<Talignment> found = pointalignments(x, y, 5, 2, 0.1, false, never.hooks, &stopped);
+    EXPECT_FALSE(stopped);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].point, 1);
+    EXPECT_EQ(never.percents, (std::vector<int>{0, 20, 40, 60, 80}));
+    for (int k : {1, 2, 5}) {
+        SCOPED_TRACE(k);
+        Tstopat stop(k);
+        stopped = false;
+        EXPECT_TRUE(pointalignments(x, y, 5, 2, 0.1, false, stop.hooks, &stopped).empty());
+        EXPECT_TRUE(stopped);
+        EXPECT_EQ(stop.asked(), k);
+    }
 }
 
 } // namespace

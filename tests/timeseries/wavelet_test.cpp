@@ -13,6 +13,7 @@
 #include "numlib/distributions.h"
 #include "sheet/sheet.h"
 #include "timeseries/wavelet.h"
+#include "support/stophooks.h"
 
 namespace {
 
@@ -210,6 +211,38 @@ TEST(Wavelet, SignificanceLevels) {
                     variance, ierr);
         for (int j = 1; j <= 48; ++j)
             EXPECT_DOUBLE_EQ(theor[j], variance);
+    }
+}
+
+// The scales ask their hooks by time, one question before each on one
+// thread, with the per cent of scales done, and give the transform they
+// give without hooks. Told to stop at the k-th question (the first scale,
+// one in the middle, the last) the transform ends there: false, and no
+// question follows.
+TEST(Wavelet, StopsAtTheScaleItIsToldTo) {
+    const int n = static_cast<int>(wavex.size());
+    const Ttransform plain = transform(wavex, morlet, 6, 48, 128);
+    const auto run = [&](Ttransform &t, const Trunhooks &hooks) {
+        t = Ttransform{TarrayDD(n + 1, 49), TarrayDD(n + 1, 49), TarrayE(49), TarrayE(49), TarrayE(n + 1)};
+        return WAVELET(n, vec1(wavex), 1.0, morlet, 6, 2.0, 0.0625, 48, 128, t.re, t.im, t.scale, t.period, t.coi, 1,
+                       hooks);
+    };
+    Ttransform t;
+    Tstopat never;
+    ASSERT_TRUE(run(t, never.hooks));
+    ASSERT_EQ(never.asked(), 48);
+    EXPECT_TRUE(never.orderly());
+    EXPECT_EQ(never.percents.front(), 0);
+    EXPECT_EQ(never.percents[24], 50);
+    EXPECT_EQ(never.percents.back(), 97);
+    for (int tt = 1; tt <= n; ++tt)
+        for (int j = 1; j <= 48; ++j)
+            ASSERT_EQ(t.re[tt][j], plain.re[tt][j]);
+    for (int k : {1, 24, 48}) {
+        SCOPED_TRACE(k);
+        Tstopat stop(k);
+        EXPECT_FALSE(run(t, stop.hooks));
+        EXPECT_EQ(stop.asked(), k);
     }
 }
 

@@ -1,0 +1,205 @@
+// How soon long computations hear Stop, at the sizes users bring: SIMPER of
+// 10^5 samples in two groups, individual rarefaction of 20,000 taxa in 30
+// samples, Mao's tau of 20,000 samples, the wavelet transform of 10^5
+// points, DCA of 10^5 plots of 300 species, the modern analog distances of
+// 10^4 modern and 1000 downcore samples, point alignments of 10^5 points
+// and the singular values of a wide 2000 x 3000 PCA.
+//
+// Each run is told to stop at the first question of its hooks after 0.3 s,
+// as the window's Stop does. The counters: stop_ms, from that answer to the
+// run's return (what Stop waits for); gap_ms, the longest time without a
+// question (the start and the return counted); percent, the per cent
+// reported last, and whole_s, the whole run's time that it implies (0.3 s
+// over that share): before the run asked its hooks, Stop waited that long.
+// No anchor: the aim is under half a second.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "diversity/rarefaction.h"
+#include "multivariate/mat.h"
+#include "multivariate/simper.h"
+#include "numlib/svd.h"
+#include "ordination/dca.h"
+#include "spatial/alignments.h"
+#include "timeseries/wavelet.h"
+
+namespace {
+
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// A generator of whole numbers, the same on every run.
+struct Tlcg {
+    uint64_t s = 88172645463325252ULL;
+    uint64_t next(uint64_t n) {
+        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (s >> 33) % n;
+    }
+};
+
+// Runs work with hooks that say stop at their first question after 0.3 s
+// and sets the counters.
+void measure(benchmark::State &state, const std::function<void(const Trunhooks &)> &work) {
+    double stopms = 0, gapms = 0, whole = 0;
+    int percent = -1;
+    for (auto _ : state) {
+        const double start = now();
+        double last = start, stoppedat = 0;
+        double gap = 0;
+        Trunhooks hooks;
+        hooks.progress = [&](int p) {
+            const double t = now();
+            gap = std::max(gap, t - last);
+            last = t;
+            if (p >= 0)
+                percent = p;
+            if (t - start < 0.3)
+                return true;
+            if (stoppedat == 0)
+                stoppedat = t;
+            return false;
+        };
+        work(hooks);
+        const double end = now();
+        gap = std::max(gap, end - last);
+        stopms = stoppedat > 0 ? 1000 * (end - stoppedat) : -1;
+        gapms = 1000 * gap;
+        whole = percent > 0 ? (stoppedat - start) * 100.0 / percent : -1;
+    }
+    state.counters["stop_ms"] = stopms;
+    state.counters["gap_ms"] = gapms;
+    state.counters["percent"] = percent;
+    state.counters["whole_s"] = whole;
+}
+
+Tmyarray grouped(int m, int n, int groups, uint64_t range) {
+    Tmyarray a;
+    a.numrows = m;
+    a.numcolumns = n;
+    a.arr = TarrayDD(m + 1, n + 1);
+    a.group1nums = TarrayI(m + 1);
+    Tlcg g;
+    for (int i = 1; i <= m; ++i) {
+        a.group1nums[i] = (i - 1) % groups + 1;
+        for (int j = 1; j <= n; ++j)
+            a.arr[i][j] = static_cast<double>(g.next(range));
+    }
+    a.numgroups = 1;
+    a.numgroups1 = groups;
+    for (int k = 1; k <= groups; ++k)
+        a.group1names.push_back(std::to_string(k));
+    for (int j = 1; j <= n; ++j)
+        a.colnames.push_back("t" + std::to_string(j));
+    return a;
+}
+
+TarrayDD counts(int rows, int cols, uint64_t range, double fill) {
+    TarrayDD d(rows + 1, cols + 1);
+    Tlcg g;
+    for (int i = 1; i <= rows; ++i)
+        for (int j = 1; j <= cols; ++j)
+            d[i][j] = static_cast<double>(g.next(1000)) < fill * 1000 ? 1 + static_cast<double>(g.next(range)) : 0;
+    return d;
+}
+
+void BM_StopSimper(benchmark::State &state) {
+    const Tmyarray a = grouped(100000, 100, 2, 50);
+    measure(state, [&](const Trunhooks &hooks) {
+        Tsimperresult r;
+        simpercompute(a, Tsimperoptions{}, r, hooks);
+    });
+}
+BENCHMARK(BM_StopSimper)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StopRarefaction(benchmark::State &state) {
+    const TarrayDD x = counts(20000, 30, 100, 0.7);
+    measure(state, [&](const Trunhooks &hooks) {
+        Trarefaction r;
+        individualrarefaction(x, 20000, 30, false, 0, r, hooks);
+    });
+}
+BENCHMARK(BM_StopRarefaction)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StopMaotau(benchmark::State &state) {
+    const TarrayDD x = counts(30, 20000, 5, 0.3);
+    measure(state, [&](const Trunhooks &hooks) {
+        TarrayE tau, sigma;
+        samplerarefaction(x, 30, 20000, tau, sigma, hooks);
+    });
+}
+BENCHMARK(BM_StopMaotau)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StopWavelet(benchmark::State &state) {
+    const int n = 100000;
+    TarrayE y(n + 1);
+    for (int i = 1; i <= n; ++i)
+        y[i] = std::sin(i * 0.01) + std::sin(i * 0.0007) + 0.1 * std::cos(i * 1.3);
+    const int J = waveletscalecount(n), npad = waveletpadding(n);
+    TarrayDD re(n + 1, J + 1), im(n + 1, J + 1);
+    TarrayE scale(J + 1), period(J + 1), coi(n + 1);
+    measure(state, [&](const Trunhooks &hooks) {
+        WAVELET(n, y, 1.0, morlet, 6, 2.0, 0.0625, J, npad, re, im, scale, period, coi, 0, hooks);
+    });
+}
+BENCHMARK(BM_StopWavelet)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StopDca(benchmark::State &state) {
+    const TarrayDD x = counts(100000, 300, 9, 0.3);
+    measure(state, [&](const Trunhooks &hooks) { dcacompute(x, 100000, 300, Tdcaoptions{}, hooks); });
+}
+BENCHMARK(BM_StopDca)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StopMatDistances(benchmark::State &state) {
+    Tmatdata d;
+    d.ntax = 100;
+    d.nmod = 10000;
+    d.npal = 1000;
+    d.modernarr = TarrayDD(d.nmod + 1, d.ntax + 1);
+    d.palarr = TarrayDD(d.npal + 1, d.ntax + 1);
+    d.env = TarrayE(d.nmod + 1);
+    Tlcg g;
+    for (TarrayDD *a : {&d.modernarr, &d.palarr})
+        for (int i = 1; i < a->length(); ++i)
+            for (int t = 1; t <= d.ntax; ++t)
+                (*a)[i][t] = static_cast<double>(g.next(100)) / (100.0 * d.ntax);
+    measure(state, [&](const Trunhooks &hooks) {
+        Tmatdistances out;
+        matnewdistance(d, Tmatmeasure::sqrdchord, out, 0, hooks);
+    });
+}
+BENCHMARK(BM_StopMatDistances)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StopAlignments(benchmark::State &state) {
+    const int n = 100000;
+    TarrayE x(n + 1), y(n + 1);
+    Tlcg g;
+    for (int i = 1; i <= n; ++i) {
+        x[i] = static_cast<double>(g.next(1000000)) / 1000;
+        y[i] = static_cast<double>(g.next(1000000)) / 1000;
+    }
+    measure(state, [&](const Trunhooks &hooks) { pointalignments(x, y, n, 100, 0.05, true, hooks); });
+}
+BENCHMARK(BM_StopAlignments)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StopPcaSvd(benchmark::State &state) {
+    const int rows = 2000, cols = 3000;
+    Tlcg g;
+    TarrayDD data(rows + 1, cols + 1);
+    for (int i = 1; i <= rows; ++i)
+        for (int j = 1; j <= cols; ++j)
+            data[i][j] = static_cast<double>(g.next(1000));
+    measure(state, [&](const Trunhooks &hooks) {
+        TarrayDD x = data; // the decomposition destroys its matrix
+        Tthinsvd out;
+        int err = 0;
+        thinsvd(x, rows, cols, out, err, hooks);
+    });
+}
+BENCHMARK(BM_StopPcaSvd)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
