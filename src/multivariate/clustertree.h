@@ -70,7 +70,7 @@ struct Tclusterresult {
 // failed tree shows "Ill conditioned data, cannot cluster". Either way no
 // tree is returned. The run-time generator's seed is set to
 // 5. mixed serves "Mixed" (may be null otherwise). The pair loops of the
-// similarity matrices ask hooks by time (Tpairstop); after a stop the run
+// similarity matrices ask hooks by time (Tdistancestop); after a stop the run
 // returns without a tree and without a message.
 Tclusterresult clusterrun(const Tmyarray &data, const Tclusteroptions &options, Tmixedargs *mixed,
                           const Trunhooks &hooks = {});
