@@ -169,7 +169,13 @@ void addboxplot(grcontext &grc, TarrayE &values, double position, double width, 
     const int n = values.length() - 1;
     if (n < 1)
         return;
-    heapsortvec(n, values);
+    // Values handed in sorted (a box of millions of ranks) are not sorted
+    // again: a heap sort costs n log n on sorted input too.
+    bool ascending = true;
+    for (int i = 2; i <= n && ascending; ++i)
+        ascending = !(values[i] < values[i - 1]);
+    if (!ascending)
+        heapsortvec(n, values);
     const TarrayE &s = values;
     const double q1 = quartile(s, n, (n + 1) * 0.25, method);
     const double med = quartile(s, n, (n + 1) * 0.5, method);

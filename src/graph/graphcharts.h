@@ -35,7 +35,8 @@ void addsilhouetteseries(grcontext &grc, const TarrayE &values, int layer, TAlph
 // Quartile methods of addboxplot.
 inline constexpr int quartileinterpolation = 1; // any other value: rounding
 
-// The box plot of values (sorted ascending in place) at position, width wide.
+// The box plot of values (sorted ascending in place, unless they already
+// are) at position, width wide.
 //
 // Quartiles at the positions (n + 1)/4, (n + 1)/2, 3(n + 1)/4: interpolated
 // between neighbours (Hyndman and Fan 1996, definition 6; R's

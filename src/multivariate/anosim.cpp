@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "anova/anovatests.h"
 #include "shared/permutationtest.h"
@@ -207,23 +210,79 @@ bool anosimpairs(const Tmyarray &a, const Tanosimoptions &o, Tanosimresult &r, c
 
 Tanosimresult anosimcompute(const Tmyarray &a, const Tanosimoptions &o, const Trunhooks &hooks) {
     Tanosimresult r;
-    if (anosimstatistic(a, o, r, hooks) && anosimwhole(o, r, hooks))
-        anosimpairs(a, o, r, hooks);
+    if (anosimstatistic(a, o, r, hooks) && anosimwhole(o, r, hooks) && anosimpairs(a, o, r, hooks))
+        anosimboxes(r, hooks);
     return r;
 }
 
 std::vector<TarrayE> anosimboxranks(const Tanosimresult &r) {
-    std::vector<std::vector<double>> v(static_cast<std::size_t>(r.ng) + 1);
+    // Each box's size first, so its values go straight to their array.
+    const std::size_t boxes = static_cast<std::size_t>(r.ng) + 1;
+    std::vector<int> size(boxes, 0);
     for (int32_t i = 2; i <= r.M; ++i)
+        for (int32_t j = 1; j < i; ++j)
+            ++size[static_cast<std::size_t>(r.grouporg[i] == r.grouporg[j] ? r.grouporg[i] : 0)];
+    std::vector<TarrayE> out(boxes);
+    for (std::size_t g = 0; g < boxes; ++g) {
+        out[g].setlength(size[g] + 1);
+        size[g] = 0;
+    }
+    for (int32_t i = 2; i <= r.M; ++i) {
+        const double *row = r.cmat.row(i);
         for (int32_t j = 1; j < i; ++j) {
-            const int32_t g = r.grouporg[i] == r.grouporg[j] ? r.grouporg[i] : 0;
-            v[static_cast<std::size_t>(g)].push_back(r.cmat.lower(i, j));
+            const auto g = static_cast<std::size_t>(r.grouporg[i] == r.grouporg[j] ? r.grouporg[i] : 0);
+            out[g][++size[g]] = row[j - 1];
         }
-    std::vector<TarrayE> out(v.size());
-    for (std::size_t g = 0; g < v.size(); ++g) {
-        out[g].setlength(static_cast<int>(v[g].size()) + 1);
-        for (std::size_t k = 0; k < v[g].size(); ++k)
-            out[g][static_cast<int>(k) + 1] = v[g][k];
     }
     return out;
+}
+
+namespace {
+
+// The ranks v[1..n] (each a multiple of 1/2, below 2^31) in ascending
+// order: a radix sort of the doubled ranks as integers, two passes of 16
+// bits (a pass whose digit all share skipped), the pacer asked before
+// every block of 65,536 values. Linear: the between box of 10^4 rows holds
+// some 4.5 10^7 ranks. False after a stop, v then in no particular order.
+bool sortranks(TarrayE &v, Tpacer &pacer) {
+    constexpr std::size_t block = std::size_t{1} << 16;
+    const std::size_t n = static_cast<std::size_t>(std::max(v.length() - 1, 0));
+    std::vector<uint32_t> keys(n), other(n);
+    for (std::size_t k = 0; k < n; ++k)
+        keys[k] = static_cast<uint32_t>(2.0 * v[static_cast<int>(k) + 1]);
+    std::vector<std::size_t> count(65536);
+    for (const int shift : {0, 16}) {
+        std::fill(count.begin(), count.end(), 0);
+        for (const uint32_t key : keys)
+            ++count[(key >> shift) & 0xFFFF];
+        if (n == 0 || count[(keys[0] >> shift) & 0xFFFF] == n)
+            continue;
+        std::size_t sum = 0;
+        for (std::size_t &c : count)
+            sum += std::exchange(c, sum);
+        for (std::size_t begin = 0; begin < n; begin += block) {
+            if (!pacer.goon(-1))
+                return false;
+            for (std::size_t k = begin; k < std::min(n, begin + block); ++k)
+                other[count[(keys[k] >> shift) & 0xFFFF]++] = keys[k];
+        }
+        keys.swap(other);
+    }
+    for (std::size_t k = 0; k < n; ++k)
+        v[static_cast<int>(k) + 1] = 0.5 * keys[k];
+    return true;
+}
+
+} // namespace
+
+bool anosimboxes(Tanosimresult &r, const Trunhooks &hooks) {
+    Tpacer pacer(hooks);
+    std::vector<TarrayE> boxes = anosimboxranks(r);
+    for (TarrayE &box : boxes)
+        if (!sortranks(box, pacer)) {
+            r.status = Tanosimstatus::stopped;
+            return false;
+        }
+    r.boxes = std::move(boxes);
+    return true;
 }

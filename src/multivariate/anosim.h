@@ -94,6 +94,9 @@ struct Tanosimresult {
     std::vector<int64_t> paircounts; // count of each pair in the order tested
     bool pairsfailed = false;        // a pair's distances failed
     Tmixedchoice mixedchoice;        // the answer of "Mixed"
+    // The box plot's values, each ascending: anosimboxranks, sorted in the
+    // run (anosimboxes).
+    std::vector<TarrayE> boxes;
 };
 
 // Rows the memory budget allows: the triangle of distances ranked in place,
@@ -112,7 +115,11 @@ bool anosimwhole(const Tanosimoptions &o, Tanosimresult &r, const Trunhooks &hoo
 // Every pair of groups, then the sequential Bonferroni marks; false when
 // stopped.
 bool anosimpairs(const Tmyarray &a, const Tanosimoptions &o, Tanosimresult &r, const Trunhooks &hooks);
-// All three in turn.
+// The box plot's values (anosimboxranks) into r.boxes, each sorted; false
+// when stopped. Run with the rest, so that the window draws millions of
+// ranks without sorting them on the user-interface thread.
+bool anosimboxes(Tanosimresult &r, const Trunhooks &hooks);
+// All four in turn.
 Tanosimresult anosimcompute(const Tmyarray &a, const Tanosimoptions &o, const Trunhooks &hooks);
 
 // The values of the box plot: the ranks of the pairs between groups

@@ -211,10 +211,11 @@ void TanosimForm::columnsplot() {
         g.xlabelstringlist->push_back(nameat(arr->group1names, k));
     g.M = r.ng + 1;
     const int method = roundingRadio->isChecked() ? 0 : quartileinterpolation;
-    std::vector<TarrayE> ranks = anosimboxranks(r);
-    for (std::size_t k = 0; k < ranks.size(); ++k)
-        addboxplot(g, ranks[k], static_cast<double>(k) + 1.0, 1.0, method, false, outlierCheck->isChecked(), false,
-                   tancolour);
+    // The run sorted the boxes' ranks (millions at a few thousand rows), so
+    // drawing them reads each once.
+    for (std::size_t k = 0; k < result.boxes.size(); ++k)
+        addboxplot(g, result.boxes[k], static_cast<double>(k) + 1.0, 1.0, method, false, outlierCheck->isChecked(),
+                   false, tancolour);
     autoscale(g, true, true);
     g.xscalestart = 0;
     g.xscaleend = r.ng + 2;

@@ -307,7 +307,7 @@ Tclusterresult clusterrun(const Tmyarray &data, const Tclusteroptions &o, Tmixed
     Tsimilarities s;
     {
         const Tpairrownames names(data.rownames);
-        const Tpairstop pairs(hooks);
+        const Tdistancestop pairs(hooks);
         s.compute(r.index, data.arr, M, N, error, mixed);
         if (pairs.stopped())
             return r; // unfinished: no tree, and nothing to say
@@ -361,7 +361,7 @@ Tclusterresult clusterrun(const Tmyarray &data, const Tclusteroptions &o, Tmixed
     Tsimilarities s2;
     if (!isward) {
         const Tpairrownames names(data.colnames);
-        const Tpairstop pairs(hooks);
+        const Tdistancestop pairs(hooks);
         s2.compute(r.index, t, N, M, error, mixed);
         if (pairs.stopped()) {
             r.root.reset();

@@ -70,7 +70,7 @@ struct Tclusterresult {
 // failed tree shows "Ill conditioned data, cannot cluster". Either way no
 // tree is returned. The run-time generator's seed is set to
 // 5. mixed serves "Mixed" (may be null otherwise). The pair loops of the
-// similarity matrices (Tpairstop) and the merging of each tree (between its
+// similarity matrices (Tdistancestop) and the merging of each tree (between its
 // levels, with the share of the merging done) ask hooks by time; after a
 // stop the run returns without a tree and without a message.
 Tclusterresult clusterrun(const Tmyarray &data, const Tclusteroptions &options, Tmixedargs *mixed,

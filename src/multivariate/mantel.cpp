@@ -144,7 +144,7 @@ Tmantelresult mantelstatistic(const Tmantelblocks &blocks, const Tmanteloptions 
     bool asked = false;
     Ttriangle *triangle[3] = {nullptr, &r.c2, &r.c3};
     // The matrices of 10^4 objects take seconds before the first permutation.
-    const Tpairstop stop(hooks);
+    const Tdistancestop stop(hooks);
     for (int32_t k = 0; k < blocks.count; ++k) {
         const int32_t m = blocks.columns[k];
         int32_t error = 0;

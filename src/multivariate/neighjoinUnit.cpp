@@ -104,7 +104,7 @@ bool TneighjoinForm::startcomputation() {
             const Tpairrownames names(a->rownames);
             {
                 // The distances of thousands of rows take long: they hear Stop.
-                const Tpairstop pairs(hooks);
+                const Tdistancestop pairs(hooks);
                 Tmixedargs mixed;
                 mixed.datatypes = a->datatypes;
                 mixed.chooser = chooser.get();

@@ -92,7 +92,7 @@ bool TsimilarityForm::computeresults() {
             // shows them.
             const Tpairrownames pairnames(a->rownames);
             // The pairs of 10^4 rows take long: they hear Stop and Close.
-            const Tpairstop stop(hooks);
+            const Tdistancestop stop(hooks);
             matrix->packed = computemeasuretriangle(index, similarity, a->arr, matrix->triangle, matrix->square, m, n,
                                                     error, false, &mixed);
             matrix->failed = error != 0 || stop.stopped() ||

@@ -44,7 +44,7 @@ class Treplicatestop {
 
   private:
     Trunhooks hooks_;
-    std::optional<Tpairstop> pairs_;
+    std::optional<Tdistancestop> pairs_;
 };
 
 // The leaf sets of the inner nodes of a main tree and their counts.

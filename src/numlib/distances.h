@@ -32,9 +32,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "numlib/arrays.h"
@@ -188,28 +190,46 @@ void jukescantorsim(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m
 // "Undefined Kimura distance (1-2P-Q<=0 or 1-2Q<=0) for rows i and j" (the
 // first such pair in row-major order), shown even when silent.
 void kimuradist(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error, bool silent);
-// While a Tdistancestop lives on a thread, the matrices filled on that
-// thread hear its pacer: the filler asks it (by time) before each row it
-// fills on that thread, its other threads look at the stop, and once it
-// says stop no further row is begun. The rows left unfilled hold nothing
-// of use: the caller checks the pacer (stopped()) and drops the matrix.
-// The measures share one signature (the table of measurelist), so a long
-// run's stop reaches their filler this way, not through every measure; the
-// matrix of 10^4 rows that a permutation test begins with takes seconds
-// before its first permutation. percent is what the pacer reports meanwhile.
+// While a Tdistancestop lives on a thread, the pair loops of the measures
+// computed on that thread hear its pacer: the loop asks it (by time) before
+// each row it fills on that thread, its other threads look at the stop,
+// and once it says stop no further row is begun. A matrix of 10^4 rows
+// takes seconds to minutes (the one a permutation test begins with, before
+// its first permutation), and the measures share one signature (the table
+// of measurelist), so a long run's stop reaches their loop this way, not
+// through every measure. The rows left unfilled hold nothing of use: the
+// caller checks stopped() and drops the matrix. Stops nest; the innermost
+// is heard.
+//
+// Either the run hands its own pacer, which it goes on asking afterwards
+// (a ranking, permutations), with the per cent to report meanwhile; or the
+// stop makes its pacer from the hooks and reports the per cent of rows
+// done. The pacer and the hooks are not copied: they outlive the scope.
 class Tdistancestop {
   public:
     Tdistancestop(Tpacer &pacer, int percent);
+    explicit Tdistancestop(const Trunhooks &hooks);
     ~Tdistancestop();
     Tdistancestop(const Tdistancestop &) = delete;
     Tdistancestop &operator=(const Tdistancestop &) = delete;
     // The stop in force on this thread, or nullptr.
     static Tdistancestop *current();
-    // False once the run is to stop: asks the pacer on the thread that made
-    // the stop, looks at its stop on any other.
-    bool goon();
+    // False once the run is to stop. On the thread that made the stop the
+    // pacer is asked, reporting the given per cent or else rowsdone (per
+    // cent of the rows, called only when the hooks are asked); on any other
+    // it is only looked at.
+    template <class P> bool goon(P &&rowsdone) {
+        if (std::this_thread::get_id() != owner_)
+            return !pacer_.stopped();
+        if (percent_ != rowspercent)
+            return pacer_.goon(percent_);
+        return pacer_.goon(std::forward<P>(rowsdone));
+    }
+    bool stopped() const { return pacer_.stopped(); }
 
   private:
+    static constexpr int rowspercent = -2; // report the per cent of rows done
+    std::optional<Tpacer> own_;
     Tpacer &pacer_;
     int percent_;
     std::thread::id owner_;
@@ -230,28 +250,6 @@ class Tpairrownames {
 
   private:
     const std::vector<std::string> *previous_;
-};
-// While a Tpairstop lives on a thread, the pair loops of the measures
-// computed on that thread ask its hooks by time (Tpacer, with the per cent
-// of rows done) before each row they fill there, and every thread of the
-// loop leaves the rows not yet begun once the hooks say stop: a matrix of
-// 10^4 rows takes seconds to minutes. A matrix made after a stop is
-// unfinished, which stopped() tells; it must not be used. The hooks are not
-// copied: they outlive the scope.
-class Tpairstop {
-  public:
-    explicit Tpairstop(const Trunhooks &hooks);
-    ~Tpairstop();
-    Tpairstop(const Tpairstop &) = delete;
-    Tpairstop &operator=(const Tpairstop &) = delete;
-    bool stopped() const { return pacer_.stopped(); }
-
-    // The pacer of the innermost Tpairstop living on this thread, or null.
-    static Tpacer *current();
-
-  private:
-    Tpacer pacer_;
-    Tpairstop *previous_;
 };
 void kimurasim(const TarrayDD &data, TarrayDD &result, int32_t n, int32_t m, int32_t &error, bool silent);
 // Tajima and Nei (1984): -b ln(1 - p/b), b = (1 - sum g_c^2 + p^2/h)/2 with the

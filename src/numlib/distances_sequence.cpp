@@ -49,25 +49,17 @@ Tdistancestop::Tdistancestop(Tpacer &pacer, int percent)
     distancestop = this;
 }
 
+Tdistancestop::Tdistancestop(const Trunhooks &hooks)
+    : own_(std::in_place, hooks), pacer_(*own_), percent_(rowspercent), owner_(std::this_thread::get_id()),
+      previous_(distancestop) {
+    distancestop = this;
+}
+
 Tdistancestop::~Tdistancestop() { distancestop = previous_; }
 
 Tdistancestop *Tdistancestop::current() { return distancestop; }
 
-bool Tdistancestop::goon() {
-    return std::this_thread::get_id() == owner_ ? pacer_.goon(percent_) : !pacer_.stopped();
-}
-
 Tpairrownames::~Tpairrownames() { pairnames = previous_; }
-
-namespace {
-thread_local Tpairstop *pairstop = nullptr;
-} // namespace
-
-Tpairstop::Tpairstop(const Trunhooks &hooks) : pacer_(hooks), previous_(pairstop) { pairstop = this; }
-
-Tpairstop::~Tpairstop() { pairstop = previous_; }
-
-Tpacer *Tpairstop::current() { return pairstop != nullptr ? &pairstop->pacer_ : nullptr; }
 
 namespace {
 

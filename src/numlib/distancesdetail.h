@@ -48,28 +48,22 @@ inline std::vector<char> rowshavemissing(const TarrayDD &data, int32_t n, int32_
     return has;
 }
 
-// The question of a pair loop before a row (see Tpairstop): on the thread
-// that began the loop, the pacer of its Tpairstop, asked by time with the
-// per cent of rows done; on the loop's other threads, whether it has said
-// stop. Without a Tpairstop the rows never stop.
+// The question of a pair loop before a row: the Tdistancestop in force on
+// the thread that began the loop, asked with the per cent of rows done (see
+// Tdistancestop::goon). Without one the rows never stop.
 class Trowstop {
   public:
-    explicit Trowstop(int32_t rows)
-        : pacer_(Tpairstop::current()), owner_(std::this_thread::get_id()), rows_(rows) {}
+    explicit Trowstop(int32_t rows) : stop_(Tdistancestop::current()), rows_(rows) {}
     // True when the row is not to be begun.
     bool stop() {
-        if (pacer_ == nullptr)
-            return false;
-        if (std::this_thread::get_id() != owner_)
-            return pacer_->stopped();
-        return !pacer_->goon([this] { return 100.0 * done_.load(std::memory_order_relaxed) / rows_; });
+        return stop_ != nullptr &&
+               !stop_->goon([this] { return 100.0 * done_.load(std::memory_order_relaxed) / rows_; });
     }
     void rowdone() { done_.fetch_add(1, std::memory_order_relaxed); }
-    bool stopped() const { return pacer_ != nullptr && pacer_->stopped(); }
+    bool stopped() const { return stop_ != nullptr && stop_->stopped(); }
 
   private:
-    Tpacer *pacer_;
-    std::thread::id owner_;
+    Tdistancestop *stop_;
     int32_t rows_;
     std::atomic<int32_t> done_{0};
 };
@@ -81,8 +75,8 @@ class Trowstop {
 // first failing pair in row-major order (FAIL_NONE if none); rows after a
 // known failure are skipped. pairwork: operations per pair, to size the pool.
 // faili, failj (when given) receive that pair, so a message can name it.
-// A Tdistancestop of the calling thread is asked before each row; after a
-// stop the rows not begun stay 0.
+// The Tdistancestop of the calling thread is asked before each row (Trowstop);
+// after a stop the rows not begun stay 0.
 template <class Pair>
 int fillpairs(TarrayDD &result, int32_t n, bool symmetric, double pairwork, Pair pair, int32_t *faili = nullptr,
               int32_t *failj = nullptr) {
@@ -99,9 +93,8 @@ int fillpairs(TarrayDD &result, int32_t n, bool symmetric, double pairwork, Pair
     const std::size_t stride = static_cast<std::size_t>(n) + 1;
     const double pairs = symmetric ? 0.5 * n * (n + 1.0) : static_cast<double>(n) * n;
     Trowstop rowstop(n);
-    Tdistancestop *stop = Tdistancestop::current();
     parallelrows(n, threadsfor(pairs * pairwork), [&](int32_t i) {
-        if (i > failrow.load(std::memory_order_relaxed) || rowstop.stop() || (stop != nullptr && !stop->goon()))
+        if (i > failrow.load(std::memory_order_relaxed) || rowstop.stop())
             return;
         for (int32_t j = symmetric ? i : 1; j <= n; ++j) {
             double v = 0.0;
@@ -151,9 +144,8 @@ template <class Pair> int fillpairs(Ttriangle &result, int32_t n, bool /*symmetr
     std::vector<int32_t> failat(static_cast<std::size_t>(n) + 1, INT32_MAX);
     std::atomic<int32_t> failfirst{INT32_MAX};
     Trowstop rowstop(n);
-    Tdistancestop *stop = Tdistancestop::current();
     parallelrows(n, threadsfor(0.5 * n * (n + 1.0) * pairwork), [&](int32_t k) {
-        if (rowstop.stop() || (stop != nullptr && !stop->goon()))
+        if (rowstop.stop())
             return;
         const int32_t i = n + 1 - k;
         double *r = result.row(i);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "numlib/descriptive.h"
@@ -254,12 +255,6 @@ void convexhull(const TarrayE &x, const TarrayE &y, TarrayE &hx, TarrayE &hy) {
 
 namespace {
 
-// A value to rank and where its rank goes.
-struct Trankpair {
-    double value;
-    std::size_t at;
-};
-
 // A total order of the doubles as unsigned integers: negative numbers
 // below positive ones, each in its own order, NaN at the ends, so a sort
 // is well defined whatever a matrix holds.
@@ -268,46 +263,129 @@ uint64_t orderkey(double v) {
     return bits & 0x8000000000000000u ? ~bits : bits | 0x8000000000000000u;
 }
 
-// The values of the pairs replaced by their ranks, ascending from 1, ties
-// by their mean rank, the pairs sorted by value. Derived values are ranked
-// as rankderived ranks them: divided by the power of two of the largest
-// magnitude (exactly) and rounded to 12 significant digits, so those equal
-// to 12 digits tie; that rounding keeps the order, so it goes before the
-// sort, and the sort orders numbers, not texts. The ranks and groups are
-// rankvec's, number for number. pacer, when given, is asked between runs of
-// a million pairs rounded and before the ranks are given; after a stop the
-// pairs are half done.
-void rankpairs(std::vector<Trankpair> &pairs, bool derived, Tpacer *pacer = nullptr) {
-    constexpr std::size_t run = std::size_t{1} << 20;
-    const auto goon = [pacer](std::size_t k) { return pacer == nullptr || k % run != 0 || pacer->goon(-1); };
+// The ranking's sort: eight passes of eight bits of the order keys (a
+// pass whose digit every value shares is skipped), 256 buckets a pass, so
+// the writes of a pass stay in few enough streams for the caches. Work
+// between two questions to the pacer: some 65,000 values, well under a
+// millisecond.
+constexpr int rankdigits = 8;
+constexpr int rankdigitbits = 8;
+constexpr std::size_t rankbuckets = std::size_t{1} << rankdigitbits;
+constexpr std::size_t rankblock = std::size_t{1} << 16;
+
+std::size_t digitof(double v, int d) {
+    return static_cast<std::size_t>((orderkey(v) >> (rankdigitbits * d)) & (rankbuckets - 1));
+}
+
+// The values v[0..m-1] replaced by their ranks, ascending from 1, ties by
+// their mean rank. Derived values are ranked as rankderived ranks them:
+// divided by the power of two of the largest magnitude (exactly) and
+// rounded to 12 significant digits, so those equal to 12 digits tie; that
+// rounding keeps the order, so it goes before the sort, and the sort orders
+// numbers, not texts. The ranks and tie groups are rankvec's, number for
+// number (values tie when they compare equal: -0 with 0, a NaN with
+// nothing).
+//
+// The sort is a least-significant-digit radix sort of the values' order
+// keys (linear in m; std::sort of the 5 10^7 distances of 10^4 rows took
+// 8 s and could not be interrupted), stable, carrying each value's place
+// (Index: 32 bits while m allows, so the working copies take 16 bytes a
+// value, as the pairs of value and place did before). pacer, when given,
+// is asked (by time, with -1) before every block of rankblock values of
+// each pass, so a stop is heard within a millisecond of work. False after
+// a stop, v then holding nothing of use.
+template <class Index> bool rankvalues(double *v, std::size_t m, bool derived, Tpacer *pacer) {
+    const auto goon = [pacer] { return pacer == nullptr || pacer->goon(-1); };
+    // f(begin, end) over v's places in blocks, the pacer asked before each.
+    const auto inblocks = [&goon, m](auto &&f) {
+        for (std::size_t begin = 0; begin < m; begin += rankblock) {
+            if (!goon())
+                return false;
+            f(begin, std::min(m, begin + rankblock));
+        }
+        return true;
+    };
     if (derived) {
         double big = 0.0;
-        for (const Trankpair &p : pairs)
-            if (std::isfinite(p.value))
-                big = std::max(big, std::fabs(p.value));
+        for (std::size_t k = 0; k < m; ++k)
+            if (std::isfinite(v[k]))
+                big = std::max(big, std::fabs(v[k]));
         int e = 0;
         std::frexp(big, &e);
-        for (std::size_t k = 0; k < pairs.size(); ++k) {
-            if (!goon(k))
-                return;
-            pairs[k].value = signif12(std::ldexp(pairs[k].value, -e));
-        }
+        if (!inblocks([v, e](std::size_t begin, std::size_t end) {
+                for (std::size_t k = begin; k < end; ++k)
+                    v[k] = signif12(std::ldexp(v[k], -e));
+            }))
+            return false;
     }
-    std::sort(pairs.begin(), pairs.end(),
-              [](const Trankpair &x, const Trankpair &y) { return orderkey(x.value) < orderkey(y.value); });
-    if (pacer != nullptr && !pacer->goon(-1))
-        return;
-    const std::size_t n = pairs.size();
+    // Every digit's counts from one reading of the values.
+    std::vector<std::size_t> counts(rankdigits * rankbuckets, 0);
+    if (!inblocks([v, &counts](std::size_t begin, std::size_t end) {
+            for (std::size_t k = begin; k < end; ++k) {
+                const uint64_t key = orderkey(v[k]);
+                for (int d = 0; d < rankdigits; ++d)
+                    ++counts[d * rankbuckets + ((key >> (rankdigitbits * d)) & (rankbuckets - 1))];
+            }
+        }))
+        return false;
+    std::vector<double> other(m);
+    std::vector<Index> places(m), otherplaces(m);
+    double *from = v, *to = other.data();
+    const Index *fromplaces = nullptr; // none yet: the value at k is that of place k
+    Index *toplaces = places.data();
+    for (int d = 0; d < rankdigits; ++d) {
+        std::size_t *count = counts.data() + d * rankbuckets;
+        if (count[digitof(from[0], d)] == m)
+            continue;
+        std::size_t sum = 0;
+        for (std::size_t digit = 0; digit < rankbuckets; ++digit)
+            sum += std::exchange(count[digit], sum);
+        if (!inblocks([&](std::size_t begin, std::size_t end) {
+                for (std::size_t k = begin; k < end; ++k) {
+                    const std::size_t at = count[digitof(from[k], d)]++;
+                    to[at] = from[k];
+                    toplaces[at] = fromplaces != nullptr ? fromplaces[k] : static_cast<Index>(k);
+                }
+            }))
+            return false;
+        std::swap(from, to);
+        fromplaces = toplaces;
+        toplaces = toplaces == places.data() ? otherplaces.data() : places.data();
+    }
+    // The ranks go to v by place, so the sorted values are read from the
+    // other copy.
+    if (from == v) {
+        if (!inblocks([v, &other](std::size_t begin, std::size_t end) {
+                std::copy(v + begin, v + end, other.begin() + static_cast<std::ptrdiff_t>(begin));
+            }))
+            return false;
+        from = other.data();
+    }
+    const auto placeof = [fromplaces](std::size_t k) { return fromplaces != nullptr ? fromplaces[k] : k; };
     std::size_t j = 0; // 0-based: rank j + 1
-    while (j < n) {
+    while (j < m) {
         std::size_t jt = j + 1;
-        while (jt < n && pairs[jt].value == pairs[j].value)
+        while (jt < m && from[jt] == from[j])
             ++jt;
         const double rank = jt == j + 1 ? static_cast<double>(j + 1) : 0.5 * static_cast<double>(j + 1 + jt);
-        for (std::size_t k = j; k < jt; ++k)
-            pairs[k].value = rank;
+        for (std::size_t k = j; k < jt; ++k) {
+            if (k % rankblock == 0 && !goon())
+                return false;
+            v[placeof(k)] = rank;
+        }
         j = jt;
     }
+    return true;
+}
+
+bool rankvalues(double *v, std::size_t m, bool derived, Tpacer *pacer) {
+    if (m < 2) {
+        if (m == 1)
+            v[0] = 1.0;
+        return true;
+    }
+    return m <= std::numeric_limits<uint32_t>::max() ? rankvalues<uint32_t>(v, m, derived, pacer)
+                                                      : rankvalues<std::size_t>(v, m, derived, pacer);
 }
 
 } // namespace
@@ -315,38 +393,46 @@ void rankpairs(std::vector<Trankpair> &pairs, bool derived, Tpacer *pacer = null
 void rankdistmatrix(TarrayDD &d, int n, bool derived) {
     if (n < 2)
         return;
-    std::vector<Trankpair> pairs;
-    pairs.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n - 1) / 2);
-    // at: the row times n plus the column.
+    std::vector<double> values;
+    values.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n - 1) / 2);
     for (int i = 2; i <= n; ++i)
         for (int j = 1; j < i; ++j)
-            pairs.push_back({d[i][j], static_cast<std::size_t>(i) * static_cast<std::size_t>(n) + static_cast<std::size_t>(j)});
-    rankpairs(pairs, derived);
-    for (const Trankpair &p : pairs)
-        d[static_cast<int>(p.at / static_cast<std::size_t>(n))][static_cast<int>(p.at % static_cast<std::size_t>(n))] = p.value;
+            values.push_back(d[i][j]);
+    rankvalues(values.data(), values.size(), derived, nullptr);
+    std::size_t k = 0;
+    for (int i = 2; i <= n; ++i)
+        for (int j = 1; j < i; ++j)
+            d[i][j] = values[k++];
 }
 
 void rankdistmatrix(Ttriangle &d, bool derived, Tpacer *pacer) {
     const int n = d.size();
     if (n < 2)
         return;
-    std::vector<Trankpair> pairs;
-    pairs.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(n - 1) / 2);
-    // at: the pair's place in the packed triangle, so the ranks go straight back.
-    for (int i = 2; i <= n; ++i) {
-        if (pacer != nullptr && !pacer->goon(-1))
-            return;
-        const double *row = d.row(i);
-        const std::size_t first = static_cast<std::size_t>(row - d.data());
-        for (int j = 1; j < i; ++j)
-            pairs.push_back({row[j - 1], first + static_cast<std::size_t>(j - 1)});
-    }
-    rankpairs(pairs, derived, pacer);
-    if (pacer != nullptr && pacer->stopped())
-        return;
+    // The pairs are ranked where they lie: the diagonal set aside and the
+    // rows of pairs moved together to the front of the storage (pair
+    // (i, j) from place i(i-1)/2 + j-1 to (i-1)(i-2)/2 + j-1, never to the
+    // right, so going forwards moves each before it is overwritten), and
+    // back afterwards, the other way. No copy of the distances is needed
+    // beside the sort's own.
     double *data = d.data();
-    for (const Trankpair &p : pairs)
-        data[p.at] = p.value;
+    std::vector<double> diagonal(static_cast<std::size_t>(n));
+    for (int i = 1; i <= n; ++i)
+        diagonal[static_cast<std::size_t>(i - 1)] = d.row(i)[i - 1];
+    std::size_t m = 0;
+    for (int i = 2; i <= n; ++i) {
+        const double *row = d.row(i);
+        for (int j = 1; j < i; ++j)
+            data[m++] = row[j - 1];
+    }
+    const bool ranked = rankvalues(data, m, derived, pacer);
+    for (int i = n; ranked && i >= 2; --i) {
+        double *row = d.row(i);
+        for (int j = i - 1; j >= 1; --j)
+            row[j - 1] = data[--m];
+    }
+    for (int i = 1; i <= n; ++i)
+        d.row(i)[i - 1] = diagonal[static_cast<std::size_t>(i - 1)];
 }
 
 namespace {

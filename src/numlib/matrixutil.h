@@ -47,14 +47,14 @@ void convexhull(const TarrayE &x, const TarrayE &y, TarrayE &hx, TarrayE &hy);
 void rankdistmatrix(TarrayDD &d, int n, bool derived = true);
 // The same on a triangle: the pairs (i, j), i > j, ranked in place in the
 // same order and with the same ranks as the square's lower triangle; the
-// diagonal untouched. The ranks are written straight back to their pairs,
-// so the ranking holds one working vector of the pairs (value and place,
-// 16 bytes a pair). Both sort the pairs as numbers (n log n) after the
-// rounding of derived values. pacer, when given, is asked (by time, with
-// -1) between the rows gathered, between runs of the values rounded and
-// before the ranks are given; the sort itself goes whole (8 s of the 12 s
-// ranking of the 5 10^7 pairs of 10^4 rows on a busy machine), so a stop
-// given during it waits for it. After a stop d holds nothing of use.
+// diagonal untouched. The pairs are ranked in the triangle's own storage,
+// with working copies of 16 bytes a pair (the values and their places).
+// Both sort the values after the rounding of derived ones by a radix sort
+// of their bits, linear in the number of pairs. pacer, when given, is
+// asked (by time, with -1) throughout: the rounding, each pass of the sort
+// and the giving of ranks go in blocks of some 65,000 pairs with a question
+// before each, so a stop is heard within a millisecond of work. After a
+// stop d holds nothing of use.
 void rankdistmatrix(Ttriangle &d, bool derived = true, Tpacer *pacer = nullptr);
 
 // Mean ranks of the analysis of similarities from the lower triangle of the

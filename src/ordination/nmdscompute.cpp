@@ -109,7 +109,7 @@ Tnmdsresult2 nmdscompute(const Tmyarray &data, const Tnmdsoptions &options, cons
     const Tpairrownames pairnames(data.rownames);
     {
         // The distances of 10^4 rows take seconds: they hear Stop and Close.
-        const Tpairstop stop(hooks);
+        const Tdistancestop stop(hooks);
         distanceindex(options.measure, x, carr, N, m, error, &mixed);
         if (stop.stopped())
             error = 1;

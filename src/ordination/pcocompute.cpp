@@ -172,7 +172,7 @@ Tpcoresult pcocompute(const Tmyarray &data, const Tpcooptions &options, const Tr
     int32_t error = 0;
     {
         // The distances of 10^4 rows take seconds: they hear Stop and Close.
-        const Tpairstop stop(hooks);
+        const Tdistancestop stop(hooks);
         pcodistances(data, options, carr, error);
         if (stop.stopped()) {
             Tpcoresult r;

@@ -81,7 +81,7 @@ struct Tpcoresult {
 // 4. all M eigenvalues, descending, and the vectors of the min(M, N) largest
 //    by symeigenleading (LAPACK above its threshold, else symeigen and
 //    sorteigen); a failed decomposition has shown its message;
-// The distances' pair loops (Tpairstop) and the decomposition ask hooks by
+// The distances' pair loops (Tdistancestop) and the decomposition ask hooks by
 // time; after a stop the status is `stopped`, with no message;
 // 5. percentages of the sum of the absolute values of all M eigenvalues.
 // Agrees with R's cmdscale(d^(c/2), eig = TRUE) to rounding, up to the sign of

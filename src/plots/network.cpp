@@ -48,7 +48,7 @@ Tnetworkresult networkcompute(int index, const TarrayDD &data, int32_t M, int32_
     Tnetworkresult r;
     {
         // The pairs of 10^4 rows take seconds: they hear Stop and Close.
-        const Tpairstop stop(hooks);
+        const Tdistancestop stop(hooks);
         const bool computed = networksimilarity(index, data, M, N, r.carr, mixed);
         if (stop.stopped()) {
             r.stopped = true;

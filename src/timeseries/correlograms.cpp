@@ -237,7 +237,7 @@ void mantelsimilarity(int item, const TarrayDD &data, int M, int N, Tmeasurematr
         from = &block;
         N = M;
     }
-    const Tpairstop pairs(hooks);
+    const Tdistancestop pairs(hooks);
     s.packed = computemeasuretriangle(measure, similarity, *from, s.triangle, s.square, M, N, error);
     if (pairs.stopped()) {
         s = Tmeasurematrix(); // unfinished

@@ -79,7 +79,7 @@ const char *mantelitemname(int item);
 // read as a similarity (less the top-left cell) or a distance (negated).
 // The measures show their own messages and set error; a user item on fewer
 // columns than rows is refused with "User-supplied matrix must be square".
-// The measures' pair loops ask hooks by time (Tpairstop): after a stop s is
+// The measures' pair loops ask hooks by time (Tdistancestop): after a stop s is
 // empty and error is 1, without a message.
 void mantelsimilarity(int item, const TarrayDD &data, int M, int N, Tmeasurematrix &s, int32_t &error,
                       const Trunhooks &hooks = {});

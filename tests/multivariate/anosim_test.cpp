@@ -4,6 +4,7 @@
 // pairwise table. Values from tests/multivariate/gen_anosim_reference.R.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -261,6 +262,54 @@ TEST(Anosim, IdenticalRowsGiveRZeroAndSeparatedGroupsROne) {
     EXPECT_EQ(box[0], vec({0, 4.5, 3, 6, 4.5}));
     EXPECT_EQ(box[1], vec({0, 1.5}));
     EXPECT_EQ(box[2], vec({0, 1.5}));
+    // The run's boxes: the same ranks, each box ascending.
+    ASSERT_EQ(apart.boxes.size(), 3u);
+    EXPECT_EQ(apart.boxes[0], vec({0, 3, 4.5, 4.5, 6}));
+    EXPECT_EQ(apart.boxes[1], vec({0, 1.5}));
+    EXPECT_EQ(apart.boxes[2], vec({0, 1.5}));
+}
+
+// The run sorts the box plot's ranks (so the window need not) and hears a
+// stop while it does: on 600 rows in two groups (179,700 pairs: the between
+// box spans two blocks of the sort), each box holds its group's ranks in
+// ascending order, and a stop at any question of anosimboxes ends it with
+// the run stopped and no boxes. A clock moving a second at each reading
+// makes every question reach the hooks.
+TEST(Anosim, BoxesSortedInTheRunAndStoppable) {
+    std::vector<std::vector<double>> rows;
+    std::vector<int> groups;
+    for (int i = 0; i < 600; ++i) {
+        rows.push_back({std::sin(0.7 * i), std::floor(3 * std::cos(0.3 * i))});
+        groups.push_back(1 + i % 2);
+    }
+    Tanosimresult r;
+    ASSERT_TRUE(anosimstatistic(selection(rows, groups, 2), options("Euclidean", 0), r));
+    const std::vector<TarrayE> unsorted = anosimboxranks(r);
+    int calls = 0, stopat = 0;
+    double t = 0;
+    Trunhooks hooks;
+    hooks.clock = [&t] { return t += 1.0; };
+    hooks.progress = [&calls, &stopat](int) { return ++calls != stopat; };
+    ASSERT_TRUE(anosimboxes(r, hooks));
+    const int questions = calls;
+    EXPECT_GE(questions, 2);
+    ASSERT_EQ(r.boxes.size(), unsorted.size());
+    for (std::size_t g = 0; g < unsorted.size(); ++g) {
+        std::vector<double> want(unsorted[g].data() + 1, unsorted[g].data() + unsorted[g].length());
+        std::sort(want.begin(), want.end());
+        ASSERT_EQ(r.boxes[g].length(), static_cast<int>(want.size()) + 1) << g;
+        for (std::size_t k = 0; k < want.size(); ++k)
+            ASSERT_EQ(r.boxes[g][static_cast<int>(k) + 1], want[k]) << g << " " << k;
+    }
+    for (stopat = 1; stopat <= questions; ++stopat) {
+        calls = 0;
+        Tanosimresult s = r;
+        s.boxes.clear();
+        EXPECT_FALSE(anosimboxes(s, hooks)) << stopat;
+        EXPECT_EQ(s.status, Tanosimstatus::stopped);
+        EXPECT_TRUE(s.boxes.empty());
+        EXPECT_EQ(calls, stopat);
+    }
 }
 
 TEST(Anosim, MixedAsksOncePerComputation) {

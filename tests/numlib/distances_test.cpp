@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -929,41 +930,56 @@ TEST_P(MeasureFailure, TriangleSetsTheSameFlagAndMessages) {
     }
 }
 
-// While a Tpairstop lives on the thread, a measure's pair loop asks its
+// While a Tdistancestop lives on the thread, a measure's pair loop asks its
 // hooks by time before each row and leaves the rows not begun once they say
 // stop; without one it never asks. A measure filling a triangle directly,
-// a counting one and one made as the square, on 60 rows (one thread).
+// a counting one and one made as the square, on 60 rows (one thread), under
+// both forms of the stop: its own pacer from the hooks (reporting the per
+// cent of rows done) and the run's pacer (reporting the run's per cent, here
+// -1), which stays stopped for the run's next steps.
 TEST(PairStop, TheRowsAskByTimeAndStop) {
     std::vector<std::vector<double>> rows;
     for (int i = 0; i < 60; ++i)
         rows.push_back({static_cast<double>(i % 4), static_cast<double>((i * 7) % 2), static_cast<double>((i / 3) % 2)});
     const TarrayDD data = matrix1(rows);
-    for (const int32_t measure : {MEASURE_EUCLIDEAN, MEASURE_DICE, MEASURE_HAMMING}) {
-        SCOPED_TRACE(measurelist()[static_cast<std::size_t>(measure)].name);
-        int calls = 0;
-        Trunhooks hooks;
-        double t = 0;
-        hooks.clock = [&t] { return t += 1.0; };
-        hooks.progress = [&calls](int percent) {
-            EXPECT_GE(percent, 0);
-            EXPECT_LE(percent, 100);
-            return ++calls < 3;
-        };
-        Ttriangle tri;
-        TarrayDD square;
-        int32_t error = 0;
-        {
-            const Tpairstop stop(hooks);
+    for (const bool ownpacer : {true, false})
+        for (const int32_t measure : {MEASURE_EUCLIDEAN, MEASURE_DICE, MEASURE_HAMMING}) {
+            SCOPED_TRACE(testing::Message() << measurelist()[static_cast<std::size_t>(measure)].name << " own pacer "
+                                            << ownpacer);
+            int calls = 0;
+            Trunhooks hooks;
+            double t = 0;
+            hooks.clock = [&t] { return t += 1.0; };
+            hooks.progress = [&calls, ownpacer](int percent) {
+                if (ownpacer) {
+                    EXPECT_GE(percent, 0);
+                    EXPECT_LE(percent, 100);
+                } else {
+                    EXPECT_EQ(percent, -1);
+                }
+                return ++calls < 3;
+            };
+            Ttriangle tri;
+            TarrayDD square;
+            int32_t error = 0;
+            Tpacer runpacer(hooks);
+            {
+                std::optional<Tdistancestop> stop;
+                if (ownpacer)
+                    stop.emplace(hooks);
+                else
+                    stop.emplace(runpacer, -1);
+                computemeasuretriangle(measure, false, data, tri, square, 60, 3, error);
+                EXPECT_TRUE(stop->stopped());
+            }
+            EXPECT_EQ(calls, 3) << "asked before each row until the stop, then no more";
+            EXPECT_EQ(runpacer.stopped(), !ownpacer);
+            // Without it the hooks are never asked.
+            calls = 0;
             computemeasuretriangle(measure, false, data, tri, square, 60, 3, error);
-            EXPECT_TRUE(stop.stopped());
+            EXPECT_EQ(calls, 0);
+            EXPECT_EQ(error, 0);
         }
-        EXPECT_EQ(calls, 3) << "asked before each row until the stop, then no more";
-        // Without it the hooks are never asked.
-        calls = 0;
-        computemeasuretriangle(measure, false, data, tri, square, 60, 3, error);
-        EXPECT_EQ(calls, 0);
-        EXPECT_EQ(error, 0);
-    }
 }
 
 } // namespace

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "linalg_testutil.h"
+#include "numlib/descriptive.h"
 #include "numlib/matrixutil.h"
+#include "numlib/runhooks.h"
+#include "numlib/triangle.h"
 #include "platform/dialogs.h"
 
 using namespace linalgtest;
@@ -338,6 +341,133 @@ TEST(Rankdistmatrix, TwelveDigitTiesOnTheSquareAndTheTriangle) {
                 EXPECT_EQ(square[i][j], want) << i << " " << j << " " << isderived;
                 EXPECT_EQ(t(i, j), want) << i << " " << j << " " << isderived;
             }
+    }
+}
+
+// The values of n rows' pairs, row by row: signs, zeros of both signs,
+// magnitudes from 1e-300 to 1e300, infinities and many ties (exact and to
+// 12 digits), so every digit of the sort's keys takes many values.
+std::vector<double> awkwardpairs(int n) {
+    std::vector<double> v;
+    for (int i = 2; i <= n; ++i)
+        for (int j = 1; j < i; ++j) {
+            const int k = static_cast<int>(v.size());
+            const double base = std::floor(50.0 * std::sin(0.37 * k)) / 7.0;
+            switch (k % 9) {
+            case 0: v.push_back(base); break;
+            case 1: v.push_back(base * (1 + 1e-14)); break; // a tie to 12 digits
+            case 2: v.push_back(-base * std::pow(10.0, k % 37 - 18)); break;
+            case 3: v.push_back(k % 2 == 0 ? 0.0 : -0.0); break;
+            case 4: v.push_back(base * 1e-300); break;
+            case 5: v.push_back(base * 1e300); break;
+            case 6: v.push_back(k % 4 == 2 ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity()); break;
+            default: v.push_back(std::sqrt(static_cast<double>(k % 1000))); break;
+            }
+        }
+    return v;
+}
+
+// The ranks by another road: the values sorted with their places by the
+// standard library, ranked by rankderived or rankvec (which take values in
+// ascending order), and put back by place.
+std::vector<double> ranksbysorting(const std::vector<double> &v, bool derived) {
+    const int m = static_cast<int>(v.size());
+    std::vector<int> order(v.size());
+    for (int k = 0; k < m; ++k)
+        order[static_cast<std::size_t>(k)] = k;
+    std::stable_sort(order.begin(), order.end(), [&v](int a, int b) {
+        return v[static_cast<std::size_t>(a)] < v[static_cast<std::size_t>(b)];
+    });
+    TarrayE w(m + 1);
+    for (int k = 0; k < m; ++k)
+        w[k + 1] = v[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])];
+    double ties = 0;
+    if (derived)
+        rankderived(m, w, ties);
+    else
+        rankvec(m, w, ties);
+    std::vector<double> ranks(v.size());
+    for (int k = 0; k < m; ++k)
+        ranks[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])] = w[k + 1];
+    return ranks;
+}
+
+// Ranks on the triangle and the square agree with the sorted road's, pair
+// for pair, over values that reach every digit of the sort's keys; the
+// diagonal stays.
+TEST(Rankdistmatrix, AwkwardValuesRankAsBySorting) {
+    for (const int n : {2, 3, 130}) {
+        const std::vector<double> v = awkwardpairs(n);
+        for (const bool derived : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "n " << n << " derived " << derived);
+            const std::vector<double> want = ranksbysorting(v, derived);
+            Ttriangle t(n);
+            TarrayDD square(n + 1, n + 1);
+            std::size_t k = 0;
+            for (int i = 1; i <= n; ++i) {
+                t.lower(i, i) = -i;
+                for (int j = 1; j < i; ++j, ++k)
+                    t.lower(i, j) = square[i][j] = v[k];
+            }
+            rankdistmatrix(t, derived);
+            rankdistmatrix(square, n, derived);
+            k = 0;
+            for (int i = 1; i <= n; ++i) {
+                EXPECT_EQ(t(i, i), -i);
+                for (int j = 1; j < i; ++j, ++k) {
+                    ASSERT_EQ(t(i, j), want[k]) << i << " " << j;
+                    ASSERT_EQ(square[i][j], want[k]) << i << " " << j;
+                }
+            }
+        }
+    }
+}
+
+// The ranking asks its pacer throughout, not only between its steps: with
+// a clock that moves a second at every reading, the pacer asks the hooks
+// at every question, and there are some for every block of the rounding,
+// the counting, the sort's passes and the giving of ranks (four steps at
+// least, each in ceil(m / 65536) blocks). A stop at the k-th question, for
+// every k, ends the ranking there: no question after it, the diagonal kept.
+TEST(Rankdistmatrix, StopAtAnyQuestionEndsTheRanking) {
+    const int n = 380; // 72,010 pairs: two blocks a step
+    const std::size_t blocks = (static_cast<std::size_t>(n) * (n - 1) / 2 + 65535) / 65536;
+    Ttriangle d(n);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= i; ++j)
+            d.lower(i, j) = i == j ? -i : std::fabs(std::sin(0.01 * i * j)) + i % 7;
+    int calls = 0, stopat = 0;
+    double t = 0;
+    Trunhooks hooks;
+    hooks.clock = [&t] { return t += 1.0; };
+    hooks.progress = [&calls, &stopat](int percent) {
+        EXPECT_EQ(percent, -1);
+        return ++calls != stopat;
+    };
+    int questions = 0;
+    {
+        Ttriangle r = d;
+        Tpacer pacer(hooks);
+        rankdistmatrix(r, true, &pacer);
+        EXPECT_FALSE(pacer.stopped());
+        questions = calls;
+        EXPECT_GE(static_cast<std::size_t>(questions), 4 * blocks);
+        Ttriangle plain = d;
+        rankdistmatrix(plain, true);
+        for (int i = 2; i <= n; i += 37)
+            for (int j = 1; j < i; j += 11)
+                ASSERT_EQ(r(i, j), plain(i, j));
+    }
+    for (stopat = 1; stopat <= questions; ++stopat) {
+        SCOPED_TRACE(stopat);
+        calls = 0;
+        Ttriangle r = d;
+        Tpacer pacer(hooks);
+        rankdistmatrix(r, true, &pacer);
+        EXPECT_TRUE(pacer.stopped());
+        EXPECT_EQ(calls, stopat);
+        for (int i = 1; i <= n; i += 41)
+            ASSERT_EQ(r(i, i), -i);
     }
 }
 
