@@ -31,15 +31,21 @@ int sortedknown(const TarrayE &vec, int n, TarrayE &a) {
 }
 
 // Equal pairs f[k] and pairs of known values g[k] at the lags 0 .. cn - 1.
-void lagpairs(const TarrayE &vec, int n, int cn, std::vector<int> &f, std::vector<int> &g) {
+// With a pacer, its hooks are asked by time before each lag (n / 2 lags of
+// n pairs: seconds at 10^5 values); false when they said stop.
+bool lagpairs(const TarrayE &vec, int n, int cn, std::vector<int> &f, std::vector<int> &g, Tpacer *pacer = nullptr) {
     f.assign(static_cast<std::size_t>(cn), 0);
     g.assign(static_cast<std::size_t>(cn), 0);
-    for (int k = 0; k < cn; ++k)
+    for (int k = 0; k < cn; ++k) {
+        if (pacer && !pacer->goon([&] { return static_cast<int>(100LL * k / cn); }))
+            return false;
         for (int h = 1; h + k <= n; ++h)
             if (isknown(vec[h]) && isknown(vec[h + k])) {
                 ++g[static_cast<std::size_t>(k)];
                 f[static_cast<std::size_t>(k)] += vec[h] == vec[h + k];
             }
+    }
+    return true;
 }
 
 // The sequence as state indices 0 .. m - 1 (ascending values, the missing
@@ -248,12 +254,15 @@ double expectedassoc(const TarrayE &vec, int n) {
     return (sum - dn) / (dn * dn - dn);
 }
 
-double autoassoc(const TarrayE &vec, int n, int cn, TarrayE &cvec, TarrayE &pvec) {
-    const double E = expectedassoc(vec, n);
+namespace {
+
+bool autoassocpaced(const TarrayE &vec, int n, int cn, TarrayE &cvec, TarrayE &pvec, double &E, Tpacer *pacer) {
+    E = expectedassoc(vec, n);
+    std::vector<int> f, g;
+    if (!lagpairs(vec, n, cn, f, g, pacer))
+        return false;
     cvec = TarrayE(cn + 1);
     pvec = TarrayE(cn + 1);
-    std::vector<int> f, g;
-    lagpairs(vec, n, cn, f, g);
     for (int k = 0; k < cn; ++k) {
         const double fk = f[static_cast<std::size_t>(k)], gk = g[static_cast<std::size_t>(k)];
         if (gk == 0) {
@@ -270,7 +279,20 @@ double autoassoc(const TarrayE &vec, int n, int cn, TarrayE &cvec, TarrayE &pvec
         const double x2 = (D - 0.5) * (D - 0.5) / (E * gk) + (D + 0.5) * (D + 0.5) / ((1 - E) * gk);
         pvec[k + 1] = incgammaq(0.5, x2 / 2);
     }
+    return true;
+}
+
+} // namespace
+
+double autoassoc(const TarrayE &vec, int n, int cn, TarrayE &cvec, TarrayE &pvec) {
+    double E = 0;
+    autoassocpaced(vec, n, cn, cvec, pvec, E, nullptr);
     return E;
+}
+
+bool autoassoc(const TarrayE &vec, int n, int cn, TarrayE &cvec, TarrayE &pvec, double &E, const Trunhooks &hooks) {
+    Tpacer pacer(hooks);
+    return autoassocpaced(vec, n, cn, cvec, pvec, E, &pacer);
 }
 
 Tnorepcounts norepcount(const TarrayE &vec, int n, int cn, int threads, const Trunhooks &hooks) {

@@ -43,6 +43,10 @@ double expectedassoc(const TarrayE &vec, int n);
 // returns E. The upper tail of chi-square with 1 degree of freedom is
 // incgammaq(0.5, X^2 / 2).
 double autoassoc(const TarrayE &vec, int n, int cn, TarrayE &cvec, TarrayE &pvec);
+// The same with E into E and the hooks asked by time before each lag (per
+// cent of the lags done): false when they said stop, cvec and pvec then
+// untouched.
+bool autoassoc(const TarrayE &vec, int n, int cn, TarrayE &cvec, TarrayE &pvec, double &E, const Trunhooks &hooks);
 
 // The exact enumeration's counts: totperm repetition-free arrangements, of
 // which atleast[k] have an association at lag k of at least the observed

@@ -99,25 +99,29 @@ void TautoassocForm::selectiontaken() {
 }
 
 bool TautoassocForm::computeresults() {
-    const double E = autoassoc(seq_, n, cn, chicvec_, chipvec_);
-    expLabel->setText(qs((std::isnan(E) ? std::string() : floattostrg(E, 4)).c_str()));
     const bool exact = norepCheck->isChecked() && n <= norepmaxn;
     stop_->store(false);
     norepCheck->setEnabled(false);
     stopButton->setEnabled(true);
     stopButton->setVisible(exact);
     starttask<Trun>(
-        [seq = seq_, n = n, cn = cn, chic = chicvec_, exact, stop = stop_,
-         threads = threads](const Trunhooks &hooks) {
+        [seq = seq_, n = n, cn = cn, exact, stop = stop_, threads = threads](const Trunhooks &hooks) {
+            // The chi-square results first (the lags' pairs: n^2 / 2 steps,
+            // seconds at 10^5 values), which the exact enumeration also needs.
             Trun r;
+            if (!autoassoc(seq, n, cn, r.chic, r.chip, r.E, hooks)) {
+                r.chistopped = true;
+                return r;
+            }
             if (!exact) {
-                autoassoc(seq, n, cn, r.cvec, r.pvec);
+                r.cvec = r.chic;
+                r.pvec = r.chip;
                 return r;
             }
             Trunhooks h = hooks;
             h.progress = [&hooks, stop](int percent) { return !stop->load() && hooks.goon(percent); };
-            r.cvec = chic;
-            const Tnorepcounts c = norep_perm(seq, n, cn, chic, r.pvec, threads, h);
+            r.cvec = r.chic;
+            const Tnorepcounts c = norep_perm(seq, n, cn, r.chic, r.pvec, threads, h);
             r.totperm = c.totperm;
             r.stopped = c.stopped;
             return r;
@@ -125,6 +129,11 @@ bool TautoassocForm::computeresults() {
         [this](Trun &r) {
             stopButton->setVisible(false);
             norepCheck->setEnabled(n <= norepmaxn);
+            if (r.chistopped)
+                return; // nothing new: what is on show stays
+            keep(chicvec_, std::move(r.chic));
+            keep(chipvec_, std::move(r.chip));
+            expLabel->setText(qs((std::isnan(r.E) ? std::string() : floattostrg(r.E, 4)).c_str()));
             if (r.stopped) {
                 const QSignalBlocker quiet(norepCheck);
                 norepCheck->setChecked(false);

@@ -50,6 +50,9 @@ class TautoassocForm : public Tanalysisframe {
 
   private:
     struct Trun {
+        TarrayE chic, chip; // the chi-square results
+        double E = 0;
+        bool chistopped = false; // stopped before they were whole
         TarrayE cvec, pvec;
         int64_t totperm = 0;
         bool stopped = false;

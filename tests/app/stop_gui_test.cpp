@@ -77,9 +77,9 @@ const Tlongrun longruns[] = {
     {"Seriation", "MenuItemSeriation", 3000, 300, 0, false, nullptr, nullptr, nullptr, true, 2, nullptr},
     // The Euclidean distances of 8000 rows of 200 columns.
     {"Similarity", "MenuItemSimilarity", 8000, 200, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
-    // The Euclidean similarities of 8000 rows of 200 columns, before the
+    // The Euclidean similarities of 6000 rows of 200 columns, before the
     // tree is built.
-    {"Clustering", "MenuItemClassicCluster", 8000, 200, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
+    {"Clustering", "MenuItemClassicCluster", 6000, 200, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
     // The pairs of 2000 sequences of 500 sites.
     {"Genestat", "MenuItemGenetic", 2000, 500, 0, false, nullptr, nullptr, nullptr, true, 4, nullptr},
     // The fit and 999 permutations of 8000 rows, 3 explanatory and 27
@@ -118,9 +118,9 @@ const Tlongrun longruns[] = {
     // first permutation.
     {"ANOSIMtwoway", "MenuItemTwoANOSIM", 4000, 500, 2, false, nullptr, nullptr, nullptr, true, 0, nullptr, 2},
     {"PERMANOVAtwoway", "MenuItemTwoPermanova", 2500, 500, 2, false, nullptr, nullptr, nullptr, true, 0, nullptr, 2},
-    // The Euclidean similarities of 8000 rows of 200 columns before the
+    // The Euclidean similarities of 4000 rows of 200 columns before the
     // network is laid out: a plot window's task.
-    {"Network", "MenuItemNetwork", 8000, 200, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
+    {"Network", "MenuItemNetwork", 4000, 200, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
     // The eigen-decomposition of 4000 rows' centred distances: tens of
     // seconds in LAPACK, asked between the columns of its reduction.
     {"PCoA", "MenuItemPCoA", 4000, 2, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},

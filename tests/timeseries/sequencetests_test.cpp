@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "numlib/random.h"
+#include "support/stophooks.h"
 #include "timeseries/autoassoc.h"
 #include "timeseries/mannkendall.h"
 #include "timeseries/markov.h"
@@ -94,6 +95,34 @@ TEST(Autoassociation, ChiSquareAgainstR) {
         EXPECT_NEAR(E, c.expected, 1e-15) << c.name;
         expectvalues(c.assoc, cvec, 1e-15, c.name);
         expectvalues(c.chisq, pvec, 2e-6, c.name);
+    }
+}
+
+// The lags' pairs ask the hooks before each lag: a stop at the k-th question
+// ends the count there and leaves the results untouched; never told to stop,
+// the heard run gives what the plain one gives, reporting per cent in order.
+TEST(Autoassociation, TheLagsHearAStop) {
+    const Tassoccase &c = assoccases[0];
+    const int n = static_cast<int>(c.values.size()), cn = n / 2;
+    TarrayE cplain, pplain;
+    const double Eplain = autoassoc(vec1(c.values), n, cn, cplain, pplain);
+    {
+        Tstopat never;
+        TarrayE cvec, pvec;
+        double E = 0;
+        ASSERT_TRUE(autoassoc(vec1(c.values), n, cn, cvec, pvec, E, never.hooks));
+        EXPECT_EQ(E, Eplain);
+        expectvalues(c.assoc, cvec, 1e-15, c.name);
+        EXPECT_EQ(never.asked(), cn);
+        EXPECT_TRUE(never.orderly());
+    }
+    for (int k = 1; k <= cn; ++k) {
+        Tstopat at(k);
+        TarrayE cvec, pvec;
+        double E = 0;
+        EXPECT_FALSE(autoassoc(vec1(c.values), n, cn, cvec, pvec, E, at.hooks)) << k;
+        EXPECT_EQ(at.asked(), k);
+        EXPECT_EQ(cvec.length(), 0) << k;
     }
 }
 
