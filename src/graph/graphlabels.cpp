@@ -121,6 +121,39 @@ class Tboxgrid {
         });
         return hit;
     }
+    // Whether a rectangle or a line of the grid meets a turned name's strip:
+    // from (x, y), w along the unit reading direction (ux, uy) and h across
+    // it, widened by margin on every side; bound is the strip's upright
+    // box. In the strip's own coordinates the strip is upright, so a line
+    // turned with it is clipped as an upright label's would be; a rectangle
+    // meets it where one of its edges does, or where it holds the strip.
+    bool hitsstrip(const Tbox &bound, double x, double y, double ux, double uy, double w, double h,
+                   double margin) const {
+        auto along = [&](double px, double py) { return (px - x) * ux + (py - y) * uy; };
+        auto across = [&](double px, double py) { return (px - x) * -uy + (py - y) * ux; };
+        auto crosses = [&](double x1, double y1, double x2, double y2) {
+            double a1 = along(x1, y1), c1 = across(x1, y1), a2 = along(x2, y2), c2 = across(x2, y2);
+            return clipline(a1, c1, a2, c2, -margin, w + margin, -margin, h + margin);
+        };
+        bool hit = false;
+        span(bound, [&](std::size_t c) {
+            for (int k : cells_[c]) {
+                ++compares_;
+                if (k < 0) {
+                    const Tbox &l = lines_[static_cast<std::size_t>(-1 - k)];
+                    hit = crosses(l.l, l.t, l.r, l.b);
+                } else {
+                    const Tbox &b = boxes_[static_cast<std::size_t>(k)];
+                    hit = (b.l <= x && x <= b.r && b.t <= y && y <= b.b) || crosses(b.l, b.t, b.r, b.t) ||
+                          crosses(b.r, b.t, b.r, b.b) || crosses(b.r, b.b, b.l, b.b) || crosses(b.l, b.b, b.l, b.t);
+                }
+                if (hit)
+                    return true;
+            }
+            return false;
+        });
+        return hit;
+    }
     // The rectangles that meet b, one counted once for each cell it shares
     // with b: a measure of how much b covers.
     int count(const Tbox &b) const {
@@ -813,12 +846,14 @@ void collectsymbols(const grcontext &grc, Tcanvas &canvas, Tboxgrid &grid, std::
     }
 }
 
-// Rotated names (categories along a mosaic's side) are drawn where their
-// builders put them; one that would meet a rotated name drawn before it is
-// left out, so that names of thin neighbouring categories do not run
-// together. The box is the one the text painter covers: from its starting
+// Rotated names (categories along a mosaic's side, a tree's leaves) are
+// drawn where their builders put them; one that would meet a rotated name
+// drawn before it is left out, so that names of thin neighbouring
+// categories do not run together, and so is one that a line or a symbol of
+// marks would strike through (a phylogram's branch rising beside a leaf's
+// name). The box is the one the text painter covers: from its starting
 // point along the text's direction and across by the text's height.
-std::vector<Tbox> droprotatedcollisions(grcontext &grc, Tcanvas &canvas) {
+std::vector<Tbox> droprotatedcollisions(grcontext &grc, Tcanvas &canvas, const Tboxgrid &marks) {
     const double phi = grc.vertfontrotation * std::numbers::pi / 180;
     const double ux = std::cos(-phi), uy = std::sin(-phi), dx = -uy, dy = ux;
     std::vector<Tbox> drawn;
@@ -852,6 +887,13 @@ std::vector<Tbox> droprotatedcollisions(grcontext &grc, Tcanvas &canvas) {
         if (std::any_of(legend.begin(), legend.end(), [&](const Tlegendbox &e) {
                 return b.l < e.r && e.l < b.r && b.t < e.b && e.t < b.b;
             })) {
+            o.unplaced = true;
+            ++grc.droppedlabels;
+            continue;
+        }
+        // A pixel's margin all round: a line ending at the name's own leaf
+        // stops short of it, one passing beside it is struck through.
+        if (marks.hitsstrip(b, px, py, ux, uy, ts.width, h, 1)) {
             o.unplaced = true;
             ++grc.droppedlabels;
             continue;
@@ -1029,8 +1071,16 @@ void arrangelabelsanew(grcontext &grc, Tcanvas &canvas, Tlabelwork &work) {
         thintoplabels(grc, canvas);
     if (grc.scalex == 0 || grc.scaley == 0)
         return;
+    // What the pass draws that no label may cover; the rotated names are
+    // checked against it too, so it is gathered first when there are any.
+    Tboxgrid symbols(graphwidth(grc), graphheight(grc));
+    std::vector<std::pair<int, int>> centres;
+    const bool turned = grc.dropunplacedlabels && std::any_of(grc.grobjects.begin(), grc.grobjects.end(),
+                                                              [](const grobject &o) { return o.otyp == otype::TxtRot; });
+    if (turned)
+        collectsymbols(grc, canvas, symbols, centres);
     // The rotated names kept are in the way of the labels placed below.
-    const std::vector<Tbox> rotated = grc.dropunplacedlabels ? droprotatedcollisions(grc, canvas) : std::vector<Tbox>();
+    const std::vector<Tbox> rotated = turned ? droprotatedcollisions(grc, canvas, symbols) : std::vector<Tbox>();
     int count = 0;
     for (const grobject &o : grc.grobjects)
         if (takespart(grc, o))
@@ -1045,9 +1095,8 @@ void arrangelabelsanew(grcontext &grc, Tcanvas &canvas, Tlabelwork &work) {
     p.W = graphwidth(grc);
     p.H = graphheight(grc);
     p.top = grc.topmargin;
-    Tboxgrid symbols(p.W, p.H);
-    std::vector<std::pair<int, int>> centres;
-    collectsymbols(grc, canvas, symbols, centres);
+    if (!turned)
+        collectsymbols(grc, canvas, symbols, centres);
     symbols.makecoverage();
     p.symbols = &symbols;
     const int gap = static_cast<int>(std::ceil(2 * grc.symbolsize)) + 1;

@@ -386,6 +386,50 @@ TEST_F(LabelPlacement, NamesStandClearOfSymbolsLinesAndEachOther) {
     }
 }
 
+// A turned name is drawn at its anchor or not at all: one that a line or a
+// symbol would strike through is left out and counted, one that the marks
+// only come near is kept. The name "abcd" (22 x 13.75 pixels) at the anchor
+// (200, 170): turned upright, its strip runs up from y = 168 to 146 and
+// across x = 191.1 .. 204.9; turned by 45 degrees, it runs from (193.1,
+// 158.3) up and right to (218.4, 152.4), with (208.7, 142.7) and (202.9,
+// 168.0) its other corners.
+TEST_F(LabelPlacement, TurnedNamesAreLeftOutWhereMarksStrikeThem) {
+    auto u = [](double px) { return (px - 60) / 28; };
+    auto v = [](double py) { return (270 - py) / 20; };
+    auto line = [&](grcontext &g, double x1, double y1, double x2, double y2) {
+        addline(g, u(x1), v(y1), u(x2), v(y2), 1, claBlack, TStrokeDash::Solid, -1);
+    };
+    struct Tcase {
+        const char *name;
+        int rotation;
+        std::function<void(grcontext &)> build;
+        bool kept;
+    };
+    const Tcase cases[] = {
+        {"nothing near", 90, [](grcontext &) {}, true},
+        {"its own branch, ending at the anchor", 90, [&](grcontext &g) { line(g, 200, 170, 200, 250); }, true},
+        {"a branch rising through it", 90, [&](grcontext &g) { line(g, 198, 120, 198, 200); }, false},
+        {"a line across it", 90, [&](grcontext &g) { line(g, 150, 150, 250, 150); }, false},
+        {"a line passing beyond its end", 90, [&](grcontext &g) { line(g, 150, 140, 250, 140); }, true},
+        {"a dot on it", 90, [&](grcontext &g) { adddot(g, u(198), v(155), 1, claBlack); }, false},
+        {"a dot beside it", 90, [&](grcontext &g) { adddot(g, u(212), v(155), 1, claBlack); }, true},
+        {"a branch rising through the leaning name", 45, [&](grcontext &g) { line(g, 205, 120, 205, 170); }, false},
+        {"a line in the corner its upright box adds", 45, [&](grcontext &g) { line(g, 194, 144, 199, 144); }, true},
+    };
+    f.grc->dropunplacedlabels = true;
+    for (const Tcase &c : cases) {
+        SCOPED_TRACE(c.name);
+        f.grc->grobjects.clear();
+        f.grc->droppedlabels = 0;
+        f.grc->vertfontrotation = c.rotation;
+        c.build(*f.grc);
+        addtextrot(*f.grc, 5, 5, 2, 0, claBlack, "abcd");
+        arrange();
+        EXPECT_EQ(!f.grc->grobjects.back().unplaced, c.kept);
+        EXPECT_EQ(f.grc->droppedlabels, c.kept ? 0 : 1);
+    }
+}
+
 // A name at the right edge whose places round its point are all taken was
 // pushed back inside the frame from its anchor, over its own dot. It now
 // stands inside the frame, off its own dot.

@@ -381,15 +381,15 @@ TEST_F(ParsimonyWindowTest, TreesConsensusLengthsCopyAndNexus) {
     EXPECT_TRUE(w->close());
 }
 
-// The turned names a render writes ("translate(x,y),rotate(a)"): "" when no
-// two overprint, each a strip of its measured height along its reading
-// direction; otherwise the two that do.
-std::string turnednamesoverlap(const grcontext &g, const std::string &svg, std::vector<std::string> &names) {
-    struct Tturned {
-        std::string text;
-        double x, y, angle, w, h;
-    };
-    std::vector<Tturned> turned;
+// A turned name as a render writes it ("translate(x,y),rotate(a)"), with its
+// measured size.
+struct Tturnedname {
+    std::string text;
+    double x, y, angle, w, h;
+};
+
+std::vector<Tturnedname> turnednames(const grcontext &g, const std::string &svg) {
+    std::vector<Tturnedname> turned;
     for (std::size_t p = svg.find("<text transform=\"translate("); p != std::string::npos;
          p = svg.find("<text transform=\"translate(", p + 1)) {
         const std::size_t a = p + 27, comma = svg.find(',', a), paren = svg.find(')', comma);
@@ -399,17 +399,53 @@ std::string turnednamesoverlap(const grcontext &g, const std::string &svg, std::
         const Ttextsize ts = textmeasure().measure(text, g.font, g.fontsize);
         turned.push_back({text, svgnumber(svg.substr(a, comma - a)), svgnumber(svg.substr(comma + 1, paren - comma - 1)),
                           svgnumber(svg.substr(r, rend - r)) * 3.14159265358979324 / 180, ts.width, ts.height});
-        names.push_back(text);
     }
+    return turned;
+}
+
+// "" when no two turned names overprint, each a strip of its measured height
+// along its reading direction; otherwise the two that do.
+std::string turnednamesoverlap(const grcontext &g, const std::string &svg, std::vector<std::string> &names) {
+    const std::vector<Tturnedname> turned = turnednames(g, svg);
+    for (const Tturnedname &t : turned)
+        names.push_back(t.text);
     for (std::size_t i = 0; i < turned.size(); ++i)
         for (std::size_t j = i + 1; j < turned.size(); ++j) {
-            const Tturned &s = turned[i], &t = turned[j];
+            const Tturnedname &s = turned[i], &t = turned[j];
             // Along the reading direction u and across it n, from s to t.
             const double ux = std::cos(s.angle), uy = std::sin(s.angle), nx = -uy, ny = ux;
             const double dx = t.x - s.x, dy = t.y - s.y, along = dx * ux + dy * uy, across = dx * nx + dy * ny;
             if (std::abs(across) + 0.5 < std::max(s.h, t.h) && along + 0.5 < s.w && -along + 0.5 < t.w)
                 return "\"" + s.text + "\" over \"" + t.text + "\"";
         }
+    return "";
+}
+
+// "" when no line drawn in the plot area passes through a turned name;
+// otherwise the name and the line. The window paints a turned name's glyphs
+// from its start, 10 pixels left of where the export writes it, down across
+// its height; a line struck through it has a point half a pixel or more
+// inside that strip. The lines are walked in steps of a quarter pixel.
+std::string turnednamestruck(const grcontext &g, const std::string &svg) {
+    const std::size_t open = svg.find("<g clip-path=\"url(#cliprect)\">");
+    if (open == std::string::npos)
+        return "no plot area";
+    const std::string body = svg.substr(open, svg.find("</g>", open) - open);
+    for (const Tturnedname &t : turnednames(g, svg)) {
+        const double ux = std::cos(t.angle), uy = std::sin(t.angle), nx = -uy, ny = ux;
+        for (std::size_t p = body.find("<line "); p != std::string::npos; p = body.find("<line ", p + 1)) {
+            const std::string e = body.substr(p, body.find('>', p) - p);
+            const double x1 = svgnumber(svgattribute(e, "x1")), y1 = svgnumber(svgattribute(e, "y1"));
+            const double x2 = svgnumber(svgattribute(e, "x2")), y2 = svgnumber(svgattribute(e, "y2"));
+            const int steps = static_cast<int>(std::ceil(4 * std::hypot(x2 - x1, y2 - y1))) + 1;
+            for (int k = 0; k <= steps; ++k) {
+                const double dx = x1 + (x2 - x1) * k / steps - (t.x - 10), dy = y1 + (y2 - y1) * k / steps - t.y;
+                const double along = dx * ux + dy * uy, across = dx * nx + dy * ny;
+                if (along > 0.5 && along < t.w - 0.5 && across > 0.5 && across < t.h - 0.5)
+                    return "\"" + t.text + "\" struck by " + e.substr(0, e.find(" stroke"));
+            }
+        }
+    }
     return "";
 }
 
@@ -444,12 +480,14 @@ TEST_F(ParsimonyWindowTest, LeafNamesDrawnApartAtTheirLeaves) {
         const std::string svg = rendersvg(g);
         std::vector<std::string> drawn;
         EXPECT_EQ(turnednamesoverlap(g, svg, drawn), "");
+        EXPECT_EQ(turnednamestruck(g, svg), "");
         std::vector<std::string> all(names, names + 6);
         std::sort(drawn.begin(), drawn.end());
         std::sort(all.begin(), all.end());
         if (v.phylogram) {
             // The leaves stand at their depths: a name that would meet its
-            // neighbour's is left out and counted.
+            // neighbour's, or that a branch rising beside its leaf would
+            // strike through, is left out and counted.
             EXPECT_TRUE(std::includes(all.begin(), all.end(), drawn.begin(), drawn.end()));
             EXPECT_EQ(static_cast<int>(drawn.size()) + svgdroppedcount(svg), 6);
         } else {
