@@ -415,9 +415,18 @@ void paintrotatedtext(grcontext &grc, Tcanvas &canvas, double x, double y, doubl
                       TAlphaColor colour) {
     canvas.setfill(colour);
     canvas.drawrotatedtext(text, x, y, angle);
+    // The screen draws the text's box from (x, y) down its turned frame; the
+    // files write a baseline, 10 below the box's top as for upright texts:
+    // (0, 10) of the turned frame, (10, 0) for the usual upright names.
+    double turnedsin = std::sin(angle * pi / 180), turnedcos = std::cos(angle * pi / 180);
+    if (std::fabs(turnedsin) < 1e-8)
+        turnedsin = 0;
+    if (std::fabs(turnedcos) < 1e-8)
+        turnedcos = 0;
+    const double basex = x - 10 * turnedsin, basey = y + 10 * turnedcos;
     if (grc.svg) {
         Tline l;
-        l << "<text transform=\"translate(" << x + 10 << "," << y << "),rotate(" << angle << ")\" font-size=\""
+        l << "<text transform=\"translate(" << basex << "," << basey << "),rotate(" << angle << ")\" font-size=\""
           << static_cast<double>(grc.fontsize) << "\" fill=\"" << svgcolor(colour) << "\" font-family=\"Arial\">"
           << xmlescape(text) << "</text>";
         svgwriteln(grc, l.str());
@@ -431,7 +440,7 @@ void paintrotatedtext(grcontext &grc, Tcanvas &canvas, double x, double y, doubl
         const Tpdfshow show = pdfshow(grc, text, grc.fontsize);
         Tline l;
         l << pdfcolor(colour) << " rg BT " << show.font << " " << static_cast<double>(grc.fontsize) << " Tf " << c
-          << " " << s << " " << -s << " " << c << " " << x + 10 << " " << pageheight(grc) - y << " Tm 0 0 Td "
+          << " " << s << " " << -s << " " << c << " " << basex << " " << pageheight(grc) - basey << " Tm 0 0 Td "
           << show.shows << " ET ";
         pdfappend(grc, l.str());
     }

@@ -1018,15 +1018,25 @@ TEST_F(Texts, RotatedText) {
     const std::string pdf = "1 0 0 rg BT /F1 11 Tf 0 1 -1 0 161.125 172 Tm 0 0 Td (abc)Tj ET \r\n";
     EXPECT_EQ(r.pdf, pdf + pdf);
     // At 45 degrees the centred one moves by half its width along the text.
+    // The files' baseline is 10 below the top of the box the screen draws,
+    // across the turned text: (10 sin 45, 10 cos 45) from the box's corner,
+    // not 10 to the right, which is right at 90 degrees only.
     f.grc->vertfontrotation = 45;
     const Rendered s = render(f);
     EXPECT_EQ(count(s.svg, "rotate(-45)"), 2);
-    EXPECT_NE(s.svg.find("translate(" + gnum(160 - 6.875 * std::sin(pi / 4) - 2 + 10) + "," +
-                         gnum(170 - 13.75 * std::cos(pi / 4) - 2) + ")"),
-              std::string::npos);
-    EXPECT_NE(s.svg.find("translate(" + gnum(160 - 6.875 * std::sin(pi / 4) - 2 + 10) + "," +
-                         gnum(170 - 8.25 * std::cos(pi / 4) - 2) + ")"),
-              std::string::npos);
+    const double d = 10 * std::sin(pi / 4);
+    EXPECT_NE(s.svg.find("translate(" + gnum(160 - 6.875 * std::sin(pi / 4) - 2 + d) + "," +
+                         gnum(170 - 13.75 * std::cos(pi / 4) - 2 + d) + ")"),
+              std::string::npos)
+        << s.svg;
+    EXPECT_NE(s.svg.find("translate(" + gnum(160 - 6.875 * std::sin(pi / 4) - 2 + d) + "," +
+                         gnum(170 - 8.25 * std::cos(pi / 4) - 2 + d) + ")"),
+              std::string::npos)
+        << s.svg;
+    EXPECT_NE(s.pdf.find(gnum(160 - 6.875 * std::sin(pi / 4) - 2 + d) + " " +
+                         gnum(pageheight(*f.grc) - (170 - 8.25 * std::cos(pi / 4) - 2 + d)) + " Tm"),
+              std::string::npos)
+        << s.pdf;
 }
 
 TEST_F(Texts, TopLabels) {

@@ -287,7 +287,11 @@ TEST(Hanglematchhmatchcases, ProgressOfBothMatchingsAtMostEvery50ms) {
         reported.clear();
         Ttables u = tables(outlines);
         EXPECT_TRUE(HTREE(NCOEFF, 40, u.re, u.im, hooks, threads).ok);
-        ASSERT_GE(reported.size(), 1u) << threads; // the clock is read only on the calling thread
+        // The clock is read only on the calling thread: on several threads
+        // the others may take every row of the pair table, and the joins
+        // alone read it fewer than 50 times, so no report is due.
+        if (threads == 1)
+            ASSERT_GE(reported.size(), 1u);
         for (std::size_t i = 1; i < reported.size(); ++i)
             EXPECT_GE(reported[i] - reported[i - 1], 0.05 - 1e-9) << threads;
     }
