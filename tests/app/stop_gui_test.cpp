@@ -134,8 +134,8 @@ const Tlongrun longruns[] = {
     // The distances of 2000 modern samples of 400 taxa; the last 100 rows,
     // without the environmental value, are the downcore samples.
     {"MAT", "MenuItemMAT", 2100, 401, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr, 0, 100},
-    // 2000 outlines of 500 points.
-    {"EFAcoefficients", "MenuItemEFA2", 2000, 1000, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
+    // 6000 outlines of 500 points.
+    {"EFAcoefficients", "MenuItemEFA2", 6000, 1000, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
     // Three samples of 5000 taxa of up to 99 individuals, at every one of
     // their 250,000 subsample sizes ("Step by one").
     {"Rarefaction", "MenuItemRarefactInd", 5000, 3, 0, false, nullptr, nullptr, "CheckBox1", true, 100, nullptr},

@@ -397,8 +397,11 @@ std::vector<Tturnedname> turnednames(const grcontext &g, const std::string &svg)
         const std::size_t close = svg.find('>', rend);
         const std::string text = svg.substr(close + 1, svg.find("</text>", close) - close - 1);
         const Ttextsize ts = textmeasure().measure(text, g.font, g.fontsize);
-        turned.push_back({text, svgnumber(svg.substr(a, comma - a)), svgnumber(svg.substr(comma + 1, paren - comma - 1)),
-                          svgnumber(svg.substr(r, rend - r)) * 3.14159265358979324 / 180, ts.width, ts.height});
+        // The export writes the baseline, 10 below the top of the box the
+        // window draws, across the turned text: back to the box's corner.
+        const double angle = svgnumber(svg.substr(r, rend - r)) * 3.14159265358979324 / 180;
+        const double bx = svgnumber(svg.substr(a, comma - a)), by = svgnumber(svg.substr(comma + 1, paren - comma - 1));
+        turned.push_back({text, bx + 10 * std::sin(angle), by - 10 * std::cos(angle), angle, ts.width, ts.height});
     }
     return turned;
 }
@@ -423,9 +426,8 @@ std::string turnednamesoverlap(const grcontext &g, const std::string &svg, std::
 
 // "" when no line drawn in the plot area passes through a turned name;
 // otherwise the name and the line. The window paints a turned name's glyphs
-// from its start, 10 pixels left of where the export writes it, down across
-// its height; a line struck through it has a point half a pixel or more
-// inside that strip. The lines are walked in steps of a quarter pixel.
+// from the box's corner down across its height; a line struck through it has
+// a point half a pixel or more inside that strip. The lines are walked in steps of a quarter pixel.
 std::string turnednamestruck(const grcontext &g, const std::string &svg) {
     const std::size_t open = svg.find("<g clip-path=\"url(#cliprect)\">");
     if (open == std::string::npos)
@@ -439,7 +441,7 @@ std::string turnednamestruck(const grcontext &g, const std::string &svg) {
             const double x2 = svgnumber(svgattribute(e, "x2")), y2 = svgnumber(svgattribute(e, "y2"));
             const int steps = static_cast<int>(std::ceil(4 * std::hypot(x2 - x1, y2 - y1))) + 1;
             for (int k = 0; k <= steps; ++k) {
-                const double dx = x1 + (x2 - x1) * k / steps - (t.x - 10), dy = y1 + (y2 - y1) * k / steps - t.y;
+                const double dx = x1 + (x2 - x1) * k / steps - t.x, dy = y1 + (y2 - y1) * k / steps - t.y;
                 const double along = dx * ux + dy * uy, across = dx * nx + dy * ny;
                 if (along > 0.5 && along < t.w - 0.5 && across > 0.5 && across < t.h - 0.5)
                     return "\"" + t.text + "\" struck by " + e.substr(0, e.find(" stroke"));
