@@ -214,6 +214,37 @@ INSTANTIATE_TEST_SUITE_P(
         Failcase{DISTINDEX_USERDIST, {{0, 1}, {1, 0}, {2, 3}}, "User-supplied matrix must be square"},
         Failcase{DISTINDEX_USERSIM, {{1, 0.5}, {0.5, 1}, {0.2, 0.3}}, "User-supplied matrix must be square"}));
 
+// Data far from the origin, as survey coordinates near 10^6 and 10^9 are:
+// the Euclidean case moved by such an offset gives cmdscale's eigenvalues of
+// the plain data (distances do not change when every row moves alike), by
+// the library's own decomposition and by LAPACK's reduction taken a column
+// at a time. The differences keep the digits the offset leaves: 10^6 takes
+// 20 of a double's 53 bits, 10^9 takes 30.
+TEST(Pco, OffsetDataGiveThePlainEigenvalues) {
+    const Tpcocase &c = kEuclid2;
+    double big = 0.0;
+    for (double e : c.eig)
+        big = std::max(big, std::fabs(e));
+    for (const double offset : {1e6, 1e9})
+        for (int lapackmin : {symeigenlapackmin(), 2}) {
+            SCOPED_TRACE(std::to_string(offset) + " lapack from " + std::to_string(lapackmin));
+            const Lapackmin route(lapackmin);
+            Rows x = c.x;
+            for (auto &row : x)
+                for (double &v : row)
+                    v += offset;
+            Tdialogrecorder rec;
+            Tpcooptions o;
+            o.measure = c.measure;
+            o.exponentindex = c.exponentindex;
+            const Tpcoresult r = pcocompute(pcocomputeselection(x), o);
+            ASSERT_EQ(r.status, Tpcostatus::ok) << rec.lasttext();
+            const double tol = (offset < 1e7 ? 1e-8 : 1e-5) * big;
+            for (int i = 1; i <= static_cast<int>(c.eig.size()); ++i)
+                EXPECT_NEAR(r.d[i], c.eig[static_cast<std::size_t>(i - 1)], tol) << "eigenvalue " << i;
+        }
+}
+
 // Huge and tiny data: the Euclidean cases times 2^k give cmdscale's
 // coordinates, percentages and axes, and the roots of its eigenvalues times
 // 2^(k c/2); an eigenvalue times 2^(k c) that a double cannot hold is
