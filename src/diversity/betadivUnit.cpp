@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 
+#include <cstdint>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -10,8 +12,10 @@
 #include "platform/dialogs.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 #include "sheet/negativecounts.h"
+#include "sheet/sheet.h"
 
 TbetadivForm::TbetadivForm(QWidget *owner)
     : Tanalysisframe(owner, divtimewindow("TbetadivForm"), Tanalysisdata::array) {
@@ -24,6 +28,10 @@ TbetadivForm::TbetadivForm(QWidget *owner)
     options->addWidget(indexCombo);
     options->addStretch();
     addcomputecontrol(indexCombo);
+    // The pairs of thousands of samples take minutes: their share shows,
+    // and Stop keeps what is on show.
+    showpercentdone();
+    offerstop();
     connect(indexCombo, &QComboBox::currentIndexChanged, this, [this] {
         if (arr)
             pairwise();
@@ -36,6 +44,11 @@ TbetadivForm::~TbetadivForm() = default;
 bool TbetadivForm::checkselection() {
     if (arr->numcolumns < 2) {
         dialogs().error("At least two columns (samples) required");
+        return false;
+    }
+    const std::int64_t bytes = betapairwisebytes(arr->numcolumns);
+    if (bytes > sheetmemorybudget) {
+        dialogs().error(memoryrefusal(bytes));
         return false;
     }
     return countsnonnegative(*arr);
@@ -52,14 +65,21 @@ bool TbetadivForm::computeresults() {
     // The task reads the kept selection, which stays while the window
     // computes.
     starttask<Tbetashown>(
-        [a = arr.get(), n = N, m = M, index = chosenindex()](const Trunhooks &) {
+        [a = arr.get(), n = N, m = M, index = chosenindex()](const Trunhooks &hooks) {
             std::vector<int> all(static_cast<std::size_t>(m));
             std::iota(all.begin(), all.end(), 1);
-            return Tbetashown{betareport(betadiversity(a->arr, n, all)), betapairwise(a->arr, n, m, index)};
+            Tbetashown r;
+            r.report = betareport(betadiversity(a->arr, n, all));
+            auto pairs = std::make_shared<TarrayDD>();
+            r.stopped = !betapairwise(a->arr, n, m, index, *pairs, hooks);
+            r.pairs = std::move(pairs);
+            return r;
         },
         [this](Tbetashown &r) {
+            if (r.stopped)
+                return; // what is on show stays
             TMSFMXHTMLText1->settext(r.report);
-            fillpairs(r.pairs);
+            fillpairs(std::move(r.pairs));
         });
     return true;
 }
@@ -69,24 +89,30 @@ Tbetaindex TbetadivForm::chosenindex() const { return static_cast<Tbetaindex>(in
 void TbetadivForm::pairwise() {
     if (processing || !arr)
         return;
-    starttask<TarrayDD>(
-        [a = arr.get(), n = N, m = M, index = chosenindex()](const Trunhooks &) {
-            return betapairwise(a->arr, n, m, index);
+    starttask<Tbetashown>(
+        [a = arr.get(), n = N, m = M, index = chosenindex()](const Trunhooks &hooks) {
+            Tbetashown r;
+            auto pairs = std::make_shared<TarrayDD>();
+            r.stopped = !betapairwise(a->arr, n, m, index, *pairs, hooks);
+            r.pairs = std::move(pairs);
+            return r;
         },
-        [this](TarrayDD &d) { fillpairs(d); });
+        [this](Tbetashown &r) {
+            if (!r.stopped)
+                fillpairs(std::move(r.pairs));
+        });
 }
 
-void TbetadivForm::fillpairs(const TarrayDD &d) {
+void TbetadivForm::fillpairs(std::shared_ptr<const TarrayDD> d) {
+    // M^2 cells: made as they are shown or copied, not all at the hand-back.
     Tresultgrid &g = *TMSFMXGrid1;
-    g.clearcells();
-    g.setrowcount(M + 1);
-    g.setcolcount(M + 1);
+    setcelltext(g, M + 1, M + 1, [d = std::move(d), names = arr->colnames](int col, int row) -> std::string {
+        if (row == 0)
+            return col == 0 ? std::string() : nameat(names, col);
+        if (col == 0)
+            return nameat(names, row);
+        return col == row ? std::string("0") : resulttext((*d)[col][row], 5);
+    });
     g.setfixedrows(1);
     g.setfixedcols(1);
-    for (int a = 1; a <= M; ++a) {
-        g.setcells(a, 0, nameat(arr->colnames, a));
-        g.setcells(0, a, nameat(arr->colnames, a));
-        for (int b = 1; b <= M; ++b)
-            g.setcells(b, a, a == b ? std::string("0") : resulttext(d[a][b], 5));
-    }
 }

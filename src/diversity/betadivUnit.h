@@ -3,6 +3,7 @@
 // every pair of samples (a symmetric table).
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "diversity/betadiversity.h"
@@ -33,8 +34,9 @@ class TbetadivForm : public Tanalysisframe {
     // chosen index for every pair.
     struct Tbetashown {
         std::string report;
-        TarrayDD pairs;
+        std::shared_ptr<const TarrayDD> pairs;
+        bool stopped = false;
     };
     Tbetaindex chosenindex() const;
-    void fillpairs(const TarrayDD &d);
+    void fillpairs(std::shared_ptr<const TarrayDD> d);
 };

@@ -69,17 +69,39 @@ std::string betareport(const Tbetavalues &v) {
     return t;
 }
 
-TarrayDD betapairwise(const TarrayDD &x, int n, int m, Tbetaindex index) {
-    TarrayDD d(m + 1, m + 1);
+bool betapairwise(const TarrayDD &x, int n, int m, Tbetaindex index, TarrayDD &d, const Trunhooks &hooks) {
+    TarrayDD out(m + 1, m + 1);
     const auto which = static_cast<std::size_t>(index);
-    for (int a = 1; a <= m; ++a)
+    Tpacer pacer(hooks);
+    const double pairs = 0.5 * m * (m - 1.0);
+    double done = 0;
+    std::vector<int> cols(2);
+    for (int a = 1; a <= m; ++a) {
+        if (!pacer.goon([&] { return pairs > 0 ? 100.0 * done / pairs : 0.0; }))
+            return false;
         for (int b = a + 1; b <= m; ++b) {
             // A pair without any presence has no value, not even Cody's 0.
             bool any = false;
             for (int i = 1; i <= n && !any; ++i)
                 any = present(x[i][a]) || present(x[i][b]);
-            const double v = any ? betadiversity(x, n, {a, b})[which] : std::numeric_limits<double>::quiet_NaN();
-            d[a][b] = d[b][a] = v;
+            cols[0] = a;
+            cols[1] = b;
+            const double v = any ? betadiversity(x, n, cols)[which] : std::numeric_limits<double>::quiet_NaN();
+            out[a][b] = out[b][a] = v;
         }
+        done += m - a;
+    }
+    d = std::move(out);
+    return true;
+}
+
+TarrayDD betapairwise(const TarrayDD &x, int n, int m, Tbetaindex index) {
+    TarrayDD d;
+    betapairwise(x, n, m, index, d, Trunhooks{});
     return d;
+}
+
+std::int64_t betapairwisebytes(int m) {
+    const auto side = static_cast<std::int64_t>(m) + 1;
+    return side * side * static_cast<std::int64_t>(sizeof(double));
 }

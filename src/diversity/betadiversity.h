@@ -4,9 +4,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 
 // The indices in the order of the report and the window's combo box.
 enum class Tbetaindex { whittaker, harrison, cody, routledge, wilsonshmida, mourelle, harrison2, williams };
@@ -37,3 +39,10 @@ std::string betareport(const Tbetavalues &v);
 // The pairwise matrix of one index for samples 1..m: [a][b], 1-based, 0 on
 // the diagonal, NaN for a pair without any presence.
 TarrayDD betapairwise(const TarrayDD &x, int n, int m, Tbetaindex index);
+// The same into d, the hooks asked by time before each sample's pairs (per
+// cent of the pairs done): m^2 n / 2 steps, minutes for 20,000 samples.
+// False when they said stop, d then empty.
+bool betapairwise(const TarrayDD &x, int n, int m, Tbetaindex index, TarrayDD &d, const Trunhooks &hooks);
+
+// The bytes the pairwise matrix of m samples takes, for the memory budget.
+std::int64_t betapairwisebytes(int m);

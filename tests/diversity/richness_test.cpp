@@ -420,6 +420,32 @@ TEST(BetaDiversity, PairsAgreeWithBetadiver) {
     }
 }
 
+// The pairs ask the hooks before each sample's row: a stop at the k-th
+// question ends there with no matrix; never told to stop, the heard run
+// gives the plain one's matrix, with its per cent in order.
+TEST(BetaDiversity, PairsHearAStop) {
+    const TarrayDD x = matrix(kBetaTable);
+    const TarrayDD plain = betapairwise(x, 7, 5, Tbetaindex::whittaker);
+    {
+        Tstopat never;
+        TarrayDD d;
+        ASSERT_TRUE(betapairwise(x, 7, 5, Tbetaindex::whittaker, d, never.hooks));
+        EXPECT_EQ(never.asked(), 5);
+        EXPECT_TRUE(never.orderly());
+        for (int a = 1; a <= 5; ++a)
+            for (int b = 1; b <= 5; ++b)
+                if (a != b)
+                    EXPECT_EQ(d[a][b], plain[a][b]) << a << "," << b;
+    }
+    for (int k = 1; k <= 5; ++k) {
+        Tstopat at(k);
+        TarrayDD d;
+        EXPECT_FALSE(betapairwise(x, 7, 5, Tbetaindex::whittaker, d, at.hooks)) << k;
+        EXPECT_EQ(at.asked(), k);
+        EXPECT_EQ(d.length(), 0) << k;
+    }
+}
+
 TEST(BetaDiversity, GlobalValuesInColumnOrder) {
     const TarrayDD x = matrix(kBetaTable);
     const Tbetavalues v = betadiversity(x, 7, {1, 2, 3, 4, 5});
