@@ -43,6 +43,10 @@ TautocorrForm::TautocorrForm(QWidget *owner)
     TMSFMXGrid1 = grid(0);
     connect(plotCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
     connect(confCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    // The lags of a long series take a minute: their share shows, and Stop
+    // keeps what is on show.
+    showpercentdone();
+    offerstop();
     resize(640, 480);
 }
 
@@ -52,7 +56,7 @@ bool TautocorrForm::computeresults() {
     // The task reads the kept selection, which stays while the window
     // computes. A column without variance refuses the whole run.
     starttask<std::optional<Tshown>>(
-        [c = columns.get()](const Trunhooks &) -> std::optional<Tshown> {
+        [c = columns.get()](const Trunhooks &hooks) -> std::optional<Tshown> {
             // On the column divided by a power of two, so that the variance
             // of tiny values does not fall to zero.
             for (const TcolumnP &col : c->columnlist) {
@@ -62,10 +66,18 @@ bool TautocorrForm::computeresults() {
                     return std::nullopt;
             }
             Tshown s;
+            Tpacer pacer(hooks);
+            const double columns = static_cast<double>(c->columnlist.size());
             for (const TcolumnP &col : c->columnlist) {
                 const int L = col->nall / 2;
                 s.names.push_back(col->name);
-                s.r.push_back(autocorr(col->vec, col->nall, L));
+                const double k = static_cast<double>(s.r.size());
+                std::vector<double> r;
+                if (!autocorr(col->vec, col->nall, L, r, pacer, 100 * k / columns, 100 * (k + 1) / columns)) {
+                    s.stopped = true;
+                    return s;
+                }
+                s.r.push_back(std::move(r));
                 std::vector<double> band;
                 for (int k = 0; k < L; ++k)
                     band.push_back(autocorrband(L, k));
@@ -80,6 +92,8 @@ bool TautocorrForm::computeresults() {
                 refuseselection();
                 return;
             }
+            if (s->stopped)
+                return; // what is on show stays
             keep(shown, std::move(*s));
             keep(computed, true);
             columnsplot();

@@ -30,6 +30,7 @@ class TautocorrForm : public Tanalysisframe {
         std::vector<std::string> names;
         std::vector<std::vector<double>> r, band; // per column, lags 0..L_c - 1
         int cmax = 0;
+        bool stopped = false; // the hooks said stop: nothing to show
     };
     Tshown shown;
     bool computed = false;

@@ -29,13 +29,23 @@ double presentmean(const TarrayE &y, int from, int to) {
 
 } // namespace
 
-std::vector<double> autocorr(const TarrayE &yplain, int n, int rn) {
+namespace {
+
+bool autocorrpaced(const TarrayE &yplain, int n, int rn, std::vector<double> &out, Tpacer *pacer, double percent0,
+                   double percent1) {
     // r does not depend on the unit: the series divided by the power of two
     // of its largest magnitude (exact) keeps the sums of squares finite.
     TarrayE y = yplain;
     powerscale(y);
     std::vector<double> r;
     for (int i = 0; i < rn; ++i) {
+        // Lag i has n - i steps: the share done is that of the triangle.
+        if (pacer != nullptr && !pacer->goon([&] {
+                const double done = 1.0 - static_cast<double>(rn - i) * (2.0 * n - rn - i + 1) /
+                                              (static_cast<double>(rn) * (2.0 * n - rn + 1));
+                return percent0 + (percent1 - percent0) * done;
+            }))
+            return false;
         const double m1 = presentmean(y, 1, n - i), m2 = presentmean(y, 1 + i, n);
         double s12 = 0, s11 = 0, s22 = 0;
         for (int l = 1; l <= n - i; ++l) {
@@ -49,7 +59,21 @@ std::vector<double> autocorr(const TarrayE &yplain, int n, int rn) {
         }
         r.push_back(std::isnan(m1) || std::isnan(m2) || !(s11 * s22 > 0) ? NaN : s12 / std::sqrt(s11 * s22));
     }
+    out = std::move(r);
+    return true;
+}
+
+} // namespace
+
+std::vector<double> autocorr(const TarrayE &y, int n, int rn) {
+    std::vector<double> r;
+    autocorrpaced(y, n, rn, r, nullptr, 0, 0);
     return r;
+}
+
+bool autocorr(const TarrayE &y, int n, int rn, std::vector<double> &r, Tpacer &pacer, double percent0,
+              double percent1) {
+    return autocorrpaced(y, n, rn, r, &pacer, percent0, percent1);
 }
 
 double autocorrband(int rn, int k) { return 1.76 * std::sqrt(1.0 / (rn - k + 2)); }

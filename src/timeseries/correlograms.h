@@ -22,6 +22,11 @@
 // its own present values. NaN where a segment has no present value or a
 // zero sum of squares.
 std::vector<double> autocorr(const TarrayE &y, int n, int rn);
+// The same into r with the pacer asked before each lag (rn lags of n steps:
+// a minute at 10^5 values), reporting from percent0 to percent1 of the run
+// as the lags are done; false when it said stop, r then empty.
+bool autocorr(const TarrayE &y, int n, int rn, std::vector<double> &r, Tpacer &pacer, double percent0 = 0,
+              double percent1 = 100);
 
 // The half-width of the autocorrelation's approximate 95% band at lag k of
 // a column whose lags run 0..rn - 1: 1.76/sqrt(rn - k + 2).

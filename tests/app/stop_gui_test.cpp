@@ -143,6 +143,8 @@ const Tlongrun longruns[] = {
     {"Maotau", "MenuItemMaotau", 3, 10000, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
     // 196 scales of 20,000 points, each a transform of 2^16.
     {"Wavelet", "MenuItemWavelets", 20000, 1, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
+    // The autocorrelation of 80,000 values at their 40,000 lags.
+    {"Autocorrelation", "MenuItemAutocorr", 80000, 1, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
     // Beta diversity of every pair of 3000 samples of 30 taxa.
     {"Betadiversity", "MenuItemBeta", 30, 3000, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
     // Every one of 20,000 points against every other.

@@ -17,6 +17,7 @@
 #include "platform/dialogs.h"
 #include "sheet/sheet.h"
 #include "support/runclocks.h"
+#include "support/stophooks.h"
 #include "timeseries/correlograms.h"
 
 namespace {
@@ -58,6 +59,31 @@ TEST(Autocorr, AgreesWithR) {
     const std::vector<double> r = autocorr(onebasednan(y), 13, 6);
     expectnear(r, kAutoMissing, 1e-12);
     EXPECT_NEAR(r[0], 1, 1e-15);
+}
+
+// The lags ask the pacer before each one: a stop at the k-th question ends
+// there with nothing; never told to stop, the heard run gives the plain
+// one's values, its per cent in order within the range given.
+TEST(Autocorr, TheLagsHearAStop) {
+    {
+        Tstopat never;
+        Tpacer pacer(never.hooks);
+        std::vector<double> r;
+        ASSERT_TRUE(autocorr(onebasednan(kY), 13, 6, r, pacer, 20, 60));
+        EXPECT_EQ(r, autocorr(onebasednan(kY), 13, 6));
+        EXPECT_EQ(never.asked(), 6);
+        EXPECT_TRUE(never.orderly());
+        EXPECT_GE(never.percents.front(), 20);
+        EXPECT_LE(never.percents.back(), 60);
+    }
+    for (int k = 1; k <= 6; ++k) {
+        Tstopat at(k);
+        Tpacer pacer(at.hooks);
+        std::vector<double> r;
+        EXPECT_FALSE(autocorr(onebasednan(kY), 13, 6, r, pacer)) << k;
+        EXPECT_EQ(at.asked(), k);
+        EXPECT_TRUE(r.empty()) << k;
+    }
 }
 
 TEST(Autocorr, BandAndUndefinedLags) {
