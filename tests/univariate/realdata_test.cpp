@@ -13,6 +13,7 @@
 
 #include "anova/anovatests.h"
 #include "numlib/columns.h"
+#include "ordination/pcocompute.h"
 #include "univariate/correlation.h"
 #include "univariate/twosampletests.h"
 #include "univariate/unisummary.h"
@@ -110,6 +111,35 @@ TEST(Beavertimes, CentredColumnsAsRsScaleAndPrcomp) {
     const double large = (a + d) / 2 + std::sqrt((a - d) * (a - d) / 4 + b * b);
     EXPECT_REL(large, kEigen1, 1e-12);
     EXPECT_REL((a * d - b * b) / large, kEigen2, 1e-9);
+}
+
+// Principal coordinates of the same two columns (Euclidean distances, the
+// classical exponent 2): with more than 100 rows they take LAPACK's
+// reduction a column at a time. Their eigenvalues are the centred sums of
+// squares' own, (M - 1) times prcomp's variances. The small one sits 10^10
+// below the large one, so it holds the digits the large one leaves: its
+// rounding is some 1e-16 of the large one.
+TEST(Beavertimes, PrincipalCoordinatesAsRsPrcomp) {
+    const std::vector<double> t = times(kBeaver1);
+    const int M = static_cast<int>(t.size());
+    ASSERT_GE(M, 100);
+    Tmyarray a;
+    a.numrows = M;
+    a.numcolumns = 2;
+    a.arr = TarrayDD(M + 1, 3);
+    for (int k = 1; k <= M; ++k) {
+        a.arr[k][1] = t[static_cast<std::size_t>(k - 1)];
+        a.arr[k][2] = kBeaver1[k - 1].temp;
+        a.rownames.push_back("r" + std::to_string(k));
+    }
+    a.colnames = {"time", "temp"};
+    a.datatypes = {"-", "-"};
+    Tpcooptions o;
+    const Tpcoresult r = pcocompute(a, o);
+    ASSERT_EQ(r.status, Tpcostatus::ok);
+    const double big = (M - 1) * kEigen1;
+    EXPECT_REL(r.d[1], big, 1e-12);
+    EXPECT_NEAR(r.d[2], (M - 1) * kEigen2, 1e-14 * big);
 }
 
 } // namespace
