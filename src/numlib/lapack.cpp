@@ -6,16 +6,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "numlib/bigallocator.h"
 #include "numlib/parallel.h"
@@ -62,6 +65,16 @@ using ddot_t = double (*)(const int *, const double *, const int *, const double
 using daxpy_t = void (*)(const int *, const double *, const double *, const int *, double *, const int *);
 using dgetrf_t = void (*)(const int *, const int *, double *, const int *, int *, int *);
 using dgetri_t = void (*)(const int *, double *, const int *, const int *, double *, const int *, int *);
+using dgemm_t = void (*)(const char *, const char *, const int *, const int *, const int *, const double *,
+                         const double *, const int *, const double *, const int *, const double *, double *,
+                         const int *, flen, flen);
+using dgebd2_t = void (*)(const int *, const int *, double *, const int *, double *, double *, double *, double *,
+                          double *, int *);
+using dbdsdc_t = void (*)(const char *, const char *, const int *, double *, double *, double *, const int *,
+                          double *, const int *, double *, int *, double *, int *, int *, flen, flen);
+using dormbr_t = void (*)(const char *, const char *, const char *, const int *, const int *, const int *,
+                          const double *, const int *, const double *, double *, const int *, double *, const int *,
+                          int *, flen, flen, flen);
 using setthreads_t = void (*)(int);
 using getparallel_t = int (*)();
 
@@ -91,6 +104,10 @@ struct Tlibrary {
     ilaenv_t ilaenv = nullptr;
     dgetrf_t dgetrf = nullptr;
     dgetri_t dgetri = nullptr;
+    dgemm_t dgemm = nullptr;
+    dgebd2_t dgebd2 = nullptr;
+    dbdsdc_t dbdsdc = nullptr;
+    dormbr_t dormbr = nullptr;
     setthreads_t setthreads = nullptr;
 };
 
@@ -116,6 +133,8 @@ Tlibrary load() {
            find(h, "dscal_", l.dscal) && find(h, "ddot_", l.ddot) && find(h, "daxpy_", l.daxpy) &&
            find(h, "dsyr2k_", l.dsyr2k) && find(h, "dsytd2_", l.dsytd2) &&
            find(h, "ilaenv_", l.ilaenv) && find(h, "dgetrf_", l.dgetrf) && find(h, "dgetri_", l.dgetri) &&
+           find(h, "dgemm_", l.dgemm) && find(h, "dgebd2_", l.dgebd2) && find(h, "dbdsdc_", l.dbdsdc) &&
+           find(h, "dormbr_", l.dormbr) &&
            find(h, "openblas_set_num_threads", l.setthreads) && find(h, "openblas_get_parallel", getparallel);
     if (!l.ok)
         return l; // the handle stays open: a library half found is not closed under a running program
@@ -420,6 +439,257 @@ int dsytrdpanels(int n, double *a, int lda, double *d, double *e, double *tau, c
     int info = 0;
     l.dsytd2("U", &kk, a, &lda, d, e, tau, &info, 1);
     return info;
+}
+
+namespace {
+
+// DLABRD of LAPACK 3.x, its steps in its order from the same BLAS calls,
+// asking stop() before each of the nb rows and columns it reduces: the
+// bidiagonal reduction's panels of the large matrices take seconds, one
+// step (two products with the rest of the matrix) a fraction of that.
+// A, X, Y are the panel's submatrix and work blocks as dgebrd hands them.
+bool labrd(const Tlibrary &l, int m, int n, int nb, double *a, int lda, double *d, double *e, double *tauq,
+           double *taup, double *x, int ldx, double *y, int ldy, const std::function<bool()> &stop) {
+    const auto A = [a, lda](int r, int c) { // &A(r, c), 1-based
+        return a + static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(lda);
+    };
+    const auto X = [x, ldx](int r, int c) {
+        return x + static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(ldx);
+    };
+    const auto Y = [y, ldy](int r, int c) {
+        return y + static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(ldy);
+    };
+    const int one = 1;
+    const double mone = -1.0, pone = 1.0, zero = 0.0;
+    const auto gemv = [&l](const char *t, int rows, int cols, const double *alpha, const double *mat, int ld,
+                           const double *v, int incv, const double *beta, double *out, int incout) {
+        l.dgemv(t, &rows, &cols, alpha, mat, &ld, v, &incv, beta, out, &incout, 1);
+    };
+    if (m >= n) {
+        // Upper bidiagonal form.
+        for (int i = 1; i <= nb; ++i) {
+            if (stop())
+                return false;
+            gemv("N", m - i + 1, i - 1, &mone, A(i, 1), lda, Y(i, 1), ldy, &pone, A(i, i), 1);
+            gemv("N", m - i + 1, i - 1, &mone, X(i, 1), ldx, A(1, i), 1, &pone, A(i, i), 1);
+            int len = m - i + 1;
+            l.dlarfg(&len, A(i, i), A(std::min(i + 1, m), i), &one, &tauq[i - 1]);
+            d[i - 1] = *A(i, i);
+            if (i < n) {
+                *A(i, i) = 1.0;
+                gemv("T", m - i + 1, n - i, &pone, A(i, i + 1), lda, A(i, i), 1, &zero, Y(i + 1, i), 1);
+                gemv("T", m - i + 1, i - 1, &pone, A(i, 1), lda, A(i, i), 1, &zero, Y(1, i), 1);
+                gemv("N", n - i, i - 1, &mone, Y(i + 1, 1), ldy, Y(1, i), 1, &pone, Y(i + 1, i), 1);
+                gemv("T", m - i + 1, i - 1, &pone, X(i, 1), ldx, A(i, i), 1, &zero, Y(1, i), 1);
+                gemv("T", i - 1, n - i, &mone, A(1, i + 1), lda, Y(1, i), 1, &pone, Y(i + 1, i), 1);
+                len = n - i;
+                l.dscal(&len, &tauq[i - 1], Y(i + 1, i), &one);
+                gemv("N", n - i, i, &mone, Y(i + 1, 1), ldy, A(i, 1), lda, &pone, A(i, i + 1), lda);
+                gemv("T", i - 1, n - i, &mone, A(1, i + 1), lda, X(i, 1), ldx, &pone, A(i, i + 1), lda);
+                l.dlarfg(&len, A(i, i + 1), A(i, std::min(i + 2, n)), &lda, &taup[i - 1]);
+                e[i - 1] = *A(i, i + 1);
+                *A(i, i + 1) = 1.0;
+                gemv("N", m - i, n - i, &pone, A(i + 1, i + 1), lda, A(i, i + 1), lda, &zero, X(i + 1, i), 1);
+                gemv("T", n - i, i, &pone, Y(i + 1, 1), ldy, A(i, i + 1), lda, &zero, X(1, i), 1);
+                gemv("N", m - i, i, &mone, A(i + 1, 1), lda, X(1, i), 1, &pone, X(i + 1, i), 1);
+                gemv("N", i - 1, n - i, &pone, A(1, i + 1), lda, A(i, i + 1), lda, &zero, X(1, i), 1);
+                gemv("N", m - i, i - 1, &mone, X(i + 1, 1), ldx, X(1, i), 1, &pone, X(i + 1, i), 1);
+                len = m - i;
+                l.dscal(&len, &taup[i - 1], X(i + 1, i), &one);
+            }
+        }
+        return true;
+    }
+    // Lower bidiagonal form.
+    for (int i = 1; i <= nb; ++i) {
+        if (stop())
+            return false;
+        gemv("N", n - i + 1, i - 1, &mone, Y(i, 1), ldy, A(i, 1), lda, &pone, A(i, i), lda);
+        gemv("T", i - 1, n - i + 1, &mone, A(1, i), lda, X(i, 1), ldx, &pone, A(i, i), lda);
+        int len = n - i + 1;
+        l.dlarfg(&len, A(i, i), A(i, std::min(i + 1, n)), &lda, &taup[i - 1]);
+        d[i - 1] = *A(i, i);
+        if (i < m) {
+            *A(i, i) = 1.0;
+            gemv("N", m - i, n - i + 1, &pone, A(i + 1, i), lda, A(i, i), lda, &zero, X(i + 1, i), 1);
+            gemv("T", n - i + 1, i - 1, &pone, Y(i, 1), ldy, A(i, i), lda, &zero, X(1, i), 1);
+            gemv("N", m - i, i - 1, &mone, A(i + 1, 1), lda, X(1, i), 1, &pone, X(i + 1, i), 1);
+            gemv("N", i - 1, n - i + 1, &pone, A(1, i), lda, A(i, i), lda, &zero, X(1, i), 1);
+            gemv("N", m - i, i - 1, &mone, X(i + 1, 1), ldx, X(1, i), 1, &pone, X(i + 1, i), 1);
+            len = m - i;
+            l.dscal(&len, &taup[i - 1], X(i + 1, i), &one);
+            gemv("N", m - i, i - 1, &mone, A(i + 1, 1), lda, Y(i, 1), ldy, &pone, A(i + 1, i), 1);
+            gemv("N", m - i, i, &mone, X(i + 1, 1), ldx, A(1, i), 1, &pone, A(i + 1, i), 1);
+            l.dlarfg(&len, A(i + 1, i), A(std::min(i + 2, m), i), &one, &tauq[i - 1]);
+            e[i - 1] = *A(i + 1, i);
+            *A(i + 1, i) = 1.0;
+            gemv("T", m - i, n - i, &pone, A(i + 1, i + 1), lda, A(i + 1, i), 1, &zero, Y(i + 1, i), 1);
+            gemv("T", m - i, i - 1, &pone, A(i + 1, 1), lda, A(i + 1, i), 1, &zero, Y(1, i), 1);
+            gemv("N", n - i, i - 1, &mone, Y(i + 1, 1), ldy, Y(1, i), 1, &pone, Y(i + 1, i), 1);
+            gemv("T", m - i, i, &pone, X(i + 1, 1), ldx, A(i + 1, i), 1, &zero, Y(1, i), 1);
+            gemv("T", i, n - i, &mone, A(1, i + 1), lda, Y(1, i), 1, &pone, Y(i + 1, i), 1);
+            len = n - i;
+            l.dscal(&len, &tauq[i - 1], Y(i + 1, i), &one);
+        } else {
+            tauq[i - 1] = 0.0;
+        }
+    }
+    return true;
+}
+
+// Columns (or rows) of the singular vectors transformed by one call in the
+// back transformations: a sixteenth of them, so that Stop is heard within a
+// sixteenth of each, but no fewer than 64, so that the reflectors' block
+// factors, formed again by every call, stay a small share of the work.
+int vectorblock(int k) { return std::max(64, (k + 15) / 16); }
+
+} // namespace
+
+int dgesddsteps(int m, int n, double *a, int lda, double *s, double *u, int ldu, double *vt, int ldvt,
+                const std::function<bool(double)> &goon) {
+    const Tlibrary &l = library();
+    if (!l.ok)
+        return LAPACK_MISSING;
+    const int k = std::min(m, n);
+    if (k <= 0)
+        return 0;
+    const auto at = [a, lda](int r, int c) -> double & { // A(r, c), 1-based
+        return a[static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(lda)];
+    };
+    // Shares of the work: the reduction to a half, the bidiagonal SVD to
+    // 0.6, the back transformations the rest.
+    double done = 0.0;
+    const auto stop = [&goon, &done] { return goon && !goon(done); };
+
+    // dgesdd's scaling of a matrix whose largest element lies outside
+    // [smlnum, bignum], made here by a power of two, so that it is exact.
+    double anrm = 0.0;
+    for (int c = 1; c <= n; ++c)
+        for (int r = 1; r <= m; ++r) {
+            const double v = std::fabs(at(r, c));
+            if (!(v <= std::numeric_limits<double>::max()))
+                return -4; // dgesdd's answer to a NaN
+            anrm = std::max(anrm, v);
+        }
+    const double smlnum = std::sqrt(std::numeric_limits<double>::min()) / std::numeric_limits<double>::epsilon();
+    const double bignum = 1.0 / smlnum;
+    int scale = 0;
+    if (anrm > 0.0 && (anrm < smlnum || anrm > bignum)) {
+        scale = std::ilogb(anrm);
+        const double f = std::ldexp(1.0, -scale);
+        for (int c = 1; c <= n; ++c)
+            for (int r = 1; r <= m; ++r)
+                at(r, c) *= f;
+    }
+
+    // dgebrd, panel by panel as it takes them (block size and crossover
+    // from ILAENV), each panel by labrd, then the two products that update
+    // the rest, then DGEBD2 on the last block.
+    const auto kk = static_cast<std::size_t>(k);
+    std::vector<double> e(kk), tauq(kk), taup(kk);
+    const int one = 1, minus = -1, three = 3;
+    const double mone = -1.0, pone = 1.0;
+    int nb = std::max(1, l.ilaenv(&one, "DGEBRD", " ", &m, &n, &minus, &minus, 6, 1));
+    int nx = k;
+    if (nb > 1 && nb < k)
+        nx = std::max(nb, l.ilaenv(&three, "DGEBRD", " ", &m, &n, &minus, &minus, 6, 1));
+    {
+        const auto work = scratch<double>((m + n) * std::max(nb, 1) + m + n);
+        double *x = work.get();
+        double *y = work.get() + static_cast<std::size_t>(m) * static_cast<std::size_t>(nb);
+        const std::function<bool()> ask = stop;
+        int i = 1;
+        for (; i <= k - nx; i += nb) {
+            done = 0.5 * (1.0 - std::pow(1.0 - static_cast<double>(i - 1) / k, 2.0));
+            if (!labrd(l, m - i + 1, n - i + 1, nb, &at(i, i), lda, s + i - 1, e.data() + i - 1,
+                       tauq.data() + i - 1, taup.data() + i - 1, x, m, y, n, ask))
+                return LAPACK_STOPPED;
+            const int mr = m - i - nb + 1, nr = n - i - nb + 1;
+            l.dgemm("N", "T", &mr, &nr, &nb, &mone, &at(i + nb, i), &lda, y + nb, &n, &pone, &at(i + nb, i + nb),
+                    &lda, 1, 1);
+            if (stop())
+                return LAPACK_STOPPED;
+            l.dgemm("N", "N", &mr, &nr, &nb, &mone, x + nb, &m, &at(i, i + nb), &lda, &pone, &at(i + nb, i + nb),
+                    &lda, 1, 1);
+            for (int j = i; j <= i + nb - 1; ++j) {
+                at(j, j) = s[j - 1];
+                if (m >= n)
+                    at(j, j + 1) = e[static_cast<std::size_t>(j - 1)];
+                else
+                    at(j + 1, j) = e[static_cast<std::size_t>(j - 1)];
+            }
+        }
+        if (stop())
+            return LAPACK_STOPPED;
+        const int mr = m - i + 1, nr = n - i + 1;
+        int info = 0;
+        l.dgebd2(&mr, &nr, &at(i, i), &lda, s + i - 1, e.data() + i - 1, tauq.data() + i - 1, taup.data() + i - 1,
+                 work.get(), &info);
+        if (info != 0)
+            return info;
+    }
+
+    // The bidiagonal SVD (divide and conquer) into the leading k x k blocks
+    // of U and V^T, the rest of them zero, as dgesdd's path for a matrix not
+    // much taller or wider than square.
+    done = 0.5;
+    if (stop())
+        return LAPACK_STOPPED;
+    for (int c = 0; c < k; ++c)
+        std::fill(u + static_cast<std::size_t>(c) * static_cast<std::size_t>(ldu),
+                  u + static_cast<std::size_t>(c) * static_cast<std::size_t>(ldu) + m, 0.0);
+    for (int c = 0; c < n; ++c)
+        std::fill(vt + static_cast<std::size_t>(c) * static_cast<std::size_t>(ldvt),
+                  vt + static_cast<std::size_t>(c) * static_cast<std::size_t>(ldvt) + k, 0.0);
+    {
+        const char uplo = m >= n ? 'U' : 'L';
+        const auto work = scratch<double>(3 * k * k + 4 * k);
+        const auto iwork = scratch<int>(8 * k);
+        double q = 0.0;
+        int iq = 0, info = 0;
+        l.dbdsdc(&uplo, "I", &k, s, e.data(), u, &ldu, vt, &ldvt, &q, &iq, work.get(), iwork.get(), &info, 1, 1);
+        if (info != 0)
+            return info;
+    }
+
+    // U = Q U_B a block of columns at a time, V^T = V_B^T P^T a block of
+    // rows at a time: each column of U and row of V^T is transformed alone.
+    const auto ormbr = [&l](const char *vect, const char *side, const char *trans, int rows, int cols, int kref,
+                            double *amat, int ldamat, const double *tau, double *c, int ldc) {
+        int info = 0, lwork = -1;
+        double query = 0.0;
+        l.dormbr(vect, side, trans, &rows, &cols, &kref, amat, &ldamat, tau, c, &ldc, &query, &lwork, &info, 1, 1,
+                 1);
+        if (info != 0)
+            return info;
+        lwork = workspace(query);
+        const auto work = scratch<double>(lwork);
+        l.dormbr(vect, side, trans, &rows, &cols, &kref, amat, &ldamat, tau, c, &ldc, work.get(), &lwork, &info, 1,
+                 1, 1);
+        return info;
+    };
+    const int block = vectorblock(k);
+    for (int c0 = 0; c0 < k; c0 += block) {
+        done = 0.6 + 0.2 * c0 / k;
+        if (stop())
+            return LAPACK_STOPPED;
+        const int info = ormbr("Q", "L", "N", m, std::min(block, k - c0), n, a, lda, tauq.data(),
+                               u + static_cast<std::size_t>(c0) * static_cast<std::size_t>(ldu), ldu);
+        if (info != 0)
+            return info;
+    }
+    for (int r0 = 0; r0 < k; r0 += block) {
+        done = 0.8 + 0.2 * r0 / k;
+        if (stop())
+            return LAPACK_STOPPED;
+        const int info = ormbr("P", "R", "T", std::min(block, k - r0), n, m, a, lda, taup.data(), vt + r0, ldvt);
+        if (info != 0)
+            return info;
+    }
+    if (scale != 0)
+        for (int j = 0; j < k; ++j)
+            s[j] = std::ldexp(s[j], scale);
+    return 0;
 }
 
 int dgetrf(int m, int n, double *a, int lda, int *ipiv) {

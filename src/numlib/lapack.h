@@ -108,6 +108,21 @@ int dsyevr(char jobz, char range, char uplo, int n, double *a, int lda, double v
            double abstol, int *m, double *w, double *z, int ldz, int *isuppz);
 // Divide-and-conquer SVD.
 int dgesdd(char jobz, int m, int n, double *a, int lda, double *s, double *u, int ldu, double *vt, int ldvt);
+// dgesdd with JOBZ = 'S' (U m x min(m,n), V^T min(m,n) x n) for a matrix
+// not much taller or wider than square (below dgesdd's own crossover to a
+// QR or LQ factorisation first, 11/6), by the steps dgesdd takes for it:
+// the same scaling (by a power of two here), dgebrd's bidiagonal reduction
+// panel by panel with DLABRD's steps one row and column at a time, the
+// bidiagonal divide and conquer (dbdsdc), and dormbr's back transformations
+// a block of columns of U and of rows of V^T at a time. The same numbers as
+// dgesdd to rounding. goon is asked with the share of the work done (0..1)
+// before each step: before every row and column of the reduction, between
+// its trailing products, before dbdsdc and before each block of vectors;
+// false ends the run with LAPACK_STOPPED, the outputs unfinished. The one
+// step it cannot divide is dbdsdc, about a quarter of the whole at
+// 2000 x 3000.
+int dgesddsteps(int m, int n, double *a, int lda, double *s, double *u, int ldu, double *vt, int ldvt,
+                const std::function<bool(double)> &goon);
 // QR factorisation (Householder, blocked): R in the upper triangle, the
 // reflectors below it and in tau.
 int dgeqrf(int m, int n, double *a, int lda, double *tau);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <utility>
 #include <vector>
@@ -350,25 +351,30 @@ void golubreinsch(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error
 }
 
 #ifdef ZORV_HAVE_LAPACK
-// dgesdd on A (m >= n, not much taller than wide). Row-major A is
+// Asked by the LAPACK route between its steps, with the share done.
+using Tgoon = std::function<bool(double)>;
+
+// The outcome of a LAPACK call: 0, SVD_STOPPED or SVD_FAILED.
+int outcome(int info) { return info == 0 ? 0 : info == lapack::LAPACK_STOPPED ? SVD_STOPPED : SVD_FAILED; }
+
+// dgesdd's steps on A (m >= n, not much taller than wide). Row-major A is
 // column-major A^T (n x m), whose SVD A^T = V W U^T hands back V as its left
 // and U^T as its right factor. Both go straight where they belong. The right
 // factor, column-major n x m written with a's row length, lies in a fresh
 // matrix of a's shape exactly as U row by row, and that matrix replaces a (no
 // copy when a is exactly m x n). The left factor, written into v's block, is
-// V transposed and is turned in place. dgesdd delivers the values
-// descending, so sortsingular afterwards moves nothing. False on a LAPACK
-// failure.
-bool svdlapack(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v) {
+// V transposed and is turned in place. The values come descending, so
+// sortsingular afterwards moves nothing.
+int svdlapack(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, const Tgoon &goon) {
     const lapack::Tblasthreads threads(static_cast<double>(m) * n * n);
     const int lda = a.rowlength();
     const int ldv = v.rowlength();
     std::vector<double> s(static_cast<std::size_t>(n));
     TarrayDD u(a.length(), lda);
-    const int info = lapack::dgesdd('S', n, m, a.data() + lda + 1, lda, s.data(), v.data() + ldv + 1, ldv,
-                                    u.data() + lda + 1, lda);
-    if (info != 0)
-        return false;
+    const int status = outcome(lapack::dgesddsteps(n, m, a.data() + lda + 1, lda, s.data(), v.data() + ldv + 1,
+                                                   ldv, u.data() + lda + 1, lda, goon));
+    if (status != 0)
+        return status;
     for (int j = 1; j <= n; ++j)
         w[j] = s[static_cast<std::size_t>(j - 1)];
     transposeblock(v, n);
@@ -379,7 +385,7 @@ bool svdlapack(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v) {
         for (int r = 1; r <= m; ++r)
             std::copy(u[r].data() + 1, u[r].data() + n + 1, a[r].data() + 1);
     }
-    return true;
+    return 0;
 }
 
 // From this many rows per column dgesdd itself would reduce a tall matrix by
@@ -387,42 +393,92 @@ bool svdlapack(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v) {
 // bidiagonalisation costs fewer operations.
 bool qrfirst(int m, int n) { return m > n && static_cast<long long>(m) * 6 >= static_cast<long long>(n) * 11; }
 
+// Columns of one piece of the QR factorisation of an m-row matrix: whole
+// blocks of LAPACK's 32, fewer the more rows, so that a piece stays near
+// 10^9 operations.
+int qrpiece(int m) {
+    const double fit = std::sqrt(1.0e9 / (2.0 * std::max(m, 1)));
+    return 32 * std::clamp(static_cast<int>(fit / 32.0), 1, 4);
+}
+
+// Columns (rows) of an m x ... matrix transformed by one call applying k
+// reflectors: about 2 * 10^9 operations a call, at least 32.
+int applypiece(int m, int k) { return std::max(32, static_cast<int>(5.0e8 / (static_cast<double>(m) * k))); }
+
+// dgeqrf on A (column-major m x n, m >= n) a piece of columns at a time:
+// each piece factored by dgeqrf, its reflectors applied to the columns to
+// its right by dormqr (a block of them at a time), in the order dgeqrf
+// applies them, so the same factorisation to rounding; goon asked between
+// the calls.
+int qrpieces(double *col, int ldcol, int m, int n, double *tau, const Tgoon &goon) {
+    const auto ld = static_cast<std::size_t>(ldcol);
+    const auto at = [col, ld](int r, int c) { return col + static_cast<std::size_t>(r) + static_cast<std::size_t>(c) * ld; };
+    const int width = qrpiece(m);
+    for (int j0 = 0; j0 < n; j0 += width) {
+        if (goon && !goon(0.4 * j0 / n))
+            return SVD_STOPPED;
+        const int w = std::min(width, n - j0);
+        if (lapack::dgeqrf(m - j0, w, at(j0, j0), ldcol, tau + j0) != 0)
+            return SVD_FAILED;
+        const int block = applypiece(m - j0, w);
+        for (int c0 = j0 + w; c0 < n; c0 += block) {
+            if (goon && !goon(0.4 * j0 / n))
+                return SVD_STOPPED;
+            if (lapack::dormqr('L', 'T', m - j0, std::min(block, n - c0), w, at(j0, j0), ldcol, tau + j0, at(j0, c0),
+                               ldcol) != 0)
+                return SVD_FAILED;
+        }
+    }
+    return 0;
+}
+
 // The SVD of a matrix well taller than wide, by the steps dgesdd takes for
 // one: A = Q R, R = U_R W V^T, U = Q U_R. A lies column-major at col with
 // leading dimension ldcol and is overwritten by its QR factorisation. The
 // last step is turned around so no transposition comes back: U^T =
 // [U_R^T 0] Q^T, applied from the right to an n x m column-major matrix,
 // which with u's row length is U row by row in u's block (only the block is
-// written). V^T column-major with v's row length is V row by row. The same
-// steps as dgesdd's own on A, so the same results to rounding. False on a
-// LAPACK failure.
-bool qrsvd(double *col, int ldcol, int m, int n, TarrayDD &u, TarrayE &w, TarrayDD &v, bool wantu = true) {
+// written), a block of rows at a time. V^T column-major with v's row length
+// is V row by row. The same steps as dgesdd's own on A, so the same results
+// to rounding; goon is asked between them.
+int qrsvd(double *col, int ldcol, int m, int n, TarrayDD &u, TarrayE &w, TarrayDD &v, const Tgoon &goon,
+          bool wantu = true) {
     const lapack::Tblasthreads threads(static_cast<double>(m) * n * n);
     const int ldu = u.rowlength();
     const int ldv = v.rowlength();
     const auto cols = static_cast<std::size_t>(n);
     const auto ld = static_cast<std::size_t>(ldcol);
     std::vector<double> tau(cols), s(cols);
-    if (lapack::dgeqrf(m, n, col, ldcol, tau.data()) != 0)
-        return false;
+    if (const int status = qrpieces(col, ldcol, m, n, tau.data(), goon); status != 0)
+        return status;
     {
         // R, with the reflectors below its diagonal left out.
         std::vector<double> r(cols * cols, 0.0);
         for (std::size_t j = 0; j < cols; ++j)
             std::copy(col + j * ld, col + j * ld + j + 1, r.data() + j * cols);
         // U_R column-major into u's first n rows, turned there into rows.
-        if (lapack::dgesdd('S', n, n, r.data(), n, s.data(), u.data() + ldu + 1, ldu, v.data() + ldv + 1, ldv) !=
-            0)
-            return false;
+        const Tgoon inner = goon ? Tgoon([&goon](double done) { return goon(0.4 + 0.3 * done); }) : Tgoon();
+        if (const int status = outcome(lapack::dgesddsteps(n, n, r.data(), n, s.data(), u.data() + ldu + 1, ldu,
+                                                           v.data() + ldv + 1, ldv, inner));
+            status != 0)
+            return status;
     }
     for (int j = 1; j <= n; ++j)
         w[j] = s[static_cast<std::size_t>(j - 1)];
     if (!wantu)
-        return true;
+        return 0;
     transposeblock(u, n);
     for (int i = n + 1; i <= m; ++i)
         std::fill(u[i].data() + 1, u[i].data() + n + 1, 0.0);
-    return lapack::dormqr('R', 'T', n, m, n, col, ldcol, tau.data(), u.data() + ldu + 1, ldu) == 0;
+    const int block = applypiece(m, n);
+    for (int r0 = 0; r0 < n; r0 += block) {
+        if (goon && !goon(0.7 + 0.3 * r0 / n))
+            return SVD_STOPPED;
+        if (lapack::dormqr('R', 'T', std::min(block, n - r0), m, n, col, ldcol, tau.data(),
+                           u.data() + ldu + 1 + r0, ldu) != 0)
+            return SVD_FAILED;
+    }
+    return 0;
 }
 
 // qrsvd of a tall row-major A. Handed our rows as they lie, dgesdd would see
@@ -432,11 +488,11 @@ bool qrsvd(double *col, int ldcol, int m, int n, TarrayDD &u, TarrayE &w, Tarray
 // work block of its size (the memory the fresh U of svdlapack took) and
 // factored there; U comes back into a.
 // Without U (wantu false) a is left holding U_R, the last step skipped.
-bool svdqrfirst(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, bool wantu = true) {
+int svdqrfirst(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, const Tgoon &goon, bool wantu = true) {
     const auto lda = static_cast<std::size_t>(a.rowlength());
     const lapack::Tcolumnblock qr(static_cast<std::size_t>(m) * static_cast<std::size_t>(n));
     transposeto(a.data() + lda + 1, m, n, lda, qr.data(), static_cast<std::size_t>(m));
-    return qrsvd(qr.data(), m, m, n, a, w, v, wantu);
+    return qrsvd(qr.data(), m, m, n, a, w, v, goon, wantu);
 }
 
 // Whether an m x n decomposition (m >= n) goes to LAPACK.
@@ -444,13 +500,15 @@ bool lapackroute(int m, int n) {
     return m >= n && n >= lapackmin.load(std::memory_order_relaxed) && lapack::available();
 }
 
-// Runs one LAPACK route with the progress reports around it and the
+// Runs one LAPACK route, handing it the hooks' question between its steps
+// (asked by time: the first at once, then at most every 50 ms), with the
 // failure reported as the textbook routine reports it.
 template <class Route> void runlapack(Route route, int &error, const Trunhooks &hooks) {
-    if (!report(hooks, error))
+    Tpacer pacer(hooks);
+    const Tgoon goon = hooks.progress ? Tgoon([&pacer](double) { return pacer.goon(-1); }) : Tgoon();
+    if (const int status = route(goon); status != 0) {
+        error = status;
         return;
-    if (!route()) {
-        error = SVD_FAILED;
     }
     hooks.goon(-1);
 }
@@ -461,8 +519,11 @@ void decompose(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error, c
         return;
 #ifdef ZORV_HAVE_LAPACK
     if (lapackroute(m, n)) {
-        runlapack([&] { return qrfirst(m, n) ? svdqrfirst(a, m, n, w, v) : svdlapack(a, m, n, w, v); }, error,
-                  hooks);
+        runlapack(
+            [&](const Tgoon &goon) {
+                return qrfirst(m, n) ? svdqrfirst(a, m, n, w, v, goon) : svdlapack(a, m, n, w, v, goon);
+            },
+            error, hooks);
         return;
     }
 #endif
@@ -495,7 +556,7 @@ void svdecomp(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error, co
 void svdright(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error) {
 #ifdef ZORV_HAVE_LAPACK
     if (m >= 1 && n >= 1 && lapackroute(m, n) && qrfirst(m, n)) {
-        runlapack([&] { return svdqrfirst(a, m, n, w, v, false); }, error, {});
+        runlapack([&](const Tgoon &goon) { return svdqrfirst(a, m, n, w, v, goon, false); }, error, {});
         return;
     }
 #endif
@@ -637,8 +698,11 @@ void thinsvd(TarrayDD &x, int rows, int n, Tthinsvd &out, int &err, const Trunho
             // Our rows are the transpose column-major, as LAPACK takes it:
             // factored where they lie, x being ours to destroy.
             out.v = TarrayDD(n + 1, rows + 1);
-            runlapack([&] { return qrsvd(x.data() + x.rowlength() + 1, x.rowlength(), n, rows, out.v, out.w, out.u); },
-                      err, hooks);
+            runlapack(
+                [&](const Tgoon &goon) {
+                    return qrsvd(x.data() + x.rowlength() + 1, x.rowlength(), n, rows, out.v, out.w, out.u, goon);
+                },
+                err, hooks);
             x = TarrayDD();
             if (err == 0)
                 sortdescending(out, rows, n);

@@ -38,10 +38,12 @@ inline constexpr int SVD_STOPPED = 2;
 // Non-convergence (the 100th pass on one value): error := SVD_FAILED (no
 // dialog: callers refuse in their own words) and an immediate return; w[k+1..n] are final,
 // the rest of w, a and v are not. hooks.progress, when set, is called with -1
-// once per outer iteration of each phase (only at the start and end on the
-// LAPACK path), so a window can keep serving its events. When the hooks say
-// stop, the decomposition returns at once with error := SVD_STOPPED and
-// none of w, a and v final (LAPACK's route hears it only before it starts).
+// once per outer iteration of each phase (on the LAPACK path between its
+// steps, at most every 50 ms: the reduction's rows and columns, the blocks
+// of the QR factorisation and of the back transformations; the one call it
+// cannot divide is the bidiagonal divide and conquer, dbdsdc), so a window
+// can keep serving its events. When the hooks say stop, the decomposition
+// returns at once with error := SVD_STOPPED and none of w, a and v final.
 // See runhooks.h for the re-entry rule.
 void svdecomp(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, int &error, const Trunhooks &hooks = {});
 

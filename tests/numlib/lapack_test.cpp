@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "linalg_testutil.h"
@@ -334,5 +335,87 @@ TEST_P(LapackMargin, SvdecompLeavesTheCallersMarginAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TallAndSquare, LapackMargin, ::testing::Values(80, 50, 30));
+
+// dgesdd taken step by step is dgesdd: a wide matrix (lower bidiagonal), a
+// square and a tall one (upper), large enough for panels of the reduction
+// (from 128 columns) and several blocks of vectors, and the same matrices
+// times 2^600 and 2^-600 (scaled as dgesdd scales them) with their values
+// times that factor. It asks before every row and column of the reduction
+// and before each later step with the share of the work done, rising below
+// 1; a stop at the first question of each step, at one inside the
+// reduction's panels and at the last ends the run there.
+struct StepShape {
+    int m, n;
+};
+class LapackSteps : public ::testing::TestWithParam<StepShape> {};
+
+TEST_P(LapackSteps, TheStepwiseSvdIsDgesddsAndHearsAStopInEachStep) {
+    if (!lapack::available())
+        GTEST_SKIP() << "no OpenBLAS to load";
+    const int m = GetParam().m, n = GetParam().n, k = std::min(m, n);
+    const auto sz = [](int r, int c) { return static_cast<std::size_t>(r) * static_cast<std::size_t>(c); };
+    const TarrayDD b = rectangularformula(m, n);
+    std::vector<double> a0(sz(m, n));
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < n; ++j)
+            a0[static_cast<std::size_t>(i) + sz(j, m)] = b[i + 1][j + 1];
+    std::vector<double> a1 = a0, s1(sz(k, 1)), u1(sz(m, k)), vt1(sz(k, n));
+    ASSERT_EQ(lapack::dgesdd('S', m, n, a1.data(), m, s1.data(), u1.data(), m, vt1.data(), k), 0);
+    const auto maxdiff = [](const std::vector<double> &x, const std::vector<double> &y, double f) {
+        double d = 0.0;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            d = std::max(d, std::fabs(x[i] * f - y[i]));
+        return d;
+    };
+    for (const int power : {0, 600, -600}) {
+        SCOPED_TRACE(power);
+        const double f = std::ldexp(1.0, power);
+        std::vector<double> a2 = a0, s2(sz(k, 1)), u2(sz(m, k)), vt2(sz(k, n));
+        for (double &x : a2)
+            x *= f;
+        std::vector<double> shares;
+        ASSERT_EQ(lapack::dgesddsteps(m, n, a2.data(), m, s2.data(), u2.data(), m, vt2.data(), k,
+                                      [&shares](double done) {
+                                          shares.push_back(done);
+                                          return true;
+                                      }),
+                  0);
+        EXPECT_LT(maxdiff(s1, s2, f), 1e-13 * s1[0] * f);
+        EXPECT_LT(maxdiff(u1, u2, 1.0), 1e-11);
+        EXPECT_LT(maxdiff(vt1, vt2, 1.0), 1e-11);
+        ASSERT_GE(shares.size(), 3 * 32u); // three panels of 32 rows and columns before the last 128
+        EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+        EXPECT_EQ(shares.front(), 0.0);
+        EXPECT_LT(shares.back(), 1.0);
+        if (power != 0)
+            continue;
+        // The first question of each step: the bidiagonal SVD at 0.5, U's
+        // blocks from 0.6, V^T's from 0.8; one inside the panels; the last.
+        std::vector<std::size_t> stops = {1, 40};
+        for (const double from : {0.5, 0.6, 0.8}) {
+            const auto at = std::lower_bound(shares.begin(), shares.end(), from);
+            ASSERT_NE(at, shares.end()) << from;
+            stops.push_back(static_cast<std::size_t>(at - shares.begin()) + 1);
+        }
+        stops.push_back(shares.size());
+        EXPECT_GE(stops[4] - stops[3], 2u); // U in blocks
+        EXPECT_GE(shares.size() + 1 - stops[4], 2u); // and V^T
+        for (const std::size_t stopat : stops) {
+            std::size_t asked = 0;
+            std::vector<double> a3 = a0, s3(sz(k, 1)), u3(sz(m, k)), vt3(sz(k, n));
+            EXPECT_EQ(lapack::dgesddsteps(m, n, a3.data(), m, s3.data(), u3.data(), m, vt3.data(), k,
+                                          [&asked, stopat](double) { return ++asked < stopat; }),
+                      lapack::LAPACK_STOPPED)
+                << stopat;
+            EXPECT_EQ(asked, stopat);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LapackSteps,
+                         ::testing::Values(StepShape{200, 330}, StepShape{200, 200}, StepShape{330, 200}),
+                         [](const auto &info) {
+                             return std::to_string(info.param.m) + "x" + std::to_string(info.param.n);
+                         });
 
 } // namespace

@@ -312,7 +312,8 @@ TEST_P(SvdRoutes, LapackAndOwnRoutesAgreeAfterSorting) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SvdRoutes,
-                         ::testing::Values(RouteShape{200, 91}, RouteShape{150, 91}, RouteShape{91, 91}),
+                         ::testing::Values(RouteShape{200, 91}, RouteShape{150, 91}, RouteShape{91, 91},
+                                           RouteShape{330, 200}, RouteShape{600, 200}),
                          [](const auto &info) {
                              return std::to_string(info.param.m) + "x" + std::to_string(info.param.n);
                          });
@@ -390,9 +391,79 @@ TEST_P(ThinSvd, LapackAndOwnRoutesAgree) {
 // Tall, wide with the transpose well taller than wide (factored in place),
 // and wide but nearly square (through a transposed copy).
 INSTANTIATE_TEST_SUITE_P(Shapes, ThinSvd,
-                         ::testing::Values(RouteShape{200, 91}, RouteShape{91, 200}, RouteShape{91, 150}),
+                         ::testing::Values(RouteShape{200, 91}, RouteShape{91, 200}, RouteShape{91, 150},
+                                           RouteShape{200, 330}),
                          [](const auto &info) {
                              return std::to_string(info.param.m) + "x" + std::to_string(info.param.n);
                          });
+
+// The matrix min(i, j) of order n is symmetric positive definite with the
+// eigenvalues 1 / (4 sin^2((2k - 1) pi / (4n + 2))), k = 1..n (its inverse
+// is the second-difference matrix with a last diagonal element 1; Gregory
+// and Karney, A Collection of Matrices for Testing Computational
+// Algorithms, 1969), which are then its singular values; stacked on
+// itself it has them times sqrt(2). Order 200 on LAPACK's routes: square
+// (reduced directly, in panels) and 400 x 200 (QR first).
+TEST(Svdecomp, MinMatrixGivesItsClosedFormValues) {
+    const int n = 200;
+    const double pi = std::acos(-1.0);
+    for (const int copies : {1, 2}) {
+        SCOPED_TRACE(copies);
+        const int m = copies * n;
+        TarrayDD a(m + 1, n + 1);
+        for (int i = 1; i <= m; ++i)
+            for (int j = 1; j <= n; ++j)
+                a[i][j] = std::min((i - 1) % n + 1, j);
+        const TarrayDD a0 = a;
+        TarrayE w(n + 1);
+        TarrayDD v(n + 1, n + 1);
+        int error = 0;
+        svdecomp(a, m, n, w, v, error);
+        ASSERT_EQ(error, 0);
+        sortsingular(a, v, w, m, n);
+        for (int k = 1; k <= n; ++k) {
+            const double s = std::sin((2 * k - 1) * pi / (4 * n + 2));
+            const double expected = std::sqrt(static_cast<double>(copies)) / (4 * s * s);
+            EXPECT_NEAR(w[k], expected, 1e-14 * w[1]) << k;
+        }
+        EXPECT_LT(svdresidual(a0, a, w, v, m, n), 1e-12 * w[1]);
+        EXPECT_LT(orthoresidual(a, m, n), 1e-12);
+        EXPECT_LT(orthoresidual(v, n, n), 1e-12);
+    }
+}
+
+// LAPACK's routes ask their hooks between their steps: a stop at the k-th
+// question, for questions spread over a whole run (the first, inside the
+// reduction, the back transformations, the last), ends the decomposition
+// there with SVD_STOPPED. The hooks' clock moves a second a reading, so
+// that every step asks them. Shapes: reduced directly and QR first.
+TEST(SvdStop, LapackRoutesStopAtTheQuestionThatSaysSo) {
+    const int saved = svdlapackmin();
+    setsvdlapackmin(1);
+    for (const RouteShape shape : {RouteShape{330, 200}, RouteShape{600, 200}}) {
+        const int m = shape.m, n = shape.n;
+        SCOPED_TRACE(m);
+        const TarrayDD a0 = randommatrix(m, n, 5);
+        double clock = 0.0;
+        const auto run = [&](int stopat, int &asked) {
+            TarrayDD a = a0;
+            TarrayE w(n + 1);
+            TarrayDD v(n + 1, n + 1);
+            int error = 0;
+            Trunhooks hooks{[&](int) { return ++asked < stopat; }, {}, [&clock] { return clock += 1.0; }};
+            svdecomp(a, m, n, w, v, error, hooks);
+            return error;
+        };
+        int questions = 0;
+        ASSERT_EQ(run(std::numeric_limits<int>::max(), questions), 0);
+        ASSERT_GT(questions, 3 * 32); // one for each row and column of the reduction's panels
+        for (const int stopat : {1, 2, questions / 4, questions / 2, 3 * questions / 4, questions - 2, questions - 1}) {
+            int asked = 0;
+            EXPECT_EQ(run(stopat, asked), SVD_STOPPED) << stopat;
+            EXPECT_EQ(asked, stopat);
+        }
+    }
+    setsvdlapackmin(saved);
+}
 
 } // namespace
