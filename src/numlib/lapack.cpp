@@ -75,6 +75,12 @@ using dbdsdc_t = void (*)(const char *, const char *, const int *, double *, dou
 using dormbr_t = void (*)(const char *, const char *, const char *, const int *, const int *, const int *,
                           const double *, const int *, const double *, double *, const int *, double *, const int *,
                           int *, flen, flen, flen);
+using dormlq_t = dormqr_t;
+using dlarft_t = void (*)(const char *, const char *, const int *, const int *, const double *, const int *,
+                          const double *, double *, const int *, flen, flen);
+using dlarfb_t = void (*)(const char *, const char *, const char *, const char *, const int *, const int *,
+                          const int *, const double *, const int *, const double *, const int *, double *,
+                          const int *, double *, const int *, flen, flen, flen, flen);
 using setthreads_t = void (*)(int);
 using getparallel_t = int (*)();
 
@@ -108,6 +114,9 @@ struct Tlibrary {
     dgebd2_t dgebd2 = nullptr;
     dbdsdc_t dbdsdc = nullptr;
     dormbr_t dormbr = nullptr;
+    dormlq_t dormlq = nullptr;
+    dlarft_t dlarft = nullptr;
+    dlarfb_t dlarfb = nullptr;
     setthreads_t setthreads = nullptr;
 };
 
@@ -134,7 +143,8 @@ Tlibrary load() {
            find(h, "dsyr2k_", l.dsyr2k) && find(h, "dsytd2_", l.dsytd2) &&
            find(h, "ilaenv_", l.ilaenv) && find(h, "dgetrf_", l.dgetrf) && find(h, "dgetri_", l.dgetri) &&
            find(h, "dgemm_", l.dgemm) && find(h, "dgebd2_", l.dgebd2) && find(h, "dbdsdc_", l.dbdsdc) &&
-           find(h, "dormbr_", l.dormbr) &&
+           find(h, "dormbr_", l.dormbr) && find(h, "dormlq_", l.dormlq) && find(h, "dlarft_", l.dlarft) &&
+           find(h, "dlarfb_", l.dlarfb) &&
            find(h, "openblas_set_num_threads", l.setthreads) && find(h, "openblas_get_parallel", getparallel);
     if (!l.ok)
         return l; // the handle stays open: a library half found is not closed under a running program
@@ -537,13 +547,80 @@ bool labrd(const Tlibrary &l, int m, int n, int nb, double *a, int lda, double *
     return true;
 }
 
-// Columns (or rows) of the singular vectors transformed by one call in the
-// back transformations: a sixteenth of them, so that Stop is heard within a
-// sixteenth of each, but no fewer than 64, so that the reflectors' block
-// factors, formed again by every call, stay a small share of the work.
-int vectorblock(int k) { return std::max(64, (k + 15) / 16); }
+// DORMQR (rows false) or DORMLQ (rows true) of LAPACK 3.x on the whole of
+// C, their blocked loop taken here: a block of nb reflectors at a time, its
+// triangular factor by DLARFT and its application by DLARFB, in their order,
+// with stop() asked before each block. The same calls as theirs, so the
+// same numbers; a block costs one pass over C. Where they would take their
+// unblocked code (fewer reflectors than a block) the routine itself is
+// called. Dividing C instead would form every factor again for each piece
+// of it: the back transformations of a 2000 x 3000 SVD took 2 to 5 times as
+// long that way.
+int applysteps(const Tlibrary &l, bool rows, char side, char trans, int m, int n, int k, const double *a, int lda,
+               const double *tau, double *c, int ldc, const std::function<bool()> &stop) {
+    if (m <= 0 || n <= 0 || k <= 0)
+        return 0;
+    const bool left = side == 'L', notran = trans == 'N';
+    const int nq = left ? m : n, nw = std::max(1, left ? n : m);
+    const char opts[3] = {side, trans, '\0'};
+    const int one = 1, minus = -1;
+    const char *name = rows ? "DORMLQ" : "DORMQR";
+    const int nbmax = 64;
+    // The block size they take with the workspace they ask for (their
+    // smallest block, 2, applies only to a workspace too small for it).
+    const int nb = std::min(nbmax, l.ilaenv(&one, name, opts, &m, &n, &k, &minus, 6, 2));
+    if (nb < 2 || nb >= k) {
+        if (stop())
+            return LAPACK_STOPPED;
+        int info = 0, lwork = -1;
+        double query = 0.0;
+        const auto call = rows ? l.dormlq : l.dormqr;
+        call(&side, &trans, &m, &n, &k, a, &lda, tau, c, &ldc, &query, &lwork, &info, 1, 1);
+        if (info != 0)
+            return info;
+        lwork = workspace(query);
+        const auto work = scratch<double>(lwork);
+        call(&side, &trans, &m, &n, &k, a, &lda, tau, c, &ldc, work.get(), &lwork, &info, 1, 1);
+        return info;
+    }
+    const int ldt = nbmax + 1;
+    const auto t = scratch<double>(ldt * nbmax);
+    const auto work = scratch<double>(nw * nb);
+    const auto A = [a, lda](int r, int col) {
+        return a + static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(col - 1) * static_cast<std::size_t>(lda);
+    };
+    const auto C = [c, ldc](int r, int col) {
+        return c + static_cast<std::size_t>(r - 1) + static_cast<std::size_t>(col - 1) * static_cast<std::size_t>(ldc);
+    };
+    // Forward for Q^T from the left or Q from the right (DORMQR), for Q from
+    // the left or Q^T from the right (DORMLQ); backward otherwise.
+    const bool forward = rows ? (left == notran) : (left != notran);
+    const int i1 = forward ? 1 : ((k - 1) / nb) * nb + 1, i3 = forward ? nb : -nb;
+    const char store = rows ? 'R' : 'C';
+    const char apply = rows ? (notran ? 'T' : 'N') : trans;
+    for (int i = i1; forward ? i <= k : i >= 1; i += i3) {
+        if (stop())
+            return LAPACK_STOPPED;
+        const int ib = std::min(nb, k - i + 1);
+        const int len = nq - i + 1;
+        l.dlarft("F", &store, &len, &ib, A(i, i), &lda, tau + i - 1, t.get(), &ldt, 1, 1);
+        const int mi = left ? m - i + 1 : m, ni = left ? n : n - i + 1;
+        double *ci = left ? C(i, 1) : C(1, i);
+        l.dlarfb(&side, &apply, "F", &store, &mi, &ni, &ib, A(i, i), &lda, t.get(), &ldt, ci, &ldc, work.get(), &nw,
+                 1, 1, 1, 1);
+    }
+    return 0;
+}
 
 } // namespace
+
+int dormqrsteps(char side, char trans, int m, int n, int k, const double *a, int lda, const double *tau, double *c,
+                int ldc, const std::function<bool()> &stop) {
+    const Tlibrary &l = library();
+    if (!l.ok)
+        return LAPACK_MISSING;
+    return applysteps(l, false, side, trans, m, n, k, a, lda, tau, c, ldc, stop ? stop : std::function<bool()>([] { return false; }));
+}
 
 int dgesddsteps(int m, int n, double *a, int lda, double *s, double *u, int ldu, double *vt, int ldvt,
                 const std::function<bool(double)> &goon) {
@@ -652,40 +729,26 @@ int dgesddsteps(int m, int n, double *a, int lda, double *s, double *u, int ldu,
             return info;
     }
 
-    // U = Q U_B a block of columns at a time, V^T = V_B^T P^T a block of
-    // rows at a time: each column of U and row of V^T is transformed alone.
-    const auto ormbr = [&l](const char *vect, const char *side, const char *trans, int rows, int cols, int kref,
-                            double *amat, int ldamat, const double *tau, double *c, int ldc) {
-        int info = 0, lwork = -1;
-        double query = 0.0;
-        l.dormbr(vect, side, trans, &rows, &cols, &kref, amat, &ldamat, tau, c, &ldc, &query, &lwork, &info, 1, 1,
-                 1);
-        if (info != 0)
-            return info;
-        lwork = workspace(query);
-        const auto work = scratch<double>(lwork);
-        l.dormbr(vect, side, trans, &rows, &cols, &kref, amat, &ldamat, tau, c, &ldc, work.get(), &lwork, &info, 1,
-                 1, 1);
+    // U = Q U_B and V^T = V_B^T P^T, as dormbr takes them (through DORMQR
+    // and DORMLQ, on all but the first row or column where the reflectors
+    // are one fewer than the order), a block of reflectors at a time.
+    done = 0.6;
+    const std::function<bool()> ask = stop;
+    int info = 0;
+    if (m >= n)
+        info = applysteps(l, false, 'L', 'N', m, k, n, a, lda, tauq.data(), u, ldu, ask);
+    else
+        info = applysteps(l, false, 'L', 'N', m - 1, k, m - 1, &at(2, 1), lda, tauq.data(), u + 1, ldu, ask);
+    if (info != 0)
         return info;
-    };
-    const int block = vectorblock(k);
-    for (int c0 = 0; c0 < k; c0 += block) {
-        done = 0.6 + 0.2 * c0 / k;
-        if (stop())
-            return LAPACK_STOPPED;
-        const int info = ormbr("Q", "L", "N", m, std::min(block, k - c0), n, a, lda, tauq.data(),
-                               u + static_cast<std::size_t>(c0) * static_cast<std::size_t>(ldu), ldu);
-        if (info != 0)
-            return info;
-    }
-    for (int r0 = 0; r0 < k; r0 += block) {
-        done = 0.8 + 0.2 * r0 / k;
-        if (stop())
-            return LAPACK_STOPPED;
-        const int info = ormbr("P", "R", "T", std::min(block, k - r0), n, m, a, lda, taup.data(), vt + r0, ldvt);
-        if (info != 0)
-            return info;
-    }
+    done = 0.8;
+    if (n > m)
+        info = applysteps(l, true, 'R', 'N', k, n, m, a, lda, taup.data(), vt, ldvt, ask);
+    else
+        info = applysteps(l, true, 'R', 'N', k, n - 1, n - 1, &at(1, 2), lda, taup.data(),
+                          vt + static_cast<std::size_t>(ldvt), ldvt, ask);
+    if (info != 0)
+        return info;
     if (scale != 0)
         for (int j = 0; j < k; ++j)
             s[j] = std::ldexp(s[j], scale);

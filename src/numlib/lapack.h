@@ -114,10 +114,11 @@ int dgesdd(char jobz, int m, int n, double *a, int lda, double *s, double *u, in
 // the same scaling (by a power of two here), dgebrd's bidiagonal reduction
 // panel by panel with DLABRD's steps one row and column at a time, the
 // bidiagonal divide and conquer (dbdsdc), and dormbr's back transformations
-// a block of columns of U and of rows of V^T at a time. The same numbers as
+// a block of reflectors at a time (as dormqrsteps). The same numbers as
 // dgesdd to rounding. goon is asked with the share of the work done (0..1)
 // before each step: before every row and column of the reduction, between
-// its trailing products, before dbdsdc and before each block of vectors;
+// its trailing products, before dbdsdc and before each block of reflectors
+// of the back transformations;
 // false ends the run with LAPACK_STOPPED, the outputs unfinished. The one
 // step it cannot divide is dbdsdc, about a quarter of the whole at
 // 2000 x 3000.
@@ -129,6 +130,11 @@ int dgeqrf(int m, int n, double *a, int lda, double *tau);
 // Applies the orthogonal matrix of dgeqrf (or its transpose) from either side.
 int dormqr(char side, char trans, int m, int n, int k, const double *a, int lda, const double *tau, double *c,
            int ldc);
+// dormqr by its own blocked loop, with stop() asked before each block of
+// reflectors (a pass over C each): the same calls in the same order, so the
+// same numbers. An empty stop never stops.
+int dormqrsteps(char side, char trans, int m, int n, int k, const double *a, int lda, const double *tau, double *c,
+                int ldc, const std::function<bool()> &stop);
 // Householder reduction of a symmetric matrix to tridiagonal form.
 int dsytrd(char uplo, int n, double *a, int lda, double *d, double *e, double *tau);
 // dsytrd's reduction of the upper triangle taken by the program, panel by

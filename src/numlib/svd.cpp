@@ -393,6 +393,13 @@ int svdlapack(TarrayDD &a, int m, int n, TarrayE &w, TarrayDD &v, const Tgoon &g
 // bidiagonalisation costs fewer operations.
 bool qrfirst(int m, int n) { return m > n && static_cast<long long>(m) * 6 >= static_cast<long long>(n) * 11; }
 
+// goon as a question of stop, with a fixed share done.
+std::function<bool()> stopper(const Tgoon &goon, double done) {
+    if (!goon)
+        return {};
+    return [&goon, done] { return !goon(done); };
+}
+
 // Columns of one piece of the QR factorisation of an m-row matrix: whole
 // blocks of LAPACK's 32, fewer the more rows, so that a piece stays near
 // 10^9 operations.
@@ -401,15 +408,10 @@ int qrpiece(int m) {
     return 32 * std::clamp(static_cast<int>(fit / 32.0), 1, 4);
 }
 
-// Columns (rows) of an m x ... matrix transformed by one call applying k
-// reflectors: about 2 * 10^9 operations a call, at least 32.
-int applypiece(int m, int k) { return std::max(32, static_cast<int>(5.0e8 / (static_cast<double>(m) * k))); }
-
 // dgeqrf on A (column-major m x n, m >= n) a piece of columns at a time:
 // each piece factored by dgeqrf, its reflectors applied to the columns to
-// its right by dormqr (a block of them at a time), in the order dgeqrf
-// applies them, so the same factorisation to rounding; goon asked between
-// the calls.
+// its right by dormqr's blocks, in the order dgeqrf applies them, so the
+// same factorisation to rounding; goon asked between the blocks.
 int qrpieces(double *col, int ldcol, int m, int n, double *tau, const Tgoon &goon) {
     const auto ld = static_cast<std::size_t>(ldcol);
     const auto at = [col, ld](int r, int c) { return col + static_cast<std::size_t>(r) + static_cast<std::size_t>(c) * ld; };
@@ -420,13 +422,11 @@ int qrpieces(double *col, int ldcol, int m, int n, double *tau, const Tgoon &goo
         const int w = std::min(width, n - j0);
         if (lapack::dgeqrf(m - j0, w, at(j0, j0), ldcol, tau + j0) != 0)
             return SVD_FAILED;
-        const int block = applypiece(m - j0, w);
-        for (int c0 = j0 + w; c0 < n; c0 += block) {
-            if (goon && !goon(0.4 * j0 / n))
-                return SVD_STOPPED;
-            if (lapack::dormqr('L', 'T', m - j0, std::min(block, n - c0), w, at(j0, j0), ldcol, tau + j0, at(j0, c0),
-                               ldcol) != 0)
-                return SVD_FAILED;
+        if (j0 + w < n) {
+            const int status = outcome(lapack::dormqrsteps('L', 'T', m - j0, n - j0 - w, w, at(j0, j0), ldcol,
+                                                           tau + j0, at(j0, j0 + w), ldcol, stopper(goon, 0.4 * j0 / n)));
+            if (status != 0)
+                return status;
         }
     }
     return 0;
@@ -438,7 +438,7 @@ int qrpieces(double *col, int ldcol, int m, int n, double *tau, const Tgoon &goo
 // last step is turned around so no transposition comes back: U^T =
 // [U_R^T 0] Q^T, applied from the right to an n x m column-major matrix,
 // which with u's row length is U row by row in u's block (only the block is
-// written), a block of rows at a time. V^T column-major with v's row length
+// written), a block of reflectors at a time. V^T column-major with v's row length
 // is V row by row. The same steps as dgesdd's own on A, so the same results
 // to rounding; goon is asked between them.
 int qrsvd(double *col, int ldcol, int m, int n, TarrayDD &u, TarrayE &w, TarrayDD &v, const Tgoon &goon,
@@ -470,15 +470,8 @@ int qrsvd(double *col, int ldcol, int m, int n, TarrayDD &u, TarrayE &w, TarrayD
     transposeblock(u, n);
     for (int i = n + 1; i <= m; ++i)
         std::fill(u[i].data() + 1, u[i].data() + n + 1, 0.0);
-    const int block = applypiece(m, n);
-    for (int r0 = 0; r0 < n; r0 += block) {
-        if (goon && !goon(0.7 + 0.3 * r0 / n))
-            return SVD_STOPPED;
-        if (lapack::dormqr('R', 'T', std::min(block, n - r0), m, n, col, ldcol, tau.data(),
-                           u.data() + ldu + 1 + r0, ldu) != 0)
-            return SVD_FAILED;
-    }
-    return 0;
+    return outcome(lapack::dormqrsteps('R', 'T', n, m, n, col, ldcol, tau.data(), u.data() + ldu + 1, ldu,
+                                       stopper(goon, 0.7)));
 }
 
 // qrsvd of a tall row-major A. Handed our rows as they lie, dgesdd would see
