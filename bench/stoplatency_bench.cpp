@@ -202,4 +202,69 @@ void BM_StopPcaSvd(benchmark::State &state) {
 }
 BENCHMARK(BM_StopPcaSvd)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The large decompositions told to stop a fixed time after they start, well
+// inside the linear algebra library's work: stop_ms is the time from that
+// moment to the return, whole_s the whole decomposition's time unstopped,
+// gap_ms the longest time between its questions then (the start and the
+// return counted): the longest a Stop can wait.
+void measuredecomposition(benchmark::State &state, double after, const std::function<void(const Trunhooks &)> &work) {
+    double stopms = 0, whole = 0, gap = 0;
+    for (auto _ : state) {
+        double start = now();
+        double last = start;
+        Trunhooks unstopped;
+        unstopped.progress = [&](int) {
+            gap = std::max(gap, now() - last);
+            last = now();
+            return true;
+        };
+        work(unstopped);
+        gap = std::max(gap, now() - last);
+        whole = now() - start;
+        Trunhooks hooks;
+        hooks.progress = [&](int) { return now() - start < after; };
+        start = now();
+        work(hooks);
+        stopms = 1000 * (now() - start - after);
+    }
+    state.counters["stop_ms"] = stopms;
+    state.counters["gap_ms"] = 1000 * gap;
+    state.counters["whole_s"] = whole;
+}
+
+TarrayDD uniformmatrix(int rows, int cols) {
+    Tlcg g;
+    TarrayDD data(rows + 1, cols + 1);
+    for (int i = 1; i <= rows; ++i)
+        for (int j = 1; j <= cols; ++j)
+            data[i][j] = static_cast<double>(g.next(1000));
+    return data;
+}
+
+// Principal components of 2000 x 3000 (a wide selection, decomposed through
+// its transpose) and a correspondence analysis of 10^4 x 500 (tall: reduced
+// by a QR factorisation first).
+void BM_StopSvdWide(benchmark::State &state) {
+    const TarrayDD data = uniformmatrix(2000, 3000);
+    measuredecomposition(state, 1.0, [&](const Trunhooks &hooks) {
+        TarrayDD x = data;
+        Tthinsvd out;
+        int err = 0;
+        thinsvd(x, 2000, 3000, out, err, hooks);
+    });
+}
+BENCHMARK(BM_StopSvdWide)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StopSvdTall(benchmark::State &state) {
+    const TarrayDD data = uniformmatrix(10000, 500);
+    measuredecomposition(state, 0.3, [&](const Trunhooks &hooks) {
+        TarrayDD a = data;
+        TarrayE w(501);
+        TarrayDD v(501, 501);
+        int err = 0;
+        svdecomp(a, 10000, 500, w, v, err, hooks);
+    });
+}
+BENCHMARK(BM_StopSvdTall)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
