@@ -69,6 +69,14 @@ Tpcoresult pcofromdistances(const TarrayDD &carr, int M, int N, int exponentinde
     r.M = M;
     r.N = N;
     const int c = PCO_EXPONENTS[std::clamp(exponentindex, 0, 3)];
+    // At 10^4 rows each pass over the matrix below takes a second or so
+    // on a busy machine: they hear Stop between them and between the rows
+    // of the powers, as the decomposition does between its columns.
+    Tpacer pacer(hooks);
+    const auto stopped = [&r] {
+        r.status = Tpcostatus::stopped;
+        return r;
+    };
 
     // The powers of huge or tiny distances overflow or vanish: they are taken
     // of the distances divided by 2^e, e the exponent of the largest made
@@ -82,11 +90,20 @@ Tpcoresult pcofromdistances(const TarrayDD &carr, int M, int N, int exponentinde
         e = powerscaledetail::exponentof(big);
     }
     e += e & 1;
+    if (!pacer.goon(0))
+        return stopped();
     TarrayDD A(M + 1, M + 1);
-    for (int i = 1; i <= M; ++i)
+    for (int i = 1; i <= M; ++i) {
+        if (!pacer.goon(0))
+            return stopped();
         for (int j = 1; j <= M; ++j)
             A[i][j] = halfnegpower(std::ldexp(carr[i][j], -e), c);
+    }
+    if (!pacer.goon(0))
+        return stopped();
     transform(A);
+    if (!pacer.goon(0))
+        return stopped();
     if (!allfinite(A, M)) {
         dialogs().error(PCO_MSG_OVERFLOW);
         r.status = Tpcostatus::failed;
@@ -106,13 +123,12 @@ Tpcoresult pcofromdistances(const TarrayDD &carr, int M, int N, int exponentinde
     TarrayDD z(M + 1, k + 1);
     int error = 0;
     // The decomposition of 10^4 rows takes a minute and more: it hears Stop.
-    Tpacer pacer(hooks);
+    if (!pacer.goon(0))
+        return stopped();
     symeigenleading(A, M, k, d, z, error, &pacer);
     A = TarrayDD();
-    if (pacer.stopped()) {
-        r.status = Tpcostatus::stopped;
-        return r;
-    }
+    if (pacer.stopped())
+        return stopped();
     if (error != 0) {
         dialogs().error(PCO_MSG_EIGENFAILED);
         r.status = Tpcostatus::failed;

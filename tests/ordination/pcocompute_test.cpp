@@ -324,8 +324,9 @@ TEST(Pco, RaupCrickTwiceDiffers) {
     EXPECT_TRUE(differ);
 }
 
-// The decomposition of a large matrix hears a stop between the columns of
-// its reduction and the blocks of its vectors: a stop at any of its
+// The decomposition of a large matrix hears a stop between the rows of the
+// powers, the passes over the matrix before the decomposition, the columns
+// of its reduction and the blocks of its vectors: a stop at any of its
 // questions gives `stopped`, no figures and no message, where the same
 // hooks never stopping give the run without hooks.
 TEST(Pco, AStopInTheDecompositionLeavesNothingAndSaysNothing) {
