@@ -26,6 +26,7 @@
 #include "multivariate/simper.h"
 #include "numlib/svd.h"
 #include "ordination/dca.h"
+#include "ordination/pcocompute.h"
 #include "spatial/alignments.h"
 #include "timeseries/wavelet.h"
 
@@ -266,5 +267,40 @@ void BM_StopSvdTall(benchmark::State &state) {
     });
 }
 BENCHMARK(BM_StopSvdTall)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Principal coordinates of 10^4 rows told to stop 5 s after it starts (in
+// its eigen reduction): stop_ms from then to the return, gap_ms the longest
+// time between its questions until then (the start and the return counted).
+void BM_StopPcoa(benchmark::State &state) {
+    const int rows = 10000, cols = 20;
+    Tmyarray a;
+    a.numrows = rows;
+    a.numcolumns = cols;
+    a.arr = uniformmatrix(rows, cols);
+    for (int j = 1; j <= cols; ++j) {
+        a.colnames.push_back(std::to_string(j));
+        a.datatypes.push_back("-");
+    }
+    double stopms = 0, gap = 0;
+    for (auto _ : state) {
+        const double start = now();
+        double last = start;
+        Trunhooks hooks;
+        hooks.progress = [&](int) {
+            const double t = now();
+            gap = std::max(gap, t - last);
+            last = t;
+            return t - start < 5.0;
+        };
+        const Tpcoresult r = pcocompute(a, {}, hooks);
+        benchmark::DoNotOptimize(r.d.data());
+        const double end = now();
+        gap = std::max(gap, end - last);
+        stopms = 1000 * (end - start - 5.0);
+    }
+    state.counters["stop_ms"] = stopms;
+    state.counters["gap_ms"] = 1000 * gap;
+}
+BENCHMARK(BM_StopPcoa)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
