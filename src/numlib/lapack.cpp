@@ -619,7 +619,8 @@ int dormqrsteps(char side, char trans, int m, int n, int k, const double *a, int
     const Tlibrary &l = library();
     if (!l.ok)
         return LAPACK_MISSING;
-    return applysteps(l, false, side, trans, m, n, k, a, lda, tau, c, ldc, stop ? stop : std::function<bool()>([] { return false; }));
+    const std::function<bool()> never = [] { return false; };
+    return applysteps(l, false, side, trans, m, n, k, a, lda, tau, c, ldc, stop ? stop : never);
 }
 
 int dgesddsteps(int m, int n, double *a, int lda, double *s, double *u, int ldu, double *vt, int ldvt,

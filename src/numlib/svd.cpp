@@ -414,7 +414,9 @@ int qrpiece(int m) {
 // same factorisation to rounding; goon asked between the blocks.
 int qrpieces(double *col, int ldcol, int m, int n, double *tau, const Tgoon &goon) {
     const auto ld = static_cast<std::size_t>(ldcol);
-    const auto at = [col, ld](int r, int c) { return col + static_cast<std::size_t>(r) + static_cast<std::size_t>(c) * ld; };
+    const auto at = [col, ld](int r, int c) {
+        return col + static_cast<std::size_t>(r) + static_cast<std::size_t>(c) * ld;
+    };
     const int width = qrpiece(m);
     for (int j0 = 0; j0 < n; j0 += width) {
         if (goon && !goon(0.4 * j0 / n))
@@ -423,8 +425,9 @@ int qrpieces(double *col, int ldcol, int m, int n, double *tau, const Tgoon &goo
         if (lapack::dgeqrf(m - j0, w, at(j0, j0), ldcol, tau + j0) != 0)
             return SVD_FAILED;
         if (j0 + w < n) {
-            const int status = outcome(lapack::dormqrsteps('L', 'T', m - j0, n - j0 - w, w, at(j0, j0), ldcol,
-                                                           tau + j0, at(j0, j0 + w), ldcol, stopper(goon, 0.4 * j0 / n)));
+            const int status =
+                outcome(lapack::dormqrsteps('L', 'T', m - j0, n - j0 - w, w, at(j0, j0), ldcol, tau + j0,
+                                            at(j0, j0 + w), ldcol, stopper(goon, 0.4 * j0 / n)));
             if (status != 0)
                 return status;
         }
@@ -438,8 +441,8 @@ int qrpieces(double *col, int ldcol, int m, int n, double *tau, const Tgoon &goo
 // last step is turned around so no transposition comes back: U^T =
 // [U_R^T 0] Q^T, applied from the right to an n x m column-major matrix,
 // which with u's row length is U row by row in u's block (only the block is
-// written), a block of reflectors at a time. V^T column-major with v's row length
-// is V row by row. The same steps as dgesdd's own on A, so the same results
+// written), a block of reflectors at a time. V^T column-major with v's row
+// length is V row by row. The same steps as dgesdd's own on A, so the same results
 // to rounding; goon is asked between them.
 int qrsvd(double *col, int ldcol, int m, int n, TarrayDD &u, TarrayE &w, TarrayDD &v, const Tgoon &goon,
           bool wantu = true) {
