@@ -72,7 +72,7 @@ TarrayDD inbasis(const TarrayDD &a, const TarrayDD &u, int n, int r) {
 
 } // namespace
 
-bool manovaprepare(const Tmyarray &a, Tmanovadata &d) {
+bool manovaprepare(const Tmyarray &a, Tmanovadata &d, const Trunhooks &hooks) {
     const int m = a.numrows, n = a.numcolumns, k = a.numgroups1;
     if (m < 4 || n < 2) {
         dialogs().error("Must have at least 4 rows and 2 columns");
@@ -99,13 +99,18 @@ bool manovaprepare(const Tmyarray &a, Tmanovadata &d) {
     r.n = n;
     r.k = k;
     groupmeans(x, m, n, a.group1nums, k, r.Gmeans, r.sizes);
+    // The two sums of products hold the time (seconds at 10^6 rows of many
+    // variables): the groups' half, then the total's.
+    Tpacer pacer(hooks);
     TarrayDD W(n + 1, n + 1);
     for (int g = 1; g <= k; ++g) {
         if (r.sizes[g] < 2) {
             dialogs().error("Each group must have more than one row");
             return false;
         }
-        addgroupsscp(x, m, n, a.group1nums, g, r.Gmeans, W);
+        addgroupsscp(x, m, n, a.group1nums, g, r.Gmeans, W, &pacer, 50.0 * (g - 1) / k);
+        if (pacer.stopped())
+            return false;
     }
     // The total matrix about the grand mean: all rows as one group.
     TarrayI one(m + 1, 1);
@@ -113,7 +118,9 @@ bool manovaprepare(const Tmyarray &a, Tmanovadata &d) {
     TarrayI all;
     groupmeans(x, m, n, one, 1, grand, all);
     TarrayDD T(n + 1, n + 1);
-    addgroupsscp(x, m, n, one, 1, grand, T);
+    addgroupsscp(x, m, n, one, 1, grand, T, &pacer, 50);
+    if (pacer.stopped())
+        return false;
 
     // The space the data span: the eigenvectors of T, taken with every
     // variable divided by its total spread (so that the tolerance does not

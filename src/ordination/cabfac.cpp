@@ -76,10 +76,13 @@ void cabfacunitscale(TarrayDD &a, int M, int N) {
     }
 }
 
-bool cabfaceigenanalysis(Tcabfaceigen &e) {
+bool cabfaceigenanalysis(Tcabfaceigen &e, const Trunhooks &hooks) {
     const int N = e.N;
     TarrayDD C(N + 1, N + 1);
-    for (int i = 1; i <= e.M; ++i)
+    Tpacer pacer(hooks);
+    for (int i = 1; i <= e.M; ++i) {
+        if (!pacer.goon(100.0 * (i - 1) / e.M))
+            return false;
         for (int p = 1; p <= N; ++p) {
             const double v = e.abund[i][p];
             if (v == 0.0)
@@ -87,6 +90,7 @@ bool cabfaceigenanalysis(Tcabfaceigen &e) {
             for (int q = 1; q <= p; ++q)
                 C[p][q] += v * e.abund[i][q];
         }
+    }
     for (int p = 1; p <= N; ++p)
         for (int q = 1; q < p; ++q)
             C[q][p] = C[p][q];

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 
 inline constexpr const char *CABFAC_MSG_FOLDFACTORS = "Too few factors in a cross-validation fold";
 inline constexpr const char *CABFAC_MSG_SINGULAR =
@@ -57,8 +58,10 @@ struct Tcabfaceigen {
 
 // Cross-product matrix of abund (already scaled), symeigen, sorteigen, total
 // and retained count. False when the eigen-analysis failed, after
-// CABFAC_MSG_EIGENFAILED.
-bool cabfaceigenanalysis(Tcabfaceigen &e);
+// CABFAC_MSG_EIGENFAILED. The cross products (seconds at 10^5 samples of
+// some hundred taxa) ask the hooks by time before each sample, with the
+// share done; false without a message when they said stop.
+bool cabfaceigenanalysis(Tcabfaceigen &e, const Trunhooks &hooks = {});
 
 // Varimax factors of k <= e.eigensretain axes.
 struct Tcabfacfactors {
