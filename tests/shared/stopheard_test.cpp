@@ -18,10 +18,12 @@
 #include "linear/linregress.h"
 #include "multivariate/manova.h"
 #include "multivariate/multinorm.h"
+#include "multivariate/pairhotel.h"
 #include "ordination/cabfac.h"
 #include "ordination/discriminant.h"
 #include "platform/dialogs.h"
 #include "spatial/nearestneighbour.h"
+#include "spatial/spherical.h"
 #include "support/stophooks.h"
 #include "timeseries/markov.h"
 
@@ -140,6 +142,21 @@ const Tstoprow kMultivariateStops[] = {
          }
          return h;
      }},
+    {"PairedHotellingExact",
+     [](const Trunhooks &hooks) {
+         // Eight pairs: the exact test's 256 sign patterns.
+         Tmyarray a = stopselection(16, 3, 0);
+         for (int i = 1; i <= 16; ++i)
+             a.group1nums[i] = i <= 8 ? 1 : 2;
+         a.numgroups = 1;
+         a.numgroups1 = 2;
+         a.group1names = {"g1", "g2"};
+         Tpairhotelresult r;
+         Theard h;
+         h.stopped = !pairhotel(a, r, hooks);
+         h.figures = {r.T2, r.exactp};
+         return h;
+     }},
     {"Cabfac",
      [](const Trunhooks &hooks) {
          const Tmyarray a = stopselection(30, 4, 0);
@@ -241,6 +258,18 @@ const Tstoprow kSeriesStops[] = {
          Theard h{{r.dmean, r.R, r.p}, r.stopped};
          append(h.figures, r.nndists);
          return h;
+     }},
+    {"KambGrid",
+     [](const Trunhooks &hooks) {
+         std::vector<spherical::Tvec3> data;
+         for (int i = 0; i < 40; ++i) {
+             const double th = 0.07 * i, ph = 0.4 * i;
+             data.push_back({std::sin(th) * std::cos(ph), std::sin(th) * std::sin(ph), std::cos(th)});
+         }
+         // On one thread, so that every node is asked about in turn.
+         const spherical::Tkambgrid g = spherical::GridKamb(data, 3.0, 10, spherical::Tprojection::equalarea,
+                                                            spherical::Tsmoothing::inversearea, 1, hooks);
+         return Theard{g.values, g.stopped};
      }},
     {"EmbeddedMarkovChain",
      [](const Trunhooks &hooks) {
