@@ -249,6 +249,12 @@ Tspiralfit spiralfit(const TarrayE &xin, const TarrayE &yin, int N, Tspiraltype 
     }
     fit.startx = x0;
     fit.starty = y0;
+    // The scaling and the start are passes over the points of their own.
+    if (!pacer.goon(-1)) {
+        Tspiralfit none;
+        none.stopped = true;
+        return none;
+    }
 
     // A tenth of a zero coordinate would collapse the simplex onto a line.
     auto offset = [&](const TarrayE &v, double c) {

@@ -398,9 +398,20 @@ Tmultivarresult multivarregressionscaled(const TarrayDD &a, int M, int N, Tpacer
 // must stay in one unit), all exact: r, p, R^2 and Wilks' test are those of
 // the data at any scale; the lines are multiplied back into its units.
 Tmultivarresult multivarregression(const TarrayDD &aplain, int M, int N, const Trunhooks &hooks) {
-    TarrayDD a = aplain;
-    const int ex = scalecolumns(a, M, 1, 1), ey = scalecolumns(a, M, 2, N);
+    // The copy and its scaling are passes over the data of their own.
     Tpacer pacer(hooks);
+    const auto stopped = [] {
+        Tmultivarresult none;
+        none.stopped = true;
+        return none;
+    };
+    TarrayDD a = aplain;
+    if (!pacer.goon(0))
+        return stopped();
+    const int ex = scalecolumns(a, M, 1, 1);
+    if (!pacer.goon(0))
+        return stopped();
+    const int ey = scalecolumns(a, M, 2, N);
     Tmultivarresult r = multivarregressionscaled(a, M, N, pacer);
     if (r.stopped)
         return r;
@@ -516,12 +527,23 @@ Tmultimultiresult multimultiregressionscaled(const TarrayDD &a, int n, int P, in
 // its own, all exact: R^2, F, t, p and the Wilks tests are those of the data
 // at any scale; coefficients and standard errors are multiplied back.
 Tmultimultiresult multimultiregression(const TarrayDD &aplain, int n, int P, int Q, const Trunhooks &hooks) {
+    // The copy and its scaling are passes over the data of their own.
+    Tpacer pacer(hooks);
+    const auto stopped = [] {
+        Tmultimultiresult none;
+        none.stopped = true;
+        return none;
+    };
     TarrayDD a = aplain;
+    if (!pacer.goon(0))
+        return stopped();
     const int ey = scalecolumns(a, n, 1, P);
     std::vector<int> ex(static_cast<std::size_t>(Q + 2), 0);
-    for (int m = 2; m <= Q + 1; ++m)
+    for (int m = 2; m <= Q + 1; ++m) {
+        if (!pacer.goon(0))
+            return stopped();
         ex[static_cast<std::size_t>(m)] = scalecolumns(a, n, P + m - 1, P + m - 1);
-    Tpacer pacer(hooks);
+    }
     Tmultimultiresult r = multimultiregressionscaled(a, n, P, Q, pacer);
     if (!r.ok)
         return r;

@@ -203,6 +203,8 @@ Tnnresult nearestneighboursnear1(const TarrayE &x, const TarrayE &y, int N, Tnna
     }
     r.W = std::fabs(maxx - minx);
     r.H = std::fabs(maxy - miny);
+    if (!pacer.goon(0))
+        return stopped();
     r.A = area == Tnnarea::hull ? convexarea(x, y) : r.W * r.H;
     if (!(r.A > 0))
         return r;
@@ -224,6 +226,8 @@ Tnnresult nearestneighboursnear1(const TarrayE &x, const TarrayE &y, int N, Tnna
     if (!pacer.goon(0))
         return stopped();
     const Tneighbourtree tree(x, y, N);
+    if (!pacer.goon(0))
+        return stopped();
     for (int i = 1; i <= N; ++i) {
         if (!pacer.goon([&] { return 100.0 * (i - 1) / N; }))
             return stopped();
@@ -254,11 +258,11 @@ Tnnresult nearestneighboursnear1(const TarrayE &x, const TarrayE &y, int N, Tnna
 // distances carry it once and the area twice.
 Tnnresult nearestneighbours(const TarrayE &x, const TarrayE &y, int N, Tnnarea area, Tnnedge edge,
                             const Trunhooks &hooks) {
+    Tpacer pacer(hooks);
     const int e = powerscaleexponent(x, y);
     TarrayE xs = x, ys = y;
     powerscaleby(xs, e);
     powerscaleby(ys, e);
-    Tpacer pacer(hooks);
     Tnnresult r = nearestneighboursnear1(xs, ys, N, area, edge, pacer);
     if (e == 0 || r.stopped)
         return r;

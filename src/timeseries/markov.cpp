@@ -92,8 +92,15 @@ Tmarkovtest markovtest(const Tmarkovcounts &c, bool embedded, const Trunhooks &h
         none.stopped = true;
         return none;
     };
+    // Each matrix of some thousands of states takes a second or more to make.
+    if (!pacer.goon(0))
+        return stopped();
     t.expfreq = TarrayDD(s + 1, s + 1);
+    if (!pacer.goon(0))
+        return stopped();
     t.expprob = TarrayDD(s + 1, s + 1);
+    if (!pacer.goon(0))
+        return stopped();
     if (!embedded) {
         const double N = c.obsgrandtot;
         for (int i = 1; i <= s; ++i)
@@ -103,6 +110,8 @@ Tmarkovtest markovtest(const Tmarkovcounts &c, bool embedded, const Trunhooks &h
             }
     } else {
         TarrayDD e = c.obsfreq;
+        if (!pacer.goon(0))
+            return stopped();
         for (int i = 1; i <= s; ++i)
             e[i][i] = 1000;
         TarrayE r(s + 1);
