@@ -39,6 +39,7 @@
 #include "spatial/nearestneighbour.h"
 #include "spatial/spherical.h"
 #include "timeseries/markov.h"
+#include "timeseries/mtspectrum.h"
 #include "timeseries/wavelet.h"
 
 namespace {
@@ -383,5 +384,15 @@ void BM_StopPairedHotelling(benchmark::State &state) {
     });
 }
 BENCHMARK(BM_StopPairedHotelling)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StopMultitaper(benchmark::State &state) {
+    const int n = 1000000;
+    Tlcg g;
+    TarrayE v(n + 1);
+    for (int i = 1; i <= n; ++i)
+        v[i] = stopunit(g);
+    measure(state, [&](const Trunhooks &hooks) { multitapercompute(v, n, 5, hooks); });
+}
+BENCHMARK(BM_StopMultitaper)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

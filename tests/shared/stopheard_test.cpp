@@ -26,6 +26,7 @@
 #include "spatial/spherical.h"
 #include "support/stophooks.h"
 #include "timeseries/markov.h"
+#include "timeseries/mtspectrum.h"
 
 namespace {
 
@@ -270,6 +271,18 @@ const Tstoprow kSeriesStops[] = {
          const spherical::Tkambgrid g = spherical::GridKamb(data, 3.0, 10, spherical::Tprojection::equalarea,
                                                             spherical::Tsmoothing::inversearea, 1, hooks);
          return Theard{g.values, g.stopped};
+     }},
+    {"Multitaper",
+     [](const Trunhooks &hooks) {
+         const int n = 128;
+         TarrayE v(n + 1);
+         for (int i = 1; i <= n; ++i)
+             v[i] = std::sin(0.3 * i) + 0.1 * ((i * 37) % 11);
+         const Tmtresult r = multitapercompute(v, n, 3, hooks);
+         Theard h{{}, r.stopped};
+         append(h.figures, r.spec);
+         append(h.figures, r.Fvalues);
+         return h;
      }},
     {"EmbeddedMarkovChain",
      [](const Trunhooks &hooks) {
