@@ -159,5 +159,8 @@ bool cabfacparse(const std::string &text, Tcabfacmodel &m, int &badline);
 // Reconstructions y[1..S] of the samples x[1..S][1..N] (raw, any length):
 // the file's varimax rotation is recomputed from its eigenvectors and
 // calibration data, every sample is scaled to unit length and scored. An
-// all-zero sample has no reconstruction: known[i] is false.
-void cabfacreconstruct(const Tcabfacmodel &m, const TarrayDD &x, int S, TarrayE &y, std::vector<bool> &known);
+// all-zero sample has no reconstruction: known[i] is false. The samples ask
+// the hooks by time before each (seconds at 10^6 samples of 200 taxa), with
+// the share done; false when they said stop, y and known then unfinished.
+bool cabfacreconstruct(const Tcabfacmodel &m, const TarrayDD &x, int S, TarrayE &y, std::vector<bool> &known,
+                       const Trunhooks &hooks = {});

@@ -172,6 +172,34 @@ const Tstoprow kMultivariateStops[] = {
              append(h.figures, e.lambda);
          return h;
      }},
+    {"CabfacReconstruction",
+     [](const Trunhooks &hooks) {
+         // The model of the same four taxa, two factors.
+         const Tmyarray a = stopselection(30, 4, 0);
+         Tcabfaceigen e;
+         e.M = a.numrows;
+         e.N = a.numcolumns;
+         e.abund = a.arr;
+         cabfacunitscale(e.abund, e.M, e.N);
+         cabfaceigenanalysis(e);
+         Tcabfacmodel m;
+         m.N = e.N;
+         m.M = e.M;
+         m.r = e.N;
+         m.k = 2;
+         m.Fpca = e.Fpca;
+         m.abund = e.abund;
+         m.b = TarrayE(7);
+         for (int j = 1; j <= 6; ++j)
+             m.b[j] = 0.5 * j;
+         TarrayE y;
+         std::vector<bool> known;
+         Theard h;
+         h.stopped = !cabfacreconstruct(m, a.arr, a.numrows, y, known, hooks);
+         if (!h.stopped)
+             append(h.figures, y);
+         return h;
+     }},
 };
 INSTANTIATE_TEST_SUITE_P(Multivariate, StopHeard, ::testing::ValuesIn(kMultivariateStops),
                          [](const auto &info) { return std::string(info.param.name); });
