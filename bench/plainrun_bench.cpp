@@ -317,5 +317,32 @@ PLAIN(Cabfac1e5x200, {
     TarrayE env = column(e.M, 30), b, yhat;
     benchmark::DoNotOptimize(cabfacfit(f.F, e.M, 10, env, b, yhat, true));
 });
+PLAIN(CabfacReconstruction1e6x200, {
+    state.PauseTiming();
+    Tcabfacmodel m;
+    m.N = 200;
+    m.M = 1000;
+    m.r = 10;
+    m.k = 10;
+    m.Fpca = TarrayDD(m.N + 1, m.r + 1);
+    for (int p = 1; p <= m.N; ++p)
+        for (int j = 1; j <= m.r; ++j)
+            m.Fpca[p][j] = unif() - 0.5;
+    m.abund = TarrayDD(m.M + 1, m.N + 1);
+    for (int i = 1; i <= m.M; ++i)
+        for (int p = 1; p <= m.N; ++p)
+            m.abund[i][p] = unif();
+    cabfacunitscale(m.abund, m.M, m.N);
+    m.b = TarrayE(1 + (m.k * m.k + 3 * m.k) / 2 + 1, 0.1);
+    const int S = 1000000;
+    TarrayDD x(S + 1, m.N + 1);
+    for (int i = 1; i <= S; ++i)
+        for (int p = 1; p <= m.N; ++p)
+            x[i][p] = unif();
+    state.ResumeTiming();
+    TarrayE y;
+    std::vector<bool> known;
+    benchmark::DoNotOptimize(cabfacreconstruct(m, x, S, y, known));
+});
 
 } // namespace

@@ -395,4 +395,34 @@ void BM_StopMultitaper(benchmark::State &state) {
 }
 BENCHMARK(BM_StopMultitaper)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+void BM_StopCabfacReconstruction(benchmark::State &state) {
+    Tlcg g;
+    Tcabfacmodel m;
+    m.N = 200;
+    m.M = 1000;
+    m.r = 10;
+    m.k = 10;
+    m.Fpca = TarrayDD(m.N + 1, m.r + 1);
+    for (int p = 1; p <= m.N; ++p)
+        for (int j = 1; j <= m.r; ++j)
+            m.Fpca[p][j] = stopunit(g) - 0.5;
+    m.abund = TarrayDD(m.M + 1, m.N + 1);
+    for (int i = 1; i <= m.M; ++i)
+        for (int p = 1; p <= m.N; ++p)
+            m.abund[i][p] = stopunit(g);
+    cabfacunitscale(m.abund, m.M, m.N);
+    m.b = TarrayE(1 + (m.k * m.k + 3 * m.k) / 2 + 1, 0.1);
+    const int S = 1000000;
+    TarrayDD x(S + 1, m.N + 1);
+    for (int i = 1; i <= S; ++i)
+        for (int p = 1; p <= m.N; ++p)
+            x[i][p] = stopunit(g);
+    measure(state, [&](const Trunhooks &hooks) {
+        TarrayE y;
+        std::vector<bool> known;
+        cabfacreconstruct(m, x, S, y, known, hooks);
+    });
+}
+BENCHMARK(BM_StopCabfacReconstruction)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
