@@ -22,12 +22,25 @@
 #include <string>
 
 #include "diversity/rarefaction.h"
+#include "fitting/abundance.h"
+#include "fitting/logspiral.h"
+#include "fitting/speciespack.h"
+#include "linear/linregress.h"
+#include "multivariate/manova.h"
+#include "multivariate/multinorm.h"
+#include "multivariate/pairhotel.h"
 #include "multivariate/mat.h"
 #include "multivariate/simper.h"
 #include "numlib/svd.h"
+#include "ordination/cabfac.h"
 #include "ordination/dca.h"
 #include "ordination/pcocompute.h"
+#include "ordination/discriminant.h"
 #include "spatial/alignments.h"
+#include "spatial/nearestneighbour.h"
+#include "spatial/spherical.h"
+#include "timeseries/markov.h"
+#include "timeseries/mtspectrum.h"
 #include "timeseries/wavelet.h"
 
 namespace {
@@ -302,5 +315,214 @@ void BM_StopPcoa(benchmark::State &state) {
     state.counters["gap_ms"] = 1000 * gap;
 }
 BENCHMARK(BM_StopPcoa)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+// The computations that heard no hooks before, at their windows' sizes
+// (bench/plainrun_bench.cpp times them whole).
+double stopunit(Tlcg &g) { return static_cast<double>(g.next(1000000)) / 1e6; }
+
+Tmyarray stopgaussian(int m, int n, int groups) {
+    Tmyarray a = grouped(m, n, groups, 1000);
+    Tlcg g;
+    for (int i = 1; i <= m; ++i)
+        for (int j = 1; j <= n; ++j)
+            a.arr[i][j] += 0.001 * static_cast<double>(g.next(1000)) * j + 10.0 * a.group1nums[i];
+    return a;
+}
+
+void BM_StopMultinorm(benchmark::State &state) {
+    const Tmyarray a = stopgaussian(100000, 5, 1);
+    measure(state, [&](const Trunhooks &hooks) {
+        Tmultinormresult r;
+        multinorm(a, false, r, hooks);
+    });
+}
+BENCHMARK(BM_StopMultinorm)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StopDiscriminant(benchmark::State &state) {
+    const Tmyarray a = stopgaussian(100000, 100, 10);
+    measure(state, [&](const Trunhooks &hooks) {
+        TarrayDD B = a.arr;
+        cva(B, a.numrows, a.numcolumns, a.group1nums, 10, true, hooks);
+    });
+}
+BENCHMARK(BM_StopDiscriminant)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StopManova(benchmark::State &state) {
+    const Tmyarray a = stopgaussian(1000000, 30, 5);
+    measure(state, [&](const Trunhooks &hooks) {
+        Tmanovadata d;
+        manovaprepare(a, d, hooks);
+    });
+}
+BENCHMARK(BM_StopManova)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StopLinearModels(benchmark::State &state) {
+    const Tmyarray a = stopgaussian(1000000, 10, 1);
+    const int which = static_cast<int>(state.range(0));
+    measure(state, [&](const Trunhooks &hooks) {
+        if (which == 0)
+            multipleregression(a.arr, 1000000, 9, hooks);
+        else if (which == 1)
+            multivarregression(a.arr, 1000000, 10, hooks);
+        else
+            multimultiregression(a.arr, 1000000, 5, 5, hooks);
+    });
+}
+BENCHMARK(BM_StopLinearModels)->DenseRange(0, 2)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StopLogSeries(benchmark::State &state) {
+    Tlcg g;
+    TarrayE x(1000001);
+    for (int i = 1; i <= 1000000; ++i)
+        x[i] = std::floor(std::exp(6 * stopunit(g))) + 1;
+    const Tabundanceranks r = abundanceranks(x, 1000000);
+    measure(state, [&](const Trunhooks &hooks) { abundancefit(Tabundancemodel::logseries, r, false, hooks); });
+}
+BENCHMARK(BM_StopLogSeries)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StopSpeciesPacking(benchmark::State &state) {
+    const int M = 100000, N = 50;
+    Tlcg g;
+    TarrayDD a(M + 1, N + 2);
+    for (int i = 1; i <= M; ++i) {
+        a[i][1] = 100.0 * i / M;
+        for (int t = 1; t <= N; ++t)
+            a[i][t + 1] = std::floor(20 * std::exp(-std::pow(a[i][1] - 2 * t, 2) / 50) * stopunit(g) * 2);
+    }
+    measure(state, [&](const Trunhooks &hooks) { speciespackcompute(a, M, N, hooks); });
+}
+BENCHMARK(BM_StopSpeciesPacking)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StopLogSpiral(benchmark::State &state) {
+    const int n = 1000000;
+    Tlcg g;
+    TarrayE x(n + 1), y(n + 1);
+    for (int i = 1; i <= n; ++i) {
+        const double th = 20.0 * i / n, r = std::exp(0.2 * th) * (1 + 0.01 * stopunit(g));
+        x[i] = 3 + r * std::cos(th);
+        y[i] = -2 + r * std::sin(th);
+    }
+    measure(state, [&](const Trunhooks &hooks) {
+        spiralfit(x, y, n, Tspiraltype::logarithmic, spiralmaxevaluations, hooks);
+    });
+}
+BENCHMARK(BM_StopLogSpiral)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StopNearestNeighbours(benchmark::State &state) {
+    const int n = 1000000;
+    Tlcg g;
+    TarrayE x(n + 1), y(n + 1);
+    for (int i = 1; i <= n; ++i) {
+        x[i] = stopunit(g);
+        y[i] = stopunit(g);
+    }
+    measure(state, [&](const Trunhooks &hooks) {
+        nearestneighbours(x, y, n, Tnnarea::hull, Tnnedge::wraparound, hooks);
+    });
+}
+BENCHMARK(BM_StopNearestNeighbours)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StopMarkov(benchmark::State &state) {
+    const int s = 6000;
+    Tlcg g;
+    Tmarkovcounts c;
+    c.nsyms = s;
+    c.obsfreq = TarrayDD(s + 1, s + 1);
+    c.obsprob = TarrayDD(s + 1, s + 1);
+    c.obsrowtots = TarrayE(s + 1);
+    for (int i = 1; i <= s; ++i) {
+        c.states.push_back(i);
+        for (int j = 1; j <= s; ++j)
+            if (i != j && g.next(100) == 0)
+                c.obsfreq[i][j] = 1;
+        c.obsfreq[i][i % s + 1] += 1;
+        for (int j = 1; j <= s; ++j)
+            c.obsrowtots[i] += c.obsfreq[i][j];
+        c.obsgrandtot += c.obsrowtots[i];
+    }
+    measure(state, [&](const Trunhooks &hooks) { markovtest(c, true, hooks); });
+}
+BENCHMARK(BM_StopMarkov)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StopCabfac(benchmark::State &state) {
+    Tlcg g;
+    Tcabfaceigen e;
+    e.M = 100000;
+    e.N = 200;
+    e.abund = TarrayDD(e.M + 1, e.N + 1);
+    for (int i = 1; i <= e.M; ++i)
+        for (int j = 1; j <= e.N; ++j)
+            e.abund[i][j] = stopunit(g);
+    cabfacunitscale(e.abund, e.M, e.N);
+    measure(state, [&](const Trunhooks &hooks) {
+        Tcabfaceigen copy = e;
+        cabfaceigenanalysis(copy, hooks);
+    });
+}
+BENCHMARK(BM_StopCabfac)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StopKambGrid(benchmark::State &state) {
+    Tlcg g;
+    std::vector<spherical::Tvec3> data;
+    for (int i = 0; i < 1000000; ++i) {
+        const double th = std::acos(2 * stopunit(g) - 1), ph = 6.283185307179586 * stopunit(g);
+        data.push_back({std::sin(th) * std::cos(ph), std::sin(th) * std::sin(ph), std::cos(th)});
+    }
+    measure(state, [&](const Trunhooks &hooks) {
+        spherical::GridKamb(data, 3.0, 70, spherical::Tprojection::equalarea, spherical::Tsmoothing::inversearea, 0,
+                            hooks);
+    });
+}
+BENCHMARK(BM_StopKambGrid)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StopPairedHotelling(benchmark::State &state) {
+    Tmyarray a = stopgaussian(32, 15, 2);
+    for (int i = 1; i <= 32; ++i)
+        a.group1nums[i] = i <= 16 ? 1 : 2;
+    measure(state, [&](const Trunhooks &hooks) {
+        Tpairhotelresult r;
+        pairhotel(a, r, hooks);
+    });
+}
+BENCHMARK(BM_StopPairedHotelling)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StopMultitaper(benchmark::State &state) {
+    const int n = 1000000;
+    Tlcg g;
+    TarrayE v(n + 1);
+    for (int i = 1; i <= n; ++i)
+        v[i] = stopunit(g);
+    measure(state, [&](const Trunhooks &hooks) { multitapercompute(v, n, 5, hooks); });
+}
+BENCHMARK(BM_StopMultitaper)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StopCabfacReconstruction(benchmark::State &state) {
+    Tlcg g;
+    Tcabfacmodel m;
+    m.N = 200;
+    m.M = 1000;
+    m.r = 10;
+    m.k = 10;
+    m.Fpca = TarrayDD(m.N + 1, m.r + 1);
+    for (int p = 1; p <= m.N; ++p)
+        for (int j = 1; j <= m.r; ++j)
+            m.Fpca[p][j] = stopunit(g) - 0.5;
+    m.abund = TarrayDD(m.M + 1, m.N + 1);
+    for (int i = 1; i <= m.M; ++i)
+        for (int p = 1; p <= m.N; ++p)
+            m.abund[i][p] = stopunit(g);
+    cabfacunitscale(m.abund, m.M, m.N);
+    m.b = TarrayE(1 + (m.k * m.k + 3 * m.k) / 2 + 1, 0.1);
+    const int S = 1000000;
+    TarrayDD x(S + 1, m.N + 1);
+    for (int i = 1; i <= S; ++i)
+        for (int p = 1; p <= m.N; ++p)
+            x[i][p] = stopunit(g);
+    measure(state, [&](const Trunhooks &hooks) {
+        TarrayE y;
+        std::vector<bool> known;
+        cabfacreconstruct(m, x, S, y, known, hooks);
+    });
+}
+BENCHMARK(BM_StopCabfacReconstruction)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

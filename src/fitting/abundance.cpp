@@ -345,7 +345,7 @@ double searchstep(double a, double previous) {
 
 } // namespace
 
-Tabundancefit logseries(const Tabundanceranks &r, bool logscale) {
+Tabundancefit logseries(const Tabundanceranks &r, bool logscale, const Trunhooks &hooks) {
     Tabundancefit f;
     ranktitles(f, logscale);
     const int S = r.n;
@@ -365,7 +365,13 @@ Tabundancefit logseries(const Tabundanceranks &r, bool logscale) {
     // least that abundant, equals the rank: searched in steps from N/(i + 1).
     TarrayE E(S + 1);
     double step = N < 500 ? 1 : (N < 1000 ? 2 : (N < 2000 ? 5 : (N > 2000 ? 10 : 0)));
+    Tpacer pacer(hooks);
     for (int i = 1; i <= S; ++i) {
+        if (!pacer.goon(100.0 * (i - 1) / S)) {
+            Tabundancefit none;
+            none.stopped = true;
+            return none;
+        }
         double a = std::trunc(N / (i + 1));
         bool up = false, down = false, limit = false;
         int count = 0;
@@ -491,12 +497,12 @@ Tabundancefit lognormal(const Tabundanceranks &r) {
     return f;
 }
 
-Tabundancefit abundancefit(Tabundancemodel model, const Tabundanceranks &r, bool logscale) {
+Tabundancefit abundancefit(Tabundancemodel model, const Tabundanceranks &r, bool logscale, const Trunhooks &hooks) {
     switch (model) {
     case Tabundancemodel::geometric:
         return geometric(r, logscale);
     case Tabundancemodel::logseries:
-        return logseries(r, logscale);
+        return logseries(r, logscale, hooks);
     case Tabundancemodel::brokenstick:
         return brokenstick(r, logscale);
     case Tabundancemodel::lognormal:

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 
 // The positive, known abundances of one column, ranked: vec1[k] = k,
 // vec2[k] the k-th largest abundance, vec2log = log10(vec2); 1-based, n taxa.
@@ -85,13 +86,18 @@ struct Tabundancefit {
     // variance of the log-normal; the test's statistic and probability.
     double k = MISSING, alpha = MISSING, x = MISSING, mean = MISSING, variance = MISSING;
     double chsq = MISSING, prob = MISSING;
+    bool stopped = false; // the hooks said stop: nothing else is valid
 };
 
 Tabundancefit geometric(const Tabundanceranks &r, bool logscale);
 Tabundancefit brokenstick(const Tabundanceranks &r, bool logscale);
-Tabundancefit logseries(const Tabundanceranks &r, bool logscale);
+// The log series searches each rank's expected abundance in steps, up to
+// 3000 evaluations of E1 a rank (40 s at 10^6 taxa): it asks the hooks by
+// time before each rank, with the share of the ranks done.
+Tabundancefit logseries(const Tabundanceranks &r, bool logscale, const Trunhooks &hooks = {});
 Tabundancefit lognormal(const Tabundanceranks &r);
-Tabundancefit abundancefit(Tabundancemodel model, const Tabundanceranks &r, bool logscale);
+Tabundancefit abundancefit(Tabundancemodel model, const Tabundanceranks &r, bool logscale,
+                           const Trunhooks &hooks = {});
 
 // The least number of x ticks the window asks for before scaling:
 // 18 for the log-normal, n + 2 otherwise, halved while above 16.

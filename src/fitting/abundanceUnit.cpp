@@ -62,6 +62,10 @@ TabundanceForm::TabundanceForm(QWidget *owner)
     connect(modelCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
     connect(logCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
     connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
+    // The log series of many taxa searches every rank for seconds: its share
+    // shows, and Stop keeps what is on show.
+    showpercentdone();
+    offerstop();
     resize(600, 444);
 }
 
@@ -94,11 +98,11 @@ bool TabundanceForm::computeresults() {
     // The task reads the kept selection, which stays while the window
     // computes.
     starttask<Trun>(
-        [c = columns->columnlist[0].get(), model, logscale = logCheck->isChecked()](const Trunhooks &) {
+        [c = columns->columnlist[0].get(), model, logscale = logCheck->isChecked()](const Trunhooks &hooks) {
             Trun r;
             r.ranks = abundanceranks(c->vec, c->nall);
             if (r.ranks.n >= 2)
-                r.fit = abundancefit(model, r.ranks, logscale);
+                r.fit = abundancefit(model, r.ranks, logscale, hooks);
             return r;
         },
         [this, model](Trun &r) {

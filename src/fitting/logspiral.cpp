@@ -31,11 +31,16 @@ class Tsimplex {
     // Runs until the vertex values agree to ftol (relative) or to floor
     // (absolute), or more than maxeval evaluations have been counted; the
     // best vertex is then put first in either case. Returns true when the
-    // limit stopped it.
-    bool run(double ftol, double floor, int maxeval) {
+    // limit stopped it. goon is asked before each step; false ends the search
+    // there (stopped set, the vertices as they are).
+    bool run(double ftol, double floor, int maxeval, const std::function<bool()> &goon) {
         sumcoordinates();
         nfunk = 0;
         for (;;) {
+            if (!goon()) {
+                stopped = true;
+                return false;
+            }
             // ilo takes the last of equal lowest values.
             int ilo = 0, ihi, inhi;
             if (y_[0] > y_[1]) {
@@ -90,6 +95,7 @@ class Tsimplex {
     const Tpoint &best() const { return p_[0]; }
     double bestvalue() const { return y_[0]; }
     int nfunk = 0;
+    bool stopped = false;
 
   private:
     void sumcoordinates() {
@@ -207,8 +213,10 @@ double spiralmisfit(const TarrayE &xin, const TarrayE &yin, int N, Tspiraltype t
     return s.up(misfit);
 }
 
-Tspiralfit spiralfit(const TarrayE &xin, const TarrayE &yin, int N, Tspiraltype type, int maxevaluations) {
+Tspiralfit spiralfit(const TarrayE &xin, const TarrayE &yin, int N, Tspiraltype type, int maxevaluations,
+                     const Trunhooks &hooks) {
     Tspiralfit fit;
+    Tpacer pacer(hooks);
     fit.type = type;
     const Tscaledpoints scaled(xin, yin, N);
     const TarrayE &x = scaled.x, &y = scaled.y;
@@ -241,6 +249,12 @@ Tspiralfit spiralfit(const TarrayE &xin, const TarrayE &yin, int N, Tspiraltype 
     }
     fit.startx = x0;
     fit.starty = y0;
+    // The scaling and the start are passes over the points of their own.
+    if (!pacer.goon(-1)) {
+        Tspiralfit none;
+        none.stopped = true;
+        return none;
+    }
 
     // A tenth of a zero coordinate would collapse the simplex onto a line.
     auto offset = [&](const TarrayE &v, double c) {
@@ -260,7 +274,13 @@ Tspiralfit spiralfit(const TarrayE &xin, const TarrayE &yin, int N, Tspiraltype 
             return f(c[0], c[1], a, b);
         },
         {{{x0, y0}, {x0 + offset(x, x0), y0}, {x0, y0 + offset(y, y0)}}});
-    fit.limit = simplex.run(spiralftol, spiralfloor, maxevaluations);
+    // The search's length cannot be foreseen: no per cent.
+    fit.limit = simplex.run(spiralftol, spiralfloor, maxevaluations, [&pacer] { return pacer.goon(-1); });
+    if (simplex.stopped) {
+        Tspiralfit none;
+        none.stopped = true;
+        return none;
+    }
     fit.evaluations = simplex.nfunk;
     fit.xc = simplex.best()[0];
     fit.yc = simplex.best()[1];

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 
 enum class Tspiraltype { logarithmic = 1, archimedes = 2 };
 
@@ -36,6 +37,7 @@ struct Tspiralfit {
     double startx = 0, starty = 0; // the centre the search started from
     int evaluations = 0;         // counted by the simplex search
     bool limit = false;          // the search stopped at its evaluation limit
+    bool stopped = false;        // the hooks said stop: nothing else is valid
 };
 
 // The search stops when the values at the simplex's vertices agree to this
@@ -69,8 +71,10 @@ inline constexpr int spiralmaxevaluations = 5000;
 //    vertex is the centre, also when the limit stopped the search;
 // 4. a, b, rms at that centre, and the range of the unwrapped angles.
 // maxevaluations: the search's limit (spiralmaxevaluations in the program).
+// The search asks the hooks by time before each of its steps (each a misfit
+// over all points: seconds at 10^6 points), without per cent.
 Tspiralfit spiralfit(const TarrayE &x, const TarrayE &y, int N, Tspiraltype type,
-                     int maxevaluations = spiralmaxevaluations);
+                     int maxevaluations = spiralmaxevaluations, const Trunhooks &hooks = {});
 
 // The drawn spiral: points 1..201 at equal angle steps over thmin..thmax,
 // with "Extrapolate inwards" the range extended towards the centre: for the

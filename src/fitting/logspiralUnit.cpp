@@ -71,6 +71,9 @@ TlogspiralForm::TlogspiralForm(QWidget *owner)
     connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
     connect(extraCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
     connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
+    // The search over 10^6 points takes seconds, its length unforeseen:
+    // Stop keeps what is on show.
+    offerstop();
     resize(560, 420);
 }
 
@@ -119,7 +122,9 @@ void TlogspiralForm::selectiontaken() {
 bool TlogspiralForm::computeresults() {
     // The task reads the kept points, which stay while the window computes.
     starttask<Tspiralfit>(
-        [x = &vecx, y = &vecy, n = N, type = spirtype()](const Trunhooks &) { return spiralfit(*x, *y, n, type); },
+        [x = &vecx, y = &vecy, n = N, type = spirtype()](const Trunhooks &hooks) {
+            return spiralfit(*x, *y, n, type, spiralmaxevaluations, hooks);
+        },
         [this](Tspiralfit &f) {
             keep(fit, std::move(f));
             keep(computed, true);

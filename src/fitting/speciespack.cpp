@@ -7,8 +7,20 @@
 #include "fitting/levenberg.h"
 #include "numlib/powerscale.h"
 
-Tspeciespackresult speciespackcompute(const TarrayDD &a, int M, int N) {
+namespace {
+
+// What a stopped run hands back: nothing but the flag.
+Tspeciespackresult stopped(Tspeciespackresult &r) {
+    r = Tspeciespackresult{};
+    r.stopped = true;
+    return r;
+}
+
+} // namespace
+
+Tspeciespackresult speciespackcompute(const TarrayDD &a, int M, int N, const Trunhooks &hooks) {
     Tspeciespackresult r;
+    Tpacer pacer(hooks);
     r.tvec = TarrayE(M + 1, MISSING);
     r.avec = TarrayE(N + 1, MISSING);
     r.bvec = TarrayE(N + 1, MISSING);
@@ -33,7 +45,13 @@ Tspeciespackresult speciespackcompute(const TarrayDD &a, int M, int N) {
     const int ex = powerscale(ts);
     // The pairs of one taxon at 1..m; allocated once for all taxa.
     TarrayE x(M + 1), y(M + 1);
+    // A taxon's share of the run, the fits of every taxon alike.
+    double percent = 0;
+    const auto goon = [&] { return pacer.goon(percent); };
     for (int t = 1; t <= N; ++t) {
+        percent = 100.0 * (t - 1) / N;
+        if (!goon())
+            return stopped(r);
         int m = 0;
         double amax = -MISSING;
         for (int j = 1; j <= M; ++j) {
@@ -79,7 +97,9 @@ Tspeciespackresult speciespackcompute(const TarrayDD &a, int M, int N) {
         } else {
             lmcontrol control = lmcontrolconstant;
             lmstatus status;
-            levmarfit(3, par, x, y, m, lmmodel_gaussian, false, control, status, 0);
+            levmarfit(3, par, x, y, m, lmmodel_gaussian, false, control, status, 0, goon);
+            if (pacer.stopped())
+                return stopped(r);
             // Fewer than three pairs are refused as improper: the start
             // values stand, as documented; any other stop short of
             // convergence is said beside the figures.

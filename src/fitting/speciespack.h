@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 
 struct Tspeciespackresult {
     TarrayE tvec;             // 1..M: the gradient value of every row (MISSING where absent)
@@ -26,6 +27,7 @@ struct Tspeciespackresult {
     std::vector<int> notconverged;
     double minx = MISSING;    // the smallest and largest present gradient value
     double maxx = -MISSING;   // (minx > maxx when there is none)
+    bool stopped = false;     // the hooks said stop: nothing else is filled
 };
 
 // The curves and table of M rows and N taxa. Special taxa, without a fit:
@@ -39,7 +41,10 @@ struct Tspeciespackresult {
 // each taxon's abundances divided by powers of two: the gradient multiplied
 // by 2^kx and the abundances by 2^ky give optimum and tolerance multiplied
 // by 2^kx and maximum by 2^ky.
-Tspeciespackresult speciespackcompute(const TarrayDD &a, int M, int N);
+// The fits ask the hooks by time before each taxon and after every model
+// evaluation of its fit (a second and more at 10^5 rows of 50 taxa), with
+// the share of the taxa done.
+Tspeciespackresult speciespackcompute(const TarrayDD &a, int M, int N, const Trunhooks &hooks = {});
 
 // The fitted curve of taxon t at x (MISSING for a taxon without a curve or
 // a value that is not finite).

@@ -53,6 +53,10 @@ TspeciespackForm::TspeciespackForm(QWidget *owner)
     connect(taxaCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
     connect(flipCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
     connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
+    // The fits of many taxa along a long gradient take seconds: their share
+    // shows, and Stop keeps what is on show.
+    showpercentdone();
+    offerstop();
     resize(600, 440);
 }
 
@@ -94,7 +98,7 @@ void TspeciespackForm::selectiontaken() {
 bool TspeciespackForm::computeresults() {
     // The task reads the kept selection, which stays while the window
     // computes.
-    starttask<Tspeciespackresult>([a = arr.get(), m = M, n = N](const Trunhooks &) { return speciespackcompute(a->arr, m, n); },
+    starttask<Tspeciespackresult>([a = arr.get(), m = M, n = N](const Trunhooks &hooks) { return speciespackcompute(a->arr, m, n, hooks); },
                             [this](Tspeciespackresult &r) {
                                 keep(result, std::move(r));
                                 keep(computed, true);

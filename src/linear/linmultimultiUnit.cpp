@@ -45,6 +45,10 @@ TlinmultimultiForm::TlinmultimultiForm(QWidget *owner) : Tanalysisframe(owner, m
     body()->addWidget(missingNote);
     body()->addWidget(TMSFMXGrid1, 1);
     setcopysource({TMSFMXGrid1});
+    // The fits of 10^6 rows take seconds: their share shows, and Stop keeps
+    // what is on show.
+    showpercentdone();
+    offerstop();
     resize(574, 480);
 }
 
@@ -75,8 +79,8 @@ bool TlinmultimultiForm::computeresults() {
     // The task reads the filled values, which stay while the window
     // computes.
     starttask<Tmultimultiresult>(
-        [x = &filled_, n = arr->numrows, P = depn_, Q = arr->numcolumns - depn_](const Trunhooks &) {
-            return multimultiregression(*x, n, P, Q);
+        [x = &filled_, n = arr->numrows, P = depn_, Q = arr->numcolumns - depn_](const Trunhooks &hooks) {
+            return multimultiregression(*x, n, P, Q, hooks);
         },
         [this](Tmultimultiresult &r) {
             if (!r.ok) {

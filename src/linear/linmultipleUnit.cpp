@@ -17,6 +17,10 @@ TlinmultipleForm::TlinmultipleForm(QWidget *owner) : Tanalysisframe(owner, multi
     TMSFMXGrid1 = named(new Tresultgrid, "TMSFMXGrid1");
     addpage("Statistics", {nullptr, stat_HTMLText}, stat_HTMLText);
     addpage("Numbers", {TMSFMXGrid1}, TMSFMXGrid1);
+    // The passes over 10^6 rows of many variables take seconds: their share
+    // shows, and Stop keeps what is on show.
+    showpercentdone();
+    offerstop();
     resize(541, 409);
 }
 
@@ -37,8 +41,8 @@ bool TlinmultipleForm::computeresults() {
     // The task reads the filled values, which stay while the window
     // computes.
     starttask<Tmultipleresult>(
-        [x = &filled_, n = arr->numrows, p = arr->numcolumns - 1](const Trunhooks &) {
-            return multipleregression(*x, n, p);
+        [x = &filled_, n = arr->numrows, p = arr->numcolumns - 1](const Trunhooks &hooks) {
+            return multipleregression(*x, n, p, hooks);
         },
         [this](Tmultipleresult &r) {
             if (!r.ok) {

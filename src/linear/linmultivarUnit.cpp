@@ -84,6 +84,10 @@ TlinmultivarForm::TlinmultivarForm(QWidget *owner)
             columnsplot();
     });
     connect(graphsetButton, &QPushButton::clicked, this, [this] { plot.showsettings(); });
+    // The lines and products of 10^6 rows take seconds: their share shows,
+    // and Stop keeps what is on show.
+    showpercentdone();
+    offerstop();
     resize(547, 409);
 }
 
@@ -99,8 +103,8 @@ bool TlinmultivarForm::computeresults() {
     // The task reads the filled values, which stay while the window
     // computes.
     starttask<Tmultivarresult>(
-        [x = &filled_, M = arr->numrows, N = arr->numcolumns](const Trunhooks &) {
-            return multivarregression(*x, M, N);
+        [x = &filled_, M = arr->numrows, N = arr->numcolumns](const Trunhooks &hooks) {
+            return multivarregression(*x, M, N, hooks);
         },
         [this](Tmultivarresult &r) {
             if (!r.ok) {

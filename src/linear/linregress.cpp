@@ -58,18 +58,25 @@ struct Tcrossproducts {
     TarrayDD XtX, XtY;
 };
 
-Tcrossproducts designproducts(const TarrayDD &a, int n, const std::vector<int> &cols, const std::vector<int> &ys) {
+// Each pass over the rows asks the pacer (when given) first, reporting
+// percent; on a stop the products are unfinished and the caller leaves.
+Tcrossproducts designproducts(const TarrayDD &a, int n, const std::vector<int> &cols, const std::vector<int> &ys,
+                              Tpacer *pacer = nullptr, double percent = -1) {
     const int q = static_cast<int>(cols.size()) + 1, P = static_cast<int>(ys.size());
     auto z = [&](int i, int m) { return m == 1 ? 1.0 : a[i][cols[static_cast<std::size_t>(m - 2)]]; };
     Tcrossproducts c{TarrayDD(q + 1, q + 1), TarrayDD(q + 1, P + 1)};
     for (int r = 1; r <= q; ++r) {
         for (int m = r; m <= q; ++m) {
+            if (pacer != nullptr && !pacer->goon(percent))
+                return c;
             double s = 0;
             for (int i = 1; i <= n; ++i)
                 s += z(i, r) * z(i, m);
             c.XtX[r][m] = c.XtX[m][r] = s;
         }
         for (int k = 1; k <= P; ++k) {
+            if (pacer != nullptr && !pacer->goon(percent))
+                return c;
             double s = 0;
             for (int i = 1; i <= n; ++i)
                 s += z(i, r) * a[i][ys[static_cast<std::size_t>(k - 1)]];
@@ -132,10 +139,12 @@ void fitcoefficients(const TarrayDD &a, int n, const std::vector<int> &cols, con
 }
 
 // Sums of squares and products of the columns of r (n x P).
-TarrayDD crossproducts(const TarrayDD &r, int n, int P) {
+TarrayDD crossproducts(const TarrayDD &r, int n, int P, Tpacer *pacer = nullptr, double percent = -1) {
     TarrayDD S(P + 1, P + 1);
     for (int j = 1; j <= P; ++j)
         for (int k = j; k <= P; ++k) {
+            if (pacer != nullptr && !pacer->goon(percent))
+                return S;
             double s = 0;
             for (int i = 1; i <= n; ++i)
                 s += r[i][j] * r[i][k];
@@ -219,13 +228,21 @@ class Tscaledrows {
 // read, so a fit holds no copy of the data beside the caller's: the cross
 // products are summed row by row (each sum still over the rows in order, as
 // a column-by-column loop adds them) and the residuals are not kept.
-Tmultipleresult multipleregression(const TarrayDD &a, int n, int p) {
+Tmultipleresult multipleregression(const TarrayDD &a, int n, int p, const Trunhooks &hooks) {
     const int q = p + 1;
+    Tpacer pacer(hooks);
+    const auto stopped = [] {
+        Tmultipleresult none;
+        none.stopped = true;
+        return none;
+    };
     const Tscaledrows z(a, n, q);
     std::vector<double> row(static_cast<std::size_t>(q) + 1);
     // X'X and X'y: the constant, then columns 2..q; y is column 1.
     Tcrossproducts c{TarrayDD(q + 1, q + 1), TarrayDD(q + 1, 2)};
     for (int i = 1; i <= n; ++i) {
+        if (!pacer.goon([&] { return 50.0 * (i - 1) / n; }))
+            return stopped();
         z.row(i, row.data());
         for (int r = 1; r <= q; ++r) {
             const double zr = r == 1 ? 1.0 : row[static_cast<std::size_t>(r)];
@@ -255,6 +272,8 @@ Tmultipleresult multipleregression(const TarrayDD &a, int n, int p) {
     const double ybar = vecmean(y);
     double sst = 0, sse = 0;
     for (int i = 1; i <= n; ++i) {
+        if (!pacer.goon([&] { return 50 + 50.0 * (i - 1) / n; }))
+            return stopped();
         z.row(i, row.data());
         double f = b[1];
         for (int m = 2; m <= q; ++m)
@@ -295,8 +314,13 @@ Tmultipleresult multipleregression(const TarrayDD &a, int n, int p) {
 
 namespace {
 
-Tmultivarresult multivarregressionscaled(const TarrayDD &a, int M, int N) {
+Tmultivarresult multivarregressionscaled(const TarrayDD &a, int M, int N, Tpacer &pacer) {
     Tmultivarresult r;
+    const auto stopped = [] {
+        Tmultivarresult none;
+        none.stopped = true;
+        return none;
+    };
     const int P = N - 1;
     const TarrayE x = column(a, M, 1);
     const double sx = vecstdev(x);
@@ -306,7 +330,10 @@ Tmultivarresult multivarregressionscaled(const TarrayDD &a, int M, int N) {
     }
     const double c = 1.000000000000001; // keeps (c - r)(c + r) positive at |r| = 1
     TarrayDD yhat(M + 1, P + 1), res(M + 1, P + 1);
+    // The lines of the variates, then their two matrices of products.
     for (int j = 1; j <= P; ++j) {
+        if (!pacer.goon(50.0 * (j - 1) / P))
+            return stopped();
         const TarrayE y = column(a, M, j + 1);
         const double sy = vecstdev(y);
         double rr = 0;
@@ -339,7 +366,9 @@ Tmultivarresult multivarregressionscaled(const TarrayDD &a, int M, int N) {
         for (int i = 1; i <= M; ++i)
             yhat[i][j] -= m;
     }
-    const TarrayDD E = crossproducts(res, M, P), H = crossproducts(yhat, M, P);
+    const TarrayDD E = crossproducts(res, M, P, &pacer, 50), H = crossproducts(yhat, M, P, &pacer, 75);
+    if (pacer.stopped())
+        return stopped();
     TarrayDD T(P + 1, P + 1);
     double trE = 0, trH = 0;
     for (int j = 1; j <= P; ++j) {
@@ -368,10 +397,24 @@ Tmultivarresult multivarregressionscaled(const TarrayDD &a, int M, int N) {
 // one shared power (the traces of R^2 and MSE add their squares, so they
 // must stay in one unit), all exact: r, p, R^2 and Wilks' test are those of
 // the data at any scale; the lines are multiplied back into its units.
-Tmultivarresult multivarregression(const TarrayDD &aplain, int M, int N) {
+Tmultivarresult multivarregression(const TarrayDD &aplain, int M, int N, const Trunhooks &hooks) {
+    // The copy and its scaling are passes over the data of their own.
+    Tpacer pacer(hooks);
+    const auto stopped = [] {
+        Tmultivarresult none;
+        none.stopped = true;
+        return none;
+    };
     TarrayDD a = aplain;
-    const int ex = scalecolumns(a, M, 1, 1), ey = scalecolumns(a, M, 2, N);
-    Tmultivarresult r = multivarregressionscaled(a, M, N);
+    if (!pacer.goon(0))
+        return stopped();
+    const int ex = scalecolumns(a, M, 1, 1);
+    if (!pacer.goon(0))
+        return stopped();
+    const int ey = scalecolumns(a, M, 2, N);
+    Tmultivarresult r = multivarregressionscaled(a, M, N, pacer);
+    if (r.stopped)
+        return r;
     for (auto &[v, e] : {std::pair{&r.slopes, ey - ex}, std::pair{&r.errslopes, ey - ex},
                          std::pair{&r.intercepts, ey}, std::pair{&r.errintercepts, ey}})
         for (double &x : *v)
@@ -382,11 +425,21 @@ Tmultivarresult multivarregression(const TarrayDD &aplain, int M, int N) {
 
 namespace {
 
-Tmultimultiresult multimultiregressionscaled(const TarrayDD &a, int n, int P, int Q) {
+Tmultimultiresult multimultiregressionscaled(const TarrayDD &a, int n, int P, int Q, Tpacer &pacer) {
     Tmultimultiresult r;
+    const auto stopped = [] {
+        Tmultimultiresult none;
+        none.stopped = true;
+        return none;
+    };
+    // The full model's products, each dependent variable, and each reduced
+    // model: of like cost, a share each.
+    const double share = 100.0 / (P + Q + 1);
     TarrayDD Ainv, res;
     const std::vector<int> xs = range(P + 1, P + Q), ys = range(1, P);
-    const Tcrossproducts full = designproducts(a, n, xs, ys);
+    const Tcrossproducts full = designproducts(a, n, xs, ys, &pacer, 0);
+    if (pacer.stopped())
+        return stopped();
     if (!normalinverse(full, Ainv)) {
         dialogs().error("Matrix not invertible - multiple regression failed");
         return r;
@@ -398,6 +451,8 @@ Tmultimultiresult multimultiregressionscaled(const TarrayDD &a, int n, int P, in
     r.depdf2 = df;
     TarrayDD fit(n + 1, P + 1);
     for (int k = 1; k <= P; ++k) {
+        if (!pacer.goon(share * k))
+            return stopped();
         const TarrayE y = column(a, n, k);
         double sse = 0, ybar = vecmean(y), ssr = 0;
         for (int i = 1; i <= n; ++i) {
@@ -419,7 +474,9 @@ Tmultimultiresult multimultiregressionscaled(const TarrayDD &a, int n, int P, in
         r.depF.push_back(good ? F : MISSING);
         r.depp.push_back(good ? fprob(F, Q, df) : MISSING);
     }
-    const TarrayDD E = crossproducts(res, n, P), H = crossproducts(fit, n, P);
+    const TarrayDD E = crossproducts(res, n, P, &pacer, share * P), H = crossproducts(fit, n, P, &pacer, share * P);
+    if (pacer.stopped())
+        return stopped();
     TarrayDD T(P + 1, P + 1);
     for (int j = 1; j <= P; ++j)
         for (int k = 1; k <= P; ++k)
@@ -437,6 +494,8 @@ Tmultimultiresult multimultiregressionscaled(const TarrayDD &a, int n, int P, in
 
     // Each independent variable against the model without it.
     for (int j = 1; j <= Q; ++j) {
+        if (!pacer.goon(share * (P + j)))
+            return stopped();
         std::vector<int> reduced;
         for (int l = 1; l <= Q; ++l)
             if (l != j)
@@ -448,7 +507,9 @@ Tmultimultiresult multimultiregressionscaled(const TarrayDD &a, int n, int P, in
         Twilksresult w;
         if (inverted) {
             fitcoefficients(a, n, reduced, ys, Aj, cj, Bj, resj);
-            const TarrayDD Tj = crossproducts(resj, n, P); // E + (E_(j) - E)
+            const TarrayDD Tj = crossproducts(resj, n, P, &pacer, share * (P + j)); // E + (E_(j) - E)
+            if (pacer.stopped())
+                return stopped();
             w = wilkslambdatest(E, Tj, P, 1, df);
             if (!r.testsrun)
                 w.status = Twilksstatus::nolambda;
@@ -465,13 +526,25 @@ Tmultimultiresult multimultiregressionscaled(const TarrayDD &a, int n, int P, in
 // residual matrices are compared as a whole), each independent variable by
 // its own, all exact: R^2, F, t, p and the Wilks tests are those of the data
 // at any scale; coefficients and standard errors are multiplied back.
-Tmultimultiresult multimultiregression(const TarrayDD &aplain, int n, int P, int Q) {
+Tmultimultiresult multimultiregression(const TarrayDD &aplain, int n, int P, int Q, const Trunhooks &hooks) {
+    // The copy and its scaling are passes over the data of their own.
+    Tpacer pacer(hooks);
+    const auto stopped = [] {
+        Tmultimultiresult none;
+        none.stopped = true;
+        return none;
+    };
     TarrayDD a = aplain;
+    if (!pacer.goon(0))
+        return stopped();
     const int ey = scalecolumns(a, n, 1, P);
     std::vector<int> ex(static_cast<std::size_t>(Q + 2), 0);
-    for (int m = 2; m <= Q + 1; ++m)
+    for (int m = 2; m <= Q + 1; ++m) {
+        if (!pacer.goon(0))
+            return stopped();
         ex[static_cast<std::size_t>(m)] = scalecolumns(a, n, P + m - 1, P + m - 1);
-    Tmultimultiresult r = multimultiregressionscaled(a, n, P, Q);
+    }
+    Tmultimultiresult r = multimultiregressionscaled(a, n, P, Q, pacer);
     if (!r.ok)
         return r;
     for (int m = 1; m <= Q + 1; ++m) {

@@ -18,6 +18,7 @@
 
 #include "linear/wilks.h"
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 
 // One row of a coefficient table.
 struct Tcoefficient {
@@ -31,11 +32,14 @@ struct Tmultipleresult {
     double R = MISSING, R2 = MISSING, adjR2 = MISSING, F = MISSING, pF = MISSING;
     int df1 = 0, df2 = 0;
     std::vector<Tcoefficient> coef; // constant first, then one per independent variable
+    bool stopped = false;           // the hooks said stop: nothing else is valid
 };
 // Failures show "Matrix not invertible - multiple regression failed" (after
 // the solver's message) or "All dependent values equal - multiple
 // regression failed" and leave ok false.
-Tmultipleresult multipleregression(const TarrayDD &a, int n, int p);
+// The two passes over the rows ask the hooks by time before each row, with
+// the share done.
+Tmultipleresult multipleregression(const TarrayDD &a, int n, int p, const Trunhooks &hooks = {});
 
 // Regression of each of columns 2..N on column 1 (M rows).
 struct Tmultivarresult {
@@ -45,11 +49,14 @@ struct Tmultivarresult {
     double R2 = MISSING, MSE = MISSING;
     bool testran = false;              // the Wilks test was run
     Twilksresult wilks;
+    bool stopped = false;              // the hooks said stop: nothing else is valid
 };
 // Messages: "Zero variance on X" (ok false), then either "Zero variance on a
 // dependent variable, can not run MANOVA" or "Need two more cases than
 // variables for MANOVA" when the test cannot run.
-Tmultivarresult multivarregression(const TarrayDD &a, int M, int N);
+// Each variate's line and each column pair of the products asks the hooks by
+// time first (seconds at 10^6 rows), with the share done.
+Tmultivarresult multivarregression(const TarrayDD &a, int M, int N, const Trunhooks &hooks = {});
 
 // Columns 1..P dependent, P+1..P+Q independent (n rows).
 struct Tmultimultiresult {
@@ -62,8 +69,12 @@ struct Tmultimultiresult {
     std::vector<bool> reducedok;            // its reduced model was inverted
     std::vector<double> depR2, depF, depp;  // per dependent variable
     int depdf1 = 0, depdf2 = 0;
+    bool stopped = false;                   // the hooks said stop: nothing else is valid
 };
 // Failure of the full inversion: "Matrix not invertible - multiple regression
 // failed" after the solver's message, ok false. "Need two more cases than
 // variables for MANOVA" once when n < P + 2.
-Tmultimultiresult multimultiregression(const TarrayDD &a, int n, int P, int Q);
+// Every pass over the rows (a column pair of products, a dependent
+// variable, a reduced model) asks the hooks by time first (seconds at 10^6
+// rows), with the share of the models done.
+Tmultimultiresult multimultiregression(const TarrayDD &a, int n, int P, int Q, const Trunhooks &hooks = {});

@@ -22,6 +22,10 @@ TcabreconForm::TcabreconForm(QWidget *owner) : Tanalysisframe(owner, cabreconspe
     stringGrid1 = named(new Tresultgrid, "stringGrid1");
     body()->addWidget(stringGrid1, 1);
     setcopysource({stringGrid1});
+    // The reconstruction of 10^6 samples takes seconds: its share shows, and
+    // Stop keeps what is on show.
+    showpercentdone();
+    offerstop();
     resize(341, 400);
 }
 
@@ -71,9 +75,9 @@ bool TcabreconForm::computeresults() {
     // The task reads the kept selection, which stays while the window
     // computes, and its own copy of the model the check read.
     starttask<Tcabrecon>(
-        [model = model_, a = arr.get()](const Trunhooks &) {
+        [model = model_, a = arr.get()](const Trunhooks &hooks) {
             Tcabrecon r;
-            cabfacreconstruct(model, a->arr, a->numrows, r.y, r.known);
+            cabfacreconstruct(model, a->arr, a->numrows, r.y, r.known, hooks);
             return r;
         },
         [this](Tcabrecon &r) { fillgrid(r.y, r.known); });

@@ -72,7 +72,7 @@ TarrayDD inbasis(const TarrayDD &a, const TarrayDD &u, int n, int r) {
 
 } // namespace
 
-bool manovaprepare(const Tmyarray &a, Tmanovadata &d) {
+bool manovaprepare(const Tmyarray &a, Tmanovadata &d, const Trunhooks &hooks) {
     const int m = a.numrows, n = a.numcolumns, k = a.numgroups1;
     if (m < 4 || n < 2) {
         dialogs().error("Must have at least 4 rows and 2 columns");
@@ -91,29 +91,46 @@ bool manovaprepare(const Tmyarray &a, Tmanovadata &d) {
     // Lambda, the traces and the pairs' D^2 are scale-free: the sums of
     // products are formed on the data divided by a power of two near their
     // largest magnitude, so huge and tiny values neither overflow nor vanish.
+    // The copy, its scaling and the means are each a pass over the data
+    // (a fraction of a second at 10^6 rows): the hooks are asked between.
+    Tpacer pacer(hooks);
     TarrayDD x = a.arr;
+    if (!pacer.goon(0))
+        return false;
     Tmanovadata r;
     r.scale = powerscaleexponent(x);
+    if (!pacer.goon(0))
+        return false;
     powerscaleby(x, r.scale);
+    if (!pacer.goon(0))
+        return false;
     r.m = m;
     r.n = n;
     r.k = k;
     groupmeans(x, m, n, a.group1nums, k, r.Gmeans, r.sizes);
+    // The two sums of products hold the time (seconds at 10^6 rows of many
+    // variables): the groups' half, then the total's.
     TarrayDD W(n + 1, n + 1);
     for (int g = 1; g <= k; ++g) {
         if (r.sizes[g] < 2) {
             dialogs().error("Each group must have more than one row");
             return false;
         }
-        addgroupsscp(x, m, n, a.group1nums, g, r.Gmeans, W);
+        addgroupsscp(x, m, n, a.group1nums, g, r.Gmeans, W, &pacer, 50.0 * (g - 1) / k);
+        if (pacer.stopped())
+            return false;
     }
     // The total matrix about the grand mean: all rows as one group.
     TarrayI one(m + 1, 1);
     TarrayDD grand;
     TarrayI all;
     groupmeans(x, m, n, one, 1, grand, all);
+    if (!pacer.goon(50))
+        return false;
     TarrayDD T(n + 1, n + 1);
-    addgroupsscp(x, m, n, one, 1, grand, T);
+    addgroupsscp(x, m, n, one, 1, grand, T, &pacer, 50);
+    if (pacer.stopped())
+        return false;
 
     // The space the data span: the eigenvectors of T, taken with every
     // variable divided by its total spread (so that the tolerance does not

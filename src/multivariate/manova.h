@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 #include "sheet/extraction.h"
 
 struct Tmanovadata {
@@ -63,7 +64,9 @@ struct Tmanovadata {
 // and an eigen-analysis that does not converge ("MANOVA failed, the
 // eigenanalysis did not converge"). Informs and goes on: "MANOVA failed"
 // when the eigenvalues of W^-1 B sum to 0 (equal group means).
-bool manovaprepare(const Tmyarray &a, Tmanovadata &d);
+// The sums of products ask the hooks by time before each row, with the share
+// done; false without a message when they said stop.
+bool manovaprepare(const Tmyarray &a, Tmanovadata &d, const Trunhooks &hooks = {});
 
 struct Tmanovatests {
     int p = 0;                    // variables in the degrees of freedom, min(n - c, rank)

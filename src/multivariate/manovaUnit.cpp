@@ -51,6 +51,10 @@ TmanovaForm::TmanovaForm(QWidget *owner) : Tanalysisframe(owner, manovaspec) {
         v->addWidget(pairGrid, 1);
         addpage("Pairwise", {pairGrid}, pairwise);
     }
+    // The sums of products of 10^6 rows of many variables take seconds:
+    // their share shows, and Stop keeps what is on show.
+    showpercentdone();
+    offerstop();
     resize(541, 364);
     // The constraints change the tests: they compute again.
     addcomputecontrol(constraintSpin);
@@ -73,9 +77,9 @@ bool TmanovaForm::computeresults() {
     // The task reads the kept selection, which stays while the window
     // computes.
     starttask<Tmanovarun>(
-        [a = arr.get(), constraints](const Trunhooks &) {
+        [a = arr.get(), constraints](const Trunhooks &hooks) {
             Tmanovarun r;
-            r.ok = manovaprepare(*a, r.data);
+            r.ok = manovaprepare(*a, r.data, hooks);
             // A larger count is lowered to the new maximum, as the spin box
             // lowers it.
             if (r.ok)

@@ -64,7 +64,7 @@ bool multinormcheck(const Tmyarray &a) {
     return nomissingvalues(a);
 }
 
-bool multinorm(const Tmyarray &a, bool withingroups, Tmultinormresult &r) {
+bool multinorm(const Tmyarray &a, bool withingroups, Tmultinormresult &r, const Trunhooks &hooks) {
     const int n = a.numrows, p = a.numcolumns;
     if (withingroups && !nounknowngroups(a))
         return false;
@@ -165,7 +165,10 @@ bool multinorm(const Tmyarray &a, bool withingroups, Tmultinormresult &r) {
             Si[i][j] /= sd[i] * sd[j];
     const TarrayDD Z = matrixproduct(X, Si, n, p, p);
     double sum3 = 0, sum2 = 0;
+    Tpacer pacer(hooks);
     for (int i = 1; i <= n; ++i) {
+        if (!pacer.goon(100.0 * (i - 1) / n))
+            return false;
         const auto zi = Z[i];
         for (int j = 1; j <= n; ++j) {
             const auto xj = X[j];

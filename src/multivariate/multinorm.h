@@ -19,6 +19,7 @@
 #pragma once
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 #include "sheet/extraction.h"
 
 struct Tmultinormresult {
@@ -42,5 +43,7 @@ bool multinormcheck(const Tmyarray &a);
 // did not converge" or "Singular covariance matrix". Informs and
 // goes on: "Omnibus test failed" (n <= 7, or alpha <= 0 for a variable: the
 // omnibus is not computed) and "Ill-conditioned data, p for skewness may be
-// inaccurate".
-bool multinorm(const Tmyarray &a, bool withingroups, Tmultinormresult &r);
+// inaccurate". The n^2 products of Mardia's sums (half a minute at 10^5 rows)
+// ask the hooks by time before each row, with the share of rows done; false
+// without a message when they said stop, r then untouched.
+bool multinorm(const Tmyarray &a, bool withingroups, Tmultinormresult &r, const Trunhooks &hooks = {});

@@ -45,6 +45,9 @@ TmultinormForm::TmultinormForm(QWidget *owner) : Tanalysisframe(owner, multinorm
     body()->addWidget(Panel2);
     setcopysource({nullptr, TMSFMXHTMLText});
     addcomputecontrol(groupCheck);
+    // Mardia's sums over all pairs of rows take half a minute at 10^5 rows.
+    showpercentdone();
+    offerstop();
     resize(474, 309);
     connect(groupCheck, &QCheckBox::toggled, this, [this](bool) {
         if (computed)
@@ -79,9 +82,9 @@ bool TmultinormForm::computeresults() {
     // The task reads the kept selection, which stays while the window
     // computes.
     starttask<Tmultinormrun>(
-        [a = arr.get(), within](const Trunhooks &) {
+        [a = arr.get(), within](const Trunhooks &hooks) {
             Tmultinormrun r;
-            r.ok = multinorm(*a, within, r.result);
+            r.ok = multinorm(*a, within, r.result, hooks);
             return r;
         },
         [this, menu, before](Tmultinormrun &r) {

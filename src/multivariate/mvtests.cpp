@@ -45,9 +45,11 @@ void groupmeans(const TarrayDD &x, int n, int p, const TarrayI &groups, int k, T
 }
 
 void addgroupsscp(const TarrayDD &x, int n, int p, const TarrayI &groups, int g, const TarrayDD &means,
-                  TarrayDD &w) {
+                  TarrayDD &w, Tpacer *pacer, double percent) {
     TarrayE d(p + 1);
     for (int r = 1; r <= n; ++r) {
+        if (pacer != nullptr && !pacer->goon(percent))
+            return;
         if (groups[r] != g)
             continue;
         for (int j = 1; j <= p; ++j)

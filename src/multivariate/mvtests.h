@@ -8,6 +8,7 @@
 #pragma once
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 #include "sheet/extraction.h"
 
 // True when no cell of the selection's matrix is missing, counting only the
@@ -30,8 +31,10 @@ void groupmeans(const TarrayDD &x, int n, int p, const TarrayI &groups, int k, T
 // of group g about that group's mean (from groupmeans): two passes, so the
 // products are of centred values and do not lose digits to large means.
 // Only the lower triangle is accumulated; the upper is mirrored at the end.
+// With a pacer, asked before each row, reporting percent; when it says stop,
+// w is unfinished.
 void addgroupsscp(const TarrayDD &x, int n, int p, const TarrayI &groups, int g, const TarrayDD &means,
-                  TarrayDD &w);
+                  TarrayDD &w, Tpacer *pacer = nullptr, double percent = -1);
 
 // The product of a (r x k) and b (k x c), 1-based, as a new (r+1) x (c+1)
 // matrix.

@@ -82,7 +82,7 @@ bool pairedT2(const TarrayDD &D, int n, int p, unsigned pattern, double &T2) {
     return true;
 }
 
-bool pairhotel(const Tmyarray &a, Tpairhotelresult &r) {
+bool pairhotel(const Tmyarray &a, Tpairhotelresult &r, const Trunhooks &hooks) {
     const int p = a.numcolumns;
     // The r-th row of each group, in row order.
     TarrayI first(a.numrows + 1), second(a.numrows + 1);
@@ -112,7 +112,10 @@ bool pairhotel(const Tmyarray &a, Tpairhotelresult &r) {
         t.exact = true;
         const unsigned patterns = 1u << n;
         const double atleast = t.T2 - extremeslack * std::fabs(t.T2);
+        Tpacer pacer(hooks);
         for (unsigned s = 0; s < patterns; ++s) {
+            if (!pacer.goon(100.0 * s / patterns))
+                return false;
             double T2 = 0;
             if (!pairedT2(D, n, p, s, T2)) {
                 t.exactfailed = true;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 #include "sheet/extraction.h"
 
 // The most pairs for which the exact test runs.
@@ -42,8 +43,10 @@ bool pairhotelcheck(const Tmyarray &a);
 // The test. False when S of the data cannot be inverted ("Singular
 // covariance matrix - the variables may be collinear or constant"). An
 // inversion failing in the exact test ends the exact test, with exactfailed
-// set; the report says so.
-bool pairhotel(const Tmyarray &a, Tpairhotelresult &r);
+// set; the report says so. The sign patterns ask the hooks by time before
+// each (half a second at 16 pairs of 15 variables), with the share done;
+// false without a message when they said stop, r then untouched.
+bool pairhotel(const Tmyarray &a, Tpairhotelresult &r, const Trunhooks &hooks = {});
 
 // T^2 of the differences D (n x p) with the signs of the pairs whose bit is
 // set in pattern reversed; false when S cannot be inverted.

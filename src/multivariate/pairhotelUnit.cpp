@@ -21,6 +21,10 @@ TpairhotelForm::TpairhotelForm(QWidget *owner) : Tanalysisframe(owner, pairhotel
     TMSFMXHTMLText1 = named(new Treporttext, "TMSFMXHTMLText1");
     body()->addWidget(TMSFMXHTMLText1, 1);
     setcopysource({nullptr, TMSFMXHTMLText1});
+    // The exact test's 65,536 sign patterns take half a second: their share
+    // shows, and Stop keeps what is on show.
+    showpercentdone();
+    offerstop();
     resize(377, 277);
 }
 
@@ -35,9 +39,9 @@ bool TpairhotelForm::computeresults() {
         Tpairhotelresult r;
     };
     starttask<Tpaired>(
-        [a = arr.get()](const Trunhooks &) {
+        [a = arr.get()](const Trunhooks &hooks) {
             Tpaired p;
-            p.ok = pairhotel(*a, p.r);
+            p.ok = pairhotel(*a, p.r, hooks);
             return p;
         },
         [this](Tpaired &p) {

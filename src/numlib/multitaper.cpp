@@ -266,7 +266,8 @@ void mtfvalues(const TarrayE &re, const TarrayE &im, int nfreq, int nwin, Tarray
 
 void multitaperspectrum(const TarrayE &series, int npoints, int kind, int nwin, double /*npi*/, int normalisation,
                         double dt, TarrayE &spectrum, TarrayE &dof, TarrayE &fvalues, const TarrayE &lambda,
-                        const TarrayE &tapers, const TarrayE &tapersum, int transformlength, int /*taperlength*/) {
+                        const TarrayE &tapers, const TarrayE &tapersum, int transformlength, int /*taperlength*/,
+                        Tpacer *pacer, double percent0, double percent1) {
     if (kind != 1 && kind != 2)
         return;
     const int nfreq = transformlength / 2 + 1;
@@ -294,7 +295,12 @@ void multitaperspectrum(const TarrayE &series, int npoints, int kind, int nwin, 
     TarrayE im(static_cast<int>(total));
     TarrayE b(npoints);
     TarrayE amp(transformlength + 1);
+    const auto goon = [&](double share) {
+        return pacer == nullptr || pacer->goon(percent0 + (percent1 - percent0) * share);
+    };
     for (int k = 0; k < nwin; ++k) {
+        if (!goon(0.8 * k / nwin))
+            return;
         const long kf = static_cast<long>(k) * nfreq;
         const double *t = tapers.data() + static_cast<long>(k) * npoints;
         for (int i = 0; i < npoints; ++i)
@@ -317,6 +323,8 @@ void multitaperspectrum(const TarrayE &series, int npoints, int kind, int nwin, 
         pi[nfreq - 1] = 0.0;
     }
 
+    if (!goon(0.8))
+        return;
     TarrayE est(nfreq);
     TarrayE df(nfreq);
     TarrayE F(nfreq);
@@ -338,6 +346,8 @@ void multitaperspectrum(const TarrayE &series, int npoints, int kind, int nwin, 
         TarrayE weights(static_cast<int>(total));
         mtadaptweights(power, weights, lambda, nwin, nfreq, est, df, variance);
     }
+    if (!goon(0.9))
+        return;
     mtfvalues(re, im, nfreq, nwin, F, tapersum);
     for (int j = 0; j < nfreq; ++j) {
         spectrum[j + 1] = est[j];

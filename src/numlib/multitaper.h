@@ -25,6 +25,7 @@
 #pragma once
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 
 // The nwin best-concentrated discrete prolate spheroidal (Slepian) sequences
 // of length npoints and time-bandwidth product npi (= NW), as the eigenvectors
@@ -105,7 +106,10 @@ void mtfvalues(const TarrayE &re, const TarrayE &im, int nfreq, int nwin, Tarray
 // npi and taperlength are accepted for the callers' convenience and unused.
 // Arguments that do not fit together (transform length not a power of two or
 // below npoints, arrays too short for npoints, nwin or nfreq) leave the
-// outputs untouched.
+// outputs untouched. With a pacer, it is asked before each taper's transform
+// and before the weighting, reporting from percent0 to percent1; when it
+// says stop, the outputs are left untouched.
 void multitaperspectrum(const TarrayE &series, int npoints, int kind, int nwin, double npi, int normalisation,
                         double dt, TarrayE &spectrum, TarrayE &dof, TarrayE &fvalues, const TarrayE &lambda,
-                        const TarrayE &tapers, const TarrayE &tapersum, int transformlength, int taperlength);
+                        const TarrayE &tapers, const TarrayE &tapersum, int transformlength, int taperlength,
+                        Tpacer *pacer = nullptr, double percent0 = 0, double percent1 = 100);

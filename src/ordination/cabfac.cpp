@@ -76,10 +76,13 @@ void cabfacunitscale(TarrayDD &a, int M, int N) {
     }
 }
 
-bool cabfaceigenanalysis(Tcabfaceigen &e) {
+bool cabfaceigenanalysis(Tcabfaceigen &e, const Trunhooks &hooks) {
     const int N = e.N;
     TarrayDD C(N + 1, N + 1);
-    for (int i = 1; i <= e.M; ++i)
+    Tpacer pacer(hooks);
+    for (int i = 1; i <= e.M; ++i) {
+        if (!pacer.goon(100.0 * (i - 1) / e.M))
+            return false;
         for (int p = 1; p <= N; ++p) {
             const double v = e.abund[i][p];
             if (v == 0.0)
@@ -87,6 +90,7 @@ bool cabfaceigenanalysis(Tcabfaceigen &e) {
             for (int q = 1; q <= p; ++q)
                 C[p][q] += v * e.abund[i][q];
         }
+    }
     for (int p = 1; p <= N; ++p)
         for (int q = 1; q < p; ++q)
             C[q][p] = C[p][q];
@@ -545,7 +549,9 @@ bool cabfacparse(const std::string &text, Tcabfacmodel &m, int &badline) {
     return true;
 }
 
-void cabfacreconstruct(const Tcabfacmodel &m, const TarrayDD &x, int S, TarrayE &y, std::vector<bool> &known) {
+bool cabfacreconstruct(const Tcabfacmodel &m, const TarrayDD &x, int S, TarrayE &y, std::vector<bool> &known,
+                       const Trunhooks &hooks) {
+    Tpacer pacer(hooks);
     Tcabfaceigen e;
     e.M = m.M;
     e.N = m.N;
@@ -560,6 +566,8 @@ void cabfacreconstruct(const Tcabfacmodel &m, const TarrayDD &x, int S, TarrayE 
     std::vector<double> lo(static_cast<std::size_t>(m.k));
     TarrayE terms;
     for (int i = 1; i <= S; ++i) {
+        if (!pacer.goon(100.0 * (i - 1) / S))
+            return false;
         bool nonzero = false;
         for (int p = 1; p <= m.N; ++p) {
             one[1][p] = x[i][p];
@@ -573,6 +581,7 @@ void cabfacreconstruct(const Tcabfacmodel &m, const TarrayDD &x, int S, TarrayE 
         y[i] = cabfacpredict(m.b, terms, cabfacterms(m.k));
         known[static_cast<std::size_t>(i)] = true;
     }
+    return true;
 }
 
 bool cabfacfilevariables(const std::string &text, int &N) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 
 inline constexpr const char *CABFAC_MSG_FOLDFACTORS = "Too few factors in a cross-validation fold";
 inline constexpr const char *CABFAC_MSG_SINGULAR =
@@ -57,8 +58,10 @@ struct Tcabfaceigen {
 
 // Cross-product matrix of abund (already scaled), symeigen, sorteigen, total
 // and retained count. False when the eigen-analysis failed, after
-// CABFAC_MSG_EIGENFAILED.
-bool cabfaceigenanalysis(Tcabfaceigen &e);
+// CABFAC_MSG_EIGENFAILED. The cross products (seconds at 10^5 samples of
+// some hundred taxa) ask the hooks by time before each sample, with the
+// share done; false without a message when they said stop.
+bool cabfaceigenanalysis(Tcabfaceigen &e, const Trunhooks &hooks = {});
 
 // Varimax factors of k <= e.eigensretain axes.
 struct Tcabfacfactors {
@@ -156,5 +159,8 @@ bool cabfacparse(const std::string &text, Tcabfacmodel &m, int &badline);
 // Reconstructions y[1..S] of the samples x[1..S][1..N] (raw, any length):
 // the file's varimax rotation is recomputed from its eigenvectors and
 // calibration data, every sample is scaled to unit length and scored. An
-// all-zero sample has no reconstruction: known[i] is false.
-void cabfacreconstruct(const Tcabfacmodel &m, const TarrayDD &x, int S, TarrayE &y, std::vector<bool> &known);
+// all-zero sample has no reconstruction: known[i] is false. The samples ask
+// the hooks by time before each (seconds at 10^6 samples of 200 taxa), with
+// the share done; false when they said stop, y and known then unfinished.
+bool cabfacreconstruct(const Tcabfacmodel &m, const TarrayDD &x, int S, TarrayE &y, std::vector<bool> &known,
+                       const Trunhooks &hooks = {});

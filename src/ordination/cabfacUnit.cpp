@@ -123,6 +123,10 @@ TcabfacForm::TcabfacForm(QWidget *owner)
     addpage("Reconstruction plot", {nullptr, nullptr, &plot3}, reconplotPage);
     addpage("Reconstruction", {reconGrid}, reconGrid);
 
+    // The cross products of 10^5 samples take seconds: their share shows,
+    // and Stop keeps what is on show.
+    showpercentdone();
+    offerstop();
     // A new factor count computes again.
     addcomputecontrol(factorsSpin);
     connect(factorsSpin, &QSpinBox::valueChanged, this, [this](int v) {
@@ -208,7 +212,7 @@ bool TcabfacForm::computeresults() {
     // The task reads the kept selection, which stays while the window
     // computes.
     starttask<Tcabfacrun>(
-        [a = arr.get(), withenv](const Trunhooks &) {
+        [a = arr.get(), withenv](const Trunhooks &hooks) {
             Tcabfacrun r;
             Tcabfaceigen &e = r.eig;
             e.M = a->numrows;
@@ -223,7 +227,7 @@ bool TcabfacForm::computeresults() {
                     e.abund[i][p] = a->arr[i][p + off];
             }
             cabfacunitscale(e.abund, e.M, e.N);
-            r.ok = cabfaceigenanalysis(e);
+            r.ok = cabfaceigenanalysis(e, hooks);
             if (!r.ok || e.eigensretain < 1)
                 return r;
             // The factor count proposed never exceeds the retained axes.

@@ -15,14 +15,18 @@ constexpr double droptolerance = 1e-7;
 
 // Within-group sums of squares and cross-products of the grouped rows other
 // than `skip` about the given means, divided by `divisor` when it is positive
-// and taken as zero otherwise.
+// and taken as zero otherwise. With a pacer, asked before each row as the
+// rows from percent0 to percent1 of the run; when it says stop, S is
+// unfinished.
 TarrayDD pooledcovariance(const TarrayDD &B, int n, int mk, const TarrayI &groups, const TarrayDD &means, int skip,
-                          double divisor) {
+                          double divisor, Tpacer *pacer = nullptr, double percent0 = 0, double percent1 = 0) {
     TarrayDD S(mk + 1, mk + 1);
     if (divisor <= 0)
         return S;
     TarrayE d(mk + 1);
     for (int i = 1; i <= n; ++i) {
+        if (pacer != nullptr && !pacer->goon(percent0 + (percent1 - percent0) * (i - 1) / n))
+            return S;
         const int g = groups[i];
         if (g == MISSINGGROUP || i == skip)
             continue;
@@ -112,7 +116,7 @@ int nearestgroup(const TarrayE &x, const TarrayDD &means, const TarrayDD &Sinv, 
 
 namespace {
 
-Tcvaresult cvascaled(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng, bool downdate);
+Tcvaresult cvascaled(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng, bool downdate, Tpacer &pacer);
 
 } // namespace
 
@@ -121,7 +125,7 @@ Tcvaresult cvascaled(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng, 
 // and tiny data neither overflow nor fall below the drop tolerance, and a
 // column of centimetres beside one of kilometres is no harder than two of
 // metres. The results with units are multiplied back.
-Tcvaresult cva(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng, bool downdate) {
+Tcvaresult cva(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng, bool downdate, const Trunhooks &hooks) {
     std::vector<int> e(static_cast<std::size_t>(mk + 1), 0);
     for (int j = 1; j <= mk; ++j) {
         std::vector<double> column;
@@ -133,12 +137,13 @@ Tcvaresult cva(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng, bool d
             if (std::isfinite(B[i][j]))
                 B[i][j] = std::ldexp(B[i][j], -e[static_cast<std::size_t>(j)]);
     }
-    Tcvaresult res = cvascaled(B, n, mk, groups, ng, downdate);
+    Tpacer pacer(hooks);
+    Tcvaresult res = cvascaled(B, n, mk, groups, ng, downdate, pacer);
     const auto ej = [&](int j) { return e[static_cast<std::size_t>(j)]; };
     for (int i = 1; i <= n; ++i)
         for (int j = 1; j <= mk; ++j)
             B[i][j] = std::ldexp(B[i][j], ej(j));
-    if (res.errtype == CVA_EIGENFAILED)
+    if (res.errtype == CVA_EIGENFAILED || res.stopped)
         return res;
     for (int g = 1; g <= ng; ++g)
         for (int j = 1; j <= mk; ++j)
@@ -156,8 +161,14 @@ Tcvaresult cva(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng, bool d
 
 namespace {
 
-Tcvaresult cvascaled(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng, bool downdate) {
+Tcvaresult cvascaled(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng, bool downdate, Tpacer &pacer) {
     Tcvaresult res;
+    // The passes over the rows, each a quarter of the run: the two
+    // covariance sums, the resubstitution and the leave-one-out.
+    const auto stopped = [&] {
+        res.stopped = true;
+        return res;
+    };
     res.n = n;
     res.mk = mk;
     res.ng = ng;
@@ -196,8 +207,10 @@ Tcvaresult cvascaled(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng, 
             res.Gmeans[g][j] = count[g] > 0 ? res.Gmeans[g][j] / count[g] : 0.0;
 
     // W (sums of squares and products), Sw and Bt.
-    const TarrayDD W = pooledcovariance(B, n, mk, groups, res.Gmeans, 0, 1.0);
-    res.covW = pooledcovariance(B, n, mk, groups, res.Gmeans, 0, Nv - ng);
+    const TarrayDD W = pooledcovariance(B, n, mk, groups, res.Gmeans, 0, 1.0, &pacer, 0, 25);
+    res.covW = pooledcovariance(B, n, mk, groups, res.Gmeans, 0, Nv - ng, &pacer, 25, 50);
+    if (pacer.stopped())
+        return stopped();
     TarrayDD Bt(mk + 1, mk + 1);
     for (int g = 1; g <= ng; ++g)
         for (int a = 1; a <= mk; ++a)
@@ -282,8 +295,11 @@ Tcvaresult cvascaled(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng, 
         res.errtype = CVA_CLASSIFYFAILED;
         return res;
     }
-    for (int i = 1; i <= n; ++i)
+    for (int i = 1; i <= n; ++i) {
+        if (!pacer.goon(50 + 25.0 * (i - 1) / n))
+            return stopped();
         res.classified[i] = nearestgroup(rowof(B, i, mk), res.Gmeans, Sinv, mk, ng);
+    }
 
     // Leave-one-out. Leaving out row i of group g (n_g members, deviation d
     // from its group mean) changes the sums of squares to
@@ -296,6 +312,8 @@ Tcvaresult cvascaled(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng, 
     TarrayDD means(ng + 1, mk + 1), Sloo(mk + 1, mk + 1);
     TarrayE d(mk + 1), u(mk + 1);
     for (int i = 1; i <= n; ++i) {
+        if (!pacer.goon(75 + 25.0 * (i - 1) / n))
+            return stopped();
         const int gi = groups[i];
         if (gi == MISSINGGROUP)
             continue;

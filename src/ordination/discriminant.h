@@ -29,6 +29,7 @@
 #pragma once
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 
 inline constexpr int MISSINGGROUP = 2147483647;
 
@@ -53,6 +54,7 @@ struct Tcvaresult {
     TarrayI classified;     // n+1: group of each row, resubstitution
     TarrayI jackknifed;     // n+1: leave-one-out group, MISSINGGROUP when not made
     int errtype = CVA_OK;
+    bool stopped = false; // the hooks said stop: nothing else is valid
 };
 
 // The whole analysis; B (n x mk, missing cells already filled) is centred in
@@ -65,7 +67,12 @@ struct Tcvaresult {
 // downdate: the leave-one-out downdates the pooled matrix's inverse by the
 // left-out row (falling back to the recomputation near singularity);
 // false recomputes it for every row, as the reference the tests compare with.
-Tcvaresult cva(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng, bool downdate = true);
+// The four passes over the rows (the two covariance sums, the resubstitution
+// and the leave-one-out: 12 s at 10^5 rows of 100 variables) ask the hooks
+// by time before each row, with the share done; when they say stop the
+// result has stopped set and nothing else valid, with no message.
+Tcvaresult cva(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng, bool downdate = true,
+               const Trunhooks &hooks = {});
 
 // The group of row x (x[1..mk]) nearest to one of means[1..ng] in squared
 // Mahalanobis distance with the inverse Sinv; ties to the lower number.

@@ -156,6 +156,10 @@ TdiscrimForm::TdiscrimForm(QWidget *owner)
     addpage("Loadings", {TMSFMXGrid2}, loadings);
     addpage("Classifier", {TMSFMXGrid3}, classifier);
     addpage("Confusion matrix", {TMSFMXGrid4}, confuse);
+    // The passes over the rows take seconds at 10^5 rows of many variables:
+    // their share shows, and Stop keeps what is on show.
+    showpercentdone();
+    offerstop();
     resize(541, 409);
 
     for (QComboBox *c : {pc1Combo, pc2Combo})
@@ -195,10 +199,10 @@ bool TdiscrimForm::computeresults() {
     // with the missing cells filled by their column means. The task reads
     // the kept selection, which stays while the window computes.
     starttask<Tcvaresult>(
-        [a = arr.get()](const Trunhooks &) {
+        [a = arr.get()](const Trunhooks &hooks) {
             TarrayDD B = a->arr;
             fillmissingmeans(B);
-            return cva(B, a->numrows, a->numcolumns, a->group1nums, a->numgroups1);
+            return cva(B, a->numrows, a->numcolumns, a->group1nums, a->numgroups1, true, hooks);
         },
         [this](Tcvaresult &fresh) { showresults(fresh); });
     return true;

@@ -179,7 +179,15 @@ class Tneighbourtree {
 
 // The test on coordinates near 1 in magnitude (below), so that the squared
 // distances and the area neither overflow nor underflow.
-Tnnresult nearestneighboursnear1(const TarrayE &x, const TarrayE &y, int N, Tnnarea area, Tnnedge edge) {
+// What a stopped run hands back: nothing but the flag.
+Tnnresult stopped() {
+    Tnnresult r;
+    r.stopped = true;
+    return r;
+}
+
+Tnnresult nearestneighboursnear1(const TarrayE &x, const TarrayE &y, int N, Tnnarea area, Tnnedge edge,
+                                 Tpacer &pacer) {
     Tnnresult r;
     r.N = N;
     if (N < 1)
@@ -195,6 +203,8 @@ Tnnresult nearestneighboursnear1(const TarrayE &x, const TarrayE &y, int N, Tnna
     }
     r.W = std::fabs(maxx - minx);
     r.H = std::fabs(maxy - miny);
+    if (!pacer.goon(0))
+        return stopped();
     r.A = area == Tnnarea::hull ? convexarea(x, y) : r.W * r.H;
     if (!(r.A > 0))
         return r;
@@ -213,8 +223,14 @@ Tnnresult nearestneighboursnear1(const TarrayE &x, const TarrayE &y, int N, Tnna
     r.nndists.setlength(N + 1);
     r.directions.setlength(N + 1);
     double sum = 0;
+    if (!pacer.goon(0))
+        return stopped();
     const Tneighbourtree tree(x, y, N);
+    if (!pacer.goon(0))
+        return stopped();
     for (int i = 1; i <= N; ++i) {
+        if (!pacer.goon([&] { return 100.0 * (i - 1) / N; }))
+            return stopped();
         double nearest = 0, direction = 0;
         int j = 0;
         tree.nearest(i, x[i], y[i], edge == Tnnedge::wraparound, r.W, r.H, j, nearest);
@@ -240,13 +256,15 @@ Tnnresult nearestneighboursnear1(const TarrayE &x, const TarrayE &y, int N, Tnna
 // The coordinates are scaled together by one power of two (x and y are one
 // plane), exactly; R, Z, p and the directions do not depend on it, the
 // distances carry it once and the area twice.
-Tnnresult nearestneighbours(const TarrayE &x, const TarrayE &y, int N, Tnnarea area, Tnnedge edge) {
+Tnnresult nearestneighbours(const TarrayE &x, const TarrayE &y, int N, Tnnarea area, Tnnedge edge,
+                            const Trunhooks &hooks) {
+    Tpacer pacer(hooks);
     const int e = powerscaleexponent(x, y);
     TarrayE xs = x, ys = y;
     powerscaleby(xs, e);
     powerscaleby(ys, e);
-    Tnnresult r = nearestneighboursnear1(xs, ys, N, area, edge);
-    if (e == 0)
+    Tnnresult r = nearestneighboursnear1(xs, ys, N, area, edge, pacer);
+    if (e == 0 || r.stopped)
         return r;
     r.W = powerunscaleheld(r.W, e);
     r.H = powerunscaleheld(r.H, e);

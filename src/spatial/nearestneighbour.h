@@ -9,6 +9,7 @@
 #include <string>
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 #include "sheet/extraction.h"
 
 // The points of a selection of two columns (x, y): the rows where both are
@@ -32,6 +33,7 @@ struct Tnnresult {
     double se = 0, Z = 0, R = 0, p = 1;
     TarrayE nndists;    // 1..N, each point's nearest distance
     TarrayE directions; // 1..N, its nearest neighbour's direction in [0, 180)
+    bool stopped = false; // the hooks said stop: nothing else is valid
 };
 
 // The area of the convex hull of the points x[1..n], y[1..n] (numlib's
@@ -52,8 +54,11 @@ double convexarea(const TarrayE &x, const TarrayE &y);
 // above 135. Z = (dmean - delta)/se, R = dmean/delta and p the two-sided
 // normal p, erfc(|Z|/sqrt 2). All is computed on the coordinates scaled by
 // one power of two near their largest magnitude, so huge and tiny patterns
-// give the same R, Z and p.
-Tnnresult nearestneighbours(const TarrayE &x, const TarrayE &y, int N, Tnnarea area, Tnnedge edge);
+// give the same R, Z and p. The search asks the hooks by time before the
+// tree is built and before each point (seconds at 10^6 points), with the
+// share of the points done.
+Tnnresult nearestneighbours(const TarrayE &x, const TarrayE &y, int N, Tnnarea area, Tnnedge edge,
+                            const Trunhooks &hooks = {});
 
 // The report in the report markup, numbers with 5 significant digits.
 std::string nnreport(const Tnnresult &r, Tnnedge edge);

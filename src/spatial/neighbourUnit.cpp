@@ -56,6 +56,10 @@ TneighbourForm::TneighbourForm(QWidget *owner)
     }
     connect(binsSpin, &QSpinBox::valueChanged, this, [this] { columnsplot(); });
     connect(graphsetButton, &QPushButton::clicked, this, [this] { plot1.showsettings(); });
+    // The search of 10^6 points takes seconds: its share shows, and Stop
+    // keeps what is on show.
+    showpercentdone();
+    offerstop();
     resize(640, 520);
 }
 
@@ -75,8 +79,8 @@ bool TneighbourForm::computeresults() {
         return true;
     const Tnnarea area = areaCombo->currentIndex() == 0 ? Tnnarea::hull : Tnnarea::rectangle;
     starttask<Tnnresult>(
-        [x = vec1_, y = vec2_, n = N_, area, e = edge()](const Trunhooks &) {
-            return nearestneighbours(x, y, n, area, e);
+        [x = vec1_, y = vec2_, n = N_, area, e = edge()](const Trunhooks &hooks) {
+            return nearestneighbours(x, y, n, area, e, hooks);
         },
         [this, e = edge()](Tnnresult &r) {
             // "Zero area" keeps what is shown, and the window still opens.

@@ -1,8 +1,10 @@
 #include "spatial/spherical.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 #include "numlib/arrays.h"
 #include "numlib/parallel.h"
@@ -173,7 +175,7 @@ Tpolyline greatcircle(const Tdatum &d, Tprojection proj, double r) {
 }
 
 Tkambgrid GridKamb(const std::vector<Tvec3> &data, double sigma, int ngrid, Tprojection proj, Tsmoothing smooth,
-                   int threads) {
+                   int threads, const Trunhooks &hooks) {
     using vecmath::vd;
     Tkambgrid g;
     g.ngrid = ngrid;
@@ -217,7 +219,16 @@ Tkambgrid GridKamb(const std::vector<Tvec3> &data, double sigma, int ngrid, Tpro
     const double padterm =
         smooth == Tsmoothing::exponential && -d >= expcut ? vecmath::fastexp(-d) * (padded - N) : 0.0;
 
+    const int nodes = ngrid * ngrid;
+    Tpacer pacer(hooks);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> done{0};
     auto node = [&](int32_t index) {
+        if (std::this_thread::get_id() == caller
+                ? !pacer.goon([&] { return 100.0 * done.load(std::memory_order_relaxed) / nodes; })
+                : pacer.stopped())
+            return;
+        done.fetch_add(1, std::memory_order_relaxed);
         const int i = (index - 1) / ngrid, j = (index - 1) % ngrid;
         const Tvec3 dir = SphereBProject(-1 + i * h, -1 + j * h, proj);
         const vd dx = vd{} + dir.x, dy = vd{} + dir.y, dz = vd{} + dir.z, tv = vd{} + t, one = vd{} + 1.0,
@@ -248,10 +259,13 @@ Tkambgrid GridKamb(const std::vector<Tvec3> &data, double sigma, int ngrid, Tpro
         s = smooth == Tsmoothing::exponential ? s - padterm : d * s;
         g.values[static_cast<std::size_t>(index - 1)] = (s - 0.5) / c;
     };
-    const int nodes = ngrid * ngrid;
     if (threads <= 0)
         threads = threadsfor(static_cast<double>(nodes) * padded, 2.0e5);
     parallelrows(nodes, threads, node);
+    if (pacer.stopped()) {
+        g.stopped = true;
+        return g;
+    }
     for (double v : g.values) {
         g.zmin = std::min(g.zmin, v);
         g.zmax = std::max(g.zmax, v);

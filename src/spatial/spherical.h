@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "numlib/runhooks.h"
+
 namespace spherical {
 
 // The three data formats of the window's "Data format" box, in its order.
@@ -127,10 +129,14 @@ struct Tkambgrid {
     std::vector<double> values; // node (i, j) at i ngrid + j
     double zmin = 1e30, zmax = 1e-30; // over every node, those beyond the net included
     double A = 0, c = 0;
+    bool stopped = false; // the hooks said stop: the values are unfinished
     double at(int i, int j) const { return values[static_cast<std::size_t>(i) * ngrid + j]; }
 };
+// The nodes ask the hooks by time before each (the thread that called asks,
+// the others only see a stop), with the share of nodes done: the 4900 nodes
+// of 10^6 data take seconds.
 Tkambgrid GridKamb(const std::vector<Tvec3> &data, double sigma, int ngrid, Tprojection proj, Tsmoothing smooth,
-                   int threads = 0);
+                   int threads = 0, const Trunhooks &hooks = {});
 
 // Contour levels from `minimum` in steps of `interval` while below
 // zmax + 0.000001.

@@ -98,6 +98,10 @@ TsphericalForm::TsphericalForm(QWidget *owner)
         if (rerender)
             rerender();
     };
+    // The density grid of 10^6 data takes seconds: its share shows, and Stop
+    // keeps what is on show.
+    showpercentdone();
+    offerstop();
     resize(640, 540);
 }
 
@@ -135,7 +139,7 @@ bool TsphericalForm::computeresults() {
     const bool gridded = contoursCheck->isChecked() || densityCheck->isChecked();
     starttask<Trun>(
         [p, f = format(), proj = projection(), smoothing = static_cast<Tsmoothing>(smoothingCombo->currentIndex() + 1),
-         gridded](const Trunhooks &) {
+         gridded](const Trunhooks &hooks) {
             Trun r;
             std::vector<std::array<double, 2>> directions;
             for (int i = 1; i <= p->n; ++i) {
@@ -146,7 +150,7 @@ bool TsphericalForm::computeresults() {
             r.stat = sphstat(directions);
             r.bingham = binghamtest(r.stat.t, p->n);
             if (gridded)
-                r.grid = GridKamb(r.data, optsigma, nGrid, proj, smoothing);
+                r.grid = GridKamb(r.data, optsigma, nGrid, proj, smoothing, 0, hooks);
             return r;
         },
         [this, p, fresh](Trun &r) {

@@ -202,6 +202,9 @@ TunitaryForm::TunitaryForm(QWidget *owner) : Tanalysisframe(owner, unitaryspec) 
     connect(contrasGrid, &Tresultgrid::linkclicked, this, &TunitaryForm::contrasGridCellAnchorClick);
     for (QTabWidget *tabs : {controlTabs, taxaTabs, cliquesTabs, cliquesgraphTabs, uasTabs})
         connect(tabs, &QTabWidget::currentChanged, this, &TunitaryForm::subtabchanged);
+    // The run hears its hooks between and within its steps: Stop ends it
+    // there, and the counts show how far it came.
+    offerstop();
     resize(640, 480);
 }
 
@@ -334,6 +337,8 @@ void TunitaryForm::runua() {
             statusLabel->clear();
         });
 }
+
+void TunitaryForm::taskended() { statusLabel->clear(); }
 
 // The order of the outputs: UA table, correlations, maximal cliques,
 // reproducibility, longest path, co-occurrences, dead ends, frequency,

@@ -125,6 +125,8 @@ class TunitaryForm : public Tanalysisframe {
     bool checkselection() override;
     void selectiontaken() override;
     bool computeresults() override;
+    // A run's status text goes when it hands back, stopped or not.
+    void taskended() override;
 
   private:
     // The run as the frame's task, to the unitary associations.

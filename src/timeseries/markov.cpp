@@ -83,11 +83,24 @@ Tmarkoverror markovcount(const Tcolumns &columns, Tmarkovcounts &c) {
     return Tmarkoverror::none;
 }
 
-Tmarkovtest markovtest(const Tmarkovcounts &c, bool embedded) {
+Tmarkovtest markovtest(const Tmarkovcounts &c, bool embedded, const Trunhooks &hooks) {
     const int s = c.nsyms;
     Tmarkovtest t;
+    Tpacer pacer(hooks);
+    const auto stopped = [&] {
+        Tmarkovtest none;
+        none.stopped = true;
+        return none;
+    };
+    // Each matrix of some thousands of states takes a second or more to make.
+    if (!pacer.goon(0))
+        return stopped();
     t.expfreq = TarrayDD(s + 1, s + 1);
+    if (!pacer.goon(0))
+        return stopped();
     t.expprob = TarrayDD(s + 1, s + 1);
+    if (!pacer.goon(0))
+        return stopped();
     if (!embedded) {
         const double N = c.obsgrandtot;
         for (int i = 1; i <= s; ++i)
@@ -97,6 +110,8 @@ Tmarkovtest markovtest(const Tmarkovcounts &c, bool embedded) {
             }
     } else {
         TarrayDD e = c.obsfreq;
+        if (!pacer.goon(0))
+            return stopped();
         for (int i = 1; i <= s; ++i)
             e[i][i] = 1000;
         TarrayE r(s + 1);
@@ -104,6 +119,8 @@ Tmarkovtest markovtest(const Tmarkovcounts &c, bool embedded) {
         for (int round = 1; round <= markoviterations; ++round) {
             T = 0;
             for (int i = 1; i <= s; ++i) {
+                if (!pacer.goon([&] { return 100.0 * (round - 1 + static_cast<double>(i - 1) / s) / markoviterations; }))
+                    return stopped();
                 r[i] = 0;
                 for (int j = 1; j <= s; ++j)
                     r[i] += e[i][j];

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 #include "sheet/extraction.h"
 
 inline constexpr int markoviterations = 30;
@@ -68,6 +69,10 @@ struct Tmarkovtest {
     double chi2 = 0;
     int df = 0;
     double p = 0; // NaN when df <= 0
+    bool stopped = false; // the hooks said stop: nothing else is filled
 };
 
-Tmarkovtest markovtest(const Tmarkovcounts &c, bool embedded);
+// The rounds of the embedded chain's diagonal (30 passes over the s^2
+// counts: seconds at some thousands of states) ask the hooks by time before
+// each row, with the share of the rounds done.
+Tmarkovtest markovtest(const Tmarkovcounts &c, bool embedded, const Trunhooks &hooks = {});

@@ -45,6 +45,10 @@ TmarkovForm::TmarkovForm(QWidget *owner)
         if (computed)
             rerun();
     });
+    // The rounds of an embedded chain of some thousands of states take
+    // seconds: their share shows, and Stop keeps what is on show.
+    showpercentdone();
+    offerstop();
     resize(560, 400);
 }
 
@@ -66,8 +70,8 @@ bool TmarkovForm::checkselection() {
 
 bool TmarkovForm::computeresults() {
     starttask<Tshown>(
-        [c = counts, embedded = embedCheck->isChecked()](const Trunhooks &) {
-            Tmarkovtest t = markovtest(c, embedded);
+        [c = counts, embedded = embedCheck->isChecked()](const Trunhooks &hooks) {
+            Tmarkovtest t = markovtest(c, embedded, hooks);
             return Tshown{c, std::move(t)};
         },
         [this](Tshown &r) {

@@ -102,7 +102,15 @@ Tflevels mtflevels(int K) {
     }
 }
 
-Tmtresult multitapercompute(const TarrayE &vec, int n, int K) {
+Tmtresult multitapercompute(const TarrayE &vec, int n, int K, const Trunhooks &hooks) {
+    Tpacer pacer(hooks);
+    const auto stopped = [] {
+        Tmtresult none;
+        none.stopped = true;
+        return none;
+    };
+    if (!pacer.goon(0))
+        return stopped();
     Tmtresult r;
     r.n = n;
     r.K = K;
@@ -145,12 +153,21 @@ Tmtresult multitapercompute(const TarrayE &vec, int n, int K) {
         smooth[i] = count > 0 ? sum / count : P[i];
     }
 
+    // The tapers are one decomposition of their own (a second and a half at
+    // 10^6 points), heard only before and after.
+    if (!pacer.goon(10))
+        return stopped();
     TarrayE lambda(K + 1), tapsum(K + 1), tapers(K * n + 1);
     dpsstapers(n, K, lambda, mtbandwidth, tapers, tapsum);
+    if (!pacer.goon(40))
+        return stopped();
     r.spec = TarrayE(L + 1);
     r.dof = TarrayE(L + 1);
     r.Fvalues = TarrayE(L + 1);
-    multitaperspectrum(d, n, 2, K, mtbandwidth, 1, 1.0, r.spec, r.dof, r.Fvalues, lambda, tapers, tapsum, L, K * n);
+    multitaperspectrum(d, n, 2, K, mtbandwidth, 1, 1.0, r.spec, r.dof, r.Fvalues, lambda, tapers, tapsum, L, K * n,
+                       &pacer, 40, 100);
+    if (pacer.stopped())
+        return stopped();
 
     r.freqvec = TarrayE(m + 1);
     r.naive_spec2 = TarrayE(m + 1);

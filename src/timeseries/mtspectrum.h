@@ -8,6 +8,7 @@
 #include <string>
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 #include "sheet/extraction.h"
 
 // The time-bandwidth product of the tapers.
@@ -82,6 +83,7 @@ struct Tmtresult {
     // 2^powerexponent.
     int powerexponent = 0;
     TarrayE scaledspec, scalednaive, scaledsmooth;
+    bool stopped = false; // the hooks said stop: nothing else is filled
 };
 
 // The whole computation on the detrended vec[1..n] (n >= mtminpoints) with K
@@ -99,4 +101,7 @@ struct Tmtresult {
 // (exact), so the F values and degrees of freedom are those of the data at
 // any scale; the spectra are multiplied back by the square of that power
 // where a double holds the product.
-Tmtresult multitapercompute(const TarrayE &vec, int n, int K);
+// The hooks are asked by time between the steps (the tapers, each taper's
+// transform, the weighting), with the share done; the tapers' decomposition
+// is one step (1.5 s at 10^6 points).
+Tmtresult multitapercompute(const TarrayE &vec, int n, int K, const Trunhooks &hooks = {});

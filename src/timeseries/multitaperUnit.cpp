@@ -52,6 +52,10 @@ TmultitaperForm::TmultitaperForm(QWidget *owner)
     }
     TMSFMXGrid1 = grid(0);
     TMSFMXGrid1->setcolcount(6);
+    // The tapers and transforms of 10^6 points take seconds: their share
+    // shows, and Stop keeps what is on show.
+    showpercentdone();
+    offerstop();
     resize(640, 480);
 }
 
@@ -79,7 +83,7 @@ void TmultitaperForm::selectiontaken() {
 }
 
 bool TmultitaperForm::computeresults() {
-    starttask<Tmtresult>([v = vec_, n = n_, K = tapers()](const Trunhooks &) { return multitapercompute(v, n, K); },
+    starttask<Tmtresult>([v = vec_, n = n_, K = tapers()](const Trunhooks &hooks) { return multitapercompute(v, n, K, hooks); },
                          [this](Tmtresult &r) {
                              keep(shown, std::move(r));
                              keep(computed, true);

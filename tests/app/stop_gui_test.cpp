@@ -149,6 +149,8 @@ const Tlongrun longruns[] = {
     {"Betadiversity", "MenuItemBeta", 30, 3000, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
     // Every one of 20,000 points against every other.
     {"Pointalign", "MenuItemPointalign", 20000, 2, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
+    // Mardia's sums over the 3.6 x 10^9 pairs of 60,000 rows of 5 variables.
+    {"Multinorm", "MenuItemMultinorm", 60000, 5, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
 };
 
 struct Tstopcase {

@@ -510,6 +510,49 @@ TEST_F(UnitaryRunWindowTest, WhileTheRunWorksTheWindowStaysOnThePreviousRun) {
     EXPECT_TRUE(w->closeButton->isEnabled());
 }
 
+// Stop, offered while the run works, ends it between its steps: the window
+// keeps the previous run's cliques and says nothing of the stopped one.
+TEST_F(UnitaryRunWindowTest, StopEndsTheRunAndKeepsThePreviousRun) {
+    Tdialogrecorder rec;
+    TunitaryForm *w = openthree();
+    ASSERT_NE(w, nullptr);
+    w->goButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    w->sectionListBox->item(0)->setSelected(false);
+    w->sectionListBox->item(3)->setSelected(false);
+    rec.clear();
+    std::atomic<bool> release{false};
+    std::atomic<int> reached{0};
+    struct Trelease {
+        std::atomic<bool> &r;
+        ~Trelease() { r = true; }
+    } releaseonexit{release};
+    w->runpause = [&] {
+        ++reached;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    w->goButton->click();
+    QElapsedTimer t;
+    t.start();
+    while (reached == 0 && t.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_GT(reached.load(), 0);
+    auto *stop = w->findChild<QPushButton *>("taskstopButton");
+    ASSERT_NE(stop, nullptr);
+    EXPECT_TRUE(stop->isVisible());
+    ASSERT_TRUE(stop->isEnabled());
+    stop->click();
+    release = true;
+    ASSERT_TRUE(waitidle(*w));
+    w->runpause = nullptr;
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    EXPECT_EQ(cliquelabels(*w), (std::vector<std::string>{"n1", "n2", "n3", "q2"}));
+    EXPECT_EQ(w->statusLabel->text().toStdString(), "");
+    EXPECT_FALSE(stop->isVisible());
+    EXPECT_TRUE(w->goButton->isEnabled());
+}
+
 // Seven taxa A..G in four sections, youngest sample first:
 //   One: C, A B   Two: E F, C D   Three: A B, E F   Four: A, G
 // AB lies below CD, CD below EF and EF below AB, none contradicted: a cycle
