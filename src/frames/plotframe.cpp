@@ -241,7 +241,12 @@ void Tplotframe::recomputenumbers() {
 void Tplotframe::startnumbers(Tnumberswork work, bool fresh) {
     try {
         starttask<std::unique_ptr<Tplotnumbers>>(
-            [work = std::move(work)](const Trunhooks &hooks) { return work(hooks); },
+            [work = std::move(work)](const Trunhooks &hooks) {
+                std::unique_ptr<Tplotnumbers> numbers = work(hooks);
+                if (numbers)
+                    numbers->builton = std::this_thread::get_id();
+                return numbers;
+            },
             [this, fresh](std::unique_ptr<Tplotnumbers> &numbers) { shownumbers(numbers, fresh); },
             [this] { droppending(); });
     } catch (...) {
@@ -257,6 +262,7 @@ void Tplotframe::shownumbers(std::unique_ptr<Tplotnumbers> &numbers, bool fresh)
         dialogs().error(numbers->refusal);
         return;
     }
+    numbersthread_ = numbers->builton;
     if (!fresh) {
         takenumbers(std::move(numbers));
         columnsplot();

@@ -118,7 +118,14 @@ class Tplotframe : public Tform {
     struct Tplotnumbers {
         virtual ~Tplotnumbers() = default;
         std::string refusal;
+        std::thread::id builton; // set by the frame
     };
+    // Whether the numbers now drawn were built on a task's thread: false in
+    // a window without numbers of its own and before any came. Read by the
+    // tests that hold the windows to building them off this thread.
+    bool numbersoffthread() const {
+        return numbersthread_ != std::thread::id() && numbersthread_ != std::this_thread::get_id();
+    }
     using Tnumberswork = std::function<std::unique_ptr<Tplotnumbers>(const Trunhooks &)>;
     // True while the window's task runs (starttask).
     bool processing = false;
@@ -233,6 +240,7 @@ class Tplotframe : public Tform {
     QWidget *graphtab_; // the graph and the option panel side by side
     std::vector<QWidget *> computecontrols_;
     std::shared_ptr<Tframetaskstate> task_;
+    std::thread::id numbersthread_;
     // A new selection waiting for its numbers.
     TcolumnsP pendingcolumns_;
     TmyarrayP pendingarr_;
