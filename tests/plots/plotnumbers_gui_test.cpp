@@ -30,6 +30,7 @@ const Tnumberswindow numberswindows[] = {
     {"Histogram", "flipCheck"},
     {"Percentiles", "flipCheck"},
     {"Normalprob", nullptr},
+    {"Boxplot", "flipCheck"},
 };
 
 class PlotNumbers : public PlotWindowTest, public ::testing::WithParamInterface<Tnumberswindow> {
