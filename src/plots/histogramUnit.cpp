@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "graph/graphcharts.h"
 #include "graph/graphcolors.h"
 #include "graph/graphlines.h"
 #include "graph/graphscale.h"
@@ -63,12 +64,16 @@ bool histogramnumbers(const Tcolumns &columns, const Trunhooks &hooks, Thistnumb
     Tpacer pacer(hooks);
     const std::size_t C = columns.columnlist.size();
     out.samples.clear();
+    out.bandwidths.clear();
     int total = 0;
     for (std::size_t c = 0; c < C; ++c) {
         if (!pacer.goon(static_cast<int>(20 * c / std::max<std::size_t>(C, 1))))
             return false;
         out.samples.push_back(knownvalues(*columns.columnlist[c]));
         total += out.samples.back().length() - 1;
+        // Its quartiles sort the values: made once here, not at each redraw
+        // with the kernel curve.
+        out.bandwidths.push_back(kernelbandwidth(out.samples.back()));
     }
     TarrayE all(total + 1);
     int at = 0;
@@ -224,7 +229,8 @@ void ThistogramForm::plotselection() {
         const TarrayE &vec = numbers->samples[static_cast<std::size_t>(c - 1)];
         double start = startbin, end = endbin;
         addhistogram(g, vec, c - 1, C, 0, numbins, start, end, normalCheck->isChecked(), kernelCheck->isChecked(),
-                     flip, confidenceCheck->isChecked(), bihistogram && c == 2);
+                     flip, confidenceCheck->isChecked(), bihistogram && c == 2,
+                     numbers->bandwidths[static_cast<std::size_t>(c - 1)]);
         if (C > 1)
             addhistogramoutline(g, vec, c - 1, C, numbins, start, end, flip, bihistogram && c == 2);
     }

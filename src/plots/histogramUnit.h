@@ -61,6 +61,7 @@ class ThistogramForm : public Tplotframe {
 // column's known values, and the default bins and range over all of them.
 struct Thistnumbers : Tplotframe::Tplotnumbers {
     std::vector<TarrayE> samples; // per column, 1-based
+    std::vector<double> bandwidths; // per column, of its kernel density curve (kernelbandwidth)
     int bins = 2;                 // histbins of all the values together
     double start = 0, end = 1;    // their smallest and largest; 0..1 when there are none
 };
