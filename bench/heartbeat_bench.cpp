@@ -1,4 +1,4 @@
-// The user-interface thread while analysis windows compute on big data: a
+// The user-interface thread while analysis and plot windows compute on big data: a
 // heartbeat timer on that thread (a QTimer every 10 ms) records the longest
 // gap between its firings while a window's menu command runs, from the
 // command until its results are shown, or until a time limit, when the
@@ -41,6 +41,7 @@
 
 #include "app/mainUnit.h"
 #include "frames/analysisframe.h"
+#include "frames/plotframe.h"
 #include "graph/graphprefUnit.h"
 #include "numlib/lapack.h"
 #include "platform/application.h"
@@ -96,18 +97,26 @@ std::unique_ptr<TmainForm> filledform(const Tbeatrun &r, int rows) {
     return form;
 }
 
-// The analysis windows open now.
-std::vector<QPointer<Tanalysisframe>> analysiswindows() {
-    std::vector<QPointer<Tanalysisframe>> v;
+// The analysis and plot windows open now.
+std::vector<QPointer<QWidget>> framewindows() {
+    std::vector<QPointer<QWidget>> v;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = dynamic_cast<Tanalysisframe *>(w))
-            v.emplace_back(f);
+        if (dynamic_cast<Tanalysisframe *>(w) || dynamic_cast<Tplotframe *>(w))
+            v.emplace_back(w);
     return v;
 }
 
+bool computing(QWidget *w) {
+    if (auto *a = dynamic_cast<Tanalysisframe *>(w))
+        return a->processing;
+    if (auto *p = dynamic_cast<Tplotframe *>(w))
+        return p->processing;
+    return false;
+}
+
 bool anycomputing() {
-    for (const QPointer<Tanalysisframe> &w : analysiswindows())
-        if (w && w->processing)
+    for (const QPointer<QWidget> &w : framewindows())
+        if (w && computing(w))
             return true;
     return false;
 }
@@ -180,14 +189,14 @@ void heartbeat(benchmark::State &state, const Tbeatrun &r) {
         run = static_cast<double>(clock.elapsed()) / 1000.0;
         // Not done within the limit: the user closes the window; the gap
         // counts until it has gone.
-        for (const QPointer<Tanalysisframe> &w : analysiswindows())
-            if (w && w->processing)
+        for (const QPointer<QWidget> &w : framewindows())
+            if (w && computing(w))
                 w->close();
         while (anycomputing())
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         QApplication::processEvents();
         stall = beat.longest();
-        for (const QPointer<Tanalysisframe> &w : analysiswindows())
+        for (const QPointer<QWidget> &w : framewindows())
             delete w.data();
         QApplication::processEvents();
     }
@@ -232,6 +241,49 @@ BENCHMARK(BM_HeartbeatAutocorrelation)->Apply([](auto *b) { runs(b, {10000, 1000
 
 void BM_HeartbeatWavelet(benchmark::State &s) { heartbeat(s, {"MenuItemWavelets", 1, 0, nullptr}); }
 BENCHMARK(BM_HeartbeatWavelet)->Apply([](auto *b) { runs(b, {10000, 100000}); });
+
+// The Plot menu's windows at the sizes users bring. A plot that draws on
+// the user-interface thread shows its whole run as the stall.
+void plotruns(benchmark::internal::Benchmark *b) { runs(b, {100000, 1000000}); }
+
+void BM_HeartbeatPlotGraph(benchmark::State &s) { heartbeat(s, {"Graph", 1, 0, nullptr}); }
+BENCHMARK(BM_HeartbeatPlotGraph)->Apply(plotruns);
+void BM_HeartbeatPlotXY(benchmark::State &s) { heartbeat(s, {"XYGraph", 2, 0, nullptr}); }
+BENCHMARK(BM_HeartbeatPlotXY)->Apply(plotruns);
+void BM_HeartbeatPlotXYError(benchmark::State &s) { heartbeat(s, {"XYGraphError", 4, 0, nullptr}); }
+BENCHMARK(BM_HeartbeatPlotXYError)->Apply(plotruns);
+void BM_HeartbeatPlotHistogram(benchmark::State &s) { heartbeat(s, {"Histogram", 1, 0, nullptr}); }
+BENCHMARK(BM_HeartbeatPlotHistogram)->Apply(plotruns);
+void BM_HeartbeatPlotBoxplot(benchmark::State &s) { heartbeat(s, {"Boxplot", 1, 0, nullptr}); }
+BENCHMARK(BM_HeartbeatPlotBoxplot)->Apply(plotruns);
+void BM_HeartbeatPlotPie(benchmark::State &s) { heartbeat(s, {"MenuItemPiechart", 1, 0, nullptr}); }
+BENCHMARK(BM_HeartbeatPlotPie)->Apply(plotruns);
+void BM_HeartbeatPlotStacked(benchmark::State &s) { heartbeat(s, {"Stackedchart", 3, 0, nullptr}); }
+BENCHMARK(BM_HeartbeatPlotStacked)->Apply(plotruns);
+void BM_HeartbeatPlotPercentiles(benchmark::State &s) { heartbeat(s, {"Percentiles", 1, 0, nullptr}); }
+BENCHMARK(BM_HeartbeatPlotPercentiles)->Apply(plotruns);
+void BM_HeartbeatPlotNormprob(benchmark::State &s) { heartbeat(s, {"Normalprob", 1, 0, nullptr}); }
+BENCHMARK(BM_HeartbeatPlotNormprob)->Apply(plotruns);
+void BM_HeartbeatPlotTernary(benchmark::State &s) { heartbeat(s, {"Ternary", 3, 0, nullptr}); }
+BENCHMARK(BM_HeartbeatPlotTernary)->Apply(plotruns);
+void BM_HeartbeatPlotBubble(benchmark::State &s) { heartbeat(s, {"Bubble", 3, 0, nullptr}); }
+BENCHMARK(BM_HeartbeatPlotBubble)->Apply(plotruns);
+void BM_HeartbeatPlotMatrix(benchmark::State &s) { heartbeat(s, {"Matrixplot", 5, 0, nullptr}); }
+BENCHMARK(BM_HeartbeatPlotMatrix)->Apply(plotruns);
+void BM_HeartbeatPlotMosaic(benchmark::State &s) { heartbeat(s, {"MenuItemMosaic", 2, 0, nullptr}); }
+BENCHMARK(BM_HeartbeatPlotMosaic)->Apply(plotruns);
+void BM_HeartbeatPlotRadar(benchmark::State &s) { heartbeat(s, {"MenuItemRadar", 3, 0, nullptr}); }
+BENCHMARK(BM_HeartbeatPlotRadar)->Apply(plotruns);
+void BM_HeartbeatPlotPolar(benchmark::State &s) { heartbeat(s, {"MenuItemPolar", 2, 0, nullptr}); }
+BENCHMARK(BM_HeartbeatPlotPolar)->Apply(plotruns);
+void BM_HeartbeatPlotNetwork(benchmark::State &s) { heartbeat(s, {"MenuItemNetwork", 2, 0, nullptr}); }
+BENCHMARK(BM_HeartbeatPlotNetwork)->Apply(plotruns);
+void BM_HeartbeatPlot3d(benchmark::State &s) { heartbeat(s, {"MenuItem3dPlot", 3, 0, nullptr}); }
+BENCHMARK(BM_HeartbeatPlot3d)->Apply(plotruns);
+void BM_HeartbeatPlotSurface(benchmark::State &s) { heartbeat(s, {"MenuItemSurface", 3, 0, nullptr}); }
+BENCHMARK(BM_HeartbeatPlotSurface)->Apply(plotruns);
+void BM_HeartbeatPlotParamsurface(benchmark::State &s) { heartbeat(s, {"MenuItemParamsurf", 3, 0, nullptr}); }
+BENCHMARK(BM_HeartbeatPlotParamsurface)->Apply(plotruns);
 
 } // namespace
 

@@ -173,8 +173,44 @@ void Tplotframe::closeEvent(QCloseEvent *event) {
 
 void Tplotframe::execute() {
     Tsheetservice *sheet = sheetservice();
-    if (!sheet || !takeselection(*sheet))
+    // A running task reads the selection it was given, which stays.
+    if (!sheet || processing)
         return;
+    // Taken over the kept selection (the window's own taker knows only the
+    // members), which comes back at once when the new one has numbers to
+    // build or was refused.
+    TcolumnsP earliercolumns = std::move(columns);
+    TmyarrayP earlierarr = std::move(arr);
+    bool taken = false;
+    try {
+        taken = takeselection(*sheet);
+    } catch (...) {
+        columns = std::move(earliercolumns);
+        arr = std::move(earlierarr);
+        throw;
+    }
+    if (!taken) {
+        columns = std::move(earliercolumns);
+        arr = std::move(earlierarr);
+        return;
+    }
+    if (Tnumberswork work = numberswork(columns.get(), arr.get())) {
+        pendingcolumns_ = std::move(columns);
+        pendingarr_ = std::move(arr);
+        columns = std::move(earliercolumns);
+        arr = std::move(earlierarr);
+        // Shown at once, with the earlier graph if any, so that its per cent
+        // and "Stop" are seen while the numbers are built.
+        show();
+        startnumbers(std::move(work), true);
+        return;
+    }
+    // A taker that left a member empty kept its new selection aside (the
+    // network plot's own task): the earlier one stays until then.
+    if (!columns)
+        columns = std::move(earliercolumns);
+    if (!arr)
+        arr = std::move(earlierarr);
     showlettersnote(*lettersLabel, columns.get(), arr.get());
     const bool wasshown = isVisible();
     try {
@@ -193,6 +229,67 @@ void Tplotframe::execute() {
             hide();
         throw;
     }
+}
+
+void Tplotframe::recomputenumbers() {
+    if (processing || (!columns && !arr))
+        return;
+    if (Tnumberswork work = numberswork(columns.get(), arr.get()))
+        startnumbers(std::move(work), false);
+}
+
+void Tplotframe::startnumbers(Tnumberswork work, bool fresh) {
+    try {
+        starttask<std::unique_ptr<Tplotnumbers>>(
+            [work = std::move(work)](const Trunhooks &hooks) {
+                std::unique_ptr<Tplotnumbers> numbers = work(hooks);
+                if (numbers)
+                    numbers->builton = std::this_thread::get_id();
+                return numbers;
+            },
+            [this, fresh](std::unique_ptr<Tplotnumbers> &numbers) { shownumbers(numbers, fresh); },
+            [this] { droppending(); });
+    } catch (...) {
+        droppending();
+        throw;
+    }
+}
+
+void Tplotframe::shownumbers(std::unique_ptr<Tplotnumbers> &numbers, bool fresh) {
+    if (!numbers)
+        return; // stopped
+    if (!numbers->refusal.empty()) {
+        dialogs().error(numbers->refusal);
+        return;
+    }
+    numbersthread_ = numbers->builton;
+    if (!fresh) {
+        takenumbers(std::move(numbers));
+        columnsplot();
+        return;
+    }
+    // The new selection and its numbers replace the earlier ones together.
+    std::swap(columns, pendingcolumns_);
+    std::swap(arr, pendingarr_);
+    pendingcolumns_.reset();
+    pendingarr_.reset();
+    takenumbers(std::move(numbers));
+    showlettersnote(*lettersLabel, columns.get(), arr.get());
+    if (spec_.freshcontext && grc)
+        freegraph(grc);
+    setupcontrols();
+    columnsplot();
+}
+
+void Tplotframe::droppending() noexcept {
+    // A new selection whose numbers did not come goes; a window that had
+    // nothing on show hides again, as after a refused selection.
+    if (!pendingcolumns_ && !pendingarr_)
+        return;
+    pendingcolumns_.reset();
+    pendingarr_.reset();
+    if (!columns && !arr)
+        hide();
 }
 
 void Tplotframe::columnsplot() {

@@ -15,6 +15,16 @@
 // program's own, the window shows its per cent and "Stop", and the results
 // are drawn at the hand-back, whole or not at all. Close works meanwhile:
 // the window goes at once and is freed when the work has let go of it.
+//
+// A window whose numbers (sorts, bins, densities, grids) take long at the
+// sizes users bring builds them the same way, through the frame
+// (numberswork and takenumbers): a new selection waits aside while its
+// numbers are built, the window goes on drawing the earlier selection with
+// the earlier numbers, and the two are swapped in together at the
+// hand-back. A selection whose numbers are refused, fail or are stopped
+// goes, and the earlier graph stays. Options that change only the drawing
+// draw again from the kept numbers; options that change the numbers build
+// them again (recomputenumbers).
 #pragma once
 
 #include <QPointer>
@@ -102,6 +112,21 @@ class Tplotframe : public Tform {
     void printButtonClick();
     void closeButtonClick();
 
+    // What a window builds in its task: its own numbers derive from this.
+    // A refusal (the selection allows no plot) is shown as it stands, and
+    // the numbers are dropped.
+    struct Tplotnumbers {
+        virtual ~Tplotnumbers() = default;
+        std::string refusal;
+        std::thread::id builton; // set by the frame
+    };
+    // Whether the numbers now drawn were built on a task's thread: false in
+    // a window without numbers of its own and before any came. Read by the
+    // tests that hold the windows to building them off this thread.
+    bool numbersoffthread() const {
+        return numbersthread_ != std::thread::id() && numbersthread_ != std::this_thread::get_id();
+    }
+    using Tnumberswork = std::function<std::unique_ptr<Tplotnumbers>(const Trunhooks &)>;
     // True while the window's task runs (starttask).
     bool processing = false;
     // In the bottom panel while a task runs: its per cent done
@@ -123,8 +148,27 @@ class Tplotframe : public Tform {
     // refusal it has shown its message, keeps the earlier selection and
     // returns false.
     virtual bool takeselection(Tsheetservice &sheet) = 0;
-    // Sets up option controls that depend on the new selection.
+    // Sets up option controls that depend on the new selection (and, in a
+    // window that builds its numbers in its task, the new numbers).
     virtual void setupcontrols() {}
+
+    // The work that builds the numbers of the selection c or a (whichever
+    // the window takes), run on the task's thread: it reads only what it
+    // captured and the selection, which stays whole until the hand-back; a
+    // stopped work returns null. Empty (the default): the window has no
+    // numbers of its own and draws straight from the selection.
+    virtual Tnumberswork numberswork(const Tcolumns *c, const Tmyarray *a) {
+        (void)c;
+        (void)a;
+        return {};
+    }
+    // Keeps the numbers built for the selection now kept, in place of the
+    // earlier ones; a window casts them to its own type.
+    virtual void takenumbers(std::unique_ptr<Tplotnumbers> numbers) { (void)numbers; }
+    // Builds the numbers of the kept selection again (an option that changes
+    // them), and draws at the hand-back; nothing while a task runs or with
+    // no selection.
+    void recomputenumbers();
     // Sets the context options the window fixes once, when the context is made.
     virtual void setupgraph(grcontext &) {}
     // The plot routine: rebuilds and renders the graph from the kept
@@ -196,6 +240,14 @@ class Tplotframe : public Tform {
     QWidget *graphtab_; // the graph and the option panel side by side
     std::vector<QWidget *> computecontrols_;
     std::shared_ptr<Tframetaskstate> task_;
+    std::thread::id numbersthread_;
+    // A new selection waiting for its numbers.
+    TcolumnsP pendingcolumns_;
+    TmyarrayP pendingarr_;
+    // Runs the numbers of the pending selection (fresh) or the kept one.
+    void startnumbers(Tnumberswork work, bool fresh);
+    void shownumbers(std::unique_ptr<Tplotnumbers> &numbers, bool fresh);
+    void droppending() noexcept;
     // The busy state of a task about to start, and back.
     std::shared_ptr<Tframetaskstate> begintask();
     void leavetask() noexcept;

@@ -806,9 +806,7 @@ void TgraphprefForm::expImageButtonClick() {
         startvectorexport(path, type == 0 ? Texportkind::svg : Texportkind::pdf);
         return;
     }
-    std::string error;
-    if (!mygrc->bitmap || !saveimagefile(*mygrc->bitmap, path, type, error))
-        dialogs().error(error.empty() ? std::string("There is no graph to save") : error);
+    startbitmapexport(path, type);
 }
 
 TgraphprefForm::~TgraphprefForm() {
@@ -892,6 +890,36 @@ void stopgraphexports() {
 }
 
 void TgraphprefForm::startvectorexport(const std::string &path, Texportkind kind) {
+    runexport([&](std::shared_ptr<Tpassprogress> progress, std::function<void(const Texportoutcome &)> finished) {
+        return startgraphexport(this, *mygrc, path, kind, std::move(progress), std::move(finished));
+    });
+}
+
+void TgraphprefForm::startbitmapexport(const std::string &path, int type) {
+    if (!mygrc->bitmap || mygrc->bitmap->isNull()) {
+        dialogs().error("There is no graph to save");
+        return;
+    }
+    // The image is shared, not copied: a graph drawn again meanwhile gets
+    // pixels of its own, and the file holds the graph as it was asked for.
+    const QImage image = *mygrc->bitmap;
+    runexport([&](std::shared_ptr<Tpassprogress> progress, std::function<void(const Texportoutcome &)> finished) {
+        startexporttask(
+            this, std::move(progress),
+            [image, path, type](Tpassprogress &) {
+                // Encoded whole in memory, then written aside and renamed:
+                // a failed write keeps the earlier file.
+                Texportoutcome outcome;
+                outcome.written = saveimagefile(image, path, type, outcome.error);
+                return outcome;
+            },
+            std::move(finished), "The graph could not be saved");
+        return true;
+    });
+}
+
+void TgraphprefForm::runexport(
+    const std::function<bool(std::shared_ptr<Tpassprogress>, std::function<void(const Texportoutcome &)>)> &start) {
     if (exporting_)
         return;
     auto progress = std::make_shared<Tpassprogress>();
@@ -903,7 +931,7 @@ void TgraphprefForm::startvectorexport(const std::string &path, Texportkind kind
         tellexport(outcome);
     };
     try {
-        if (!startgraphexport(this, *mygrc, path, kind, progress, finished))
+        if (!start(progress, finished))
             return;
     } catch (...) {
         tellcurrentfailure();

@@ -106,13 +106,21 @@ class TgraphprefForm : public Tform {
     void expEllipsButtonClick();
     void closeButtonClick();
 
-    // The SVG or PDF export running on its own thread, or null.
+    // The export (SVG, PDF or a bitmap) running on its own thread, or null.
     const Tpassprogress *exportrunning() const { return exporting_.get(); }
 
   private:
     std::shared_ptr<Tpassprogress> exporting_;
     QTimer *exporttimer_;
     void startvectorexport(const std::string &path, Texportkind kind);
+    // The bitmap of the graph in the format of export type 2..6, encoded and
+    // written on the exports' thread.
+    void startbitmapexport(const std::string &path, int type);
+    // The window's one export: start(progress, finished) starts it (false:
+    // refused, said already); the button waits and the bar shows until
+    // finished has told the outcome.
+    void runexport(const std::function<bool(std::shared_ptr<Tpassprogress>,
+                                            std::function<void(const Texportoutcome &)>)> &start);
     void render();
     void logaxischange(bool xaxis);
     void scaleandrender();

@@ -165,7 +165,8 @@ std::vector<double> histkernelcurve(const TarrayE &known, double h, double area,
 }
 
 void addhistogram(grcontext &grc, const TarrayE &sample, int s, int m, TAlphaColor colour, int k, double &start,
-                  double &end, bool normal, bool kernel, bool horizontal, bool intervals, bool downward) {
+                  double &end, bool normal, bool kernel, bool horizontal, bool intervals, bool downward,
+                  double bandwidth) {
     if (m < 1 || s < 0 || s >= m || k < 1)
         return;
     std::vector<TAlphaColor> scheme(static_cast<std::size_t>(m), claBlack);
@@ -249,7 +250,7 @@ void addhistogram(grcontext &grc, const TarrayE &sample, int s, int m, TAlphaCol
     }
     if (kernel) {
         const TarrayE values = knownvalues(sample);
-        const double h = kernelbandwidth(values);
+        const double h = std::isnan(bandwidth) ? kernelbandwidth(values) : bandwidth;
         if (h != 0 && std::isfinite(h)) {
             const double area = static_cast<double>(counted) * w;
             const std::vector<double> y = histkernelcurve(values, h, area, from - 3 * h, to + 3 * h);

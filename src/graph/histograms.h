@@ -9,6 +9,7 @@
 // start <= x <= end, the value end in bin k.
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "graph/graphUnit.h"
@@ -83,6 +84,9 @@ void addhistogramoutline(grcontext &grc, const TarrayE &sample, int s, int m, in
 // the axis) and drops the shift (the lower half of a bihistogram).
 // Equal start and end show "No spread in data" and add nothing; start above
 // end, a range that is not finite, k < 1, or s outside 0..m-1 add nothing
-// silently.
+// silently. bandwidth, when known (not NaN), is kernelbandwidth of the
+// known values, made beforehand by a caller that keeps it: its quartiles
+// sort the values, which a redraw of a million of them need not repeat.
 void addhistogram(grcontext &grc, const TarrayE &sample, int s, int m, TAlphaColor colour, int k, double &start,
-                  double &end, bool normal, bool kernel, bool horizontal, bool intervals, bool downward);
+                  double &end, bool normal, bool kernel, bool horizontal, bool intervals, bool downward,
+                  double bandwidth = std::numeric_limits<double>::quiet_NaN());

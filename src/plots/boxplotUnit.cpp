@@ -19,6 +19,7 @@
 #include "graph/graphshapes.h"
 #include "graph/graphsymbols.h"
 #include "numlib/descriptive.h"
+#include "numlib/runhooks.h"
 #include "platform/dialogs.h"
 #include "platform/rtlrandom.h"
 #include "platform/widgets.h"
@@ -32,17 +33,19 @@ constexpr int violinpoints = 200;
 
 } // namespace
 
-Tviolin violinoutline(const TarrayE &v) {
-    Tviolin out;
+bool violinoutline(const TarrayE &v, Tpacer &pacer, Tviolin &out) {
+    out = {};
     const int n = v.length() - 1;
     const double h = kernelbandwidth(v);
     if (n < 1 || h == 0)
-        return out;
+        return true;
     const double a = *std::min_element(v.data() + 1, v.data() + n + 1);
     const double b = *std::max_element(v.data() + 1, v.data() + n + 1);
     out.y.resize(violinpoints);
     out.halfwidth.resize(violinpoints);
     for (int t = 1; t <= violinpoints; ++t) {
+        if (!pacer.goon(-1))
+            return false;
         const double y = a + (t - 1) * (b - a) / (violinpoints - 1);
         double d = 0;
         for (int m = 1; m <= n; ++m) {
@@ -55,11 +58,41 @@ Tviolin violinoutline(const TarrayE &v) {
     const double widest = *std::max_element(out.halfwidth.begin(), out.halfwidth.end());
     for (double &d : out.halfwidth)
         d = 0.4 * d / widest;
+    return true;
+}
+
+Tviolin violinoutline(const TarrayE &v) {
+    const Trunhooks none;
+    Tpacer pacer(none);
+    Tviolin out;
+    violinoutline(v, pacer, out);
     return out;
 }
 
-void addviolin(grcontext &g, const TarrayE &v, double pos, TAlphaColor colour, bool flip) {
-    const Tviolin violin = violinoutline(v);
+bool boxplotnumbers(const Tcolumns &columns, bool violins, const Trunhooks &hooks, Tboxnumbers &out) {
+    Tpacer pacer(hooks);
+    const std::size_t k = columns.columnlist.size();
+    out.violins = violins;
+    out.known.clear();
+    out.sorted.clear();
+    out.outlines.clear();
+    for (std::size_t c = 0; c < k; ++c) {
+        if (!pacer.goon(static_cast<int>(100 * c / k)))
+            return false;
+        TarrayE v = knownvalues(*columns.columnlist[c]);
+        TarrayE w = v;
+        heapsortvec(w.length() - 1, w);
+        Tviolin outline;
+        if (violins && !violinoutline(v, pacer, outline))
+            return false;
+        out.known.push_back(std::move(v));
+        out.sorted.push_back(std::move(w));
+        out.outlines.push_back(std::move(outline));
+    }
+    return pacer.ask(100);
+}
+
+void addviolin(grcontext &g, const Tviolin &violin, double pos, TAlphaColor colour, bool flip) {
     if (violin.y.empty())
         return;
     grobject o;
@@ -87,7 +120,7 @@ TboxplotForm::TboxplotForm(QWidget *owner) : Tplotframe(owner, boxplotframe) {
     typeComboBox = combo("typeComboBox", {"Bar chart", "Box plot", "Mean and whisker", "Jitter plot", "Box and jitter",
                                           "Violin plot", "Violin and box"});
     options()->addWidget(typeComboBox);
-    connect(typeComboBox, &QComboBox::currentIndexChanged, this, &TboxplotForm::columnsplot);
+    connect(typeComboBox, &QComboBox::currentIndexChanged, this, &TboxplotForm::typeComboBoxChange);
 
     auto group = [this](const char *name, const char *caption) {
         auto *box = named(new QGroupBox(qs(caption)), name);
@@ -146,13 +179,49 @@ bool TboxplotForm::takeselection(Tsheetservice &sheet) {
         getgroups_ascolumns(*c, split);
         if (split->numcolumns > 1) {
             columns = std::move(split);
-            groupdata = true;
+            takengroups_ = true;
             return true;
         }
     }
     columns = std::move(c);
-    groupdata = false;
+    takengroups_ = false;
     return true;
+}
+
+namespace {
+
+bool violintype(int type) { return type == TboxplotForm::violinplot || type == TboxplotForm::violinbox; }
+
+} // namespace
+
+Tplotframe::Tnumberswork TboxplotForm::numberswork(const Tcolumns *c, const Tmyarray *) {
+    // Set by takeselection for a new selection, and to the kept one's before
+    // its numbers are built again.
+    const bool groups = takengroups_;
+    const bool violins = violintype(typeComboBox->currentIndex());
+    return [c, groups, violins](const Trunhooks &hooks) -> std::unique_ptr<Tplotnumbers> {
+        auto out = std::make_unique<Tboxnumbers>();
+        out->groupdata = groups;
+        if (!boxplotnumbers(*c, violins, hooks, *out))
+            return nullptr;
+        return out;
+    };
+}
+
+void TboxplotForm::takenumbers(std::unique_ptr<Tplotnumbers> n) {
+    numbers.reset(static_cast<Tboxnumbers *>(n.release()));
+    groupdata = numbers->groupdata;
+}
+
+void TboxplotForm::typeComboBoxChange() {
+    // The violins' outlines are made only once a violin is asked for.
+    if (numbers && !numbers->violins && violintype(typeComboBox->currentIndex())) {
+        enableoptions(typeComboBox->currentIndex());
+        takengroups_ = groupdata;
+        recomputenumbers();
+        return;
+    }
+    columnsplot();
 }
 
 void TboxplotForm::enableoptions(int type) {
@@ -217,7 +286,7 @@ void TboxplotForm::addjitter(grcontext &g, const Tcolumn &column, int pos, bool 
 }
 
 void TboxplotForm::plotselection() {
-    if (!columns)
+    if (!columns || !numbers)
         return;
     const Tcolumns &cs = *columns;
     const int k = cs.numcolumns;
@@ -243,22 +312,27 @@ void TboxplotForm::plotselection() {
     for (int pos = 1; pos <= k; ++pos) {
         const Tcolumn &column = *cs.columnlist[static_cast<std::size_t>(pos - 1)];
         const TAlphaColor colour = colours[static_cast<std::size_t>(pos - 1)];
-        TarrayE v = knownvalues(column);
+        const auto at = static_cast<std::size_t>(pos - 1);
+        const TarrayE &v = numbers->known[at];
         // A group without values keeps its label on the axis and draws
         // nothing; its rows still take their jitter draws.
         const bool empty = v.length() <= 1;
         if (!empty && (type == barchart || type == meanwhisker))
             addmeanfigure(g, v, pos, colour, type == barchart, flip);
+        // The box takes the values sorted, and so does not sort them again.
         if (!empty && (type == boxplot || type == boxjitter)) {
-            TarrayE w = v;
+            TarrayE w = numbers->sorted[at];
             addboxplot(g, w, pos, 1.0, method, notchCheck->isChecked(), outlierCheck->isChecked(), flip, colour);
         }
         if (type == jitterplot || type == boxjitter)
             addjitter(g, column, pos, flip);
         if (!empty && (type == violinplot || type == violinbox)) {
-            addviolin(g, v, pos, colour, flip);
+            // Outlines not made yet (the numbers of another type): they come
+            // with the task the type's change started.
+            if (numbers->violins)
+                addviolin(g, numbers->outlines[at], pos, colour, flip);
             if (type == violinbox) {
-                TarrayE w = v;
+                TarrayE w = numbers->sorted[at];
                 addboxplot(g, w, pos, 0.2, method, notchCheck->isChecked(), outlierCheck->isChecked(), flip, colour);
             }
         }

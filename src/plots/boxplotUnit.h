@@ -4,9 +4,12 @@
 // split into one figure per group.
 #pragma once
 
+#include <memory>
+
 #include <vector>
 
 #include "frames/plotframe.h"
+#include "numlib/runhooks.h"
 
 class QCheckBox;
 class QComboBox;
@@ -14,6 +17,8 @@ class QGroupBox;
 class QLabel;
 class QRadioButton;
 class QSlider;
+
+struct Tboxnumbers;
 
 class TboxplotForm : public Tplotframe {
     Q_OBJECT
@@ -33,15 +38,20 @@ class TboxplotForm : public Tplotframe {
     QRadioButton *onesigmaRadio, *conf95Radio, *roundingButton, *interpolButton;
     QSlider *jitterTrack;
     QLabel *jitterLabel;
+    std::unique_ptr<Tboxnumbers> numbers; // of the kept selection
 
   protected:
     bool takeselection(Tsheetservice &sheet) override;
+    Tnumberswork numberswork(const Tcolumns *c, const Tmyarray *a) override;
+    void takenumbers(std::unique_ptr<Tplotnumbers> n) override;
     void setupgraph(grcontext &g) override {
         g.xlabels = true;
         g.filledpoly = true;
     }
 
   private:
+    bool takengroups_ = false; // groupdata of the selection whose numbers are being built
+    void typeComboBoxChange();
     void enableoptions(int type);
     void addmeanfigure(grcontext &g, const TarrayE &v, int pos, TAlphaColor colour, bool bar, bool flip);
     void addjitter(grcontext &g, const Tcolumn &column, int pos, bool flip);
@@ -55,7 +65,23 @@ struct Tviolin {
     std::vector<double> y, halfwidth;
 };
 Tviolin violinoutline(const TarrayE &v);
+// As violinoutline, asking pacer before each height; false (out then of no
+// use) when the run is to stop.
+bool violinoutline(const TarrayE &v, Tpacer &pacer, Tviolin &out);
 
-// Adds the violin of v at position pos as one Polygon in layer 2: up the
-// right side, down the left.
-void addviolin(grcontext &g, const TarrayE &v, double pos, TAlphaColor colour, bool flip);
+// The numbers of the kept selection, built in the window's task: per
+// column its known values, the same sorted (the boxes) and, when a violin
+// was asked for, its outline.
+struct Tboxnumbers : Tplotframe::Tplotnumbers {
+    bool groupdata = false;
+    bool violins = false; // the outlines were made
+    std::vector<TarrayE> known, sorted;
+    std::vector<Tviolin> outlines;
+};
+// Fills out from the columns, the violins' outlines too when asked; false
+// when the hooks said stop.
+bool boxplotnumbers(const Tcolumns &columns, bool violins, const Trunhooks &hooks, Tboxnumbers &out);
+
+// Adds the violin of outline at position pos as one Polygon in layer 2: up
+// the right side, down the left; nothing for an empty outline.
+void addviolin(grcontext &g, const Tviolin &violin, double pos, TAlphaColor colour, bool flip);

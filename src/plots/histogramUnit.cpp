@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "graph/graphcharts.h"
 #include "graph/graphcolors.h"
 #include "graph/graphlines.h"
 #include "graph/graphscale.h"
@@ -57,6 +58,36 @@ std::vector<Thistrow> histtable(const std::vector<TarrayE> &samples, int bins, d
         }
     }
     return rows;
+}
+
+bool histogramnumbers(const Tcolumns &columns, const Trunhooks &hooks, Thistnumbers &out) {
+    Tpacer pacer(hooks);
+    const std::size_t C = columns.columnlist.size();
+    out.samples.clear();
+    out.bandwidths.clear();
+    int total = 0;
+    for (std::size_t c = 0; c < C; ++c) {
+        if (!pacer.goon(static_cast<int>(20 * c / std::max<std::size_t>(C, 1))))
+            return false;
+        out.samples.push_back(knownvalues(*columns.columnlist[c]));
+        total += out.samples.back().length() - 1;
+        // Its quartiles sort the values: made once here, not at each redraw
+        // with the kernel curve.
+        out.bandwidths.push_back(kernelbandwidth(out.samples.back()));
+    }
+    TarrayE all(total + 1);
+    int at = 0;
+    for (const TarrayE &v : out.samples)
+        for (int i = 1; i < v.length(); ++i)
+            all[++at] = v[i];
+    if (!pacer.goon(25))
+        return false;
+    // Columns of missing values only: one empty bin over 0..1 rather than
+    // limits that are no numbers.
+    out.start = total == 0 ? 0 : *std::min_element(all.data() + 1, all.data() + total + 1);
+    out.end = total == 0 ? 1 : *std::max_element(all.data() + 1, all.data() + total + 1);
+    out.bins = histbins(all);
+    return pacer.ask(100);
 }
 
 ThistogramForm::ThistogramForm(QWidget *owner) : Tplotframe(owner, histogramframe) {
@@ -118,20 +149,23 @@ bool ThistogramForm::takeselection(Tsheetservice &sheet) {
     return true;
 }
 
+Tplotframe::Tnumberswork ThistogramForm::numberswork(const Tcolumns *c, const Tmyarray *) {
+    return [c](const Trunhooks &hooks) -> std::unique_ptr<Tplotnumbers> {
+        auto out = std::make_unique<Thistnumbers>();
+        if (!histogramnumbers(*c, hooks, *out))
+            return nullptr;
+        return out;
+    };
+}
+
+void ThistogramForm::takenumbers(std::unique_ptr<Tplotnumbers> n) {
+    numbers.reset(static_cast<Thistnumbers *>(n.release()));
+}
+
 void ThistogramForm::setupcontrols() {
-    std::vector<double> pool;
-    for (const TcolumnP &col : columns->columnlist)
-        for (int i = 1; i < col->vec.length(); ++i)
-            if (isknown(col->vec[i]))
-                pool.push_back(col->vec[i]);
-    TarrayE all(static_cast<int>(pool.size()) + 1);
-    for (std::size_t i = 0; i < pool.size(); ++i)
-        all[static_cast<int>(i) + 1] = pool[i];
-    numbins = histbins(all);
-    // Columns of missing values only: one empty bin over 0..1 rather than
-    // limits that are no numbers.
-    startbin = pool.empty() ? 0 : *std::min_element(pool.begin(), pool.end());
-    endbin = pool.empty() ? 1 : *std::max_element(pool.begin(), pool.end());
+    numbins = numbers->bins;
+    startbin = numbers->start;
+    endbin = numbers->end;
     {
         const QSignalBlocker b1(binsSpin), b2(startEdit), b3(endEdit), b4(bihistogramCheck);
         binsSpin->setValue(std::clamp(numbins, 1, 1000));
@@ -167,7 +201,7 @@ void ThistogramForm::endEditChange() {
 }
 
 void ThistogramForm::plotselection() {
-    if (!columns)
+    if (!columns || !numbers)
         return;
     const int C = columns->numcolumns;
     const bool flip = flipCheck->isChecked();
@@ -192,10 +226,11 @@ void ThistogramForm::plotselection() {
         }
     }
     for (int c = 1; c <= C; ++c) {
-        const TarrayE vec = knownvalues(*columns->columnlist[static_cast<std::size_t>(c - 1)]);
+        const TarrayE &vec = numbers->samples[static_cast<std::size_t>(c - 1)];
         double start = startbin, end = endbin;
         addhistogram(g, vec, c - 1, C, 0, numbins, start, end, normalCheck->isChecked(), kernelCheck->isChecked(),
-                     flip, confidenceCheck->isChecked(), bihistogram && c == 2);
+                     flip, confidenceCheck->isChecked(), bihistogram && c == 2,
+                     numbers->bandwidths[static_cast<std::size_t>(c - 1)]);
         if (C > 1)
             addhistogramoutline(g, vec, c - 1, C, numbins, start, end, flip, bihistogram && c == 2);
     }
@@ -212,13 +247,10 @@ void ThistogramForm::plotselection() {
 }
 
 void ThistogramForm::fillgrid() {
-    if (!columns)
+    if (!columns || !numbers)
         return;
     const int C = columns->numcolumns;
-    std::vector<TarrayE> samples;
-    for (const TcolumnP &col : columns->columnlist)
-        samples.push_back(knownvalues(*col));
-    std::vector<Thistrow> rows = histtable(samples, numbins, startbin, endbin);
+    std::vector<Thistrow> rows = histtable(numbers->samples, numbins, startbin, endbin);
     std::vector<std::string> names(static_cast<std::size_t>(C));
     for (int c = 1; c <= C; ++c)
         names[static_cast<std::size_t>(c - 1)] = columns->columnlist[static_cast<std::size_t>(c - 1)]->name;

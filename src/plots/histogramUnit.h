@@ -5,6 +5,7 @@
 // the axis; the "Numbers" tab lists each bin's count and interval.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ class QLineEdit;
 class QSpinBox;
 class QTabWidget;
 class Tresultgrid;
+
+struct Thistnumbers;
 
 class ThistogramForm : public Tplotframe {
     Q_OBJECT
@@ -35,6 +38,7 @@ class ThistogramForm : public Tplotframe {
     QCheckBox *confidenceCheck, *normalCheck, *kernelCheck, *flipCheck, *bihistogramCheck;
     Tresultgrid *TMSFMXGrid1;
     QPushButton *helpButton;
+    std::unique_ptr<Thistnumbers> numbers; // of the kept selection
 
     void binsSpinChange();
     void startEditChange();
@@ -42,6 +46,8 @@ class ThistogramForm : public Tplotframe {
 
   protected:
     bool takeselection(Tsheetservice &sheet) override;
+    Tnumberswork numberswork(const Tcolumns *c, const Tmyarray *a) override;
+    void takenumbers(std::unique_ptr<Tplotnumbers> numbers) override;
     void setupcontrols() override;
     // Six ticks asked on the value axis: the eleven of the default touched
     // each other in a window of its first size.
@@ -50,6 +56,18 @@ class ThistogramForm : public Tplotframe {
         g.mintick = 6;
     }
 };
+
+// The numbers of the kept selection, built in the window's task: each
+// column's known values, and the default bins and range over all of them.
+struct Thistnumbers : Tplotframe::Tplotnumbers {
+    std::vector<TarrayE> samples; // per column, 1-based
+    std::vector<double> bandwidths; // per column, of its kernel density curve (kernelbandwidth)
+    int bins = 2;                 // histbins of all the values together
+    double start = 0, end = 1;    // their smallest and largest; 0..1 when there are none
+};
+// Fills out from the columns; the sort of histbins is the long step. False
+// when the hooks said stop (out then of no use).
+bool histogramnumbers(const Tcolumns &columns, const Trunhooks &hooks, Thistnumbers &out);
 
 // One row of the numbers table: a bin's edges and, per column, its count
 // and the Clopper-Pearson 95 % limits of that count out of the column's n

@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/numformat.h"
 #include "platform/reporttext.h"
 #include "platform/resultgrid.h"
+#include "platform/resultgridtext.h"
 #include "platform/widgets.h"
 #include "plots/plotstats.h"
 
@@ -42,18 +44,41 @@ bool TnormprobForm::takeselection(Tsheetservice &sheet) {
             dialogs().error("Column \"" + col->name + "\" holds text and cannot be plotted");
             return false;
         }
-    // A column of equal values has no line: the selection is refused with
-    // the reason, rather than a plot shown behind the message (and the
-    // message again on every redraw).
-    for (const TcolumnP &col : c->columnlist) {
-        const Tnormprob p = normprobcolumn(col->vec, col->nall);
-        if (!p.refusal.empty()) {
-            dialogs().error(p.refusal);
-            return false;
-        }
-    }
     columns = std::move(c);
     return true;
+}
+
+bool normprobnumbers(const Tcolumns &columns, const Trunhooks &hooks, Tnormprobnumbers &out) {
+    Tpacer pacer(hooks);
+    const std::size_t k = columns.columnlist.size();
+    out.plots.clear();
+    for (std::size_t c = 0; c < k; ++c) {
+        if (!pacer.goon(static_cast<int>(100 * c / k)))
+            return false;
+        const Tcolumn &col = *columns.columnlist[c];
+        out.plots.push_back(normprobcolumn(col.vec, col.nall));
+        // A column of equal values has no line: the selection is refused
+        // with the reason, rather than a plot shown behind the message (and
+        // the message again on every redraw).
+        if (!out.plots.back().refusal.empty()) {
+            out.refusal = out.plots.back().refusal;
+            return true;
+        }
+    }
+    return pacer.ask(100);
+}
+
+Tplotframe::Tnumberswork TnormprobForm::numberswork(const Tcolumns *c, const Tmyarray *) {
+    return [c](const Trunhooks &hooks) -> std::unique_ptr<Tplotnumbers> {
+        auto out = std::make_unique<Tnormprobnumbers>();
+        if (!normprobnumbers(*c, hooks, *out))
+            return nullptr;
+        return out;
+    };
+}
+
+void TnormprobForm::takenumbers(std::unique_ptr<Tplotnumbers> n) {
+    numbers.reset(static_cast<Tnormprobnumbers *>(n.release()));
 }
 
 void TnormprobForm::setupgraph(grcontext &g) {
@@ -63,7 +88,7 @@ void TnormprobForm::setupgraph(grcontext &g) {
 }
 
 void TnormprobForm::plotselection() {
-    if (!columns)
+    if (!columns || !numbers)
         return;
     const Tcolumns &cs = *columns;
     const int k = cs.numcolumns;
@@ -77,26 +102,15 @@ void TnormprobForm::plotselection() {
     makelinecolors(colours, k, g);
     setscale(g);
 
-    Tresultgrid &grid = *numbersgrid;
-    grid.setUpdatesEnabled(false);
-    grid.setcolcount(2 * k);
     std::string report = "<b>Correlation coefficient</b><br><br>";
     for (int c = 1; c <= k; ++c) {
         const Tcolumn &col = *cs.columnlist[static_cast<std::size_t>(c - 1)];
         const TAlphaColor colour = colours[static_cast<std::size_t>(c - 1)];
-        const Tnormprob p = normprobcolumn(col.vec, col.nall);
+        const Tnormprob &p = numbers->plots[static_cast<std::size_t>(c - 1)];
         const int n = p.n;
-        if (grid.rowcount() < n + 1)
-            grid.setrowcount(n + 1);
-        grid.setcells(2 * c - 2, 0, "NOSM");
-        grid.setcells(2 * c - 1, 0, col.name);
         if (k > 1) {
             g.legendstringlist->push_back(col.name);
             g.legendcolors[c] = colour;
-        }
-        for (int i = 1; i <= n; ++i) {
-            grid.setcells(2 * c - 2, i, floattostrg(p.x[i], 6, 2));
-            grid.setcells(2 * c - 1, i, floattostrg(p.y[i], 6, 2));
         }
         report += markupescaped(col.name) + "<ind x=\"80\">" +
                   (p.available ? floattostrg(p.r, 4, 2) : std::string("N/A")) + "<br>";
@@ -122,9 +136,31 @@ void TnormprobForm::plotselection() {
         }
         addsymbolpoints(g, p.x, p.y, 1, symbols, pointcolours, false);
     }
-    grid.setUpdatesEnabled(true);
+    fillnumbers(cs);
     TMSFMXHTMLText1->settext(report);
 
     autoscale(g, true, true);
     finishplot();
+}
+
+void TnormprobForm::fillnumbers(const Tcolumns &cs) {
+    // A pair of columns per column of the selection, formatted as they are
+    // shown or copied: a million values cost what the screen shows.
+    int rows = 100;
+    std::vector<std::string> names;
+    for (std::size_t c = 0; c < numbers->plots.size(); ++c) {
+        rows = std::max(rows, numbers->plots[c].n + 1);
+        names.push_back(cs.columnlist[c]->name);
+    }
+    const int cols = 2 * static_cast<int>(numbers->plots.size());
+    setcelltext(*numbersgrid, cols, rows,
+                [numbers = numbers, names = std::move(names)](int col, int i) -> std::string {
+                    const auto c = static_cast<std::size_t>(col / 2);
+                    if (i == 0)
+                        return col % 2 == 0 ? std::string("NOSM") : names[c];
+                    const Tnormprob &p = numbers->plots[c];
+                    if (i > p.n)
+                        return {};
+                    return floattostrg(col % 2 == 0 ? p.x[i] : p.y[i], 6, 2);
+                });
 }

@@ -24,6 +24,26 @@ constexpr Tplotframespec percentilesframe{"percentilesForm", "Percentile plot", 
 
 } // namespace
 
+bool percentilenumbers(const Tcolumns &columns, const Trunhooks &hooks, Tpercentilenumbers &out) {
+    Tpacer pacer(hooks);
+    const std::size_t m = columns.columnlist.size();
+    out.sorted.clear();
+    for (std::size_t j = 0; j < m; ++j) {
+        if (!pacer.goon(static_cast<int>(100 * j / m)))
+            return false;
+        const Tcolumn &col = *columns.columnlist[j];
+        TarrayE d(col.nall + 1);
+        int n = 0;
+        for (int i = 1; i <= col.nall; ++i)
+            if (col.vec[i] != MISSING)
+                d[++n] = col.vec[i];
+        heapsortvec(n, d);
+        d.setlength(n + 1);
+        out.sorted.push_back(std::move(d));
+    }
+    return pacer.ask(100);
+}
+
 TpercentilesForm::TpercentilesForm(QWidget *owner) : Tplotframe(owner, percentilesframe) {
     auto *GroupBox1 = named(new QGroupBox(qs("Method")), "GroupBox1");
     auto *method = new QVBoxLayout(GroupBox1);
@@ -66,6 +86,19 @@ bool TpercentilesForm::takeselection(Tsheetservice &sheet) {
     return true;
 }
 
+Tplotframe::Tnumberswork TpercentilesForm::numberswork(const Tcolumns *c, const Tmyarray *) {
+    return [c](const Trunhooks &hooks) -> std::unique_ptr<Tplotnumbers> {
+        auto out = std::make_unique<Tpercentilenumbers>();
+        if (!percentilenumbers(*c, hooks, *out))
+            return nullptr;
+        return out;
+    };
+}
+
+void TpercentilesForm::takenumbers(std::unique_ptr<Tplotnumbers> n) {
+    numbers.reset(static_cast<Tpercentilenumbers *>(n.release()));
+}
+
 void TpercentilesForm::setupgraph(grcontext &g) {
     g.axes = true;
     g.legend = true;
@@ -74,7 +107,7 @@ void TpercentilesForm::setupgraph(grcontext &g) {
 }
 
 void TpercentilesForm::plotselection() {
-    if (!columns)
+    if (!columns || !numbers)
         return;
     const Tcolumns &cs = *columns;
     const int m = cs.numcolumns;
@@ -104,12 +137,8 @@ void TpercentilesForm::plotselection() {
     for (int j = 1; j <= m; ++j) {
         const Tcolumn &col = *cs.columnlist[static_cast<std::size_t>(j - 1)];
         const TAlphaColor colour = colours[static_cast<std::size_t>(j - 1)];
-        TarrayE d(col.nall + 1);
-        int n = 0;
-        for (int i = 1; i <= col.nall; ++i)
-            if (col.vec[i] != MISSING)
-                d[++n] = col.vec[i];
-        heapsortvec(n, d);
+        const TarrayE &d = numbers->sorted[static_cast<std::size_t>(j - 1)];
+        const int n = d.length() - 1;
         grid.setcells(2 * j - 2, 0, "Percentile");
         grid.setcells(2 * j - 1, 0, col.name);
         if (n == 0)

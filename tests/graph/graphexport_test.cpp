@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -747,6 +748,40 @@ TEST_F(Exporttest, SaveAsWritesOnAThreadOfItsOwnWhileTheWindowAnswers) {
             EXPECT_EQ(bytes.substr(bytes.size() - 7), "%%EOF\r\n");
     }
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+}
+
+// A bitmap from "Save as..." (PNG, JPG, ...) is encoded and written on the
+// exports' thread too: the click comes back before the file is there, the
+// button waits, and a file the write cannot make keeps the earlier one.
+TEST_F(Exporttest, SaveAsWritesABitmapOnTheExportsThread) {
+    Tgraphfixture f(1600, 1200, -0.1, 1.1, -0.1, 1.1);
+    for (int i = 0; i < 2000; ++i)
+        adddot(*f.grc, (i % 50) / 50.0, (i / 50) / 40.0, 1, claBlack);
+    drawgraph(*f.grc);
+    TgraphprefForm p(*f.grc, nullptr);
+    Tdialogrecorder rec;
+    Tfiledialogrecorder files;
+    const std::string file = path("dots.png");
+    p.ComboBox1->setCurrentIndex(5);
+    files.queue(Tfilechoice{file, 1});
+    p.expImageButton->click();
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file))) << "written before the click came back";
+    ASSERT_NE(p.exportrunning(), nullptr);
+    EXPECT_FALSE(p.expImageButton->isEnabled());
+    ASSERT_TRUE(serveeventsuntil([&p] { return p.exportrunning() == nullptr; }));
+    EXPECT_TRUE(p.expImageButton->isEnabled());
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+    QImageReader reader(QString::fromStdString(file));
+    EXPECT_EQ(reader.format().toStdString(), "png");
+    EXPECT_EQ(reader.read().size(), QSize(1600, 1200));
+
+    // A name too long for the folder: the message, and no file changed.
+    ASSERT_TRUE(writefile(QString::fromStdString(file), "keep"));
+    files.queue(Tfilechoice{path("dots") + std::string(300, 'x') + ".png", 1});
+    p.expImageButton->click();
+    ASSERT_TRUE(serveeventsuntil([&p] { return p.exportrunning() == nullptr; }));
+    EXPECT_EQ(rec.errors().size(), 1u);
+    EXPECT_EQ(readfile(QString::fromStdString(file)), "keep");
 }
 
 // Quitting stops every export still running within a second, and none

@@ -660,12 +660,15 @@ TEST_F(GraphWindow, SaveAsAsksBeforeTheForcedNameReplacesAFile) {
     files.queue(Tfilechoice{dir.path().toStdString() + "/graph.svg", 1});
     rec.queueconfirm(Tanswer::yes);
     p.expImageButton->click();
+    // written on the exports' thread
+    ASSERT_TRUE(serveeventsuntil([&p] { return p.exportrunning() == nullptr; }));
     EXPECT_EQ(QImageReader(QString::fromStdString(png)).format(), "png");
 
     // the name the dialog itself confirmed is not asked about again
     rec.clear();
     files.queue(Tfilechoice{png, 1});
     p.expImageButton->click();
+    ASSERT_TRUE(serveeventsuntil([&p] { return p.exportrunning() == nullptr; }));
     EXPECT_TRUE(rec.shown().empty());
     // Cancel writes nothing
     p.expImageButton->click();

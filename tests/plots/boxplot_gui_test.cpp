@@ -177,6 +177,9 @@ TEST_F(BoxplotWindow, ViolinsAndBoxesEqualValuesGiveOnlyTheBox) {
     TboxplotForm *w = open(4, 5, rows);
     ASSERT_NE(w, nullptr);
     w->typeComboBox->setCurrentIndex(TboxplotForm::violinbox);
+    // The violins' outlines are built as the window's task.
+    EXPECT_TRUE(w->processing);
+    ASSERT_TRUE(waitidle(*w));
     const auto violins = objects(*w->grc, otype::Polygon);
     ASSERT_EQ(violins.size(), 3u);
     EXPECT_EQ(violins[0]->pointlistx.size(), 400u);

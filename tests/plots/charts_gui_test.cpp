@@ -392,6 +392,7 @@ TEST_P(FrameButtons, SettingsPrintAndClose) {
         if (auto *f = dynamic_cast<Tplotframe *>(t))
             w = f;
     ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(waitidle(*w)); // a window that builds its numbers as its task
     ASSERT_TRUE(w->isVisible());
     w->graphsetButton->click();
     TgraphprefForm *pref = prefwindow(*w->grc);

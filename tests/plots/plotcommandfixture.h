@@ -12,6 +12,7 @@
 #include "graph/graphUnit.h"
 #include "frames/plotframe.h"
 #include "graph/graphprefUnit.h"
+#include "plotidle.h"
 #include "support/mainformfixture.h"
 
 class PlotWindow : public MainFormFixture {
@@ -43,8 +44,12 @@ class PlotWindow : public MainFormFixture {
             return nullptr;
         item->trigger();
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *f = dynamic_cast<W *>(w))
+            if (auto *f = dynamic_cast<W *>(w)) {
+                // Its numbers may be built off the user-interface thread.
+                if (auto *p = dynamic_cast<Tplotframe *>(w))
+                    EXPECT_TRUE(waitidle(*p));
                 return f;
+            }
         return nullptr;
     }
 

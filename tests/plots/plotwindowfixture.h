@@ -13,6 +13,7 @@
 #include "frames/plotframe.h"
 #include "graph/graphprefUnit.h"
 #include "graph/graphUnit.h"
+#include "plotidle.h"
 #include "sheet/sheet.h"
 #include "support/mainformfixture.h"
 
@@ -50,17 +51,22 @@ class PlotWindowTest : public MainFormFixture {
         selectcells(firstdatacol + first - 1, firstdatarow, firstdatacol + last - 1, firstdatarow + count - 1);
     }
 
-    // Runs the menu item and returns its window of type W, or nullptr.
+    // Runs the menu item and returns its window of type W, or nullptr, once
+    // the window's task (the numbers it builds off the user-interface
+    // thread) has handed back.
     template <class W> W *open(const char *item) {
         QAction *a = form->menuBar()->findChild<QAction *>(QString::fromLatin1(item));
         if (!a || !a->isEnabled())
             return nullptr;
         a->trigger();
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *found = dynamic_cast<W *>(w))
+            if (auto *found = dynamic_cast<W *>(w)) {
+                EXPECT_TRUE(waitidle(*found));
                 return found;
+            }
         return nullptr;
     }
+
 };
 
 // The objects of one kind, in the order they were added.
