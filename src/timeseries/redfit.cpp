@@ -368,8 +368,17 @@ Ttables buildtables(const TarrayE &t, int np, double ofac, double hifac, int n50
     tb.ww.resize(static_cast<std::size_t>(n50) * nseg);
     for (auto *v : {&tb.wtau, &tb.cphase, &tb.sphase, &tb.cterm, &tb.sterm, &tb.cross})
         v->assign(nf, 0.0);
-    tb.tcos.assign(cells, 0.0);
-    tb.tsin.assign(cells, 0.0);
+    // Gigabytes at 6000 points, whose pages took seconds to fill with
+    // zeros: filled a step at a time, asking between the steps.
+    constexpr std::size_t step = std::size_t{1} << 22;
+    for (std::vector<double> *v : {&tb.tcos, &tb.tsin}) {
+        v->reserve(cells);
+        while (v->size() < cells) {
+            v->resize(std::min(cells, v->size() + step), 0.0);
+            if (ask && !ask())
+                return tb;
+        }
+    }
     const double wz = 2 * pi * tb.sz.df;
     TarrayE twk(nseg + 1);
     for (int s = 0; s < n50; ++s) {
