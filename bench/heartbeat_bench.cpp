@@ -59,6 +59,7 @@ struct Tbeatrun {
     int columns;        // number columns, from the first data column on (after the group column)
     int groups;         // a group column first with this many groups (0: none)
     const char *answer; // the window's one-line question, answered so (nullptr: none)
+    bool named = false; // rows named "Row 1", "Row 2", ...: a plot places their names
 };
 
 // Whole numbers spread over 0..1000002, the same on every run; nonnegative,
@@ -86,6 +87,8 @@ std::unique_ptr<TmainForm> filledform(const Tbeatrun &r, int rows) {
     for (int j = 0; j < r.columns; ++j)
         sheet.setcell(datacol + j, colnamerow, "V" + std::to_string(j + 1));
     for (int i = 0; i < rows; ++i) {
+        if (r.named)
+            sheet.setcell(namecol, firstdatarow + i, "Row " + std::to_string(i + 1));
         if (r.groups > 0)
             sheet.setcell(first, firstdatarow + i, "g" + std::to_string(i % r.groups + 1));
         for (int j = 0; j < r.columns; ++j)
@@ -232,6 +235,13 @@ BENCHMARK(BM_HeartbeatCA)->Apply([](auto *b) { runs(b, {10000, 100000}); });
 // Two environmental columns, then ten of counts.
 void BM_HeartbeatCCA(benchmark::State &s) { heartbeat(s, {"MenuItemCCA", 12, 0, "2"}); }
 BENCHMARK(BM_HeartbeatCCA)->Apply([](auto *b) { runs(b, {10000, 100000}); });
+
+// The same with named rows, whose names the plot places.
+void BM_HeartbeatCANamed(benchmark::State &s) { heartbeat(s, {"MenuItemCA", 10, 0, nullptr, true}); }
+BENCHMARK(BM_HeartbeatCANamed)->Apply([](auto *b) { runs(b, {10000, 100000}); });
+
+void BM_HeartbeatCCANamed(benchmark::State &s) { heartbeat(s, {"MenuItemCCA", 12, 0, "2", true}); }
+BENCHMARK(BM_HeartbeatCCANamed)->Apply([](auto *b) { runs(b, {10000, 100000}); });
 
 void BM_HeartbeatNeighbours(benchmark::State &s) { heartbeat(s, {"MenuItemNeighbour", 2, 0, nullptr}); }
 BENCHMARK(BM_HeartbeatNeighbours)->Apply([](auto *b) { runs(b, {10000, 100000}); });

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+#include "graph/graphexport.h"
 #include "graph/graphprefUnit.h"
 #include "graph/graphrender.h"
 #include "graph/graphscale.h"
@@ -24,8 +25,9 @@ void Tpaintbox::resizeEvent(QResizeEvent *) {
 
 Tplotpage::Tplotpage(QWidget *owner, const char *paintboxname, int width, int height)
     : bitmap(width, height, QImage::Format_ARGB32_Premultiplied), paintbox(new Tpaintbox(QSize(width, height))),
-      owner_(owner) {
+      owner_(owner), shownsize_(std::make_shared<std::atomic<std::uint64_t>>(0)) {
     bitmap.fill(Qt::white);
+    noteshownsize();
     paintbox->setObjectName(QString::fromLatin1(paintboxname));
     paintbox->onpaint = [this] { paint(); };
     paintbox->onresize = [this] { resized(); };
@@ -107,6 +109,7 @@ QSize Tplotpage::drawsize() const {
 }
 
 void Tplotpage::paint() {
+    noteshownsize();
     // A drawing made while the paint box was hidden at a size it no longer
     // has (its page looked at before the first drawing, which had its resize
     // then): drawn again at the size on show, not shown small in a corner.
@@ -123,6 +126,7 @@ void Tplotpage::paint() {
 }
 
 void Tplotpage::resized() {
+    noteshownsize();
     if (!grc || paintbox->width() <= 0 || paintbox->height() <= 0)
         return;
     fitbitmap();
@@ -145,6 +149,91 @@ void Tplotpage::fitbitmap() {
         bitmap.fill(Qt::white);
     }
     setscale(*grc);
+}
+
+void Tplotpage::noteshownsize() {
+    const QSize s = drawsize();
+    shownsize_->store(static_cast<std::uint64_t>(static_cast<std::uint32_t>(s.width())) << 32 |
+                      static_cast<std::uint32_t>(s.height()));
+}
+
+std::shared_ptr<Tplotdraft> Tplotpage::draft(const std::function<void(grcontext &)> &setup) {
+    auto d = std::make_shared<Tplotdraft>();
+    if (grc) {
+        // Only the settings are wanted: the objects on show stay out of the
+        // copy, which costs this thread nothing then.
+        std::vector<grobject> shown;
+        shown.swap(grc->grobjects);
+        try {
+            d->copy_ = exportcopy(*grc);
+        } catch (...) {
+            shown.swap(grc->grobjects);
+            throw;
+        }
+        shown.swap(grc->grobjects);
+        cleargraph(d->copy_->grc);
+        d->rendered_ = grc->thumbnail.cacheKey();
+    } else {
+        d->copy_ = std::make_unique<Texportcopy>();
+        d->copy_->grc.bitmap = &d->copy_->page;
+        if (setup)
+            setup(d->copy_->grc);
+        d->fresh_ = true;
+    }
+    d->setup_ = setup;
+    noteshownsize();
+    d->shownsize_ = shownsize_;
+    d->started_ = started_;
+    return d;
+}
+
+bool Tplotpage::adopt(Tplotdraft &d) {
+    if (!d.finished_ || d.size_ != drawsize() || d.started_ != started_ || d.fresh_ != !grc)
+        return false;
+    if (grc && grc->thumbnail.cacheKey() != d.rendered_)
+        return false;
+    ++started_;
+    unfinished_ = true;
+    if (!grc)
+        startcontext(grc, bitmap, paintbox, owner_, d.setup_);
+    // The draft's context whole, but for the parts that are the window's.
+    grcontext &c = *grc;
+    QObject *box = c.paintbox;
+    std::unique_ptr<Tgraphprefs> prefs = std::move(c.prefForm);
+    std::function<void()> callback = std::move(c.plotcallback);
+    c = std::move(d.copy_->grc);
+    c.bitmap = &bitmap;
+    c.paintbox = box;
+    c.prefForm = std::move(prefs);
+    c.plotcallback = std::move(callback);
+    bitmap.swap(d.copy_->page);
+    d.finished_ = false;
+    if (c.prefForm)
+        c.prefForm->showviewport(c.xscalestart, c.xscaleend, c.yscalestart, c.yscaleend);
+    blank_ = false;
+    unfinished_ = false;
+    ++adopted_;
+    paintbox->update();
+    return true;
+}
+
+Tplotdraft::Tplotdraft() = default;
+Tplotdraft::~Tplotdraft() = default;
+
+grcontext &Tplotdraft::start() {
+    const std::uint64_t s = shownsize_->load();
+    size_ = QSize(static_cast<int>(s >> 32), static_cast<int>(s & 0xffffffffu));
+    finished_ = false;
+    copy_->page = QImage(size_, QImage::Format_ARGB32_Premultiplied);
+    grcontext &g = copy_->grc;
+    cleargraph(g);
+    setscale(g);
+    return g;
+}
+
+void Tplotdraft::finish() {
+    drawgraph(copy_->grc);
+    finished_ = true;
 }
 
 QWidget *graphpage(Tplotpage &plot, QWidget *panel) {

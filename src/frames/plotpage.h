@@ -7,9 +7,14 @@
 #include <QImage>
 #include <QWidget>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "graph/graphUnit.h"
+
+struct Texportcopy;
 
 // What a window's frame asks of the page that draws into a paint box, so
 // that a run that fails part way leaves no drawing of its own on show: how
@@ -50,6 +55,42 @@ class Tpaintbox : public QWidget {
 grcontext &startcontext(grcontextP &grc, QImage &bitmap, QWidget *paintbox, QWidget *owner,
                         const std::function<void(grcontext &)> &setup);
 
+// A drawing made on a task's thread for a page (Tplotpage::draft), so that
+// a plot of 10^5 points and names costs the user-interface thread nothing
+// when the task hands back: a context with the page's settings, made on the
+// user-interface thread before the task starts, which the task fills,
+// scales and renders (its names placed) into a bitmap of its own, at the
+// size the page's paint box has when the task comes to draw. The page takes
+// it whole at the hand-back (Tplotpage::adopt) only where drawing there
+// would give the same picture; otherwise the window draws as before.
+class Tplotdraft {
+  public:
+    Tplotdraft();
+    ~Tplotdraft();
+    Tplotdraft(const Tplotdraft &) = delete;
+    Tplotdraft &operator=(const Tplotdraft &) = delete;
+
+    // On the task's thread: the context emptied of objects, its bitmap made
+    // the paint box's present size and the scale set for it.
+    grcontext &start();
+    // On the task's thread: renders what start's context holds.
+    void finish();
+
+  private:
+    friend class Tplotpage;
+    std::unique_ptr<Texportcopy> copy_;
+    std::function<void(grcontext &)> setup_;
+    std::shared_ptr<const std::atomic<std::uint64_t>> shownsize_;
+    // What the page was when the draft was made: drawings started, and the
+    // thumbnail of its last complete render (a render of the graph settings
+    // window, which changes the settings the draft copied, makes another).
+    long started_ = 0;
+    std::int64_t rendered_ = 0;
+    bool fresh_ = false; // the page had no context: the draft has a new one's settings
+    QSize size_;
+    bool finished_ = false;
+};
+
 // One plot of an analysis window. The paint box copies the bitmap at 1:1 and
 // re-renders at its new size when it is resized; the context is made by the
 // first drawing and freed with the page (before the window's children go, so
@@ -85,6 +126,19 @@ class Tplotpage final : public Tdrawnpage {
     // it is shown, else the bitmap's.
     QSize drawsize() const;
 
+    // A drawing to be made on a task's thread (Tplotdraft), with the settings
+    // of the page's context, or those a new context gets from setup when the
+    // page has none yet.
+    std::shared_ptr<Tplotdraft> draft(const std::function<void(grcontext &)> &setup = {});
+    // At the hand-back: the page shows the draft's drawing, as finish()
+    // would, when the draft was finished at the size the page draws at now
+    // and the page has neither started a drawing nor been rendered with
+    // other settings since the draft was made. False, and nothing changed,
+    // otherwise: the window then draws on this thread.
+    bool adopt(Tplotdraft &d);
+    // How many drafts the page has shown.
+    long drawingsadopted() const { return adopted_; }
+
     // A drawing laid out in pixels (texts placed beside its lines at so many
     // pixels) is drawn again by this on a resize, rather than rescaled.
     std::function<void()> redraw;
@@ -101,8 +155,13 @@ class Tplotpage final : public Tdrawnpage {
     QWidget *owner_;
     bool blank_ = false;
     long started_ = 0;
+    long adopted_ = 0;
     // A drawing started and not yet rendered whole.
     bool unfinished_ = false;
+    // The paint box's size (width in the high half), as a draft reads it on
+    // its thread.
+    std::shared_ptr<std::atomic<std::uint64_t>> shownsize_;
+    void noteshownsize();
 };
 
 // A page of an analysis window: the plot's paint box, stretching, with the

@@ -12,7 +12,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "frames/missingnote.h"
@@ -37,6 +39,99 @@ const Tanalysisspec ccaspec{"ccaForm", "Canonical Correspondence", "cca.html", T
 Tresultgrid *ccagrid(const char *name) { return named(new Tresultgrid, name); }
 
 std::string axisname(int k) { return "Axis " + std::to_string(k); }
+
+} // namespace
+
+// What the plot shows, read from the controls: the axes (from 1), the
+// scaling, the checks and the arrows' amplification.
+struct Tccaplotoptions {
+    int ka = 1, kb = 2;
+    bool type2 = false, dots = true, labels = true, rows = true, rowlabels = true, ellipse = false, convex = false,
+         grouplabels = false, triplot = false;
+    double amplification = 1;
+    bool operator==(const Tccaplotoptions &) const = default;
+};
+
+namespace {
+
+// The settings the plot's context is made with: species, sites and
+// variables share the origin, and the names that find no free place there
+// are left out rather than drawn over each other.
+void ccaplotsetup(grcontext &c) {
+    centredaxes(c);
+    c.dropunplacedlabels = true;
+}
+
+// The triplot into a started context, scaled: on the user-interface
+// thread, or on the task's for a draft.
+void ccaplot(grcontext &g, const Tccaresult &r, const Tmyarray &a, const Tccaplotoptions &o) {
+    const bool type2 = o.type2;
+    const int ka = o.ka, kb = o.kb;
+    g.xlabeltext = axisname(ka);
+    g.ylabeltext = axisname(kb);
+    // The scores drawn, species and sites, which the arrows are fitted to.
+    TarrayE shownx(1), showny(1);
+    auto keep = [&](const TarrayE &x, const TarrayE &y) {
+        const int first = shownx.length();
+        shownx.setlength(first + x.length() - 1);
+        showny.setlength(first + x.length() - 1);
+        for (int i = 1; i < x.length(); ++i) {
+            shownx[first + i - 1] = x[i];
+            showny[first + i - 1] = y[i];
+        }
+    };
+    if (o.dots || o.labels) {
+        TarrayE x(r.P + 1), y(r.P + 1);
+        for (int j = 1; j <= r.P; ++j) {
+            x[j] = r.speciesscore(j, ka, type2);
+            y[j] = r.speciesscore(j, kb, type2);
+        }
+        keep(x, y);
+        if (o.dots)
+            adddots(g, x, y, claBlue, false);
+        addpointlabelsoffset(g, x, y, claBlue, a.colnames, r.M, o.labels, false);
+    }
+    if (o.rows || o.rowlabels) {
+        const int n = r.N + r.Nmyst;
+        TarrayE x(n + 1), y(n + 1);
+        for (int i = 1; i <= r.N; ++i) {
+            x[i] = r.sitescore(i, ka, type2);
+            y[i] = r.sitescore(i, kb, type2);
+        }
+        for (int i = 1; i <= r.Nmyst; ++i) {
+            x[r.N + i] = r.mysteryscore(i, ka, type2);
+            y[r.N + i] = r.mysteryscore(i, kb, type2);
+        }
+        keep(x, y);
+        if (o.rows)
+            addsymbolpoints(g, x, y, 1, a.rowsymbols, a.rowcolors, false);
+        addpointlabels(g, x, y, claBlack, a.rownames, o.rowlabels, false);
+        if (o.ellipse)
+            addgroupellipses(g, x, y, a.group1nums, a.rowcolors, false);
+        if (o.convex)
+            addconvexhulls(g, x, y, a.group1nums, a.numgroups1, a.rowcolors, false);
+        if (o.grouplabels)
+            addgrouplabels(g, x, y, a.group1nums, a.group1names, false);
+    }
+    if (o.triplot) {
+        // The correlations, stretched to three quarters of the scores'
+        // extent as a triplot's arrows are, then by "Triplot amp:".
+        TarrayE ax(r.M + 1), ay(r.M + 1);
+        for (int j = 1; j <= r.M; ++j) {
+            ax[j] = r.Cor[j][ka];
+            ay[j] = r.Cor[j][kb];
+        }
+        const double t = o.amplification * arrowmultiplier(shownx, showny, ax, ay);
+        for (int j = 1; j <= r.M; ++j) {
+            const double ex = ax[j] * t, ey = ay[j] * t;
+            addline(g, 0, 0, ex, ey, 1, claGreen, TStrokeDash::Solid, -1);
+            addtext(g, ex, ey, 1, claBlue, nameat(a.colnames, j), true);
+        }
+    }
+    autoscale(g, true, true);
+    // A rounded axis may end on a score: room for its symbol at the frame.
+    leaveroomforsymbols(g);
+}
 
 } // namespace
 
@@ -125,10 +220,25 @@ bool TccaForm::computeresults() {
     if (processing || !arr)
         return false;
     // The task reads the kept selection, which stays while the window
-    // computes.
+    // computes. It also draws the plot as the hand-back will show it (the
+    // first two axes, the options as they are now), so that 10^5 points and
+    // their names cost this thread nothing then.
+    Tccaplotoptions o = plotoptions();
+    o.ka = 1;
+    o.kb = 2;
+    std::shared_ptr<Tplotdraft> draft = plot1.draft(ccaplotsetup);
     starttask<Tccaresult>(
-        [a = arr.get(), M = M_, Nmyst = Nmyst_](const Trunhooks &hooks) { return ccacompute(*a, M, Nmyst, hooks); },
-        [this](Tccaresult &r) {
+        [a = arr.get(), M = M_, Nmyst = Nmyst_, o, draft](const Trunhooks &hooks) {
+            Tccaresult r = ccacompute(*a, M, Nmyst, hooks);
+            if (r.status == Tccastatus::ok && r.numaxes > 0 && hooks.goon(100)) {
+                Tccaplotoptions shown = o;
+                shown.kb = std::min(2, r.numaxes);
+                ccaplot(draft->start(), r, *a, shown);
+                draft->finish();
+            }
+            return r;
+        },
+        [this, o, draft](Tccaresult &r) {
             if (r.status != Tccastatus::ok) {
                 refuseselection(); // its message shown
                 return;
@@ -137,7 +247,12 @@ bool TccaForm::computeresults() {
             keep(computed, true);
             setmissingnote(missingNote, meanfilltext(result.filled));
             fillaxislists();
-            scatplot();
+            // The task's drawing is the one scatplot would make, where the
+            // options and the page are still those it was drawn for.
+            Tccaplotoptions drawn = o;
+            drawn.kb = std::min(2, result.numaxes);
+            if (!(plotoptions() == drawn) || !plot1.adopt(*draft))
+                scatplot();
             fillgrid1();
             fillgrid2();
         });
@@ -248,82 +363,27 @@ void TccaForm::permButtonClick() {
                         });
 }
 
+Tccaplotoptions TccaForm::plotoptions() const {
+    Tccaplotoptions o;
+    o.ka = pc1Combo->currentIndex() + 1;
+    o.kb = pc2Combo->currentIndex() + 1;
+    o.type2 = scalingCheck->isChecked();
+    o.dots = dotCheck->isChecked();
+    o.labels = labelCheck->isChecked();
+    o.rows = rowCheck->isChecked();
+    o.rowlabels = rowlabelsCheck->isChecked();
+    o.ellipse = ellipseCheck->isChecked();
+    o.convex = convexCheck->isChecked();
+    o.grouplabels = grouplabelsCheck->isChecked();
+    o.triplot = triplotCheck->isChecked();
+    o.amplification = triplotSpin->value();
+    return o;
+}
+
 void TccaForm::scatplot() {
     if (!computed || !arr || selectionpending() || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
-    const Tccaresult &r = result;
-    const Tmyarray &a = *arr;
-    const bool type2 = scalingCheck->isChecked();
-    // Species, sites and variables share the origin: the names that find no
-    // free place there are left out rather than drawn over each other.
-    grcontext &g = plot1.start([](grcontext &c) {
-        centredaxes(c);
-        c.dropunplacedlabels = true;
-    });
-    const int ka = pc1Combo->currentIndex() + 1, kb = pc2Combo->currentIndex() + 1;
-    g.xlabeltext = axisname(ka);
-    g.ylabeltext = axisname(kb);
-    // The scores drawn, species and sites, which the arrows are fitted to.
-    TarrayE shownx(1), showny(1);
-    auto keep = [&](const TarrayE &x, const TarrayE &y) {
-        const int first = shownx.length();
-        shownx.setlength(first + x.length() - 1);
-        showny.setlength(first + x.length() - 1);
-        for (int i = 1; i < x.length(); ++i) {
-            shownx[first + i - 1] = x[i];
-            showny[first + i - 1] = y[i];
-        }
-    };
-    if (dotCheck->isChecked() || labelCheck->isChecked()) {
-        TarrayE x(r.P + 1), y(r.P + 1);
-        for (int j = 1; j <= r.P; ++j) {
-            x[j] = r.speciesscore(j, ka, type2);
-            y[j] = r.speciesscore(j, kb, type2);
-        }
-        keep(x, y);
-        if (dotCheck->isChecked())
-            adddots(g, x, y, claBlue, false);
-        addpointlabelsoffset(g, x, y, claBlue, a.colnames, r.M, labelCheck->isChecked(), false);
-    }
-    if (rowCheck->isChecked() || rowlabelsCheck->isChecked()) {
-        const int n = r.N + r.Nmyst;
-        TarrayE x(n + 1), y(n + 1);
-        for (int i = 1; i <= r.N; ++i) {
-            x[i] = r.sitescore(i, ka, type2);
-            y[i] = r.sitescore(i, kb, type2);
-        }
-        for (int i = 1; i <= r.Nmyst; ++i) {
-            x[r.N + i] = r.mysteryscore(i, ka, type2);
-            y[r.N + i] = r.mysteryscore(i, kb, type2);
-        }
-        keep(x, y);
-        if (rowCheck->isChecked())
-            addsymbolpoints(g, x, y, 1, a.rowsymbols, a.rowcolors, false);
-        addpointlabels(g, x, y, claBlack, a.rownames, rowlabelsCheck->isChecked(), false);
-        if (ellipseCheck->isChecked())
-            addgroupellipses(g, x, y, a.group1nums, a.rowcolors, false);
-        if (convexCheck->isChecked())
-            addconvexhulls(g, x, y, a.group1nums, a.numgroups1, a.rowcolors, false);
-        if (grouplabelsCheck->isChecked())
-            addgrouplabels(g, x, y, a.group1nums, a.group1names, false);
-    }
-    if (triplotCheck->isChecked()) {
-        // The correlations, stretched to three quarters of the scores'
-        // extent as a triplot's arrows are, then by "Triplot amp:".
-        TarrayE ax(r.M + 1), ay(r.M + 1);
-        for (int j = 1; j <= r.M; ++j) {
-            ax[j] = r.Cor[j][ka];
-            ay[j] = r.Cor[j][kb];
-        }
-        const double t = triplotSpin->value() * arrowmultiplier(shownx, showny, ax, ay);
-        for (int j = 1; j <= r.M; ++j) {
-            const double ex = ax[j] * t, ey = ay[j] * t;
-            addline(g, 0, 0, ex, ey, 1, claGreen, TStrokeDash::Solid, -1);
-            addtext(g, ex, ey, 1, claBlue, nameat(a.colnames, j), true);
-        }
-    }
-    autoscale(g, true, true);
-    // A rounded axis may end on a score: room for its symbol at the frame.
-    leaveroomforsymbols(g);
+    grcontext &g = plot1.start(ccaplotsetup);
+    ccaplot(g, result, *arr, plotoptions());
     plot1.finish();
 }

@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+struct Tccaplotoptions;
 
 class TccaForm : public Tanalysisframe {
     Q_OBJECT
@@ -58,6 +59,7 @@ class TccaForm : public Tanalysisframe {
 
   private:
     void fillaxislists();
+    Tccaplotoptions plotoptions() const;
     // The answer to the prompt for the selection being checked.
     int M_ = 0, Nmyst_ = 0;
 };

@@ -8,6 +8,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "frames/missingnote.h"
@@ -29,6 +31,66 @@ const Tanalysisspec correspondspec{"correspondForm", "Correspondence analysis", 
 Tresultgrid *correspondgrid(const char *name) { return named(new Tresultgrid, name); }
 
 std::string correspondaxisname(int k) { return "Axis " + std::to_string(k); }
+
+} // namespace
+
+// What the plot shows, read from the controls: the axes (from 1), the
+// scaling and the checks.
+struct Tcaplotoptions {
+    int k1 = 1, k2 = 2;
+    Tcascaling scaling = Tcascaling::rowprincipal;
+    bool rows = true, columns = true, labels = true, convex = false, ellipse = false, grouplabels = false;
+    bool operator==(const Tcaplotoptions &) const = default;
+};
+
+namespace {
+
+// The settings the plot's context is made with.
+void caplotsetup(grcontext &c) {
+    // The axes along the frame: crossing at the origin they put their tick
+    // labels into the cloud of scores, where the names of rows and columns
+    // stand too; names that find no free place are left out.
+    c.axes = true;
+    c.centerAx = false;
+    c.frame = true;
+    c.dropunplacedlabels = true;
+    // Six ticks asked across: the default eleven ran their labels
+    // together at the window's first size.
+    c.mintick = 6;
+}
+
+// The joint plot of rows and columns into a started context, scaled: on
+// the user-interface thread, or on the task's for a draft.
+void caplot(grcontext &g, const Tcaresult &r, const Tmyarray &a, const Tcaplotoptions &o) {
+    const Tcascaling s = o.scaling;
+    if (o.rows) {
+        TarrayE x(r.M + 1), y(r.M + 1);
+        for (int i = 1; i <= r.M; ++i) {
+            x[i] = r.rowscore(i, o.k1, s);
+            y[i] = r.rowscore(i, o.k2, s);
+        }
+        addsymbolpoints(g, x, y, 1, a.rowsymbols, a.rowcolors, false);
+        addpointlabels(g, x, y, claBlack, a.rownames, o.labels, false);
+        if (o.convex)
+            addconvexhulls(g, x, y, a.group1nums, a.numgroups1, a.rowcolors, false);
+        if (o.ellipse)
+            addgroupellipses(g, x, y, a.group1nums, a.rowcolors, false);
+        if (o.grouplabels)
+            addgrouplabels(g, x, y, a.group1nums, a.group1names, false);
+    }
+    if (o.columns) {
+        TarrayE x(r.N + 1), y(r.N + 1);
+        for (int j = 1; j <= r.N; ++j) {
+            x[j] = r.columnscore(j, o.k1, s);
+            y[j] = r.columnscore(j, o.k2, s);
+        }
+        adddots(g, x, y, claBlue, false);
+        addpointlabels(g, x, y, claBlue, a.colnames, o.labels, false);
+    }
+    autoscale(g, true, true);
+    // A rounded axis may end on a score: room for its symbol at the frame.
+    leaveroomforsymbols(g);
+}
 
 } // namespace
 
@@ -85,10 +147,25 @@ bool TcorrespondForm::computeresults() {
     if (processing || !arr)
         return false;
     // The task reads the kept selection, which stays while the window
-    // computes.
+    // computes. It also draws the plot as the hand-back will show it (the
+    // first two axes, the options as they are now), so that 10^5 points and
+    // their names cost this thread nothing then.
+    Tcaplotoptions o = plotoptions();
+    o.k1 = 1;
+    o.k2 = 2;
+    std::shared_ptr<Tplotdraft> draft = plot1.draft(caplotsetup);
     starttask<Tcaresult>(
-        [a = arr.get()](const Trunhooks &hooks) { return cacompute(a->arr, a->numrows, a->numcolumns, hooks); },
-        [this, filled = filled_](Tcaresult &r) {
+        [a = arr.get(), o, draft](const Trunhooks &hooks) {
+            Tcaresult r = cacompute(a->arr, a->numrows, a->numcolumns, hooks);
+            if (r.status == Tcastatus::ok && r.numaxes > 0 && hooks.goon(100)) {
+                Tcaplotoptions shown = o;
+                shown.k2 = std::min(2, r.numaxes);
+                caplot(draft->start(), r, *a, shown);
+                draft->finish();
+            }
+            return r;
+        },
+        [this, filled = filled_, draft, o](Tcaresult &r) {
             // Its refusal shown, alone: the earlier selection and results come
             // back, and a first run's window hides again.
             if (r.status != Tcastatus::ok) {
@@ -100,7 +177,12 @@ bool TcorrespondForm::computeresults() {
             setmissingnote(missingNote, filled);
             fillsummarytable();
             fillaxislists();
-            columnsplot();
+            // The task's drawing is the one columnsplot would make, where
+            // the options and the page are still those it was drawn for.
+            Tcaplotoptions drawn = o;
+            drawn.k2 = std::min(2, result.numaxes);
+            if (!(plotoptions() == drawn) || !plot1.adopt(*draft))
+                columnsplot();
             fillgrid();
         });
     return true;
@@ -149,51 +231,24 @@ void TcorrespondForm::fillgrid() {
     fill(*TMSFMXGrid2, r.N, arr->colnames, false);
 }
 
+Tcaplotoptions TcorrespondForm::plotoptions() const {
+    Tcaplotoptions o;
+    o.k1 = pc1Combo->currentIndex() + 1;
+    o.k2 = pc2Combo->currentIndex() + 1;
+    o.scaling = scaling();
+    o.rows = rowsCheck->isChecked();
+    o.columns = columnsCheck->isChecked();
+    o.labels = labelsCheck->isChecked();
+    o.convex = convexCheck->isChecked();
+    o.ellipse = ellipseCheck->isChecked();
+    o.grouplabels = grouplabelsCheck->isChecked();
+    return o;
+}
+
 void TcorrespondForm::columnsplot() {
     if (!computed || !arr || selectionpending() || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
-    const Tcaresult &r = result;
-    const Tmyarray &a = *arr;
-    const Tcascaling s = scaling();
-    // The axes along the frame: crossing at the origin they put their tick
-    // labels into the cloud of scores, where the names of rows and columns
-    // stand too; names that find no free place are left out.
-    grcontext &g = plot1.start([](grcontext &c) {
-        c.axes = true;
-        c.centerAx = false;
-        c.frame = true;
-        c.dropunplacedlabels = true;
-        // Six ticks asked across: the default eleven ran their labels
-        // together at the window's first size.
-        c.mintick = 6;
-    });
-    const int k1 = pc1Combo->currentIndex() + 1, k2 = pc2Combo->currentIndex() + 1;
-    if (rowsCheck->isChecked()) {
-        TarrayE x(r.M + 1), y(r.M + 1);
-        for (int i = 1; i <= r.M; ++i) {
-            x[i] = r.rowscore(i, k1, s);
-            y[i] = r.rowscore(i, k2, s);
-        }
-        addsymbolpoints(g, x, y, 1, a.rowsymbols, a.rowcolors, false);
-        addpointlabels(g, x, y, claBlack, a.rownames, labelsCheck->isChecked(), false);
-        if (convexCheck->isChecked())
-            addconvexhulls(g, x, y, a.group1nums, a.numgroups1, a.rowcolors, false);
-        if (ellipseCheck->isChecked())
-            addgroupellipses(g, x, y, a.group1nums, a.rowcolors, false);
-        if (grouplabelsCheck->isChecked())
-            addgrouplabels(g, x, y, a.group1nums, a.group1names, false);
-    }
-    if (columnsCheck->isChecked()) {
-        TarrayE x(r.N + 1), y(r.N + 1);
-        for (int j = 1; j <= r.N; ++j) {
-            x[j] = r.columnscore(j, k1, s);
-            y[j] = r.columnscore(j, k2, s);
-        }
-        adddots(g, x, y, claBlue, false);
-        addpointlabels(g, x, y, claBlue, a.colnames, labelsCheck->isChecked(), false);
-    }
-    autoscale(g, true, true);
-    // A rounded axis may end on a score: room for its symbol at the frame.
-    leaveroomforsymbols(g);
+    grcontext &g = plot1.start(caplotsetup);
+    caplot(g, result, *arr, plotoptions());
     plot1.finish();
 }

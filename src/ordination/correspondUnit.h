@@ -18,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+struct Tcaplotoptions;
 
 class TcorrespondForm : public Tanalysisframe {
     Q_OBJECT
@@ -49,5 +50,6 @@ class TcorrespondForm : public Tanalysisframe {
     void fillaxislists();
     // Empties the tables, the axis lists and the plot.
     Tcascaling scaling() const;
+    Tcaplotoptions plotoptions() const;
     std::string filled_; // what the selection's check filled with column means
 };

@@ -54,27 +54,29 @@ TmarkovForm::TmarkovForm(QWidget *owner)
 
 TmarkovForm::~TmarkovForm() = default;
 
-bool TmarkovForm::checkselection() {
-    Tmarkovcounts fresh;
-    const Tmarkoverror e = markovcount(*columns, fresh);
-    if (e != Tmarkoverror::none) {
-        dialogs().error(e == Tmarkoverror::memory ? markovrefusal(fresh.nsyms) : std::string(markovmessage(e)));
-        // A window without results goes; an open one keeps them.
-        if (!computed)
-            close();
-        return false;
-    }
-    counts = std::move(fresh);
-    return true;
-}
+// The states are sorted and the transitions counted in the task: at 10^6
+// values that holds this thread for a noticeable moment.
+bool TmarkovForm::checkselection() { return true; }
 
 bool TmarkovForm::computeresults() {
+    // The task reads the kept selection, which stays while the window
+    // computes.
     starttask<Tshown>(
-        [c = counts, embedded = embedCheck->isChecked()](const Trunhooks &hooks) {
-            Tmarkovtest t = markovtest(c, embedded, hooks);
-            return Tshown{c, std::move(t)};
+        [c = columns.get(), embedded = embedCheck->isChecked()](const Trunhooks &hooks) {
+            Tshown s;
+            s.error = markovcount(*c, s.counts);
+            if (s.error == Tmarkoverror::none)
+                s.test = markovtest(s.counts, embedded, hooks);
+            return s;
         },
         [this](Tshown &r) {
+            if (r.error != Tmarkoverror::none) {
+                dialogs().error(r.error == Tmarkoverror::memory ? markovrefusal(r.counts.nsyms)
+                                                                : std::string(markovmessage(r.error)));
+                // A window without results hides again; an open one keeps them.
+                refuseselection();
+                return;
+            }
             keep(shown, std::move(r));
             keep(computed, true);
             const Tmarkovtest &test = shown.test;

@@ -25,13 +25,12 @@ class TmarkovForm : public Tanalysisframe {
     QLabel *chi2Label, *pLabel;
     Tresultgrid *TMSFMXGrid1;
 
-    // The observed chain of the kept selection.
-    Tmarkovcounts counts;
     // The chain and test of the last computation, which the grid and the
-    // labels show.
+    // labels show; a run that found the chain unusable says why in error.
     struct Tshown {
         Tmarkovcounts counts;
         Tmarkovtest test;
+        Tmarkoverror error = Tmarkoverror::none;
     };
     Tshown shown;
     bool computed = false;

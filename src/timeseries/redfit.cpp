@@ -10,6 +10,7 @@
 #include "numlib/distributions.h"
 #include "numlib/fourier.h"
 #include "numlib/parallel.h"
+#include "numlib/teampacer.h"
 #include "platform/dialogs.h"
 #include "sheet/sheet.h"
 #include "timeseries/period.h"
@@ -354,7 +355,8 @@ TarrayE winwgt(const TarrayE &t, int iwin) {
     return w;
 }
 
-Ttables buildtables(const TarrayE &t, int np, double ofac, double hifac, int n50, int iwin, int threads) {
+Ttables buildtables(const TarrayE &t, int np, double ofac, double hifac, int n50, int iwin, int threads,
+                    const std::function<bool()> &ask) {
     Ttables tb;
     tb.sz = redfitsizes(t, np, ofac, hifac, n50);
     tb.n50 = n50;
@@ -366,8 +368,17 @@ Ttables buildtables(const TarrayE &t, int np, double ofac, double hifac, int n50
     tb.ww.resize(static_cast<std::size_t>(n50) * nseg);
     for (auto *v : {&tb.wtau, &tb.cphase, &tb.sphase, &tb.cterm, &tb.sterm, &tb.cross})
         v->assign(nf, 0.0);
-    tb.tcos.assign(cells, 0.0);
-    tb.tsin.assign(cells, 0.0);
+    // Gigabytes at 6000 points, whose pages took seconds to fill with
+    // zeros: filled a step at a time, asking between the steps.
+    constexpr std::size_t step = std::size_t{1} << 22;
+    for (std::vector<double> *v : {&tb.tcos, &tb.tsin}) {
+        v->reserve(cells);
+        while (v->size() < cells) {
+            v->resize(std::min(cells, v->size() + step), 0.0);
+            if (ask && !ask())
+                return tb;
+        }
+    }
     const double wz = 2 * pi * tb.sz.df;
     TarrayE twk(nseg + 1);
     for (int s = 0; s < n50; ++s) {
@@ -388,7 +399,14 @@ Ttables buildtables(const TarrayE &t, int np, double ofac, double hifac, int n50
     // Each segment's frequencies are independent of each other.
     const int32_t rows = n50 * (nfreq - 1);
     const int nthreads = threads > 0 ? threads : threadsfor(8.0 * nseg * rows, 2.0e5);
+    std::atomic<bool> stop{false};
     parallelrows(rows, nthreads, [&](int32_t row) {
+        if (stop.load(std::memory_order_relaxed))
+            return;
+        if (ask && !ask()) {
+            stop.store(true, std::memory_order_relaxed);
+            return;
+        }
         const int s = (row - 1) / (nfreq - 1);
         const int i = (row - 1) % (nfreq - 1) + 2;
         const double *ts = tb.twk.data() + static_cast<std::size_t>(s) * nseg;
@@ -580,12 +598,19 @@ Tredfitresult redfitcompute(const TarrayE &t, const TarrayE &x, int np, const Tr
         return r;
     }
     Tflags flags;
-    Tpacer pacer(hooks);
+    // This thread asks the hooks; the other threads of the tables and the
+    // spectra only look whether it heard stop.
+    Tteampacer pacer(hooks);
     if (!pacer.ask(0)) {
         r.status = Tredfitstatus::stopped;
         return r;
     }
-    const Ttables tb = buildtables(t, np, o.ofac, redfithifac, o.n50, o.iwin, o.threads);
+    // The tables of 6000 points take seconds: asked between their rows.
+    const Ttables tb = buildtables(t, np, o.ofac, redfithifac, o.n50, o.iwin, o.threads, [&] { return pacer.goon(0); });
+    if (pacer.stopped()) {
+        r.status = Tredfitstatus::stopped;
+        return r;
+    }
     const double avgdt = tb.sz.avgdt, df = tb.sz.df;
     const int nout = tb.sz.nfreq;
     r.nout = nout;
@@ -622,12 +647,9 @@ Tredfitresult redfitcompute(const TarrayE &t, const TarrayE &x, int np, const Tr
     // A block's spectra of a long series take seconds: the hooks are asked
     // by time between its frequencies, on this thread, the per cent
     // counting the block's frequencies done.
-    const std::thread::id caller = std::this_thread::get_id();
     std::atomic<int> freqsdone{0};
     int k0 = 1, kn = 0;
     const std::function<bool()> ask = [&] {
-        if (std::this_thread::get_id() != caller)
-            return !pacer.stopped();
         return pacer.goon([&] {
             const double inblock = static_cast<double>(kn - k0 + 1) * freqsdone.fetch_add(0) / nout;
             return 100.0 * (k0 - 1 + inblock) / nsim;

@@ -156,8 +156,12 @@ struct Ttables {
 // summing to nel.
 TarrayE winwgt(const TarrayE &t, int iwin);
 
-// The data pass: the tables for these times and options.
-Ttables buildtables(const TarrayE &t, int np, double ofac, double hifac, int n50, int iwin, int threads);
+// The data pass: the tables for these times and options. ask, when given,
+// is called before each segment's frequency on every thread, as spectrbatch
+// calls it; once it says stop the rows not begun are left and the tables
+// are unfinished (at 6000 points they take seconds).
+Ttables buildtables(const TarrayE &t, int np, double ofac, double hifac, int n50, int iwin, int threads,
+                    const std::function<bool()> &ask = {});
 
 // The averaged spectrum of the values x at the tables' times into
 // gxx[1..nfreq] (sized nfreq + 1 by the caller): Lomb-Scargle transforms of

@@ -175,11 +175,23 @@ TwaveletForm::~TwaveletForm() = default;
 void TwaveletForm::taskended() {
     if (!computed)
         return;
-    // After a stopped run the options go back to those of the results on show.
+    // After a stopped run the options go back to those of the results on
+    // show, the lag and the interval too: a later run (another basis)
+    // would otherwise compute with the stopped run's.
     const QSignalBlocker b1(basisCombo), b2(powerCheck), b3(linearCheck);
     basisCombo->setCurrentIndex(shown.basis);
     powerCheck->setChecked(shown.power);
     linearCheck->setChecked(shown.linear);
+    lagval = shown.lag;
+    interval = shown.interval;
+    // A field that already reads as the value keeps its text.
+    auto showvalue = [](QLineEdit *edit, double v) {
+        double typed = 0;
+        if (!trystrtofloat(edit->text().trimmed().toStdString(), typed) || typed != v)
+            edit->setText(QString::fromStdString(floattostr(v)));
+    };
+    showvalue(lagEdit, shown.lag);
+    showvalue(intervalEdit, shown.interval);
 }
 
 bool TwaveletForm::withinbudget(int N) const {
@@ -256,6 +268,7 @@ bool TwaveletForm::computeresults() {
     s.linear = linearCheck->isChecked();
     s.basis = std::clamp(basisCombo->currentIndex(), 0, 3);
     s.interval = interval;
+    s.lag = lagval;
     starttask<Twaveletshown>(
         [s, v = vec_, b, lag = lagval](const Trunhooks &hooks) mutable {
             // Stopped, the frame shows nothing of s.

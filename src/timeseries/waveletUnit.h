@@ -24,6 +24,7 @@ struct Twaveletshown {
     bool linear = false; // "Linear scale units" when computed
     int basis = 0;       // the wavelet, an index of basisCombo
     double interval = 1;
+    double lag = 0; // the lag-1 autocorrelation of the significance test
     TarrayE scale, period, coi, signif; // scale, period, signif 1..J; coi 1..N
     TarrayDD all;    // [t][J + 1 - k]: the shown value at time t, scale k
     TarrayDD allsig; // [k][t]: the power over its 5 % level (both on one scale)

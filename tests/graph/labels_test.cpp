@@ -208,6 +208,10 @@ TEST_F(LabelPlacement, EmptyNamesNeitherBlockNorCountAsLeftOut) {
     EXPECT_EQ(corner(50), Px(204, 166));
     for (int i = 0; i < 50; ++i)
         EXPECT_FALSE(f.grc->grobjects[static_cast<std::size_t>(i)].unplaced) << i;
+    // The one name drawn is the only one the tests' count of drawn names
+    // takes: it once took the fifty empty ones too.
+    ASSERT_EQ(drawnlabels(*f.grc).size(), 1u);
+    EXPECT_EQ(drawnlabels(*f.grc)[0].text, "ab");
 }
 
 // A name's text ends part way into a pixel, as may a symbol's square begin:

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ordination/ccaUnit.h"
@@ -236,6 +237,42 @@ TEST_F(CcaWindowTest, MiteNamesApartAndInsideTheFrame) {
         }
         keepscreenshot(*w, size.isEmpty() ? "cca-mite.png" : "cca-mite-large.png");
     }
+}
+
+// The task draws the triplot at the size on show and the hand-back shows
+// that drawing rather than drawing again here: the same names at the same
+// places and the same pixels as the triplot drawn on this thread.
+TEST_F(CcaWindowTest, TheTasksDrawingIsTheOneDrawnHere) {
+    Tdialogrecorder rec;
+    table(data);
+    rec.queueinput("3");
+    TccaForm *w = runidle();
+    ASSERT_NE(w, nullptr);
+    w->TabControl1->setCurrentIndex(0);
+    w->triplotCheck->setChecked(true);
+    w->resize(900, 700);
+    QApplication::processEvents();
+    const long adopted = w->plot1.drawingsadopted();
+    rec.queueinput("3");
+    EXPECT_EQ(runidle(), w);
+    ASSERT_EQ(w->plot1.drawingsadopted(), adopted + 1);
+    const grcontext &g = *w->plot1.grc;
+    std::vector<std::tuple<double, double, bool>> fromtask;
+    for (const grobject &o : g.grobjects)
+        if (o.otyp == otype::Txt)
+            fromtask.emplace_back(o.x1, o.y1, o.unplaced);
+    EXPECT_GE(drawnlabels(g).size(), 10u);
+    const QImage picture = w->plot1.bitmap.copy();
+    // Placed anew here: the kept placement forgotten.
+    w->plot1.grc->labelmemo.valid = false;
+    w->scatplot();
+    std::vector<std::tuple<double, double, bool>> here;
+    for (const grobject &o : g.grobjects)
+        if (o.otyp == otype::Txt)
+            here.emplace_back(o.x1, o.y1, o.unplaced);
+    EXPECT_TRUE(here == fromtask);
+    EXPECT_TRUE(w->plot1.bitmap == picture);
+    EXPECT_EQ(rec.errors().size(), 0u) << rec.lasttext();
 }
 
 TEST_F(CcaWindowTest, PromptAnswersAndLayoutRefusals) {

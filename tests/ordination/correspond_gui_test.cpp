@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graph/graphrender.h"
@@ -221,13 +222,10 @@ TEST_F(CorrespondWindowTest, ScatterPlotTicksOutsideAndNamesApart) {
 
 #include "support/displaydata.inc"
 
-// vegan's BCI, 50 plots by 225 species: 275 names, more than the placement
-// passes take, were all drawn where they stood, dozens over each other in
-// the cloud, and names and points at the right end ran into the frame.
-// Every name drawn stands clear of every other name and every point, inside
-// the frame; every point is drawn whole; at the window's size and larger.
-TEST_F(CorrespondWindowTest, BciNamesApartAndInsideTheFrame) {
-    Ttestdraft shdraft(*form);
+// vegan's BCI, 50 plots by 225 species, on the sheet (the plots named 1 to
+// 50); its columns and rows.
+std::pair<int, int> bci(TmainForm &form) {
+    Ttestdraft shdraft(form);
     Tsheet &sh = *shdraft;
     const int n = static_cast<int>(bci_species.size()), m = static_cast<int>(bci_counts.size());
     sh.setcolcount(std::max(sh.colcount(), firstdatacol + n + 1));
@@ -241,6 +239,16 @@ TEST_F(CorrespondWindowTest, BciNamesApartAndInsideTheFrame) {
                        std::to_string(static_cast<int>(bci_counts[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)])));
     }
     shdraft.commit();
+    return {n, m};
+}
+
+// vegan's BCI, 50 plots by 225 species: 275 names, more than the placement
+// passes take, were all drawn where they stood, dozens over each other in
+// the cloud, and names and points at the right end ran into the frame.
+// Every name drawn stands clear of every other name and every point, inside
+// the frame; every point is drawn whole; at the window's size and larger.
+TEST_F(CorrespondWindowTest, BciNamesApartAndInsideTheFrame) {
+    const auto [n, m] = bci(*form);
     selectcells(firstdatacol, firstdatarow, firstdatacol + n - 1, firstdatarow + m - 1);
     Tdialogrecorder rec;
     TcorrespondForm *w = runidle();
@@ -261,6 +269,79 @@ TEST_F(CorrespondWindowTest, BciNamesApartAndInsideTheFrame) {
         EXPECT_GE(drawnlabels(g).size(), size.isEmpty() ? 10u : 40u);
         keepscreenshot(*w, size.isEmpty() ? "correspond-bci.png" : "correspond-bci-large.png");
     }
+}
+
+// The task draws the plot at the size on show, 275 names placed, and the
+// hand-back shows that drawing rather than drawing again here: the same
+// names at the same places, the same count left out and the same pixels as
+// the plot placed and drawn on this thread, at the window's size and larger.
+TEST_F(CorrespondWindowTest, TheTasksDrawingIsTheOneDrawnHere) {
+    const auto [n, m] = bci(*form);
+    selectcells(firstdatacol, firstdatarow, firstdatacol + n - 1, firstdatarow + m - 1);
+    Tdialogrecorder rec;
+    TcorrespondForm *w = runidle();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(rec.shown().empty()) << rec.lasttext();
+    w->TabControl1->setCurrentIndex(1);
+    struct Tplaced {
+        double x, y;
+        bool unplaced;
+        bool operator==(const Tplaced &) const = default;
+    };
+    auto placed = [](const grcontext &g) {
+        std::vector<Tplaced> v;
+        for (const grobject &o : g.grobjects)
+            if (o.otyp == otype::Txt)
+                v.push_back({o.x1, o.y1, o.unplaced});
+        return v;
+    };
+    for (const QSize size : {QSize(0, 0), QSize(1000, 760)}) {
+        SCOPED_TRACE(size.isEmpty() ? "at the window's size" : "larger");
+        if (!size.isEmpty())
+            w->resize(size);
+        QApplication::processEvents();
+        const long adopted = w->plot1.drawingsadopted();
+        EXPECT_EQ(runidle(), w); // computes again, the window on show
+        ASSERT_EQ(w->plot1.drawingsadopted(), adopted + 1);
+        const grcontext &g = *w->plot1.grc;
+        EXPECT_EQ(w->plot1.bitmap.size(), w->plot1.paintbox->size());
+        const std::vector<Tplaced> fromtask = placed(g);
+        const int dropped = g.droppedlabels;
+        const QImage picture = w->plot1.bitmap.copy();
+        EXPECT_GE(drawnlabels(g).size(), 10u);
+        EXPECT_GT(dropped, 0);
+        // Placed anew here: the kept placement forgotten.
+        w->plot1.grc->labelmemo.valid = false;
+        w->columnsplot();
+        EXPECT_EQ(w->plot1.drawingsadopted(), adopted + 1);
+        EXPECT_TRUE(placed(g) == fromtask);
+        EXPECT_EQ(g.droppedlabels, dropped);
+        EXPECT_TRUE(w->plot1.bitmap == picture);
+    }
+}
+
+// Graph settings changed while the window computes (the settings window
+// renders the page with them) are the plot's: the hand-back draws with
+// them, rather than show the drawing the task made with the settings it
+// started with.
+TEST_F(CorrespondWindowTest, GraphSettingsChangedDuringARunAreKept) {
+    Tdialogrecorder rec;
+    X();
+    TcorrespondForm *w = runidle();
+    ASSERT_NE(w, nullptr);
+    w->TabControl1->setCurrentIndex(1);
+    QApplication::processEvents();
+    const long adopted = w->plot1.drawingsadopted();
+    const float before = w->plot1.grc->fontsize;
+    QTimer::singleShot(0, w, [&] {
+        grcontext &g = *w->plot1.grc;
+        g.fontsize = before + 4;
+        drawgraph(g);
+    });
+    EXPECT_EQ(runidle(), w);
+    EXPECT_EQ(w->plot1.drawingsadopted(), adopted);
+    EXPECT_EQ(w->plot1.grc->fontsize, before + 4);
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 
 TEST_F(CorrespondWindowTest, HelpShowsTheWindowsManualPage) {
@@ -335,6 +416,9 @@ TEST_F(CorrespondWindowTest, PlotControlsWaitForARunInProgress) {
     EXPECT_TRUE(fired);
     EXPECT_EQ(fourthrow, "r4"); // the earlier table as it was, not its scores under the new names
     EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 4);
+    // The plot follows the controls as they are at the hand-back, not as
+    // the run found them: its names hidden.
+    EXPECT_TRUE(drawnlabels(*w->plot1.grc).empty());
     EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
 }
 

@@ -59,10 +59,12 @@ inline std::string symbolframefault(const grcontext &g) {
     return "";
 }
 
-// Whether the last render drew the label: visible, and not one the
-// placement left out for want of a free place.
+// Whether the last render drew the label: visible, with a text (an empty
+// name, a row without one, draws nothing), and not one the placement left
+// out for want of a free place.
 inline bool drawnlabel(const grcontext &g, const grobject &o) {
-    return o.otyp == otype::Txt && o.visible && !(o.unplaced && g.dropunplacedlabels && !g.fixedlabels);
+    return o.otyp == otype::Txt && o.visible && !o.text.empty() &&
+           !(o.unplaced && g.dropunplacedlabels && !g.fixedlabels);
 }
 
 // "" when every visible point label of the context, where the last render

@@ -370,10 +370,12 @@ TEST(RedfitTest, RunsIntervalAndFalseAlarm) {
 }
 
 // Progress asked by time: with a clock that moves at every reading, at the
-// start, before every block of 100 simulations (0, 10, ... 90) and between
+// start, while the tables are made (their pages filled and their rows,
+// each segment's frequencies: at 6000 points they took 9 to 18 s without a
+// question, so Stop waited that long), before every block of 100 simulations (0, 10, ... 90) and between
 // the frequencies of its spectra, the per cent rising. Hooks that say stop
-// at their k-th question, at the start, a block's start or inside its
-// spectra, are asked k times and leave nothing valid.
+// at their k-th question, at the start, in the tables, a block's start or
+// inside its spectra, are asked k times and leave nothing valid.
 TEST(RedfitTest, HooksHearProgressAndStop) {
     TarrayE t, x;
     series(40, t, x);
@@ -393,12 +395,16 @@ TEST(RedfitTest, HooksHearProgressAndStop) {
     const Tredfitresult whole = redfitcompute(t, x, 40, o, h);
     EXPECT_EQ(whole.status, Tredfitstatus::ok);
     const int perblock = 1 + whole.nout;
-    ASSERT_EQ(heard.size(), 1u + 10u * static_cast<std::size_t>(perblock));
+    // The tables' two arrays of cosines and sines (a step each at 40
+    // points), then their rows.
+    const int tablerows = 2 + o.n50 * (whole.nout - 1);
+    ASSERT_EQ(heard.size(), 1u + static_cast<std::size_t>(tablerows) + 10u * static_cast<std::size_t>(perblock));
     EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
     for (int b = 0; b < 10; ++b)
-        EXPECT_EQ(heard[static_cast<std::size_t>(1 + b * perblock)], 10 * b);
+        EXPECT_EQ(heard[static_cast<std::size_t>(1 + tablerows + b * perblock)], 10 * b);
     EXPECT_EQ(heard.back(), 99);
-    for (const int stopat : {1, 2, 3, 2 + perblock, 1 + 10 * perblock}) {
+    for (const int stopat : {1, 2, 3, 1 + tablerows, 2 + tablerows, 3 + tablerows, 2 + tablerows + perblock,
+                             1 + tablerows + 10 * perblock}) {
         SCOPED_TRACE(stopat);
         int asked = 0;
         h.progress = [&asked, stopat](int) { return ++asked < stopat; };

@@ -468,7 +468,7 @@ TEST_F(MarkovWindowTest, TheRoadTheMatricesAndTheEmbeddedTest) {
 TEST_F(MarkovWindowTest, OneValueIsRefusedAsTooFew) {
     Tdialogrecorder rec;
     one(firstdatacol, {"4"});
-    QPointer<TmarkovForm> w = run();
+    QPointer<TmarkovForm> w = runidle();
     ASSERT_TRUE(w);
     EXPECT_EQ(rec.shown().size(), 1u);
     EXPECT_EQ(rec.errors(), std::vector<std::string>{"At least 2 values in a column required"});
@@ -499,16 +499,16 @@ TEST_F(MarkovWindowTest, TooManyStatesAreRefusedWithTheLimit) {
     EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), kept);
 }
 
-// A new window whose first selection has a state without successors goes.
+// A new window whose first selection has a state without successors
+// shows nothing: the refusal comes from the task, and the window it opened
+// hides again.
 TEST_F(MarkovWindowTest, WithoutSuccessorsANewWindowCloses) {
     Tdialogrecorder rec;
     one(firstdatacol, {"1", "2", "1", "7"});
-    QPointer<TmarkovForm> w = run();
-    ASSERT_TRUE(w);
-    EXPECT_EQ(rec.lasttext(), "Found states without successors - exiting");
-    EXPECT_FALSE(w->isVisible());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(w.isNull());
+    QPointer<TmarkovForm> w = runidle();
+    EXPECT_EQ(rec.errors(), std::vector<std::string>{"Found states without successors - exiting"});
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
+    EXPECT_TRUE(w.isNull() || !w->computed);
 }
 
 } // namespace

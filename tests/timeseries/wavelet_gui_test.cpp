@@ -201,6 +201,38 @@ TEST_F(WaveletWindowTest, LagIntervalAndPower) {
     EXPECT_EQ(w->TMSFMXGrid1->cells(0, 1), "1");
 }
 
+// A recomputation stopped leaves the results on show, and the lag and the
+// interval go back to theirs, as the basis and the checks do: a later run
+// (another basis) then computes with what the results show, not with the
+// stopped run's values.
+TEST_F(WaveletWindowTest, AStoppedRecomputationPutsLagAndIntervalBack) {
+    Tdialogrecorder rec;
+    series(firstdatacol, 100);
+    TwaveletForm *w = runidle();
+    ASSERT_NE(w, nullptr);
+    w->sigCheck->setChecked(true);
+    recompute(*w, "0.2", "0.5");
+    const std::string before = gridtotext(*w->TMSFMXGrid1);
+    w->lagEdit->setText("0.7");
+    w->intervalEdit->setText("3");
+    w->computeButton->click();
+    ASSERT_TRUE(w->processing);
+    ASSERT_TRUE(w->taskstopButton->isEnabled());
+    w->taskstopButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(rec.shown().empty()) << rec.lasttext();
+    EXPECT_EQ(w->lagval, 0.2);
+    EXPECT_EQ(w->interval, 0.5);
+    EXPECT_EQ(w->lagEdit->text(), "0.2");
+    EXPECT_EQ(w->intervalEdit->text(), "0.5");
+    EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), before);
+    // Another basis computes with the lag and interval on show.
+    w->basisCombo->setCurrentIndex(1);
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(w->shown.interval, 0.5);
+    EXPECT_EQ(w->shown.lag, 0.2);
+}
+
 TEST_F(WaveletWindowTest, RefusalsKeepTheEarlierSeries) {
     Tdialogrecorder rec;
     series(firstdatacol, 40);
