@@ -81,7 +81,9 @@ template <class T> class DynArray {
     bool operator==(const DynArray &) const = default;
 
   private:
-    std::vector<T> d_;
+    // A long column takes huge pages (numlib/bigallocator.h): a column of a
+    // million doubles read from the sheet is otherwise 2,000 page faults.
+    Tbigvector<T> d_;
 };
 
 // A rectangular matrix indexed [row][column], both from 0, in one block.

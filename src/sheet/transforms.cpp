@@ -171,6 +171,13 @@ bool fifteendigits(double a, uint64_t &q, int &exponent) {
     // enough for these exponents): the decimal exponent or one below it,
     // which the loop corrects.
     int E = ((e + 52) * 78913) >> 18;
+    // One comparison settles which of the two it is (but for a within an
+    // ulp of a power of ten, which the loop corrects), so that most values
+    // take one pass of the loop, not two.
+    static constexpr double tens[] = {1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,
+                                      1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (E + 1 >= -8 && E + 1 <= 15 && a >= tens[E + 1 + 8])
+        ++E;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int k = 15 - E;
         if (k < 1 || k > 25)
@@ -804,7 +811,7 @@ class Tvalueswrite final : public Tinplacechange {
         parallelrows(static_cast<int>(n), std::min(static_cast<int>(n), threadsfor(100.0 * static_cast<double>(cells))),
                      [&](int k1) {
                          const auto k = static_cast<std::size_t>(k1 - 1);
-                         std::vector<double> &values = columns_[k].values;
+                         Tbigvector<double> &values = columns_[k].values;
                          std::string text;
                          for (std::size_t i = 0; i < values.size(); ++i) {
                              if (std::isnan(values[i]))
@@ -827,7 +834,7 @@ class Tvalueswrite final : public Tinplacechange {
             if (last_[k] == 0)
                 continue;
             const auto first = static_cast<std::size_t>(columns_[k].firstrow);
-            const std::vector<double> &values = columns_[k].values;
+            const Tbigvector<double> &values = columns_[k].values;
             putlaid(sheet.ownedcolumn(columns_[k].col).texts, first, first + last_[k], kinds_, k, last_[k],
                     [&](std::size_t i) { return values[i]; }, texts_[k]);
         }

@@ -118,7 +118,7 @@ std::unique_ptr<Tinplacechange> transformchange(const Tmyarray &a, Ttransformed 
 struct Tvaluecolumn {
     int col = 0;
     int firstrow = 0;
-    std::vector<double> values;
+    Tbigvector<double> values; // a long column in huge pages
 };
 // Writes them as a change to be made in place: each value is laid out as
 // the cell it makes, in its own place, and then put where it lies.

@@ -527,8 +527,15 @@ TEST_P(InplaceTransform, EveryValueIsTheCellItsTextWouldBe) {
                                   1e-8,       9.9999999999999995e-9, 999999999999999.9, 0.30000000000000004,
                                   24691.5,    -3.5,        99999999999999.5, 1e14 - 1, 100000000000000.5,
                                   0.5e-300,   4.0,         -17.0};
+    // Each power of ten over the digits' range and its two neighbours: where
+    // the decimal exponent of the first digit changes.
+    for (int p = -9; p <= 16; ++p) {
+        const double ten = std::pow(10.0, p);
+        for (const double v : {std::nextafter(ten, 0.0), ten, std::nextafter(ten, 1e300)})
+            values.insert(values.end(), {v, -v});
+    }
     uint64_t state = 88172645463325252ULL;
-    for (int k = 0; k < 3000; ++k) {
+    for (int k = 0; k < 20000; ++k) {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
         const double mantissa = static_cast<double>(state >> 11) / 9007199254740992.0 * 10.0;
         const int exponent = static_cast<int>((state >> 3) % 40) - 20;
