@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "frames/plotframe.h"
@@ -61,7 +62,9 @@ class PlotWindowTest : public MainFormFixture {
         a->trigger();
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *found = dynamic_cast<W *>(w)) {
-                EXPECT_TRUE(waitidle(*found));
+                // The 3D windows stand on a frame of their own and draw at once.
+                if constexpr (std::is_base_of_v<Tplotframe, W>)
+                    EXPECT_TRUE(waitidle(*found));
                 return found;
             }
         return nullptr;
