@@ -258,6 +258,7 @@ bool matdissimilarity(Tmatmeasure measure, TarrayDD &dist, const TarrayDD &arr1,
         if (!pacer.goon([&] { return 100.0 * rowsdone.load(std::memory_order_relaxed) / M1; }))
             return;
         auto row = dist[i];
+        row[0] = 0.0;
         for (int j = 1; j <= M2; ++j) {
             double d;
             if (!pairs.pair(i, j, d))
@@ -332,7 +333,10 @@ bool matnewdistance(const Tmatdata &data, Tmatmeasure measure, Tmatdistances &ou
     // Each matrix's share of the bar is its share of the rows.
     const int split = static_cast<int>(100.0 * nmod / std::max(nmod + npal, 1));
     out.stopped = false;
-    out.moddist = TarrayDD(nmod + 1, nmod + 1);
+    // Neither matrix is zeroed first: each row is written whole between the
+    // questions of Stop, where the zero fill of 10^4 x 10^4 cells took
+    // seconds before the first.
+    out.moddist = TarrayDD::unfilled(nmod + 1, nmod + 1);
     bool ok = matdissimilarity(measure, out.moddist, data.modernarr, data.modernarr, nmod, nmod, data.ntax, threads,
                                runpart(hooks, 0, split), &out.stopped);
     if (out.stopped)
@@ -352,7 +356,7 @@ bool matnewdistance(const Tmatdata &data, Tmatmeasure measure, Tmatdistances &ou
     }
     const int kth = P / 10;
     out.dist_threshold = kth >= 1 ? out.moddist_vec[kth] : 0.0;
-    out.crossdist = TarrayDD(npal + 1, nmod + 1);
+    out.crossdist = TarrayDD::unfilled(npal + 1, nmod + 1);
     ok = matdissimilarity(measure, out.crossdist, data.palarr, data.modernarr, npal, nmod, data.ntax, threads,
                           runpart(hooks, split, 100), &out.stopped) &&
          ok;

@@ -111,6 +111,22 @@ template <class T> class DynMatrix {
     // rows and cols are the allocated lengths (element 0 included).
     DynMatrix(int rows, int cols) { setlength(rows, cols); }
 
+    // rows x cols with row 0 zeroed and every other element unwritten, for a
+    // matrix of thousands of rows whose rows a paced loop writes whole
+    // (element 0 included) before any is read: the zero fill of 10^8 cells
+    // takes seconds, all of it before the loop's first question of Stop.
+    static DynMatrix unfilled(int rows, int cols) {
+        DynMatrix m;
+        rows = rows < 0 ? 0 : rows;
+        cols = cols < 0 ? 0 : cols;
+        m.d_.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
+        for (int j = 0; rows > 0 && j < cols; ++j)
+            m.d_[static_cast<std::size_t>(j)] = T();
+        m.rows_ = rows;
+        m.cols_ = cols;
+        return m;
+    }
+
     int length() const { return rows_; }
     int rowlength() const { return cols_; }
 
@@ -119,9 +135,9 @@ template <class T> class DynMatrix {
         rows = rows < 0 ? 0 : rows;
         cols = cols < 0 ? 0 : cols;
         if (cols == cols_) {
-            d_.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
+            d_.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), T());
         } else {
-            Tbigvector<T> n(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
+            Tbigrawvector<T> n(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), T());
             const int rr = rows < rows_ ? rows : rows_;
             const int cc = cols < cols_ ? cols : cols_;
             for (int i = 0; i < rr; ++i)
@@ -151,7 +167,9 @@ template <class T> class DynMatrix {
   private:
     int rows_ = 0;
     int cols_ = 0;
-    Tbigvector<T> d_; // a large matrix takes huge pages
+    // A large matrix takes huge pages. Raw: only unfilled() leaves elements
+    // unwritten; every other road value-initialises them.
+    Tbigrawvector<T> d_;
 };
 
 using TAlphaColor = uint32_t; // 32-bit ARGB

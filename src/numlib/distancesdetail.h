@@ -68,22 +68,27 @@ class Trowstop {
     std::atomic<int32_t> done_{0};
 };
 
-// Sets result to (n+1) x (n+1) zeros and fills it with pair(i, j, value),
+// Sets result to an (n+1) x (n+1) matrix and fills it with pair(i, j, value),
 // which returns a Tfail code. symmetric: only j >= i is computed and mirrored
 // (a failure of (j, i) is then also one of (i, j), so the first failing pair in
 // row-major order always lies in the upper triangle). Returns the code of the
 // first failing pair in row-major order (FAIL_NONE if none); rows after a
-// known failure are skipped. pairwork: operations per pair, to size the pool.
+// known failure are skipped and hold 0, as do row 0, column 0 and the rest of
+// the failing row. pairwork: operations per pair, to size the pool.
 // faili, failj (when given) receive that pair, so a message can name it.
-// The Tdistancestop of the calling thread is asked before each row (Trowstop);
-// after a stop the rows not begun stay 0.
+// The Tdistancestop of the calling thread is asked before each row (Trowstop),
+// in the filling and in the mirroring; after a stop the matrix holds nothing
+// of use.
 template <class Pair>
 int fillpairs(TarrayDD &result, int32_t n, bool symmetric, double pairwork, Pair pair, int32_t *faili = nullptr,
               int32_t *failj = nullptr) {
     // The matrix of an earlier call goes before the new one is made, so a
-    // caller that computes again holds one matrix at a time, not two.
+    // caller that computes again holds one matrix at a time, not two. The new
+    // one is not zeroed: at 10^4 rows that alone takes seconds before the
+    // first question of Stop; each row is written whole below, its pages
+    // mapped by the thread that fills it.
     result = TarrayDD();
-    result = TarrayDD(n + 1, n + 1);
+    result = TarrayDD::unfilled(n + 1, n + 1);
     if (n <= 0)
         return FAIL_NONE;
     std::vector<int> failcode(static_cast<std::size_t>(n) + 1, FAIL_NONE);
@@ -94,12 +99,21 @@ int fillpairs(TarrayDD &result, int32_t n, bool symmetric, double pairwork, Pair
     const double pairs = symmetric ? 0.5 * n * (n + 1.0) : static_cast<double>(n) * n;
     Trowstop rowstop(n);
     parallelrows(n, threadsfor(pairs * pairwork), [&](int32_t i) {
-        if (i > failrow.load(std::memory_order_relaxed) || rowstop.stop())
+        if (rowstop.stop())
             return;
+        double *row = r + i * stride;
+        if (i > failrow.load(std::memory_order_relaxed)) {
+            std::fill(row, row + stride, 0.0);
+            return;
+        }
+        // Column 0 and the lower triangle (written by the mirroring) are
+        // zeroed here too, so that a failure leaves no unwritten cell.
+        std::fill(row, row + (symmetric ? i : 1), 0.0);
         for (int32_t j = symmetric ? i : 1; j <= n; ++j) {
             double v = 0.0;
             const int code = pair(i, j, v);
             if (code != FAIL_NONE) {
+                std::fill(row + j, row + stride, 0.0);
                 failcode[i] = code;
                 failcolumn[i] = j;
                 int32_t cur = failrow.load(std::memory_order_relaxed);
@@ -107,15 +121,17 @@ int fillpairs(TarrayDD &result, int32_t n, bool symmetric, double pairwork, Pair
                 }
                 return;
             }
-            r[i * stride + j] = v;
+            row[j] = v;
         }
         rowstop.rowdone();
     });
     // The lower triangle in a second pass: written during the first, the
     // mirrored values would land on cache lines that other threads are
-    // filling.
+    // filling. At 10^4 rows it takes a good part of a second: it asks too.
     if (symmetric && !rowstop.stopped())
         parallelrows(n, threadsfor(0.5 * n * n), [&](int32_t i) {
+            if (rowstop.stop())
+                return;
             for (int32_t j = 1; j < i; ++j)
                 r[i * stride + j] = r[j * stride + i];
         });

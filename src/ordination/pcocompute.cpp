@@ -85,17 +85,22 @@ Tpcoresult pcofromdistances(const TarrayDD &carr, int M, int N, int exponentinde
     int e = 0;
     {
         double big = 0.0;
-        for (int i = 1; i <= M; ++i)
+        for (int i = 1; i <= M; ++i) {
+            if (!pacer.goon(0))
+                return stopped();
             big = std::max(big, powerscaledetail::largest(carr[i].data() + 1, static_cast<std::size_t>(M)));
+        }
         e = powerscaledetail::exponentof(big);
     }
     e += e & 1;
     if (!pacer.goon(0))
         return stopped();
-    TarrayDD A(M + 1, M + 1);
+    // Not zeroed first: the loop writes every row whole, between questions.
+    TarrayDD A = TarrayDD::unfilled(M + 1, M + 1);
     for (int i = 1; i <= M; ++i) {
         if (!pacer.goon(0))
             return stopped();
+        A[i][0] = 0.0;
         for (int j = 1; j <= M; ++j)
             A[i][j] = halfnegpower(std::ldexp(carr[i][j], -e), c);
     }

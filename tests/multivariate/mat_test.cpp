@@ -218,7 +218,19 @@ TEST(MatThreshold, DistancesStopAtTheRowTheyAreToldTo) {
     EXPECT_EQ(out.dist_threshold, plain.dist_threshold);
     EXPECT_EQ(out.moddist_vec, plain.moddist_vec);
     EXPECT_EQ(out.crossdist[5][20], plain.crossdist[5][20]);
-    for (int k : {1, 20, 21, 22, 26}) {
+    // The matrices are set out unzeroed: every cell is written, the unused
+    // row 0 and column 0 with 0.
+    EXPECT_EQ(out.moddist, plain.moddist);
+    EXPECT_EQ(out.crossdist, plain.crossdist);
+    for (const TarrayDD *m : {&out.moddist, &out.crossdist}) {
+        for (int j = 0; j < m->rowlength(); ++j)
+            EXPECT_EQ((*m)[0][j], 0.0) << j;
+        for (int i = 0; i < m->length(); ++i)
+            EXPECT_EQ((*m)[i][0], 0.0) << i;
+    }
+    EXPECT_EQ(out.moddist[7][7], 0.0);
+    EXPECT_EQ(out.moddist[3][9], out.moddist[9][3]);
+    for (int k = 1; k <= 26; ++k) {
         SCOPED_TRACE(k);
         Tstopat stop(k);
         Tmatdistances s;

@@ -930,6 +930,30 @@ TEST_P(MeasureFailure, TriangleSetsTheSameFlagAndMessages) {
     }
 }
 
+// The square is set out without zeroing, so every cell must be written:
+// after a failing pair, the rest of its row, the rows skipped after it, row
+// 0 and column 0 hold 0 (a fresh block under the sanitizer holds 0xbe
+// bytes). Euclidean of (1,2), (3,4), (1,?), (?,2): rows 3 and 4 share no
+// column; the others by hand, scaled to both columns.
+TEST(MeasureFailure, AFailingPairLeavesEveryCellWritten) {
+    Tdialogrecorder rec;
+    const TarrayDD data = matrix1({{1, 2}, {3, 4}, {1, MISSING}, {MISSING, 2}});
+    TarrayDD result;
+    int32_t error = 0;
+    computemeasure(MEASURE_EUCLIDEAN, false, data, result, 4, 2, error, true);
+    EXPECT_EQ(error, 1);
+    const double r8 = std::sqrt(8.0);
+    const std::vector<std::vector<double>> expected = {{0, 0, 0, 0, 0},
+                                                       {0, 0, r8, 0, 0},
+                                                       {0, r8, 0, r8, r8},
+                                                       {0, 0, r8, 0, 0},
+                                                       {0, 0, r8, 0, 0}};
+    ASSERT_EQ(result.length(), 5);
+    for (int i = 0; i <= 4; ++i)
+        for (int j = 0; j <= 4; ++j)
+            EXPECT_EQ(result[i][j], expected[i][j]) << i << "," << j;
+}
+
 // While a Tdistancestop lives on the thread, a measure's pair loop asks its
 // hooks by time before each row and leaves the rows not begun once they say
 // stop; without one it never asks. A measure filling a triangle directly,

@@ -363,6 +363,46 @@ TEST(Pco, AStopInTheDecompositionLeavesNothingAndSaysNothing) {
     EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
 }
 
+// The whole run, the distances' rows and their mirroring included, hears a
+// stop at every one of its questions (a clock that moves a second at each
+// reading makes each question ask): told to stop at the k-th, for every k
+// of the run, it ends there with `stopped`, no figures and no message; never
+// told, it gives the numbers of the run without hooks, bit for bit.
+TEST(Pco, AStopAtEveryQuestionOfTheWholeRunLeavesNothing) {
+    const Lapackmin lapack(1);
+    Rows x;
+    for (int i = 0; i < 70; ++i)
+        x.push_back({std::sin(0.3 * i), std::cos(1.1 * i), static_cast<double>((i * 7) % 5)});
+    const Tmyarray a = pcocomputeselection(x);
+    Tdialogrecorder rec;
+    const Tpcoresult plain = pcocompute(a, {});
+    ASSERT_EQ(plain.status, Tpcostatus::ok);
+    int asks = 0;
+    Trunhooks counting;
+    counting.clock = [t = 0.0]() mutable { return t += 1.0; };
+    counting.progress = [&asks](int) {
+        ++asks;
+        return true;
+    };
+    const Tpcoresult heard = pcocompute(a, {}, counting);
+    ASSERT_EQ(heard.status, Tpcostatus::ok);
+    EXPECT_EQ(heard.d, plain.d);
+    EXPECT_EQ(heard.v, plain.v);
+    ASSERT_GT(asks, 2 * 70) << "each row of the distances and of their mirror asks";
+    for (int stopat = 1; stopat <= asks; ++stopat) {
+        int asked = 0;
+        Trunhooks h = counting;
+        h.progress = [&asked, stopat](int) { return ++asked < stopat; };
+        const Tpcoresult r = pcocompute(a, {}, h);
+        EXPECT_EQ(r.status, Tpcostatus::stopped) << stopat;
+        EXPECT_EQ(asked, stopat);
+        EXPECT_EQ(r.numlisted, 0) << stopat;
+        EXPECT_EQ(r.d.length(), 0) << stopat;
+        EXPECT_EQ(r.v.length(), 0) << stopat;
+    }
+    EXPECT_TRUE(rec.errors().empty()) << rec.lasttext();
+}
+
 // More rows than the memory budget allows are refused before anything is
 // allocated, with a message naming the limit.
 TEST(Pco, TooManyRowsRefused) {
