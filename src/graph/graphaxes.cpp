@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -836,13 +837,25 @@ Tlegendlayout legendlayout(const grcontext &grc) {
     const double W = graphwidth(grc), H = graphheight(grc);
     const std::vector<std::string> &entries = *grc.legendstringlist;
     const int n = static_cast<int>(entries.size());
+    // Only the entries a legend of this size could reach are measured: a
+    // column takes at least 27 pixels from 60 on, and holds at most the
+    // rows half the height has, so a sheet of 10^5 series measures a few
+    // hundred names on each pass and not 10^5. A line's height is the
+    // font's, the same for every name.
+    const int mostcolumns = static_cast<int>(std::max(0.0, W - 60) / 27) + 2;
+    const double reach = static_cast<double>(mostcolumns) * std::max(4, mostlegendrows(H, 12));
     std::vector<double> widths;
     double height = 0;
-    for (const std::string &e : entries) {
-        const Ttextsize ts = textmeasure().measure(e, grc.font, fontsize(grc));
+    for (int i = 0; i < n && i < reach; ++i) {
+        const Ttextsize ts = textmeasure().measure(entries[static_cast<std::size_t>(i)], grc.font, fontsize(grc));
         widths.push_back(ts.width);
         height = std::max(height, ts.height);
     }
+    // An entry past those measured never fits (it lies past the right edge).
+    auto width = [&](int i) {
+        return i < static_cast<int>(widths.size()) ? widths[static_cast<std::size_t>(i)]
+                                                   : std::numeric_limits<double>::infinity();
+    };
     // Rows 12 pixels apart, as far as the font allows: the glyphs of a line
     // fill about 0.85 of its measured height (the rest is the room under
     // the descenders), so a larger font gets its rows spread to that.
@@ -871,7 +884,7 @@ Tlegendlayout legendlayout(const grcontext &grc) {
             const double at = std::max(60 + k * s, nextfree);
             double widest = 0;
             for (int i = first; i < std::min(n, first + rows); ++i)
-                widest = std::max(widest, widths[static_cast<std::size_t>(i)]);
+                widest = std::max(widest, width(i));
             if (at + 15 + widest > right)
                 break;
             x.push_back(at);

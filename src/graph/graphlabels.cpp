@@ -135,6 +135,15 @@ class Tboxgrid {
             double a1 = along(x1, y1), c1 = across(x1, y1), a2 = along(x2, y2), c2 = across(x2, y2);
             return clipline(a1, c1, a2, c2, -margin, w + margin, -margin, h + margin);
         };
+        // Nothing marked round the strip on the page: nothing meets it, and
+        // the cells (which, beside a mosaic's 10^5 thin tiles, hold their
+        // edges by the thousand) need no look.
+        const Tbox wide{bound.l - margin - 1, bound.t - margin - 1, bound.r + margin + 1, bound.b + margin + 1};
+        if (!sums_.empty() && wide.l >= 0 && wide.t >= 0 && wide.r <= W_ && wide.b <= H_) {
+            ++compares_;
+            if (covered(wide) == 0)
+                return false;
+        }
         bool hit = false;
         span(bound, [&](std::size_t c) {
             for (int k : cells_[c]) {
@@ -201,24 +210,48 @@ class Tboxgrid {
             ++pix_;
         pw_ = W_ / pix_ + 1;
         ph_ = H_ / pix_ + 1;
-        std::vector<unsigned char> mark(static_cast<std::size_t>(pw_) * static_cast<std::size_t>(ph_), 0);
-        std::vector<unsigned char> boxmark;
+        // Each rectangle of marks is written as four corners of a table of
+        // differences, whose running sums then count the marks on each
+        // pixel: a mark costs the same however many pixels it covers, so
+        // 10^5 thin tiles, whose edges lie over one another across the
+        // page, cost 10^5 marks and not 10^5 page widths.
+        std::vector<int> corners(static_cast<std::size_t>(pw_ + 1) * static_cast<std::size_t>(ph_ + 1), 0);
         auto markbox = [&](double l, double t, double r, double b) {
             const int c0 = pcol(l), c1 = pcol(r), r0 = prow(t), r1 = prow(b);
-            for (int y = r0; y <= r1; ++y)
-                for (int x = c0; x <= c1; ++x)
-                    mark[static_cast<std::size_t>(y) * static_cast<std::size_t>(pw_) + static_cast<std::size_t>(x)] = 1;
+            ++corners[at(c0, r0)];
+            --corners[at(c1 + 1, r0)];
+            --corners[at(c0, r1 + 1)];
+            ++corners[at(c1 + 1, r1 + 1)];
+        };
+        auto marked = [&] {
+            std::vector<unsigned char> mark(static_cast<std::size_t>(pw_) * static_cast<std::size_t>(ph_), 0);
+            std::vector<int> above(static_cast<std::size_t>(pw_) + 1, 0);
+            for (int y = 0; y < ph_; ++y) {
+                int run = 0;
+                for (int x = 0; x < pw_; ++x) {
+                    run += corners[at(x, y)];
+                    above[static_cast<std::size_t>(x)] += run;
+                    mark[pixel(x, y)] = above[static_cast<std::size_t>(x)] > 0;
+                }
+            }
+            return mark;
         };
         for (const Tbox &b : boxes_)
             if (b.r >= 0 && b.b >= 0 && b.l <= W_ && b.t <= H_)
                 markbox(b.l, b.t, b.r, b.b);
-        boxmark = mark;
+        const std::vector<unsigned char> boxmark = marked();
         for (const Tbox &l : lines_) {
             // Clipped to the page first: a line of a huge extent costs no
             // more than one across the page.
             double x1 = l.l, y1 = l.t, x2 = l.r, y2 = l.b;
             if (!clipline(x1, y1, x2, y2, 0, W_, 0, H_))
                 continue;
+            // Along a row or a column the steps below mark one rectangle.
+            if (x1 == x2 || y1 == y2) {
+                markbox(std::min(x1, x2) - pix_, std::min(y1, y2) - pix_, std::max(x1, x2) + pix_,
+                        std::max(y1, y2) + pix_);
+                continue;
+            }
             const double length = std::hypot(x2 - x1, y2 - y1);
             const int steps = static_cast<int>(std::ceil(2 * length / pix_)) + 1;
             for (int k = 0; k <= steps; ++k) {
@@ -228,6 +261,7 @@ class Tboxgrid {
                 markbox(x - pix_, y - pix_, x + pix_, y + pix_);
             }
         }
+        const std::vector<unsigned char> mark = marked();
         sums_ = summed(mark);
         boxsums_ = summed(boxmark);
         linesums_ = summed(mark);
@@ -853,7 +887,7 @@ void collectsymbols(const grcontext &grc, Tcanvas &canvas, Tboxgrid &grid, std::
 // marks would strike through (a phylogram's branch rising beside a leaf's
 // name). The box is the one the text painter covers: from its starting
 // point along the text's direction and across by the text's height.
-std::vector<Tbox> droprotatedcollisions(grcontext &grc, Tcanvas &canvas, const Tboxgrid &marks) {
+std::vector<Tbox> droprotatedcollisions(grcontext &grc, Tcanvas &canvas, const Tboxgrid &marks, long long &compares) {
     const double phi = grc.vertfontrotation * std::numbers::pi / 180;
     const double ux = std::cos(-phi), uy = std::sin(-phi), dx = -uy, dy = ux;
     std::vector<Tbox> drawn;
@@ -862,6 +896,23 @@ std::vector<Tbox> droprotatedcollisions(grcontext &grc, Tcanvas &canvas, const T
         double x, y, w, h;
     };
     std::vector<Tturned> turned;
+    // The names kept, filed by the squares of the page their upright boxes
+    // (widened by the spacing) reach into: a name is compared only with
+    // the kept ones beside it, not with every one kept. Squares are clamped
+    // to the page, so a box reaching off it still meets its neighbours.
+    constexpr int square = 32;
+    const int columns = std::max(1, static_cast<int>(graphwidth(grc)) / square + 1);
+    const int rows = std::max(1, static_cast<int>(graphheight(grc)) / square + 1);
+    std::vector<std::vector<int>> near(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+    auto squares = [&](const Tbox &b, auto visit) {
+        auto at = [](double v, int n) { return static_cast<int>(std::clamp(std::floor(v / square), 0.0, n - 1.0)); };
+        const int c0 = at(b.l, columns), c1 = at(b.r, columns), r0 = at(b.t, rows), r1 = at(b.b, rows);
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                if (visit(near[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c)]))
+                    return true;
+        return false;
+    };
     const std::vector<Tlegendbox> legend = legendboxes(grc);
     for (grobject &o : grc.grobjects) {
         if (o.otyp != otype::TxtRot) // drawn whether visible or not
@@ -882,6 +933,26 @@ std::vector<Tbox> droprotatedcollisions(grcontext &grc, Tcanvas &canvas, const T
         // around a turned name (a tree's leaves at 45 degrees) is far
         // larger than the name, and would leave out names that stand apart.
         const Tturned t{px, py, ts.width, h};
+        // Two strips that meet (with the spacing) have upright boxes that
+        // meet once one is widened by the spacing and a pixel. Asked first,
+        // as the cheapest: of 10^5 thin categories' names nearly all meet
+        // one kept before them.
+        const bool crowded = squares(b, [&](const std::vector<int> &square) {
+            return std::any_of(square.begin(), square.end(), [&](int k) {
+                ++compares;
+                const Tturned &d = turned[static_cast<std::size_t>(k)];
+                const double ax = t.x - d.x, ay = t.y - d.y, along = ax * ux + ay * uy, across = ax * dx + ay * dy;
+                // The spacing of spaced(): a pixel along an upright name,
+                // labelspacing across it.
+                return along < d.w + 1 && -along < t.w + 1 && across < d.h + labelspacing &&
+                       -across < t.h + labelspacing;
+            });
+        });
+        if (crowded) {
+            o.unplaced = true;
+            ++grc.droppedlabels;
+            continue;
+        }
         // A name reaching up into the legend (a mosaic's category names
         // beside its top tiles) would be read as one of its entries.
         if (std::any_of(legend.begin(), legend.end(), [&](const Tlegendbox &e) {
@@ -898,19 +969,14 @@ std::vector<Tbox> droprotatedcollisions(grcontext &grc, Tcanvas &canvas, const T
             ++grc.droppedlabels;
             continue;
         }
-        if (std::any_of(turned.begin(), turned.end(), [&](const Tturned &d) {
-                const double ax = t.x - d.x, ay = t.y - d.y, along = ax * ux + ay * uy, across = ax * dx + ay * dy;
-                // The spacing of spaced(): a pixel along an upright name,
-                // labelspacing across it.
-                return along < d.w + 1 && -along < t.w + 1 && across < d.h + labelspacing &&
-                       -across < t.h + labelspacing;
-            })) {
-            o.unplaced = true;
-            ++grc.droppedlabels;
-            continue;
-        }
+        const int k = static_cast<int>(turned.size());
         turned.push_back(t);
         drawn.push_back(b);
+        const double wider = labelspacing + 1;
+        squares(Tbox{b.l - wider, b.t - wider, b.r + wider, b.b + wider}, [k](std::vector<int> &square) {
+            square.push_back(k);
+            return false;
+        });
     }
     return drawn;
 }
@@ -1077,10 +1143,15 @@ void arrangelabelsanew(grcontext &grc, Tcanvas &canvas, Tlabelwork &work) {
     std::vector<std::pair<int, int>> centres;
     const bool turned = grc.dropunplacedlabels && std::any_of(grc.grobjects.begin(), grc.grobjects.end(),
                                                               [](const grobject &o) { return o.otyp == otype::TxtRot; });
-    if (turned)
+    if (turned) {
         collectsymbols(grc, canvas, symbols, centres);
+        symbols.makecoverage();
+    }
     // The rotated names kept are in the way of the labels placed below.
-    const std::vector<Tbox> rotated = turned ? droprotatedcollisions(grc, canvas, symbols) : std::vector<Tbox>();
+    long long turnedcompares = 0;
+    const std::vector<Tbox> rotated =
+        turned ? droprotatedcollisions(grc, canvas, symbols, turnedcompares) : std::vector<Tbox>();
+    work.compares = symbols.compares() + turnedcompares;
     int count = 0;
     for (const grobject &o : grc.grobjects)
         if (takespart(grc, o))
@@ -1095,9 +1166,10 @@ void arrangelabelsanew(grcontext &grc, Tcanvas &canvas, Tlabelwork &work) {
     p.W = graphwidth(grc);
     p.H = graphheight(grc);
     p.top = grc.topmargin;
-    if (!turned)
+    if (!turned) {
         collectsymbols(grc, canvas, symbols, centres);
-    symbols.makecoverage();
+        symbols.makecoverage();
+    }
     p.symbols = &symbols;
     const int gap = static_cast<int>(std::ceil(2 * grc.symbolsize)) + 1;
     p.labels.resize(static_cast<std::size_t>(count) + 1);
@@ -1231,7 +1303,7 @@ void arrangelabelsanew(grcontext &grc, Tcanvas &canvas, Tlabelwork &work) {
             o.y1 = o.y1r;
         }
     }
-    work.compares = symbols.compares() + placed.compares();
+    work.compares = symbols.compares() + placed.compares() + turnedcompares;
 }
 
 } // namespace

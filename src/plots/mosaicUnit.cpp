@@ -315,6 +315,10 @@ void TmosaicForm::plotselection() {
     setscale(g);
     const double s = spacingTrack->value();
     Label1->setText(QString::fromStdString("Spacing: " + floattostrg(s, 2)));
+    // Room made once for every tile, its count and the row names: grown one
+    // at a time, the list of 10^5 tiles was copied over and over.
+    const std::size_t cells = static_cast<std::size_t>(arr->numrows) * static_cast<std::size_t>(arr->numcolumns);
+    g.grobjects.reserve(g.grobjects.size() + 2 * cells + static_cast<std::size_t>(arr->numrows + N1 + N2 + N3) + 8);
     if (arr->numcolumns == 2)
         tablelayout(g, s);
     else if (dims == 2)

@@ -683,6 +683,38 @@ TEST(Legend, FourEntriesPerColumnSpreadOverTheWidth) {
     EXPECT_EQ(one[3].a.at("x1"), "60");
 }
 
+// A sheet of 10^5 series measured every name on each of the several
+// layouts a paint makes, though a legend shows a few hundred: the radar
+// chart and the mosaic of 10^5 rows spent seconds there. Only the names a
+// legend of the picture's size could reach are measured; those past them
+// are counted in the note, as before.
+TEST(Legend, AHundredThousandEntriesMeasureWhatThePictureHolds) {
+    struct Tcounting : Ttextmeasure {
+        Tfixedtextmeasure fixed;
+        mutable long long calls = 0;
+        Ttextsize measure(std::string_view text, const std::string &family, double size) const override {
+            ++calls;
+            return fixed.measure(text, family, size);
+        }
+    } counting;
+    Ttextmeasurescope scope(counting);
+    Tgraphfixture f(520, 340, 0, 1, 0, 1);
+    f.grc->axes = false;
+    f.grc->legend = true;
+    constexpr int n = 100000;
+    Strings names;
+    for (int i = 1; i <= n; ++i)
+        names.push_back("S" + std::to_string(i));
+    f.grc->legendstringlist = names;
+    const Tlegendlayout L = legendlayout(*f.grc);
+    EXPECT_LT(counting.calls, 2000);
+    EXPECT_GT(L.shown, 0);
+    EXPECT_LT(L.shown, n);
+    EXPECT_EQ(static_cast<std::size_t>(L.shown), static_cast<std::size_t>(L.rows) * L.columnx.size());
+    for (double x : L.columnx)
+        EXPECT_LT(x, 520);
+}
+
 // A legend holds every entry: where four rows of its names do not fit side
 // by side it takes more rows, the plot area's top edge moving down to make
 // room, and its columns never overprint. Only where even half the picture's

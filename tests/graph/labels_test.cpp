@@ -17,6 +17,7 @@
 #include "graph/graphrender.h"
 #include "graph/graphscale.h"
 #include "graph/graphseries.h"
+#include "graph/graphshapes.h"
 #include "graph/graphtexts.h"
 #include "graph/graphtestutil.h"
 #include "graph/textmeasure.h"
@@ -603,6 +604,44 @@ TEST(LabelPlacementAtScale, ComparisonsGrowWithTheNamesNotWithTheCrowd) {
         arrangelabels(*f.grc, canvas, again);
         EXPECT_EQ(again.places, 0);
         EXPECT_EQ(again.compares, 0);
+        return work.compares;
+    };
+    const long long tenthousand = compares(10000), hundredthousand = compares(100000);
+    EXPECT_LT(hundredthousand, 20 * tenthousand) << tenthousand << " at 10^4";
+}
+
+// A mosaic of 10^5 categories: a column of tiles thinner than a pixel, each
+// with its name turned beside it. Each name was compared with every tile
+// edge in the cells it spans (thousands, as the edges lie over one another)
+// and with every name kept before it: a mosaic of 10^5 rows held the
+// program for over two minutes. Counted in comparisons, not in seconds:
+// a few for each name, growing as the names do; the names kept still stand
+// apart, and the rest are counted.
+TEST(LabelPlacementAtScale, TurnedNamesBesideThinTilesCostWhatThePlotHolds) {
+    Tfixedtextmeasure measure;
+    Ttextmeasurescope scope{measure};
+    auto compares = [](int n) {
+        Tgraphfixture f{800, 600, -5, 5, -5, 5};
+        f.grc->dropunplacedlabels = true;
+        f.grc->vertfontrotation = 90;
+        f.grc->grobjects.reserve(2 * static_cast<std::size_t>(n));
+        const double h = 9.0 / n;
+        for (int i = 0; i < n; ++i) {
+            const double y = 4.5 - i * h;
+            addrect(*f.grc, 0, y - h, 4, y, 1, claBlack, false);
+            addtextrot(*f.grc, -0.5, y - h, 2, 0, claBlack, "Row" + std::to_string(i + 1));
+        }
+        Tbitmapcanvas canvas(f.bitmap);
+        canvas.setfont(f.grc->font, f.grc->fontsize);
+        Tlabelwork work;
+        arrangelabels(*f.grc, canvas, work);
+        const auto kept = std::count_if(f.grc->grobjects.begin(), f.grc->grobjects.end(), [](const grobject &o) {
+            return o.otyp == otype::TxtRot && !o.unplaced;
+        });
+        EXPECT_GT(kept, 5) << n << " names";
+        EXPECT_LT(kept, 100) << n << " names";
+        EXPECT_EQ(f.grc->droppedlabels + kept, n);
+        EXPECT_LT(work.compares, 20LL * n) << n << " names";
         return work.compares;
     };
     const long long tenthousand = compares(10000), hundredthousand = compares(100000);
