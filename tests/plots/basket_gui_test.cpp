@@ -33,6 +33,7 @@
 #include "plots/basketmergeUnit.h"
 #include "plots/boxplotUnit.h"
 #include "plots/graphformUnit.h"
+#include "plotidle.h"
 #include "support/drawntexts.h"
 #include "support/mainformfixture.h"
 #include "support/screenshot.h"
@@ -324,6 +325,7 @@ TEST_F(BasketWindow, ShowDrawsTheGraphAsItsWindowDrewIt) {
         if (auto *b = dynamic_cast<TboxplotForm *>(t))
             w = b;
     ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(waitidle(*w));
     ASSERT_EQ(w->typeComboBox->currentText(), "Bar chart");
     w->graphsetButton->click();
     TgraphprefForm *pref = prefwindow(*w->grc);
