@@ -315,6 +315,7 @@ void BM_StopPcoa(benchmark::State &state) {
     state.counters["gap_ms"] = 1000 * gap;
 }
 BENCHMARK(BM_StopPcoa)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // The computations that heard no hooks before, at their windows' sizes
 // (bench/plainrun_bench.cpp times them whole).
 double stopunit(Tlcg &g) { return static_cast<double>(g.next(1000000)) / 1e6; }
