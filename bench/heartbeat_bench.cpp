@@ -41,6 +41,7 @@
 
 #include "app/mainUnit.h"
 #include "frames/analysisframe.h"
+#include "frames/frame3d.h"
 #include "frames/plotframe.h"
 #include "graph/graphprefUnit.h"
 #include "numlib/lapack.h"
@@ -100,11 +101,11 @@ std::unique_ptr<TmainForm> filledform(const Tbeatrun &r, int rows) {
     return form;
 }
 
-// The analysis and plot windows open now.
+// The analysis, plot and 3D windows open now.
 std::vector<QPointer<QWidget>> framewindows() {
     std::vector<QPointer<QWidget>> v;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (dynamic_cast<Tanalysisframe *>(w) || dynamic_cast<Tplotframe *>(w))
+        if (dynamic_cast<Tanalysisframe *>(w) || dynamic_cast<Tplotframe *>(w) || dynamic_cast<T3dframe *>(w))
             v.emplace_back(w);
     return v;
 }
@@ -114,6 +115,8 @@ bool computing(QWidget *w) {
         return a->processing;
     if (auto *p = dynamic_cast<Tplotframe *>(w))
         return p->processing;
+    if (auto *f = dynamic_cast<T3dframe *>(w))
+        return f->processing;
     return false;
 }
 

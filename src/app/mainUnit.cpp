@@ -26,6 +26,7 @@
 #include "app/sheetgrid.h"
 #include "app/windowregistry.h"
 #include "frames/analysisframe.h"
+#include "frames/frame3d.h"
 #include "frames/plotframe.h"
 #include "graph/graphUnit.h"
 #include "graph/graphprefUnit.h"
@@ -333,6 +334,7 @@ void TmainForm::closeEvent(QCloseEvent *e) {
         e->accept();
         Tanalysisframe::stopall();
         Tplotframe::stopall();
+        T3dframe::stopall();
         stopgraphexports();
         emit closed();
         return;
@@ -355,6 +357,7 @@ void TmainForm::closeEvent(QCloseEvent *e) {
     // export its file.
     Tanalysisframe::stopall();
     Tplotframe::stopall();
+    T3dframe::stopall();
     stopgraphexports();
     emit closed();
 }

@@ -1,19 +1,24 @@
 #include "frames/frame3d.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDial>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "frames/sceneview3d.h"
 #include "graph/graphprefUnit.h"
+#include "platform/background.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "platform/widgets.h"
@@ -35,6 +40,14 @@ T3dframe::T3dframe(QWidget *owner, const T3dframespec &spec) : Tform(owner, Clos
     for (QPushButton *b : {closeButton, copyButton, printButton})
         buttons->addWidget(b);
     buttons->addStretch();
+    taskprogress = named(new QProgressBar, "TMSFMXProgressBar1");
+    taskprogress->setRange(0, 100);
+    taskprogress->hide();
+    buttons->addWidget(taskprogress);
+    taskstopButton = button("taskstopButton", "Stop");
+    taskstopButton->hide();
+    buttons->addWidget(taskstopButton);
+    connect(taskstopButton, &QPushButton::clicked, this, &T3dframe::taskstopButtonClick);
     connect(closeButton, &QPushButton::clicked, this, &T3dframe::closeButtonClick);
     connect(copyButton, &QPushButton::clicked, this, &T3dframe::copyButtonClick);
     connect(printButton, &QPushButton::clicked, this, &T3dframe::printButtonClick);
@@ -68,7 +81,12 @@ T3dframe::T3dframe(QWidget *owner, const T3dframespec &spec) : Tform(owner, Clos
     resize(800, 600);
 }
 
-T3dframe::~T3dframe() = default;
+T3dframe::~T3dframe() {
+    // The task reads the pending selection: it is told to stop and waited
+    // for; its hand-back then finds the window gone.
+    if (task_)
+        abandonframetask(*task_);
+}
 
 QSlider *T3dframe::addtrack(const char *name, const char *caption, int min, int max, int value,
                             const char *labelname, QLabel *&label) {
@@ -108,26 +126,139 @@ void T3dframe::repaint3d() {
 
 void T3dframe::execute() {
     Tsheetservice *sheet = sheetservice();
-    if (!sheet || !takeselection(*sheet))
+    if (!sheet || processing)
         return;
-    const bool wasshown = isVisible();
+    TmyarrayP taken = takeselection(*sheet);
+    if (!taken)
+        return;
+    Tscenework work = scenework(*taken);
+    pendingarr_ = std::move(taken);
+    // Shown at once, with the earlier scene if any, so that its per cent
+    // and "Stop" are seen while the scene is built.
     try {
-        plotscene();
-        setcamera();
-        scene.light.rotationx = lightelTrack->value() + spec_.lightoffset;
         show();
-        repaint3d();
     } catch (...) {
-        // A scene built part way is not shown, nor an earlier one beside
-        // the new selection (the controls resize its objects by the new
-        // points): the view is empty, and a window that was not open stays
-        // closed.
-        scene.clear();
-        Viewport3D1->update();
-        if (!wasshown)
-            hide();
+        pendingarr_.reset();
         throw;
     }
+    startscene(std::move(work));
+}
+
+void T3dframe::startscene(Tscenework work) {
+    begintask();
+    const std::shared_ptr<Tframetaskstate> state = task_;
+    using Tbuilt = std::unique_ptr<Tscenebuild>;
+    try {
+        const Trunhooks hooks = frametaskhooks(state, taskprogress);
+        runinbackground<std::shared_ptr<Tbuilt>>(
+            this,
+            [state, hooks, work = std::move(work)] {
+                Tframetaskfinished finished{*state};
+                state->ranon = std::this_thread::get_id();
+                Tbuilt build = work(hooks);
+                if (build)
+                    build->builton = std::this_thread::get_id();
+                return std::make_shared<Tbuilt>(std::move(build));
+            },
+            [this, state](std::shared_ptr<Tbuilt> build) {
+                // A window being destroyed waits for its work and is not
+                // touched.
+                if (state->abandoned)
+                    return;
+                if (closing() || state->stopped || !*build) {
+                    leavetask();
+                    return;
+                }
+                try {
+                    showscene(**build);
+                } catch (...) {
+                    leavetask();
+                    tellguarded([] { dialogs().error("The computation failed: " + currentexceptiontext()); });
+                    return;
+                }
+                leavetask();
+            },
+            [this, state](std::exception_ptr failure) {
+                if (state->abandoned)
+                    return;
+                const bool told = !closing() && !state->stopped;
+                leavetask();
+                if (told)
+                    tellguarded([&] { dialogs().error("The computation failed: " + exceptiontext(failure)); });
+            });
+    } catch (...) {
+        leavetask();
+        throw;
+    }
+}
+
+void T3dframe::showscene(Tscenebuild &build) {
+    // The new selection and its scene replace the earlier ones together,
+    // by moves that cannot fail; what follows only places the view.
+    arr = std::move(pendingarr_);
+    scene.replacecontent(std::move(build.scene));
+    scenethread_ = build.builton;
+    takebuild(build);
+    setcamera();
+    scene.light.rotationx = lightelTrack->value() + spec_.lightoffset;
+    repaint3d();
+}
+
+void T3dframe::begintask() {
+    // The flag first: should a control fail to follow, leavetask still
+    // makes the window build again.
+    processing = true;
+    try {
+        task_ = std::make_shared<Tframetaskstate>();
+        taskprogress->setValue(0);
+        taskprogress->show();
+        taskstopButton->setEnabled(true);
+        taskstopButton->show();
+    } catch (...) {
+        leavetask();
+        throw;
+    }
+}
+
+void T3dframe::leavetask() noexcept {
+    processing = false;
+    // A new selection whose scene did not come goes; a window that had
+    // nothing on show hides again, as after a refused selection.
+    pendingarr_.reset();
+    try {
+        // A window closed while it built goes once its task has let go.
+        if (closing())
+            deleteLater();
+        else if (!arr)
+            hide();
+        taskprogress->hide();
+        taskstopButton->hide();
+    } catch (...) {
+    }
+}
+
+void T3dframe::taskstopButtonClick() {
+    if (task_ && processing)
+        task_->stopped = true;
+    taskstopButton->setEnabled(false);
+}
+
+void T3dframe::stopall() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = dynamic_cast<T3dframe *>(w); f && f->processing && f->task_)
+            f->task_->stopped = true;
+}
+
+void T3dframe::closeEvent(QCloseEvent *event) {
+    if (processing) {
+        // The task still holds the window: it hides now and is freed when
+        // the task has let go of it, without waiting for a worker here.
+        if (task_)
+            task_->stopped = true;
+        setclosing();
+        setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    Tform::closeEvent(event);
 }
 
 QImage T3dframe::viewportimage() { return viewportimage3d(renderer); }

@@ -9,16 +9,34 @@
 // camera or the light, or resizes and shows objects: the scene is built once
 // per execute. A window supplies how it takes its selection, how it builds
 // its scene and where its camera goes.
+//
+// A scene costs with the data (a million points are millions of objects, a
+// block of a million rows a mesh of millions of triangles), so the frame
+// builds it as the window's task, the one road of every 3D window: the
+// work runs on a thread of the program's own into a scene of its own, the
+// window shows its per cent and "Stop" meanwhile and goes on showing the
+// earlier scene, and at the hand-back the new selection and its scene
+// replace the earlier ones together. Only what touches the view (the
+// camera, the light, the repaint and the renderer's upload) is done on the
+// user-interface thread. Close works while the task runs: the window goes
+// at once and is freed when the work has let go of it.
 #pragma once
 
 #include <QImage>
 
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "frames/frametask.h"
 #include "graph/scene3d.h"
 #include "platform/form.h"
 #include "sheet/extraction.h"
 
 class QDial;
+class QCloseEvent;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QSlider;
 class QVBoxLayout;
@@ -62,10 +80,16 @@ class T3dframe : public Tform {
   public:
     ~T3dframe() override;
 
-    // The menu's entry: take and check the selection, build the scene, place
-    // camera and light, show. A refused selection changes nothing. A scene
-    // that fails part way (out of memory) is emptied, a new window stays
-    // hidden, and the exception goes on.
+    // The menu's entry: take and check the selection, then build its scene
+    // as the window's task, the window shown meanwhile (with the earlier
+    // scene, if any). At the hand-back the new selection and its scene
+    // replace the earlier ones whole, and camera and light are placed. A
+    // refused selection changes nothing. A build that is stopped, or fails
+    // ("The computation failed: ..."), keeps the earlier selection and
+    // scene, and a new window with nothing on show hides again. Nothing
+    // while a task runs (its selection stays until the hand-back). A thread
+    // the system will not start leaves the window as it was and
+    // Tthreadstartfailure goes on to the caller.
     void execute();
 
     Tscene3d scene;
@@ -96,14 +120,53 @@ class T3dframe : public Tform {
     // Redraws the viewport after a change of the scene.
     void repaint3d();
 
+    // True while the window's task builds a scene.
+    bool processing = false;
+    // In the bottom panel while the task runs: its per cent done
+    // ("TMSFMXProgressBar1") and "Stop", which tells the task to stop and
+    // drops what it built, so that the window shows what it showed before.
+    QProgressBar *taskprogress;
+    QPushButton *taskstopButton;
+    void taskstopButtonClick();
+    // The program is ending: every 3D window's task is told to stop, as Stop
+    // does; the windows go with the main window, each waiting for its task,
+    // which has heard the stop.
+    static void stopall();
+    // Whether the scene now shown was built on a task's thread: false before
+    // any came. Read by the tests that hold the windows to building their
+    // scenes off this thread.
+    bool sceneoffthread() const {
+        return scenethread_ != std::thread::id() && scenethread_ != std::this_thread::get_id();
+    }
+
   protected:
     T3dframe(QWidget *owner, const T3dframespec &spec);
 
-    // Takes and checks the selection; on acceptance keeps it in arr and
-    // returns true, on refusal has shown its message and keeps the earlier one.
-    virtual bool takeselection(Tsheetservice &sheet) = 0;
-    // Builds the whole scene from the kept selection.
-    virtual void plotscene() = 0;
+    // Takes and checks the selection; the accepted selection, or null when
+    // it is refused (its message shown). Cheap checks only: what costs with
+    // the data belongs to the scene's work.
+    virtual TmyarrayP takeselection(Tsheetservice &sheet) = 0;
+
+    // What a window's task builds: the scene, and whatever of the window's
+    // own goes with it (a window derives its own type).
+    struct Tscenebuild {
+        virtual ~Tscenebuild() = default;
+        Tscene3d scene;
+        std::thread::id builton; // set by the frame
+    };
+    using Tscenework = std::function<std::unique_ptr<Tscenebuild>(const Trunhooks &)>;
+    // The work that builds the whole scene of selection a, with the options
+    // read now and captured, run on the task's thread: it reads only what it
+    // captured and a, which stays whole until the hand-back. It asks the
+    // hooks by time and returns null once told to stop.
+    virtual Tscenework scenework(const Tmyarray &a) = 0;
+    // At the hand-back, once the built scene is in place: takes the
+    // window's own part of the build (moves that cannot fail), then brings
+    // the scene to the controls as they are now (one may have moved while
+    // the scene was built).
+    virtual void takebuild(Tscenebuild &build) { (void)build; }
+
+    void closeEvent(QCloseEvent *event) override;
 
     QVBoxLayout *controls() const { return controls_; }
     // A track bar with its caption above and its value in a label beside it,
@@ -120,4 +183,18 @@ class T3dframe : public Tform {
   private:
     QVBoxLayout *controls_;
     T3dframespec spec_;
+    std::shared_ptr<Tframetaskstate> task_;
+    std::thread::id scenethread_;
+    // A new selection waiting for its scene.
+    TmyarrayP pendingarr_;
+
+    void startscene(Tscenework work);
+    // The hand-back of a build that came whole: the pending selection and
+    // the built scene in place of the earlier ones, then the view.
+    void showscene(Tscenebuild &build);
+    // The busy state of a task about to start, and back: a new selection
+    // whose scene did not come goes, and a window with nothing on show
+    // hides again.
+    void begintask();
+    void leavetask() noexcept;
 };

@@ -132,6 +132,17 @@ void Tscene3d::clear() {
     objectschanged();
 }
 
+void Tscene3d::replacecontent(Tscene3d &&built) noexcept {
+    objects = std::move(built.objects);
+    materials = std::move(built.materials);
+    meshes = std::move(built.meshes);
+    key = std::move(built.key);
+    labelsclearof = std::move(built.labelsclearof);
+    // The revision is this scene's own: the renderer compares it with the
+    // one it last drew, whatever the built scene counted.
+    objectschanged();
+}
+
 int Tscene3d::addmaterial(const Tmaterial3d &m) {
     materials.push_back(m);
     return static_cast<int>(materials.size()) - 1;

@@ -168,6 +168,10 @@ class Tscene3d {
     Tobject3d &addfacing(const std::string &text, const Tvec3 &at, const Tvec3 &away, int series, int material,
                          int tag = 0);
     int addmesh(Tmesh3d mesh);
+    // Takes the objects, materials, meshes, colour key and segments of a
+    // scene built aside, in place of these, as one object change; camera
+    // and light stay. Moves only, so it cannot fail part way.
+    void replacecontent(Tscene3d &&built) noexcept;
 
     // Object changes (sizes, visibility, new objects) must be announced so
     // the renderer refreshes its buffers; camera and light changes need not.

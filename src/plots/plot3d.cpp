@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graph/graphscale.h"
+#include "numlib/runhooks.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "sheet/extraction.h"
@@ -37,6 +38,17 @@ Tmark3d markerof(const std::string &symbol) {
         if (symbol == m.name)
             return m.marker;
     return Tmark3d::none;
+}
+
+// The objects addmarker adds for a marker.
+int markerparts(Tmark3d marker) {
+    switch (marker) {
+    case Tmark3d::none: return 0;
+    case Tmark3d::plus:
+    case Tmark3d::cross: return 2;
+    case Tmark3d::star: return 4;
+    default: return 1;
+    }
 }
 
 bool ismarker(const Tobject3d &o) {
@@ -75,12 +87,18 @@ void addmarker(Tscene3d &scene, Tmark3d marker, int j, const Tvec3 &at, int mate
 
 } // namespace
 
+const char *points3drefusal(const Tmyarray &arr) {
+    if (arr.numrows < 2 || (arr.numcolumns % 3 != 0 && arr.numcolumns != 4))
+        return "Need at least 2 rows, and either a multiple of 3 or exactly 4 columns";
+    return nullptr;
+}
+
 bool takepoints3d(const Tmyarray &arr, Tplot3dpoints &p) {
-    const int rows = arr.numrows, cols = arr.numcolumns;
-    if (rows < 2 || (cols % 3 != 0 && cols != 4)) {
-        dialogs().error("Need at least 2 rows, and either a multiple of 3 or exactly 4 columns");
+    if (const char *refusal = points3drefusal(arr)) {
+        dialogs().error(refusal);
         return false;
     }
+    const int rows = arr.numrows, cols = arr.numcolumns;
     p = Tplot3dpoints{};
     p.hasbubble = cols == 4;
     for (int k = 0; k < 3; ++k)
@@ -103,6 +121,7 @@ bool takepoints3d(const Tmyarray &arr, Tplot3dpoints &p) {
     p.colors.setlength(count + 1);
     if (p.hasbubble)
         p.vecbub.setlength(count + 1);
+    p.symbols.reserve(static_cast<std::size_t>(count));
     p.minw = 2147483647;
     p.maxw = -2147483647;
     for (int i = 1; i <= rows; ++i)
@@ -195,7 +214,7 @@ void setvisibility(Tscene3d &scene, const Tplot3dview &view) {
     scene.objectschanged();
 }
 
-Tplot3dscale plotpoints(Tscene3d &scene, const Tplot3dpoints &p, const Tplot3dview &view) {
+Tplot3dscale plotpoints(Tscene3d &scene, const Tplot3dpoints &p, const Tplot3dview &view, Tpacer *pacer) {
     // A repeated run replaces the earlier scene instead of adding to it.
     scene.clear();
     Tplot3dscale sc;
@@ -224,11 +243,24 @@ Tplot3dscale plotpoints(Tscene3d &scene, const Tplot3dpoints &p, const Tplot3dvi
     // All points equal would divide every coordinate by zero: unit scale.
     sc.r = r > 0 && std::isfinite(r) ? r : 1;
 
+    // Room for every object and material at once: a million points are
+    // millions of objects, which growing by doubling would copy over and
+    // over. The box and its axes add a few hundred at most.
+    std::vector<Tmark3d> marks(static_cast<std::size_t>(p.num));
+    std::size_t pointobjects = 0;
+    for (std::size_t k = 0; k < marks.size(); ++k) {
+        marks[k] = markerof(p.symbols[k]);
+        pointobjects += static_cast<std::size_t>(markerparts(marks[k])) + 2;
+    }
+    scene.objects.reserve(pointobjects + 512);
+    scene.materials.reserve(static_cast<std::size_t>(p.num) + 2);
     for (int j = 1; j <= p.num; ++j) {
+        if (pacer && !pacer->goon([&] { return 100.0 * j / p.num; }))
+            return sc;
         const int material = scene.addlitmaterial(p.colors[j]);
         const double x = p.vecx[j], y = p.vecy[j], z = p.vecz[j];
         const Tvec3 at = sc.position(x, y, z);
-        addmarker(scene, markerof(p.symbols[static_cast<std::size_t>(j - 1)]), j, at, material);
+        addmarker(scene, marks[static_cast<std::size_t>(j - 1)], j, at, material);
         // The stick from the point down to the box's bottom.
         scene.add(Tshape3d::cylinder, -j, {at.x, (2 * sc.cz - z - sc.minz2) * 0.5 / sc.r, at.z},
                   {0.2 * d, (z - sc.minz2) / sc.r, 0.2 * d}, material)

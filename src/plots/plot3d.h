@@ -14,6 +14,7 @@
 #include "graph/scene3d.h"
 #include "numlib/arrays.h"
 
+class Tpacer;
 struct Tmyarray;
 
 inline constexpr int segmenttag = 1000000;
@@ -31,10 +32,13 @@ struct Tplot3dpoints {
     double minw = 0, maxw = 0;
 };
 
+// Why a selection gives no points, or null when it gives them: fewer than 2
+// rows, or a column count that is neither a multiple of 3 nor 4.
+const char *points3drefusal(const Tmyarray &arr);
 // The selection's points: with exactly 4 columns one point per complete row
 // (x, y, z and a bubble value), otherwise one per complete triple of
-// columns 1-3, 4-6, ... in row order. False, after the error message, with
-// fewer than 2 rows or a column count that is neither a multiple of 3 nor 4.
+// columns 1-3, 4-6, ... in row order. False, after the error message, when
+// points3drefusal refuses the selection.
 bool takepoints3d(const Tmyarray &arr, Tplot3dpoints &p);
 
 // The scale of the scene, from plotpoints.
@@ -68,8 +72,10 @@ int tickmarks(double x, double r);
 std::vector<std::vector<double>> labelspacings(const std::vector<double> &ticks, double step);
 
 // Builds the whole scene (after clearing it) and returns its scale; the
-// sizes and visibility follow view.
-Tplot3dscale plotpoints(Tscene3d &scene, const Tplot3dpoints &p, const Tplot3dview &view);
+// sizes and visibility follow view. With a pacer it asks it (per cent of
+// the points placed) and, once told to stop, leaves the scene part built:
+// the caller, who reads pacer->stopped(), drops it.
+Tplot3dscale plotpoints(Tscene3d &scene, const Tplot3dpoints &p, const Tplot3dview &view, Tpacer *pacer = nullptr);
 
 // The size of point j's marker for the size control's value s: bubbles run
 // from 0.2 to 1.2 times 0.1 s / 100 (all equal values: the middle, 0.7);

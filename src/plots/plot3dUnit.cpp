@@ -7,6 +7,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "numlib/runhooks.h"
+#include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/widgets.h"
 #include "sheet/sheetservice.h"
@@ -46,19 +48,44 @@ Tplot3dview Tplot3dForm::view() const {
     return v;
 }
 
-bool Tplot3dForm::takeselection(Tsheetservice &sheet) {
+TmyarrayP Tplot3dForm::takeselection(Tsheetservice &sheet) {
     TmyarrayP a;
     if (!sheet.getarray(a, false))
-        return false;
-    Tplot3dpoints p;
-    if (!takepoints3d(*a, p))
-        return false;
-    arr = std::move(a);
-    points = std::move(p);
-    return true;
+        return nullptr;
+    if (const char *refusal = points3drefusal(*a)) {
+        dialogs().error(refusal);
+        return nullptr;
+    }
+    return a;
 }
 
-void Tplot3dForm::plotscene() { scale = plotpoints(scene, points, view()); }
+T3dframe::Tscenework Tplot3dForm::scenework(const Tmyarray &a) {
+    return [a = &a, view = view()](const Trunhooks &hooks) -> std::unique_ptr<Tscenebuild> {
+        auto build = std::make_unique<Tpointsbuild>();
+        Tpacer pacer(hooks);
+        if (!takepoints3d(*a, build->points))
+            return nullptr; // checked before: not reached
+        build->view = view;
+        build->scale = plotpoints(build->scene, build->points, view, &pacer);
+        if (pacer.stopped())
+            return nullptr;
+        return build;
+    };
+}
+
+void Tplot3dForm::takebuild(Tscenebuild &build) {
+    auto &b = static_cast<Tpointsbuild &>(build);
+    points = std::move(b.points);
+    scale = b.scale;
+    // A control moved while the scene was built: the scene follows it.
+    const Tplot3dview now = view();
+    if (now.size != b.view.size || now.type != b.view.type) {
+        setspheresize(scene, points, now);
+        setsticksize(scene, points, now, scale.def_size);
+    }
+    if (now.type != b.view.type || now.lines != b.view.lines)
+        setvisibility(scene, now);
+}
 
 void Tplot3dForm::setcamera() {
     scene.camera.position = orbitposition(AziDial->value(), eleTrack->value(), 11 - zoomTrack->value());

@@ -27,10 +27,18 @@ class Tplot3dForm : public T3dframe {
     void setcamera() override;
 
   protected:
-    bool takeselection(Tsheetservice &sheet) override;
-    void plotscene() override;
+    TmyarrayP takeselection(Tsheetservice &sheet) override;
+    Tscenework scenework(const Tmyarray &a) override;
+    void takebuild(Tscenebuild &build) override;
 
   private:
+    // The points and the scale go with the scene they were built into, and
+    // the view it was built with.
+    struct Tpointsbuild : Tscenebuild {
+        Tplot3dpoints points;
+        Tplot3dscale scale;
+        Tplot3dview view;
+    };
     void sizeTrackChange();
     void typeComboBoxChange();
     void linesCheckChange();

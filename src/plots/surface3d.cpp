@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graph/graphscale.h"
+#include "numlib/runhooks.h"
 #include "platform/numformat.h"
 #include "plots/plot3d.h"
 
@@ -19,14 +20,28 @@ struct Tgridpoint {
     double t = 0.5;
 };
 
-Tmesh3d gridmesh(const std::vector<Tgridpoint> &g, int R, int T) {
+Tmesh3d gridmesh(const std::vector<Tgridpoint> &g, int R, int T, Tpacer *pacer) {
     Tmesh3d m;
-    auto point = [&](int i, int j) -> const Tgridpoint & { return g[std::size_t((i - 1) * T + (j - 1))]; };
+    auto point = [&](int i, int j) -> const Tgridpoint & { return g[std::size_t(i - 1) * std::size_t(T) + std::size_t(j - 1)]; };
+    auto whole = [&](int i, int j) {
+        return point(i, j).present && point(i + 1, j).present && point(i + 1, j + 1).present && point(i, j + 1).present;
+    };
+    // Counted first, so the mesh's arrays are made once at their size: a
+    // block of a million rows is millions of quadrilaterals.
+    std::size_t quads = 0;
     for (int i = 1; i < R; ++i)
+        for (int j = 1; j < T; ++j)
+            quads += whole(i, j);
+    m.vertices.reserve(4 * quads);
+    m.texcoords.reserve(4 * quads);
+    m.indices.reserve(6 * quads);
+    for (int i = 1; i < R; ++i) {
+        if (pacer && !pacer->goon([&] { return 100.0 * i / R; }))
+            return m;
         for (int j = 1; j < T; ++j) {
-            const Tgridpoint *corners[4] = {&point(i, j), &point(i + 1, j), &point(i + 1, j + 1), &point(i, j + 1)};
-            if (!std::all_of(corners, corners + 4, [](const Tgridpoint *p) { return p->present; }))
+            if (!whole(i, j))
                 continue;
+            const Tgridpoint *corners[4] = {&point(i, j), &point(i + 1, j), &point(i + 1, j + 1), &point(i, j + 1)};
             const auto v = static_cast<uint32_t>(m.vertices.size());
             for (const Tgridpoint *p : corners) {
                 m.vertices.push_back(p->at);
@@ -35,6 +50,7 @@ Tmesh3d gridmesh(const std::vector<Tgridpoint> &g, int R, int T) {
             for (uint32_t k : {1u, 2u, 3u, 3u, 0u, 1u})
                 m.indices.push_back(v + k);
         }
+    }
     return m;
 }
 
@@ -120,7 +136,7 @@ Tmaterial3d colourscale() {
     return m;
 }
 
-Tsurfacemesh surfacemesh(const TarrayDD &h, int R, int C) {
+Tsurfacemesh surfacemesh(const TarrayDD &h, int R, int C, Tpacer *pacer) {
     const Trange z = heightrange(h, R, C);
     const double step = std::min(40.0 / R, 40.0 / C);
     std::vector<Tgridpoint> g(std::size_t(R) * std::size_t(C));
@@ -135,12 +151,12 @@ Tsurfacemesh surfacemesh(const TarrayDD &h, int R, int C) {
             p.at = {step * (i - R / 2.0 - 0.5), z.extent() > 0 ? p.t * -20 + 10 : 0, step * (j - C / 2.0 - 0.5)};
         }
     Tsurfacemesh s;
-    s.mesh = gridmesh(g, R, C);
+    s.mesh = gridmesh(g, R, C, pacer);
     s.scale = C < R ? Tvec3{40, 19, 40.0 * C / R} : Tvec3{40.0 * R / C, 19, 40};
     return s;
 }
 
-Tsurfacemesh parametricmesh(const TarrayDD &a, int R, int C) {
+Tsurfacemesh parametricmesh(const TarrayDD &a, int R, int C, Tpacer *pacer) {
     const int T = C / 3;
     Trange x, y, z;
     auto present = [&](int i, int j) {
@@ -165,7 +181,7 @@ Tsurfacemesh parametricmesh(const TarrayDD &a, int R, int C) {
             p.t = z.relative(pz);
         }
     Tsurfacemesh s;
-    s.mesh = gridmesh(g, R, T);
+    s.mesh = gridmesh(g, R, T, pacer);
     const double m = std::max({x.extent(), z.extent(), y.extent()});
     // All points equal: a unit scale.
     s.scale = m > 0 ? Tvec3{x.extent() / m, z.extent() / m, y.extent() / m} : Tvec3{1, 1, 1};

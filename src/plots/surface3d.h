@@ -15,6 +15,8 @@
 #include "graph/scene3d.h"
 #include "numlib/arrays.h"
 
+class Tpacer;
+
 // The colour of a relative height val (scheme 0): blue at 0 through cyan
 // (1/3) and yellow (2/3) to red at 1; white outside 0..1. Each channel
 // climbs by trunc(x 767.7), reaching 255 at the end of its third.
@@ -33,14 +35,17 @@ struct Tsurfacemesh {
 // step = min(40/R, 40/C), Y = (h - zmin)(-20)/(zmax - zmin) + 10 (the
 // lowest at 10, the highest at -10; all equal: 0 and the middle colour).
 // The size is (40, 19, 40 C/R) when C < R, else (40 R/C, 19, 40).
-Tsurfacemesh surfacemesh(const TarrayDD &h, int R, int C);
+// With a pacer it is asked as the rows are joined (per cent of the rows)
+// and, once it says stop, the mesh is left unfinished: the caller, who
+// reads pacer->stopped(), drops it. So for parametricmesh.
+Tsurfacemesh surfacemesh(const TarrayDD &h, int R, int C, Tpacer *pacer = nullptr);
 
 // R rows of T = C div 3 points (x, y, z) each (columns 3j - 2 .. 3j) as a
 // parametric surface: point (x, y, z) at (x - xc, -(z - zc), y - yc) about
 // the middles of the ranges, coloured by z; a point with a missing
 // coordinate is missing. The size is the three extents (x, z, y) over the
 // largest, so the data's proportions stay (all points equal: 1, 1, 1).
-Tsurfacemesh parametricmesh(const TarrayDD &a, int R, int C);
+Tsurfacemesh parametricmesh(const TarrayDD &a, int R, int C, Tpacer *pacer = nullptr);
 
 // Objects of the surface plot's axes carry this tag.
 inline constexpr int surfaceaxistag = 1;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "numlib/runhooks.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/widgets.h"
@@ -21,20 +22,19 @@ namespace {
 constexpr T3dframespec surfaceframe{"surfaceForm", "Surface plot", 0, -10, 90, 45, 0, 90, 30, 180};
 constexpr T3dframespec paramsurfaceframe{"paramsurfaceForm", "Parametric surface", 0, -90, 90, 30, -90, 90, 30, 180};
 
-bool takeblock(Tsheetservice &sheet, TmyarrayP &arr, int mincolumns, const char *message) {
+TmyarrayP takeblock(Tsheetservice &sheet, int mincolumns, const char *message) {
     TmyarrayP a;
     if (!sheet.getarray(a, false))
-        return false;
+        return nullptr;
     if (a->numrows < 2 || a->numcolumns < 2) {
         dialogs().error("Need at least 2 rows and 2 columns");
-        return false;
+        return nullptr;
     }
     if (a->numcolumns < mincolumns) {
         dialogs().error(message);
-        return false;
+        return nullptr;
     }
-    arr = std::move(a);
-    return true;
+    return a;
 }
 
 } // namespace
@@ -48,7 +48,8 @@ Tsurfaceframe::Tsurfaceframe(QWidget *owner, const T3dframespec &spec, double ca
 
 void Tsurfaceframe::addstyle() { controls()->addWidget(labelled("Style", ComboBox1)); }
 
-void Tsurfaceframe::buildscene(uint32_t gridcolour, int gridopacity, bool gridsvisible) {
+void Tsurfaceframe::buildscene(Tscene3d &scene, Tsurfacemesh &&surface, uint32_t gridcolour, int gridopacity,
+                               bool gridsvisible) {
     scene.clear();
     scene.addmaterial(colourscale());
     Tmaterial3d grey;
@@ -66,15 +67,15 @@ void Tsurfaceframe::buildscene(uint32_t gridcolour, int gridopacity, bool gridsv
     const int linematerial = scene.addmaterial(lines);
 
     Tobject3d &mesh = scene.add(Tshape3d::mesh, 0, {}, surface.scale, stylematerial(0));
-    mesh.mesh = scene.addmesh(surface.mesh);
+    mesh.mesh = scene.addmesh(std::move(surface.mesh));
     // Upright behind (z = -20) and to the left (x = -20), and the floor at
     // the level of the lowest height.
     scene.add(Tshape3d::grid, 0, {0, 0, -20}, {40, 20, 40}, linematerial);
     scene.add(Tshape3d::grid, 0, {-20, 0, 0}, {40, 20, 40}, linematerial).rotation = {0, 90, 0};
     scene.add(Tshape3d::grid, 0, {0, 10, 0}, {40, 40, 40}, linematerial).rotation = {90, 0, 0};
-    for (int k = 1; k <= 3; ++k) {
-        grid(k).visible = gridsvisible;
-        grid(k).divisions = 10;
+    for (std::size_t k = 1; k <= 3; ++k) {
+        scene.objects[k].visible = gridsvisible;
+        scene.objects[k].divisions = 10;
     }
     scene.camera.target = {};
 }
@@ -109,17 +110,30 @@ TsurfaceForm::TsurfaceForm(QWidget *owner) : Tsurfaceframe(owner, surfaceframe, 
     addsavejpg();
 }
 
-bool TsurfaceForm::takeselection(Tsheetservice &sheet) {
-    return takeblock(sheet, arr, 2, "Need at least 2 rows and 2 columns");
+TmyarrayP TsurfaceForm::takeselection(Tsheetservice &sheet) {
+    return takeblock(sheet, 2, "Need at least 2 rows and 2 columns");
 }
 
-void TsurfaceForm::plotscene() {
+T3dframe::Tscenework TsurfaceForm::scenework(const Tmyarray &a) {
+    return [a = &a](const Trunhooks &hooks) -> std::unique_ptr<Tscenebuild> {
+        auto build = std::make_unique<Tscenebuild>();
+        Tpacer pacer(hooks);
+        Tsurfacemesh surface = surfacemesh(a->arr, a->numrows, a->numcolumns, &pacer);
+        if (pacer.stopped())
+            return nullptr;
+        Tscene3d &scene = build->scene;
+        buildscene(scene, std::move(surface), 0xFF000000u, 128, true);
+        // Values on the three axes, and the heights' colours with their values.
+        addsurfaceaxes(scene, scene.objects[0], a->arr, a->numrows, a->numcolumns);
+        setheightkey(scene, a->arr, a->numrows, a->numcolumns, stylematerial(0));
+        return build;
+    };
+}
+
+void TsurfaceForm::takebuild(Tscenebuild &) {
     exag = 1;
-    surface = surfacemesh(arr->arr, arr->numrows, arr->numcolumns);
-    buildscene(0xFF000000u, 128, true);
-    // Values on the three axes, and the heights' colours with their values.
-    addsurfaceaxes(scene, Mesh1(), arr->arr, arr->numrows, arr->numcolumns);
-    setheightkey(scene, arr->arr, arr->numrows, arr->numcolumns, stylematerial(0));
+    if (exaTrack->value() != 10)
+        exaTrackChange();
 }
 
 void TsurfaceForm::exaTrackChange() {
@@ -145,12 +159,19 @@ TparamsurfaceForm::TparamsurfaceForm(QWidget *owner) : Tsurfaceframe(owner, para
     addsavejpg();
 }
 
-bool TparamsurfaceForm::takeselection(Tsheetservice &sheet) {
+TmyarrayP TparamsurfaceForm::takeselection(Tsheetservice &sheet) {
     // Two columns hold no (x, y, z) triple at all.
-    return takeblock(sheet, arr, 3, "Need at least 2 rows and 3 columns");
+    return takeblock(sheet, 3, "Need at least 2 rows and 3 columns");
 }
 
-void TparamsurfaceForm::plotscene() {
-    surface = parametricmesh(arr->arr, arr->numrows, arr->numcolumns);
-    buildscene(0xFF505050u, 0x50, false);
+T3dframe::Tscenework TparamsurfaceForm::scenework(const Tmyarray &a) {
+    return [a = &a](const Trunhooks &hooks) -> std::unique_ptr<Tscenebuild> {
+        auto build = std::make_unique<Tscenebuild>();
+        Tpacer pacer(hooks);
+        Tsurfacemesh surface = parametricmesh(a->arr, a->numrows, a->numcolumns, &pacer);
+        if (pacer.stopped())
+            return nullptr;
+        buildscene(build->scene, std::move(surface), 0xFF505050u, 0x50, false);
+        return build;
+    };
 }

@@ -15,22 +15,23 @@ class Tsurfaceframe : public T3dframe {
     Q_OBJECT
   public:
     QComboBox *ComboBox1; // "Colored", "Lighted", "Colored+lighted"
-    Tsurfacemesh surface;
 
     // The mesh object and the grids in the scene.
     Tobject3d &Mesh1() { return scene.objects[0]; }
     Tobject3d &grid(int k) { return scene.objects[std::size_t(k)]; } // 1..3
     // The style's material: 0 the colour texture unlit, 1 grey lit, 2 the
     // colour texture lit.
-    int stylematerial(int style) const { return style; }
+    static int stylematerial(int style) { return style; }
     void setcamera() override;
     void ComboBox1Change();
 
   protected:
     Tsurfaceframe(QWidget *owner, const T3dframespec &spec, double cameradistance);
-    // The scene from surface: mesh, materials and grids ("Colored" first,
-    // whatever the style shows, as the windows have always opened).
-    void buildscene(uint32_t gridcolour, int gridopacity, bool gridsvisible);
+    // Builds into scene (on the task's thread) the scene of surface: mesh,
+    // materials and grids ("Colored" first, whatever the style shows, as
+    // the windows have always opened).
+    static void buildscene(Tscene3d &scene, Tsurfacemesh &&surface, uint32_t gridcolour, int gridopacity,
+                           bool gridsvisible);
     void addstyle();
 
   private:
@@ -47,8 +48,10 @@ class TsurfaceForm : public Tsurfaceframe {
     void exaTrackChange();
 
   protected:
-    bool takeselection(Tsheetservice &sheet) override;
-    void plotscene() override;
+    TmyarrayP takeselection(Tsheetservice &sheet) override;
+    Tscenework scenework(const Tmyarray &a) override;
+    // The scene comes at the exaggeration 1: it follows the track.
+    void takebuild(Tscenebuild &build) override;
 };
 
 class TparamsurfaceForm : public Tsurfaceframe {
@@ -57,6 +60,6 @@ class TparamsurfaceForm : public Tsurfaceframe {
     explicit TparamsurfaceForm(QWidget *owner);
 
   protected:
-    bool takeselection(Tsheetservice &sheet) override;
-    void plotscene() override;
+    TmyarrayP takeselection(Tsheetservice &sheet) override;
+    Tscenework scenework(const Tmyarray &a) override;
 };

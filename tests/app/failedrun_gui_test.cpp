@@ -239,15 +239,21 @@ std::string difference(const Tshown &a, const Tshown &b) {
     return d;
 }
 
+// Whether the window's task runs (analysis windows and 3D windows).
+bool processing(QWidget &w) {
+    if (auto *a = dynamic_cast<Tanalysisframe *>(&w))
+        return a->processing;
+    if (auto *f = dynamic_cast<T3dframe *>(&w))
+        return f->processing;
+    return false;
+}
+
 bool idle(QWidget &w) {
-    auto *a = dynamic_cast<Tanalysisframe *>(&w);
-    if (!a)
-        return true;
     QElapsedTimer t;
     t.start();
-    while (a->processing && t.elapsed() < 60000)
+    while (processing(w) && t.elapsed() < 60000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-    return !a->processing;
+    return !processing(w);
 }
 
 class FailedRunTest : public MainFormFixture, public ::testing::WithParamInterface<Tfamily> {

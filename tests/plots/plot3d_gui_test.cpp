@@ -4,7 +4,11 @@
 // the pictures are checked under Xvfb in tests/frames.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QMenuBar>
 #include <QComboBox>
 #include <QDial>
 #include <QDir>
@@ -237,6 +241,152 @@ TEST_F(Plot3dWindow, CloseDestroysTheWindow) {
     w->closeButton->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
+}
+
+// Every 3D window builds its scene as its task, so one table runs over all
+// of them: the scene comes from the task's thread; a new selection that is
+// stopped (by Stop, or by the program ending) keeps the earlier selection
+// and scene on show; a stopped first selection leaves no window; Close while
+// the scene is built lets the window go once the work has let go of it.
+struct T3dwindow {
+    const char *menuitem;
+    int columns; // selected from the first on
+};
+
+// The 3D window now open (there is one at most).
+T3dframe *window3d() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = dynamic_cast<T3dframe *>(w))
+            return f;
+    return nullptr;
+}
+
+// The parametric surface takes two triples per row: one gives no mesh.
+const T3dwindow windows3d[] = {{"MenuItem3dPlot", 3}, {"MenuItemSurface", 3}, {"MenuItemParamsurf", 6}};
+
+class Scene3dTask : public Plot3dWindow, public ::testing::WithParamInterface<T3dwindow> {
+  protected:
+    void SetUp() override {
+        Plot3dWindow::SetUp();
+        column(5, "U", {"2", "5", "1", "7", "3"});
+        column(6, "V", {"4", "0", "6", "2", "9"});
+    }
+    void select(int rows) { Plot3dWindow::select(1, GetParam().columns, rows); }
+    void trigger() { form->menuBar()->findChild<QAction *>(QString::fromLatin1(GetParam().menuitem))->trigger(); }
+    // What the scene shows, object by object.
+    static std::string shown(const Tscene3d &scene) {
+        std::string s;
+        for (const Tobject3d &o : scene.objects)
+            s += std::to_string(static_cast<int>(o.shape)) + ' ' + std::to_string(o.position.x) + ' ' +
+                 std::to_string(o.position.y) + ' ' + std::to_string(o.size.x) + ' ' + o.text + ' ' +
+                 std::to_string(o.visible) + ';';
+        for (const Tmesh3d &m : scene.meshes)
+            s += "mesh " + std::to_string(m.vertices.size()) + ';';
+        return s;
+    }
+};
+
+TEST_P(Scene3dTask, TheSceneIsBuiltOffThisThread) {
+    select(5);
+    trigger();
+    T3dframe *w = window3d();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->processing);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->taskprogress->isVisible());
+    EXPECT_TRUE(w->taskstopButton->isVisible());
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_TRUE(w->sceneoffthread()) << "the scene was built on the user-interface thread";
+    EXPECT_FALSE(w->scene.objects.empty());
+    EXPECT_EQ(w->arr->numrows, 5);
+    EXPECT_FALSE(w->taskprogress->isVisible());
+    EXPECT_FALSE(w->taskstopButton->isVisible());
+}
+
+TEST_P(Scene3dTask, AStoppedNewSelectionKeepsTheEarlierScene) {
+    Tdialogrecorder rec;
+    select(5);
+    trigger();
+    T3dframe *w = window3d();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(waitidle(*w));
+    const std::string earlier = shown(w->scene);
+    const Tmyarray *kept = w->arr.get();
+    ASSERT_FALSE(earlier.empty());
+
+    // Stopped before its hand-back, by Stop and by the program ending:
+    // whatever the work built is dropped.
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "stopall" : "Stop");
+        select(4);
+        trigger();
+        ASSERT_TRUE(w->processing);
+        if (quit)
+            T3dframe::stopall();
+        else
+            w->taskstopButton->click();
+        ASSERT_TRUE(waitidle(*w));
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->arr.get(), kept);
+        EXPECT_EQ(w->arr->numrows, 5);
+        EXPECT_EQ(shown(w->scene), earlier);
+    }
+    EXPECT_TRUE(rec.errors().empty());
+
+    // The same selection again goes through.
+    trigger();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(w->arr->numrows, 4);
+    EXPECT_NE(shown(w->scene), earlier);
+}
+
+TEST_P(Scene3dTask, AStoppedFirstSelectionLeavesNoWindow) {
+    select(5);
+    trigger();
+    T3dframe *w = window3d();
+    ASSERT_NE(w, nullptr);
+    w->taskstopButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->arr, nullptr);
+    EXPECT_TRUE(w->scene.objects.empty());
+}
+
+TEST_P(Scene3dTask, CloseWhileTheSceneIsBuiltLetsTheWindowGo) {
+    select(5);
+    trigger();
+    QPointer<T3dframe> w = window3d();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->processing);
+    w->closeButton->click();
+    EXPECT_FALSE(w->isVisible());
+    // Gone once the task has handed back.
+    QElapsedTimer t;
+    t.start();
+    while (w && t.elapsed() < 60000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(w.isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, Scene3dTask, ::testing::ValuesIn(windows3d),
+                         [](const auto &info) { return std::string(info.param.menuitem); });
+
+// A control moved while the scene is built: the scene that comes follows
+// the control as it is then, not as it was when the build began.
+TEST_F(Plot3dWindow, TheSceneFollowsAControlMovedWhileItWasBuilt) {
+    select(1, 3, 5);
+    form->menuBar()->findChild<QAction *>(QStringLiteral("MenuItem3dPlot"))->trigger();
+    auto *w = dynamic_cast<Tplot3dForm *>(window3d());
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->processing);
+    w->typeComboBox->setCurrentIndex(2); // Bars
+    w->linesCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(count(w->scene, [](const Tobject3d &o) { return o.tag < 0 && o.visible; }), 4);
+    EXPECT_EQ(count(w->scene, [](const Tobject3d &o) { return o.tag > 0 && o.tag != 1000000 && o.visible; }), 0);
+    EXPECT_EQ(count(w->scene, [](const Tobject3d &o) { return o.tag == 1000000 && o.visible; }), 3);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "graph/scene3d.h"
+#include "numlib/runhooks.h"
 #include "platform/dialogs.h"
 #include "plots/plot3d.h"
 #include "sheet/extraction.h"
@@ -462,6 +463,35 @@ TEST(Plot3dScene, ARepeatedBuildReplacesTheEarlierScene) {
     plotpoints(s, p, {});
     EXPECT_EQ(s.objects.size(), objects);
     EXPECT_EQ(s.materials.size(), materials);
+}
+
+// The build asks its pacer: told to stop it leaves off before the first
+// point, and a pacer that lets it go on changes nothing of the scene.
+TEST(Plot3dScene, ABuildHearsStopAndAPacerChangesNothingElse) {
+    const Tplot3dpoints p = makepoints(four, {"Dot", "Star"}, {1, 2, 3, 4});
+    int asked = 0;
+    Trunhooks stop;
+    stop.progress = [&](int) { return ++asked, false; };
+    Tpacer stopping(stop);
+    Tscene3d stopped;
+    plotpoints(stopped, p, {}, &stopping);
+    EXPECT_TRUE(stopping.stopped());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(stopped.objects.empty());
+
+    Trunhooks goon;
+    goon.progress = [](int percent) { return percent >= 0 && percent <= 100; };
+    Tpacer going(goon);
+    Tscene3d paced, plain;
+    const Tplot3dscale a = plotpoints(paced, p, {}, &going), b = plotpoints(plain, p, {});
+    EXPECT_FALSE(going.stopped());
+    EXPECT_EQ(a.r, b.r);
+    ASSERT_EQ(paced.objects.size(), plain.objects.size());
+    for (std::size_t k = 0; k < plain.objects.size(); ++k) {
+        EXPECT_EQ(paced.objects[k].tag, plain.objects[k].tag) << k;
+        EXPECT_EQ(paced.objects[k].position.x, plain.objects[k].position.x) << k;
+        EXPECT_EQ(paced.objects[k].size.x, plain.objects[k].size.x) << k;
+    }
 }
 
 TEST(Scene3d, AMeshIsFittedIntoItsUnitBoxAxisByAxis) {

@@ -9,11 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "frames/frame3d.h"
 #include "frames/plotframe.h"
 
 // Serves events until the window's task has handed back; false after five
-// minutes.
-inline bool waitidle(const Tplotframe &w) {
+// minutes. For a plot window or a 3D window.
+template <class W> bool waitidle(const W &w) {
     QElapsedTimer t;
     t.start();
     while (w.processing && t.elapsed() < 300000)

@@ -8,7 +8,6 @@
 
 #include <initializer_list>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "frames/plotframe.h"
@@ -53,8 +52,8 @@ class PlotWindowTest : public MainFormFixture {
     }
 
     // Runs the menu item and returns its window of type W, or nullptr, once
-    // the window's task (the numbers it builds off the user-interface
-    // thread) has handed back.
+    // the window's task (the numbers or the scene it builds off the
+    // user-interface thread) has handed back.
     template <class W> W *open(const char *item) {
         QAction *a = form->menuBar()->findChild<QAction *>(QString::fromLatin1(item));
         if (!a || !a->isEnabled())
@@ -62,9 +61,7 @@ class PlotWindowTest : public MainFormFixture {
         a->trigger();
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *found = dynamic_cast<W *>(w)) {
-                // The 3D windows stand on a frame of their own and draw at once.
-                if constexpr (std::is_base_of_v<Tplotframe, W>)
-                    EXPECT_TRUE(waitidle(*found));
+                EXPECT_TRUE(waitidle(*found));
                 return found;
             }
         return nullptr;

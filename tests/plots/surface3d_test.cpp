@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "numlib/runhooks.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "picturetexts.h"
@@ -113,6 +114,31 @@ TEST(SurfaceMesh, MissingCellsAreLeftOutWithTheirQuadrilaterals) {
         expectvertex(f.mesh, k, f.mesh.vertices[k], 0.5);
     for (const Tvec3 &v : f.mesh.vertices)
         EXPECT_EQ(v.y, 0);
+}
+
+// Both meshes ask their pacer as the rows are joined: told to stop they
+// say so to the caller, and a pacer that lets them go on changes nothing.
+TEST(SurfaceMesh, BothMeshesHearStopAndAPacerChangesNothingElse) {
+    const TarrayDD h = block({{1, 2, 3, 4, 5, 6}, {2, 3, 4, 5, 6, 7}, {0, 1, 0, 1, 0, 1}});
+    using Tbuild = Tsurfacemesh (*)(const TarrayDD &, int, int, Tpacer *);
+    for (const Tbuild build : {Tbuild{surfacemesh}, Tbuild{parametricmesh}}) {
+        Trunhooks stop;
+        stop.progress = [](int) { return false; };
+        Tpacer stopping(stop);
+        EXPECT_TRUE(build(h, 3, 6, &stopping).mesh.indices.empty());
+        EXPECT_TRUE(stopping.stopped());
+
+        Trunhooks goon;
+        goon.progress = [](int) { return true; };
+        Tpacer going(goon);
+        const Tsurfacemesh paced = build(h, 3, 6, &going), plain = build(h, 3, 6, nullptr);
+        EXPECT_FALSE(going.stopped());
+        EXPECT_FALSE(plain.mesh.indices.empty());
+        EXPECT_EQ(paced.mesh.indices, plain.mesh.indices);
+        ASSERT_EQ(paced.mesh.vertices.size(), plain.mesh.vertices.size());
+        for (std::size_t k = 0; k < plain.mesh.vertices.size(); ++k)
+            expectvertex(paced.mesh, k, plain.mesh.vertices[k], plain.mesh.texcoords[k][1]);
+    }
 }
 
 TEST(SurfaceMesh, ColourScaleByTheTable) {
@@ -257,6 +283,30 @@ TEST_F(SurfaceWindows, TheSurfacePlotFromTheMenuThroughItsControls) {
 // heights run from 111 to 154: the lowest at the mesh's bottom (scene y
 // 9.5), the highest at its top (-9.5), and a key value v at (v - 111) / 43
 // of the key's height.
+// The exaggeration moved while a new scene is built: the scene that comes
+// stands at the track's exaggeration, as the label says.
+TEST_F(SurfaceWindows, TheSurfaceFollowsTheExaggerationMovedWhileItWasBuilt) {
+    for (int j = 1; j <= 4; ++j)
+        column(j, "c", {"1", "2", "3", "4", "5"});
+    select(1, 4, 5);
+    auto *w = open<TsurfaceForm>("MenuItemSurface");
+    ASSERT_NE(w, nullptr);
+    select(1, 3, 5);
+    form->menuBar()->findChild<QAction *>(QStringLiteral("MenuItemSurface"))->trigger();
+    ASSERT_TRUE(w->processing);
+    w->exaTrack->setValue(20);
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(w->arr->numcolumns, 3);
+    EXPECT_EQ(w->exaLabel->text(), "2");
+    EXPECT_EQ(w->Mesh1().size.y, 38);
+    EXPECT_EQ(w->grid(1).size.y, 40);
+    EXPECT_EQ(w->grid(3).position.y, 20);
+    // And a run at that exaggeration comes at it too.
+    form->menuBar()->findChild<QAction *>(QStringLiteral("MenuItemSurface"))->trigger();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(w->Mesh1().size.y, 38);
+}
+
 TEST_F(SurfaceWindows, TheSurfaceShowsItsAxisValuesAndAHeightKey) {
     for (int j = 1; j <= 4; ++j) {
         std::vector<std::string> cells;
