@@ -64,6 +64,9 @@ struct Tfamily {
     // The menu command's allocations each in turn, rather than the whole
     // run's in steps.
     bool menustepbystep = false;
+    // Whose allocations fail: the caller's, or also those of the window's
+    // task where the run's cost is there.
+    failalloc::Tthreads threads = failalloc::Tthreads::caller;
 };
 
 template <class T> T &control(QWidget &w, const char *name) {
@@ -138,9 +141,9 @@ const Tfamily families[] = {
     // The plot windows' options, each drawing the plot again.
     {"PlotOption", "XYGraph", {D, r1, D + 1, r1 + 11}, {}, {},
      [](QWidget &w, bool later) { control<QCheckBox>(w, "mstCheck").setChecked(later); }, nullptr, nullptr},
-    // The 3D windows.
+    // The 3D windows: the scene is built by their task.
     {"Frame3D", "MenuItem3dPlot", {D, r1, D + 2, r1 + 11}, {D, r1, D + 2, r1 + 11}, {D, r1, D + 2, r1 + 15}, nullptr,
-     nullptr, nullptr},
+     nullptr, nullptr, false, failalloc::Tthreads::any},
 };
 
 // What a window shows, page by page.
@@ -339,7 +342,7 @@ TEST_P(FailedRunTest, ShowsTheEarlierRunOrNothingAndRunsAgain) {
     const bool analysis = dynamic_cast<Tanalysisframe *>(w.data()) != nullptr;
 
     failalloc::Tsparingqt spare;
-    failalloc::failat(1000000000);
+    failalloc::failat(1000000000, f.threads);
     run(*w, f, true);
     long step = std::max(1L, failalloc::counted() / 40), lastk = 1000000;
     failalloc::disarm();
@@ -392,7 +395,7 @@ TEST_P(FailedRunTest, ShowsTheEarlierRunOrNothingAndRunsAgain) {
             ASSERT_TRUE(sameshown(shownin(*w), earlier)) << "the earlier run again";
             ASSERT_TRUE(rec.errors().empty()) << rec.lasttext();
         },
-        failalloc::Tthreads::caller, step, lastk);
+        f.threads, step, lastk);
     if (f.menustepbystep)
         run(*w, f, true);
     else

@@ -1,8 +1,8 @@
 // Stop, Close and quitting end a long computation within a second. Every
-// window computes as its task, the analysis windows and the plot windows
-// alike (the Mantel test's matrices and permutations, the correlations'
-// permutations, the summary statistics' bootstrap, the network plot's
-// matrix): each run is sized to take well over ten seconds, and the hooks
+// window computes as its task, the analysis windows, the plot windows and
+// the 3D windows alike (the Mantel test's matrices and permutations, the
+// correlations' permutations, the summary statistics' bootstrap, the
+// network plot's matrix, a 3D window's scene): each run is sized to take well over ten seconds, and the hooks
 // of its loop must be asked by time, not once per block of a thousand
 // permutations or a hundred replicates, nor only once its first phase is
 // done (the distances of a wide table before ANOSIM's and PERMANOVA's
@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "frames/analysisframe.h"
+#include "frames/frame3d.h"
 #include "frames/plotframe.h"
 #include "platform/dialogs.h"
 #include "platform/reporttext.h"
@@ -151,6 +152,10 @@ const Tlongrun longruns[] = {
     {"Pointalign", "MenuItemPointalign", 20000, 2, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
     // Mardia's sums over the 3.6 x 10^9 pairs of 60,000 rows of 5 variables.
     {"Multinorm", "MenuItemMultinorm", 60000, 5, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
+    // The scene of 300,000 points: markers, sticks and segments, each an
+    // object; the surface of 300,000 rows of 3 heights.
+    {"Plot3d", "MenuItem3dPlot", 300000, 3, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
+    {"Surface", "MenuItemSurface", 300000, 3, 0, false, nullptr, nullptr, nullptr, true, 0, nullptr},
 };
 
 struct Tstopcase {
@@ -175,9 +180,9 @@ std::string casename(const testing::TestParamInfo<Tstopcase> &info) {
 int64_t number(int i, int j) { return (int64_t{i} * 7919 + int64_t{j} * 104729) % 10007; }
 std::string value(int i, int j) { return std::to_string(number(i, j)); }
 
-// An analysis or plot window: the windows that compute as tasks.
+// An analysis, plot or 3D window: the windows that compute as tasks.
 Tform *taskwindow(QWidget *w) {
-    if (dynamic_cast<Tanalysisframe *>(w) || dynamic_cast<Tplotframe *>(w))
+    if (dynamic_cast<Tanalysisframe *>(w) || dynamic_cast<Tplotframe *>(w) || dynamic_cast<T3dframe *>(w))
         return static_cast<Tform *>(w);
     return nullptr;
 }

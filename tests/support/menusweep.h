@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "frames/analysisframe.h"
+#include "frames/frame3d.h"
 #include "frames/plotframe.h"
 #include "frames/plotpage.h"
 #include "platform/form.h"
@@ -104,12 +105,14 @@ inline std::vector<QPointer<Tform>> madesince(const std::set<QWidget *> &before)
 
 // Serves events until every analysis window among `made` has handed its
 // computation back (at most a minute in all).
-// Whether a window's task (of an analysis or a plot window) runs.
+// Whether a window's task (of an analysis, a plot or a 3D window) runs.
 inline bool taskrunning(const QWidget *w) {
     if (const auto *a = qobject_cast<const Tanalysisframe *>(w))
         return a->processing;
     if (const auto *p = qobject_cast<const Tplotframe *>(w))
         return p->processing;
+    if (const auto *f = qobject_cast<const T3dframe *>(w))
+        return f->processing;
     return false;
 }
 
