@@ -213,6 +213,36 @@ TEST_F(Plot3dPicture, ACameraChangeRedrawsWithoutRebuilding) {
     EXPECT_EQ(w->renderer->rebuilds(), rebuilds + 1);
 }
 
+// The scene of a new selection comes from the window's task: a stopped one
+// leaves the picture as it was, one that comes is drawn from its own
+// buffers (built once), not from those of the earlier scene.
+TEST_F(Plot3dPicture, ANewSelectionIsDrawnWhenItsSceneComes) {
+    Tplot3dForm *w = bubbles();
+    ASSERT_NE(w, nullptr);
+    const QImage before = w->viewportimage();
+    if (before.isNull())
+        GTEST_SKIP() << "no OpenGL context";
+    const int rebuilds = w->renderer->rebuilds();
+    QAction *item = form->menuBar()->findChild<QAction *>(QStringLiteral("MenuItem3dPlot"));
+    select(1, 4, 3);
+    item->trigger();
+    ASSERT_TRUE(w->processing);
+    w->taskstopButton->click();
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(w->viewportimage(), before);
+    EXPECT_EQ(w->renderer->rebuilds(), rebuilds);
+
+    item->trigger();
+    ASSERT_TRUE(waitidle(*w));
+    const QImage after = w->viewportimage();
+    EXPECT_EQ(w->renderer->rebuilds(), rebuilds + 1);
+    EXPECT_NE(after, before);
+    // The first point in its colour where the new scale puts it.
+    const QPoint first = pixelof(*w, 1, after);
+    ASSERT_TRUE(after.rect().contains(first));
+    EXPECT_LE(std::min(hueat(after, first), 360 - hueat(after, first)), 10);
+}
+
 // Where a vertex of the surface's mesh shows in the picture.
 QPoint meshpixel(Tsurfaceframe &w, const Tvec3 &vertex, const QImage &image) {
     const Tvec3 p = transformpoint(modelmatrix(w.scene, w.Mesh1()), vertex);
