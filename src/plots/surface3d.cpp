@@ -22,9 +22,13 @@ struct Tgridpoint {
 
 Tmesh3d gridmesh(const std::vector<Tgridpoint> &g, int R, int T, Tpacer *pacer) {
     Tmesh3d m;
-    auto point = [&](int i, int j) -> const Tgridpoint & { return g[std::size_t(i - 1) * std::size_t(T) + std::size_t(j - 1)]; };
+    auto point = [&](int i, int j) -> const Tgridpoint & {
+        return g[std::size_t(i - 1) * std::size_t(T) + std::size_t(j - 1)];
+    };
+    // A quadrilateral is drawn only with all four corners.
     auto whole = [&](int i, int j) {
-        return point(i, j).present && point(i + 1, j).present && point(i + 1, j + 1).present && point(i, j + 1).present;
+        return point(i, j).present && point(i + 1, j).present && point(i + 1, j + 1).present &&
+               point(i, j + 1).present;
     };
     // Counted first, so the mesh's arrays are made once at their size: a
     // block of a million rows is millions of quadrilaterals.
