@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -136,6 +137,12 @@ void Tplotframe::handback(const Tframetaskstate &state, const std::function<void
             // A destructor must not throw: what ended cannot do is told.
             if (ended)
                 tellguarded(ended);
+            // A drawing asked for while the task ran (an option, a resize,
+            // the numbers just taken) begins now.
+            if (f.drawagain_) {
+                f.drawagain_ = false;
+                f.drawsoon();
+            }
         }
     } idle{*this, ended};
     if (state.stopped)
@@ -149,13 +156,20 @@ void Tplotframe::handback(const Tframetaskstate &state, const std::function<void
 
 void Tplotframe::stopall() {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = dynamic_cast<Tplotframe *>(w); f && f->processing && f->task_)
-            f->task_->stopped = true;
+        if (auto *f = dynamic_cast<Tplotframe *>(w)) {
+            f->drawagain_ = false;
+            f->drawsoon_ = false;
+            if (f->processing && f->task_)
+                f->task_->stopped = true;
+        }
 }
 
 void Tplotframe::taskstopButtonClick() {
     if (task_ && processing)
         task_->stopped = true;
+    // Stopped: nothing begins again by itself.
+    drawagain_ = false;
+    drawsoon_ = false;
     taskstopButton->setEnabled(false);
 }
 
@@ -296,15 +310,100 @@ void Tplotframe::columnsplot() {
     std::shared_ptr<Tresultgrid::Tkept> numbers;
     if (numbersgrid)
         numbers = numbersgrid->keep();
+    // For a drawing made aside, which is shown or not later.
+    if (numbers)
+        putbacknumbers_ = [this, numbers] {
+            if (numbersgrid)
+                numbersgrid->putback(*numbers);
+        };
     try {
         plotselection();
+        putbacknumbers_ = nullptr;
     } catch (...) {
+        putbacknumbers_ = nullptr;
         // Nothing of the failed plot: no graph (part of it may be drawn),
         // the numbers as they were.
         page_.blank();
         if (numbers)
             numbersgrid->putback(*numbers);
         throw;
+    }
+}
+
+void Tplotframe::plotselection() {
+    if (processing) {
+        // The task that runs reads the selection: the drawing comes after it.
+        drawagain_ = true;
+        return;
+    }
+    drawsoon_ = false;
+    drawagain_ = false;
+    if (!page_.redrawaside)
+        page_.redrawaside = [this] { drawsoon(); };
+    Tplotdrawing drawing = plotdrawing();
+    if (!drawing)
+        return;
+    startdrawing(std::move(drawing), std::move(putbacknumbers_));
+}
+
+void Tplotframe::startdrawing(Tplotdrawing drawing, std::function<void()> putback) {
+    // The page's settings as they are now; the drawing is made at the size
+    // the paint box has when the task comes to it.
+    std::shared_ptr<Tplotdraft> draft = page_.draft([this](grcontext &c) {
+        setupgraph(c);
+        if (spec_.plotcallback)
+            c.plotcallback = [this] { columnsplot(); };
+    });
+    struct Tdrawn {
+        bool finished = false;
+        std::thread::id on;
+    };
+    auto shown = std::make_shared<bool>(false);
+    starttask<Tdrawn>(
+        [draft, drawing = std::move(drawing)](const Trunhooks &hooks) {
+            Tdrawn d;
+            grcontext &g = draft->start();
+            drawing(g, hooks);
+            d.finished = draft->finish(&hooks);
+            d.on = std::this_thread::get_id();
+            return d;
+        },
+        [this, draft, shown](Tdrawn &d) {
+            if (!d.finished)
+                return;
+            if (page_.adopt(*draft)) {
+                *shown = true;
+                drawnthread_ = d.on;
+            } else {
+                // The size, the page or its settings changed meanwhile.
+                drawagain_ = true;
+            }
+        },
+        [this, shown, putback = std::move(putback)] {
+            if (*shown)
+                return;
+            if (putback)
+                putback();
+            // A new window whose first drawing did not come goes again, as
+            // after a refused selection.
+            if (page_.drawingsstarted() == 0 && !drawagain_ && !drawsoon_)
+                hide();
+        });
+}
+
+void Tplotframe::drawsoon() noexcept {
+    if (drawsoon_ || closing())
+        return;
+    try {
+        drawsoon_ = true;
+        QTimer::singleShot(0, this, [this] {
+            if (!drawsoon_)
+                return;
+            drawsoon_ = false;
+            tellguarded([this] { columnsplot(); });
+        });
+    } catch (...) {
+        drawsoon_ = false;
     }
 }
 

@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "graph/graphexport.h"
 #include "graph/graphprefUnit.h"
 #include "graph/graphrender.h"
@@ -114,11 +116,15 @@ void Tplotpage::paint() {
     // has (its page looked at before the first drawing, which had its resize
     // then): drawn again at the size on show, not shown small in a corner.
     if (grc && !blank_ && paintbox->width() > 0 && paintbox->height() > 0 && bitmap.size() != paintbox->size()) {
-        fitbitmap();
-        if (redraw)
-            redraw();
-        else
-            drawgraph(*grc);
+        if (redrawaside) {
+            redrawaside();
+        } else {
+            fitbitmap();
+            if (redraw)
+                redraw();
+            else
+                drawgraph(*grc);
+        }
     }
     QPainter painter(paintbox);
     painter.fillRect(paintbox->rect(), Qt::white);
@@ -129,6 +135,10 @@ void Tplotpage::resized() {
     noteshownsize();
     if (!grc || paintbox->width() <= 0 || paintbox->height() <= 0)
         return;
+    if (redrawaside && !blank_ && !unfinished_) {
+        redrawaside();
+        return;
+    }
     fitbitmap();
     if (blank_ || unfinished_) {
         bitmap.fill(Qt::white);
@@ -231,9 +241,23 @@ grcontext &Tplotdraft::start() {
     return g;
 }
 
-void Tplotdraft::finish() {
-    drawgraph(copy_->grc);
-    finished_ = true;
+bool Tplotdraft::finish(const Trunhooks *hooks) {
+    finished_ = false;
+    if (!hooks) {
+        drawgraph(copy_->grc);
+        finished_ = true;
+        return true;
+    }
+    if (!hooks->goon(0))
+        return false;
+    Tpassprogress progress;
+    progress.goon = [&progress, hooks] {
+        const long long total = progress.total.load(std::memory_order_relaxed);
+        const long long done = progress.done.load(std::memory_order_relaxed);
+        return hooks->goon(total > 0 ? static_cast<int>(std::min<long long>(100, done * 100 / total)) : -1);
+    };
+    finished_ = drawgraph(copy_->grc, &progress);
+    return finished_;
 }
 
 QWidget *graphpage(Tplotpage &plot, QWidget *panel) {

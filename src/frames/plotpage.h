@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "graph/graphUnit.h"
+#include "numlib/runhooks.h"
 
 struct Texportcopy;
 
@@ -73,8 +74,10 @@ class Tplotdraft {
     // On the task's thread: the context emptied of objects, its bitmap made
     // the paint box's present size and the scale set for it.
     grcontext &start();
-    // On the task's thread: renders what start's context holds.
-    void finish();
+    // On the task's thread: renders what start's context holds. With hooks,
+    // its per cent goes to them as the objects are painted and a stop they
+    // say leaves the draft unfinished (false).
+    bool finish(const Trunhooks *hooks = nullptr);
 
   private:
     friend class Tplotpage;
@@ -142,6 +145,11 @@ class Tplotpage final : public Tdrawnpage {
     // A drawing laid out in pixels (texts placed beside its lines at so many
     // pixels) is drawn again by this on a resize, rather than rescaled.
     std::function<void()> redraw;
+    // A page whose drawings are made on a task's thread (drafts) asks for a
+    // new one through this when its size changes, and goes on showing the
+    // picture it has until the draft is adopted: a graph of 10^6 points is
+    // never rendered on this thread.
+    std::function<void()> redrawaside;
 
     QImage bitmap;
     Tpaintbox *paintbox;

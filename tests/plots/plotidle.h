@@ -11,14 +11,15 @@
 
 #include "frames/plotframe.h"
 
-// Serves events until the window's task has handed back; false after five
-// minutes.
+// Serves events until the window's task has handed back and no drawing
+// waits to begin (the windows draw on a task's thread too); false after
+// five minutes.
 inline bool waitidle(const Tplotframe &w) {
     QElapsedTimer t;
     t.start();
-    while (w.processing && t.elapsed() < 300000)
+    while ((w.processing || w.drawingwanted()) && t.elapsed() < 300000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-    return !w.processing;
+    return !w.processing && !w.drawingwanted();
 }
 
 // Clicks b and waits until the task it started has handed back.
