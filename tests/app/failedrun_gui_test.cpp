@@ -30,6 +30,7 @@
 
 #include "frames/analysisframe.h"
 #include "frames/frame3d.h"
+#include "frames/plotframe.h"
 #include "frames/plotpage.h"
 #include "numlib/random.h"
 #include "platform/dialogs.h"
@@ -172,8 +173,11 @@ std::string scenetext(const Tscene3d &scene) {
     return s.str();
 }
 
+bool idle(QWidget &w);
+
 // The window's pages as they are shown, its graphs rendered again first from
-// what their pages hold, as a resize renders them.
+// what their pages hold, as a resize renders them (a plot window draws them
+// again on a task's thread).
 Tshown shownin(QWidget &w) {
     Tshown s;
     for (Tresultgrid *g : w.findChildren<Tresultgrid *>())
@@ -182,11 +186,12 @@ Tshown shownin(QWidget &w) {
         s.reports.push_back(r->text());
     for (QLabel *l : w.findChildren<QLabel *>())
         s.labels.push_back(l->text().toStdString());
-    for (Tpaintbox *b : w.findChildren<Tpaintbox *>()) {
+    for (Tpaintbox *b : w.findChildren<Tpaintbox *>())
         if (b->onresize)
             b->onresize();
+    idle(w);
+    for (Tpaintbox *b : w.findChildren<Tpaintbox *>())
         s.pictures.push_back(b->grab().toImage());
-    }
     if (auto *f = dynamic_cast<T3dframe *>(&w))
         s.scene = scenetext(f->scene);
     return s;
@@ -239,15 +244,17 @@ std::string difference(const Tshown &a, const Tshown &b) {
     return d;
 }
 
+// Serves events until the window's task has handed back: an analysis's
+// run, or a plot's numbers or drawing (and a drawing asked for meanwhile).
 bool idle(QWidget &w) {
     auto *a = dynamic_cast<Tanalysisframe *>(&w);
-    if (!a)
-        return true;
+    auto *p = dynamic_cast<Tplotframe *>(&w);
+    const auto busy = [a, p] { return (a && a->processing) || (p && (p->processing || p->drawingwanted())); };
     QElapsedTimer t;
     t.start();
-    while (a->processing && t.elapsed() < 60000)
+    while (busy() && t.elapsed() < 60000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-    return !a->processing;
+    return !busy();
 }
 
 class FailedRunTest : public MainFormFixture, public ::testing::WithParamInterface<Tfamily> {
