@@ -113,7 +113,7 @@ bool computing(QWidget *w) {
     if (auto *a = dynamic_cast<Tanalysisframe *>(w))
         return a->processing;
     if (auto *p = dynamic_cast<Tplotframe *>(w))
-        return p->processing;
+        return p->processing || p->drawingwanted();
     return false;
 }
 
