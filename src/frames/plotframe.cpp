@@ -141,7 +141,11 @@ void Tplotframe::handback(const Tframetaskstate &state, const std::function<void
             // the numbers just taken) begins now.
             if (f.drawagain_) {
                 f.drawagain_ = false;
+                f.renderagain_ = false;
                 f.drawsoon();
+            } else if (f.renderagain_) {
+                f.renderagain_ = false;
+                f.rendersoon();
             }
         }
     } idle{*this, ended};
@@ -159,6 +163,8 @@ void Tplotframe::stopall() {
         if (auto *f = dynamic_cast<Tplotframe *>(w)) {
             f->drawagain_ = false;
             f->drawsoon_ = false;
+            f->renderagain_ = false;
+            f->rendersoon_ = false;
             if (f->processing && f->task_)
                 f->task_->stopped = true;
         }
@@ -170,6 +176,8 @@ void Tplotframe::taskstopButtonClick() {
     // Stopped: nothing begins again by itself.
     drawagain_ = false;
     drawsoon_ = false;
+    renderagain_ = false;
+    rendersoon_ = false;
     taskstopButton->setEnabled(false);
 }
 
@@ -336,8 +344,11 @@ void Tplotframe::plotselection() {
         drawagain_ = true;
         return;
     }
+    // A whole drawing takes the settings as they are too.
     drawsoon_ = false;
     drawagain_ = false;
+    rendersoon_ = false;
+    renderagain_ = false;
     if (!page_.redrawaside)
         page_.redrawaside = [this] { drawsoon(); };
     Tplotdrawing drawing = plotdrawing();
@@ -353,7 +364,24 @@ void Tplotframe::startdrawing(Tplotdrawing drawing, std::function<void()> putbac
         setupgraph(c);
         if (spec_.plotcallback)
             c.plotcallback = [this] { columnsplot(); };
+        c.renderaside = [this] { rerender(); };
     });
+    drawaside(std::move(draft), std::move(drawing), std::move(putback));
+}
+
+void Tplotframe::rerender() {
+    // What a task shows now would have the settings before this change.
+    page_.settingschanged();
+    if (processing) {
+        renderagain_ = true;
+        return;
+    }
+    renderagain_ = false;
+    if (std::shared_ptr<Tplotdraft> draft = page_.redraft())
+        drawaside(std::move(draft), {}, {});
+}
+
+void Tplotframe::drawaside(std::shared_ptr<Tplotdraft> draft, Tplotdrawing drawing, std::function<void()> putback) {
     struct Tdrawn {
         bool finished = false;
         std::thread::id on;
@@ -363,7 +391,8 @@ void Tplotframe::startdrawing(Tplotdrawing drawing, std::function<void()> putbac
         [draft, drawing = std::move(drawing)](const Trunhooks &hooks) {
             Tdrawn d;
             grcontext &g = draft->start();
-            drawing(g, hooks);
+            if (drawing)
+                drawing(g, hooks);
             d.finished = draft->finish(&hooks);
             d.on = std::this_thread::get_id();
             return d;
@@ -374,6 +403,9 @@ void Tplotframe::startdrawing(Tplotdrawing drawing, std::function<void()> putbac
             if (page_.adopt(*draft)) {
                 *shown = true;
                 drawnthread_ = d.on;
+            } else if (draft->keepsobjects()) {
+                // The size or the settings changed meanwhile.
+                renderagain_ = true;
             } else {
                 // The size, the page or its settings changed meanwhile.
                 drawagain_ = true;
@@ -386,7 +418,7 @@ void Tplotframe::startdrawing(Tplotdrawing drawing, std::function<void()> putbac
                 putback();
             // A new window whose first drawing did not come goes again, as
             // after a refused selection.
-            if (page_.drawingsstarted() == 0 && !drawagain_ && !drawsoon_)
+            if (page_.drawingsstarted() == 0 && !drawingwanted())
                 hide();
         });
 }
@@ -404,6 +436,22 @@ void Tplotframe::drawsoon() noexcept {
         });
     } catch (...) {
         drawsoon_ = false;
+    }
+}
+
+void Tplotframe::rendersoon() noexcept {
+    if (rendersoon_ || closing())
+        return;
+    try {
+        rendersoon_ = true;
+        QTimer::singleShot(0, this, [this] {
+            if (!rendersoon_)
+                return;
+            rendersoon_ = false;
+            tellguarded([this] { rerender(); });
+        });
+    } catch (...) {
+        rendersoon_ = false;
     }
 }
 

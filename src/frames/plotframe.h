@@ -130,7 +130,7 @@ class Tplotframe : public Tform {
     long drawingsshown() const { return page_.drawingsadopted(); }
     // A drawing asked for and not yet begun (a resize, an option changed
     // while a task ran): it begins when the events are next served.
-    bool drawingwanted() const { return drawsoon_ || drawagain_; }
+    bool drawingwanted() const { return drawsoon_ || drawagain_ || rendersoon_ || renderagain_; }
     // Whether the numbers now drawn were built on a task's thread: false in
     // a window without numbers of its own and before any came. Read by the
     // tests that hold the windows to building them off this thread.
@@ -275,6 +275,15 @@ class Tplotframe : public Tform {
     // once the task that runs now is over (drawagain_).
     bool drawsoon_ = false;
     bool drawagain_ = false;
+    // The same for a rendering of the drawing on show with the graph
+    // settings changed (rerender).
+    bool rendersoon_ = false;
+    bool renderagain_ = false;
+    void rendersoon() noexcept;
+    void rerender();
+    // Runs the drawing into the draft (nothing to add in a draft of the
+    // drawing on show), renders it on the task's thread and shows it.
+    void drawaside(std::shared_ptr<Tplotdraft> draft, Tplotdrawing drawing, std::function<void()> putback);
     // The numbers grid as it was, while a plot routine runs.
     std::function<void()> putbacknumbers_;
     void drawsoon() noexcept;

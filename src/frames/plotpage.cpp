@@ -194,11 +194,28 @@ std::shared_ptr<Tplotdraft> Tplotpage::draft(const std::function<void(grcontext 
     noteshownsize();
     d->shownsize_ = shownsize_;
     d->started_ = started_;
+    d->settings_ = settings_;
+    return d;
+}
+
+std::shared_ptr<Tplotdraft> Tplotpage::redraft() {
+    if (!grc || blank_ || unfinished_)
+        return nullptr;
+    auto d = std::make_shared<Tplotdraft>();
+    d->copy_ = exportcopy(*grc);
+    d->copy_->grc.grobjects = grc->grobjects;
+    d->keepsobjects_ = true;
+    d->rendered_ = grc->thumbnail.cacheKey();
+    noteshownsize();
+    d->shownsize_ = shownsize_;
+    d->started_ = started_;
+    d->settings_ = settings_;
     return d;
 }
 
 bool Tplotpage::adopt(Tplotdraft &d) {
-    if (!d.finished_ || d.size_ != drawsize() || d.started_ != started_ || d.fresh_ != !grc)
+    if (!d.finished_ || d.size_ != drawsize() || d.started_ != started_ || d.fresh_ != !grc ||
+        d.settings_ != settings_)
         return false;
     if (grc && grc->thumbnail.cacheKey() != d.rendered_)
         return false;
@@ -211,11 +228,13 @@ bool Tplotpage::adopt(Tplotdraft &d) {
     QObject *box = c.paintbox;
     std::unique_ptr<Tgraphprefs> prefs = std::move(c.prefForm);
     std::function<void()> callback = std::move(c.plotcallback);
+    std::function<void()> aside = std::move(c.renderaside);
     c = std::move(d.copy_->grc);
     c.bitmap = &bitmap;
     c.paintbox = box;
     c.prefForm = std::move(prefs);
     c.plotcallback = std::move(callback);
+    c.renderaside = std::move(aside);
     bitmap.swap(d.copy_->page);
     d.finished_ = false;
     if (c.prefForm)
@@ -236,7 +255,8 @@ grcontext &Tplotdraft::start() {
     finished_ = false;
     copy_->page = QImage(size_, QImage::Format_ARGB32_Premultiplied);
     grcontext &g = copy_->grc;
-    cleargraph(g);
+    if (!keepsobjects_)
+        cleargraph(g);
     setscale(g);
     return g;
 }

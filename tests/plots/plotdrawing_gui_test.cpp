@@ -13,6 +13,7 @@
 #include <string>
 
 #include "frames/plotframe.h"
+#include "graph/graphprefUnit.h"
 #include "plotwindowfixture.h"
 
 namespace {
@@ -69,6 +70,39 @@ TEST_P(PlotDrawing, AResizeDrawsAgainAsideAtTheNewSize) {
     EXPECT_GT(w->drawingsshown(), before);
     EXPECT_TRUE(w->drawnoffthread());
     EXPECT_EQ(w->grc->grobjects.size(), objects);
+}
+
+// A graph setting renders the drawing on show again, its objects as they
+// are, on a task's thread; one changed while a rendering is made is shown
+// after it.
+TEST_P(PlotDrawing, GraphSettingsRenderAsideTheDrawingOnShow) {
+    Tplotframe *w = open<Tplotframe>(GetParam().menuitem);
+    ASSERT_NE(w, nullptr);
+    w->graphsetButton->click();
+    TgraphprefForm *pref = prefwindow(*w->grc);
+    ASSERT_NE(pref, nullptr);
+    const std::size_t objects = w->grc->grobjects.size();
+    const long before = w->drawingsshown();
+    const bool grid = w->grc->grid;
+    const QImage shown = w->bitmap.copy();
+    pref->gridCheck->setChecked(!grid);
+    EXPECT_EQ(w->bitmap, shown) << "rendered on the user-interface thread";
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(w->drawingsshown(), before + 1);
+    EXPECT_EQ(w->grc->grid, !grid);
+    EXPECT_EQ(w->grc->grobjects.size(), objects);
+    EXPECT_NE(w->bitmap, shown);
+
+    // Two changes, the second while the first renders: both are shown.
+    pref->gridCheck->setChecked(grid);
+    ASSERT_TRUE(w->processing);
+    pref->frameCheck->setChecked(!w->grc->frame);
+    const bool frame = w->grc->frame;
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(w->grc->grid, grid);
+    EXPECT_EQ(w->grc->frame, frame);
+    EXPECT_EQ(w->grc->grobjects.size(), objects);
+    EXPECT_EQ(prefwindow(*w->grc), pref);
 }
 
 // The drawing in hand was made for the old size: it is not shown, and the
