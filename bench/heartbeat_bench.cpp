@@ -114,7 +114,7 @@ bool computing(QWidget *w) {
     if (auto *a = dynamic_cast<Tanalysisframe *>(w))
         return a->processing;
     if (auto *p = dynamic_cast<Tplotframe *>(w))
-        return p->processing;
+        return p->processing || p->drawingwanted();
     if (auto *f = dynamic_cast<T3dframe *>(w))
         return f->processing;
     return false;

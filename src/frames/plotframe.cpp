@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -136,6 +137,16 @@ void Tplotframe::handback(const Tframetaskstate &state, const std::function<void
             // A destructor must not throw: what ended cannot do is told.
             if (ended)
                 tellguarded(ended);
+            // A drawing asked for while the task ran (an option, a resize,
+            // the numbers just taken) begins now.
+            if (f.drawagain_) {
+                f.drawagain_ = false;
+                f.renderagain_ = false;
+                f.drawsoon();
+            } else if (f.renderagain_) {
+                f.renderagain_ = false;
+                f.rendersoon();
+            }
         }
     } idle{*this, ended};
     if (state.stopped)
@@ -149,13 +160,24 @@ void Tplotframe::handback(const Tframetaskstate &state, const std::function<void
 
 void Tplotframe::stopall() {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = dynamic_cast<Tplotframe *>(w); f && f->processing && f->task_)
-            f->task_->stopped = true;
+        if (auto *f = dynamic_cast<Tplotframe *>(w)) {
+            f->drawagain_ = false;
+            f->drawsoon_ = false;
+            f->renderagain_ = false;
+            f->rendersoon_ = false;
+            if (f->processing && f->task_)
+                f->task_->stopped = true;
+        }
 }
 
 void Tplotframe::taskstopButtonClick() {
     if (task_ && processing)
         task_->stopped = true;
+    // Stopped: nothing begins again by itself.
+    drawagain_ = false;
+    drawsoon_ = false;
+    renderagain_ = false;
+    rendersoon_ = false;
     taskstopButton->setEnabled(false);
 }
 
@@ -296,15 +318,140 @@ void Tplotframe::columnsplot() {
     std::shared_ptr<Tresultgrid::Tkept> numbers;
     if (numbersgrid)
         numbers = numbersgrid->keep();
+    // For a drawing made aside, which is shown or not later.
+    if (numbers)
+        putbacknumbers_ = [this, numbers] {
+            if (numbersgrid)
+                numbersgrid->putback(*numbers);
+        };
     try {
         plotselection();
+        putbacknumbers_ = nullptr;
     } catch (...) {
+        putbacknumbers_ = nullptr;
         // Nothing of the failed plot: no graph (part of it may be drawn),
         // the numbers as they were.
         page_.blank();
         if (numbers)
             numbersgrid->putback(*numbers);
         throw;
+    }
+}
+
+void Tplotframe::plotselection() {
+    if (processing) {
+        // The task that runs reads the selection: the drawing comes after it.
+        drawagain_ = true;
+        return;
+    }
+    // A whole drawing takes the settings as they are too.
+    drawsoon_ = false;
+    drawagain_ = false;
+    rendersoon_ = false;
+    renderagain_ = false;
+    if (!page_.redrawaside)
+        page_.redrawaside = [this] { drawsoon(); };
+    Tplotdrawing drawing = plotdrawing();
+    if (!drawing)
+        return;
+    startdrawing(std::move(drawing), std::move(putbacknumbers_));
+}
+
+void Tplotframe::startdrawing(Tplotdrawing drawing, std::function<void()> putback) {
+    // The page's settings as they are now; the drawing is made at the size
+    // the paint box has when the task comes to it.
+    std::shared_ptr<Tplotdraft> draft = page_.draft([this](grcontext &c) {
+        setupgraph(c);
+        if (spec_.plotcallback)
+            c.plotcallback = [this] { columnsplot(); };
+        c.renderaside = [this] { rerender(); };
+    });
+    drawaside(std::move(draft), std::move(drawing), std::move(putback));
+}
+
+void Tplotframe::rerender() {
+    // What a task shows now would have the settings before this change.
+    page_.settingschanged();
+    if (processing) {
+        renderagain_ = true;
+        return;
+    }
+    renderagain_ = false;
+    if (std::shared_ptr<Tplotdraft> draft = page_.redraft())
+        drawaside(std::move(draft), {}, {});
+}
+
+void Tplotframe::drawaside(std::shared_ptr<Tplotdraft> draft, Tplotdrawing drawing, std::function<void()> putback) {
+    struct Tdrawn {
+        bool finished = false;
+        std::thread::id on;
+    };
+    auto shown = std::make_shared<bool>(false);
+    starttask<Tdrawn>(
+        [draft, drawing = std::move(drawing)](const Trunhooks &hooks) {
+            Tdrawn d;
+            grcontext &g = draft->start();
+            if (drawing)
+                drawing(g, hooks);
+            d.finished = draft->finish(&hooks);
+            d.on = std::this_thread::get_id();
+            return d;
+        },
+        [this, draft, shown](Tdrawn &d) {
+            if (!d.finished)
+                return;
+            if (page_.adopt(*draft)) {
+                *shown = true;
+                drawnthread_ = d.on;
+            } else if (draft->keepsobjects()) {
+                // The size or the settings changed meanwhile.
+                renderagain_ = true;
+            } else {
+                // The size, the page or its settings changed meanwhile.
+                drawagain_ = true;
+            }
+        },
+        [this, shown, putback = std::move(putback)] {
+            if (*shown)
+                return;
+            if (putback)
+                putback();
+            // A new window whose first drawing did not come goes again, as
+            // after a refused selection.
+            if (page_.drawingsstarted() == 0 && !drawingwanted())
+                hide();
+        });
+}
+
+void Tplotframe::drawsoon() noexcept {
+    if (drawsoon_ || closing())
+        return;
+    try {
+        drawsoon_ = true;
+        QTimer::singleShot(0, this, [this] {
+            if (!drawsoon_)
+                return;
+            drawsoon_ = false;
+            tellguarded([this] { columnsplot(); });
+        });
+    } catch (...) {
+        drawsoon_ = false;
+    }
+}
+
+void Tplotframe::rendersoon() noexcept {
+    if (rendersoon_ || closing())
+        return;
+    try {
+        rendersoon_ = true;
+        QTimer::singleShot(0, this, [this] {
+            if (!rendersoon_)
+                return;
+            rendersoon_ = false;
+            tellguarded([this] { rerender(); });
+        });
+    } catch (...) {
+        rendersoon_ = false;
     }
 }
 

@@ -120,6 +120,17 @@ class Tplotframe : public Tform {
         std::string refusal;
         std::thread::id builton; // set by the frame
     };
+    // Whether the picture on show was drawn on a task's thread: false before
+    // any came and in a window that draws on this thread. Read by the tests
+    // that hold the windows to drawing off this thread.
+    bool drawnoffthread() const {
+        return drawnthread_ != std::thread::id() && drawnthread_ != std::this_thread::get_id();
+    }
+    // How many drawings made on a task's thread the window has shown.
+    long drawingsshown() const { return page_.drawingsadopted(); }
+    // A drawing asked for and not yet begun (a resize, an option changed
+    // while a task ran): it begins when the events are next served.
+    bool drawingwanted() const { return drawsoon_ || drawagain_ || rendersoon_ || renderagain_; }
     // Whether the numbers now drawn were built on a task's thread: false in
     // a window without numbers of its own and before any came. Read by the
     // tests that hold the windows to building them off this thread.
@@ -171,9 +182,27 @@ class Tplotframe : public Tform {
     void recomputenumbers();
     // Sets the context options the window fixes once, when the context is made.
     virtual void setupgraph(grcontext &) {}
+    // The window's drawing of the kept selection: made here, where it reads
+    // the options (into values it captures), and run on a task's thread,
+    // where it fills g (emptied, scaled to the size it is drawn at: the paint
+    // box's) from what it captured and from the selection and the numbers
+    // the window keeps, which stay whole until the hand-back. It touches no
+    // widget there and asks hooks where its work is long. A window whose
+    // drawing reads members of its own that go before the frame's (its
+    // numbers) calls abandontask() first in its destructor. Empty: nothing
+    // to draw.
+    using Tplotdrawing = std::function<void(grcontext &g, const Trunhooks &hooks)>;
+    virtual Tplotdrawing plotdrawing() { return {}; }
     // The plot routine: rebuilds and renders the graph from the kept
-    // selection and the options.
-    virtual void plotselection() = 0;
+    // selection and the options. By default the window's drawing
+    // (plotdrawing) is made on a task's thread and rendered there, at the
+    // paint box's size, and the page shows it whole at the hand-back; a
+    // resize, an option or the graph settings changed meanwhile draw again
+    // once the task is over. A stopped drawing leaves the earlier picture
+    // (a new window with none hides again); a failed one is told and leaves
+    // the earlier picture and numbers. A window still drawing on this thread
+    // overrides it.
+    virtual void plotselection();
 
     // The first steps of a plot routine: the context cleared, or made with
     // the window's fixed options and callback.
@@ -241,6 +270,26 @@ class Tplotframe : public Tform {
     std::vector<QWidget *> computecontrols_;
     std::shared_ptr<Tframetaskstate> task_;
     std::thread::id numbersthread_;
+    std::thread::id drawnthread_;
+    // A drawing is to begin when the events are next served (drawsoon_), or
+    // once the task that runs now is over (drawagain_).
+    bool drawsoon_ = false;
+    bool drawagain_ = false;
+    // The same for a rendering of the drawing on show with the graph
+    // settings changed (rerender).
+    bool rendersoon_ = false;
+    bool renderagain_ = false;
+    void rendersoon() noexcept;
+    void rerender();
+    // Runs the drawing into the draft (nothing to add in a draft of the
+    // drawing on show), renders it on the task's thread and shows it.
+    void drawaside(std::shared_ptr<Tplotdraft> draft, Tplotdrawing drawing, std::function<void()> putback);
+    // The numbers grid as it was, while a plot routine runs.
+    std::function<void()> putbacknumbers_;
+    void drawsoon() noexcept;
+    // putback: the numbers grid as it was before the drawing was made, for a
+    // drawing that is not shown.
+    void startdrawing(Tplotdrawing drawing, std::function<void()> putback);
     // A new selection waiting for its numbers.
     TcolumnsP pendingcolumns_;
     TmyarrayP pendingarr_;

@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "graph/graphexport.h"
 #include "graph/graphprefUnit.h"
 #include "graph/graphrender.h"
@@ -114,11 +116,15 @@ void Tplotpage::paint() {
     // has (its page looked at before the first drawing, which had its resize
     // then): drawn again at the size on show, not shown small in a corner.
     if (grc && !blank_ && paintbox->width() > 0 && paintbox->height() > 0 && bitmap.size() != paintbox->size()) {
-        fitbitmap();
-        if (redraw)
-            redraw();
-        else
-            drawgraph(*grc);
+        if (redrawaside) {
+            redrawaside();
+        } else {
+            fitbitmap();
+            if (redraw)
+                redraw();
+            else
+                drawgraph(*grc);
+        }
     }
     QPainter painter(paintbox);
     painter.fillRect(paintbox->rect(), Qt::white);
@@ -129,6 +135,10 @@ void Tplotpage::resized() {
     noteshownsize();
     if (!grc || paintbox->width() <= 0 || paintbox->height() <= 0)
         return;
+    if (redrawaside && !blank_ && !unfinished_) {
+        redrawaside();
+        return;
+    }
     fitbitmap();
     if (blank_ || unfinished_) {
         bitmap.fill(Qt::white);
@@ -184,11 +194,28 @@ std::shared_ptr<Tplotdraft> Tplotpage::draft(const std::function<void(grcontext 
     noteshownsize();
     d->shownsize_ = shownsize_;
     d->started_ = started_;
+    d->settings_ = settings_;
+    return d;
+}
+
+std::shared_ptr<Tplotdraft> Tplotpage::redraft() {
+    if (!grc || blank_ || unfinished_)
+        return nullptr;
+    auto d = std::make_shared<Tplotdraft>();
+    d->copy_ = exportcopy(*grc);
+    d->copy_->grc.grobjects = grc->grobjects;
+    d->keepsobjects_ = true;
+    d->rendered_ = grc->thumbnail.cacheKey();
+    noteshownsize();
+    d->shownsize_ = shownsize_;
+    d->started_ = started_;
+    d->settings_ = settings_;
     return d;
 }
 
 bool Tplotpage::adopt(Tplotdraft &d) {
-    if (!d.finished_ || d.size_ != drawsize() || d.started_ != started_ || d.fresh_ != !grc)
+    if (!d.finished_ || d.size_ != drawsize() || d.started_ != started_ || d.fresh_ != !grc ||
+        d.settings_ != settings_)
         return false;
     if (grc && grc->thumbnail.cacheKey() != d.rendered_)
         return false;
@@ -201,11 +228,13 @@ bool Tplotpage::adopt(Tplotdraft &d) {
     QObject *box = c.paintbox;
     std::unique_ptr<Tgraphprefs> prefs = std::move(c.prefForm);
     std::function<void()> callback = std::move(c.plotcallback);
+    std::function<void()> aside = std::move(c.renderaside);
     c = std::move(d.copy_->grc);
     c.bitmap = &bitmap;
     c.paintbox = box;
     c.prefForm = std::move(prefs);
     c.plotcallback = std::move(callback);
+    c.renderaside = std::move(aside);
     bitmap.swap(d.copy_->page);
     d.finished_ = false;
     if (c.prefForm)
@@ -226,14 +255,29 @@ grcontext &Tplotdraft::start() {
     finished_ = false;
     copy_->page = QImage(size_, QImage::Format_ARGB32_Premultiplied);
     grcontext &g = copy_->grc;
-    cleargraph(g);
+    if (!keepsobjects_)
+        cleargraph(g);
     setscale(g);
     return g;
 }
 
-void Tplotdraft::finish() {
-    drawgraph(copy_->grc);
-    finished_ = true;
+bool Tplotdraft::finish(const Trunhooks *hooks) {
+    finished_ = false;
+    if (!hooks) {
+        drawgraph(copy_->grc);
+        finished_ = true;
+        return true;
+    }
+    if (!hooks->goon(0))
+        return false;
+    Tpassprogress progress;
+    progress.goon = [&progress, hooks] {
+        const long long total = progress.total.load(std::memory_order_relaxed);
+        const long long done = progress.done.load(std::memory_order_relaxed);
+        return hooks->goon(total > 0 ? static_cast<int>(std::min<long long>(100, done * 100 / total)) : -1);
+    };
+    finished_ = drawgraph(copy_->grc, &progress);
+    return finished_;
 }
 
 QWidget *graphpage(Tplotpage &plot, QWidget *panel) {

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "graph/graphUnit.h"
+#include "numlib/runhooks.h"
 
 struct Texportcopy;
 
@@ -70,11 +71,16 @@ class Tplotdraft {
     Tplotdraft(const Tplotdraft &) = delete;
     Tplotdraft &operator=(const Tplotdraft &) = delete;
 
-    // On the task's thread: the context emptied of objects, its bitmap made
-    // the paint box's present size and the scale set for it.
+    // On the task's thread: the context emptied of objects (but in a draft
+    // of the drawing on show, Tplotpage::redraft), its bitmap made the paint
+    // box's present size and the scale set for it.
     grcontext &start();
-    // On the task's thread: renders what start's context holds.
-    void finish();
+    // A draft of the drawing on show (Tplotpage::redraft).
+    bool keepsobjects() const { return keepsobjects_; }
+    // On the task's thread: renders what start's context holds. With hooks,
+    // its per cent goes to them as the objects are painted and a stop they
+    // say leaves the draft unfinished (false).
+    bool finish(const Trunhooks *hooks = nullptr);
 
   private:
     friend class Tplotpage;
@@ -87,6 +93,8 @@ class Tplotdraft {
     long started_ = 0;
     std::int64_t rendered_ = 0;
     bool fresh_ = false; // the page had no context: the draft has a new one's settings
+    bool keepsobjects_ = false; // a draft of the drawing on show (redraft)
+    long settings_ = 0;
     QSize size_;
     bool finished_ = false;
 };
@@ -138,10 +146,23 @@ class Tplotpage final : public Tdrawnpage {
     bool adopt(Tplotdraft &d);
     // How many drafts the page has shown.
     long drawingsadopted() const { return adopted_; }
+    // A draft of the drawing on show, its objects copied with the page's
+    // settings as they are now, to be rendered again on a task's thread;
+    // null when the page shows no whole drawing.
+    std::shared_ptr<Tplotdraft> redraft();
+    // The context's settings were changed without a rendering here (the
+    // graph settings of a page that renders aside): a draft made before is
+    // not shown.
+    void settingschanged() { ++settings_; }
 
     // A drawing laid out in pixels (texts placed beside its lines at so many
     // pixels) is drawn again by this on a resize, rather than rescaled.
     std::function<void()> redraw;
+    // A page whose drawings are made on a task's thread (drafts) asks for a
+    // new one through this when its size changes, and goes on showing the
+    // picture it has until the draft is adopted: a graph of 10^6 points is
+    // never rendered on this thread.
+    std::function<void()> redrawaside;
 
     QImage bitmap;
     Tpaintbox *paintbox;
@@ -156,6 +177,7 @@ class Tplotpage final : public Tdrawnpage {
     bool blank_ = false;
     long started_ = 0;
     long adopted_ = 0;
+    long settings_ = 0;
     // A drawing started and not yet rendered whole.
     bool unfinished_ = false;
     // The paint box's size (width in the high half), as a draft reads it on

@@ -370,6 +370,10 @@ struct grcontext {
     std::string pdffile;
     Tpdfstate pdfstate;
     std::function<void()> plotcallback;
+    // The window's own, where set: its preferences window asks it to render
+    // the context again (a setting changed) rather than rendering here, and
+    // the window renders it on a task's thread.
+    std::function<void()> renderaside;
     // A page larger than the bitmap, for pictures too large to hold whole: a
     // pass lays the graph out on pagewidth x pageheight pixels and the bitmap
     // receives the part from (pageleft, pagetop) on, scaled by pagezoom.

@@ -531,6 +531,10 @@ void TgraphprefForm::showviewport(double xstart, double xend, double ystart, dou
 }
 
 void TgraphprefForm::render() {
+    if (mygrc->renderaside) {
+        mygrc->renderaside();
+        return;
+    }
     drawgraph(*mygrc);
     if (auto *box = qobject_cast<QWidget *>(mygrc->paintbox))
         box->update();

@@ -140,9 +140,9 @@ bool graphdrawable(const grcontext &grc) {
            grc.xscalestart < grc.xscaleend && grc.yscalestart < grc.yscaleend;
 }
 
-void drawgraph(grcontext &grc) {
+bool drawgraph(grcontext &grc, Tpassprogress *progress) {
     if (!grc.bitmap || grc.bitmap->isNull())
-        return;
+        return true;
     QImage &bitmap = *grc.bitmap;
     Tbitmapcanvas canvas(bitmap);
     canvas.setfont(grc.font, grc.fontsize);
@@ -151,10 +151,11 @@ void drawgraph(grcontext &grc) {
     canvas.fillrect(0, 0, bitmap.width(), bitmap.height());
     if (grc.pagewidth > 0)
         canvas.setview(grc.pagezoom, grc.pageleft, grc.pagetop);
-    const bool drawn = renderpass(grc, canvas, nullptr);
+    const bool drawn = renderpass(grc, canvas, progress);
     canvas.endscene();
     if (drawn)
         grc.thumbnail = makethumbnail(bitmap);
+    return drawn || !progress || !(progress->stop.load(std::memory_order_relaxed));
 }
 
 bool renderpass(grcontext &grc, Tcanvas &canvas, Tpassprogress *progress) {
@@ -272,6 +273,8 @@ bool renderpass(grcontext &grc, Tcanvas &canvas, Tpassprogress *progress) {
             // hears of them in steps, and a stop within the step.
             if (progress && (++painted & 4095) == 0) {
                 progress->done.store(painted, std::memory_order_relaxed);
+                if (progress->goon && !progress->goon())
+                    progress->stop.store(true, std::memory_order_relaxed);
                 if (progress->stop.load(std::memory_order_relaxed)) {
                     canvas.restorestate();
                     grc.svgfile.clear();

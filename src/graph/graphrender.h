@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 #include "graph/canvas.h"
 #include "graph/graphUnit.h"
@@ -13,6 +14,9 @@ struct Tpassprogress {
     std::atomic<long long> done{0};
     std::atomic<long long> total{0};
     std::atomic<bool> stop{false};
+    // Asked with each step too, on the pass's thread, when set: false stops
+    // the pass as stop does (a task's hooks, which hear "Stop" and Quit).
+    std::function<bool()> goon;
     // Set by the thread when its work (the pass and the file) is over.
     std::atomic<bool> ended{false};
 };
@@ -23,7 +27,9 @@ struct Tpassprogress {
 // set it writes the same drawing to the context's SVG or PDF output (svg wins
 // when both are set). A bitmap below 120 x 140 pixels or an empty viewport
 // gets only the white background, writes nothing and keeps the thumbnail.
-void drawgraph(grcontext &grc);
+// With progress, told as renderpass tells it; false when the pass was
+// stopped (the bitmap then holds part of the drawing).
+bool drawgraph(grcontext &grc, Tpassprogress *progress = nullptr);
 
 // True when a pass would draw the graph: a bitmap of at least 120 x 140
 // pixels and a viewport that is not empty (nor NaN) on either axis.

@@ -104,71 +104,83 @@ void TgraphxyForm::addvankrevelen(grcontext &g, bool flip) {
     text(i.x[39] + 5, i.y[39], "I");
 }
 
-void TgraphxyForm::plotselection() {
+TgraphxyForm::Tplotdrawing TgraphxyForm::plotdrawing() {
     if (!columns)
-        return;
-    const Tcolumns &cs = *columns;
-    grcontext &g = startplot();
-    const bool flip = flipCheck->isChecked();
-    g.flipaxes = flip;
-    const auto [colours, grouped] = startpairs(g, columnCheck->isChecked());
+        return {};
+    struct Toptions {
+        bool flip, apart, vankrevelen, log, average, line, points, silhouette, labels, hulls, ellipses, mst,
+            grouplabels;
+    };
+    const Toptions o{flipCheck->isChecked(),    columnCheck->isChecked(),     vankrevelenCheck->isChecked(),
+                     logCheck->isChecked(),     avgCheck->isChecked(),        lineCheck->isChecked(),
+                     pointsCheck->isChecked(),  silhouetteCheck->isChecked(), labelsCheck->isChecked(),
+                     convexCheck->isChecked(),  ellipseCheck->isChecked(),    mstCheck->isChecked(),
+                     grouplabelsCheck->isChecked()};
+    return [this, o](grcontext &g, const Trunhooks &hooks) {
+        const Tcolumns &cs = *columns;
+        const bool flip = o.flip;
+        g.flipaxes = flip;
+        const auto [colours, grouped] = startpairs(g, o.apart);
 
-    if (vankrevelenCheck->isChecked())
-        addvankrevelen(g, flip);
+        if (o.vankrevelen)
+            addvankrevelen(g, flip);
 
-    for (int p = 1; p <= N2; ++p) {
-        const auto [xcol, ycol, colour] = plotpair(g, p, colours);
+        for (int p = 1; p <= N2; ++p) {
+            if (!hooks.goon(-1))
+                return;
+            const auto [xcol, ycol, colour] = plotpair(g, p, colours);
 
-        const int n = xcol.nall;
-        const TarrayE X = columnvalues(xcol, n);
-        TarrayE Y = rowvalues(ycol, xcol, n);
-        if (logCheck->isChecked())
-            logseries(Y);
-        if (avgCheck->isChecked())
-            averageseries(Y);
+            const int n = xcol.nall;
+            const TarrayE X = columnvalues(xcol, n);
+            TarrayE Y = rowvalues(ycol, xcol, n);
+            if (o.log)
+                logseries(Y);
+            if (o.average)
+                averageseries(Y);
 
-        auto [rows, groups, numgroups] = pairpoints(cs, xcol, n, p, colour, grouped);
-        // The symbols and the labels of the pair, placed at once.
-        reserveobjects(g, (pointsCheck->isChecked() ? 2 : 1) * static_cast<std::size_t>(std::max(n, 0)));
+            auto [rows, groups, numgroups] = pairpoints(cs, xcol, n, p, colour, grouped);
+            // The symbols and the labels of the pair, placed at once.
+            reserveobjects(g, (o.points ? 2 : 1) * static_cast<std::size_t>(std::max(n, 0)));
 
-        if (lineCheck->isChecked())
-            addpolyline(g, X, Y, 1, colour, TStrokeDash::Solid, flip);
-        if (pointsCheck->isChecked())
-            addsymbolpoints(g, X, Y, 1, rows.symbols, rows.colours, flip);
-        if (silhouetteCheck->isChecked())
-            addsilhouette(g, X, Y, 0, colour, flip);
-        // The labels are always there, shown only with "Labels".
-        addpointlabels(g, X, Y, graphxylabelcolour, rows.names, labelsCheck->isChecked(), flip);
-        if (convexCheck->isChecked())
-            addconvexhulls(g, X, Y, groups, numgroups, rows.colours, flip);
-        if (ellipseCheck->isChecked())
-            addgroupellipses(g, X, Y, groups, rows.colours, flip);
-        if (mstCheck->isChecked())
-            addmst(g, X, Y, n, flip);
-        if (grouplabelsCheck->isChecked())
-            addgrouplabels(g, X, Y, rows.groups, cs.group1names, flip);
-    }
+            if (o.line)
+                addpolyline(g, X, Y, 1, colour, TStrokeDash::Solid, flip);
+            if (o.points)
+                addsymbolpoints(g, X, Y, 1, rows.symbols, rows.colours, flip);
+            if (o.silhouette)
+                addsilhouette(g, X, Y, 0, colour, flip);
+            // The labels are always there, shown only with "Labels".
+            addpointlabels(g, X, Y, graphxylabelcolour, rows.names, o.labels, flip);
+            if (o.hulls)
+                addconvexhulls(g, X, Y, groups, numgroups, rows.colours, flip);
+            if (o.ellipses)
+                addgroupellipses(g, X, Y, groups, rows.colours, flip);
+            if (o.mst)
+                addmst(g, X, Y, n, flip);
+            if (o.grouplabels)
+                addgrouplabels(g, X, Y, rows.groups, cs.group1names, flip);
+        }
 
-    // The value axis ends on the tick at or beyond the outermost value:
-    // rounded to whole units of its magnitude, 0..1000 ran to 2000 and left
-    // half the plot empty. A logarithmic axis is rounded by autoscale. The
-    // room for the symbols comes after the ticks (leaveroomonticks below).
-    autoscaletoobjects(g, false, false);
-    if (flip && !g.logx)
-        fittoticks(g.xscalestart, g.xscaleend, g.mintick);
-    else if (!flip && !g.logy)
-        fittoticks(g.yscalestart, g.yscaleend, g.mintick2);
-    setscale(g);
-    if (vankrevelenCheck->isChecked()) {
-        g.xscalestart = 0;
-        g.yscalestart = 0;
+        // The value axis ends on the tick at or beyond the outermost value:
+        // rounded to whole units of its magnitude, 0..1000 ran to 2000 and
+        // left half the plot empty. A logarithmic axis is rounded by
+        // autoscale. The room for the symbols comes after the ticks
+        // (leaveroomonticks below).
+        autoscaletoobjects(g, false, false);
+        if (flip && !g.logx)
+            fittoticks(g.xscalestart, g.xscaleend, g.mintick);
+        else if (!flip && !g.logy)
+            fittoticks(g.yscalestart, g.yscaleend, g.mintick2);
         setscale(g);
-    } else {
-        // The unrounded axis ends on the outermost points: room for half a
-        // symbol (2 x symbolsize) and its outline, so the frame does not
-        // cut them; the value axis then still ends on a labelled tick at
-        // or beyond its outermost value.
-        leaveroomonticks(g, 2 * g.symbolsize + 2, flip, !flip);
-    }
-    finishplot();
+        if (o.vankrevelen) {
+            g.xscalestart = 0;
+            g.yscalestart = 0;
+            setscale(g);
+        } else {
+            // The unrounded axis ends on the outermost points: room for
+            // half a symbol (2 x symbolsize) and its outline, so the frame
+            // does not cut them; the value axis then still ends on a
+            // labelled tick at or beyond its outermost value.
+            leaveroomonticks(g, 2 * g.symbolsize + 2, flip, !flip);
+        }
+    };
 }

@@ -16,7 +16,7 @@ class TgraphxyForm : public Tpairplotframe {
   public:
     explicit TgraphxyForm(QWidget *owner);
 
-    void plotselection() override;
+    Tplotdrawing plotdrawing() override;
 
     QCheckBox *pointsCheck, *lineCheck, *silhouetteCheck, *logCheck, *avgCheck, *ellipseCheck, *convexCheck,
         *mstCheck, *labelsCheck, *grouplabelsCheck, *vankrevelenCheck, *flipCheck, *columnCheck;

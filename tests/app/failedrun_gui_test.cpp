@@ -30,6 +30,7 @@
 
 #include "frames/analysisframe.h"
 #include "frames/frame3d.h"
+#include "frames/plotframe.h"
 #include "frames/plotpage.h"
 #include "numlib/random.h"
 #include "platform/dialogs.h"
@@ -175,8 +176,11 @@ std::string scenetext(const Tscene3d &scene) {
     return s.str();
 }
 
+bool idle(QWidget &w);
+
 // The window's pages as they are shown, its graphs rendered again first from
-// what their pages hold, as a resize renders them.
+// what their pages hold, as a resize renders them (a plot window draws them
+// again on a task's thread).
 Tshown shownin(QWidget &w) {
     Tshown s;
     for (Tresultgrid *g : w.findChildren<Tresultgrid *>())
@@ -185,11 +189,12 @@ Tshown shownin(QWidget &w) {
         s.reports.push_back(r->text());
     for (QLabel *l : w.findChildren<QLabel *>())
         s.labels.push_back(l->text().toStdString());
-    for (Tpaintbox *b : w.findChildren<Tpaintbox *>()) {
+    for (Tpaintbox *b : w.findChildren<Tpaintbox *>())
         if (b->onresize)
             b->onresize();
+    idle(w);
+    for (Tpaintbox *b : w.findChildren<Tpaintbox *>())
         s.pictures.push_back(b->grab().toImage());
-    }
     if (auto *f = dynamic_cast<T3dframe *>(&w))
         s.scene = scenetext(f->scene);
     return s;
@@ -242,12 +247,15 @@ std::string difference(const Tshown &a, const Tshown &b) {
     return d;
 }
 
-// Whether the window's task runs (analysis windows and 3D windows).
+// Whether the window is busy: an analysis's run or a 3D window's scene, or
+// a plot's numbers or drawing (and a drawing asked for meanwhile).
 bool processing(QWidget &w) {
     if (auto *a = dynamic_cast<Tanalysisframe *>(&w))
         return a->processing;
     if (auto *f = dynamic_cast<T3dframe *>(&w))
         return f->processing;
+    if (auto *p = dynamic_cast<Tplotframe *>(&w))
+        return p->processing || p->drawingwanted();
     return false;
 }
 

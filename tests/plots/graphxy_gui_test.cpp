@@ -59,6 +59,7 @@ TEST_F(XYWindow, TwoColumnsAreOnePairWithTheirNamesAsAxisTitles) {
     ASSERT_EQ(count(g, otype::Txt), 5);
     EXPECT_FALSE(objects(g, otype::Txt)[0]->visible);
     w->labelsCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_TRUE(objects(*w->grc, otype::Txt)[0]->visible);
 }
 
@@ -75,6 +76,7 @@ TEST_F(XYWindow, PointsAtTheEndsOfTheAxesAreDrawnWhole) {
         if (!size.isEmpty())
             w->resize(size);
         QApplication::processEvents();
+        EXPECT_TRUE(waitidle(*w));
         const grcontext &g = *w->grc;
         const double W = graphwidth(g), H = graphheight(g), half = 2 * g.symbolsize;
         ASSERT_EQ(count(g, otype::Dot), 5);
@@ -121,14 +123,17 @@ TEST_F(XYWindow, PointsAtTheEndsOfLogAxesAreDrawnWhole) {
         if (c.logx)
             pref->logxCheck->setChecked(true);
         QApplication::processEvents();
+        EXPECT_TRUE(waitidle(*w));
         EXPECT_EQ(symbolframefault(*w->grc), "");
         const std::string shot = std::string("xy-log-") + (c.logx ? "both" : c.y.size() == 4 ? "decades" : "zero");
         keepscreenshot(*w, (shot + ".png").c_str());
         w->labelsCheck->setChecked(true); // a re-plot
+        EXPECT_TRUE(waitidle(*w));
         EXPECT_EQ(symbolframefault(*w->grc), "");
         pref->logyCheck->setChecked(false);
         pref->logxCheck->setChecked(false);
         w->labelsCheck->setChecked(false);
+        EXPECT_TRUE(waitidle(*w));
     }
 }
 
@@ -161,6 +166,7 @@ TEST_F(XYWindow, TheValueAxisEndsNearTheLastValueAndLogLeavesRoom) {
         SCOPED_TRACE(flip ? "flipped" : "plain");
         w->flipCheck->setChecked(flip);
         QApplication::processEvents();
+        EXPECT_TRUE(waitidle(*w));
         const grcontext &g = *w->grc;
         const double start = flip ? g.xscalestart : g.yscalestart, end = flip ? g.xscaleend : g.yscaleend;
         EXPECT_LE(end, 1100);
@@ -169,6 +175,7 @@ TEST_F(XYWindow, TheValueAxisEndsNearTheLastValueAndLogLeavesRoom) {
         EXPECT_EQ(symbolframefault(g), "");
     }
     w->flipCheck->setChecked(false);
+    EXPECT_TRUE(waitidle(*w));
     TgraphprefForm *pref = prefwindow(*w->grc);
     ASSERT_NE(pref, nullptr);
     pref->init();
@@ -178,10 +185,12 @@ TEST_F(XYWindow, TheValueAxisEndsNearTheLastValueAndLogLeavesRoom) {
         if (!size.isEmpty())
             w->resize(size);
         QApplication::processEvents();
+        EXPECT_TRUE(waitidle(*w));
         EXPECT_EQ(symbolframefault(*w->grc), "");
     }
     w->labelsCheck->setChecked(true); // a re-plot
     QApplication::processEvents();
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_EQ(symbolframefault(*w->grc), "");
     keepscreenshot(*w, "xy-log-thousand.png");
 }
@@ -205,6 +214,7 @@ TEST_F(XYWindow, TheValueAxisIsLabelledAtOrBeyondItsOutermostValues) {
             SCOPED_TRACE(std::string(flip ? "flipped" : "plain") + (size.isEmpty() ? "" : ", larger"));
             w->flipCheck->setChecked(flip);
             QApplication::processEvents();
+            EXPECT_TRUE(waitidle(*w));
             grcontext &g = *w->grc;
             const std::vector<Tsvgticklabel> labels = svgticklabels(g, flip);
             ASSERT_GE(labels.size(), 2u);
@@ -217,6 +227,7 @@ TEST_F(XYWindow, TheValueAxisIsLabelledAtOrBeyondItsOutermostValues) {
             EXPECT_EQ(ticklabeloverlapfault(g), "");
         }
         w->flipCheck->setChecked(false);
+        EXPECT_TRUE(waitidle(*w));
     }
     keepscreenshot(*w, "xy-last-tick.png");
 }
@@ -259,8 +270,11 @@ TEST_F(XYWindow, GroupByColumnsGivesEachPairItsColourSymbolAndLegendEntry) {
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->columnCheck->isEnabled());
     w->columnCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     w->convexCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     w->ellipseCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     const grcontext &g = *w->grc;
     std::array<TAlphaColor, 2> colours{};
     makelinecolors(colours, 2, g);
@@ -295,6 +309,7 @@ TEST_F(XYWindow, SeventeenPairsRepeatTheSymbols) {
     TgraphxyForm *w = run<TgraphxyForm>("XYGraph");
     ASSERT_NE(w, nullptr);
     w->columnCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     // pairs 1 and 17 draw dots, the others each their own symbol
     EXPECT_EQ(count(*w->grc, otype::Dot), 6);
     EXPECT_EQ(count(*w->grc, otype::Cross), 3); // pair 2 only
@@ -309,18 +324,21 @@ TEST_F(XYWindow, LogYAndTheRunningAverage) {
     TgraphxyForm *w = run<TgraphxyForm>("XYGraph");
     ASSERT_NE(w, nullptr);
     w->logCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     std::vector<double> ys;
     for (const grobject *o : objects(*w->grc, otype::Dot))
         ys.push_back(o->y1);
     // y <= 0 is drawn at 0, not dropped
     EXPECT_EQ(ys, (std::vector<double>{0, 0, 2, 1, 0}));
     w->logCheck->setChecked(false);
+    EXPECT_TRUE(waitidle(*w));
 
     // the average at the ends and beside a missing value: worked by hand from
     // (c[a] + c[i] + c[b]) / 3 with a missing or absent neighbour taken as c[i]
     selectcolumns(10, 11, 5);
     w = run<TgraphxyForm>("XYGraph");
     w->avgCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     ys.clear();
     for (const grobject *o : objects(*w->grc, otype::Dot))
         ys.push_back(o->y1);
@@ -335,6 +353,7 @@ TEST_F(XYWindow, VanKrevelenCurvesStartBothAxesAtZero) {
     TgraphxyForm *w = run<TgraphxyForm>("XYGraph");
     ASSERT_NE(w, nullptr);
     w->vankrevelenCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     // Points 1, 10 and the last of curves III, II and I, from the formulas
     // with numpy (tests/plots/gen_plots_reference.py).
     struct Point {
@@ -348,6 +367,7 @@ TEST_F(XYWindow, VanKrevelenCurvesStartBothAxesAtZero) {
         {{1, -2.947347259521484, 45.0}, {10, 7.657895398139954, 247.5}, {40, 31.661531043052673, 922.5}}};
     for (bool flip : {false, true}) {
         w->flipCheck->setChecked(flip);
+        EXPECT_TRUE(waitidle(*w));
         const grcontext &g = *w->grc;
         const auto lines = objects(g, otype::Polyline);
         ASSERT_EQ(lines.size(), 3u);
@@ -469,13 +489,16 @@ TEST_F(XYWindow, ErrorBarsOnlyForKnownPositiveErrors) {
     EXPECT_EQ(std::vector<double>({vert[1]->y1, vert[1]->y2, vert[1]->x1}), std::vector<double>({5, 9, 2}));
 
     w->flipCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_EQ(count(*w->grc, otype::Vertbarline), 1);
     EXPECT_EQ(count(*w->grc, otype::Horibarline), 3);
     w->lineRadioButton->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_EQ(count(*w->grc, otype::Polyline), 1);
     EXPECT_EQ(count(*w->grc, otype::Dot), 0);
     for (QCheckBox *box : {w->ellipseCheck, w->convexCheck, w->mstCheck, w->labelsCheck, w->grouplabelsCheck})
         box->setChecked(true);
+        EXPECT_TRUE(waitidle(*w));
     EXPECT_EQ(count(*w->grc, otype::Polygon), 1);
     EXPECT_EQ(count(*w->grc, otype::Ellipse), 1);
 
@@ -511,12 +534,15 @@ TEST_F(XYWindow, ErrorBarsAndTheirCapsLieInsideTheFrame) {
                 (line ? w->lineRadioButton : w->pointsRadioButton)->setChecked(true);
                 w->flipCheck->setChecked(flip);
                 QApplication::processEvents();
+                EXPECT_TRUE(waitidle(*w));
                 ASSERT_EQ(count(*w->grc, otype::Horibarline) + count(*w->grc, otype::Vertbarline), 8);
                 EXPECT_EQ(svgmarkframefault(*w->grc), "");
                 EXPECT_EQ(symbolframefault(*w->grc), "");
             }
         w->flipCheck->setChecked(false);
+        EXPECT_TRUE(waitidle(*w));
         w->pointsRadioButton->setChecked(true);
+        EXPECT_TRUE(waitidle(*w));
     }
     keepscreenshot(*w, "xy-error-bars.png");
 }
@@ -564,6 +590,7 @@ TEST_F(XYWindow, TheSeriesOfLinePlotsAreReadableOnWhite) {
             static_cast<TgraphForm *>(w)->typeComboBox->setCurrentIndex(c.style);
         if (auto *xy = dynamic_cast<TgraphxyForm *>(w))
             xy->columnCheck->setChecked(true); // the pairs told apart by colour
+        ASSERT_TRUE(waitidle(*w));
         const grcontext &g = *w->grc;
         int marks = 0;
         for (const grobject &o : g.grobjects) {

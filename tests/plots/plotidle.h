@@ -12,14 +12,19 @@
 #include "frames/frame3d.h"
 #include "frames/plotframe.h"
 
-// Serves events until the window's task has handed back; false after five
-// minutes. For a plot window or a 3D window.
+// Whether the window is busy: its task runs, or (a plot window) a drawing
+// waits to begin (the plot windows draw on a task's thread too).
+inline bool windowbusy(const Tplotframe &w) { return w.processing || w.drawingwanted(); }
+inline bool windowbusy(const T3dframe &w) { return w.processing; }
+
+// Serves events until the window's task has handed back and nothing waits
+// to begin; false after five minutes. For a plot window or a 3D window.
 template <class W> bool waitidle(const W &w) {
     QElapsedTimer t;
     t.start();
-    while (w.processing && t.elapsed() < 300000)
+    while (windowbusy(w) && t.elapsed() < 300000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-    return !w.processing;
+    return !windowbusy(w);
 }
 
 // Clicks b and waits until the task it started has handed back.

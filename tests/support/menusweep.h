@@ -110,7 +110,7 @@ inline bool taskrunning(const QWidget *w) {
     if (const auto *a = qobject_cast<const Tanalysisframe *>(w))
         return a->processing;
     if (const auto *p = qobject_cast<const Tplotframe *>(w))
-        return p->processing;
+        return p->processing || p->drawingwanted();
     if (const auto *f = qobject_cast<const T3dframe *>(w))
         return f->processing;
     return false;
