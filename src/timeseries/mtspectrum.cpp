@@ -154,11 +154,11 @@ Tmtresult multitapercompute(const TarrayE &vec, int n, int K, const Trunhooks &h
     }
 
     // The tapers are one decomposition of their own (a second and a half at
-    // 10^6 points), heard only before and after.
+    // 10^6 points), heard throughout.
     if (!pacer.goon(10))
         return stopped();
     TarrayE lambda(K + 1), tapsum(K + 1), tapers(K * n + 1);
-    dpsstapers(n, K, lambda, mtbandwidth, tapers, tapsum);
+    dpsstapers(n, K, lambda, mtbandwidth, tapers, tapsum, &pacer, 10);
     if (!pacer.goon(40))
         return stopped();
     r.spec = TarrayE(L + 1);
