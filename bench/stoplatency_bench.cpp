@@ -31,6 +31,8 @@
 #include "multivariate/pairhotel.h"
 #include "multivariate/mat.h"
 #include "multivariate/simper.h"
+#include "numlib/eigen.h"
+#include "numlib/lapack.h"
 #include "numlib/svd.h"
 #include "ordination/cabfac.h"
 #include "ordination/dca.h"
@@ -315,6 +317,49 @@ void BM_StopPcoa(benchmark::State &state) {
     state.counters["gap_ms"] = 1000 * gap;
 }
 BENCHMARK(BM_StopPcoa)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The Householder reduction of PCoA's eigen-decomposition at 10^4 rows on
+// one thread (as on a busy machine), told to stop 4 s after it starts:
+// gap_ms the longest time between its questions until then, the update of
+// the rest after each panel whole (0) or in pieces of 1024 columns (1),
+// stop_ms from the stop to the return.
+void BM_StopPcoaReduction(benchmark::State &state) {
+    const int n = 10000;
+    TarrayDD s(n + 1, n + 1);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= i; ++j)
+            s[i][j] = s[j][i] = std::cos(0.001 * i * j) + (i == j ? 2.0 : 0.0);
+    const int saved = lapack::syr2kpiececolumns();
+    lapack::setsyr2kpiececolumns(state.range(0) == 0 ? n : 1024);
+    lapack::setthreads(1);
+    const int savedmin = symeigenlapackmin();
+    setsymeigenlapackmin(1);
+    double stopms = 0, gap = 0;
+    for (auto _ : state) {
+        TarrayDD a = s;
+        TarrayE d;
+        TarrayDD z(n + 1, 11);
+        int error = 0;
+        const double start = now();
+        double last = start;
+        Trunhooks hooks;
+        hooks.progress = [&](int) {
+            const double t = now();
+            gap = std::max(gap, t - last);
+            last = t;
+            return t - start < 4.0;
+        };
+        Tpacer pacer(hooks);
+        symeigenleading(a, n, 10, d, z, error, &pacer);
+        stopms = 1000 * (now() - start - 4.0);
+    }
+    setsymeigenlapackmin(savedmin);
+    lapack::setthreads(0);
+    lapack::setsyr2kpiececolumns(saved);
+    state.counters["stop_ms"] = stopms;
+    state.counters["gap_ms"] = 1000 * gap;
+}
+BENCHMARK(BM_StopPcoaReduction)->DenseRange(0, 1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The computations that heard no hooks before, at their windows' sizes
 // (bench/plainrun_bench.cpp times them whole).

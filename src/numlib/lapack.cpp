@@ -223,6 +223,14 @@ void setthreads(int n) { forced.store(std::max(0, n), std::memory_order_relaxed)
 
 int forcedthreads() { return forced.load(std::memory_order_relaxed); }
 
+namespace {
+
+// The threads the library runs its calls with now: 1 but while a call holds
+// it with more (Tblasthreads, exclusive then).
+std::atomic<int> librarythreads{1};
+
+} // namespace
+
 Tblasthreads::Tblasthreads(double work) {
     const Tlibrary &l = library();
     const int f = forcedthreads();
@@ -236,11 +244,14 @@ Tblasthreads::Tblasthreads(double work) {
     }
     exclusive_ = std::unique_lock<std::shared_mutex>(blaslock);
     l.setthreads(count_);
+    librarythreads.store(count_, std::memory_order_relaxed);
 }
 
 Tblasthreads::~Tblasthreads() {
-    if (exclusive_.owns_lock())
+    if (exclusive_.owns_lock()) {
         library().setthreads(1);
+        librarythreads.store(1, std::memory_order_relaxed);
+    }
 }
 
 Tcolumnblock::Tcolumnblock(std::size_t n) {
@@ -361,6 +372,17 @@ int dsytrd(char uplo, int n, double *a, int lda, double *d, double *e, double *t
     return info;
 }
 
+namespace {
+
+// Columns of a piece of dsytrdpanels' rank-2nb update (a multiple of 256,
+// so that the pieces fall on dsyr2k's own block boundaries).
+std::atomic<int> syr2kpiece{1024};
+
+} // namespace
+
+int syr2kpiececolumns() { return syr2kpiece.load(std::memory_order_relaxed); }
+void setsyr2kpiececolumns(int columns) { syr2kpiece.store(columns, std::memory_order_relaxed); }
+
 int dsytrdpanels(int n, double *a, int lda, double *d, double *e, double *tau, const std::function<bool(double)> &goon) {
     const Tlibrary &l = library();
     if (!l.ok)
@@ -435,9 +457,36 @@ int dsytrdpanels(int n, double *a, int lda, double *d, double *e, double *tau, c
                     l.daxpy(&im, &alpha, &at(1, i), &one, &w(1, iw), &one);
                 }
             }
-            // The rank-2nb update of the rest, as dsytrd makes it.
+            // The rank-2nb update of the rest, as dsytrd makes it: at an
+            // order of 10^4 one call of a second on one thread. On one
+            // thread it is taken in pieces of columns when the order passes
+            // a piece, the pacer asked before each piece: of each piece the
+            // triangle on the diagonal by dsyr2k, the rows above it by two
+            // products (V W', then W V'), as dsyr2k's own blocks take them
+            // there, so the numbers are its own (ThePanelReductionIsDsytrds-
+            // InPieces checks them bit for bit). With threads the library
+            // shares the columns among them its own way, which pieces would
+            // not reproduce to the bit: the call goes whole, and takes its
+            // time divided among the threads.
             const int rest = i0 - 1;
-            l.dsyr2k("U", "N", &rest, &nb, &minusone, &at(1, i0), &lda, work.get(), &ldw, &plusone, a, &lda, 1, 1);
+            const int piece = syr2kpiece.load(std::memory_order_relaxed);
+            if (rest <= piece || librarythreads.load(std::memory_order_relaxed) > 1) {
+                l.dsyr2k("U", "N", &rest, &nb, &minusone, &at(1, i0), &lda, work.get(), &ldw, &plusone, a, &lda, 1, 1);
+            } else {
+                for (int j0 = 1; j0 <= rest; j0 += piece) {
+                    if (stop(i0))
+                        return LAPACK_STOPPED;
+                    const int cols = std::min(piece, rest - j0 + 1), above = j0 - 1;
+                    if (above > 0) {
+                        l.dgemm("N", "T", &above, &cols, &nb, &minusone, &at(1, i0), &lda, &w(j0, 1), &ldw, &plusone,
+                                &at(1, j0), &lda, 1, 1);
+                        l.dgemm("N", "T", &above, &cols, &nb, &minusone, &w(1, 1), &ldw, &at(j0, i0), &lda, &plusone,
+                                &at(1, j0), &lda, 1, 1);
+                    }
+                    l.dsyr2k("U", "N", &cols, &nb, &minusone, &at(j0, i0), &lda, &w(j0, 1), &ldw, &plusone,
+                             &at(j0, j0), &lda, 1, 1);
+                }
+            }
             for (int j = i0; j <= i0 + nb - 1; ++j) {
                 at(j - 1, j) = e[j - 2];
                 d[j - 1] = at(j, j);

@@ -148,6 +148,11 @@ int dsytrd(char uplo, int n, double *a, int lda, double *d, double *e, double *t
 // takes one to several minutes and a panel of 32 columns seconds, a column
 // (one product with the symmetric block) a tenth of a second or less.
 int dsytrdpanels(int n, double *a, int lda, double *d, double *e, double *tau, const std::function<bool(double)> &goon);
+// The columns of a piece of dsytrdpanels' update of the rest after each panel
+// (1024: at an order of 10^4 a piece is a fifth of a second, the whole
+// update a second), and its setter for the tests.
+int syr2kpiececolumns();
+void setsyr2kpiececolumns(int columns);
 // All eigenvalues of a symmetric tridiagonal matrix (root-free QR).
 int dsterf(int n, double *d, double *e);
 // Selected eigenvalues and vectors of a symmetric tridiagonal matrix (MRRR).

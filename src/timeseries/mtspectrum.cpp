@@ -134,6 +134,8 @@ Tmtresult multitapercompute(const TarrayE &vec, int n, int K, const Trunhooks &h
     for (int k = 0; k < n; ++k)
         w[k + 1] = get_cos_taper(n, k, 0.05) * d[k];
     realfft(w, L, 1);
+    if (!pacer.goon(5)) // the transform of 2^21 and more points is a fifth of a second
+        return stopped();
     const double s = 1.0 / (static_cast<double>(n) * n);
     TarrayE P(m);
     P[0] = s * w[1] * w[1];
