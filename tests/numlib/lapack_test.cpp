@@ -250,6 +250,62 @@ TEST_P(LapackThreads, ThePanelReductionIsDsytrdsInPieces) {
     lapack::setsyr2kpiececolumns(saved);
 }
 
+// Every value and vector by dsyevr's steps are dsyevr's, bit for bit (its
+// reduction with the block its workspace allows, MRRR, the back
+// transformation a block of vectors at a time on one thread, whole on
+// eight), with one thread and with eight; a question before each column
+// and each block of vectors, and a stop at the k-th ends the run there. The
+// matrix of order 700 has values in clusters tight enough that MRRR gives
+// up and dsyevr goes on by bisection and inverse iteration: that road too.
+TEST_P(LapackThreads, TheStepwiseEigenDecompositionIsDsyevrs) {
+    for (const int n : {90, 700}) {
+        SCOPED_TRACE(n);
+        const int lda = n + 3, ldz = n + 1;
+        const auto un = static_cast<std::size_t>(n);
+        std::vector<double> a0(static_cast<std::size_t>(lda) * un, -7.0);
+        const TarrayDD s = symmetricformula(n);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                a0[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * lda] = s[i + 1][j + 1];
+        const lapack::Tblasthreads threads(1e12);
+        std::vector<double> a1 = a0, w1(un), z1(static_cast<std::size_t>(ldz) * un);
+        std::vector<int> is1(2 * un);
+        int m1 = 0;
+        ASSERT_EQ(lapack::dsyevr('V', 'A', 'U', n, a1.data(), lda, 0, 0, 0, 0, 0, &m1, w1.data(), z1.data(), ldz,
+                                 is1.data()),
+                  0);
+        std::vector<double> a2 = a0, w2(un), z2(z1.size());
+        std::vector<int> is2(2 * un);
+        int m2 = 0;
+        std::vector<double> shares;
+        ASSERT_EQ(lapack::dsyevrsteps(n, a2.data(), lda, &m2, w2.data(), z2.data(), ldz, is2.data(),
+                                      [&shares](double done) {
+                                          shares.push_back(done);
+                                          return true;
+                                      }),
+                  0);
+        EXPECT_EQ(m2, m1);
+        EXPECT_EQ(w2, w1);
+        EXPECT_EQ(z2, z1);
+        EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+        ASSERT_GE(shares.size(), static_cast<std::size_t>(n / 2));
+        EXPECT_LT(shares.back(), 1.0);
+        if (GetParam() > 1)
+            continue;
+        const int asked = static_cast<int>(shares.size());
+        for (const int k : {1, 2, asked / 2, asked}) {
+            int heard = 0;
+            std::vector<double> a3 = a0, w3(un), z3(z1.size());
+            std::vector<int> is3(2 * un);
+            int m3 = 0;
+            EXPECT_EQ(lapack::dsyevrsteps(n, a3.data(), lda, &m3, w3.data(), z3.data(), ldz, is3.data(),
+                                          [&heard, k](double) { return ++heard < k; }),
+                      lapack::LAPACK_STOPPED);
+            EXPECT_EQ(heard, k);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(OneAndEight, LapackThreads, ::testing::Values(1, 8));
 
 // The reduction taken panel by panel is dsytrd's, bit for bit (the same

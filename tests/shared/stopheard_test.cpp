@@ -194,6 +194,24 @@ const Tstoprow kMultivariateStops[] = {
              append(h.figures, e.lambda);
          return h;
      }},
+    {"CabfacInSteps",
+     [](const Trunhooks &hooks) {
+         // 150 taxa: the decomposition goes to LAPACK, by dsyevr's steps.
+         const Tmyarray a = stopselection(400, 150, 0);
+         Tcabfaceigen e;
+         e.M = a.numrows;
+         e.N = a.numcolumns;
+         e.abund = a.arr;
+         cabfacunitscale(e.abund, e.M, e.N);
+         Theard h;
+         h.stopped = !cabfaceigenanalysis(e, hooks);
+         if (!h.stopped) {
+             append(h.figures, e.lambda);
+             for (int i = 1; i <= e.N; ++i)
+                 h.figures.push_back(e.Fpca[i][1]);
+         }
+         return h;
+     }},
     {"CabfacReconstruction",
      [](const Trunhooks &hooks) {
          // The model of the same four taxa, two factors.
