@@ -531,6 +531,52 @@ void BM_StopPairedHotelling(benchmark::State &state) {
 }
 BENCHMARK(BM_StopPairedHotelling)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// CABFAC's decomposition of 2000 taxa (the cross products of 600 samples)
+// on one thread: (0) the one dsyevr call it was, whole_s its time, all of it
+// without a question; (1) by dsyevr's steps (as cabfaceigenanalysis takes
+// it), told to stop at the first question after 0.3 s (stop_ms, gap_ms as
+// above).
+void BM_StopCabfacEigen(benchmark::State &state) {
+    Tlcg g;
+    const int M = 600, N = 2000;
+    TarrayDD x(M + 1, N + 1), C(N + 1, N + 1);
+    for (int i = 1; i <= M; ++i)
+        for (int j = 1; j <= N; ++j)
+            x[i][j] = stopunit(g);
+    cabfacunitscale(x, M, N);
+    for (int i = 1; i <= M; ++i)
+        for (int p = 1; p <= N; ++p)
+            for (int q = 1; q <= p; ++q)
+                C[p][q] += x[i][p] * x[i][q];
+    for (int p = 1; p <= N; ++p)
+        for (int q = 1; q < p; ++q)
+            C[q][p] = C[p][q];
+    lapack::setthreads(1);
+    const auto decompose = [&](Tpacer *pacer) {
+        TarrayDD a = C;
+        TarrayE d;
+        TarrayDD z(N + 1, N + 1);
+        int error = 0;
+        symeigen(a, N, d, z, error, pacer);
+    };
+    if (state.range(0) == 0) {
+        double whole = 0;
+        for (auto _ : state) {
+            const double start = now();
+            decompose(nullptr);
+            whole = now() - start;
+        }
+        state.counters["whole_s"] = whole;
+    } else {
+        measure(state, [&](const Trunhooks &hooks) {
+            Tpacer pacer(hooks);
+            decompose(&pacer);
+        });
+    }
+    lapack::setthreads(0);
+}
+BENCHMARK(BM_StopCabfacEigen)->DenseRange(0, 1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 void BM_StopMultitaper(benchmark::State &state) {
     const int n = 1000000;
     Tlcg g;
