@@ -251,18 +251,28 @@ bool pacedconvexhull(const TarrayE &x, const TarrayE &y, TarrayE &hx, TarrayE &h
                 start = i;
         hull.push_back(start);
         int cur = start;
+        // Most candidates are blocked by one of the first points tried, so
+        // the pacer is asked by the work done (points tried), not per
+        // candidate: tens of millions of candidates at 10^6 points would
+        // otherwise read the clock as often.
+        long tried = 0;
         for (int step = 0; step < np; ++step) {
             const double e = px[cur], f = py[cur];
             int next = -1;
             for (int c = 0; c < np && next < 0; ++c) {
                 if (c == cur)
                     continue;
-                if (!goon())
-                    return false;
+                if (tried >= 65536) {
+                    tried = 0;
+                    if (!goon())
+                        return false;
+                }
                 const double g = px[c], hh = py[c];
                 bool blocked = false;
-                for (int o = 0; o < np && !blocked; ++o)
+                int o = 0;
+                for (; o < np && !blocked; ++o)
                     blocked = (g - e) * (py[o] - f) - (hh - f) * (px[o] - e) < 0.0;
+                tried += o + 1;
                 if (!blocked)
                     next = c;
             }
