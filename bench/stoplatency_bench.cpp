@@ -31,6 +31,8 @@
 #include "multivariate/pairhotel.h"
 #include "multivariate/mat.h"
 #include "multivariate/simper.h"
+#include "numlib/eigen.h"
+#include "numlib/lapack.h"
 #include "numlib/svd.h"
 #include "ordination/cabfac.h"
 #include "ordination/dca.h"
@@ -316,6 +318,49 @@ void BM_StopPcoa(benchmark::State &state) {
 }
 BENCHMARK(BM_StopPcoa)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The Householder reduction of PCoA's eigen-decomposition at 10^4 rows on
+// one thread (as on a busy machine), told to stop 4 s after it starts:
+// gap_ms the longest time between its questions until then, the update of
+// the rest after each panel whole (0) or in pieces of 1024 columns (1),
+// stop_ms from the stop to the return.
+void BM_StopPcoaReduction(benchmark::State &state) {
+    const int n = 10000;
+    TarrayDD s(n + 1, n + 1);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= i; ++j)
+            s[i][j] = s[j][i] = std::cos(0.001 * i * j) + (i == j ? 2.0 : 0.0);
+    const int saved = lapack::syr2kpiececolumns();
+    lapack::setsyr2kpiececolumns(state.range(0) == 0 ? n : 1024);
+    lapack::setthreads(1);
+    const int savedmin = symeigenlapackmin();
+    setsymeigenlapackmin(1);
+    double stopms = 0, gap = 0;
+    for (auto _ : state) {
+        TarrayDD a = s;
+        TarrayE d;
+        TarrayDD z(n + 1, 11);
+        int error = 0;
+        const double start = now();
+        double last = start;
+        Trunhooks hooks;
+        hooks.progress = [&](int) {
+            const double t = now();
+            gap = std::max(gap, t - last);
+            last = t;
+            return t - start < 4.0;
+        };
+        Tpacer pacer(hooks);
+        symeigenleading(a, n, 10, d, z, error, &pacer);
+        stopms = 1000 * (now() - start - 4.0);
+    }
+    setsymeigenlapackmin(savedmin);
+    lapack::setthreads(0);
+    lapack::setsyr2kpiececolumns(saved);
+    state.counters["stop_ms"] = stopms;
+    state.counters["gap_ms"] = 1000 * gap;
+}
+BENCHMARK(BM_StopPcoaReduction)->DenseRange(0, 1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // The computations that heard no hooks before, at their windows' sizes
 // (bench/plainrun_bench.cpp times them whole).
 double stopunit(Tlcg &g) { return static_cast<double>(g.next(1000000)) / 1e6; }
@@ -485,6 +530,52 @@ void BM_StopPairedHotelling(benchmark::State &state) {
     });
 }
 BENCHMARK(BM_StopPairedHotelling)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// CABFAC's decomposition of 2000 taxa (the cross products of 600 samples)
+// on one thread: (0) the one dsyevr call it was, whole_s its time, all of it
+// without a question; (1) by dsyevr's steps (as cabfaceigenanalysis takes
+// it), told to stop at the first question after 0.3 s (stop_ms, gap_ms as
+// above).
+void BM_StopCabfacEigen(benchmark::State &state) {
+    Tlcg g;
+    const int M = 600, N = 2000;
+    TarrayDD x(M + 1, N + 1), C(N + 1, N + 1);
+    for (int i = 1; i <= M; ++i)
+        for (int j = 1; j <= N; ++j)
+            x[i][j] = stopunit(g);
+    cabfacunitscale(x, M, N);
+    for (int i = 1; i <= M; ++i)
+        for (int p = 1; p <= N; ++p)
+            for (int q = 1; q <= p; ++q)
+                C[p][q] += x[i][p] * x[i][q];
+    for (int p = 1; p <= N; ++p)
+        for (int q = 1; q < p; ++q)
+            C[q][p] = C[p][q];
+    lapack::setthreads(1);
+    const auto decompose = [&](Tpacer *pacer) {
+        TarrayDD a = C;
+        TarrayE d;
+        TarrayDD z(N + 1, N + 1);
+        int error = 0;
+        symeigen(a, N, d, z, error, pacer);
+    };
+    if (state.range(0) == 0) {
+        double whole = 0;
+        for (auto _ : state) {
+            const double start = now();
+            decompose(nullptr);
+            whole = now() - start;
+        }
+        state.counters["whole_s"] = whole;
+    } else {
+        measure(state, [&](const Trunhooks &hooks) {
+            Tpacer pacer(hooks);
+            decompose(&pacer);
+        });
+    }
+    lapack::setthreads(0);
+}
+BENCHMARK(BM_StopCabfacEigen)->DenseRange(0, 1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_StopMultitaper(benchmark::State &state) {
     const int n = 1000000;

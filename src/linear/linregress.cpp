@@ -6,6 +6,7 @@
 #include "numlib/descriptive.h"
 #include "numlib/linefit.h"
 #include "numlib/linsolve.h"
+#include "numlib/pacedarrays.h"
 #include "numlib/powerscale.h"
 #include "numlib/specialfunctions.h"
 #include "platform/dialogs.h"
@@ -154,18 +155,30 @@ TarrayDD crossproducts(const TarrayDD &r, int n, int P, Tpacer *pacer = nullptr,
 }
 
 // The exponent of the power of two just above the largest magnitude in
-// columns first..last of a[1..n], and those columns divided by 2^e (exact).
-int scalecolumns(TarrayDD &a, int n, int first, int last) {
-    std::vector<double> v;
-    for (int i = 1; i <= n; ++i)
+// columns first..last of a[1..n] (powerscaleexponent's), and those columns
+// divided by 2^e (exact). Both passes go row by row; the pacer, when given,
+// is asked before every 4096 rows. False after a stop: the columns are then
+// partly divided.
+bool scalecolumns(TarrayDD &a, int n, int first, int last, int &e, Tpacer *pacer = nullptr) {
+    constexpr int piece = 4096;
+    const auto goon = [pacer](int i) { return pacer == nullptr || (i - 1) % piece != 0 || pacer->goon(0); };
+    double big = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        if (!goon(i))
+            return false;
         for (int j = first; j <= last; ++j)
-            v.push_back(a[i][j]);
-    const int e = powerscaleexponent(v.data(), v.size());
-    for (int i = 1; i <= n; ++i)
+            if (powerscaledetail::scalable(a[i][j]))
+                big = std::max(big, std::fabs(a[i][j]));
+    }
+    e = powerscaledetail::exponentof(big);
+    for (int i = 1; i <= n; ++i) {
+        if (!goon(i))
+            return false;
         for (int j = first; j <= last; ++j)
             if (isknown(a[i][j]))
                 a[i][j] = std::ldexp(a[i][j], -e);
-    return e;
+    }
+    return true;
 }
 
 std::vector<int> range(int first, int last) {
@@ -329,7 +342,9 @@ Tmultivarresult multivarregressionscaled(const TarrayDD &a, int M, int N, Tpacer
         return r;
     }
     const double c = 1.000000000000001; // keeps (c - r)(c + r) positive at |r| = 1
-    TarrayDD yhat(M + 1, P + 1), res(M + 1, P + 1);
+    TarrayDD yhat, res;
+    if (!pacedzeros(yhat, M + 1, P + 1, pacer, 0) || !pacedzeros(res, M + 1, P + 1, pacer, 0))
+        return stopped();
     // The lines of the variates, then their two matrices of products.
     for (int j = 1; j <= P; ++j) {
         if (!pacer.goon(50.0 * (j - 1) / P))
@@ -359,6 +374,8 @@ Tmultivarresult multivarregressionscaled(const TarrayDD &a, int M, int N, Tpacer
     }
     // Centred fitted values for the regression matrix.
     for (int j = 1; j <= P; ++j) {
+        if (!pacer.goon(50))
+            return stopped();
         double m = 0;
         for (int i = 1; i <= M; ++i)
             m += a[i][j + 1];
@@ -398,20 +415,19 @@ Tmultivarresult multivarregressionscaled(const TarrayDD &a, int M, int N, Tpacer
 // must stay in one unit), all exact: r, p, R^2 and Wilks' test are those of
 // the data at any scale; the lines are multiplied back into its units.
 Tmultivarresult multivarregression(const TarrayDD &aplain, int M, int N, const Trunhooks &hooks) {
-    // The copy and its scaling are passes over the data of their own.
+    // The copy and its scaling are passes over the data of their own, made
+    // in pieces with the hooks asked between (numlib/pacedarrays.h).
     Tpacer pacer(hooks);
     const auto stopped = [] {
         Tmultivarresult none;
         none.stopped = true;
         return none;
     };
-    TarrayDD a = aplain;
-    if (!pacer.goon(0))
+    TarrayDD a;
+    int ex = 0, ey = 0;
+    if (!pacedcopy(aplain, a, pacer, 0) || !scalecolumns(a, M, 1, 1, ex, &pacer) ||
+        !scalecolumns(a, M, 2, N, ey, &pacer))
         return stopped();
-    const int ex = scalecolumns(a, M, 1, 1);
-    if (!pacer.goon(0))
-        return stopped();
-    const int ey = scalecolumns(a, M, 2, N);
     Tmultivarresult r = multivarregressionscaled(a, M, N, pacer);
     if (r.stopped)
         return r;
@@ -527,23 +543,22 @@ Tmultimultiresult multimultiregressionscaled(const TarrayDD &a, int n, int P, in
 // its own, all exact: R^2, F, t, p and the Wilks tests are those of the data
 // at any scale; coefficients and standard errors are multiplied back.
 Tmultimultiresult multimultiregression(const TarrayDD &aplain, int n, int P, int Q, const Trunhooks &hooks) {
-    // The copy and its scaling are passes over the data of their own.
+    // The copy and its scaling are passes over the data of their own, made
+    // in pieces with the hooks asked between (numlib/pacedarrays.h).
     Tpacer pacer(hooks);
     const auto stopped = [] {
         Tmultimultiresult none;
         none.stopped = true;
         return none;
     };
-    TarrayDD a = aplain;
-    if (!pacer.goon(0))
+    TarrayDD a;
+    int ey = 0;
+    if (!pacedcopy(aplain, a, pacer, 0) || !scalecolumns(a, n, 1, P, ey, &pacer))
         return stopped();
-    const int ey = scalecolumns(a, n, 1, P);
     std::vector<int> ex(static_cast<std::size_t>(Q + 2), 0);
-    for (int m = 2; m <= Q + 1; ++m) {
-        if (!pacer.goon(0))
+    for (int m = 2; m <= Q + 1; ++m)
+        if (!scalecolumns(a, n, P + m - 1, P + m - 1, ex[static_cast<std::size_t>(m)], &pacer))
             return stopped();
-        ex[static_cast<std::size_t>(m)] = scalecolumns(a, n, P + m - 1, P + m - 1);
-    }
     Tmultimultiresult r = multimultiregressionscaled(a, n, P, Q, pacer);
     if (!r.ok)
         return r;

@@ -5,6 +5,7 @@
 
 #include "multivariate/mvtests.h"
 #include "numlib/eigen.h"
+#include "numlib/pacedarrays.h"
 #include "numlib/powerscale.h"
 #include "numlib/specialfunctions.h"
 #include "platform/dialogs.h"
@@ -92,17 +93,13 @@ bool manovaprepare(const Tmyarray &a, Tmanovadata &d, const Trunhooks &hooks) {
     // products are formed on the data divided by a power of two near their
     // largest magnitude, so huge and tiny values neither overflow nor vanish.
     // The copy, its scaling and the means are each a pass over the data
-    // (a fraction of a second at 10^6 rows): the hooks are asked between.
+    // (together a second or more at 10^6 rows of thirty variables): the
+    // copy and the scaling are made in pieces, the hooks asked between.
     Tpacer pacer(hooks);
-    TarrayDD x = a.arr;
-    if (!pacer.goon(0))
-        return false;
+    TarrayDD x;
     Tmanovadata r;
-    r.scale = powerscaleexponent(x);
-    if (!pacer.goon(0))
-        return false;
-    powerscaleby(x, r.scale);
-    if (!pacer.goon(0))
+    if (!pacedcopy(a.arr, x, pacer, 0) || !pacedscaleexponent(x, r.scale, pacer, 0) ||
+        !pacedscaleby(x, r.scale, pacer, 0) || !pacer.goon(0))
         return false;
     r.m = m;
     r.n = n;

@@ -35,7 +35,7 @@ std::atomic<int> lapackmin{INT_MAX};
 // triangle of a. The vectors are written straight into z's block and put in
 // place there: z then holds them in descending order of their values, so the
 // caller's sort finds nothing to move. False when LAPACK reports a failure.
-bool symeigenlapack(TarrayDD &a, int n, TarrayE &d, TarrayDD &z) {
+bool symeigenlapack(TarrayDD &a, int n, TarrayE &d, TarrayDD &z, Tpacer *pacer, double from, double to) {
     const lapack::Tblasthreads threads(static_cast<double>(n) * n * n);
     // Row-major lower triangle is column-major upper: hand LAPACK the block
     // a[1..n][1..n] as it lies, with 'U'. Column-major vectors written with
@@ -45,8 +45,13 @@ bool symeigenlapack(TarrayDD &a, int n, TarrayE &d, TarrayDD &z) {
     std::vector<double> w(static_cast<std::size_t>(n));
     std::vector<int> isuppz(2 * static_cast<std::size_t>(n));
     int found = 0;
-    const int info = lapack::dsyevr('V', 'A', 'U', n, a.data() + lda + 1, lda, 0.0, 0.0, 0, 0, 0.0, &found, w.data(),
-                                    z.data() + ldz + 1, ldz, isuppz.data());
+    int info = 0;
+    if (pacer == nullptr)
+        info = lapack::dsyevr('V', 'A', 'U', n, a.data() + lda + 1, lda, 0.0, 0.0, 0, 0, 0.0, &found, w.data(),
+                              z.data() + ldz + 1, ldz, isuppz.data());
+    else
+        info = lapack::dsyevrsteps(n, a.data() + lda + 1, lda, &found, w.data(), z.data() + ldz + 1, ldz,
+                                   isuppz.data(), [=](double done) { return pacer->goon(from + (to - from) * done); });
     if (info != 0 || found != n)
         return false;
     for (int i = 1; i <= n; ++i)
@@ -226,13 +231,13 @@ void tridiagql(TarrayE &d, TarrayE &e, int n, TarrayDD &z, int &error) {
     transposeblock(z, n);
 }
 
-void symeigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &z, int &error) {
+void symeigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &z, int &error, Tpacer *pacer, double from, double to) {
     d.setlength(n + 1 < 1 ? 1 : n + 1);
     if (n < 1)
         return;
 #ifdef ZORV_HAVE_LAPACK
     if (n >= lapackmin.load(std::memory_order_relaxed) && lapack::available()) {
-        if (!symeigenlapack(a, n, d, z)) {
+        if (!symeigenlapack(a, n, d, z, pacer, from, to)) {
             error = EIGEN_FAILED;
         }
         return;

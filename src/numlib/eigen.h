@@ -54,7 +54,14 @@ void tridiagql(TarrayE &d, TarrayE &e, int n, TarrayDD &z, int &error);
 // library can be loaded (numlib/lapack.h), multi-threaded when they are large
 // enough to gain from it; the result is the same decomposition to rounding,
 // delivered descending, so the callers' sort (as always) moves nothing.
-void symeigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &z, int &error);
+// pacer, when given, is asked by time on the LAPACK path (taken then by
+// lapack::dsyevrsteps: the same numbers) with the per cent done (from
+// `from` to `to`), between
+// the columns of the reduction and between blocks of vectors; a stop there
+// sets error to EIGEN_FAILED, d and z unfinished, which the caller tells by
+// pacer->stopped().
+void symeigen(TarrayDD &a, int n, TarrayE &d, TarrayDD &z, int &error, Tpacer *pacer = nullptr, double from = 0,
+              double to = 100);
 
 // All n eigenvalues of the symmetric a[1..n][1..n] (lower triangle read) into
 // d[1..n], descending by signed value, and the unit eigenvectors of the k

@@ -43,6 +43,15 @@ using dormqr_t = void (*)(const char *, const char *, const int *, const int *, 
 using dsytrd_t = void (*)(const char *, const int *, double *, const int *, double *, double *, double *, double *,
                           const int *, int *, flen);
 using dsterf_t = void (*)(const int *, double *, double *, int *);
+using dstemr_t = void (*)(const char *, const char *, const int *, double *, double *, const double *,
+                          const double *, const int *, const int *, int *, double *, double *, const int *,
+                          const int *, int *, int *, double *, const int *, int *, const int *, int *, flen, flen);
+using dlamch_t = double (*)(const char *, flen);
+using dstebz_t = void (*)(const char *, const char *, const int *, const double *, const double *, const int *,
+                          const int *, const double *, const double *, const double *, int *, int *, double *, int *,
+                          int *, double *, int *, int *, flen, flen);
+using dstein_t = void (*)(const int *, const double *, const double *, const int *, const double *, const int *,
+                          const int *, double *, const int *, double *, int *, int *, int *);
 using dstevr_t = void (*)(const char *, const char *, const int *, double *, double *, const double *,
                           const double *, const int *, const int *, const double *, int *, double *, double *,
                           const int *, int *, double *, const int *, int *, const int *, int *, flen, flen);
@@ -97,6 +106,10 @@ struct Tlibrary {
     dormqr_t dormqr = nullptr;
     dsytrd_t dsytrd = nullptr;
     dsterf_t dsterf = nullptr;
+    dstemr_t dstemr = nullptr;
+    dlamch_t dlamch = nullptr;
+    dstebz_t dstebz = nullptr;
+    dstein_t dstein = nullptr;
     dstevr_t dstevr = nullptr;
     dormtr_t dormtr = nullptr;
     dgemv_t dgemv = nullptr;
@@ -144,7 +157,8 @@ Tlibrary load() {
            find(h, "ilaenv_", l.ilaenv) && find(h, "dgetrf_", l.dgetrf) && find(h, "dgetri_", l.dgetri) &&
            find(h, "dgemm_", l.dgemm) && find(h, "dgebd2_", l.dgebd2) && find(h, "dbdsdc_", l.dbdsdc) &&
            find(h, "dormbr_", l.dormbr) && find(h, "dormlq_", l.dormlq) && find(h, "dlarft_", l.dlarft) &&
-           find(h, "dlarfb_", l.dlarfb) &&
+           find(h, "dlarfb_", l.dlarfb) && find(h, "dstemr_", l.dstemr) && find(h, "dlamch_", l.dlamch) &&
+           find(h, "dstebz_", l.dstebz) && find(h, "dstein_", l.dstein) &&
            find(h, "openblas_set_num_threads", l.setthreads) && find(h, "openblas_get_parallel", getparallel);
     if (!l.ok)
         return l; // the handle stays open: a library half found is not closed under a running program
@@ -223,6 +237,14 @@ void setthreads(int n) { forced.store(std::max(0, n), std::memory_order_relaxed)
 
 int forcedthreads() { return forced.load(std::memory_order_relaxed); }
 
+namespace {
+
+// The threads the library runs its calls with now: 1 but while a call holds
+// it with more (Tblasthreads, exclusive then).
+std::atomic<int> librarythreads{1};
+
+} // namespace
+
 Tblasthreads::Tblasthreads(double work) {
     const Tlibrary &l = library();
     const int f = forcedthreads();
@@ -236,11 +258,14 @@ Tblasthreads::Tblasthreads(double work) {
     }
     exclusive_ = std::unique_lock<std::shared_mutex>(blaslock);
     l.setthreads(count_);
+    librarythreads.store(count_, std::memory_order_relaxed);
 }
 
 Tblasthreads::~Tblasthreads() {
-    if (exclusive_.owns_lock())
+    if (exclusive_.owns_lock()) {
         library().setthreads(1);
+        librarythreads.store(1, std::memory_order_relaxed);
+    }
 }
 
 Tcolumnblock::Tcolumnblock(std::size_t n) {
@@ -361,21 +386,53 @@ int dsytrd(char uplo, int n, double *a, int lda, double *d, double *e, double *t
     return info;
 }
 
+namespace {
+
+// Columns of a piece of dsytrdpanels' rank-2nb update (a multiple of 256,
+// so that the pieces fall on dsyr2k's own block boundaries).
+std::atomic<int> syr2kpiece{1024};
+
+} // namespace
+
+int syr2kpiececolumns() { return syr2kpiece.load(std::memory_order_relaxed); }
+void setsyr2kpiececolumns(int columns) { syr2kpiece.store(columns, std::memory_order_relaxed); }
+
+namespace {
+
+// dsytrdpanels with dsytrd's workspace of lwork (its block size lowered to
+// what fits, as dsytrd lowers it).
+int sytrdpanels(int n, double *a, int lda, double *d, double *e, double *tau, const std::function<bool(double)> &goon,
+                int lwork);
+
+} // namespace
+
 int dsytrdpanels(int n, double *a, int lda, double *d, double *e, double *tau, const std::function<bool(double)> &goon) {
+    return sytrdpanels(n, a, lda, d, e, tau, goon, std::numeric_limits<int>::max());
+}
+
+namespace {
+
+int sytrdpanels(int n, double *a, int lda, double *d, double *e, double *tau, const std::function<bool(double)> &goon,
+                int lwork) {
     const Tlibrary &l = library();
     if (!l.ok)
         return LAPACK_MISSING;
     if (n <= 0)
         return 0;
-    // The block size and crossover dsytrd takes (ILAENV), so that the
-    // panels are its own and the numbers the same.
-    const int one = 1, minus = -1, three = 3;
+    // The block size and crossover dsytrd takes (ILAENV) with a workspace of
+    // lwork, so that the panels are its own and the numbers the same.
+    const int one = 1, two = 2, minus = -1, three = 3;
     int nb = l.ilaenv(&one, "DSYTRD", "U", &n, &minus, &minus, &minus, 6, 1);
     int nx = n;
     if (nb > 1 && nb < n) {
         nx = std::max(nb, l.ilaenv(&three, "DSYTRD", "U", &n, &minus, &minus, &minus, 6, 1));
-        if (nx >= n)
+        if (nx >= n) {
             nx = n;
+        } else if (lwork / n < nb) {
+            nb = std::max(lwork / n, 1);
+            if (nb < l.ilaenv(&two, "DSYTRD", "U", &n, &minus, &minus, &minus, 6, 1))
+                nx = n;
+        }
     } else {
         nb = 1;
     }
@@ -435,9 +492,36 @@ int dsytrdpanels(int n, double *a, int lda, double *d, double *e, double *tau, c
                     l.daxpy(&im, &alpha, &at(1, i), &one, &w(1, iw), &one);
                 }
             }
-            // The rank-2nb update of the rest, as dsytrd makes it.
+            // The rank-2nb update of the rest, as dsytrd makes it: at an
+            // order of 10^4 one call of a second on one thread. On one
+            // thread it is taken in pieces of columns when the order passes
+            // a piece, the pacer asked before each piece: of each piece the
+            // triangle on the diagonal by dsyr2k, the rows above it by two
+            // products (V W', then W V'), as dsyr2k's own blocks take them
+            // there, so the numbers are its own (ThePanelReductionIsDsytrds-
+            // InPieces checks them bit for bit). With threads the library
+            // shares the columns among them its own way, which pieces would
+            // not reproduce to the bit: the call goes whole, and takes its
+            // time divided among the threads.
             const int rest = i0 - 1;
-            l.dsyr2k("U", "N", &rest, &nb, &minusone, &at(1, i0), &lda, work.get(), &ldw, &plusone, a, &lda, 1, 1);
+            const int piece = syr2kpiece.load(std::memory_order_relaxed);
+            if (rest <= piece || librarythreads.load(std::memory_order_relaxed) > 1) {
+                l.dsyr2k("U", "N", &rest, &nb, &minusone, &at(1, i0), &lda, work.get(), &ldw, &plusone, a, &lda, 1, 1);
+            } else {
+                for (int j0 = 1; j0 <= rest; j0 += piece) {
+                    if (stop(i0))
+                        return LAPACK_STOPPED;
+                    const int cols = std::min(piece, rest - j0 + 1), above = j0 - 1;
+                    if (above > 0) {
+                        l.dgemm("N", "T", &above, &cols, &nb, &minusone, &at(1, i0), &lda, &w(j0, 1), &ldw, &plusone,
+                                &at(1, j0), &lda, 1, 1);
+                        l.dgemm("N", "T", &above, &cols, &nb, &minusone, &w(1, 1), &ldw, &at(j0, i0), &lda, &plusone,
+                                &at(1, j0), &lda, 1, 1);
+                    }
+                    l.dsyr2k("U", "N", &cols, &nb, &minusone, &at(j0, i0), &lda, &w(j0, 1), &ldw, &plusone,
+                             &at(j0, j0), &lda, 1, 1);
+                }
+            }
             for (int j = i0; j <= i0 + nb - 1; ++j) {
                 at(j - 1, j) = e[j - 2];
                 d[j - 1] = at(j, j);
@@ -449,6 +533,130 @@ int dsytrdpanels(int n, double *a, int lda, double *d, double *e, double *tau, c
     int info = 0;
     l.dsytd2("U", &kk, a, &lda, d, e, tau, &info, 1);
     return info;
+}
+
+} // namespace
+
+int dsyevrsteps(int n, double *a, int lda, int *m, double *w, double *z, int ldz, int *isuppz,
+                const std::function<bool(double)> &goon) {
+    const Tlibrary &l = library();
+    if (!l.ok)
+        return LAPACK_MISSING;
+    const char jobz = 'V', range = 'A', uplo = 'U';
+    const double vl = 0.0, vu = 0.0, abstol = 0.0;
+    const int il = 0, iu = 0;
+    // The workspace dsyevr asks for, as the plain call takes it.
+    int info = 0, lwork = -1, liwork = -1, iquery = 0;
+    double query = 0.0;
+    l.dsyevr(&jobz, &range, &uplo, &n, a, &lda, &vl, &vu, &il, &iu, &abstol, m, w, z, &ldz, isuppz, &query, &lwork,
+             &iquery, &liwork, &info, 1, 1, 1);
+    if (info != 0)
+        return info;
+    lwork = workspace(query);
+    liwork = std::max(1, iquery);
+    const auto plain = [&] {
+        const auto work = scratch<double>(lwork);
+        const auto iwork = scratch<int>(liwork);
+        l.dsyevr(&jobz, &range, &uplo, &n, a, &lda, &vl, &vu, &il, &iu, &abstol, m, w, z, &ldz, isuppz, work.get(),
+                 &lwork, iwork.get(), &liwork, &info, 1, 1, 1);
+        return info;
+    };
+    // The roads dsyevr takes other than the one stepped here are taken by
+    // dsyevr itself: a tiny order, an arithmetic without IEEE's infinity
+    // and NaN, a matrix it would scale first (its largest element below
+    // about 1e-146 or above 1e146 in magnitude).
+    const int ten = 10, i1 = 1, i2 = 2, i3 = 3, i4 = 4;
+    const int ieeeok = l.ilaenv(&ten, "DSYEVR", "N", &i1, &i2, &i3, &i4, 6, 1);
+    const double safmin = l.dlamch("Safe minimum", 12), eps = l.dlamch("Precision", 9);
+    const double smlnum = safmin / eps, bignum = 1.0 / smlnum;
+    const double rmin = std::sqrt(smlnum), rmax = std::min(std::sqrt(bignum), 1.0 / std::sqrt(std::sqrt(safmin)));
+    double anrm = 0.0;
+    bool nan = false;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i <= j; ++i) {
+            const double v = std::fabs(a[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * lda]);
+            nan = nan || std::isnan(v);
+            anrm = std::max(anrm, v);
+        }
+    if (n <= 1 || ieeeok != 1 || nan || (anrm > 0.0 && anrm < rmin) || anrm > rmax)
+        return plain();
+
+    // dsyevr's own steps and workspace: tau, d, e, the copies of d and e
+    // for dstemr, then its work; dormtr's work from e on. The reduction is
+    // 4/3 n^3 of the operations, the back transformation 2 n^3.
+    const auto un = static_cast<std::size_t>(n);
+    const auto work = scratch<double>(lwork);
+    const auto iwork = scratch<int>(liwork);
+    double *tau = work.get(), *d = tau + un, *e = d + un, *dd = e + un, *ee = dd + un, *wk = ee + un;
+    constexpr double reduction = 0.4;
+    std::function<bool(double)> reducing;
+    if (goon)
+        reducing = [&goon](double done) { return goon(reduction * done); };
+    info = sytrdpanels(n, a, lda, d, e, tau, reducing, lwork - 5 * n);
+    if (info != 0)
+        return info;
+    std::copy(e, e + (n - 1), ee);
+    std::copy(d, d + n, dd);
+    int tryrac = abstol <= 2.0 * n * eps ? 1 : 0;
+    const int llwork = lwork - 5 * n;
+    l.dstemr(&jobz, &range, &n, dd, ee, &vl, &vu, &il, &iu, m, w, z, &ldz, &n, isuppz, &tryrac, wk, &llwork,
+             iwork.get(), &liwork, &info, 1, 1);
+    if (info != 0) {
+        // Where MRRR fails (tight clusters of values), dsyevr goes on as
+        // here: bisection (dstebz, by blocks) and inverse iteration
+        // (dstein) on d and e, their work and tags where dsyevr keeps them.
+        int nsplit = 0;
+        int *ibl = iwork.get(), *isp = ibl + n, *ifl = isp + n, *iwo = ifl + n;
+        l.dstebz(&range, "B", &n, &vl, &vu, &il, &iu, &abstol, d, e, m, &nsplit, w, ibl, isp, wk, iwo, &info, 1, 1);
+        l.dstein(&n, d, e, m, w, ibl, isp, z, &ldz, wk, iwo, ifl, &info);
+    }
+    // The back transformation, as dsyevr calls dormtr (its workspace from e
+    // on, so the same block of reflectors), a block of columns of z at a
+    // time with the block size that workspace gives all n of them: every
+    // column is transformed alone, by the same reflectors in the same order.
+    // dormql's block of reflectors (dormtr hands it n - 1 rows and
+    // reflectors) and the room of its block T (tsize): with a workspace
+    // short of n nb + tsize the block is lowered to what fits, for n
+    // columns; a block of count columns is given that block's room.
+    const int llwrkn = lwork - 2 * n, rows = n - 1, minus = -1, tsize = 65 * 64, nbmax = 64;
+    int nbfull = std::min(nbmax, l.ilaenv(&i1, "DORMQL", "LN", &rows, &n, &rows, &minus, 6, 2));
+    if (llwrkn < n * nbfull + tsize)
+        nbfull = (llwrkn - tsize) / n;
+    // With threads the library shares the columns among them its own way,
+    // which blocks would not reproduce to the bit: the call goes whole.
+    const int columns = librarythreads.load(std::memory_order_relaxed) > 1
+                            ? std::max(*m, 1)
+                            : std::clamp(static_cast<int>(2e8 / (2.0 * n * n)), 1, n);
+    double *wkn = e;
+    for (int j0 = 0; j0 < *m; j0 += columns) {
+        if (goon && !goon(reduction + (1.0 - reduction) * j0 / *m))
+            return LAPACK_STOPPED;
+        const int count = std::min(columns, *m - j0);
+        const int lw = count == *m ? llwrkn : std::max(count, nbfull * count + tsize);
+        if (lw > llwrkn)
+            return plain(); // cannot happen: the block's workspace is within the whole's
+        int iinfo = 0;
+        l.dormtr("L", &uplo, "N", &n, &count, a, &lda, tau, z + static_cast<std::size_t>(j0) * ldz, &ldz, wkn, &lw,
+                 &iinfo, 1, 1, 1);
+    }
+    // Ascending, each vector with its value, as dsyevr leaves them.
+    const int result = info;
+    for (int j = 0; j + 1 < *m; ++j) {
+        int at = -1;
+        double lowest = w[j];
+        for (int jj = j + 1; jj < *m; ++jj)
+            if (w[jj] < lowest) {
+                at = jj;
+                lowest = w[jj];
+            }
+        if (at >= 0) {
+            w[at] = w[j];
+            w[j] = lowest;
+            std::swap_ranges(z + static_cast<std::size_t>(at) * ldz, z + static_cast<std::size_t>(at) * ldz + n,
+                             z + static_cast<std::size_t>(j) * ldz);
+        }
+    }
+    return result;
 }
 
 namespace {

@@ -106,6 +106,23 @@ class Tcolumnblock {
 // Eigen-decomposition of a symmetric matrix (MRRR), all values and vectors.
 int dsyevr(char jobz, char range, char uplo, int n, double *a, int lda, double vl, double vu, int il, int iu,
            double abstol, int *m, double *w, double *z, int ldz, int *isuppz);
+// dsyevr with JOBZ = 'V', RANGE = 'A', UPLO = 'U', ABSTOL = 0 (every value
+// and vector), by the steps dsyevr takes: dsytrd's reduction panel by panel
+// (dsytrdpanels, with the block size dsyevr's workspace gives it), the
+// tridiagonal MRRR (dstemr, O(n^2)), and dormtr's back transformation a
+// block of vectors at a time with the block of reflectors dsyevr's
+// workspace gives (on one thread; with more the library shares the vectors
+// among its threads its own way, and the transformation goes whole, as the
+// reduction's updates do), then dsyevr's ordering. The same numbers as
+// dsyevr, bit for bit. goon is asked with the share of the work done (0..1) before
+// each column of the reduction and each block of vectors; false ends the
+// run with LAPACK_STOPPED, the outputs unfinished. A matrix dsyevr would
+// scale first (largest magnitude below about 1e-146 or above 8e76) and
+// the orders below 2 go to dsyevr whole. Where dstemr fails (tight
+// clusters of values) the run goes on as dsyevr's does, by bisection and
+// inverse iteration (dstebz, dstein: not stepped), and the info is theirs.
+int dsyevrsteps(int n, double *a, int lda, int *m, double *w, double *z, int ldz, int *isuppz,
+                const std::function<bool(double)> &goon);
 // Divide-and-conquer SVD.
 int dgesdd(char jobz, int m, int n, double *a, int lda, double *s, double *u, int ldu, double *vt, int ldvt);
 // dgesdd with JOBZ = 'S' (U m x min(m,n), V^T min(m,n) x n) for a matrix
@@ -148,6 +165,11 @@ int dsytrd(char uplo, int n, double *a, int lda, double *d, double *e, double *t
 // takes one to several minutes and a panel of 32 columns seconds, a column
 // (one product with the symmetric block) a tenth of a second or less.
 int dsytrdpanels(int n, double *a, int lda, double *d, double *e, double *tau, const std::function<bool(double)> &goon);
+// The columns of a piece of dsytrdpanels' update of the rest after each panel
+// (1024: at an order of 10^4 a piece is a fifth of a second, the whole
+// update a second), and its setter for the tests.
+int syr2kpiececolumns();
+void setsyr2kpiececolumns(int columns);
 // All eigenvalues of a symmetric tridiagonal matrix (root-free QR).
 int dsterf(int n, double *d, double *e);
 // Selected eigenvalues and vectors of a symmetric tridiagonal matrix (MRRR).

@@ -171,7 +171,11 @@ void varimax(int nf, int nv, int /*unused*/, TarrayEE &a, TarrayEE &t, TarrayE &
     }
 }
 
-void convexhull(const TarrayE &x, const TarrayE &y, TarrayE &hx, TarrayE &hy) {
+namespace {
+
+// The hull, pacer (when given) asked between the pieces; false after a stop.
+bool pacedconvexhull(const TarrayE &x, const TarrayE &y, TarrayE &hx, TarrayE &hy, Tpacer *pacer) {
+    const auto goon = [pacer] { return pacer == nullptr || pacer->goon(-1); };
     const int n = std::min(x.length(), y.length()) - 1;
     // The first of each set of equal points in input order, found by sorting
     // (n log n; a point not equal to itself, NaN, is never repeated).
@@ -182,9 +186,33 @@ void convexhull(const TarrayE &x, const TarrayE &y, TarrayE &hx, TarrayE &hy) {
             continue;
         else if (x[i] == x[i] && y[i] == y[i])
             order.push_back(i);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
+    // Sorted in blocks, then the blocks merged pairwise: the order is total
+    // (ties go by row), so this is the one sorted order a whole sort gives.
+    const auto before = [&](int a, int b) {
         return x[a] < x[b] || (x[a] == x[b] && (y[a] < y[b] || (y[a] == y[b] && a < b)));
-    });
+    };
+    constexpr std::size_t block = std::size_t{1} << 16;
+    const std::size_t count = order.size();
+    for (std::size_t lo = 0; lo < count; lo += block) {
+        if (!goon())
+            return false;
+        std::sort(order.begin() + static_cast<std::ptrdiff_t>(lo),
+                  order.begin() + static_cast<std::ptrdiff_t>(std::min(count, lo + block)), before);
+    }
+    if (count > block) {
+        std::vector<int> merged(count);
+        for (std::size_t width = block; width < count; width *= 2) {
+            for (std::size_t lo = 0; lo < count; lo += 2 * width) {
+                if (!goon())
+                    return false;
+                const std::size_t mid = std::min(count, lo + width), hi = std::min(count, lo + 2 * width);
+                std::merge(order.begin() + static_cast<std::ptrdiff_t>(lo), order.begin() + static_cast<std::ptrdiff_t>(mid),
+                           order.begin() + static_cast<std::ptrdiff_t>(mid), order.begin() + static_cast<std::ptrdiff_t>(hi),
+                           merged.begin() + static_cast<std::ptrdiff_t>(lo), before);
+            }
+            order.swap(merged);
+        }
+    }
     std::vector<char> repeated(static_cast<std::size_t>(std::max(n, 0)) + 1, 0);
     for (std::size_t k = 1; k < order.size(); ++k)
         if (x[order[k]] == x[order[k - 1]] && y[order[k]] == y[order[k - 1]])
@@ -223,16 +251,28 @@ void convexhull(const TarrayE &x, const TarrayE &y, TarrayE &hx, TarrayE &hy) {
                 start = i;
         hull.push_back(start);
         int cur = start;
+        // Most candidates are blocked by one of the first points tried, so
+        // the pacer is asked by the work done (points tried), not per
+        // candidate: tens of millions of candidates at 10^6 points would
+        // otherwise read the clock as often.
+        long tried = 0;
         for (int step = 0; step < np; ++step) {
             const double e = px[cur], f = py[cur];
             int next = -1;
             for (int c = 0; c < np && next < 0; ++c) {
                 if (c == cur)
                     continue;
+                if (tried >= 65536) {
+                    tried = 0;
+                    if (!goon())
+                        return false;
+                }
                 const double g = px[c], hh = py[c];
                 bool blocked = false;
-                for (int o = 0; o < np && !blocked; ++o)
+                int o = 0;
+                for (; o < np && !blocked; ++o)
                     blocked = (g - e) * (py[o] - f) - (hh - f) * (px[o] - e) < 0.0;
+                tried += o + 1;
                 if (!blocked)
                     next = c;
             }
@@ -251,6 +291,17 @@ void convexhull(const TarrayE &x, const TarrayE &y, TarrayE &hx, TarrayE &hy) {
         hx[i] = px[static_cast<std::size_t>(hull[static_cast<std::size_t>(i - 1)])];
         hy[i] = py[static_cast<std::size_t>(hull[static_cast<std::size_t>(i - 1)])];
     }
+    return true;
+}
+
+} // namespace
+
+void convexhull(const TarrayE &x, const TarrayE &y, TarrayE &hx, TarrayE &hy) {
+    pacedconvexhull(x, y, hx, hy, nullptr);
+}
+
+bool convexhull(const TarrayE &x, const TarrayE &y, TarrayE &hx, TarrayE &hy, Tpacer &pacer) {
+    return pacedconvexhull(x, y, hx, hy, &pacer);
 }
 
 namespace {

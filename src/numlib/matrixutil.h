@@ -38,6 +38,11 @@ void varimax(int nf, int nv, int unused, TarrayEE &a, TarrayEE &t, TarrayE &h);
 // horizontal line the left) first, whatever the input order. One distinct
 // point gives itself; none gives m = 0.
 void convexhull(const TarrayE &x, const TarrayE &y, TarrayE &hx, TarrayE &hy);
+// The same hull, the pacer asked by time between the pieces of the work (the
+// sort goes in blocks of 65,536 points and their merges, the wrapping
+// candidate by candidate: at 10^6 points the hull is half a second or more);
+// false after a stop, hx and hy then holding nothing of use.
+bool convexhull(const TarrayE &x, const TarrayE &y, TarrayE &hx, TarrayE &hy, Tpacer &pacer);
 
 // Replaces the strictly lower triangle of d[1..n][1..n] by the ranks of its
 // values (ties by their mean rank); diagonal and upper triangle untouched.

@@ -15,7 +15,8 @@ bool ispoweroftwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 
 } // namespace
 
-void dpsstapers(int npoints, int nwin, TarrayE &lambda, double npi, TarrayE &tapers, TarrayE &tapersum) {
+void dpsstapers(int npoints, int nwin, TarrayE &lambda, double npi, TarrayE &tapers, TarrayE &tapersum,
+                Tpacer *pacer, double percent) {
     if (npoints < 1 || nwin < 1)
         return;
     const int n = npoints;
@@ -42,9 +43,11 @@ void dpsstapers(int npoints, int nwin, TarrayE &lambda, double npi, TarrayE &tap
     const int m = std::min(nwin, n);
     // A failure leaves zero vectors, which are handled below; the error codes
     // carry nothing further for the caller.
-    tridiageigvals(n, eps1, d, e, e2, lb, ub, 1, m, w, ind, ierr, rv4, rv5);
-    if (ierr == 0)
-        tridiageigvecs(n, n, d, e, e2, m, w, ind, z, ierr, rv1, rv2, rv3, rv4, rv6);
+    tridiageigvals(n, eps1, d, e, e2, lb, ub, 1, m, w, ind, ierr, rv4, rv5, pacer, percent);
+    if (ierr == 0 && !(pacer != nullptr && pacer->stopped()))
+        tridiageigvecs(n, n, d, e, e2, m, w, ind, z, ierr, rv1, rv2, rv3, rv4, rv6, pacer, percent);
+    if (pacer != nullptr && pacer->stopped())
+        return;
 
     // Bandwidth retention: the asymptotic 1 - a_k of Slepian's expansion for
     // large N, bounded below by the logistic approximation that holds for the

@@ -40,7 +40,10 @@
 // the tridiagonal matrix, which are not concentrations).
 // A taper whose inverse iteration did not converge stays all zeros with sum 0
 // (rather than being divided by its zero scale).
-void dpsstapers(int npoints, int nwin, TarrayE &lambda, double npi, TarrayE &tapers, TarrayE &tapersum);
+// pacer, when given, is asked (with percent) throughout the decomposition;
+// after a stop the routine returns at once, tapers holding nothing of use.
+void dpsstapers(int npoints, int nwin, TarrayE &lambda, double npi, TarrayE &tapers, TarrayE &tapersum,
+                Tpacer *pacer = nullptr, double percent = -1);
 
 // Sets a[start .. stop-1] to 0; nothing when stop <= start.
 void zerorange(TarrayE &a, int start, int stop);

@@ -29,7 +29,9 @@ int sturmcount(const double *d, const double *e, const double *e2, int p, int q,
 } // namespace
 
 void tridiageigvals(int n, double &eps1, const TarrayE &d, const TarrayE &e, TarrayE &e2, double &lb, double &ub,
-                    int m11, int m, TarrayE &w, TarrayI &ind, int &ierr, TarrayE &rv4, TarrayE &rv5) {
+                    int m11, int m, TarrayE &w, TarrayI &ind, int &ierr, TarrayE &rv4, TarrayE &rv5, Tpacer *pacer,
+                    double percent) {
+    const auto goon = [pacer, percent] { return pacer == nullptr || pacer->goon(percent); };
     ierr = 0;
     if (n < 1)
         return;
@@ -69,6 +71,8 @@ void tridiageigvals(int n, double &eps1, const TarrayE &d, const TarrayE &e, Tar
                 ierr = 3 * n + (lowerend ? 1 : 2);
                 return false;
             }
+            if (!goon())
+                return false;
             const int s = sturmcount(dd, ee, ee2, 1, n, x1);
             if (s < target) {
                 xu = x1;
@@ -171,6 +175,8 @@ void tridiageigvals(int n, double &eps1, const TarrayE &d, const TarrayE &e, Tar
                         x1 = (xu + x0) * 0.5;
                         if (x0 - xu <= 2.0 * kMachep * (std::fabs(xu) + std::fabs(x0)) + std::fabs(eps1))
                             break;
+                        if (!goon())
+                            return;
                         const int s = sturmcount(dd, ee, ee2, p, q, x1);
                         if (s >= k) {
                             x0 = x1;
@@ -222,7 +228,8 @@ void tridiageigvals(int n, double &eps1, const TarrayE &d, const TarrayE &e, Tar
 
 void tridiageigvecs(int nm, int n, const TarrayE &d, const TarrayE &e, const TarrayE &e2, int m, const TarrayE &w,
                     const TarrayI &ind, TarrayE &z, int &ierr, TarrayE &rv1, TarrayE &rv2, TarrayE &rv3,
-                    TarrayE &rv4, TarrayE &rv6) {
+                    TarrayE &rv4, TarrayE &rv6, Tpacer *pacer, double percent) {
+    const auto goon = [pacer, percent] { return pacer == nullptr || pacer->goon(percent); };
     ierr = 0;
     if (m == 0 || n < 1)
         return;
@@ -262,6 +269,8 @@ void tridiageigvecs(int nm, int n, const TarrayE &d, const TarrayE &e, const Tar
         for (int r = 1; r <= m; ++r) {
             if (ind[r] != tag)
                 continue;
+            if (!goon())
+                return;
             int its = 1;
             double x1 = w[r];
             bool solve = true;
@@ -323,6 +332,8 @@ void tridiageigvecs(int nm, int n, const TarrayE &d, const TarrayE &e, const Tar
                 r2[q] = 0.0;
                 r3[q] = 0.0;
                 for (;;) {
+                    if (!goon())
+                        return;
                     // Back substitution.
                     for (int i = q; i >= p; --i) {
                         r6[i] = (r6[i] - u * r2[i] - v * r3[i]) / r1[i];

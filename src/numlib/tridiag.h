@@ -16,6 +16,7 @@
 #pragma once
 
 #include "numlib/arrays.h"
+#include "numlib/runhooks.h"
 
 // The eigenvalues with indices m11 .. m11+m-1 of the tridiagonal matrix, by
 // bisection with Sturm sequence counts (EISPACK TRIDIB; Barth, Martin and
@@ -32,8 +33,12 @@
 //   m11 (or m11+m-1) from its neighbour, i.e. it is multiple; then no
 //   eigenvalues are computed.
 // rv4, rv5: work vectors.
+// pacer, when given, is asked (with percent) before every Sturm count (one
+// pass over the matrix: the tapers of 10^6 points take some 300 of them); after
+// a stop the routine returns at once, w holding nothing of use.
 void tridiageigvals(int n, double &eps1, const TarrayE &d, const TarrayE &e, TarrayE &e2, double &lb, double &ub,
-                    int m11, int m, TarrayE &w, TarrayI &ind, int &ierr, TarrayE &rv4, TarrayE &rv5);
+                    int m11, int m, TarrayE &w, TarrayI &ind, int &ierr, TarrayE &rv4, TarrayE &rv5,
+                    Tpacer *pacer = nullptr, double percent = -1);
 
 // The eigenvectors of the m eigenvalues w[1..m] (with their submatrix tags ind
 // and e2 as left by tridiageigvals), by inverse iteration (EISPACK TINVIT;
@@ -47,6 +52,9 @@ void tridiageigvals(int n, double &eps1, const TarrayE &d, const TarrayE &e, Tar
 // ierr: 0, or -r when vector r did not converge; that vector is stored as all
 // zeros and the routine goes on with the next.
 // rv1, rv2, rv3, rv4, rv6: work vectors.
+// pacer, when given, is asked (with percent) before every vector and every
+// step of its iteration; after a stop the routine returns at once, z holding
+// nothing of use.
 void tridiageigvecs(int nm, int n, const TarrayE &d, const TarrayE &e, const TarrayE &e2, int m, const TarrayE &w,
                     const TarrayI &ind, TarrayE &z, int &ierr, TarrayE &rv1, TarrayE &rv2, TarrayE &rv3,
-                    TarrayE &rv4, TarrayE &rv6);
+                    TarrayE &rv4, TarrayE &rv6, Tpacer *pacer = nullptr, double percent = -1);

@@ -80,8 +80,11 @@ bool cabfaceigenanalysis(Tcabfaceigen &e, const Trunhooks &hooks) {
     const int N = e.N;
     TarrayDD C(N + 1, N + 1);
     Tpacer pacer(hooks);
+    // The sums of products, then the decomposition of the taxa (one LAPACK
+    // run growing with the cube of their number, taken in steps): a half
+    // of the per cent each.
     for (int i = 1; i <= e.M; ++i) {
-        if (!pacer.goon(100.0 * (i - 1) / e.M))
+        if (!pacer.goon(50.0 * (i - 1) / e.M))
             return false;
         for (int p = 1; p <= N; ++p) {
             const double v = e.abund[i][p];
@@ -96,7 +99,9 @@ bool cabfaceigenanalysis(Tcabfaceigen &e, const Trunhooks &hooks) {
             C[q][p] = C[p][q];
     e.Fpca = TarrayDD(N + 1, N + 1);
     int error = 0;
-    symeigen(C, N, e.lambda, e.Fpca, error);
+    symeigen(C, N, e.lambda, e.Fpca, error, &pacer, 50, 100);
+    if (pacer.stopped())
+        return false;
     if (error != 0) {
         dialogs().error(CABFAC_MSG_EIGENFAILED);
         return false;

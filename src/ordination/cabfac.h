@@ -59,8 +59,9 @@ struct Tcabfaceigen {
 // Cross-product matrix of abund (already scaled), symeigen, sorteigen, total
 // and retained count. False when the eigen-analysis failed, after
 // CABFAC_MSG_EIGENFAILED. The cross products (seconds at 10^5 samples of
-// some hundred taxa) ask the hooks by time before each sample, with the
-// share done; false without a message when they said stop.
+// some hundred taxa) ask the hooks by time before each sample, and the
+// decomposition (a minute and more at some thousands of taxa) between its
+// steps, with the share done; false without a message when they said stop.
 bool cabfaceigenanalysis(Tcabfaceigen &e, const Trunhooks &hooks = {});
 
 // Varimax factors of k <= e.eigensretain axes.

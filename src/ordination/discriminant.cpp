@@ -125,22 +125,45 @@ Tcvaresult cvascaled(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng, 
 // and tiny data neither overflow nor fall below the drop tolerance, and a
 // column of centimetres beside one of kilometres is no harder than two of
 // metres. The results with units are multiplied back.
+//
+// The exponents and the division are each a pass over the rows (half a
+// second at 10^5 rows of 100 variables when it went column by column), made
+// row by row with the hooks asked before every piece of rows.
 Tcvaresult cva(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng, bool downdate, const Trunhooks &hooks) {
-    std::vector<int> e(static_cast<std::size_t>(mk + 1), 0);
-    for (int j = 1; j <= mk; ++j) {
-        std::vector<double> column;
-        column.reserve(static_cast<std::size_t>(n));
-        for (int i = 1; i <= n; ++i)
-            column.push_back(B[i][j]);
-        e[static_cast<std::size_t>(j)] = powerscaleexponent(column.data(), column.size());
-        for (int i = 1; i <= n; ++i)
-            if (std::isfinite(B[i][j]))
-                B[i][j] = std::ldexp(B[i][j], -e[static_cast<std::size_t>(j)]);
-    }
     Tpacer pacer(hooks);
-    Tcvaresult res = cvascaled(B, n, mk, groups, ng, downdate, pacer);
+    const int piece = std::max(1, 65536 / std::max(mk, 1));
+    const auto stoppedbefore = [&] {
+        Tcvaresult none;
+        none.n = n;
+        none.mk = mk;
+        none.ng = ng;
+        none.stopped = true;
+        return none;
+    };
+    std::vector<double> big(static_cast<std::size_t>(mk + 1), 0.0);
+    for (int i = 1; i <= n; ++i) {
+        if ((i - 1) % piece == 0 && !pacer.goon(0))
+            return stoppedbefore();
+        for (int j = 1; j <= mk; ++j)
+            if (powerscaledetail::scalable(B[i][j]))
+                big[static_cast<std::size_t>(j)] = std::max(big[static_cast<std::size_t>(j)], std::fabs(B[i][j]));
+    }
+    std::vector<int> e(static_cast<std::size_t>(mk + 1), 0);
+    for (int j = 1; j <= mk; ++j)
+        e[static_cast<std::size_t>(j)] = powerscaledetail::exponentof(big[static_cast<std::size_t>(j)]);
     const auto ej = [&](int j) { return e[static_cast<std::size_t>(j)]; };
-    for (int i = 1; i <= n; ++i)
+    // A stop part way leaves the rows divided so far multiplied back.
+    int scaled = 0;
+    for (int i = 1; i <= n; ++i) {
+        if ((i - 1) % piece == 0 && !pacer.goon(0))
+            break;
+        for (int j = 1; j <= mk; ++j)
+            if (std::isfinite(B[i][j]))
+                B[i][j] = std::ldexp(B[i][j], -ej(j));
+        scaled = i;
+    }
+    Tcvaresult res = scaled == n ? cvascaled(B, n, mk, groups, ng, downdate, pacer) : stoppedbefore();
+    for (int i = 1; i <= scaled; ++i)
         for (int j = 1; j <= mk; ++j)
             B[i][j] = std::ldexp(B[i][j], ej(j));
     if (res.errtype == CVA_EIGENFAILED || res.stopped)
@@ -178,7 +201,10 @@ Tcvaresult cvascaled(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng, 
     // Grand mean of the grouped rows, and centring of every row.
     int Nv = 0;
     TarrayE grand(mk + 1);
+    const int piece = std::max(1, 65536 / std::max(mk, 1));
     for (int i = 1; i <= n; ++i) {
+        if ((i - 1) % piece == 0 && !pacer.goon(0))
+            return stopped();
         if (groups[i] == MISSINGGROUP)
             continue;
         ++Nv;
@@ -187,9 +213,12 @@ Tcvaresult cvascaled(TarrayDD &B, int n, int mk, const TarrayI &groups, int ng, 
     }
     for (int j = 1; j <= mk; ++j)
         grand[j] = Nv > 0 ? grand[j] / Nv : 0.0;
-    for (int i = 1; i <= n; ++i)
+    for (int i = 1; i <= n; ++i) {
+        if ((i - 1) % piece == 0 && !pacer.goon(0))
+            return stopped();
         for (int j = 1; j <= mk; ++j)
             B[i][j] -= grand[j];
+    }
 
     // Group means in centred units.
     TarrayI count(ng + 1);

@@ -35,9 +35,10 @@ std::string xypairs(const Tcolumns &columns, TarrayE &x, TarrayE &y, int &N) {
     return "";
 }
 
-double convexarea(const TarrayE &x, const TarrayE &y) {
-    TarrayE hx, hy;
-    convexhull(x, y, hx, hy);
+namespace {
+
+// The shoelace area of the hull hx, hy.
+double hullarea(const TarrayE &hx, const TarrayE &hy) {
     const int m = hx.length() - 1;
     if (m < 3)
         return 0;
@@ -47,6 +48,14 @@ double convexarea(const TarrayE &x, const TarrayE &y) {
     for (int j = 2; j < m; ++j)
         s += (hx[j] - hx[1]) * (hy[j + 1] - hy[1]) - (hx[j + 1] - hx[1]) * (hy[j] - hy[1]);
     return s / 2;
+}
+
+} // namespace
+
+double convexarea(const TarrayE &x, const TarrayE &y) {
+    TarrayE hx, hy;
+    convexhull(x, y, hx, hy);
+    return hullarea(hx, hy);
 }
 
 namespace {
@@ -60,14 +69,21 @@ namespace {
 // its shape. Distances are formed exactly as the comparison of all pairs
 // forms them, and ties go to the lower row, so the nearest neighbour and
 // its distance are the all-pairs ones to the last bit.
+//
+// The building (the better part of a second at 10^6 points) asks the pacer
+// before every node; after a stop the tree is not complete() and is not to
+// be asked.
 class Tneighbourtree {
   public:
-    Tneighbourtree(const TarrayE &x, const TarrayE &y, int N) : px_(static_cast<std::size_t>(N)), py_(px_.size()), row_(px_.size()) {
+    Tneighbourtree(const TarrayE &x, const TarrayE &y, int N, Tpacer &pacer)
+        : px_(static_cast<std::size_t>(N)), py_(px_.size()), row_(px_.size()), pacer_(pacer) {
         std::vector<int> order(static_cast<std::size_t>(N));
         for (int i = 0; i < N; ++i)
             order[static_cast<std::size_t>(i)] = i + 1;
         nodes_.reserve(static_cast<std::size_t>(4 * (N / leafsize + 1)));
         build(x, y, order, 0, N);
+        if (!complete())
+            return;
         for (int k = 0; k < N; ++k) {
             const int r = order[static_cast<std::size_t>(k)];
             px_[static_cast<std::size_t>(k)] = x[r];
@@ -86,6 +102,8 @@ class Tneighbourtree {
             visit(0, i, xi, yi, wrap, W, H, bestrow, best);
     }
 
+    bool complete() const { return !pacer_.stopped(); }
+
   private:
     static constexpr int leafsize = 8;
     struct Tnode {
@@ -96,8 +114,11 @@ class Tneighbourtree {
     std::vector<double> px_, py_;
     std::vector<int> row_;
     std::vector<Tnode> nodes_;
+    Tpacer &pacer_;
 
     int build(const TarrayE &x, const TarrayE &y, std::vector<int> &order, int lo, int hi) {
+        if (!pacer_.goon(0))
+            return -1;
         Tnode node{x[order[static_cast<std::size_t>(lo)]], x[order[static_cast<std::size_t>(lo)]],
                    y[order[static_cast<std::size_t>(lo)]], y[order[static_cast<std::size_t>(lo)]], lo, hi};
         for (int k = lo + 1; k < hi; ++k) {
@@ -205,7 +226,13 @@ Tnnresult nearestneighboursnear1(const TarrayE &x, const TarrayE &y, int N, Tnna
     r.H = std::fabs(maxy - miny);
     if (!pacer.goon(0))
         return stopped();
-    r.A = area == Tnnarea::hull ? convexarea(x, y) : r.W * r.H;
+    if (area == Tnnarea::hull) {
+        TarrayE hx, hy;
+        if (!convexhull(x, y, hx, hy, pacer))
+            return stopped();
+        r.A = hullarea(hx, hy);
+    } else
+        r.A = r.W * r.H;
     if (!(r.A > 0))
         return r;
     r.zeroarea = false;
@@ -225,8 +252,8 @@ Tnnresult nearestneighboursnear1(const TarrayE &x, const TarrayE &y, int N, Tnna
     double sum = 0;
     if (!pacer.goon(0))
         return stopped();
-    const Tneighbourtree tree(x, y, N);
-    if (!pacer.goon(0))
+    const Tneighbourtree tree(x, y, N, pacer);
+    if (!tree.complete() || !pacer.goon(0))
         return stopped();
     for (int i = 1; i <= N; ++i) {
         if (!pacer.goon([&] { return 100.0 * (i - 1) / N; }))

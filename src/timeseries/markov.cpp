@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "numlib/descriptive.h"
+#include "numlib/pacedarrays.h"
 #include "numlib/specialfunctions.h"
 #include "sheet/sheet.h"
 
@@ -92,25 +93,24 @@ Tmarkovtest markovtest(const Tmarkovcounts &c, bool embedded, const Trunhooks &h
         none.stopped = true;
         return none;
     };
-    // Each matrix of some thousands of states takes a second or more to make.
-    if (!pacer.goon(0))
-        return stopped();
-    t.expfreq = TarrayDD(s + 1, s + 1);
-    if (!pacer.goon(0))
-        return stopped();
-    t.expprob = TarrayDD(s + 1, s + 1);
-    if (!pacer.goon(0))
+    // Each matrix of some thousands of states takes a second or more to make:
+    // made in pieces, the hooks asked between (numlib/pacedarrays.h), and
+    // every pass over the states' pairs asks before each row.
+    if (!pacedzeros(t.expfreq, s + 1, s + 1, pacer, 0) || !pacedzeros(t.expprob, s + 1, s + 1, pacer, 0))
         return stopped();
     if (!embedded) {
         const double N = c.obsgrandtot;
-        for (int i = 1; i <= s; ++i)
+        for (int i = 1; i <= s; ++i) {
+            if (!pacer.goon([&] { return 100.0 * (i - 1) / s; }))
+                return stopped();
             for (int j = 1; j <= s; ++j) {
                 t.expprob[i][j] = c.obsrowtots[j] / N;
                 t.expfreq[i][j] = t.expprob[i][j] * c.obsrowtots[i];
             }
+        }
     } else {
-        TarrayDD e = c.obsfreq;
-        if (!pacer.goon(0))
+        TarrayDD e;
+        if (!pacedcopy(c.obsfreq, e, pacer, 0))
             return stopped();
         for (int i = 1; i <= s; ++i)
             e[i][i] = 1000;
@@ -130,6 +130,8 @@ Tmarkovtest markovtest(const Tmarkovcounts &c, bool embedded, const Trunhooks &h
                 e[i][i] = T * (r[i] / T) * (r[i] / T);
         }
         for (int i = 1; i <= s; ++i) {
+            if (!pacer.goon(100))
+                return stopped();
             double rowsum = 0;
             for (int j = 1; j <= s; ++j) {
                 t.expprob[i][j] = i == j ? 0.0 : (r[i] / T) * (r[j] / T);
@@ -142,12 +144,15 @@ Tmarkovtest markovtest(const Tmarkovcounts &c, bool embedded, const Trunhooks &h
                     t.expprob[i][j] /= rowsum;
         }
     }
-    for (int i = 1; i <= s; ++i)
+    for (int i = 1; i <= s; ++i) {
+        if (!pacer.goon(100))
+            return stopped();
         for (int j = 1; j <= s; ++j)
             if (!(embedded && i == j)) {
                 const double d = c.obsfreq[i][j] - t.expfreq[i][j];
                 t.chi2 += d * d / t.expfreq[i][j];
             }
+    }
     t.df = (s - 1) * (s - 1) - (embedded ? s : 0);
     t.p = t.df > 0 ? incgammaq(t.df / 2.0, t.chi2 / 2) : std::numeric_limits<double>::quiet_NaN();
     return t;

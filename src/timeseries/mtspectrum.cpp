@@ -134,6 +134,8 @@ Tmtresult multitapercompute(const TarrayE &vec, int n, int K, const Trunhooks &h
     for (int k = 0; k < n; ++k)
         w[k + 1] = get_cos_taper(n, k, 0.05) * d[k];
     realfft(w, L, 1);
+    if (!pacer.goon(5)) // the transform of 2^21 and more points is a fifth of a second
+        return stopped();
     const double s = 1.0 / (static_cast<double>(n) * n);
     TarrayE P(m);
     P[0] = s * w[1] * w[1];
@@ -154,11 +156,11 @@ Tmtresult multitapercompute(const TarrayE &vec, int n, int K, const Trunhooks &h
     }
 
     // The tapers are one decomposition of their own (a second and a half at
-    // 10^6 points), heard only before and after.
+    // 10^6 points), heard throughout.
     if (!pacer.goon(10))
         return stopped();
     TarrayE lambda(K + 1), tapsum(K + 1), tapers(K * n + 1);
-    dpsstapers(n, K, lambda, mtbandwidth, tapers, tapsum);
+    dpsstapers(n, K, lambda, mtbandwidth, tapers, tapsum, &pacer, 10);
     if (!pacer.goon(40))
         return stopped();
     r.spec = TarrayE(L + 1);

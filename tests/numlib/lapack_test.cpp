@@ -204,6 +204,108 @@ TEST_P(LapackThreads, LeadingVectorsMatchR) {
     EXPECT_NEAR(sign * z[75][1], -7.0177429854966986e-02, 1e-12);
 }
 
+// The update of the rest after each panel taken in pieces of columns on one
+// thread (the diagonal triangles by dsyr2k, the rows above by two products)
+// is the one call's, bit for bit; the pacer is asked before each piece, and
+// a stop there ends the reduction. With eight threads the update goes whole
+// (the library's sharing among threads is not the pieces'): dsytrd's too.
+TEST_P(LapackThreads, ThePanelReductionIsDsytrdsInPieces) {
+    const int n = 700, lda = n, saved = lapack::syr2kpiececolumns();
+    std::vector<double> a0(static_cast<std::size_t>(n) * n);
+    const TarrayDD s = symmetricformula(n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            a0[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * n] = s[i + 1][j + 1];
+    const auto un = static_cast<std::size_t>(n);
+    const lapack::Tblasthreads threads(1e12);
+    std::vector<double> a1 = a0, d1(un), e1(un), t1(un);
+    ASSERT_EQ(lapack::dsytrd('U', n, a1.data(), lda, d1.data(), e1.data(), t1.data()), 0);
+    for (const int piece : {256, 512}) {
+        SCOPED_TRACE(piece);
+        lapack::setsyr2kpiececolumns(piece);
+        std::vector<double> a2 = a0, d2(un), e2(un), t2(un);
+        int asked = 0;
+        ASSERT_EQ(lapack::dsytrdpanels(n, a2.data(), lda, d2.data(), e2.data(), t2.data(),
+                                       [&asked](double) { return ++asked > 0; }),
+                  0);
+        EXPECT_EQ(a2, a1);
+        EXPECT_EQ(d2, d1);
+        EXPECT_EQ(e2, e1);
+        EXPECT_EQ(t2, t1);
+        // A question per column, and on one thread one per piece of each
+        // update wider than a piece: the first panel's update (668
+        // columns) is then the 33rd to 35th questions with pieces of 256.
+        EXPECT_GT(asked, n - 128);
+        if (GetParam() > 1)
+            break; // no pieces to stop in
+        for (const int k : {33, 34, 35, asked / 2}) {
+            int heard = 0;
+            std::vector<double> a3 = a0, d3(un), e3(un), t3(un);
+            EXPECT_EQ(lapack::dsytrdpanels(n, a3.data(), lda, d3.data(), e3.data(), t3.data(),
+                                           [&heard, k](double) { return ++heard < k; }),
+                      lapack::LAPACK_STOPPED);
+            EXPECT_EQ(heard, k);
+        }
+    }
+    lapack::setsyr2kpiececolumns(saved);
+}
+
+// Every value and vector by dsyevr's steps are dsyevr's, bit for bit (its
+// reduction with the block its workspace allows, MRRR, the back
+// transformation a block of vectors at a time on one thread, whole on
+// eight), with one thread and with eight; a question before each column
+// and each block of vectors, and a stop at the k-th ends the run there. The
+// matrix of order 700 has values in clusters tight enough that MRRR gives
+// up and dsyevr goes on by bisection and inverse iteration: that road too.
+TEST_P(LapackThreads, TheStepwiseEigenDecompositionIsDsyevrs) {
+    for (const int n : {90, 700}) {
+        SCOPED_TRACE(n);
+        const int lda = n + 3, ldz = n + 1;
+        const auto un = static_cast<std::size_t>(n);
+        std::vector<double> a0(static_cast<std::size_t>(lda) * un, -7.0);
+        const TarrayDD s = symmetricformula(n);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                a0[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * lda] = s[i + 1][j + 1];
+        const lapack::Tblasthreads threads(1e12);
+        std::vector<double> a1 = a0, w1(un), z1(static_cast<std::size_t>(ldz) * un);
+        std::vector<int> is1(2 * un);
+        int m1 = 0;
+        ASSERT_EQ(lapack::dsyevr('V', 'A', 'U', n, a1.data(), lda, 0, 0, 0, 0, 0, &m1, w1.data(), z1.data(), ldz,
+                                 is1.data()),
+                  0);
+        std::vector<double> a2 = a0, w2(un), z2(z1.size());
+        std::vector<int> is2(2 * un);
+        int m2 = 0;
+        std::vector<double> shares;
+        ASSERT_EQ(lapack::dsyevrsteps(n, a2.data(), lda, &m2, w2.data(), z2.data(), ldz, is2.data(),
+                                      [&shares](double done) {
+                                          shares.push_back(done);
+                                          return true;
+                                      }),
+                  0);
+        EXPECT_EQ(m2, m1);
+        EXPECT_EQ(w2, w1);
+        EXPECT_EQ(z2, z1);
+        EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+        ASSERT_GE(shares.size(), static_cast<std::size_t>(n / 2));
+        EXPECT_LT(shares.back(), 1.0);
+        if (GetParam() > 1)
+            continue;
+        const int asked = static_cast<int>(shares.size());
+        for (const int k : {1, 2, asked / 2, asked}) {
+            int heard = 0;
+            std::vector<double> a3 = a0, w3(un), z3(z1.size());
+            std::vector<int> is3(2 * un);
+            int m3 = 0;
+            EXPECT_EQ(lapack::dsyevrsteps(n, a3.data(), lda, &m3, w3.data(), z3.data(), ldz, is3.data(),
+                                          [&heard, k](double) { return ++heard < k; }),
+                      lapack::LAPACK_STOPPED);
+            EXPECT_EQ(heard, k);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(OneAndEight, LapackThreads, ::testing::Values(1, 8));
 
 // The reduction taken panel by panel is dsytrd's, bit for bit (the same

@@ -12,6 +12,7 @@
 #include "numlib/runhooks.h"
 #include "numlib/triangle.h"
 #include "platform/dialogs.h"
+#include "support/stophooks.h"
 
 using namespace linalgtest;
 
@@ -231,6 +232,48 @@ TEST(Convexhull, RepeatedPointsCountOnce) {
             break;
         }
     EXPECT_EQ(hullpoints(x, y), hullpoints(fx, fy));
+}
+
+// The same at 200,000 points (the pattern given 25,000 times over): more
+// than one block of the sort, so the repeats are found across the blocks'
+// merges; the paced hull is the same vertex for vertex, asks before every
+// block and merge, and stopped at its k-th question says so and asks no
+// more.
+TEST(Convexhull, RepeatsAcrossTheSortsBlocksAndAPacedHull) {
+    const std::vector<double> ux = {0, 4, 2, 4, 0, 1, 3, 2}, uy = {0, 0, 1, 3, 3, 2, 2, 3};
+    const int rounds = 25000, n = 8 * rounds;
+    TarrayE x(n + 1), y(n + 1);
+    for (int r = 0, k = 1; r < rounds; ++r)
+        for (int i = 0; i < 8; ++i, ++k) {
+            const std::size_t u = static_cast<std::size_t>((5 * i + r) % 8);
+            x[k] = ux[u];
+            y[k] = uy[u];
+        }
+    TarrayE fx(9), fy(9);
+    for (int k = 1; k <= 8; ++k) {
+        fx[k] = x[k];
+        fy[k] = y[k];
+    }
+    const Pts expected = hullpoints(fx, fy);
+    EXPECT_EQ(hullpoints(x, y), expected);
+    {
+        Tstopat never;
+        Tpacer pacer(never.hooks);
+        TarrayE hx, hy;
+        ASSERT_TRUE(convexhull(x, y, hx, hy, pacer));
+        Pts paced;
+        for (int i = 1; i < hx.length(); ++i)
+            paced.emplace_back(hx[i], hy[i]);
+        EXPECT_EQ(paced, expected);
+        EXPECT_GE(never.asked(), 4 + 3); // four blocks of 65,536, three merges
+    }
+    for (int k = 1; k <= 3; ++k) {
+        Tstopat at(k);
+        Tpacer pacer(at.hooks);
+        TarrayE hx, hy;
+        EXPECT_FALSE(convexhull(x, y, hx, hy, pacer));
+        EXPECT_EQ(at.asked(), k);
+    }
 }
 
 // Every order of four points on one line gives the same two end points.

@@ -4,6 +4,10 @@
 // their k-th question, it asks no more, says it stopped, and shows no
 // message. The hooks' clock moves a second at every reading
 // (support/stophooks.h), so every question a loop puts reaches them.
+// The rows "...InPieces" are large enough that their first copies, scalings
+// and sorts go in several pieces (numlib/pacedarrays.h: some 64K values a
+// piece), so the stops at questions 1..3 land inside that first work, which
+// once ran whole before the first question.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -143,6 +147,24 @@ const Tstoprow kMultivariateStops[] = {
          }
          return h;
      }},
+    {"ManovaInPieces",
+     [](const Trunhooks &hooks) {
+         Theard h;
+         Tmanovadata d;
+         h.stopped = !manovaprepare(stopselection(50000, 3, 3), d, hooks);
+         if (!h.stopped)
+             append(h.figures, d.eval);
+         return h;
+     }},
+    {"DiscriminantInPieces",
+     [](const Trunhooks &hooks) {
+         Tmyarray a = stopselection(50000, 3, 3);
+         const Tcvaresult r = cva(a.arr, a.numrows, a.numcolumns, a.group1nums, a.numgroups1, true, hooks);
+         Theard h{{}, r.stopped};
+         if (!r.stopped)
+             append(h.figures, r.eigenvalues);
+         return h;
+     }},
     {"PairedHotellingExact",
      [](const Trunhooks &hooks) {
          // Eight pairs: the exact test's 256 sign patterns.
@@ -170,6 +192,24 @@ const Tstoprow kMultivariateStops[] = {
          h.stopped = !cabfaceigenanalysis(e, hooks);
          if (!h.stopped)
              append(h.figures, e.lambda);
+         return h;
+     }},
+    {"CabfacInSteps",
+     [](const Trunhooks &hooks) {
+         // 150 taxa: the decomposition goes to LAPACK, by dsyevr's steps.
+         const Tmyarray a = stopselection(400, 150, 0);
+         Tcabfaceigen e;
+         e.M = a.numrows;
+         e.N = a.numcolumns;
+         e.abund = a.arr;
+         cabfacunitscale(e.abund, e.M, e.N);
+         Theard h;
+         h.stopped = !cabfaceigenanalysis(e, hooks);
+         if (!h.stopped) {
+             append(h.figures, e.lambda);
+             for (int i = 1; i <= e.N; ++i)
+                 h.figures.push_back(e.Fpca[i][1]);
+         }
          return h;
      }},
     {"CabfacReconstruction",
@@ -224,6 +264,19 @@ const Tstoprow kLinearStops[] = {
     {"MultivariateMultiple",
      [](const Trunhooks &hooks) {
          const Tmultimultiresult r = multimultiregression(stopselection(20, 5, 0).arr, 20, 2, 3, hooks);
+         return Theard{r.depR2, r.stopped};
+     }},
+    {"MultivariateInPieces",
+     [](const Trunhooks &hooks) {
+         const Tmultivarresult r = multivarregression(stopselection(70000, 3, 0).arr, 70000, 3, hooks);
+         Theard h{r.slopes, r.stopped};
+         h.figures.push_back(r.R2);
+         h.figures.push_back(r.MSE);
+         return h;
+     }},
+    {"MultivariateMultipleInPieces",
+     [](const Trunhooks &hooks) {
+         const Tmultimultiresult r = multimultiregression(stopselection(40000, 4, 0).arr, 40000, 2, 2, hooks);
          return Theard{r.depR2, r.stopped};
      }},
 };
@@ -288,6 +341,22 @@ const Tstoprow kSeriesStops[] = {
          append(h.figures, r.nndists);
          return h;
      }},
+    {"NearestNeighboursInPieces",
+     [](const Trunhooks &hooks) {
+         // More points than one block of the hull's sort: the blocks, their
+         // merge and the tree's nodes each ask.
+         const int n = 70000;
+         Tstoplcg g;
+         TarrayE x(n + 1), y(n + 1);
+         for (int i = 1; i <= n; ++i) {
+             x[i] = g.next(100000) + 0.5 * (i % 7);
+             y[i] = g.next(100000);
+         }
+         const Tnnresult r = nearestneighbours(x, y, n, Tnnarea::hull, Tnnedge::none, hooks);
+         Theard h{{r.A, r.dmean, r.R, r.p}, r.stopped};
+         append(h.figures, r.nndists);
+         return h;
+     }},
     {"KambGrid",
      [](const Trunhooks &hooks) {
          std::vector<spherical::Tvec3> data;
@@ -333,6 +402,28 @@ const Tstoprow kSeriesStops[] = {
          }
          const Tmarkovtest t = markovtest(c, true, hooks);
          return Theard{{t.chi2, static_cast<double>(t.df)}, t.stopped};
+     }},
+    {"MarkovChainInPieces",
+     [](const Trunhooks &hooks) {
+         // 300 states, each followed by the next two: the expected matrices
+         // are made in pieces.
+         const int s = 300;
+         Tmarkovcounts c;
+         c.nsyms = s;
+         c.obsfreq = TarrayDD(s + 1, s + 1);
+         c.obsprob = TarrayDD(s + 1, s + 1);
+         c.obsrowtots = TarrayE(s + 1);
+         for (int i = 1; i <= s; ++i) {
+             c.states.push_back(i);
+             c.obsfreq[i][i % s + 1] = 2 + i % 3;
+             c.obsfreq[i][(i + 1) % s + 1] = 1;
+             c.obsrowtots[i] = c.obsfreq[i][i % s + 1] + 1;
+             for (int j = 1; j <= s; ++j)
+                 c.obsprob[i][j] = c.obsfreq[i][j] / c.obsrowtots[i];
+             c.obsgrandtot += c.obsrowtots[i];
+         }
+         const Tmarkovtest t = markovtest(c, true, hooks);
+         return Theard{{t.chi2, t.p}, t.stopped};
      }},
 };
 INSTANTIATE_TEST_SUITE_P(Series, StopHeard, ::testing::ValuesIn(kSeriesStops),
