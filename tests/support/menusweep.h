@@ -109,7 +109,7 @@ inline bool taskrunning(const QWidget *w) {
     if (const auto *a = qobject_cast<const Tanalysisframe *>(w))
         return a->processing;
     if (const auto *p = qobject_cast<const Tplotframe *>(w))
-        return p->processing;
+        return p->processing || p->drawingwanted(); // a drawing of its own waits to begin
     return false;
 }
 
