@@ -25,6 +25,8 @@ struct Tdrawingwindow {
 
 const Tdrawingwindow drawingwindows[] = {
     {"XYGraph", 1, 2, 8},
+    {"MenuItemPiechart", 1, 3, 8},
+    {"Stackedchart", 1, 4, 8},
 };
 
 class PlotDrawing : public PlotWindowTest, public ::testing::WithParamInterface<Tdrawingwindow> {
