@@ -27,6 +27,7 @@ const Tdrawingwindow drawingwindows[] = {
     {"XYGraph", 1, 2, 8},
     {"MenuItemPiechart", 1, 3, 8},
     {"Stackedchart", 1, 4, 8},
+    {"MenuItemRadar", 1, 4, 8},
 };
 
 class PlotDrawing : public PlotWindowTest, public ::testing::WithParamInterface<Tdrawingwindow> {
