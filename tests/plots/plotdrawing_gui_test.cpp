@@ -28,6 +28,7 @@ const Tdrawingwindow drawingwindows[] = {
     {"MenuItemPiechart", 1, 3, 8},
     {"Stackedchart", 1, 4, 8},
     {"MenuItemRadar", 1, 4, 8},
+    {"MenuItemMosaic", 1, 2, 8}, // a table of two count columns
 };
 
 class PlotDrawing : public PlotWindowTest, public ::testing::WithParamInterface<Tdrawingwindow> {
