@@ -30,6 +30,7 @@ const Tdrawingwindow drawingwindows[] = {
     {"MenuItemRadar", 1, 4, 8},
     {"MenuItemMosaic", 1, 2, 8}, // a table of two count columns
     {"MenuItemVenn", 1, 1, 8},   // one column of the eight region counts
+    {"MenuItemNetwork", 1, 4, 8},
 };
 
 class PlotDrawing : public PlotWindowTest, public ::testing::WithParamInterface<Tdrawingwindow> {
