@@ -191,6 +191,36 @@ TEST_F(PieWindow, GraphSettingsSurviveARerun) {
     EXPECT_EQ(w->explodeCombo->currentIndex(), 0);
 }
 
+// A legend of more rows than the top margin holds moves the plot area's top
+// down; the paint box then grows by as much, once that drawing (made on a
+// task's thread) is shown, so that the pies stay round and clear of it.
+TEST_F(PieWindow, ATallLegendGrowsThePaintBoxOnceItIsShown) {
+    std::vector<std::string> names, values;
+    for (int k = 1; k <= 40; ++k) {
+        names.push_back("Category number " + std::to_string(k));
+        values.push_back(std::to_string(k));
+    }
+    {
+        Ttestdraft d(*form);
+        d->setrowcount(std::max(d->rowcount(), firstdatarow + 41));
+        for (int k = 0; k < 40; ++k) {
+            d->setcell(namecol, firstdatarow + k, names[static_cast<std::size_t>(k)]);
+            d->setcell(firstdatacol, firstdatarow + k, values[static_cast<std::size_t>(k)]);
+        }
+    }
+    select(1, 1, 40);
+    auto *w = open<TpiechartForm>("MenuItemPiechart");
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    ASSERT_TRUE(waitidle(*w));
+    const grcontext &g = *w->grc;
+    ASSERT_GT(g.topmargin, plottop + 1) << "the legend fits the margin: no case";
+    EXPECT_EQ(w->PaintBox1->height(), piepaintboxheight(w->PaintBox1->width(), 1) +
+                                          static_cast<int>(std::lround(g.topmargin - plottop)));
+    EXPECT_EQ(w->bitmap.size(), w->PaintBox1->size());
+    EXPECT_TRUE(w->drawnoffthread());
+}
+
 TEST(PieResize, PaintBoxKeepsThePiesRound) {
     struct Case {
         int width, columns, height;
