@@ -113,6 +113,8 @@ std::vector<QPointer<QWidget>> framewindows() {
 bool computing(QWidget *w) {
     if (auto *a = dynamic_cast<Tanalysisframe *>(w))
         return a->processing;
+    // A plot window's drawing asked for and about to begin (after a resize)
+    // is work under way too.
     if (auto *p = dynamic_cast<Tplotframe *>(w))
         return p->processing || p->drawingwanted();
     if (auto *f = dynamic_cast<T3dframe *>(w))

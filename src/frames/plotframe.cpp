@@ -403,6 +403,7 @@ void Tplotframe::drawaside(std::shared_ptr<Tplotdraft> draft, Tplotdrawing drawi
             if (page_.adopt(*draft)) {
                 *shown = true;
                 drawnthread_ = d.on;
+                drawingshown();
             } else if (draft->keepsobjects()) {
                 // The size or the settings changed meanwhile.
                 renderagain_ = true;

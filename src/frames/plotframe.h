@@ -193,6 +193,10 @@ class Tplotframe : public Tform {
     // to draw.
     using Tplotdrawing = std::function<void(grcontext &g, const Trunhooks &hooks)>;
     virtual Tplotdrawing plotdrawing() { return {}; }
+    // After a drawing made aside has been shown, on this thread: a window
+    // whose layout follows its picture (the paint box's height made room
+    // for the legend the drawing laid out) fits it here.
+    virtual void drawingshown() {}
     // The plot routine: rebuilds and renders the graph from the kept
     // selection and the options. By default the window's drawing
     // (plotdrawing) is made on a task's thread and rendered there, at the

@@ -5,6 +5,9 @@
 // the settings they share. The view's graph settings change the view only.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "frames/plotframe.h"
 
 class TbasketForm;
@@ -19,7 +22,7 @@ class TbasketmergeForm : public Tplotframe {
     // context with the graphics' settings; the basket is read now, later changes
     // reach the view only through the next execute.
     void execute(int index);
-    void plotselection() override;
+    Tplotdrawing plotdrawing() override;
 
     int indx = -1;
 
@@ -29,4 +32,6 @@ class TbasketmergeForm : public Tplotframe {
 
   private:
     TbasketForm *basketform_;
+    // Copies of the graphics the view shows, as they were at execute.
+    std::shared_ptr<const std::vector<grcontextP>> graphics_;
 };

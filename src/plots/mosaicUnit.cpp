@@ -17,6 +17,7 @@
 #include "graph/graphscale.h"
 #include "graph/graphshapes.h"
 #include "graph/graphtexts.h"
+#include "numlib/runhooks.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/widgets.h"
@@ -145,25 +146,34 @@ void tilelegend(grcontext &g, const std::vector<TAlphaColor> &colours, int n, Na
 
 } // namespace
 
+struct TmosaicForm::Tpace {
+    explicit Tpace(const Trunhooks &hooks) : pacer(hooks) {}
+    Tpacer pacer;
+    long steps = 0;
+    bool goon() { return ++steps % 1024 != 0 || pacer.goon(-1); }
+};
+
 void TmosaicForm::cell(grcontext &g, double x, double &y, double w, double h, double count, double total,
-                       TAlphaColor colour, double s) {
-    if (h > 0 || !hidezeroCheck->isChecked())
+                       TAlphaColor colour, const Tlayout &o) const {
+    if (h > 0 || !o.hidezero)
         addrect(g, x, y - h, x + w, y, 1, colour, false);
-    if (givenRadio->isChecked() || percentRadio->isChecked()) {
-        const std::string text = givenRadio->isChecked() ? floattostr(count) : floattostrg(100 * count / total, 3);
+    if (o.given || o.percent) {
+        const std::string text = o.given ? floattostr(count) : floattostrg(100 * count / total, 3);
         addtext(g, x + w / 2 - 3, y - h / 2 + 1, 2, claBlack, text, true);
         // A count across a tile's edge would read as the neighbour's: it
         // stands in its own tile or, in a tile too small for it, is left out.
         keeplabelinside(g.grobjects.back(), x, y - h, x + w, y);
     }
-    y -= h + s;
+    y -= h + o.s;
 }
 
 // Two count columns, one row per category of the stacked factor. A column
 // whose total is 0 keeps its name and its gap but draws nothing; the row
 // names then go with the first column that draws.
-void TmosaicForm::tablelayout(grcontext &g, double s) {
+bool TmosaicForm::tablelayout(grcontext &g, const Tlayout &o, Tpace &pace) const {
     const Tmyarray &a = *arr;
+    const double s = o.s;
+    const int N1 = o.N1;
     const int R = N1;
     std::vector<TAlphaColor> colours(static_cast<std::size_t>(std::max(R, 1)), claBlack);
     makecolors(colours, R, g);
@@ -190,7 +200,9 @@ void TmosaicForm::tablelayout(grcontext &g, double s) {
             const double h = 100 * a.arr[i][j] / S;
             if (!rownames)
                 addtextrot(g, -8, y - h, 2, 0, claBlack, entry(a.rownames, i));
-            cell(g, x, y, w, h, a.arr[i][j], T, colours[static_cast<std::size_t>(i - 1)], s);
+            cell(g, x, y, w, h, a.arr[i][j], T, colours[static_cast<std::size_t>(i - 1)], o);
+            if (!pace.goon())
+                return false;
         }
         rownames = true;
         x += w + s;
@@ -199,11 +211,14 @@ void TmosaicForm::tablelayout(grcontext &g, double s) {
     g.xscaleend = 2 * s + 100;
     g.yscalestart = 0;
     g.yscaleend = R * s + 115;
+    return true;
 }
 
 // One count per row, its categories in group columns 1 and 2.
-void TmosaicForm::twowaylayout(grcontext &g, double s) {
+bool TmosaicForm::twowaylayout(grcontext &g, const Tlayout &o, Tpace &pace) const {
     const Tmyarray &a = *arr;
+    const double s = o.s;
+    const int N1 = o.N1, N2 = o.N2;
     const auto rows = combinations(a, 2);
     std::vector<TAlphaColor> colours(static_cast<std::size_t>(std::max(N1, 1)), claBlack);
     makecolors(colours, N1, g);
@@ -214,6 +229,9 @@ void TmosaicForm::twowaylayout(grcontext &g, double s) {
     double x = 0;
     bool rownames = false;
     for (int g2 = 1; g2 <= N2; ++g2) {
+        // Each category scans the rows: asked by time.
+        if (!pace.pacer.goon(-1))
+            return false;
         const std::size_t name = g.grobjects.size();
         addtext(g, x, N1 * s + 107, 1, claBlack, entry(a.group2names, g2), true);
         double S = 0;
@@ -235,7 +253,9 @@ void TmosaicForm::twowaylayout(grcontext &g, double s) {
             const double h = 100 * count / S;
             if (!rownames)
                 addtextrot(g, -8, y - h + 1, 2, 0, claBlack, entry(a.group1names, g1));
-            cell(g, x, y, w, h, count, T, colours[static_cast<std::size_t>(g1 - 1)], s);
+            cell(g, x, y, w, h, count, T, colours[static_cast<std::size_t>(g1 - 1)], o);
+            if (!pace.goon())
+                return false;
         }
         rownames = true;
         x += w + s;
@@ -244,13 +264,17 @@ void TmosaicForm::twowaylayout(grcontext &g, double s) {
     g.xscaleend = N2 * s + 100;
     g.yscalestart = 0;
     g.yscaleend = N1 * s + 115;
+    return true;
 }
 
 // One band per category of group column 1, in it one column per category of
 // group column 2, in each column the categories of group column 3 stacked.
 // A band or column whose total is 0 draws nothing and takes one gap.
-void TmosaicForm::threewaylayout(grcontext &g, double s) {
+bool TmosaicForm::threewaylayout(grcontext &g, const Tlayout &o, Tpace &pace) const {
     const Tmyarray &a = *arr;
+    const double s = o.s;
+    const int N1 = o.N1, N2 = o.N2;
+    const int N3 = o.N3;
     const auto rows = combinations(a, 3);
     std::vector<TAlphaColor> colours(static_cast<std::size_t>(std::max(N3, 1)), claBlack);
     makecolors(colours, N3, g);
@@ -271,6 +295,8 @@ void TmosaicForm::threewaylayout(grcontext &g, double s) {
         double x = 0;
         double bottom = top; // the lowest point the band's columns reached
         for (int g2 = 1; g2 <= N2; ++g2) {
+            if (!pace.pacer.goon(-1))
+                return false;
             const std::size_t name = g.grobjects.size();
             if (g1 == 1)
                 addtext(g, x, y0 + 10, 1, claBlack, entry(a.group2names, g2), true);
@@ -294,7 +320,9 @@ void TmosaicForm::threewaylayout(grcontext &g, double s) {
                 const double h = bandheight * (count / S);
                 if (!g3names)
                     addtextrot(g, -8, y - h + 1, 2, 0, claBlack, entry(a.group3names, g3));
-                cell(g, x, y, w, h, count, T, colours[static_cast<std::size_t>(g3 - 1)], s);
+                cell(g, x, y, w, h, count, T, colours[static_cast<std::size_t>(g3 - 1)], o);
+                if (!pace.goon())
+                    return false;
             }
             g3names = true;
             bottom = std::min(bottom, y);
@@ -306,25 +334,38 @@ void TmosaicForm::threewaylayout(grcontext &g, double s) {
     g.xscaleend = N2 * s + 100;
     g.yscalestart = 0;
     g.yscaleend = y0 + 15;
+    return true;
 }
 
-void TmosaicForm::plotselection() {
+TmosaicForm::Tplotdrawing TmosaicForm::plotdrawing() {
     if (!arr)
-        return;
-    grcontext &g = startplot();
-    setscale(g);
-    const double s = spacingTrack->value();
-    Label1->setText(QString::fromStdString("Spacing: " + floattostrg(s, 2)));
-    // Room made once for every tile, its count and the row names: grown one
-    // at a time, the list of 10^5 tiles was copied over and over.
-    const std::size_t cells = static_cast<std::size_t>(arr->numrows) * static_cast<std::size_t>(arr->numcolumns);
-    g.grobjects.reserve(g.grobjects.size() + 2 * cells + static_cast<std::size_t>(arr->numrows + N1 + N2 + N3) + 8);
-    if (arr->numcolumns == 2)
-        tablelayout(g, s);
-    else if (dims == 2)
-        twowaylayout(g, s);
-    else
-        threewaylayout(g, s);
-    setscale(g);
-    finishplot();
+        return {};
+    const Tlayout o{static_cast<double>(spacingTrack->value()),
+                    hidezeroCheck->isChecked(),
+                    givenRadio->isChecked(),
+                    percentRadio->isChecked(),
+                    dims,
+                    N1,
+                    N2,
+                    N3};
+    Label1->setText(QString::fromStdString("Spacing: " + floattostrg(o.s, 2)));
+    return [this, o](grcontext &g, const Trunhooks &hooks) {
+        setscale(g);
+        // Room made once for every tile, its count and the row names: grown
+        // one at a time, the list of 10^5 tiles was copied over and over.
+        const std::size_t cells =
+            static_cast<std::size_t>(arr->numrows) * static_cast<std::size_t>(arr->numcolumns);
+        g.grobjects.reserve(g.grobjects.size() + 2 * cells +
+                            static_cast<std::size_t>(arr->numrows + o.N1 + o.N2 + o.N3) + 8);
+        Tpace pace(hooks);
+        bool whole;
+        if (arr->numcolumns == 2)
+            whole = tablelayout(g, o, pace);
+        else if (o.dims == 2)
+            whole = twowaylayout(g, o, pace);
+        else
+            whole = threewaylayout(g, o, pace);
+        if (whole)
+            setscale(g);
+    };
 }

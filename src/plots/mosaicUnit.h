@@ -15,7 +15,7 @@ class TmosaicForm : public Tplotframe {
   public:
     explicit TmosaicForm(QWidget *owner);
 
-    void plotselection() override;
+    Tplotdrawing plotdrawing() override;
 
     QSlider *spacingTrack;
     QLabel *Label1;
@@ -30,10 +30,20 @@ class TmosaicForm : public Tplotframe {
     void setupgraph(grcontext &g) override;
 
   private:
-    void tablelayout(grcontext &g, double s);
-    void twowaylayout(grcontext &g, double s);
-    void threewaylayout(grcontext &g, double s);
+    // What a drawing reads of the options and of the kept selection's
+    // categories, taken with the options; and its pace, so that a stop is
+    // heard within 10^5 tiles.
+    struct Tlayout {
+        double s; // spacing
+        bool hidezero, given, percent;
+        int dims, N1, N2, N3;
+    };
+    struct Tpace;
+    // False when told to stop part way.
+    bool tablelayout(grcontext &g, const Tlayout &o, Tpace &pace) const;
+    bool twowaylayout(grcontext &g, const Tlayout &o, Tpace &pace) const;
+    bool threewaylayout(grcontext &g, const Tlayout &o, Tpace &pace) const;
     // One candidate rectangle with its annotation; moves y down by h + s.
     void cell(grcontext &g, double x, double &y, double w, double h, double count, double total, TAlphaColor colour,
-              double s);
+              const Tlayout &o) const;
 };

@@ -17,6 +17,7 @@
 #include "graph/graphlines.h"
 #include "graph/graphscale.h"
 #include "graph/graphtexts.h"
+#include "numlib/runhooks.h"
 #include "numlib/distances.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
@@ -102,24 +103,31 @@ void TnetworkForm::start(const Tmyarray &data, double cut, bool fresh) {
     auto chooser = std::make_shared<Tmixedanswerchooser>(this, index, data.datatypes);
     // The task reads data (the kept or the pending selection), which stays
     // while the window computes.
-    starttask<Tnetworkresult>(
-        [d = &data, index, force, cut, chooser](const Trunhooks &hooks) {
-            Tmixedargs mixed;
-            mixed.datatypes = d->datatypes;
-            mixed.chooser = chooser.get();
-            const Tpairrownames pairnames(d->rownames); // an undefined pair by the rows' names
-            return networkcompute(index, d->arr, d->numrows, d->numcolumns, cut, force, &mixed, hooks);
-        },
-        [this, cut, fresh](Tnetworkresult &r) { showresult(r, cut, fresh); },
-        [this] {
-            // A new selection whose run did not draw goes; a window that had
-            // nothing on show hides again, as after a refused selection.
-            if (!pending_)
-                return;
-            freearray(pending_);
-            if (!arr)
-                hide();
-        });
+    computing_ = true;
+    try {
+        starttask<Tnetworkresult>(
+            [d = &data, index, force, cut, chooser](const Trunhooks &hooks) {
+                Tmixedargs mixed;
+                mixed.datatypes = d->datatypes;
+                mixed.chooser = chooser.get();
+                const Tpairrownames pairnames(d->rownames); // an undefined pair by the rows' names
+                return networkcompute(index, d->arr, d->numrows, d->numcolumns, cut, force, &mixed, hooks);
+            },
+            [this, cut, fresh](Tnetworkresult &r) { showresult(r, cut, fresh); },
+            [this] {
+                computing_ = false;
+                // A new selection whose run did not draw goes; a window that had
+                // nothing on show hides again, as after a refused selection.
+                if (!pending_)
+                    return;
+                freearray(pending_);
+                if (!arr)
+                    hide();
+            });
+    } catch (...) {
+        computing_ = false;
+        throw;
+    }
 }
 
 void TnetworkForm::showresult(Tnetworkresult &r, double cut, bool fresh) {
@@ -144,10 +152,21 @@ void TnetworkForm::showresult(Tnetworkresult &r, double cut, bool fresh) {
     columnsplot();
 }
 
-bool TnetworkForm::recompute() {
-    if (processing || !arr)
+bool TnetworkForm::recompute() { return recomputeat(cutoff); }
+
+bool TnetworkForm::recomputeat(double cut) {
+    if (!arr || computing_)
         return false;
-    start(*arr, cutoff, false);
+    if (processing) {
+        // The window's drawing runs: it shows results about to go, so it
+        // stops, and the computation begins once it has handed back (from
+        // plotdrawing, which the frame runs then).
+        wantedcut_ = cut;
+        taskstopButtonClick();
+        columnsplot();
+        return true;
+    }
+    start(*arr, cut, false);
     return true;
 }
 
@@ -157,47 +176,67 @@ void TnetworkForm::cutoffEditChange() {
         dialogs().error("Invalid value for cutoff");
         return;
     }
-    if (processing || !arr)
-        return;
-    start(*arr, v, false);
+    recomputeat(v);
 }
 
-void TnetworkForm::plotselection() {
-    if (!arr || Vposx.size() != static_cast<std::size_t>(M) + 1)
-        return;
-    const Tmyarray &a = *arr;
-    grcontext &g = startplot();
-    setscale(g);
-    const bool circular = algoCombo->currentIndex() == 0;
-    const double base = circular ? (M >= 20 ? 1.0 : 0.5) : (M >= 20 ? 0.2 : 0.1);
-    const double spread = circular ? M : std::sqrt(static_cast<double>(M));
-    const double least = circular ? 0.01 : 0.005;
-    for (int i = 1; i <= M; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        const double r = scalenodesCheck->isChecked()
-                             ? base * (static_cast<double>(cardinality[i]) / maxcard) / spread + least
-                             : base / spread;
-        addbubble(g, Vposx[k], Vposy[k], r, a.rowcolors[i], 0, false, 0);
+TnetworkForm::Tplotdrawing TnetworkForm::plotdrawing() {
+    if (wantedcut_) {
+        // The computation asked for while the drawing ran begins now, in
+        // place of a drawing of the results it replaces.
+        const double cut = *wantedcut_;
+        wantedcut_.reset();
+        if (arr)
+            start(*arr, cut, false);
+        return {};
     }
-    if (labelsCheck->isChecked())
-        for (int i = 1; i <= M; ++i)
-            addtext(g, Vposx[static_cast<std::size_t>(i)] + 0.05, Vposy[static_cast<std::size_t>(i)], 2, a.rowcolors[i],
-                    networkentry(a.rownames, i), true);
-    for (int i = 2; i <= M; ++i)
-        for (int j = 1; j < i; ++j) {
-            if (carr.lower(i, j) < cutoff)
-                continue;
-            double width = -1;
-            // At a cutoff of 100 or more the scale has no room: the thinnest edge.
-            if (edgelengthCheck->isChecked())
-                width = cutoff >= 100 ? 0.25 : (carr.lower(i, j) - cutoff) * 2.5 / (100 - cutoff) + 0.25;
-            const auto a1 = static_cast<std::size_t>(i), b1 = static_cast<std::size_t>(j);
-            addline(g, Vposx[a1], Vposy[a1], Vposx[b1], Vposy[b1], 0, claBlack, TStrokeDash::Solid, width);
+    if (!arr || Vposx.size() != static_cast<std::size_t>(M) + 1)
+        return {};
+    struct Toptions {
+        bool circular, scalenodes, labels, edgewidths;
+    };
+    const Toptions o{algoCombo->currentIndex() == 0, scalenodesCheck->isChecked(), labelsCheck->isChecked(),
+                     edgelengthCheck->isChecked()};
+    // The matrix and the layout are the window's own: its destructor waits
+    // for the drawing, and a computation that replaces them starts only
+    // once the drawing has handed back.
+    return [this, o](grcontext &g, const Trunhooks &hooks) {
+        const Tmyarray &a = *arr;
+        setscale(g);
+        const double base = o.circular ? (M >= 20 ? 1.0 : 0.5) : (M >= 20 ? 0.2 : 0.1);
+        const double spread = o.circular ? M : std::sqrt(static_cast<double>(M));
+        const double least = o.circular ? 0.01 : 0.005;
+        for (int i = 1; i <= M; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            const double r = o.scalenodes ? base * (static_cast<double>(cardinality[i]) / maxcard) / spread + least
+                                          : base / spread;
+            addbubble(g, Vposx[k], Vposy[k], r, a.rowcolors[i], 0, false, 0);
         }
-    g.xscalestart = -1.1;
-    g.xscaleend = 1.1;
-    g.yscalestart = -1.1;
-    g.yscaleend = 1.1;
-    setscale(g);
-    finishplot();
+        if (o.labels)
+            for (int i = 1; i <= M; ++i)
+                addtext(g, Vposx[static_cast<std::size_t>(i)] + 0.05, Vposy[static_cast<std::size_t>(i)], 2,
+                        a.rowcolors[i], networkentry(a.rownames, i), true);
+        // The pairs of thousands of nodes are millions: a stop is heard
+        // between the rows of the triangle.
+        Tpacer pacer(hooks);
+        for (int i = 2; i <= M; ++i) {
+            if (!pacer.goon(-1))
+                return;
+            for (int j = 1; j < i; ++j) {
+                if (carr.lower(i, j) < cutoff)
+                    continue;
+                double width = -1;
+                // At a cutoff of 100 or more the scale has no room: the
+                // thinnest edge.
+                if (o.edgewidths)
+                    width = cutoff >= 100 ? 0.25 : (carr.lower(i, j) - cutoff) * 2.5 / (100 - cutoff) + 0.25;
+                const auto a1 = static_cast<std::size_t>(i), b1 = static_cast<std::size_t>(j);
+                addline(g, Vposx[a1], Vposy[a1], Vposx[b1], Vposy[b1], 0, claBlack, TStrokeDash::Solid, width);
+            }
+        }
+        g.xscalestart = -1.1;
+        g.xscaleend = 1.1;
+        g.yscalestart = -1.1;
+        g.yscaleend = 1.1;
+        setscale(g);
+    };
 }

@@ -5,6 +5,7 @@
 // a first run that fails is refused like a bad selection.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "frames/plotframe.h"
@@ -23,11 +24,13 @@ class TnetworkForm : public Tplotframe {
     // Its task reads pending_: waited for before it goes.
     ~TnetworkForm() override;
 
-    void plotselection() override;
+    Tplotdrawing plotdrawing() override;
     // Computes the matrix and the layout from the kept selection and the
     // options as the window's task, and draws them at its hand-back; a
-    // failed or stopped run keeps the previous ones. False when nothing
-    // started (the window computes, or has no selection).
+    // failed or stopped run keeps the previous ones. Asked while the
+    // window's drawing runs, the drawing stops and the computation follows
+    // it. False when nothing starts (the window computes, or has no
+    // selection).
     bool recompute();
     void cutoffEditChange();
     void helpButtonClick();
@@ -53,6 +56,12 @@ class TnetworkForm : public Tplotframe {
     // results (and cut, and a new selection) in place whole.
     void start(const Tmyarray &data, double cut, bool fresh);
     void showresult(Tnetworkresult &r, double cut, bool fresh);
+    // recompute with the cutoff cut.
+    bool recomputeat(double cut);
+    // The window's computation runs (not its drawing); and the cutoff of a
+    // computation asked for while a drawing ran, begun after it.
+    bool computing_ = false;
+    std::optional<double> wantedcut_;
     // A new selection whose first run has not drawn yet; arr keeps the one
     // on show until then.
     TmyarrayP pending_;

@@ -18,6 +18,7 @@
 #include "graph/graphscale.h"
 #include "graph/graphshapes.h"
 #include "graph/graphtexts.h"
+#include "numlib/runhooks.h"
 #include "platform/dialogs.h"
 #include "platform/widgets.h"
 
@@ -98,89 +99,101 @@ void TpiechartForm::setupgraph(grcontext &g) {
     g.frame = false;
 }
 
-void TpiechartForm::plotselection() {
+TpiechartForm::Tplotdrawing TpiechartForm::plotdrawing() {
     if (!columns)
-        return;
-    const Tcolumns &cs = *columns;
-    const int m = cs.numcolumns;
-    grcontext &g = startplot();
-    g.xscalestart = -180;
-    g.xscaleend = (m - 1) * spacing + 180;
-    g.yscalestart = -180;
-    g.yscaleend = 180;
-    setscale(g);
+        return {};
+    struct Toptions {
+        bool legend, explodeall, labels, doughnut;
+        int exploded;
+    };
+    const Toptions o{legendCheck->isChecked(), explodeCheck->isChecked(), rowlabelsCheck->isChecked(),
+                     doughCheck->isChecked(), explodeCombo->currentIndex()};
+    return [this, o](grcontext &g, const Trunhooks &hooks) {
+        const Tcolumns &cs = *columns;
+        const int m = cs.numcolumns;
+        g.xscalestart = -180;
+        g.xscaleend = (m - 1) * spacing + 180;
+        g.yscalestart = -180;
+        g.yscaleend = 180;
+        setscale(g);
 
-    // Colour k belongs to the k-th value of every column and to the k-th row
-    // in the legend, so there are as many as the longer of the two lists.
-    int c = cs.numrows;
-    for (const TcolumnP &col : cs.columnlist)
-        c = std::max(c, col->nall);
-    std::vector<TAlphaColor> colours(static_cast<std::size_t>(c), claBlack);
-    makecolors(colours, c, g);
-    auto colour = [&](int k) { return colours[static_cast<std::size_t>(k - 1)]; };
+        // Colour k belongs to the k-th value of every column and to the k-th
+        // row in the legend, so there are as many as the longer of the two
+        // lists.
+        int c = cs.numrows;
+        for (const TcolumnP &col : cs.columnlist)
+            c = std::max(c, col->nall);
+        std::vector<TAlphaColor> colours(static_cast<std::size_t>(c), claBlack);
+        makecolors(colours, c, g);
+        auto colour = [&](int k) { return colours[static_cast<std::size_t>(k - 1)]; };
 
-    g.legend = legendCheck->isChecked();
-    if (g.legend) {
-        g.legendstringlist.emplace();
-        g.legendcolors.setlength(cs.numrows + 1);
-        for (int k = 1; k <= cs.numrows; ++k) {
-            g.legendstringlist->push_back(piechartentry(cs.rownames, k));
-            g.legendcolors[k] = colour(k);
+        g.legend = o.legend;
+        if (g.legend) {
+            g.legendstringlist.emplace();
+            g.legendcolors.setlength(cs.numrows + 1);
+            for (int k = 1; k <= cs.numrows; ++k) {
+                g.legendstringlist->push_back(piechartentry(cs.rownames, k));
+                g.legendcolors[k] = colour(k);
+            }
         }
-    }
 
-    const bool explodeall = explodeCheck->isChecked();
-    const int exploded = explodeCombo->currentIndex();
-    const bool labels = rowlabelsCheck->isChecked();
-    for (int i = 1; i <= m; ++i) {
-        const Tcolumn &col = *cs.columnlist[static_cast<std::size_t>(i - 1)];
-        const double x = (i - 1) * spacing;
-        if (m > 1)
-            addtextcenter(g, x, 165, 1, claBlack, col.name, true);
-        double total = 0;
-        for (int k = 1; k <= col.nall; ++k)
-            if (col.vec[k] != MISSING)
-                total += col.vec[k];
-        if (!(total > 0))
-            continue;
-        // Slices start at 12 o'clock and follow clockwise.
-        double g0 = 90;
-        for (int k = 1; k <= col.nall; ++k) {
-            const double v = col.vec[k];
-            if (v == MISSING)
+        // A pie of 10^6 slices is long: a stop is heard within it.
+        Tpacer pacer(hooks);
+        for (int i = 1; i <= m; ++i) {
+            if (!hooks.goon(-1))
+                return;
+            const Tcolumn &col = *cs.columnlist[static_cast<std::size_t>(i - 1)];
+            const double x = (i - 1) * spacing;
+            if (m > 1)
+                addtextcenter(g, x, 165, 1, claBlack, col.name, true);
+            double total = 0;
+            for (int k = 1; k <= col.nall; ++k)
+                if (col.vec[k] != MISSING)
+                    total += col.vec[k];
+            if (!(total > 0))
                 continue;
-            const double sweep = v * 360 / total;
-            double mid = (g0 - v * 180 / total) * std::numbers::pi / 180;
-            if (mid < 0)
-                mid += 2 * std::numbers::pi;
-            else if (mid > 2 * std::numbers::pi)
-                mid -= 2 * std::numbers::pi;
-            double dx = 0, dy = 0;
-            if (explodeall || exploded == k) {
-                dx = explodeshift * std::cos(mid);
-                dy = explodeshift * std::sin(mid);
+            // Slices start at 12 o'clock and follow clockwise.
+            double g0 = 90;
+            for (int k = 1; k <= col.nall; ++k) {
+                if (k % 1024 == 0 && !pacer.goon(-1))
+                    return;
+                const double v = col.vec[k];
+                if (v == MISSING)
+                    continue;
+                const double sweep = v * 360 / total;
+                double mid = (g0 - v * 180 / total) * std::numbers::pi / 180;
+                if (mid < 0)
+                    mid += 2 * std::numbers::pi;
+                else if (mid > 2 * std::numbers::pi)
+                    mid -= 2 * std::numbers::pi;
+                double dx = 0, dy = 0;
+                if (o.explodeall || o.exploded == k) {
+                    dx = explodeshift * std::cos(mid);
+                    dy = explodeshift * std::sin(mid);
+                }
+                dx += x;
+                addsector(g, g0 - sweep, g0, radius, dx, dy, 1, colour(k), TStrokeDash::Solid, false, false);
+                if (o.labels) {
+                    const double lx = dx + labelradius * std::cos(mid), ly = dy + labelradius * std::sin(mid);
+                    if (mid < std::numbers::pi / 2 || mid > 3 * std::numbers::pi / 2)
+                        addtext(g, lx, ly, 1, claBlack, " " + piechartentry(cs.rownames, k), true);
+                    else
+                        addtextright(g, lx, ly, 1, claBlack, piechartentry(cs.rownames, k) + "  ", true);
+                    addline(g, dx + leaderstart * std::cos(mid), dy + leaderstart * std::sin(mid), lx, ly, 1,
+                            claBlack, TStrokeDash::Solid, -1);
+                }
+                g0 -= sweep;
             }
-            dx += x;
-            addsector(g, g0 - sweep, g0, radius, dx, dy, 1, colour(k), TStrokeDash::Solid, false, false);
-            if (labels) {
-                const double lx = dx + labelradius * std::cos(mid), ly = dy + labelradius * std::sin(mid);
-                if (mid < std::numbers::pi / 2 || mid > 3 * std::numbers::pi / 2)
-                    addtext(g, lx, ly, 1, claBlack, " " + piechartentry(cs.rownames, k), true);
-                else
-                    addtextright(g, lx, ly, 1, claBlack, piechartentry(cs.rownames, k) + "  ", true);
-                addline(g, dx + leaderstart * std::cos(mid), dy + leaderstart * std::sin(mid), lx, ly, 1, claBlack,
-                        TStrokeDash::Solid, -1);
-            }
-            g0 -= sweep;
+            // Drawn after its pie's slices, so the hole covers them.
+            if (o.doughnut)
+                addbubble(g, x, 0, 50, claBlack, claWhite, false, 0);
         }
-        // Drawn after its pie's slices, so the hole covers them.
-        if (doughCheck->isChecked())
-            addbubble(g, x, 0, 50, claBlack, claWhite, false, 0);
-    }
-    setscale(g);
-    finishplot();
-    keepround();
+        setscale(g);
+    };
 }
+
+// The legend the drawing laid out may have moved the plot's top edge.
+void TpiechartForm::drawingshown() { keepround(); }
 
 void TpiechartForm::resizeEvent(QResizeEvent *event) {
     Tplotframe::resizeEvent(event);

@@ -13,7 +13,7 @@ class TpiechartForm : public Tplotframe {
   public:
     explicit TpiechartForm(QWidget *owner);
 
-    void plotselection() override;
+    Tplotdrawing plotdrawing() override;
 
     QCheckBox *rowlabelsCheck, *doughCheck, *explodeCheck, *legendCheck;
     QComboBox *explodeCombo;
@@ -24,6 +24,7 @@ class TpiechartForm : public Tplotframe {
     bool takeselection(Tsheetservice &sheet) override;
     void setupcontrols() override;
     void setupgraph(grcontext &g) override;
+    void drawingshown() override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -17,6 +17,7 @@
 #include "graph/graphscale.h"
 #include "graph/graphsymbols.h"
 #include "graph/graphtexts.h"
+#include "numlib/runhooks.h"
 #include "platform/dialogs.h"
 #include "platform/numformat.h"
 #include "platform/widgets.h"
@@ -122,82 +123,99 @@ void TradarForm::setupgraph(grcontext &g) {
     g.filledpoly = true;
 }
 
-void TradarForm::plotselection() {
+TradarForm::Tplotdrawing TradarForm::plotdrawing() {
     if (!arr)
-        return;
-    const Tmyarray &a = *arr;
-    grcontext &g = startplot();
-    setscale(g);
-    g.legend = M > 1 && N > 1;
-    g.legendstringlist.emplace();
-    const double D = largestvalue(a);
-    const bool onecolumn = N == 1;
-    const int K = onecolumn ? M : N;
-    auto angle = [K](int j) { return (j - 1) * 2 * std::numbers::pi / K; };
+        return {};
+    struct Toptions {
+        bool points, nogrid, radargrid, fine;
+        int M, N; // the selection's, kept with it
+    };
+    const Toptions o{pointsCheck->isChecked(), typeNonebutton->isChecked(), typeRadarbutton->isChecked(),
+                     densityFinebutton->isChecked(), M, N};
+    return [this, o](grcontext &g, const Trunhooks &hooks) {
+        const Tmyarray &a = *arr;
+        const int M = o.M, N = o.N;
+        setscale(g);
+        g.legend = M > 1 && N > 1;
+        g.legendstringlist.emplace();
+        const double D = largestvalue(a);
+        const bool onecolumn = N == 1;
+        const int K = onecolumn ? M : N;
+        auto angle = [K](int j) { return (j - 1) * 2 * std::numbers::pi / K; };
+        // 10^5 rows are as many axes or polygons: a stop is heard within them.
+        Tpacer pacer(hooks);
+        auto goon = [&pacer](int i) { return i % 256 != 0 || pacer.goon(-1); };
 
-    for (int j = 1; j <= K; ++j) {
-        const double aj = angle(j);
-        const double x = 1.2 * D * std::cos(aj), y = 1.2 * D * std::sin(aj);
-        addline(g, 0, 0, x, y, 1, claBlack, TStrokeDash::Solid, -1);
-        const std::string name = onecolumn ? radarentry(a.rownames, j) : radarentry(a.colnames, j);
-        if (aj > std::numbers::pi / 2 && aj < 3 * std::numbers::pi / 2)
-            addtextright(g, x, y, 1, radarlabelblue, name, true);
-        else
-            addtext(g, x, y, 1, radarlabelblue, name, true);
-    }
-
-    g.legendcolors.setlength(M + 1);
-    const int P = onecolumn ? 1 : M;
-    const std::vector<TAlphaColor> colours = seriescolours(a, P, g);
-    for (int i = 1; i <= P; ++i) {
-        const TAlphaColor c = colours[static_cast<std::size_t>(i - 1)];
-        g.legendstringlist->push_back(radarentry(a.rownames, i));
-        g.legendcolors[i] = c;
-        grobject poly;
-        poly.otyp = otype::Polygon;
-        poly.tag = 0;
-        poly.Color = c;
-        poly.style = TStrokeDash::Solid;
         for (int j = 1; j <= K; ++j) {
-            double v = onecolumn ? a.arr[j][1] : a.arr[i][j];
-            if (v == MISSING)
-                v = 0;
-            const double x = v * std::cos(angle(j)), y = v * std::sin(angle(j));
-            poly.pointlistx.push_back(x);
-            poly.pointlisty.push_back(y);
-            if (pointsCheck->isChecked())
-                addsymbol(g, x, y, 1, radarentry(a.rowsymbols, i), c);
+            if (!goon(j))
+                return;
+            const double aj = angle(j);
+            const double x = 1.2 * D * std::cos(aj), y = 1.2 * D * std::sin(aj);
+            addline(g, 0, 0, x, y, 1, claBlack, TStrokeDash::Solid, -1);
+            const std::string name = onecolumn ? radarentry(a.rownames, j) : radarentry(a.colnames, j);
+            if (aj > std::numbers::pi / 2 && aj < 3 * std::numbers::pi / 2)
+                addtextright(g, x, y, 1, radarlabelblue, name, true);
+            else
+                addtext(g, x, y, 1, radarlabelblue, name, true);
         }
-        g.grobjects.push_back(std::move(poly));
-    }
 
-    if (!typeNonebutton->isChecked()) {
-        double start = 0, step = 0, end = 0;
-        int failed = 0, decimals = 0;
-        bool exponential = false;
-        niceticks(0, D, densityFinebutton->isChecked() ? 9 : 5, start, step, end, failed, decimals, exponential);
-        if (failed == 0 && step > 0) {
-            for (double v = start == 0 ? step : start; v < 1.15 * D; v = snaptick(v + step, step)) {
-                if (v <= 0)
-                    continue; // no ring at the centre
-                if (typeRadarbutton->isChecked()) {
-                    for (int j = 1; j <= K; ++j) {
-                        const double a1 = angle(j), a2 = j == K ? 2 * std::numbers::pi : angle(j + 1);
-                        addline(g, v * std::cos(a1), v * std::sin(a1), v * std::cos(a2), v * std::sin(a2), 0,
-                                gridgrey, TStrokeDash::Solid, -1);
+        g.legendcolors.setlength(M + 1);
+        const int P = onecolumn ? 1 : M;
+        const std::vector<TAlphaColor> colours = seriescolours(a, P, g);
+        for (int i = 1; i <= P; ++i) {
+            if (!goon(i))
+                return;
+            const TAlphaColor c = colours[static_cast<std::size_t>(i - 1)];
+            g.legendstringlist->push_back(radarentry(a.rownames, i));
+            g.legendcolors[i] = c;
+            grobject poly;
+            poly.otyp = otype::Polygon;
+            poly.tag = 0;
+            poly.Color = c;
+            poly.style = TStrokeDash::Solid;
+            for (int j = 1; j <= K; ++j) {
+                double v = onecolumn ? a.arr[j][1] : a.arr[i][j];
+                if (v == MISSING)
+                    v = 0;
+                const double x = v * std::cos(angle(j)), y = v * std::sin(angle(j));
+                poly.pointlistx.push_back(x);
+                poly.pointlisty.push_back(y);
+                if (o.points)
+                    addsymbol(g, x, y, 1, radarentry(a.rowsymbols, i), c);
+            }
+            g.grobjects.push_back(std::move(poly));
+        }
+
+        if (!o.nogrid) {
+            double start = 0, step = 0, end = 0;
+            int failed = 0, decimals = 0;
+            bool exponential = false;
+            niceticks(0, D, o.fine ? 9 : 5, start, step, end, failed, decimals, exponential);
+            if (failed == 0 && step > 0) {
+                for (double v = start == 0 ? step : start; v < 1.15 * D; v = snaptick(v + step, step)) {
+                    if (v <= 0)
+                        continue; // no ring at the centre
+                    if (o.radargrid) {
+                        for (int j = 1; j <= K; ++j) {
+                            if (!goon(j))
+                                return;
+                            const double a1 = angle(j), a2 = j == K ? 2 * std::numbers::pi : angle(j + 1);
+                            addline(g, v * std::cos(a1), v * std::sin(a1), v * std::cos(a2), v * std::sin(a2), 0,
+                                    gridgrey, TStrokeDash::Solid, -1);
+                        }
+                    } else {
+                        addellipse(g, 0, 0, v, v, 2 * std::numbers::pi, 0, gridgrey, TStrokeDash::Solid, 0, true,
+                                   true);
                     }
-                } else {
-                    addellipse(g, 0, 0, v, v, 2 * std::numbers::pi, 0, gridgrey, TStrokeDash::Solid, 0, true, true);
+                    addtextcenter(g, v, -D / 16, 1, claBlack, floattostr(v), true);
                 }
-                addtextcenter(g, v, -D / 16, 1, claBlack, floattostr(v), true);
             }
         }
-    }
 
-    g.xscalestart = -1.4 * D;
-    g.xscaleend = 1.4 * D;
-    g.yscalestart = -1.3 * D;
-    g.yscaleend = 1.3 * D;
-    setscale(g);
-    finishplot();
+        g.xscalestart = -1.4 * D;
+        g.xscaleend = 1.4 * D;
+        g.yscalestart = -1.3 * D;
+        g.yscaleend = 1.3 * D;
+        setscale(g);
+    };
 }

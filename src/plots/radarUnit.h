@@ -13,7 +13,7 @@ class TradarForm : public Tplotframe {
   public:
     explicit TradarForm(QWidget *owner);
 
-    void plotselection() override;
+    Tplotdrawing plotdrawing() override;
     void helpButtonClick();
 
     QRadioButton *typeNonebutton, *typeRadarbutton, *typePolarbutton;

@@ -14,6 +14,7 @@
 #include "graph/graphcolors.h"
 #include "graph/graphscale.h"
 #include "graph/graphshapes.h"
+#include "numlib/runhooks.h"
 #include "platform/widgets.h"
 
 namespace {
@@ -51,10 +52,10 @@ void TstackedchartForm::setupgraph(grcontext &g) {
     g.xlabels = false;
 }
 
-TarrayDD TstackedchartForm::drawnvalues() const {
+TarrayDD TstackedchartForm::drawnvalues(bool percentages) const {
     const Tmyarray &a = *arr;
     TarrayDD b = a.arr;
-    if (!percCheck->isChecked())
+    if (!percentages)
         return b;
     for (int i = 1; i <= a.numrows; ++i) {
         double total = 0;
@@ -71,51 +72,60 @@ TarrayDD TstackedchartForm::drawnvalues() const {
     return b;
 }
 
-void TstackedchartForm::plotselection() {
+TstackedchartForm::Tplotdrawing TstackedchartForm::plotdrawing() {
     if (!arr)
-        return;
-    const Tmyarray &a = *arr;
-    const int k = a.numcolumns;
-    grcontext &g = startplot();
-    std::vector<TAlphaColor> colours(static_cast<std::size_t>(k), claBlack);
-    makecolors(colours, k, g);
-    setscale(g);
-    const bool flip = flipCheck->isChecked();
-    g.flipaxes = flip;
-    g.xlabels = true;
-    g.M = a.numrows;
-    // Each position is labelled with its row's name.
-    g.xlabelstringlist = std::vector<std::string>(a.rownames.begin(), a.rownames.end());
-    g.xlabelstringlist->resize(static_cast<std::size_t>(a.numrows));
-
-    g.legend = k > 1;
-    g.legendstringlist.emplace();
-    g.legendcolors.setlength(k + 1);
-    if (k == 1)
-        g.title = a.colnames.front();
-    for (int j = 1; j <= k; ++j) {
-        g.legendstringlist->push_back(a.colnames[static_cast<std::size_t>(j - 1)]);
-        g.legendcolors[j] = colours[static_cast<std::size_t>(j - 1)];
-    }
-
-    const TarrayDD b = drawnvalues();
-    if (typeComboBox->currentIndex() == stylearea)
-        addareas(g, b, colours);
-    else
-        addbars(g, b, colours);
-
-    autoscale(g, flip, !flip);
-    if (percCheck->isChecked()) {
-        (flip ? g.xscaleend : g.yscaleend) = 100.01;
+        return {};
+    const bool flip = flipCheck->isChecked(), percentages = percCheck->isChecked();
+    const bool areas = typeComboBox->currentIndex() == stylearea;
+    return [this, flip, percentages, areas](grcontext &g, const Trunhooks &hooks) {
+        const Tmyarray &a = *arr;
+        const int k = a.numcolumns;
+        std::vector<TAlphaColor> colours(static_cast<std::size_t>(k), claBlack);
+        makecolors(colours, k, g);
         setscale(g);
-    }
-    finishplot();
+        g.flipaxes = flip;
+        g.xlabels = true;
+        g.M = a.numrows;
+        // Each position is labelled with its row's name.
+        g.xlabelstringlist = std::vector<std::string>(a.rownames.begin(), a.rownames.end());
+        g.xlabelstringlist->resize(static_cast<std::size_t>(a.numrows));
+
+        g.legend = k > 1;
+        g.legendstringlist.emplace();
+        g.legendcolors.setlength(k + 1);
+        if (k == 1)
+            g.title = a.colnames.front();
+        for (int j = 1; j <= k; ++j) {
+            g.legendstringlist->push_back(a.colnames[static_cast<std::size_t>(j - 1)]);
+            g.legendcolors[j] = colours[static_cast<std::size_t>(j - 1)];
+        }
+
+        if (!hooks.goon(-1))
+            return;
+        const TarrayDD b = drawnvalues(percentages);
+        if (!hooks.goon(-1))
+            return;
+        if (areas)
+            addareas(g, b, colours, flip);
+        else if (!addbars(g, b, colours, flip, hooks))
+            return;
+
+        autoscale(g, flip, !flip);
+        if (percentages) {
+            (flip ? g.xscaleend : g.yscaleend) = 100.01;
+            setscale(g);
+        }
+    };
 }
 
-void TstackedchartForm::addbars(grcontext &g, const TarrayDD &b, const std::vector<TAlphaColor> &colours) const {
+bool TstackedchartForm::addbars(grcontext &g, const TarrayDD &b, const std::vector<TAlphaColor> &colours, bool flip,
+                                const Trunhooks &hooks) const {
     const Tmyarray &a = *arr;
-    const bool flip = flipCheck->isChecked();
+    // A stop is heard within 10^6 rows of bars.
+    Tpacer pacer(hooks);
     for (int i = 1; i <= a.numrows; ++i) {
+        if (i % 1024 == 0 && !pacer.goon(-1))
+            return false;
         // A missing value adds nothing, so the next one starts where the
         // stack ended; negative values stack downward.
         double s = 0;
@@ -132,12 +142,13 @@ void TstackedchartForm::addbars(grcontext &g, const TarrayDD &b, const std::vect
             s += w;
         }
     }
+    return true;
 }
 
-void TstackedchartForm::addareas(grcontext &g, const TarrayDD &b, const std::vector<TAlphaColor> &colours) const {
+void TstackedchartForm::addareas(grcontext &g, const TarrayDD &b, const std::vector<TAlphaColor> &colours,
+                                 bool flip) const {
     const Tmyarray &a = *arr;
     const int m = a.numrows;
-    const bool flip = flipCheck->isChecked();
     // Running sums: column j of row i is the top of layer j, column 0 the base.
     TarrayDD cum(m + 1, a.numcolumns + 1);
     for (int i = 1; i <= m; ++i) {

@@ -13,7 +13,7 @@ class TstackedchartForm : public Tplotframe {
   public:
     explicit TstackedchartForm(QWidget *owner);
 
-    void plotselection() override;
+    Tplotdrawing plotdrawing() override;
 
     // Item indices of typeComboBox.
     enum Tstyle { stylebar, stylearea };
@@ -30,7 +30,9 @@ class TstackedchartForm : public Tplotframe {
   private:
     // The value of row i, column j as drawn: a percentage of the row total
     // with "Percentages"; missing stays missing.
-    TarrayDD drawnvalues() const;
-    void addbars(grcontext &g, const TarrayDD &b, const std::vector<TAlphaColor> &colours) const;
-    void addareas(grcontext &g, const TarrayDD &b, const std::vector<TAlphaColor> &colours) const;
+    TarrayDD drawnvalues(bool percentages) const;
+    // False when told to stop part way.
+    bool addbars(grcontext &g, const TarrayDD &b, const std::vector<TAlphaColor> &colours, bool flip,
+                 const Trunhooks &hooks) const;
+    void addareas(grcontext &g, const TarrayDD &b, const std::vector<TAlphaColor> &colours, bool flip) const;
 };

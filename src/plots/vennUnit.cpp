@@ -97,19 +97,18 @@ void TvennForm::setupgraph(grcontext &g) {
     g.discretecolorscheme = 1;
 }
 
-void TvennForm::plotselection() {
+TvennForm::Tplotdrawing TvennForm::plotdrawing() {
     if (!arr)
-        return;
-    grcontext &g = startplot();
-    setscale(g);
-    if (numsets == 2)
-        plot2(g);
-    else
-        plot3(g);
-    finishplot();
+        return {};
+    const Toptions o{numsets, proportionalCheck->isChecked(), outsideboxCheck->isChecked() && haveoutside,
+                     numbersCheck->isChecked()};
+    return [this, o](grcontext &g, const Trunhooks &) {
+        setscale(g);
+        drawdiagram(g, o.sets == 2 ? diagram2(o) : diagram3(o));
+    };
 }
 
-void TvennForm::plot2(grcontext &g) {
+Tvenndiagram TvennForm::diagram2(const Toptions &o) const {
     const TarrayDD &c = arr->arr;
     double nA, nB, nAB, nNone = 0;
     if (arr->numcolumns == 2) {
@@ -124,21 +123,19 @@ void TvennForm::plot2(grcontext &g) {
         if (arr->numrows == 4)
             nNone = c[4][1];
     }
-    drawdiagram(g, venn2diagram(nA, nB, nAB, nNone, proportionalCheck->isChecked(),
-                                outsideboxCheck->isChecked() && haveoutside, numbersCheck->isChecked()));
+    return venn2diagram(nA, nB, nAB, nNone, o.proportional, o.outsidebox, o.numbers);
 }
 
-void TvennForm::plot3(grcontext &g) {
+Tvenndiagram TvennForm::diagram3(const Toptions &o) const {
     const TarrayDD &c = arr->arr;
     std::array<double, 7> counts;
     for (int i = 0; i < 7; ++i)
         counts[static_cast<std::size_t>(i)] = c[i + 1][1];
     const double nNone = arr->numrows == 8 ? c[8][1] : 0;
-    drawdiagram(g, venn3diagram(counts, nNone, proportionalCheck->isChecked(),
-                                outsideboxCheck->isChecked() && haveoutside, numbersCheck->isChecked()));
+    return venn3diagram(counts, nNone, o.proportional, o.outsidebox, o.numbers);
 }
 
-void TvennForm::drawdiagram(grcontext &g, const Tvenndiagram &v) {
+void TvennForm::drawdiagram(grcontext &g, const Tvenndiagram &v) const {
     std::vector<TAlphaColor> colours(static_cast<std::size_t>(v.numsets), claBlack);
     makecolors(colours, v.numsets, g);
     for (int i = 0; i < v.numsets; ++i)

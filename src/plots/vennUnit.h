@@ -5,6 +5,7 @@
 #pragma once
 
 #include "frames/plotframe.h"
+#include "plots/vennlayout.h"
 
 class QCheckBox;
 class QPushButton;
@@ -14,7 +15,7 @@ class TvennForm : public Tplotframe {
   public:
     explicit TvennForm(QWidget *owner);
 
-    void plotselection() override;
+    Tplotdrawing plotdrawing() override;
 
     int numsets = 0;
     bool haveoutside = false;
@@ -34,7 +35,12 @@ class TvennForm : public Tplotframe {
     void resizeEvent(QResizeEvent *event) override;
 
   private:
-    void plot2(grcontext &g);
-    void plot3(grcontext &g);
-    void drawdiagram(grcontext &g, const struct Tvenndiagram &v);
+    // What a drawing reads of the options and of the kept selection's layout.
+    struct Toptions {
+        int sets;
+        bool proportional, outsidebox, numbers;
+    };
+    Tvenndiagram diagram2(const Toptions &o) const;
+    Tvenndiagram diagram3(const Toptions &o) const;
+    void drawdiagram(grcontext &g, const Tvenndiagram &v) const;
 };

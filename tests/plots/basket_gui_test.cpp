@@ -106,6 +106,13 @@ class BasketWindow : public MainFormFixture {
                 return v;
         return nullptr;
     }
+    // Clicks a button of the basket that shows the view, and waits until
+    // the view has drawn (on a task's thread).
+    static void showing(QPushButton *b) {
+        b->click();
+        if (TbasketmergeForm *v = view())
+            EXPECT_TRUE(waitidle(*v));
+    }
     QAction *menuitem(const char *name) { return form->menuBar()->findChild<QAction *>(QString::fromLatin1(name)); }
 
     TbasketForm *basket = nullptr;
@@ -150,7 +157,7 @@ TEST_F(BasketWindow, TheRoadFromAGraphToTheBasketAndBack) {
 
     // Show: the graphic alone in its viewport
     select(0);
-    basket->showButton->click();
+    showing(basket->showButton);
     TbasketmergeForm *v = view();
     ASSERT_NE(v, nullptr);
     EXPECT_TRUE(v->isVisible());
@@ -161,7 +168,7 @@ TEST_F(BasketWindow, TheRoadFromAGraphToTheBasketAndBack) {
     EXPECT_EQ(v->grc->yscaleend, w->grc->yscaleend);
 
     // Show merged reuses the view
-    basket->mergeButton->click();
+    showing(basket->mergeButton);
     EXPECT_EQ(view(), v);
     EXPECT_EQ(v->indx, -1);
 
@@ -238,18 +245,18 @@ TEST_F(BasketWindow, AfterDeletingItem2Of5ShowOnItem2ShowsTheFormerThird) {
     basket->deleteButton->click();
     EXPECT_EQ(itemtexts(), (std::vector<std::string>{"1", "3", "4", "5"}));
     select(1);
-    basket->showButton->click();
+    showing(basket->showButton);
     ASSERT_NE(view(), nullptr);
     ASSERT_EQ(view()->grc->grobjects.size(), 1u);
     EXPECT_EQ(view()->grc->grobjects[0].x1, 3);
 }
 
 TEST_F(BasketWindow, ShowAndDeleteWithoutASelectionDoNothing) {
-    basket->showButton->click(); // empty basket
+    showing(basket->showButton); // empty basket
     EXPECT_EQ(view(), nullptr);
     put("a", 0, 0, 1, 1);
     basket->TMSFMXBitmapSelector1->clearSelection();
-    basket->showButton->click();
+    showing(basket->showButton);
     basket->deleteButton->click();
     EXPECT_EQ(view(), nullptr);
     EXPECT_EQ(basket->basket.size(), 1u);
@@ -276,7 +283,7 @@ TEST_F(BasketWindow, ShowKeepsTheSavedViewportAndSettings) {
     files.queue(Tfilechoice{path, 1});
     basket->loadButton->click();
     select(0);
-    basket->showButton->click();
+    showing(basket->showButton);
     TbasketmergeForm *v = view();
     ASSERT_NE(v, nullptr);
     const grcontext &s = *v->grc;
@@ -358,14 +365,14 @@ TEST_F(BasketWindow, ShowDrawsTheGraphAsItsWindowDrewIt) {
     expectasdrawn(*w->grc, "the window", true);
 
     select(0);
-    basket->showButton->click();
+    showing(basket->showButton);
     TbasketmergeForm *v = view();
     ASSERT_NE(v, nullptr);
     expectasdrawn(*v->grc, "Show", true);
     keepscreenshot(*w, "barchart-logy.png");
     keepscreenshot(*v, "basket-show-barchart-logy.png");
 
-    basket->mergeButton->click();
+    showing(basket->mergeButton);
     expectasdrawn(*v->grc, "Show merged", false);
 
     QTemporaryDir dir;
@@ -378,7 +385,7 @@ TEST_F(BasketWindow, ShowDrawsTheGraphAsItsWindowDrewIt) {
     files.queue(Tfilechoice{path, 1});
     basket->loadButton->click();
     select(0);
-    basket->showButton->click();
+    showing(basket->showButton);
     expectasdrawn(*view()->grc, "Show after Save, Delete and Load", true);
     EXPECT_TRUE(rec.errors().empty());
 }
@@ -399,7 +406,7 @@ TEST_F(BasketWindow, ShowMergedKeepsTheSettingsAllGraphicsShare) {
     b->xlabeltext = "Sample";
     basket->add(*a);
     basket->add(*b);
-    basket->mergeButton->click();
+    showing(basket->mergeButton);
     TbasketmergeForm *v = view();
     ASSERT_NE(v, nullptr);
     const grcontext &m = *v->grc;
@@ -418,7 +425,7 @@ TEST_F(BasketWindow, ShowMergedFitsOneViewportToTheObjectsOfAllGraphics) {
     put("right", 5, 0, 6, 1);
     basket->basket[0]->xscaleend = 100; // viewports of their own play no part
     basket->basket[1]->penwidth = 2;
-    basket->mergeButton->click();
+    showing(basket->mergeButton);
     TbasketmergeForm *v = view();
     ASSERT_NE(v, nullptr);
     const grcontext &m = *v->grc;
@@ -433,13 +440,34 @@ TEST_F(BasketWindow, ShowMergedFitsOneViewportToTheObjectsOfAllGraphics) {
     EXPECT_EQ(m.penwidth, 1) << "pen width 2 survives in the single view only";
 
     select(1);
-    basket->showButton->click();
+    showing(basket->showButton);
     EXPECT_EQ(view(), v);
     EXPECT_EQ(v->grc->penwidth, 2);
 }
 
+// The view draws what it copied when it was shown: a graphic put in the
+// basket afterwards does not reach it, not even when a resize draws it
+// again (on a task's thread, while the basket may change).
+TEST_F(BasketWindow, AResizeDrawsAgainWhatTheViewWasShown) {
+    put("a", 0, 0, 1, 1);
+    put("b", 0, 0, 2, 2);
+    showing(basket->mergeButton);
+    TbasketmergeForm *v = view();
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->grc->grobjects.size(), 2u);
+    const long drawings = v->drawingsshown();
+    put("c", 0, 0, 3, 3);
+    v->resize(v->size() + QSize(120, 80));
+    QApplication::processEvents();
+    ASSERT_TRUE(waitidle(*v));
+    EXPECT_GT(v->drawingsshown(), drawings);
+    EXPECT_TRUE(v->drawnoffthread());
+    EXPECT_EQ(v->bitmap.size(), v->PaintBox1->size());
+    EXPECT_EQ(v->grc->grobjects.size(), 2u);
+}
+
 TEST_F(BasketWindow, ShowMergedOnAnEmptyBasketShowsTheEmptyUnitViewport) {
-    basket->mergeButton->click();
+    showing(basket->mergeButton);
     TbasketmergeForm *v = view();
     ASSERT_NE(v, nullptr);
     EXPECT_TRUE(v->isVisible());
@@ -454,14 +482,14 @@ TEST_F(BasketWindow, ShowingAgainStartsANewContextWithDefaultSettings) {
     put("a", 0, 0, 1, 1);
     put("b", 0, 0, 2, 2);
     select(0);
-    basket->showButton->click();
+    showing(basket->showButton);
     TbasketmergeForm *v = view();
     ASSERT_NE(v, nullptr);
     v->grc->grid = true; // as the view's graph settings would
     v->graphsetButton->click();
     EXPECT_TRUE(prefwindow(*v->grc)->isVisible());
     select(1);
-    basket->showButton->click();
+    showing(basket->showButton);
     EXPECT_EQ(view(), v);
     EXPECT_FALSE(v->grc->grid);
     EXPECT_FALSE(prefwindow(*v->grc)->isVisible()) << "the old settings window went with its context";

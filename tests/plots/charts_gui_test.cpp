@@ -68,6 +68,7 @@ TEST_F(PieWindow, SlicesRunClockwiseFromTwelveOClock) {
     EXPECT_EQ(w->explodeCombo->itemText(3), "c");
 
     w->legendCheck->setChecked(false);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_FALSE(w->grc->legend);
 }
 
@@ -76,6 +77,7 @@ TEST_F(PieWindow, LabelsLeaderLinesAndExplodedSlices) {
     auto *w = open<TpiechartForm>("MenuItemPiechart");
     ASSERT_NE(w, nullptr);
     w->rowlabelsCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     // Left-aligned texts take part in label placement, which may move them
     // when drawn; their anchors stay. Mid angles 45, 315 and 180 degrees: the first two on the right half
     // (left-aligned), the third on the left (right-aligned).
@@ -97,6 +99,7 @@ TEST_F(PieWindow, LabelsLeaderLinesAndExplodedSlices) {
 
     // "Explode one" moves slice c, its label and its line 15 units out.
     w->explodeCombo->setCurrentIndex(3);
+    ASSERT_TRUE(waitidle(*w));
     auto sectors = objects(*w->grc, otype::Sector);
     EXPECT_EQ(sectors[0]->x1r, 0);
     EXPECT_NEAR(sectors[2]->x1r, -15, 1e-9);
@@ -107,6 +110,7 @@ TEST_F(PieWindow, LabelsLeaderLinesAndExplodedSlices) {
     // "Explode all" moves every slice along its mid angle.
     w->explodeCombo->setCurrentIndex(0);
     w->explodeCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     sectors = objects(*w->grc, otype::Sector);
     EXPECT_NEAR(sectors[0]->x1r, 15 * std::cos(45 * degree), 1e-9);
     EXPECT_NEAR(sectors[1]->y1r, -15 * std::sin(45 * degree), 1e-9);
@@ -114,6 +118,7 @@ TEST_F(PieWindow, LabelsLeaderLinesAndExplodedSlices) {
 
     // The doughnut's hole is drawn over the slices.
     w->doughCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     const grobject &last = w->grc->grobjects.back();
     EXPECT_EQ(last.otyp, otype::Bubble);
     EXPECT_EQ(last.fillColor, claWhite);
@@ -127,6 +132,7 @@ TEST_F(PieWindow, SeveralPiesEmptyTotalsAndMissingValues) {
     ASSERT_NE(w, nullptr);
     w->doughCheck->setChecked(true);
     w->rowlabelsCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     const grcontext &g = *w->grc;
     EXPECT_EQ(g.xscaleend, 2 * 400 + 180);
     const auto titles = objects(g, otype::TxtCenter);
@@ -150,6 +156,7 @@ TEST_F(PieWindow, SeveralPiesEmptyTotalsAndMissingValues) {
     EXPECT_EQ(w->PaintBox1->height(), piepaintboxheight(w->PaintBox1->width(), 3));
     w->resize(w->width() + 120, w->height());
     QApplication::processEvents();
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->PaintBox1->height(), piepaintboxheight(w->PaintBox1->width(), 3));
 }
 
@@ -178,9 +185,40 @@ TEST_F(PieWindow, GraphSettingsSurviveARerun) {
     ASSERT_NE(w, nullptr);
     w->grc->penwidth = 4;
     w->explodeCombo->setCurrentIndex(2);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(open<TpiechartForm>("MenuItemPiechart"), w);
     EXPECT_EQ(w->grc->penwidth, 4);
     EXPECT_EQ(w->explodeCombo->currentIndex(), 0);
+}
+
+// A legend of more rows than the top margin holds moves the plot area's top
+// down; the paint box then grows by as much, once that drawing (made on a
+// task's thread) is shown, so that the pies stay round and clear of it.
+TEST_F(PieWindow, ATallLegendGrowsThePaintBoxOnceItIsShown) {
+    std::vector<std::string> names, values;
+    for (int k = 1; k <= 40; ++k) {
+        names.push_back("Category number " + std::to_string(k));
+        values.push_back(std::to_string(k));
+    }
+    {
+        Ttestdraft d(*form);
+        d->setrowcount(std::max(d->rowcount(), firstdatarow + 41));
+        for (int k = 0; k < 40; ++k) {
+            d->setcell(namecol, firstdatarow + k, names[static_cast<std::size_t>(k)]);
+            d->setcell(firstdatacol, firstdatarow + k, values[static_cast<std::size_t>(k)]);
+        }
+    }
+    select(1, 1, 40);
+    auto *w = open<TpiechartForm>("MenuItemPiechart");
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    ASSERT_TRUE(waitidle(*w));
+    const grcontext &g = *w->grc;
+    ASSERT_GT(g.topmargin, plottop + 1) << "the legend fits the margin: no case";
+    EXPECT_EQ(w->PaintBox1->height(), piepaintboxheight(w->PaintBox1->width(), 1) +
+                                          static_cast<int>(std::lround(g.topmargin - plottop)));
+    EXPECT_EQ(w->bitmap.size(), w->PaintBox1->size());
+    EXPECT_TRUE(w->drawnoffthread());
 }
 
 TEST(PieResize, PaintBoxKeepsThePiesRound) {
@@ -227,6 +265,7 @@ TEST_F(StackedWindow, BarsStackWithRunningSums) {
     EXPECT_EQ(bars[1]->Color, g.legendcolors[2]);
 
     w->flipCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(corners(*objects(*w->grc, otype::Rec)[1]), (std::vector<double>{1, 0.7, 5, 1.3}));
 }
 
@@ -254,6 +293,7 @@ TEST_F(StackedWindow, LongRowNamesStandWhole) {
                 w->resize(760, 720);
             w->flipCheck->setChecked(flip);
             QApplication::processEvents();
+            ASSERT_TRUE(waitidle(*w));
             grcontext &g = *w->grc;
             std::vector<Tsvgtextbox> boxes = svgtextboxes(g);
             // The legend of the columns is not in question here.
@@ -292,6 +332,7 @@ TEST_F(StackedWindow, AreasArePolygonsWithMissingAsZero) {
     auto *w = open<TstackedchartForm>("Stackedchart");
     ASSERT_NE(w, nullptr);
     w->typeComboBox->setCurrentIndex(TstackedchartForm::stylearea);
+    ASSERT_TRUE(waitidle(*w));
     const auto areas = objects(*w->grc, otype::Polygon);
     ASSERT_EQ(areas.size(), 2u);
     EXPECT_EQ(areas[0]->pointlistx, (std::vector<double>{1, 2, 3, 3, 2, 1, 1}));
@@ -300,6 +341,7 @@ TEST_F(StackedWindow, AreasArePolygonsWithMissingAsZero) {
     EXPECT_EQ(areas[1]->fillColor, w->grc->legendcolors[2]);
     EXPECT_EQ(areas[1]->tag, 0);
     w->flipCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(objects(*w->grc, otype::Polygon)[1]->pointlistx, (std::vector<double>{1, 2, 3, 2, 2, 5, 1}));
 }
 
@@ -310,6 +352,7 @@ TEST_F(StackedWindow, PercentagesWithARowOfZeros) {
     auto *w = open<TstackedchartForm>("Stackedchart");
     ASSERT_NE(w, nullptr);
     w->percCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     const auto bars = objects(*w->grc, otype::Rec);
     ASSERT_EQ(bars.size(), 6u);
     EXPECT_EQ(bars[1]->y1, 25);
@@ -318,6 +361,7 @@ TEST_F(StackedWindow, PercentagesWithARowOfZeros) {
     EXPECT_EQ(bars[3]->y2, 0);
     EXPECT_EQ(w->grc->yscaleend, 100.01);
     w->flipCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->grc->xscaleend, 100.01);
 }
 

@@ -137,6 +137,7 @@ TEST_P(LegendWindows, TwelveLongNamesAllDrawnApart) {
     Tplotframe *w = open<Tplotframe>(c.menuitem);
     ASSERT_NE(w, nullptr);
     QCoreApplication::processEvents();
+    ASSERT_TRUE(waitidle(*w));
     ASSERT_TRUE(w->grc) << w->windowTitle().toStdString() << ": " << rec.lasttext();
     grcontext &g = *w->grc;
     ASSERT_TRUE(g.legend && g.legendstringlist) << rec.lasttext();
@@ -152,6 +153,7 @@ TEST_P(LegendWindows, TwelveLongNamesAllDrawnApart) {
         if (s.width > 0) {
             w->resize(s.width, s.height);
             QCoreApplication::processEvents();
+            ASSERT_TRUE(waitidle(*w));
         }
         SCOPED_TRACE(std::to_string(graphwidth(g)) + " x " + std::to_string(graphheight(g)));
         // Read back from the file in a comma locale too: the SVG's numbers

@@ -106,6 +106,7 @@ TEST_F(MosaicWindow, TwoByTwoTableWidthsHeightsAndViewport) {
 
     // Spacing 0: the rectangles of a column touch and so do the columns.
     w->spacingTrack->setValue(0);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->Label1->text(), "Spacing: 0");
     const auto t = boxes(*w->grc);
     EXPECT_DOUBLE_EQ(t[1].y, t[0].y - t[0].h);
@@ -114,10 +115,13 @@ TEST_F(MosaicWindow, TwoByTwoTableWidthsHeightsAndViewport) {
 
     // Annotations: the counts, then percentages of the grand total 100.
     w->givenRadio->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(texts(*w->grc, otype::Txt, 2), (std::vector<std::string>{"10", "10", "30", "50"}));
     w->percentRadio->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(texts(*w->grc, otype::Txt, 2), (std::vector<std::string>{"10", "10", "30", "50"}));
     w->noneRadio->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(texts(*w->grc, otype::Txt, 2).empty());
 
     w->copyButton->click();
@@ -129,6 +133,7 @@ TEST_F(MosaicWindow, TwoByTwoTableWidthsHeightsAndViewport) {
     ASSERT_NE(pref, nullptr);
     pref->schemeCombo->setCurrentIndex(pref->schemeCombo->currentIndex() == 0 ? 1 : 0);
     pref->schemeComboChange();
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_NE(objects(*w->grc, otype::Rec)[0]->Color, before);
     EXPECT_TRUE(rec.errors().empty());
 }
@@ -152,6 +157,7 @@ TEST_F(MosaicWindow, TheFileHoldsEveryNameWhole) {
         if (maximised) {
             w->showMaximized();
             QApplication::processEvents();
+            ASSERT_TRUE(waitidle(*w));
         }
         EXPECT_EQ(svgclipfault(*w->grc), "");
         const char *shot = maximised ? "mosaic-hair-eye-maximised.png" : "mosaic-hair-eye.png";
@@ -166,6 +172,7 @@ TEST_F(MosaicWindow, PercentagesOfTheGrandTotal) {
     auto *w = run(1, 2, 2);
     ASSERT_NE(w, nullptr);
     w->percentRadio->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     // 100 x count / 6 with 3 significant digits
     EXPECT_EQ(texts(*w->grc, otype::Txt, 2), (std::vector<std::string>{"16.7", "33.3", "50", "0"}));
 }
@@ -177,6 +184,7 @@ TEST_F(MosaicWindow, HiddenZeroCellKeepsItsGaps) {
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(boxes(*w->grc).size(), 6u);
     w->hidezeroCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     const auto b = boxes(*w->grc);
     ASSERT_EQ(b.size(), 5u);
     // 50 high, then the zero cell's 0 + 2, then 50: the two are 2 s apart
@@ -231,10 +239,12 @@ TEST_F(MosaicWindow, EmptyTotalsDrawNamesOnly) {
     EXPECT_EQ(texts(*w->grc, otype::Txt, 1), (std::vector<std::string>{"Empty", "Full"}));
     EXPECT_EQ(texts(*w->grc, otype::TxtRot), (std::vector<std::string>{"r1", "r2"}));
     w->givenRadio->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(texts(*w->grc, otype::Txt, 2).size(), 2u);
 
     column(2, "Full", {"0", "0"});
     w->execute();
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(boxes(*w->grc).empty());
     EXPECT_EQ(texts(*w->grc, otype::Txt, 1), (std::vector<std::string>{"Empty", "Full"}));
     EXPECT_TRUE(texts(*w->grc, otype::Txt, 2).empty());
@@ -303,6 +313,7 @@ TEST_F(MosaicWindow, ThreeWayGroupedLayout) {
     // a band of total 0 draws nothing and takes one gap
     column(4, "Count", {"0", "0", "0", "0", "3", "1", "2", "4"});
     w->execute();
+    ASSERT_TRUE(waitidle(*w));
     const auto e = boxes(*w->grc);
     ASSERT_EQ(e.size(), 4u);
     EXPECT_DOUBLE_EQ(e[0].y, y0 - 2);
@@ -402,6 +413,7 @@ TEST_F(MosaicWindow, HairEyeColorNamesApart) {
                 SCOPED_TRACE(annotation->text().toStdString());
                 annotation->setChecked(true);
                 QApplication::processEvents();
+                ASSERT_TRUE(waitidle(*w));
                 grcontext &g = *w->grc;
                 const std::vector<Tsvgtextbox> names = svgtextboxes(g);
                 int hairnames = 0, countsshown = 0;
@@ -424,6 +436,7 @@ TEST_F(MosaicWindow, HairEyeColorNamesApart) {
             keepscreenshot(*w, c.hair == 3 ? (size.isEmpty() ? "mosaic-haireye-hair-stacked.png" : "mosaic-haireye-hair-stacked-large.png")
                                            : (size.isEmpty() ? "mosaic-haireye-hair-bands.png" : "mosaic-haireye-hair-bands-large.png"));
             w->noneRadio->setChecked(true);
+            ASSERT_TRUE(waitidle(*w));
         }
         w->close();
         // The next case opens a window of its own.
@@ -457,6 +470,7 @@ TEST_F(MosaicWindow, EyeNamesOverTheirOwnTilesAndALegendOfTheTileColours) {
             if (!size.isEmpty())
                 w->resize(size);
             QApplication::processEvents();
+            ASSERT_TRUE(waitidle(*w));
             grcontext &g = *w->grc;
             // The top band's columns, left to right: eyes in their order.
             const std::vector<Tsvgtextbox> tiles = svgtiles(g);

@@ -37,15 +37,22 @@ class NetworkFailure : public PlotWindowTest {
                 v.push_back(w.carr(i, j));
         return v;
     }
-    // A recomputation, its task handed back; false when none started.
-    static bool idle(TnetworkForm &w) {
+    // The window's tasks handed back: the computation, then its drawing.
+    static bool idle(TnetworkForm &w) { return waitidle(w); }
+    // A recomputation, its task handed back and its drawing not yet begun
+    // (it begins when the events are next served); false when none started.
+    // The events are served one pass at a time, so that the drawing's start,
+    // posted at the hand-back, waits for the next.
+    static bool computed(TnetworkForm &w) {
+        if (!w.recompute())
+            return false;
         QElapsedTimer t;
         t.start();
-        while (w.processing && t.elapsed() < 300000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (w.processing && !w.drawingwanted() && t.elapsed() < 300000)
+            QCoreApplication::processEvents();
         return !w.processing;
     }
-    static bool redo(TnetworkForm &w) { return w.recompute() && idle(w); }
+    static bool redo(TnetworkForm &w) { return computed(w) && idle(w); }
     // The similarity index, set as the user's choice is but without its
     // recomputation.
     static void index(TnetworkForm &w, const char *name) {
@@ -68,16 +75,18 @@ TEST_F(NetworkFailure, AFailedRedrawLeavesTheWindowWorking) {
     index(*w, "Euclidean");
     ASSERT_TRUE(redo(*w));
     w->columnsplot();
+    ASSERT_TRUE(idle(*w));
     const std::vector<double> euclid = matrix(*w);
     ASSERT_NE(bray, euclid);
     index(*w, "Bray-Curtis");
     // The K of the computation in steps, on the task's threads. The drawing
-    // at the hand-back is left out: the graphics library's painter does not
-    // survive an exception thrown inside it.
+    // after the hand-back (a task of its own) is left out: the graphics
+    // library's painter does not survive an exception thrown inside it.
     failalloc::failat(1000000000, failalloc::Tthreads::others);
-    ASSERT_TRUE(redo(*w));
+    ASSERT_TRUE(computed(*w));
     const long allocations = failalloc::counted();
     failalloc::disarm();
+    ASSERT_TRUE(idle(*w));
     ASSERT_EQ(matrix(*w), bray);
     index(*w, "Euclidean");
     ASSERT_TRUE(redo(*w));
@@ -85,7 +94,7 @@ TEST_F(NetworkFailure, AFailedRedrawLeavesTheWindowWorking) {
 
     int failures = 0;
     const long completed = failalloc::sweep(
-        [&] { redo(*w); },
+        [&] { computed(*w); },
         [&](long k) {
             SCOPED_TRACE(k);
             ++failures;
@@ -102,12 +111,14 @@ TEST_F(NetworkFailure, AFailedRedrawLeavesTheWindowWorking) {
             // The options draw from what is kept, and the earlier index is
             // computed again for the next K.
             w->labelsCheck->toggle();
+            ASSERT_TRUE(idle(*w));
             index(*w, "Euclidean");
             ASSERT_TRUE(redo(*w));
             EXPECT_EQ(matrix(*w), euclid);
             index(*w, "Bray-Curtis");
         },
         failalloc::Tthreads::others, std::max(1L, allocations / 200));
+    ASSERT_TRUE(idle(*w));
     EXPECT_GT(completed, 1);
     EXPECT_GT(failures, 5);
     EXPECT_EQ(matrix(*w), bray);

@@ -49,14 +49,9 @@ class NetworkWindow : public PlotWindowTest {
         column(2, "B", {"2", "0", "2", "5"});
         column(3, "C", {"3", "1", "2", "1"});
     }
-    // The window's task handed back (its matrix and layout drawn).
-    static void idle(TnetworkForm &w) {
-        QElapsedTimer t;
-        t.start();
-        while (w.processing && t.elapsed() < 300000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        EXPECT_FALSE(w.processing);
-    }
+    // The window's tasks handed back (its matrix and layout, then their
+    // drawing).
+    static void idle(TnetworkForm &w) { EXPECT_TRUE(waitidle(w)); }
     TnetworkForm *run(int first, int last, int count) {
         select(first, last, count);
         TnetworkForm *w = open<TnetworkForm>("MenuItemNetwork");
@@ -103,8 +98,10 @@ TEST_F(NetworkWindow, RescaledSimilarityAgainstR) {
     EXPECT_NEAR(nodes[2]->r, 0.5 * (2.0 / 2) / 4 + 0.01, 1e-12);
     EXPECT_NEAR(nodes[3]->r, 0.01, 1e-12);
     w->scalenodesCheck->setChecked(false);
+    idle(*w);
     EXPECT_NEAR(objects(*w->grc, otype::Bubble)[3]->r, 0.5 / 4, 1e-12);
     w->edgelengthCheck->setChecked(false);
+    idle(*w);
     EXPECT_EQ(edges(*w->grc)[0]->width, -1);
     EXPECT_EQ(w->grc->xscalestart, -1.1);
     EXPECT_EQ(w->grc->yscaleend, 1.1);
@@ -175,6 +172,25 @@ TEST_F(NetworkWindow, CutoffsAndTheirRefusal) {
     EXPECT_EQ(w->cutoffEdit->text(), "50");
 }
 
+// A layout chosen while the window draws is not lost: the drawing, of the
+// layout about to go, stops, and the computation follows it.
+TEST_F(NetworkWindow, ALayoutChosenWhileItDrawsIsComputedAfterTheDrawing) {
+    auto *w = run(1, 3, 4);
+    ASSERT_NE(w, nullptr);
+    const std::vector<double> circle = w->Vposx;
+    w->labelsCheck->setChecked(true);
+    ASSERT_TRUE(w->processing); // the drawing
+    setrandseed(7);
+    w->algoCombo->setCurrentIndex(1);
+    idle(*w);
+    EXPECT_NE(w->Vposx, circle);
+    // Node 4 has no edge: the smallest radius of the force-directed layout.
+    const auto nodes = objects(*w->grc, otype::Bubble);
+    ASSERT_EQ(nodes.size(), 4u);
+    EXPECT_NEAR(nodes[3]->r, 0.005, 1e-12);
+    EXPECT_EQ(objects(*w->grc, otype::Txt).size(), 4u);
+}
+
 TEST_F(NetworkWindow, IdenticalRowsAreJoinedWithTheWidestEdge) {
     column(1, "A", {"1", "1", "7"});
     column(2, "B", {"2", "2", "0"});
@@ -199,8 +215,10 @@ TEST_F(NetworkWindow, BaseRadiusGrowsAtTwentyRows) {
         auto *w = run(5, 6, rowsn);
         ASSERT_NE(w, nullptr);
         w->scalenodesCheck->setChecked(false);
+        idle(*w);
         EXPECT_NEAR(objects(*w->grc, otype::Bubble)[0]->r, (rowsn >= 20 ? 1.0 : 0.5) / rowsn, 1e-12);
         w->scalenodesCheck->setChecked(true);
+        idle(*w);
     }
 }
 
@@ -227,6 +245,7 @@ TEST_F(NetworkWindow, ForceDirectedLayoutIsSeededFiniteAndBounded) {
     EXPECT_EQ(w->Vposy, y1);
     // options of the drawing keep the layout, "Redraw" makes a new one
     w->labelsCheck->setChecked(true);
+    idle(*w);
     EXPECT_EQ(w->Vposx, x1);
     EXPECT_EQ(objects(*w->grc, otype::Txt).size(), 8u);
     w->redrawButton->click();
@@ -552,11 +571,13 @@ TEST_F(NetworkWindow, NodeNamesStandClearOfCirclesAndEdges) {
     auto *w = run(1, 3, 12);
     ASSERT_NE(w, nullptr);
     w->labelsCheck->setChecked(true);
+    idle(*w);
     for (const int width : {0, 1000}) {
         SCOPED_TRACE(width);
         if (width > 0) {
             w->resize(width, w->height());
             QCoreApplication::processEvents();
+            idle(*w);
         }
         EXPECT_EQ(svglabelfault(*w->grc), "");
         keepscreenshot(*w, width > 0 ? "network-names-wide.png" : "network-names.png");

@@ -26,6 +26,12 @@ struct Tdrawingwindow {
 
 const Tdrawingwindow drawingwindows[] = {
     {"XYGraph", 1, 2, 8},
+    {"MenuItemPiechart", 1, 3, 8},
+    {"Stackedchart", 1, 4, 8},
+    {"MenuItemRadar", 1, 4, 8},
+    {"MenuItemMosaic", 1, 2, 8}, // a table of two count columns
+    {"MenuItemVenn", 1, 1, 8},   // one column of the eight region counts
+    {"MenuItemNetwork", 1, 4, 8},
 };
 
 class PlotDrawing : public PlotWindowTest, public ::testing::WithParamInterface<Tdrawingwindow> {

@@ -80,6 +80,7 @@ TEST_F(RadarWindow, OneColumnIsOnePolygonOnAnAxisPerRow) {
     EXPECT_EQ(g.yscaleend, 13);
 
     w->pointsCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     const auto squares = objects(*w->grc, otype::Square);
     EXPECT_EQ(squares.size(), 6u);
     EXPECT_TRUE(objects(*w->grc, otype::Crossx).empty());
@@ -104,6 +105,7 @@ TEST_F(RadarWindow, RowsArePolygonsWithALegend) {
 
     select(1, 3, 2);
     w->execute();
+    ASSERT_TRUE(waitidle(*w));
     const grcontext &g = *w->grc;
     EXPECT_TRUE(g.legend);
     ASSERT_TRUE(g.legendstringlist);
@@ -166,6 +168,7 @@ TEST_F(RadarWindow, EverySeriesInAColourOfItsOwnWithItsLegendEntry) {
     rows(colorcol, {"Red", "Blue"});
     select(1, 3, 2);
     w->execute();
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(svgpolygoncolours(*w->grc), (std::vector<std::string>{"rgb(255,0,0)", "rgb(0,0,255)"}));
     const std::vector<Tsvglegendentry> two = svglegend(rendersvg(*w->grc));
     ASSERT_EQ(two.size(), 2u);
@@ -194,6 +197,7 @@ TEST_F(RadarWindow, LabelAtNinetyDegreesIsLeftAligned) {
     EXPECT_NEAR(ring->y2, 2.5, 1e-12);
 
     w->typePolarbutton->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(inlayer(*w->grc, otype::Line, 0).empty());
     const auto circles = objects(*w->grc, otype::Ellipse);
     ASSERT_EQ(circles.size(), 4u);
@@ -202,6 +206,7 @@ TEST_F(RadarWindow, LabelAtNinetyDegreesIsLeftAligned) {
 
     // Fine: more rings, each one step apart, all above 0 and below 1.15 D.
     w->densityFinebutton->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     const auto fine = objects(*w->grc, otype::Ellipse);
     ASSERT_GT(fine.size(), 4u);
     const double step = fine[1]->x2 - fine[0]->x2;
@@ -211,6 +216,7 @@ TEST_F(RadarWindow, LabelAtNinetyDegreesIsLeftAligned) {
     EXPECT_GE(fine.back()->x2 + step, 11.5);
 
     w->typeNonebutton->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(objects(*w->grc, otype::Ellipse).empty());
     EXPECT_TRUE(objects(*w->grc, otype::TxtCenter).empty());
 
@@ -251,6 +257,7 @@ TEST_P(RadarRefusal, KeepsTheEarlierChart) {
     Tdialogrecorder rec;
     select(5, 4 + r.columns, 2);
     w->execute();
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(rec.errors(), std::vector<std::string>{r.message});
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->N, 3);
@@ -294,6 +301,7 @@ TEST_F(RadarWindow, TwelveSeriesNamedInALegendThatStandsApart) {
         if (width > 0) {
             w->resize(width, w->height());
             QCoreApplication::processEvents();
+            ASSERT_TRUE(waitidle(*w));
         }
         grcontext &g = *w->grc;
         EXPECT_EQ(svglabelfault(g), "");

@@ -66,6 +66,7 @@ TEST_F(VennWindow, TwoByTwoTableThroughEveryOption) {
     EXPECT_TRUE(objects(g, otype::Rec).empty());
 
     w->outsideboxCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     const auto boxes = objects(*w->grc, otype::Rec);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NEAR((boxes[0]->x2 - boxes[0]->x1) * (boxes[0]->y2 - boxes[0]->y1), 100, 1e-9);
@@ -75,11 +76,14 @@ TEST_F(VennWindow, TwoByTwoTableThroughEveryOption) {
     EXPECT_NEAR(w->grc->scalex, w->grc->scaley, 1e-9 * w->grc->scalex);
 
     w->numbersCheck->setChecked(false);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(texts(*w->grc).empty());
     w->numbersCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
 
     // The fixed pattern: equal circles of area 1.5, the typed counts still shown.
     w->proportionalCheck->setChecked(false);
+    ASSERT_TRUE(waitidle(*w));
     circles = objects(*w->grc, otype::Bubble);
     EXPECT_NEAR(std::numbers::pi * circles[0]->r * circles[0]->r, 1.5, 1e-9);
     EXPECT_NEAR(circles[1]->r, circles[0]->r, 1e-12);
@@ -99,6 +103,7 @@ TEST_F(VennWindow, OneColumnOfThreeDisablesAndUnchecksTheBox) {
     auto *w = open<TvennForm>("MenuItemVenn");
     ASSERT_NE(w, nullptr);
     w->outsideboxCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     select(1, 1, 3);
     w = open<TvennForm>("MenuItemVenn");
     EXPECT_FALSE(w->outsideboxCheck->isEnabled());
@@ -115,6 +120,7 @@ TEST_F(VennWindow, ThreeSetsWithCountsAndTheNoneBox) {
     EXPECT_TRUE(rec.errors().empty());
     EXPECT_EQ(w->numsets, 3);
     w->outsideboxCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(objects(*w->grc, otype::Bubble).size(), 3u);
     EXPECT_EQ(objects(*w->grc, otype::Rec).size(), 1u);
     EXPECT_EQ(texts(*w->grc), (std::vector<std::string>{"A: 10", "B: 8", "AB: 3", "C: 6", "AC: 2", "BC: 4",
@@ -181,6 +187,7 @@ TEST_F(VennWindow, SetsAndRegionsNamedEveryCountApart) {
     auto *w = open<TvennForm>("MenuItemVenn");
     ASSERT_NE(w, nullptr);
     w->outsideboxCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     grcontext &g = *w->grc;
     const std::vector<std::string> drawn = drawntexts(g);
     for (const char *name : {"A", "B", "C", "A: 10", "B: 8", "AB: 3", "C: 6", "AC: 2", "BC: 4", "ABC: 1", "none: 38"})
@@ -231,6 +238,7 @@ TEST_F(VennWindow, TheFilesHoldTheWholeCirclesOnOneScale) {
         if (width > 0) {
             w->resize(width, w->height());
             QCoreApplication::processEvents();
+            ASSERT_TRUE(waitidle(*w));
         }
         grcontext &g = *w->grc;
         EXPECT_NEAR(g.scalex / g.scaley, 1, 0.01);
@@ -272,11 +280,13 @@ TEST_F(VennWindow, RegionCountsStandClearOfTheOutlines) {
     auto *w = open<TvennForm>("MenuItemVenn");
     ASSERT_NE(w, nullptr);
     w->outsideboxCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     for (const int width : {0, 1000}) {
         SCOPED_TRACE(width);
         if (width > 0) {
             w->resize(width, w->height());
             QCoreApplication::processEvents();
+            ASSERT_TRUE(waitidle(*w));
         }
         EXPECT_EQ(svglabelfault(*w->grc), "");
         keepscreenshot(*w, width > 0 ? "venn-counts-wide.png" : "venn-counts.png");
