@@ -152,6 +152,7 @@ TEST_P(LegendWindows, TwelveLongNamesAllDrawnApart) {
         if (s.width > 0) {
             w->resize(s.width, s.height);
             QCoreApplication::processEvents();
+            ASSERT_TRUE(waitidle(*w)); // a window that draws on a task's thread
         }
         SCOPED_TRACE(std::to_string(graphwidth(g)) + " x " + std::to_string(graphheight(g)));
         // Read back from the file in a comma locale too: the SVG's numbers
