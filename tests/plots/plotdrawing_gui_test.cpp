@@ -26,6 +26,9 @@ struct Tdrawingwindow {
 const Tdrawingwindow drawingwindows[] = {
     {"XYGraph", 1, 2, 8},
     {"Normalprob", 1, 2, 8},
+    {"Boxplot", 1, 2, 8},
+    {"Histogram", 1, 2, 8},
+    {"Percentiles", 1, 2, 8},
 };
 
 class PlotDrawing : public PlotWindowTest, public ::testing::WithParamInterface<Tdrawingwindow> {

@@ -57,12 +57,31 @@ TEST_P(PlotNumbers, BuiltAsTheTaskAndKeptForTheDrawing) {
         auto *option = w->findChild<QCheckBox *>(QString::fromLatin1(c.drawingoption));
         ASSERT_NE(option, nullptr);
         const long taken = w->numberstaken();
+        const long shown = w->drawingsshown();
         option->toggle();
         ASSERT_TRUE(waitidle(*w));
         EXPECT_EQ(w->numberstaken(), taken) << "an option of the drawing built the numbers again";
         EXPECT_TRUE(w->numbersoffthread());
+        EXPECT_GT(w->drawingsshown(), shown);
+        EXPECT_TRUE(w->drawnoffthread()) << "the option's drawing was made on the user-interface thread";
         EXPECT_GT(drawn(*w), 0u);
     }
+}
+
+// The drawing reads the kept numbers on its task's thread: a window deleted
+// while it draws (as at the end of the program) waits for it, and nothing it
+// reads is gone before it ends (the checking build tells a read of freed
+// memory).
+TEST_P(PlotNumbers, AWindowDeletedWhileItDrawsGoesWithoutHarm) {
+    select(1, 2, 11);
+    Tplotframe *w = open<Tplotframe>(GetParam().menuitem);
+    ASSERT_NE(w, nullptr);
+    w->columnsplot();
+    ASSERT_TRUE(w->processing);
+    delete w;
+    QApplication::processEvents();
+    for (QWidget *x : QApplication::topLevelWidgets())
+        EXPECT_EQ(dynamic_cast<Tplotframe *>(x), nullptr);
 }
 
 TEST_P(PlotNumbers, AStoppedNewSelectionKeepsTheEarlierGraph) {
