@@ -112,8 +112,10 @@ std::vector<QPointer<QWidget>> framewindows() {
 bool computing(QWidget *w) {
     if (auto *a = dynamic_cast<Tanalysisframe *>(w))
         return a->processing;
+    // A plot window's drawing that begins once its numbers are in counts
+    // too: the run ends with the picture shown.
     if (auto *p = dynamic_cast<Tplotframe *>(w))
-        return p->processing;
+        return p->processing || p->drawingwanted();
     return false;
 }
 

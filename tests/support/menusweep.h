@@ -108,8 +108,9 @@ inline std::vector<QPointer<Tform>> madesince(const std::set<QWidget *> &before)
 inline bool taskrunning(const QWidget *w) {
     if (const auto *a = qobject_cast<const Tanalysisframe *>(w))
         return a->processing;
+    // A plot window's drawing that begins once its numbers are in counts too.
     if (const auto *p = qobject_cast<const Tplotframe *>(w))
-        return p->processing;
+        return p->processing || p->drawingwanted();
     return false;
 }
 
