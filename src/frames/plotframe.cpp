@@ -285,6 +285,7 @@ void Tplotframe::shownumbers(std::unique_ptr<Tplotnumbers> &numbers, bool fresh)
         return;
     }
     numbersthread_ = numbers->builton;
+    ++numberstaken_;
     if (!fresh) {
         takenumbers(std::move(numbers));
         columnsplot();

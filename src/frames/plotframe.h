@@ -137,6 +137,9 @@ class Tplotframe : public Tform {
     bool numbersoffthread() const {
         return numbersthread_ != std::thread::id() && numbersthread_ != std::this_thread::get_id();
     }
+    // How many times the window has taken numbers built in its task: an
+    // option of the drawing alone draws again from the kept ones.
+    long numberstaken() const { return numberstaken_; }
     using Tnumberswork = std::function<std::unique_ptr<Tplotnumbers>(const Trunhooks &)>;
     // True while the window's task runs (starttask).
     bool processing = false;
@@ -274,6 +277,7 @@ class Tplotframe : public Tform {
     std::vector<QWidget *> computecontrols_;
     std::shared_ptr<Tframetaskstate> task_;
     std::thread::id numbersthread_;
+    long numberstaken_ = 0;
     std::thread::id drawnthread_;
     // A drawing is to begin when the events are next served (drawsoon_), or
     // once the task that runs now is over (drawagain_).

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "graph/graphcharts.h"
 #include "graph/graphcolors.h"
@@ -214,9 +215,15 @@ void TboxplotForm::takenumbers(std::unique_ptr<Tplotnumbers> n) {
 }
 
 void TboxplotForm::typeComboBoxChange() {
-    // The violins' outlines are made only once a violin is asked for.
+    // The violins' outlines are made only once a violin is asked for; while
+    // a task runs (a drawing), once it is over.
     if (numbers && !numbers->violins && violintype(typeComboBox->currentIndex())) {
         enableoptions(typeComboBox->currentIndex());
+        if (processing) {
+            violinsasked_ = true;
+            columnsplot();
+            return;
+        }
         takengroups_ = groupdata;
         recomputenumbers();
         return;
@@ -237,10 +244,24 @@ void TboxplotForm::enableoptions(int type) {
     jitterLabel->setEnabled(jitter);
 }
 
-void TboxplotForm::addmeanfigure(grcontext &g, const TarrayE &v, int pos, TAlphaColor colour, bool bar, bool flip) {
+namespace {
+
+// The options a drawing of the box plot window reads, taken from its
+// controls when the drawing is made.
+struct Tboxoptions {
+    int type;
+    bool flip, stdev, stderror, conf95, notch, outliers;
+    int method; // quartileinterpolation or 0 (rounding)
+    double jitter; // per cent
+    bool groupdata;
+};
+
+// A bar (or dot) at the mean of v with its whiskers.
+void addmeanfigure(grcontext &g, const TarrayE &v, int pos, TAlphaColor colour, bool bar, bool flip,
+                   const Tboxoptions &o) {
     const int n = v.length() - 1;
     const double m = vecmean(v), s = vecstdev(v);
-    const double L = conf95Radio->isChecked() ? 1.96 * s : s;
+    const double L = o.conf95 ? 1.96 * s : s;
     auto line = [&](double x1, double y1, double x2, double y2) {
         if (flip)
             addline(g, y1, x1, y2, x2, 2, claBlack, TStrokeDash::Solid, -1);
@@ -263,86 +284,122 @@ void TboxplotForm::addmeanfigure(grcontext &g, const TarrayE &v, int pos, TAlpha
         else
             adddot(g, pos, m, 1, claBlack);
     }
-    if (stdevCheck->isChecked())
+    if (o.stdev)
         whisker(L);
-    if (stderrCheck->isChecked())
+    if (o.stderror)
         whisker(L / std::sqrt(static_cast<double>(n)));
 }
 
-void TboxplotForm::addjitter(grcontext &g, const Tcolumn &column, int pos, bool flip) {
-    const double t = jitterTrack->value();
+// The rows of column as points scattered about pos, drawn from random.
+void addjitter(grcontext &g, const Tcolumns &columns, const Tcolumn &column, int pos, bool flip,
+               const Tboxoptions &o, Trtlstream &random) {
+    const double t = o.jitter;
     // One draw per row, missing rows included, so the points of a row keep
     // their place whatever the other rows hold.
     TarrayE x(column.nall + 1);
     for (int i = 1; i <= column.nall; ++i)
-        x[i] = pos + (randomfloat() - 0.5) * t / 100;
+        x[i] = pos + (random.next() - 0.5) * t / 100;
     const TarrayE y = columnvalues(column, column.nall);
-    if (groupdata) {
+    if (o.groupdata) {
         adddots(g, x, y, claBlack, flip);
     } else {
-        const Tpointrows rows = pointrows(*columns, column, column.nall);
+        const Tpointrows rows = pointrows(columns, column, column.nall);
         addsymbolpoints(g, x, y, 2, rows.symbols, rows.colours, flip);
     }
 }
 
-void TboxplotForm::plotselection() {
+} // namespace
+
+TboxplotForm::Tplotdrawing TboxplotForm::plotdrawing() {
     if (!columns || !numbers)
-        return;
-    const Tcolumns &cs = *columns;
-    const int k = cs.numcolumns;
+        return {};
     const int type = typeComboBox->currentIndex();
-    const bool flip = flipCheck->isChecked();
-    grcontext &g = startplot();
-    g.flipaxes = flip;
-    g.xlabelstringlist.emplace();
-    for (const TcolumnP &col : cs.columnlist)
-        g.xlabelstringlist->push_back(col->name);
-    g.M = k;
-    std::vector<TAlphaColor> colours(static_cast<std::size_t>(k), claBlack);
-    makecolors(colours, k, g);
-
-    enableoptions(type);
-    jitterLabel->setText(qs("Jitter: ") + QString::number(jitterTrack->value()) + qs(" %"));
-    // The same jitter on every run; the generator is the program's, so its
-    // later users draw from this seed too until something reseeds it.
-    setrandseed(100);
-    setscale(g);
-    const int method = interpolButton->isChecked() ? quartileinterpolation : 0;
-
-    for (int pos = 1; pos <= k; ++pos) {
-        const Tcolumn &column = *cs.columnlist[static_cast<std::size_t>(pos - 1)];
-        const TAlphaColor colour = colours[static_cast<std::size_t>(pos - 1)];
-        const auto at = static_cast<std::size_t>(pos - 1);
-        const TarrayE &v = numbers->known[at];
-        // A group without values keeps its label on the axis and draws
-        // nothing; its rows still take their jitter draws.
-        const bool empty = v.length() <= 1;
-        if (!empty && (type == barchart || type == meanwhisker))
-            addmeanfigure(g, v, pos, colour, type == barchart, flip);
-        // The box takes the values sorted, and so does not sort them again.
-        if (!empty && (type == boxplot || type == boxjitter)) {
-            TarrayE w = numbers->sorted[at];
-            addboxplot(g, w, pos, 1.0, method, notchCheck->isChecked(), outlierCheck->isChecked(), flip, colour);
-        }
-        if (type == jitterplot || type == boxjitter)
-            addjitter(g, column, pos, flip);
-        if (!empty && (type == violinplot || type == violinbox)) {
-            // Outlines not made yet (the numbers of another type): they come
-            // with the task the type's change started.
-            if (numbers->violins)
-                addviolin(g, numbers->outlines[at], pos, colour, flip);
-            if (type == violinbox) {
-                TarrayE w = numbers->sorted[at];
-                addboxplot(g, w, pos, 0.2, method, notchCheck->isChecked(), outlierCheck->isChecked(), flip, colour);
-            }
+    // A violin asked for while a task ran: its outlines first, then the
+    // drawing at their hand-back.
+    if (violinsasked_) {
+        violinsasked_ = false;
+        if (!numbers->violins && violintype(type)) {
+            takengroups_ = groupdata;
+            recomputenumbers();
+            return {};
         }
     }
+    enableoptions(type);
+    jitterLabel->setText(qs("Jitter: ") + QString::number(jitterTrack->value()) + qs(" %"));
+    const Tboxoptions o{type,
+                        flipCheck->isChecked(),
+                        stdevCheck->isChecked(),
+                        stderrCheck->isChecked(),
+                        conf95Radio->isChecked(),
+                        notchCheck->isChecked(),
+                        outlierCheck->isChecked(),
+                        interpolButton->isChecked() ? quartileinterpolation : 0,
+                        static_cast<double>(jitterTrack->value()),
+                        groupdata};
+    // The same jitter on every run, drawn on the task's thread from seed 100
+    // apart from the program's generator; which is left where those draws
+    // leave it, as when it drew them itself, so that its later users draw
+    // from this seed too until something reseeds it.
+    const bool jitter = type == jitterplot || type == boxjitter;
+    std::uint64_t draws = 0;
+    if (jitter)
+        for (const TcolumnP &col : columns->columnlist)
+            draws += static_cast<std::uint64_t>(std::max(col->nall, 0));
+    setrandseed(static_cast<std::int32_t>(rtladvance(100, draws)));
 
-    autoscale(g, true, true);
-    double &start = flip ? g.yscalestart : g.xscalestart;
-    double &end = flip ? g.yscaleend : g.xscaleend;
-    start = 0;
-    end = k + 1;
-    setscale(g);
-    finishplot();
+    // The numbers are shared: a window closed meanwhile leaves them whole.
+    return [columns = columns.get(), numbers = numbers, o](grcontext &g, const Trunhooks &hooks) {
+        const Tcolumns &cs = *columns;
+        const int k = cs.numcolumns;
+        const int type = o.type;
+        const bool flip = o.flip;
+        g.flipaxes = flip;
+        g.xlabelstringlist.emplace();
+        for (const TcolumnP &col : cs.columnlist)
+            g.xlabelstringlist->push_back(col->name);
+        g.M = k;
+        std::vector<TAlphaColor> colours(static_cast<std::size_t>(k), claBlack);
+        makecolors(colours, k, g);
+        setscale(g);
+        Trtlstream random{100};
+
+        for (int pos = 1; pos <= k; ++pos) {
+            if (!hooks.goon(-1))
+                return;
+            const Tcolumn &column = *cs.columnlist[static_cast<std::size_t>(pos - 1)];
+            const TAlphaColor colour = colours[static_cast<std::size_t>(pos - 1)];
+            const auto at = static_cast<std::size_t>(pos - 1);
+            const TarrayE &v = numbers->known[at];
+            // A group without values keeps its label on the axis and draws
+            // nothing; its rows still take their jitter draws.
+            const bool empty = v.length() <= 1;
+            if (!empty && (type == barchart || type == meanwhisker))
+                addmeanfigure(g, v, pos, colour, type == barchart, flip, o);
+            // The box takes the values sorted, and so does not sort them
+            // again.
+            if (!empty && (type == boxplot || type == boxjitter)) {
+                TarrayE w = numbers->sorted[at];
+                addboxplot(g, w, pos, 1.0, o.method, o.notch, o.outliers, flip, colour);
+            }
+            if (type == jitterplot || type == boxjitter)
+                addjitter(g, cs, column, pos, flip, o, random);
+            if (!empty && (type == violinplot || type == violinbox)) {
+                // Outlines not made yet (the numbers of another type): they
+                // come with the task the type's change started.
+                if (numbers->violins)
+                    addviolin(g, numbers->outlines[at], pos, colour, flip);
+                if (type == violinbox) {
+                    TarrayE w = numbers->sorted[at];
+                    addboxplot(g, w, pos, 0.2, o.method, o.notch, o.outliers, flip, colour);
+                }
+            }
+        }
+
+        autoscale(g, true, true);
+        double &start = flip ? g.yscalestart : g.xscalestart;
+        double &end = flip ? g.yscaleend : g.xscaleend;
+        start = 0;
+        end = k + 1;
+        setscale(g);
+    };
 }

@@ -25,7 +25,7 @@ class TboxplotForm : public Tplotframe {
   public:
     explicit TboxplotForm(QWidget *owner);
 
-    void plotselection() override;
+    Tplotdrawing plotdrawing() override;
 
     // Item indices of typeComboBox.
     enum Ttype { barchart, boxplot, meanwhisker, jitterplot, boxjitter, violinplot, violinbox };
@@ -38,7 +38,8 @@ class TboxplotForm : public Tplotframe {
     QRadioButton *onesigmaRadio, *conf95Radio, *roundingButton, *interpolButton;
     QSlider *jitterTrack;
     QLabel *jitterLabel;
-    std::unique_ptr<Tboxnumbers> numbers; // of the kept selection
+    // Of the kept selection; shared with the drawing made on a task's thread.
+    std::shared_ptr<const Tboxnumbers> numbers;
 
   protected:
     bool takeselection(Tsheetservice &sheet) override;
@@ -51,10 +52,10 @@ class TboxplotForm : public Tplotframe {
 
   private:
     bool takengroups_ = false; // groupdata of the selection whose numbers are being built
+    // A violin asked for while a task ran, whose outlines are not made yet.
+    bool violinsasked_ = false;
     void typeComboBoxChange();
     void enableoptions(int type);
-    void addmeanfigure(grcontext &g, const TarrayE &v, int pos, TAlphaColor colour, bool bar, bool flip);
-    void addjitter(grcontext &g, const Tcolumn &column, int pos, bool flip);
 };
 
 // The outline of a violin: at 200 heights evenly spaced from the smallest to

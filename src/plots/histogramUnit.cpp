@@ -200,50 +200,65 @@ void ThistogramForm::endEditChange() {
     fillgrid();
 }
 
-void ThistogramForm::plotselection() {
+ThistogramForm::Tplotdrawing ThistogramForm::plotdrawing() {
     if (!columns || !numbers)
-        return;
-    const int C = columns->numcolumns;
-    const bool flip = flipCheck->isChecked();
-    const bool bihistogram = bihistogramCheck->isChecked() && C == 2;
-    grcontext &g = startplot();
-    g.xlabeltext.clear();
-    g.ylabeltext = "Frequency";
-    g.absolutey = true; // the hanging sample's counts read positive
-    g.flipaxes = flip;
-    setscale(g);
-    // Several columns overlaid: a legend names each in the colour of its
-    // bars' outline.
-    g.legend = C > 1;
-    g.legendstringlist.emplace();
-    if (C > 1) {
-        std::vector<TAlphaColor> scheme(static_cast<std::size_t>(C), claBlack);
-        makecolors(scheme, C, g);
-        g.legendcolors.setlength(C + 1);
-        for (int c = 1; c <= C; ++c) {
-            g.legendstringlist->push_back(columns->columnlist[static_cast<std::size_t>(c - 1)]->name);
-            g.legendcolors[c] = histseriesline(scheme[static_cast<std::size_t>(c - 1)]);
+        return {};
+    struct Toptions {
+        int bins;
+        double start, end;
+        bool flip, bihistogram, normal, kernel, confidence;
+    };
+    const Toptions o{numbins,
+                     startbin,
+                     endbin,
+                     flipCheck->isChecked(),
+                     bihistogramCheck->isChecked() && columns->numcolumns == 2,
+                     normalCheck->isChecked(),
+                     kernelCheck->isChecked(),
+                     confidenceCheck->isChecked()};
+    // The numbers are shared: a window closed meanwhile leaves them whole.
+    return [columns = columns.get(), numbers = numbers, o](grcontext &g, const Trunhooks &hooks) {
+        const int C = columns->numcolumns;
+        const bool flip = o.flip;
+        const bool bihistogram = o.bihistogram;
+        g.xlabeltext.clear();
+        g.ylabeltext = "Frequency";
+        g.absolutey = true; // the hanging sample's counts read positive
+        g.flipaxes = flip;
+        setscale(g);
+        // Several columns overlaid: a legend names each in the colour of
+        // its bars' outline.
+        g.legend = C > 1;
+        g.legendstringlist.emplace();
+        if (C > 1) {
+            std::vector<TAlphaColor> scheme(static_cast<std::size_t>(C), claBlack);
+            makecolors(scheme, C, g);
+            g.legendcolors.setlength(C + 1);
+            for (int c = 1; c <= C; ++c) {
+                g.legendstringlist->push_back(columns->columnlist[static_cast<std::size_t>(c - 1)]->name);
+                g.legendcolors[c] = histseriesline(scheme[static_cast<std::size_t>(c - 1)]);
+            }
         }
-    }
-    for (int c = 1; c <= C; ++c) {
-        const TarrayE &vec = numbers->samples[static_cast<std::size_t>(c - 1)];
-        double start = startbin, end = endbin;
-        addhistogram(g, vec, c - 1, C, 0, numbins, start, end, normalCheck->isChecked(), kernelCheck->isChecked(),
-                     flip, confidenceCheck->isChecked(), bihistogram && c == 2,
-                     numbers->bandwidths[static_cast<std::size_t>(c - 1)]);
-        if (C > 1)
-            addhistogramoutline(g, vec, c - 1, C, numbins, start, end, flip, bihistogram && c == 2);
-    }
-    autoscale(g, true, true);
-    // The axis line between the two samples runs along the value axis, which
-    // is the y axis when the bars lie.
-    if (bihistogram) {
-        if (flip)
-            addline(g, 0, g.yscalestart, 0, g.yscaleend, 1, claBlack, TStrokeDash::Solid, -1);
-        else
-            addline(g, g.xscalestart, 0, g.xscaleend, 0, 1, claBlack, TStrokeDash::Solid, -1);
-    }
-    finishplot();
+        for (int c = 1; c <= C; ++c) {
+            if (!hooks.goon(-1))
+                return;
+            const TarrayE &vec = numbers->samples[static_cast<std::size_t>(c - 1)];
+            double start = o.start, end = o.end;
+            addhistogram(g, vec, c - 1, C, 0, o.bins, start, end, o.normal, o.kernel, flip, o.confidence,
+                         bihistogram && c == 2, numbers->bandwidths[static_cast<std::size_t>(c - 1)]);
+            if (C > 1)
+                addhistogramoutline(g, vec, c - 1, C, o.bins, start, end, flip, bihistogram && c == 2);
+        }
+        autoscale(g, true, true);
+        // The axis line between the two samples runs along the value axis,
+        // which is the y axis when the bars lie.
+        if (bihistogram) {
+            if (flip)
+                addline(g, 0, g.yscalestart, 0, g.yscaleend, 1, claBlack, TStrokeDash::Solid, -1);
+            else
+                addline(g, g.xscalestart, 0, g.xscaleend, 0, 1, claBlack, TStrokeDash::Solid, -1);
+        }
+    };
 }
 
 void ThistogramForm::fillgrid() {

@@ -24,7 +24,7 @@ class ThistogramForm : public Tplotframe {
   public:
     explicit ThistogramForm(QWidget *owner);
 
-    void plotselection() override;
+    Tplotdrawing plotdrawing() override;
     void fillgrid();
     void copyButtonClick() override;
     void helpButtonClick();
@@ -38,7 +38,8 @@ class ThistogramForm : public Tplotframe {
     QCheckBox *confidenceCheck, *normalCheck, *kernelCheck, *flipCheck, *bihistogramCheck;
     Tresultgrid *TMSFMXGrid1;
     QPushButton *helpButton;
-    std::unique_ptr<Thistnumbers> numbers; // of the kept selection
+    // Of the kept selection; shared with the drawing made on a task's thread.
+    std::shared_ptr<const Thistnumbers> numbers;
 
     void binsSpinChange();
     void startEditChange();

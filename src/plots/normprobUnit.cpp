@@ -87,60 +87,68 @@ void TnormprobForm::setupgraph(grcontext &g) {
     g.ylabeltext = "Sample values";
 }
 
-void TnormprobForm::plotselection() {
+TnormprobForm::Tplotdrawing TnormprobForm::plotdrawing() {
     if (!columns || !numbers)
-        return;
+        return {};
     const Tcolumns &cs = *columns;
     const int k = cs.numcolumns;
-    grcontext &g = startplot();
-    g.legend = k > 1;
-    if (g.legend) {
-        g.legendstringlist.emplace();
-        g.legendcolors.setlength(k + 1);
-    }
-    std::vector<TAlphaColor> colours(static_cast<std::size_t>(k), claBlack);
-    makelinecolors(colours, k, g);
-    setscale(g);
-
     std::string report = "<b>Correlation coefficient</b><br><br>";
     for (int c = 1; c <= k; ++c) {
-        const Tcolumn &col = *cs.columnlist[static_cast<std::size_t>(c - 1)];
-        const TAlphaColor colour = colours[static_cast<std::size_t>(c - 1)];
         const Tnormprob &p = numbers->plots[static_cast<std::size_t>(c - 1)];
-        const int n = p.n;
-        if (k > 1) {
-            g.legendstringlist->push_back(col.name);
-            g.legendcolors[c] = colour;
-        }
-        report += markupescaped(col.name) + "<ind x=\"80\">" +
+        report += markupescaped(cs.columnlist[static_cast<std::size_t>(c - 1)]->name) + "<ind x=\"80\">" +
                   (p.available ? floattostrg(p.r, 4, 2) : std::string("N/A")) + "<br>";
-        if (p.available) {
-            const double xmin = p.x[1], xmax = p.x[n];
-            addline(g, xmin, p.a + p.b * xmin, xmax, p.a + p.b * xmax, 2, k == 1 ? linered : colour,
-                    TStrokeDash::Solid, -1);
-        }
-        // Each point is drawn with the symbol and colour of the row its value
-        // came from: value i of the column lies firstrow - cs.firstrow rows
-        // into the selection.
-        const int shift = col.firstrow - cs.firstrow;
-        Tstringlist symbols(static_cast<std::size_t>(n));
-        TarrayCol pointcolours(n + 1, colour);
-        for (int i = 1; i <= n; ++i) {
-            const int r = shift + static_cast<int>(p.rows[i]);
-            if (r >= 1 && r <= static_cast<int>(cs.rowsymbols.size()))
-                symbols[static_cast<std::size_t>(i - 1)] = cs.rowsymbols[static_cast<std::size_t>(r - 1)];
-            else
-                symbols[static_cast<std::size_t>(i - 1)] = "Dot";
-            if (r >= 1 && r < cs.rowcolors.length())
-                pointcolours[i] = cs.rowcolors[r];
-        }
-        addsymbolpoints(g, p.x, p.y, 1, symbols, pointcolours, false);
     }
     fillnumbers(cs);
     TMSFMXHTMLText1->settext(report);
 
-    autoscale(g, true, true);
-    finishplot();
+    // The numbers are shared: a window closed meanwhile leaves them whole.
+    return [columns = columns.get(), numbers = numbers](grcontext &g, const Trunhooks &hooks) {
+        const Tcolumns &cs = *columns;
+        const int k = cs.numcolumns;
+        g.legend = k > 1;
+        if (g.legend) {
+            g.legendstringlist.emplace();
+            g.legendcolors.setlength(k + 1);
+        }
+        std::vector<TAlphaColor> colours(static_cast<std::size_t>(k), claBlack);
+        makelinecolors(colours, k, g);
+        setscale(g);
+
+        for (int c = 1; c <= k; ++c) {
+            if (!hooks.goon(-1))
+                return;
+            const Tcolumn &col = *cs.columnlist[static_cast<std::size_t>(c - 1)];
+            const TAlphaColor colour = colours[static_cast<std::size_t>(c - 1)];
+            const Tnormprob &p = numbers->plots[static_cast<std::size_t>(c - 1)];
+            const int n = p.n;
+            if (k > 1) {
+                g.legendstringlist->push_back(col.name);
+                g.legendcolors[c] = colour;
+            }
+            if (p.available) {
+                const double xmin = p.x[1], xmax = p.x[n];
+                addline(g, xmin, p.a + p.b * xmin, xmax, p.a + p.b * xmax, 2, k == 1 ? linered : colour,
+                        TStrokeDash::Solid, -1);
+            }
+            // Each point is drawn with the symbol and colour of the row its
+            // value came from: value i of the column lies firstrow -
+            // cs.firstrow rows into the selection.
+            const int shift = col.firstrow - cs.firstrow;
+            Tstringlist symbols(static_cast<std::size_t>(n));
+            TarrayCol pointcolours(n + 1, colour);
+            for (int i = 1; i <= n; ++i) {
+                const int r = shift + static_cast<int>(p.rows[i]);
+                if (r >= 1 && r <= static_cast<int>(cs.rowsymbols.size()))
+                    symbols[static_cast<std::size_t>(i - 1)] = cs.rowsymbols[static_cast<std::size_t>(r - 1)];
+                else
+                    symbols[static_cast<std::size_t>(i - 1)] = "Dot";
+                if (r >= 1 && r < cs.rowcolors.length())
+                    pointcolours[i] = cs.rowcolors[r];
+            }
+            addsymbolpoints(g, p.x, p.y, 1, symbols, pointcolours, false);
+        }
+        autoscale(g, true, true);
+    };
 }
 
 void TnormprobForm::fillnumbers(const Tcolumns &cs) {

@@ -27,7 +27,7 @@ class TnormprobForm : public Tplotframe {
   public:
     explicit TnormprobForm(QWidget *owner);
 
-    void plotselection() override;
+    Tplotdrawing plotdrawing() override;
 
     Treporttext *TMSFMXHTMLText1;
     // Of the kept selection; shared with the numbers grid, which formats

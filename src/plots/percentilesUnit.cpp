@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,66 +107,80 @@ void TpercentilesForm::setupgraph(grcontext &g) {
     g.ylabeltext = "Value";
 }
 
-void TpercentilesForm::plotselection() {
+TpercentilesForm::Tplotdrawing TpercentilesForm::plotdrawing() {
     if (!columns || !numbers)
-        return;
+        return {};
     const Tcolumns &cs = *columns;
     const int m = cs.numcolumns;
-    grcontext &g = startplot();
-    g.legend = m > 1;
-    if (g.legend) {
-        g.legendstringlist.emplace();
-        g.legendcolors.setlength(m + 1);
-    }
-    std::vector<TAlphaColor> colours(static_cast<std::size_t>(m), claBlack);
-    makelinecolors(colours, m, g);
-    setscale(g);
     const bool flip = flipCheck->isChecked();
-    g.flipaxes = flip;
     const Tpercentilemethod method =
         interpolRadio->isChecked() ? Tpercentilemethod::interpolation : Tpercentilemethod::rounding;
 
+    // The curves (a hundred points each, from the sorted values) are made
+    // here for the grid, and drawn on the task's thread.
+    auto curves = std::make_shared<std::vector<TarrayE>>(static_cast<std::size_t>(m));
     Tresultgrid &grid = *numbersgrid;
     grid.setUpdatesEnabled(false);
     grid.setcolcount(2 * m);
     // A title row over each column pair, so that the copied numbers say what
     // they are: the percent and the column's name.
     grid.setrowcount(101);
-    TarrayE p(101);
-    for (int i = 1; i <= 100; ++i)
-        p[i] = i;
     for (int j = 1; j <= m; ++j) {
         const Tcolumn &col = *cs.columnlist[static_cast<std::size_t>(j - 1)];
-        const TAlphaColor colour = colours[static_cast<std::size_t>(j - 1)];
         const TarrayE &d = numbers->sorted[static_cast<std::size_t>(j - 1)];
         const int n = d.length() - 1;
         grid.setcells(2 * j - 2, 0, "Percentile");
         grid.setcells(2 * j - 1, 0, col.name);
         if (n == 0)
             continue; // getcolumns refuses such a column; nothing to draw
-        if (g.legend) {
-            g.legendstringlist->push_back(col.name);
-            g.legendcolors[j] = colour;
-        }
-        const TarrayE v = percentilecurve(d, n, method);
+        TarrayE &v = (*curves)[static_cast<std::size_t>(j - 1)];
+        v = percentilecurve(d, n, method);
         for (int i = 1; i <= 100; ++i) {
             grid.setcells(2 * j - 2, i, std::to_string(i));
             grid.setcells(2 * j - 1, i, percentiletext(v[i]));
         }
-        addpolyline(g, p, v, 1, colour, TStrokeDash::Solid, flip);
     }
     grid.setUpdatesEnabled(true);
 
-    autoscale(g, true, true);
-    // The percentile axis spans exactly 0 to 100, whatever the values' axis
-    // was rounded to.
-    if (flip) {
-        g.yscalestart = 0;
-        g.yscaleend = 100;
-    } else {
-        g.xscalestart = 0;
-        g.xscaleend = 100;
-    }
-    setscale(g);
-    finishplot();
+    return [columns = columns.get(), curves = std::move(curves), flip](grcontext &g, const Trunhooks &hooks) {
+        const Tcolumns &cs = *columns;
+        const int m = cs.numcolumns;
+        g.legend = m > 1;
+        if (g.legend) {
+            g.legendstringlist.emplace();
+            g.legendcolors.setlength(m + 1);
+        }
+        std::vector<TAlphaColor> colours(static_cast<std::size_t>(m), claBlack);
+        makelinecolors(colours, m, g);
+        setscale(g);
+        g.flipaxes = flip;
+        TarrayE p(101);
+        for (int i = 1; i <= 100; ++i)
+            p[i] = i;
+        for (int j = 1; j <= m; ++j) {
+            if (!hooks.goon(-1))
+                return;
+            const TarrayE &v = (*curves)[static_cast<std::size_t>(j - 1)];
+            if (v.length() <= 1)
+                continue; // a column without values: nothing to draw
+            const TAlphaColor colour = colours[static_cast<std::size_t>(j - 1)];
+            if (g.legend) {
+                g.legendstringlist->push_back(cs.columnlist[static_cast<std::size_t>(j - 1)]->name);
+                g.legendcolors[j] = colour;
+            }
+            addpolyline(g, p, v, 1, colour, TStrokeDash::Solid, flip);
+        }
+
+        autoscale(g, true, true);
+        // The percentile axis spans exactly 0 to 100, whatever the values'
+        // axis was rounded to.
+        if (flip) {
+            g.yscalestart = 0;
+            g.yscaleend = 100;
+        } else {
+            g.xscalestart = 0;
+            g.xscaleend = 100;
+        }
+        setscale(g);
+    };
 }

@@ -24,7 +24,7 @@ class TpercentilesForm : public Tplotframe {
   public:
     explicit TpercentilesForm(QWidget *owner);
 
-    void plotselection() override;
+    Tplotdrawing plotdrawing() override;
 
     QRadioButton *roundingRadio, *interpolRadio;
     QCheckBox *flipCheck;

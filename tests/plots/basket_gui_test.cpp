@@ -339,6 +339,7 @@ TEST_F(BasketWindow, ShowDrawsTheGraphAsItsWindowDrewIt) {
     ASSERT_NE(pref, nullptr);
     pref->ylabelEdit->setText(QStringLiteral("cm"));
     pref->logyCheck->click();
+    ASSERT_TRUE(waitidle(*w)); // drawn again on a task's thread
     ASSERT_TRUE(w->grc->logy);
     rec.queueinput(std::string("Iris"));
     pref->basketButton->click();

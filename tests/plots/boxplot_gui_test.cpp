@@ -97,6 +97,7 @@ TEST_F(BoxplotWindow, BarsOfMeansWithWhiskersPerGroup) {
         w->stdevCheck->setChecked(c.stdev);
         w->stderrCheck->setChecked(c.stderror);
         (c.conf95 ? w->conf95Radio : w->onesigmaRadio)->setChecked(true);
+        ASSERT_TRUE(waitidle(*w));
         const grcontext &g = *w->grc;
         const auto bars = objects(g, otype::Rec);
         ASSERT_EQ(bars.size(), 3u); // none for the empty group
@@ -127,6 +128,7 @@ TEST_F(BoxplotWindow, QuartilesByBothMethods) {
     TboxplotForm *w = open(4, 5, rows);
     ASSERT_NE(w, nullptr);
     w->typeComboBox->setCurrentIndex(TboxplotForm::boxplot);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_FALSE(w->GroupBox1->isEnabled());
     EXPECT_TRUE(w->quartileGroup->isEnabled());
     struct Case {
@@ -138,6 +140,7 @@ TEST_F(BoxplotWindow, QuartilesByBothMethods) {
                           {&TboxplotForm::roundingButton, 2.1, 3.3, 5.6}};
     for (const Case &c : cases) {
         (w->*c.button)->setChecked(true);
+        ASSERT_TRUE(waitidle(*w));
         const auto boxes = objects(*w->grc, otype::Rec);
         ASSERT_EQ(boxes.size(), 3u); // no box for the empty group
         EXPECT_NEAR(std::min(boxes[0]->y1, boxes[0]->y2), c.q1, 1e-12);
@@ -196,10 +199,24 @@ TEST_F(BoxplotWindow, ViolinsAndBoxesEqualValuesGiveOnlyTheBox) {
     EXPECT_EQ(count(*w->grc, otype::Rec), 2);
 }
 
+// A violin asked for while a drawing is made: its outlines are built once
+// that drawing is over, and the violins drawn after them.
+TEST_F(BoxplotWindow, AViolinAskedForWhileItDrawsComesAfterTheDrawing) {
+    TboxplotForm *w = open(4, 5, rows);
+    ASSERT_NE(w, nullptr);
+    w->typeComboBox->setCurrentIndex(TboxplotForm::boxplot);
+    ASSERT_TRUE(w->processing);
+    w->typeComboBox->setCurrentIndex(TboxplotForm::violinplot);
+    ASSERT_TRUE(waitidle(*w));
+    EXPECT_EQ(count(*w->grc, otype::Polygon), 3);
+    EXPECT_EQ(count(*w->grc, otype::Rec), 0);
+}
+
 TEST_F(BoxplotWindow, JitterIsTheSameOnEveryRun) {
     TboxplotForm *w = open(4, 5, rows);
     ASSERT_NE(w, nullptr);
     w->typeComboBox->setCurrentIndex(TboxplotForm::jitterplot);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(w->jitterTrack->isEnabled());
     EXPECT_EQ(w->jitterLabel->text(), "Jitter: 0 %");
     // jitter 0: every point on its position line; group points are black dots
@@ -210,6 +227,7 @@ TEST_F(BoxplotWindow, JitterIsTheSameOnEveryRun) {
     EXPECT_EQ(count(*w->grc, otype::Dot), 15);
 
     w->jitterTrack->setValue(40);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->jitterLabel->text(), "Jitter: 40 %");
     auto positions = [&] {
         std::vector<double> xs;
@@ -230,10 +248,13 @@ TEST_F(BoxplotWindow, JitterIsTheSameOnEveryRun) {
     EXPECT_EQ(first, expected);
     setrandseed(7);
     w->flipCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     w->flipCheck->setChecked(false);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(positions(), first);
     w->resize(w->width() + 50, w->height() + 30);
     QApplication::processEvents();
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(positions(), first);
     w->closeButton->click();
     QApplication::processEvents();
@@ -241,6 +262,7 @@ TEST_F(BoxplotWindow, JitterIsTheSameOnEveryRun) {
     ASSERT_NE(w, nullptr);
     w->typeComboBox->setCurrentIndex(TboxplotForm::jitterplot);
     w->jitterTrack->setValue(40);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(positions(), first);
 }
 
@@ -252,6 +274,7 @@ TEST_F(BoxplotWindow, OneColumnWithoutGroupsIsOneFigureWithTheSheetsSymbols) {
     EXPECT_FALSE(w->groupdata);
     EXPECT_EQ(*w->grc->xlabelstringlist, std::vector<std::string>{"Plain"});
     w->typeComboBox->setCurrentIndex(TboxplotForm::jitterplot);
+    ASSERT_TRUE(waitidle(*w));
     const auto squares = objects(*w->grc, otype::Square);
     ASSERT_EQ(squares.size(), 1u);
     EXPECT_EQ(squares[0]->y1, 2);
@@ -263,6 +286,7 @@ TEST_F(BoxplotWindow, FlippedBarsAndEveryOption) {
     ASSERT_NE(w, nullptr);
     Tdialogrecorder rec;
     w->flipCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->grc->yscalestart, 0);
     EXPECT_EQ(w->grc->yscaleend, 3);
     const auto bars = objects(*w->grc, otype::Rec);
@@ -277,6 +301,7 @@ TEST_F(BoxplotWindow, FlippedBarsAndEveryOption) {
         for (QRadioButton *r : {w->conf95Radio, w->onesigmaRadio, w->roundingButton, w->interpolButton})
             r->setChecked(true);
         w->jitterTrack->setValue(type * 10);
+        ASSERT_TRUE(waitidle(*w));
         ASSERT_TRUE(w->grc);
     }
     EXPECT_TRUE(rec.errors().empty());

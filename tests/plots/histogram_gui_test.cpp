@@ -120,6 +120,7 @@ TEST_F(HistogramWindow, FourBinsOverZeroToFour) {
     EXPECT_EQ(w->startEdit->text(), "0");
     EXPECT_EQ(w->endEdit->text(), "4");
     w->binsSpin->setValue(4);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(counts(*w), (std::vector<long long>{1, 1, 1, 2}));
     EXPECT_EQ(w->TMSFMXGrid1->cells(0, 0), "Bin start");
     EXPECT_EQ(w->TMSFMXGrid1->cells(1, 0), "Bin end");
@@ -132,18 +133,22 @@ TEST_F(HistogramWindow, FourBinsOverZeroToFour) {
 
     // one bin holding all five values: its upper limit is 5
     w->binsSpin->setValue(1);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(counts(*w), (std::vector<long long>{5}));
     EXPECT_EQ(w->TMSFMXGrid1->cells(4, 1), "5");
 
     // text that is no number changes nothing; a number inside the data drops
     // the values outside from the graph and the table
     w->binsSpin->setValue(4);
+    ASSERT_TRUE(waitidle(*w));
     w->bitmap.setPixel(0, 0, 0xFFFF00FFu);
     w->startEdit->setText(QStringLiteral("abc"));
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->bitmap.pixel(0, 0), 0xFFFF00FFu);
     EXPECT_EQ(w->startbin, 0);
     w->startEdit->setText(QStringLiteral("1"));
     w->endEdit->setText(QStringLiteral("3"));
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(counts(*w), (std::vector<long long>{1, 0, 1, 1}));
     EXPECT_TRUE(rec.errors().empty());
 
@@ -159,6 +164,7 @@ TEST_F(HistogramWindow, TableOfTheFifteenValues) {
     w->binsSpin->setValue(4);
     w->startEdit->setText(QStringLiteral("3.5"));
     w->endEdit->setText(QStringLiteral("7.2"));
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(counts(*w), (std::vector<long long>{4, 5, 3, 3}));
     // 5 significant digits of R's limits for 5 of 15
     EXPECT_EQ(w->TMSFMXGrid1->cells(3, 2), "1.7736");
@@ -170,6 +176,7 @@ TEST_F(HistogramWindow, BihistogramOnlyForTwoColumns) {
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->bihistogramCheck->isEnabled());
     w->bihistogramCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     const grcontext &g = *w->grc;
     EXPECT_TRUE(g.absolutey);
     // the second column's bars hang below the axis line
@@ -199,6 +206,7 @@ TEST_F(HistogramWindow, TickLabelsApartAndTheCurveWithoutDrops) {
     ThistogramForm *w = open(4, 4, 15);
     ASSERT_NE(w, nullptr);
     w->normalCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     grcontext &g = *w->grc;
     g.svg = true;
     drawgraph(g);
@@ -239,6 +247,7 @@ TEST_F(HistogramWindow, EveryOptionSettingsCopyAndHelp) {
     Tdialogrecorder rec;
     for (QCheckBox *box : {w->confidenceCheck, w->normalCheck, w->kernelCheck, w->flipCheck, w->bihistogramCheck})
         box->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_GT(count(*w->grc, otype::Vertbarline) + count(*w->grc, otype::Horibarline), 0);
     // A normal and a kernel curve per column (201 points each), and each
     // column's outline of its bars.
@@ -250,6 +259,7 @@ TEST_F(HistogramWindow, EveryOptionSettingsCopyAndHelp) {
     EXPECT_EQ(outlines, 2);
     for (QCheckBox *box : {w->confidenceCheck, w->normalCheck, w->kernelCheck, w->flipCheck, w->bihistogramCheck})
         box->setChecked(false);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_TRUE(rec.errors().empty());
     w->graphsetButton->click();
     EXPECT_TRUE(w->grc->prefForm);
@@ -276,6 +286,7 @@ TEST_F(HistogramWindow, FlippedBihistogramDividesAlongTheValueAxis) {
     ASSERT_NE(w, nullptr);
     w->bihistogramCheck->setChecked(true);
     w->flipCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     const grcontext &g = *w->grc;
     // the bars lie, so the second sample hangs left of the vertical line x = 0
     const grobject *line = objects(g, otype::Line).back();

@@ -75,12 +75,14 @@ TEST_F(PercentilesWindow, OneColumnFromTheMenuWithEveryOption) {
     EXPECT_EQ(grid.cells(1, 75), "8");
 
     w->interpolRadio->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(grid.cells(1, 25), "2.5");
     EXPECT_EQ(grid.cells(1, 50), "5");
     EXPECT_EQ(objects(*w->grc, otype::Polyline)[0]->pointlisty[24], 2.5);
 
     // Flipped, the percentile axis is the vertical one, still exactly 0..100.
     w->flipCheck->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     curves = objects(*w->grc, otype::Polyline);
     EXPECT_EQ(curves[0]->pointlisty.front(), 1);
     EXPECT_EQ(curves[0]->pointlistx[24], 2.5);
@@ -107,6 +109,7 @@ TEST_F(PercentilesWindow, SeveralColumnsGetALegendAndAColumnPairEach) {
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.errors().empty());
     w->interpolRadio->setChecked(true);
+    ASSERT_TRUE(waitidle(*w));
     const grcontext &g = *w->grc;
     EXPECT_TRUE(g.legend);
     ASSERT_TRUE(g.legendstringlist);

@@ -32,6 +32,10 @@ const Tdrawingwindow drawingwindows[] = {
     {"MenuItemMosaic", 1, 2, 8}, // a table of two count columns
     {"MenuItemVenn", 1, 1, 8},   // one column of the eight region counts
     {"MenuItemNetwork", 1, 4, 8},
+    {"Normalprob", 1, 2, 8},
+    {"Boxplot", 1, 2, 8},
+    {"Histogram", 1, 2, 8},
+    {"Percentiles", 1, 2, 8},
 };
 
 class PlotDrawing : public PlotWindowTest, public ::testing::WithParamInterface<Tdrawingwindow> {

@@ -1,10 +1,10 @@
 // The Plot menu's windows whose numbers (sorts, default bins) take long on
 // a million rows build them as their task, off the user-interface thread,
-// and draw at the hand-back; the same rules hold for each of them, so one
+// and draw after the hand-back; the same rules hold for each of them, so one
 // table runs over all: the numbers come from the task, an option of the
-// drawing draws again from the kept numbers without a task, and a new
-// selection that is stopped or refused leaves the earlier graph and
-// selection on show.
+// drawing draws again (a task of its own) from the kept numbers without
+// building them again, and a new selection that is stopped or refused leaves
+// the earlier graph and selection on show.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -51,14 +51,37 @@ TEST_P(PlotNumbers, BuiltAsTheTaskAndKeptForTheDrawing) {
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->numbersoffthread()) << "the numbers were built on the user-interface thread";
+    EXPECT_EQ(w->numberstaken(), 1);
     EXPECT_GT(drawn(*w), 0u);
     if (c.drawingoption) {
         auto *option = w->findChild<QCheckBox *>(QString::fromLatin1(c.drawingoption));
         ASSERT_NE(option, nullptr);
+        const long taken = w->numberstaken();
+        const long shown = w->drawingsshown();
         option->toggle();
-        EXPECT_FALSE(w->processing) << "an option of the drawing started a task";
+        ASSERT_TRUE(waitidle(*w));
+        EXPECT_EQ(w->numberstaken(), taken) << "an option of the drawing built the numbers again";
+        EXPECT_TRUE(w->numbersoffthread());
+        EXPECT_GT(w->drawingsshown(), shown);
+        EXPECT_TRUE(w->drawnoffthread()) << "the option's drawing was made on the user-interface thread";
         EXPECT_GT(drawn(*w), 0u);
     }
+}
+
+// The drawing reads the kept numbers on its task's thread: a window deleted
+// while it draws (as at the end of the program) waits for it, and nothing it
+// reads is gone before it ends (the checking build tells a read of freed
+// memory).
+TEST_P(PlotNumbers, AWindowDeletedWhileItDrawsGoesWithoutHarm) {
+    select(1, 2, 11);
+    Tplotframe *w = open<Tplotframe>(GetParam().menuitem);
+    ASSERT_NE(w, nullptr);
+    w->columnsplot();
+    ASSERT_TRUE(w->processing);
+    delete w;
+    QApplication::processEvents();
+    for (QWidget *x : QApplication::topLevelWidgets())
+        EXPECT_EQ(dynamic_cast<Tplotframe *>(x), nullptr);
 }
 
 TEST_P(PlotNumbers, AStoppedNewSelectionKeepsTheEarlierGraph) {

@@ -109,6 +109,7 @@ inline std::vector<QPointer<Tform>> madesince(const std::set<QWidget *> &before)
 inline bool taskrunning(const QWidget *w) {
     if (const auto *a = qobject_cast<const Tanalysisframe *>(w))
         return a->processing;
+    // A plot window's drawing that begins once its numbers are in counts too.
     if (const auto *p = qobject_cast<const Tplotframe *>(w))
         return p->processing || p->drawingwanted();
     if (const auto *f = qobject_cast<const T3dframe *>(w))
