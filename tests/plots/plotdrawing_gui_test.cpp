@@ -25,6 +25,7 @@ struct Tdrawingwindow {
 
 const Tdrawingwindow drawingwindows[] = {
     {"XYGraph", 1, 2, 8},
+    {"XYGraphError", 1, 4, 8},
 };
 
 class PlotDrawing : public PlotWindowTest, public ::testing::WithParamInterface<Tdrawingwindow> {
