@@ -374,6 +374,7 @@ void Tplotframe::startdrawing(Tplotdrawing drawing, std::function<void()> putbac
             if (page_.adopt(*draft)) {
                 *shown = true;
                 drawnthread_ = d.on;
+                drawingshown();
             } else {
                 // The size, the page or its settings changed meanwhile.
                 drawagain_ = true;

@@ -193,6 +193,11 @@ class Tplotframe : public Tform {
     // to draw.
     using Tplotdrawing = std::function<void(grcontext &g, const Trunhooks &hooks)>;
     virtual Tplotdrawing plotdrawing() { return {}; }
+    // On this thread, once the drawing plotdrawing made is on show: what
+    // only the drawing could learn (a map it could not make) is told here,
+    // from what the window gave its drawing to fill; a drawing not shown
+    // tells nothing.
+    virtual void drawingshown() {}
     // The plot routine: rebuilds and renders the graph from the kept
     // selection and the options. By default the window's drawing
     // (plotdrawing) is made on a task's thread and rendered there, at the

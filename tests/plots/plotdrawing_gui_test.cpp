@@ -26,6 +26,7 @@ struct Tdrawingwindow {
 const Tdrawingwindow drawingwindows[] = {
     {"XYGraph", 1, 2, 8},
     {"XYGraphError", 1, 4, 8},
+    {"Ternary", 1, 3, 8},
 };
 
 class PlotDrawing : public PlotWindowTest, public ::testing::WithParamInterface<Tdrawingwindow> {
