@@ -27,6 +27,7 @@ const Tdrawingwindow drawingwindows[] = {
     {"XYGraph", 1, 2, 8},
     {"XYGraphError", 1, 4, 8},
     {"Ternary", 1, 3, 8},
+    {"Bubble", 1, 3, 8},
 };
 
 class PlotDrawing : public PlotWindowTest, public ::testing::WithParamInterface<Tdrawingwindow> {
