@@ -28,6 +28,7 @@ const Tdrawingwindow drawingwindows[] = {
     {"XYGraphError", 1, 4, 8},
     {"Ternary", 1, 3, 8},
     {"Bubble", 1, 3, 8},
+    {"Matrixplot", 1, 4, 8},
 };
 
 class PlotDrawing : public PlotWindowTest, public ::testing::WithParamInterface<Tdrawingwindow> {
