@@ -196,9 +196,11 @@ class Tplotframe : public Tform {
     // to draw.
     using Tplotdrawing = std::function<void(grcontext &g, const Trunhooks &hooks)>;
     virtual Tplotdrawing plotdrawing() { return {}; }
-    // After a drawing made aside has been shown, on this thread: a window
-    // whose layout follows its picture (the paint box's height made room
-    // for the legend the drawing laid out) fits it here.
+    // On this thread, once a drawing made aside is on show: a window whose
+    // layout follows its picture (the paint box's height made room for the
+    // legend the drawing laid out) fits it here, and what only the drawing
+    // could learn (a map it could not make) is told here, from what the
+    // window gave its drawing to fill; a drawing not shown tells nothing.
     virtual void drawingshown() {}
     // The plot routine: rebuilds and renders the graph from the kept
     // selection and the options. By default the window's drawing

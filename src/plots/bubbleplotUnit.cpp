@@ -113,115 +113,164 @@ bool TbubbleplotForm::takeselection(Tsheetservice &sheet) {
 
 void TbubbleplotForm::setupgraph(grcontext &g) { g.axes = true; }
 
-void TbubbleplotForm::plotselection() {
-    if (!arr)
-        return;
-    const Tmyarray &a = *arr;
+namespace {
+
+// The sizes of rows 1..n of a: the third column from its smallest value
+// when subtract, never negative, missing where it is missing; zmin the
+// smallest value as it stands, zmax the largest size (at least 0).
+struct Tbubblesizes {
+    TarrayE z;
+    double zmin = MISSING, zmax = 0;
+};
+Tbubblesizes bubblesizes(const Tmyarray &a, bool subtract) {
     const int n = a.numrows;
-    grcontext &g = startplot();
+    Tbubblesizes b;
+    b.z.setlength(n + 1);
+    for (int i = 1; i <= n; ++i) {
+        b.z[i] = a.arr[i][3];
+        b.zmin = std::min(b.zmin, b.z[i]);
+    }
+    for (int i = 1; i <= n; ++i) {
+        if (b.z[i] == MISSING)
+            continue;
+        if (subtract)
+            b.z[i] -= b.zmin;
+        b.z[i] = std::max(b.z[i], 0.0);
+        b.zmax = std::max(b.zmax, b.z[i]);
+    }
+    return b;
+}
+
+// The spread of the bubbles' centres along the horizontal axis; one centre,
+// or all on one vertical line, widen the axis about them by a unit of their
+// magnitude.
+double bubbleextent(const Tmyarray &a, const TarrayE &z, bool flip) {
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (int i = 1; i <= a.numrows; ++i)
+        if (a.arr[i][1] != MISSING && a.arr[i][2] != MISSING && z[i] != MISSING) {
+            const double h = flip ? a.arr[i][2] : a.arr[i][1];
+            lo = std::min(lo, h);
+            hi = std::max(hi, h);
+        }
+    double extent = hi - lo;
+    if (!(extent > 0) && std::isfinite(hi)) {
+        double m = 0;
+        int e = 0;
+        mantexp(hi, m, e);
+        extent = std::pow(10.0, e);
+    }
+    return extent;
+}
+
+} // namespace
+
+TbubbleplotForm::Tplotdrawing TbubbleplotForm::plotdrawing() {
+    if (!arr)
+        return {};
+    struct Toptions {
+        bool colormap, flip, subtract, labels, mst, ellipses;
+        double size;
+    };
     const bool colormap = colorCheck->isChecked();
     subtractCheck->setEnabled(!colormap);
-    setscale(g);
-    const bool flip = flipCheck->isChecked();
-    g.flipaxes = flip;
-    g.xlabeltext = a.colnames[0];
-    g.ylabeltext = a.colnames[1];
-
-    TarrayE x(n + 1), y(n + 1), z(n + 1);
-    double zmin = MISSING;
-    for (int i = 1; i <= n; ++i) {
-        x[i] = a.arr[i][1];
-        y[i] = a.arr[i][2];
-        z[i] = a.arr[i][3];
-        zmin = std::min(zmin, z[i]);
-    }
-    // Sizes are measured from the smallest value when asked, and are never
-    // negative: a colour map shows a negative value as 0.
-    double zmax = 0;
-    for (int i = 1; i <= n; ++i) {
-        if (z[i] == MISSING)
-            continue;
-        if (subtractCheck->isChecked() && !colormap)
-            z[i] -= zmin;
-        z[i] = std::max(z[i], 0.0);
-        zmax = std::max(zmax, z[i]);
-    }
-    if (colormap) {
-        g.colorscale = true;
-        g.colorscalemin = zmin;
-        g.colorscalemax = zmax;
-    }
+    const bool subtract = subtractCheck->isChecked() && !colormap;
     if (choosesize_ && !colormap) {
+        // The size control is set here, where it lives: one pass over the
+        // rows, before the drawing reads it.
         choosesize_ = false;
-        double lo = HUGE_VAL, hi = -HUGE_VAL;
-        for (int i = 1; i <= n; ++i)
-            if (x[i] != MISSING && y[i] != MISSING && z[i] != MISSING) {
-                const double h = flip ? y[i] : x[i];
-                lo = std::min(lo, h);
-                hi = std::max(hi, h);
-            }
-        // One centre, or all on one vertical line: the axis is widened about
-        // them by a unit of their magnitude.
-        double extent = hi - lo;
-        if (!(extent > 0) && std::isfinite(hi)) {
-            double m = 0;
-            int e = 0;
-            mantexp(hi, m, e);
-            extent = std::pow(10.0, e);
-        }
+        const Tbubblesizes b = bubblesizes(*arr, subtract);
         const QSignalBlocker quiet(bubbleComboTrackBar);
-        bubbleComboTrackBar->setValue(defaultbubblesize(zmax, extent));
+        bubbleComboTrackBar->setValue(defaultbubblesize(b.zmax, bubbleextent(*arr, b.z, flipCheck->isChecked())));
     }
-    const double b = bubbleComboTrackBar->value();
-    const double F = std::pow(10.0, (b - 50) / 25);
+    const Toptions o{colormap,
+                     flipCheck->isChecked(),
+                     subtract,
+                     labelsCheck->isChecked(),
+                     mstCheck->isChecked(),
+                     ellipseCheck->isChecked(),
+                     bubbleComboTrackBar->value()};
+    // The kept selection, whole until the hand-back, and values: the drawing
+    // reads nothing else of the window, which may go meanwhile.
+    return [arr = arr.get(), o](grcontext &g, const Trunhooks &hooks) {
+        const Tmyarray &a = *arr;
+        const int n = a.numrows;
+        setscale(g);
+        const bool flip = o.flip;
+        g.flipaxes = flip;
+        g.xlabeltext = a.colnames[0];
+        g.ylabeltext = a.colnames[1];
 
-    // Large bubbles first, so that small ones lie on top of them.
-    TarrayE order(n + 1), key(n + 1);
-    for (int i = 1; i <= n; ++i) {
-        key[i] = z[i] == MISSING ? -MISSING : -z[i];
-        order[i] = i;
-    }
-    heapsortvec2(n, key, order);
-    for (int k = 1; k <= n; ++k) {
-        const int i = static_cast<int>(order[k]);
-        if (x[i] == MISSING || y[i] == MISSING || z[i] == MISSING)
-            continue;
-        const double px = flip ? y[i] : x[i], py = flip ? x[i] : y[i];
-        if (colormap) {
-            const TAlphaColor c = valuetocolor(g, z[i]);
-            addbubble(g, px, py, b, c, c, true, z[i]);
-        } else {
-            addbubble(g, px, py, z[i] * F, a.rowcolors[i], 0, false, 0);
+        // Sizes are measured from the smallest value when asked, and are
+        // never negative: a colour map shows a negative value as 0.
+        const Tbubblesizes sizes = bubblesizes(a, o.subtract);
+        const TarrayE &z = sizes.z;
+        if (o.colormap) {
+            g.colorscale = true;
+            g.colorscalemin = sizes.zmin;
+            g.colorscalemax = sizes.zmax;
         }
-        addtext(g, px, py, 2, labelblue, a.rownames[static_cast<std::size_t>(i - 1)], labelsCheck->isChecked());
-    }
+        const double b = o.size;
+        const double F = std::pow(10.0, (b - 50) / 25);
+        auto x = [&a](int i) { return a.arr[i][1]; };
+        auto y = [&a](int i) { return a.arr[i][2]; };
+        if (!hooks.goon(-1))
+            return;
 
-    TarrayE px(n + 1), py(n + 1);
-    int m = 0;
-    for (int i = 1; i <= n; ++i)
-        if (x[i] != MISSING && y[i] != MISSING && z[i] != MISSING) {
-            ++m;
-            px[m] = x[i];
-            py[m] = y[i];
+        // Large bubbles first, so that small ones lie on top of them.
+        TarrayE order(n + 1), key(n + 1);
+        for (int i = 1; i <= n; ++i) {
+            key[i] = z[i] == MISSING ? -MISSING : -z[i];
+            order[i] = i;
         }
-    if (mstCheck->isChecked())
-        addmst(g, px, py, m, flip);
-    if (ellipseCheck->isChecked()) {
-        TarrayE ex(m + 1), ey(m + 1);
-        TarrayI eg(m + 1);
-        TarrayCol ec(m + 1);
-        int k = 0;
-        for (int i = 1; i <= n; ++i)
-            if (x[i] != MISSING && y[i] != MISSING && z[i] != MISSING) {
-                ++k;
-                ex[k] = x[i];
-                ey[k] = y[i];
-                eg[k] = a.group1nums[i];
-                ec[k] = a.rowcolors[i];
+        heapsortvec2(n, key, order);
+        if (!hooks.goon(-1))
+            return;
+        for (int k = 1; k <= n; ++k) {
+            if ((k & 65535) == 0 && !hooks.goon(-1))
+                return;
+            const int i = static_cast<int>(order[k]);
+            if (x(i) == MISSING || y(i) == MISSING || z[i] == MISSING)
+                continue;
+            const double px = flip ? y(i) : x(i), py = flip ? x(i) : y(i);
+            if (o.colormap) {
+                const TAlphaColor c = valuetocolor(g, z[i]);
+                addbubble(g, px, py, b, c, c, true, z[i]);
+            } else {
+                addbubble(g, px, py, z[i] * F, a.rowcolors[i], 0, false, 0);
             }
-        addgroupellipses(g, ex, ey, eg, ec, flip);
-    }
-    autoscale(g, true, true);
-    leaveroomforbubbles(g);
-    finishplot();
+            addtext(g, px, py, 2, labelblue, a.rownames[static_cast<std::size_t>(i - 1)], o.labels);
+        }
+        if (!hooks.goon(-1))
+            return;
+
+        TarrayE px(n + 1), py(n + 1);
+        int m = 0;
+        for (int i = 1; i <= n; ++i)
+            if (x(i) != MISSING && y(i) != MISSING && z[i] != MISSING) {
+                ++m;
+                px[m] = x(i);
+                py[m] = y(i);
+            }
+        if (o.mst)
+            addmst(g, px, py, m, flip);
+        if (o.ellipses) {
+            TarrayE ex(m + 1), ey(m + 1);
+            TarrayI eg(m + 1);
+            TarrayCol ec(m + 1);
+            int k = 0;
+            for (int i = 1; i <= n; ++i)
+                if (x(i) != MISSING && y(i) != MISSING && z[i] != MISSING) {
+                    ++k;
+                    ex[k] = x(i);
+                    ey[k] = y(i);
+                    eg[k] = a.group1nums[i];
+                    ec[k] = a.rowcolors[i];
+                }
+            addgroupellipses(g, ex, ey, eg, ec, flip);
+        }
+        if (!hooks.goon(-1))
+            return;
+        autoscale(g, true, true);
+        leaveroomforbubbles(g);
+    };
 }

@@ -14,7 +14,7 @@ class TbubbleplotForm : public Tplotframe {
   public:
     explicit TbubbleplotForm(QWidget *owner);
 
-    void plotselection() override;
+    Tplotdrawing plotdrawing() override;
 
     QCheckBox *labelsCheck, *ellipseCheck, *mstCheck, *flipCheck, *colorCheck, *subtractCheck;
     QLabel *Label1;

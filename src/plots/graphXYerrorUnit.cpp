@@ -96,50 +96,65 @@ bool TgraphXYerrorForm::takeselection(Tsheetservice &sheet) {
     return true;
 }
 
-void TgraphXYerrorForm::plotselection() {
+TgraphXYerrorForm::Tplotdrawing TgraphXYerrorForm::plotdrawing() {
     if (!columns)
-        return;
-    const Tcolumns &cs = *columns;
-    grcontext &g = startplot();
-    const bool flip = flipCheck->isChecked();
+        return {};
+    struct Toptions {
+        bool flip, line, labels, hulls, ellipses, mst, grouplabels;
+    };
+    const Toptions o{flipCheck->isChecked(),    lineRadioButton->isChecked(), labelsCheck->isChecked(),
+                     convexCheck->isChecked(),  ellipseCheck->isChecked(),    mstCheck->isChecked(),
+                     grouplabelsCheck->isChecked()};
+    // The kept selection, whole until the hand-back, and values: the drawing
+    // reads nothing else of the window, which may go meanwhile.
+    return [cols = columns.get(), groups = N2, o](grcontext &g, const Trunhooks &hooks) {
+        const Tcolumns &cs = *cols;
+        const bool flip = o.flip;
 
-    std::vector<TAlphaColor> colours(static_cast<std::size_t>(N2), claBlack);
-    makelinecolors(colours, N2, g);
-    g.flipaxes = flip;
-    setscale(g);
-    if (N2 == 1) {
-        g.xlabeltext = cs.columnlist[0]->name;
-        g.ylabeltext = cs.columnlist[1]->name;
-    }
-    g.legend = false;
+        std::vector<TAlphaColor> colours(static_cast<std::size_t>(groups), claBlack);
+        makelinecolors(colours, groups, g);
+        g.flipaxes = flip;
+        setscale(g);
+        if (groups == 1) {
+            g.xlabeltext = cs.columnlist[0]->name;
+            g.ylabeltext = cs.columnlist[1]->name;
+        }
+        g.legend = false;
 
-    for (int p = 1; p <= N2; ++p) {
-        auto column = [&](int j) -> const Tcolumn & { return *cs.columnlist[static_cast<std::size_t>(4 * p - 4 + j)]; };
-        const int n = column(0).nall;
-        const TarrayE X = columnvalues(column(0), n), Y = rowvalues(column(1), column(0), n);
-        const TarrayE EX = rowvalues(column(2), column(0), n), EY = rowvalues(column(3), column(0), n);
-        const Tpointrows rows = pointrows(cs, column(0), n);
+        for (int p = 1; p <= groups; ++p) {
+            if (!hooks.goon(-1))
+                return;
+            auto column = [&](int j) -> const Tcolumn & {
+                return *cs.columnlist[static_cast<std::size_t>(4 * p - 4 + j)];
+            };
+            const int n = column(0).nall;
+            const TarrayE X = columnvalues(column(0), n), Y = rowvalues(column(1), column(0), n);
+            const TarrayE EX = rowvalues(column(2), column(0), n), EY = rowvalues(column(3), column(0), n);
+            const Tpointrows rows = pointrows(cs, column(0), n);
 
-        if (lineRadioButton->isChecked())
-            addpolyline(g, X, Y, 1, colours[static_cast<std::size_t>(p - 1)], TStrokeDash::Solid, flip);
-        else
-            addsymbolpoints(g, X, Y, 1, rows.symbols, rows.colours, flip);
-        addpointlabels(g, X, Y, graphxyerrorlabelcolour, rows.names, labelsCheck->isChecked(), flip);
-        if (convexCheck->isChecked())
-            addconvexhulls(g, X, Y, rows.groups, cs.numgroups1, rows.colours, flip);
-        if (ellipseCheck->isChecked())
-            addgroupellipses(g, X, Y, rows.groups, rows.colours, flip);
-        if (mstCheck->isChecked())
-            addmst(g, X, Y, n, flip);
-        if (grouplabelsCheck->isChecked())
-            addgrouplabels(g, X, Y, rows.groups, cs.group1names, flip);
-        adderrorbars(g, X, Y, EX, EY, n, flip);
-    }
+            if (o.line)
+                addpolyline(g, X, Y, 1, colours[static_cast<std::size_t>(p - 1)], TStrokeDash::Solid, flip);
+            else
+                addsymbolpoints(g, X, Y, 1, rows.symbols, rows.colours, flip);
+            addpointlabels(g, X, Y, graphxyerrorlabelcolour, rows.names, o.labels, flip);
+            if (o.hulls)
+                addconvexhulls(g, X, Y, rows.groups, cs.numgroups1, rows.colours, flip);
+            if (o.ellipses)
+                addgroupellipses(g, X, Y, rows.groups, rows.colours, flip);
+            if (o.mst)
+                addmst(g, X, Y, n, flip);
+            if (o.grouplabels)
+                addgrouplabels(g, X, Y, rows.groups, cs.group1names, flip);
+            if (!hooks.goon(-1))
+                return;
+            adderrorbars(g, X, Y, EX, EY, n, flip);
+        }
 
-    autoscale(g, flip, !flip);
-    // The axes end on the outermost bar ends and points: room for the caps
-    // (3 pixels to each side of a bar end, and the pen) and for the
-    // symbols, so that the frame's line hides neither, with points or a line.
-    leaveroomforsymbols(g, std::max(symbolroom(g), 4.0 + g.penwidth));
-    finishplot();
+        autoscale(g, flip, !flip);
+        // The axes end on the outermost bar ends and points: room for the
+        // caps (3 pixels to each side of a bar end, and the pen) and for the
+        // symbols, so that the frame's line hides neither, with points or a
+        // line.
+        leaveroomforsymbols(g, std::max(symbolroom(g), 4.0 + g.penwidth));
+    };
 }

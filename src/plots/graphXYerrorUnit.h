@@ -13,7 +13,7 @@ class TgraphXYerrorForm : public Tplotframe {
   public:
     explicit TgraphXYerrorForm(QWidget *owner);
 
-    void plotselection() override;
+    Tplotdrawing plotdrawing() override;
 
     int N2 = 0; // number of four-column groups
 

@@ -45,51 +45,63 @@ void TmatrixplotForm::setupgraph(grcontext &g) {
     g.xlabeloffset = -0.5;
 }
 
-void TmatrixplotForm::plotselection() {
+TmatrixplotForm::Tplotdrawing TmatrixplotForm::plotdrawing() {
     if (!arr)
-        return;
-    const Tmyarray &a = *arr;
-    const int n = a.numrows, k = a.numcolumns;
-    grcontext &g = startplot();
-    g.xlabels = xlabelsCheck->isChecked();
-    if (g.xlabels) {
-        g.M = k;
-        g.xlabelstringlist = std::vector<std::string>(a.colnames.begin(), a.colnames.begin() + k);
-    }
-    g.ylabels = ylabelsCheck->isChecked();
-    if (g.ylabels) {
-        g.N = n;
-        g.ylabelstringlist = std::vector<std::string>(a.rownames.begin(), a.rownames.begin() + n);
-    }
-    setscale(g);
-
-    // The colour range is that of the present entries, however large; a
-    // block with none draws nothing.
-    bool any = false;
-    double lo = 0, hi = 0;
-    for (int i = 1; i <= n; ++i)
-        for (int j = 1; j <= k; ++j) {
-            const double v = a.arr[i][j];
-            if (v == MISSING)
-                continue;
-            lo = any ? std::min(lo, v) : v;
-            hi = any ? std::max(hi, v) : v;
-            any = true;
+        return {};
+    struct Toptions {
+        bool xlabels, ylabels, interpolate, contours;
+    };
+    const Toptions o{xlabelsCheck->isChecked(), ylabelsCheck->isChecked(), interCheck->isChecked(),
+                     contoursCheck->isChecked()};
+    // The kept selection, whole until the hand-back, and values: the drawing
+    // reads nothing else of the window, which may go meanwhile.
+    return [arr = arr.get(), o](grcontext &g, const Trunhooks &hooks) {
+        const Tmyarray &a = *arr;
+        const int n = a.numrows, k = a.numcolumns;
+        g.xlabels = o.xlabels;
+        if (g.xlabels) {
+            g.M = k;
+            g.xlabelstringlist = std::vector<std::string>(a.colnames.begin(), a.colnames.begin() + k);
         }
-    if (any) {
-        addmatrix(g, a.arr, 0, -n, k, 0, 0, 0, interCheck->isChecked());
-        if (contoursCheck->isChecked())
-            addcontours(g, a.arr, 0, -n, k, 0, false, TarrayE(), TarrayE(), 10, MISSING, MISSING,
-                        g.colorscheme == 0 ? claBlack : contourblue);
-    }
-    g.colorscale = true;
-    g.colorscalemin = lo;
-    g.colorscalemax = hi;
-    g.xscalestart = 0;
-    g.xscaleend = k;
-    g.yscalestart = -n;
-    g.yscaleend = 0;
-    g.negativey = true;
-    setscale(g);
-    finishplot();
+        g.ylabels = o.ylabels;
+        if (g.ylabels) {
+            g.N = n;
+            g.ylabelstringlist = std::vector<std::string>(a.rownames.begin(), a.rownames.begin() + n);
+        }
+        setscale(g);
+
+        // The colour range is that of the present entries, however large; a
+        // block with none draws nothing.
+        bool any = false;
+        double lo = 0, hi = 0;
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= k; ++j) {
+                const double v = a.arr[i][j];
+                if (v == MISSING)
+                    continue;
+                lo = any ? std::min(lo, v) : v;
+                hi = any ? std::max(hi, v) : v;
+                any = true;
+            }
+        if (!hooks.goon(-1))
+            return;
+        if (any) {
+            addmatrix(g, a.arr, 0, -n, k, 0, 0, 0, o.interpolate);
+            if (o.contours) {
+                if (!hooks.goon(-1))
+                    return;
+                addcontours(g, a.arr, 0, -n, k, 0, false, TarrayE(), TarrayE(), 10, MISSING, MISSING,
+                            g.colorscheme == 0 ? claBlack : contourblue);
+            }
+        }
+        g.colorscale = true;
+        g.colorscalemin = lo;
+        g.colorscalemax = hi;
+        g.xscalestart = 0;
+        g.xscaleend = k;
+        g.yscalestart = -n;
+        g.yscaleend = 0;
+        g.negativey = true;
+        setscale(g);
+    };
 }

@@ -12,7 +12,7 @@ class TmatrixplotForm : public Tplotframe {
   public:
     explicit TmatrixplotForm(QWidget *owner);
 
-    void plotselection() override;
+    Tplotdrawing plotdrawing() override;
 
     QCheckBox *interCheck, *contoursCheck, *xlabelsCheck, *ylabelsCheck;
 

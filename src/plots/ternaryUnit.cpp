@@ -135,108 +135,17 @@ void TternaryForm::resizeEvent(QResizeEvent *event) {
     PaintBox1->setMinimumHeight(std::max(1, event->size().width() - 181));
 }
 
-void TternaryForm::plotselection() {
-    if (!arr)
-        return;
-    const Tmyarray &a = *arr;
-    const int M = a.numrows;
-    const bool four = a.numcolumns == 4;
-    grcontext &g = startplot();
-    g.colorscale = densityCheck->isChecked();
-    const bool bubbles = four && bubblesRadio->isChecked();
-    if (four) {
-        showbubblecontrols(bubbles);
-        g.colorscale = !bubbles;
-    }
-    setscale(g);
-    g.ternarylabel1 = a.colnames[0];
-    g.ternarylabel2 = a.colnames[1];
-    g.ternarylabel3 = a.colnames[2];
-    addtrianglegrid(g, finegridCheck->isChecked());
+// What a drawing learns of its gridded map, told once it is on show.
+struct TternaryForm::Tmapnote {
+    int distinct = -1; // distinct points gridded; -1: no map was asked for
+    std::string refusal;
+};
 
-    // Bubbles: large ones first, so that small ones lie on top.
-    TarrayE order(M + 1);
-    for (int i = 1; i <= M; ++i)
-        order[i] = i;
-    double f = 0, zmin = 0;
-    if (bubbles) {
-        f = std::pow(10.0, (bubbleComboTrackBar->value() - 50) / 25) * 0.001;
-        TarrayE key(M + 1);
-        double smallest = MISSING;
-        for (int i = 1; i <= M; ++i) {
-            const double z = a.arr[i][4];
-            key[i] = z == MISSING ? -MISSING : -z;
-            smallest = std::min(smallest, z);
-        }
-        if (subtractCheck->isChecked())
-            zmin = smallest;
-        heapsortvec2(M, key, order);
-    }
+namespace {
 
-    TarrayE X(M + 1), Y(M + 1);
-    for (int i = 1; i <= M; ++i)
-        X[i] = Y[i] = MISSING;
-    for (int k = 1; k <= M; ++k) {
-        const int i = static_cast<int>(order[k]);
-        const double v1 = a.arr[i][1], v2 = a.arr[i][2], v3 = a.arr[i][3];
-        if (v1 == 0 && v2 == 0 && v3 == 0) {
-            dialogs().error("A row contains all zeros");
-            return; // the paint box keeps its previous picture
-        }
-        double x = 0, y = 0;
-        if (!ternarypoint(v1, v2, v3, x, y))
-            continue;
-        X[i] = x;
-        Y[i] = y;
-        if (!bubbles) {
-            addsymbol(g, x, y, 2, a.rowsymbols[static_cast<std::size_t>(i - 1)], a.rowcolors[i]);
-        } else if (a.arr[i][4] != MISSING) {
-            // A radius is never negative, below the minimum included.
-            const double r = std::max(0.0, (a.arr[i][4] - zmin) * f);
-            addbubble(g, x, y, r, a.rowcolors[i], 0, false, 0);
-        }
-        addtext(g, x, y, 2, claBlack, a.rownames[static_cast<std::size_t>(i - 1)], labelsCheck->isChecked());
-    }
-
-    if (densityCheck->isChecked()) {
-        TarrayE px(M + 1), py(M + 1);
-        int n = 0;
-        for (int i = 1; i <= M; ++i)
-            if (X[i] != MISSING) {
-                ++n;
-                px[n] = X[i];
-                py[n] = Y[i];
-            }
-        const TarrayDD grid = tridensity(px, py, n);
-        double lo = grid[1][1], hi = grid[1][1];
-        for (int r = 1; r <= ternarygridrows; ++r)
-            for (int j = 1; j <= ternarygridcolumns; ++j) {
-                lo = std::min(lo, grid[r][j]);
-                hi = std::max(hi, grid[r][j]);
-            }
-        g.colorscalemin = lo;
-        g.colorscalemax = hi;
-        addmatrix(g, grid, 0, 0, 1, s, 0, 2, true);
-    } else if (four && mapRadio->isChecked()) {
-        trigrid(g);
-    }
-
-    if (convexCheck->isChecked())
-        addconvexhulls(g, X, Y, a.group1nums, a.numgroups1, a.rowcolors, false);
-    if (grouplabelsCheck->isChecked())
-        addgrouplabels(g, X, Y, a.group1nums, a.group1names, false);
-    // An equilateral triangle: one scale on both axes.
-    g.equalscales = true;
-    g.xscalestart = 0;
-    g.xscaleend = 1;
-    g.yscalestart = 0;
-    g.yscaleend = 1;
-    setscale(g);
-    finishplot();
-}
-
-void TternaryForm::trigrid(grcontext &g) {
-    const Tmyarray &a = *arr;
+// The gridded map of the fourth column over the triangle, or the reason
+// there is none in note (the rest of the graph is drawn all the same).
+void addgriddedmap(grcontext &g, const Tmyarray &a, TternaryForm::Tmapnote &note) {
     const int M = a.numrows;
     TarrayE x(M + 1), y(M + 1), z(M + 1);
     int n = 0;
@@ -256,15 +165,14 @@ void TternaryForm::trigrid(grcontext &g) {
     y.setlength(n + 1);
     z.setlength(n + 1);
     mergecoincident(x, y, z);
-    M2 = x.length() - 1;
-    if (M2 <= 2) {
-        dialogs().error("Need at least 3 unique points for gridding");
+    note.distinct = x.length() - 1;
+    if (note.distinct <= 2) {
+        note.refusal = "Need at least 3 unique points for gridding";
         return;
     }
     TarrayDD grid(ternarygridrows + 1, ternarygridcolumns + 1);
-    if (!gridspline(grid, x, y, z, M2)) {
-        // No map; the rest of the graph is drawn.
-        dialogs().error("Gridding failed - the points lie on one line");
+    if (!gridspline(grid, x, y, z, note.distinct)) {
+        note.refusal = "Gridding failed - the points lie on one line";
         return;
     }
     for (int r = 1; r <= ternarygridrows; ++r)
@@ -273,4 +181,127 @@ void TternaryForm::trigrid(grcontext &g) {
     addmatrix(g, grid, 0, 0, 1, s, 0, 2, true);
     g.colorscalemin = zmin;
     g.colorscalemax = zmax;
+}
+
+} // namespace
+
+TternaryForm::Tplotdrawing TternaryForm::plotdrawing() {
+    if (!arr)
+        return {};
+    const bool four = arr->numcolumns == 4;
+    struct Toptions {
+        bool density, bubbles, map, finegrid, labels, hulls, grouplabels, subtract;
+        double size;
+    };
+    const Toptions o{densityCheck->isChecked(),  four && bubblesRadio->isChecked(), four && mapRadio->isChecked(),
+                     finegridCheck->isChecked(), labelsCheck->isChecked(),          convexCheck->isChecked(),
+                     grouplabelsCheck->isChecked(), subtractCheck->isChecked(),     bubbleComboTrackBar->value()};
+    if (four)
+        showbubblecontrols(o.bubbles);
+    mapnote_ = std::make_shared<Tmapnote>();
+    // The kept selection, whole until the hand-back, and values: the drawing
+    // reads nothing else of the window, which may go meanwhile.
+    return [a = arr.get(), note = mapnote_, o, four](grcontext &g, const Trunhooks &hooks) {
+        const int M = a->numrows;
+        g.colorscale = four ? !o.bubbles : o.density;
+        setscale(g);
+        g.ternarylabel1 = a->colnames[0];
+        g.ternarylabel2 = a->colnames[1];
+        g.ternarylabel3 = a->colnames[2];
+        addtrianglegrid(g, o.finegrid);
+
+        // Bubbles: large ones first, so that small ones lie on top.
+        TarrayE order(M + 1);
+        for (int i = 1; i <= M; ++i)
+            order[i] = i;
+        double f = 0, zmin = 0;
+        if (o.bubbles) {
+            f = std::pow(10.0, (o.size - 50) / 25) * 0.001;
+            TarrayE key(M + 1);
+            double smallest = MISSING;
+            for (int i = 1; i <= M; ++i) {
+                const double z = a->arr[i][4];
+                key[i] = z == MISSING ? -MISSING : -z;
+                smallest = std::min(smallest, z);
+            }
+            if (o.subtract)
+                zmin = smallest;
+            heapsortvec2(M, key, order);
+        }
+        if (!hooks.goon(-1))
+            return;
+
+        // A row of three zeros was refused with the selection: a row with no
+        // point here has a missing part or a sum of 0.
+        TarrayE X(M + 1), Y(M + 1);
+        for (int i = 1; i <= M; ++i)
+            X[i] = Y[i] = MISSING;
+        for (int k = 1; k <= M; ++k) {
+            if ((k & 65535) == 0 && !hooks.goon(-1))
+                return;
+            const int i = static_cast<int>(order[k]);
+            double x = 0, y = 0;
+            if (!ternarypoint(a->arr[i][1], a->arr[i][2], a->arr[i][3], x, y))
+                continue;
+            X[i] = x;
+            Y[i] = y;
+            if (!o.bubbles) {
+                addsymbol(g, x, y, 2, a->rowsymbols[static_cast<std::size_t>(i - 1)], a->rowcolors[i]);
+            } else if (a->arr[i][4] != MISSING) {
+                // A radius is never negative, below the minimum included.
+                const double r = std::max(0.0, (a->arr[i][4] - zmin) * f);
+                addbubble(g, x, y, r, a->rowcolors[i], 0, false, 0);
+            }
+            addtext(g, x, y, 2, claBlack, a->rownames[static_cast<std::size_t>(i - 1)], o.labels);
+        }
+        if (!hooks.goon(-1))
+            return;
+
+        if (o.density) {
+            TarrayE px(M + 1), py(M + 1);
+            int n = 0;
+            for (int i = 1; i <= M; ++i)
+                if (X[i] != MISSING) {
+                    ++n;
+                    px[n] = X[i];
+                    py[n] = Y[i];
+                }
+            const TarrayDD grid = tridensity(px, py, n);
+            double lo = grid[1][1], hi = grid[1][1];
+            for (int r = 1; r <= ternarygridrows; ++r)
+                for (int j = 1; j <= ternarygridcolumns; ++j) {
+                    lo = std::min(lo, grid[r][j]);
+                    hi = std::max(hi, grid[r][j]);
+                }
+            g.colorscalemin = lo;
+            g.colorscalemax = hi;
+            addmatrix(g, grid, 0, 0, 1, s, 0, 2, true);
+        } else if (o.map) {
+            addgriddedmap(g, *a, *note);
+        }
+        if (!hooks.goon(-1))
+            return;
+
+        if (o.hulls)
+            addconvexhulls(g, X, Y, a->group1nums, a->numgroups1, a->rowcolors, false);
+        if (o.grouplabels)
+            addgrouplabels(g, X, Y, a->group1nums, a->group1names, false);
+        // An equilateral triangle: one scale on both axes.
+        g.equalscales = true;
+        g.xscalestart = 0;
+        g.xscaleend = 1;
+        g.yscalestart = 0;
+        g.yscaleend = 1;
+        setscale(g);
+    };
+}
+
+void TternaryForm::drawingshown() {
+    const std::shared_ptr<Tmapnote> note = mapnote_;
+    if (!note)
+        return;
+    if (note->distinct >= 0)
+        M2 = note->distinct;
+    if (!note->refusal.empty())
+        dialogs().error(note->refusal);
 }

@@ -3,6 +3,8 @@
 // map, and a fourth column as bubbles or as an interpolated colour map.
 #pragma once
 
+#include <memory>
+
 #include "frames/plotframe.h"
 
 class QCheckBox;
@@ -16,9 +18,11 @@ class TternaryForm : public Tplotframe {
   public:
     explicit TternaryForm(QWidget *owner);
 
-    void plotselection() override;
+    Tplotdrawing plotdrawing() override;
 
     int M2 = 0; // distinct points of the last gridded map
+
+    struct Tmapnote;
 
     QCheckBox *finegridCheck, *labelsCheck, *grouplabelsCheck, *convexCheck, *densityCheck, *subtractCheck;
     QGroupBox *GroupBox1;
@@ -31,8 +35,10 @@ class TternaryForm : public Tplotframe {
     void setupcontrols() override;
     void setupgraph(grcontext &g) override;
     void resizeEvent(QResizeEvent *event) override;
+    void drawingshown() override;
 
   private:
     void showbubblecontrols(bool shown);
-    void trigrid(grcontext &g);
+    // Filled by the drawing made last, told when it is shown.
+    std::shared_ptr<Tmapnote> mapnote_;
 };

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -55,6 +56,7 @@ TEST_F(BubbleplotWindow, RadiiFollowTheSizeControl) {
     } cases[] = {{50, {4, 2, 1}}, {75, {40, 20, 10}}, {0, {0.04, 0.02, 0.01}}, {100, {400, 200, 100}}};
     for (const Case &c : cases) {
         w->bubbleComboTrackBar->setValue(c.b);
+        EXPECT_TRUE(waitidle(*w));
         const std::vector<double> r = radii(*w->grc);
         ASSERT_EQ(r.size(), 3u) << c.b;
         for (std::size_t k = 0; k < 3; ++k)
@@ -83,6 +85,7 @@ TEST_F(BubbleplotWindow, BubblesAtTheStartingSizeShowTheirSizes) {
     for (const bool flip : {false, true}) {
         SCOPED_TRACE(flip ? "flipped" : "plain");
         w->flipCheck->setChecked(flip);
+        EXPECT_TRUE(waitidle(*w));
         QApplication::processEvents();
         grcontext &g = *w->grc;
         const std::string svg = rendersvg(g);
@@ -101,6 +104,7 @@ TEST_F(BubbleplotWindow, BubblesAtTheStartingSizeShowTheirSizes) {
     keepscreenshot(*w, "bubble-default-size.png");
     // A size the user chose stays with the next selection.
     w->bubbleComboTrackBar->setValue(60);
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_EQ(run({"2", "1", "4"}), w);
     EXPECT_EQ(w->bubbleComboTrackBar->value(), 60);
 }
@@ -127,14 +131,21 @@ TEST_F(BubbleplotWindow, SubtractedMinimumAndNegativeSizes) {
     auto *w = run({"5", "7", "9"});
     ASSERT_NE(w, nullptr);
     w->bubbleComboTrackBar->setValue(50);
+    EXPECT_TRUE(waitidle(*w));
     w->subtractCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_EQ(radii(*w->grc), (std::vector<double>{4, 2, 0}));
     w->close();
+    // Gone as in the program, whose events run between a close and the next
+    // command: the menu makes a new window, not one whose deletion waits.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     auto *n = run({"-3", "2", "-1"});
     ASSERT_NE(n, nullptr);
-    n->subtractCheck->setChecked(false); // the window and its options are kept
+    n->subtractCheck->setChecked(false);
+    EXPECT_TRUE(waitidle(*n));
     n->bubbleComboTrackBar->setValue(50);
+    EXPECT_TRUE(waitidle(*n));
     const std::vector<double> r = radii(*n->grc);
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0], 2);
@@ -148,8 +159,11 @@ TEST_F(BubbleplotWindow, ColourMap) {
     auto *w = run({"5", "7", "9"});
     ASSERT_NE(w, nullptr);
     w->subtractCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     w->bubbleComboTrackBar->setValue(12);
+    EXPECT_TRUE(waitidle(*w));
     w->colorCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_FALSE(w->subtractCheck->isEnabled());
     const grcontext &g = *w->grc;
     EXPECT_TRUE(g.colorscale);
@@ -164,6 +178,7 @@ TEST_F(BubbleplotWindow, ColourMap) {
         EXPECT_EQ(bubbles[k]->Color, valuetocolor(g, z[k]));
     }
     w->colorCheck->setChecked(false);
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_TRUE(w->subtractCheck->isEnabled());
 }
 
@@ -175,7 +190,9 @@ TEST_F(BubbleplotWindow, RowsWithAMissingValueAndOverlays) {
     auto *w = run({"1", "2", "", "3"});
     ASSERT_NE(w, nullptr);
     w->mstCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     w->ellipseCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     const grcontext &g = *w->grc;
     EXPECT_EQ(objects(g, otype::Bubble).size(), 3u);
     const auto labels = objects(g, otype::Txt);
@@ -190,9 +207,11 @@ TEST_F(BubbleplotWindow, RowsWithAMissingValueAndOverlays) {
     ASSERT_EQ(ellipses.size(), 1u);
     EXPECT_DOUBLE_EQ(ellipses[0]->x1, (1 + 2 + 4) / 3.0); // rows 1, 2 and 4
     w->labelsCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     for (const grobject *t : objects(*w->grc, otype::Txt))
         EXPECT_TRUE(t->visible);
     w->flipCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     const auto flipped = objects(*w->grc, otype::Bubble);
     EXPECT_EQ(flipped[0]->x1, 6); // row 4 (z = 3) with x and y exchanged
     EXPECT_EQ(flipped[0]->y1, 4);

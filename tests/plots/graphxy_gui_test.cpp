@@ -496,9 +496,10 @@ TEST_F(XYWindow, ErrorBarsOnlyForKnownPositiveErrors) {
     EXPECT_TRUE(waitidle(*w));
     EXPECT_EQ(count(*w->grc, otype::Polyline), 1);
     EXPECT_EQ(count(*w->grc, otype::Dot), 0);
-    for (QCheckBox *box : {w->ellipseCheck, w->convexCheck, w->mstCheck, w->labelsCheck, w->grouplabelsCheck})
+    for (QCheckBox *box : {w->ellipseCheck, w->convexCheck, w->mstCheck, w->labelsCheck, w->grouplabelsCheck}) {
         box->setChecked(true);
         EXPECT_TRUE(waitidle(*w));
+    }
     EXPECT_EQ(count(*w->grc, otype::Polygon), 1);
     EXPECT_EQ(count(*w->grc, otype::Ellipse), 1);
 

@@ -2,10 +2,11 @@
 // the present entries, contours and the row and column names.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
-#include <QApplication>
 #include <QPushButton>
 
 #include <algorithm>
@@ -60,7 +61,9 @@ TEST_F(MatrixplotWindow, ThreeRowsByFourColumnsWithNames) {
     EXPECT_FALSE(g.ylabels);
 
     w->xlabelsCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     w->ylabelsCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     const grcontext &h = *w->grc;
     EXPECT_TRUE(h.xlabels);
     EXPECT_EQ(h.M, 4);
@@ -71,7 +74,9 @@ TEST_F(MatrixplotWindow, ThreeRowsByFourColumnsWithNames) {
     EXPECT_EQ(*h.ylabelstringlist, (std::vector<std::string>{"r1", "r2", "r3"}));
 
     w->interCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     w->contoursCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_FALSE(objects(*w->grc, otype::Polyline).empty());
     EXPECT_TRUE(rec.errors().empty());
     w->graphsetButton->click();
@@ -108,13 +113,16 @@ TEST_F(MatrixplotWindow, IrisRowNamesThinnedToWhatCanBeRead) {
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec.errors().empty());
     w->ylabelsCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     w->xlabelsCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     std::size_t before = 0;
     for (const QSize size : {QSize(0, 0), QSize(900, 900)}) {
         SCOPED_TRACE(size.isEmpty() ? "at the window's size" : "larger");
         if (!size.isEmpty())
             w->resize(size);
         QApplication::processEvents();
+        ASSERT_TRUE(waitidle(*w));
         grcontext &g = *w->grc;
         const std::vector<Tsvgtextbox> boxes = svgtextboxes(g);
         EXPECT_EQ(svgtextoverlap(boxes), "");
@@ -152,12 +160,16 @@ TEST_F(MatrixplotWindow, ColourRangeOfThePresentEntries) {
         auto *w = run(2, 2);
         ASSERT_NE(w, nullptr) << c.a[0];
         w->contoursCheck->setChecked(true);
+        EXPECT_TRUE(waitidle(*w));
         const grcontext &g = *w->grc;
         EXPECT_EQ(objects(g, otype::Matrix).size(), 1u) << c.a[0];
         EXPECT_EQ(g.colorscalemin, c.lo) << c.a[0];
         EXPECT_EQ(g.colorscalemax, c.hi) << c.a[0];
         EXPECT_TRUE(rec.errors().empty());
         w->close();
+        // Gone as in the program, whose events run between a close and the next
+        // command: the menu makes a new window, not one whose deletion waits.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // A block without any present entry never reaches the plot: the sheet
     // refuses it with its message.
@@ -178,7 +190,9 @@ TEST_F(MatrixplotWindow, ContoursAreBlueForAnyGradientButColdHot) {
     for (int scheme = 0; scheme < 6; ++scheme) {
         w->grc->colorscheme = scheme;
         w->contoursCheck->setChecked(false);
+        EXPECT_TRUE(waitidle(*w));
         w->contoursCheck->setChecked(true);
+        EXPECT_TRUE(waitidle(*w));
         const auto lines = objects(*w->grc, otype::Polyline);
         ASSERT_FALSE(lines.empty()) << scheme;
         for (const grobject *l : lines)
@@ -197,6 +211,7 @@ TEST_F(MatrixplotWindow, MissingCellsAndSingleColumns) {
     auto *w = run(4, 4);
     ASSERT_NE(w, nullptr);
     w->contoursCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     const auto m = objects(*w->grc, otype::Matrix);
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0]->more().matrix[3][3], MISSING);
@@ -207,11 +222,15 @@ TEST_F(MatrixplotWindow, MissingCellsAndSingleColumns) {
         for (std::size_t p = 0; p < l->pointlistx.size(); ++p)
             EXPECT_TRUE(l->pointlistx[p] < 2 && l->pointlisty[p] > -2) << l->pointlistx[p] << " " << l->pointlisty[p];
     w->close();
+    // Gone as in the program, whose events run between a close and the next
+    // command: the menu makes a new window, not one whose deletion waits.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     column(1, "A", {"1", "2", "3"});
     auto *one = run(1, 3);
     ASSERT_NE(one, nullptr);
     one->contoursCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*one));
     EXPECT_EQ(objects(*one->grc, otype::Matrix).size(), 1u);
     EXPECT_TRUE(objects(*one->grc, otype::Polyline).empty());
 }

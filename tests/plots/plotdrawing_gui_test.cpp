@@ -36,6 +36,10 @@ const Tdrawingwindow drawingwindows[] = {
     {"Boxplot", 1, 2, 8},
     {"Histogram", 1, 2, 8},
     {"Percentiles", 1, 2, 8},
+    {"XYGraphError", 1, 4, 8},
+    {"Ternary", 1, 3, 8},
+    {"Bubble", 1, 3, 8},
+    {"Matrixplot", 1, 4, 8},
 };
 
 class PlotDrawing : public PlotWindowTest, public ::testing::WithParamInterface<Tdrawingwindow> {

@@ -71,15 +71,20 @@ TEST_F(TernaryWindow, ThreeColumnsArePointsInTheTriangle) {
     EXPECT_FALSE(texts[3]->visible);
 
     w->finegridCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_EQ(objects(*w->grc, otype::Line).size(), 3u + 27u);
     EXPECT_EQ(objects(*w->grc, otype::Txt).size(), 12u + 4u);
     w->labelsCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_TRUE(objects(*w->grc, otype::Txt).back()->visible);
     w->densityCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_EQ(objects(*w->grc, otype::Matrix).size(), 1u);
     EXPECT_TRUE(w->grc->colorscale);
     w->convexCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     w->grouplabelsCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_TRUE(rec.errors().empty());
     w->graphsetButton->click();
     EXPECT_TRUE(w->grc->prefForm);
@@ -101,6 +106,7 @@ TEST_F(TernaryWindow, TheTriangleIsEquilateralAtAnySize) {
         if (!size.isEmpty()) {
             w->resize(size);
             QCoreApplication::processEvents();
+            EXPECT_TRUE(waitidle(*w));
         }
         double corners[3][2] = {{0, 0}, {1, 0}, {0.5, std::sqrt(3.0) / 2}};
         for (auto &c : corners)
@@ -132,6 +138,7 @@ TEST_F(TernaryWindow, BubbleSizes) {
     } cases[] = {{50, 0.001}, {75, 0.01}, {0, 0.00001}};
     for (const Case &c : cases) {
         w->bubbleComboTrackBar->setValue(c.b);
+        EXPECT_TRUE(waitidle(*w));
         const std::vector<double> r = radii(*w->grc);
         ASSERT_EQ(r.size(), 4u);
         const double z[] = {4, 3, 2, 1};
@@ -139,13 +146,19 @@ TEST_F(TernaryWindow, BubbleSizes) {
             EXPECT_NEAR(r[k], z[k] * c.f, 1e-12 * z[k] * c.f) << c.b;
     }
     w->subtractCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_EQ(radii(*w->grc).back(), 0);
     w->close();
+    // Gone as in the program, whose events run between a close and the next
+    // command: the menu makes a new window, not one whose deletion waits.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     auto *n = run(4, {"-2", "4", "", "3"});
     ASSERT_NE(n, nullptr);
-    n->subtractCheck->setChecked(false); // the window and its options are kept
+    n->subtractCheck->setChecked(false);
+    EXPECT_TRUE(waitidle(*n));
     n->bubbleComboTrackBar->setValue(50);
+    EXPECT_TRUE(waitidle(*n));
     const std::vector<double> r = radii(*n->grc);
     ASSERT_EQ(r.size(), 3u); // the row without a fourth value has no bubble
     EXPECT_EQ(r.back(), 0);  // -2 gives no negative radius
@@ -156,6 +169,7 @@ TEST_F(TernaryWindow, BubblesWithDensityMapHaveNoColourBar) {
     auto *w = run(4);
     ASSERT_NE(w, nullptr);
     w->densityCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_EQ(objects(*w->grc, otype::Matrix).size(), 1u);
     EXPECT_FALSE(w->grc->colorscale);
 }
@@ -165,6 +179,7 @@ TEST_F(TernaryWindow, GriddedMap) {
     auto *w = run(4);
     ASSERT_NE(w, nullptr);
     w->mapRadio->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_TRUE(rec.errors().empty());
     EXPECT_TRUE(w->bubbleComboTrackBar->isHidden());
     EXPECT_TRUE(w->subtractCheck->isHidden());
@@ -201,13 +216,16 @@ TEST_F(TernaryWindow, GriddedMapThatCannotBeMade) {
         auto *w = open<TternaryForm>("Ternary");
         ASSERT_NE(w, nullptr);
         w->mapRadio->setChecked(true);
+        EXPECT_TRUE(waitidle(*w));
         rec.clear();
         w->columnsplot();
+        EXPECT_TRUE(waitidle(*w));
         ASSERT_FALSE(rec.errors().empty()) << c.message;
         EXPECT_EQ(rec.errors().back(), c.message);
         EXPECT_TRUE(objects(*w->grc, otype::Matrix).empty());
         EXPECT_EQ(objects(*w->grc, otype::Line).size(), 6u);
         w->bubblesRadio->setChecked(true);
+        EXPECT_TRUE(waitidle(*w));
     }
 }
 
@@ -224,13 +242,16 @@ TEST_F(TernaryWindow, RowsItCannotPlace) {
     EXPECT_TRUE(rec.errors().empty());
     EXPECT_EQ(objects(*w->grc, otype::Txt).size(), 3u + 2u);
     w->convexCheck->setChecked(true); // the unplaced rows stay out of the hull
+    EXPECT_TRUE(waitidle(*w));
     w->grouplabelsCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
 
     rows(namecol, {"s1", "s2", "s3", "s4"});
     column(1, "Sand", {"60", "0", "25", "5"});
     column(2, "Silt", {"20", "0", "25", "15"});
     column(3, "Clay", {"20", "0", "50", "80"});
     w->convexCheck->setChecked(false);
+    EXPECT_TRUE(waitidle(*w));
     const QImage shown = w->bitmap.copy();
     select(1, 3, 4);
     open<TternaryForm>("Ternary");
@@ -296,12 +317,15 @@ TEST_F(TernaryWindow, TwentyFiveNamesStandClearOrAreCounted) {
     auto *w = open<TternaryForm>("Ternary");
     ASSERT_NE(w, nullptr);
     w->finegridCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     w->labelsCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     for (const int width : {0, 1000}) {
         SCOPED_TRACE(width);
         if (width > 0) {
             w->resize(width, w->height());
             QCoreApplication::processEvents();
+            EXPECT_TRUE(waitidle(*w));
         }
         grcontext &g = *w->grc;
         EXPECT_EQ(svglabelfault(g), "");
