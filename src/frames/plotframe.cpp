@@ -59,6 +59,10 @@ Tplotframe::Tplotframe(QWidget *owner, const Tplotframespec &spec)
     taskprogress = new QProgressBar;
     taskprogress->setObjectName(QStringLiteral("TMSFMXProgressBar1"));
     taskprogress->setRange(0, 100);
+    // Shown while a drawing is made, which an option or a resize starts: the
+    // bar gives way where the window is narrow rather than widening it
+    // (a resize to a width the window allowed must hold).
+    taskprogress->setMinimumWidth(24);
     taskprogress->hide();
     buttons->addWidget(taskprogress);
     taskstopButton = button("taskstopButton", "Stop", &Tplotframe::taskstopButtonClick);
@@ -111,6 +115,7 @@ std::shared_ptr<Tframetaskstate> Tplotframe::begintask() {
 
 void Tplotframe::leavetask() noexcept {
     processing = false;
+    drawing_ = false;
     try {
         // A window closed while it computed goes once its task has let go.
         if (closing())
@@ -139,7 +144,12 @@ void Tplotframe::handback(const Tframetaskstate &state, const std::function<void
                 tellguarded(ended);
             // A drawing asked for while the task ran (an option, a resize,
             // the numbers just taken) begins now.
-            if (f.drawagain_) {
+            if (f.executesoon_) {
+                // The menu's command, which draws the new selection.
+                f.drawagain_ = false;
+                f.renderagain_ = false;
+                f.executelater();
+            } else if (f.drawagain_) {
                 f.drawagain_ = false;
                 f.renderagain_ = false;
                 f.drawsoon();
@@ -165,6 +175,7 @@ void Tplotframe::stopall() {
             f->drawsoon_ = false;
             f->renderagain_ = false;
             f->rendersoon_ = false;
+            f->executesoon_ = false;
             if (f->processing && f->task_)
                 f->task_->stopped = true;
         }
@@ -195,9 +206,19 @@ void Tplotframe::closeEvent(QCloseEvent *event) {
 
 void Tplotframe::execute() {
     Tsheetservice *sheet = sheetservice();
-    // A running task reads the selection it was given, which stays.
-    if (!sheet || processing)
+    if (!sheet)
         return;
+    // A running task reads the selection it was given, which stays. A
+    // drawing of it is told to stop: the new selection is taken once it has
+    // let go (its numbers, which a new selection may need, are never
+    // dropped for it).
+    if (processing) {
+        if (drawing_ && task_) {
+            task_->stopped = true;
+            executesoon_ = true;
+        }
+        return;
+    }
     // Taken over the kept selection (the window's own taker knows only the
     // members), which comes back at once when the new one has numbers to
     // build or was refused.
@@ -388,6 +409,7 @@ void Tplotframe::drawaside(std::shared_ptr<Tplotdraft> draft, Tplotdrawing drawi
         std::thread::id on;
     };
     auto shown = std::make_shared<bool>(false);
+    drawing_ = true;
     starttask<Tdrawn>(
         [draft, drawing = std::move(drawing)](const Trunhooks &hooks) {
             Tdrawn d;
@@ -441,6 +463,19 @@ void Tplotframe::drawsoon() noexcept {
     }
 }
 
+void Tplotframe::executelater() noexcept {
+    try {
+        QTimer::singleShot(0, this, [this] {
+            if (!executesoon_ || closing())
+                return;
+            executesoon_ = false;
+            tellguarded([this] { execute(); });
+        });
+    } catch (...) {
+        executesoon_ = false;
+    }
+}
+
 void Tplotframe::rendersoon() noexcept {
     if (rendersoon_ || closing())
         return;
@@ -457,17 +492,6 @@ void Tplotframe::rendersoon() noexcept {
     }
 }
 
-grcontext &Tplotframe::startplot() {
-    return page_.start(
-        [this](grcontext &c) {
-            setupgraph(c);
-            if (spec_.plotcallback)
-                c.plotcallback = [this] { columnsplot(); };
-        },
-        false);
-}
-
-void Tplotframe::finishplot() { page_.finish(); }
 
 QCheckBox *Tplotframe::addoption(const char *name, const char *caption, bool checked) {
     QCheckBox *box = check(name, caption, checked);

@@ -7,7 +7,10 @@
 // option panel on the right, the buttons "Close", "Copy", "Graph settings" and
 // "Print", and the order of execute. A window supplies its own hooks: how it
 // takes and checks the selection, the context options it fixes once, and its
-// plot routine.
+// drawing (plotdrawing), which reads the options here and is made and
+// rendered on a task's thread at the paint box's size: the page shows it
+// whole at the hand-back. No plot window draws on the user-interface
+// thread: a resize and the graph settings render aside too.
 //
 // A window whose numbers take long (a matrix of thousands of rows, an
 // iterative layout) computes them as its task (starttask), as the analysis
@@ -130,7 +133,7 @@ class Tplotframe : public Tform {
     long drawingsshown() const { return page_.drawingsadopted(); }
     // A drawing asked for and not yet begun (a resize, an option changed
     // while a task ran): it begins when the events are next served.
-    bool drawingwanted() const { return drawsoon_ || drawagain_ || rendersoon_ || renderagain_; }
+    bool drawingwanted() const { return drawsoon_ || drawagain_ || rendersoon_ || renderagain_ || executesoon_; }
     // Whether the numbers now drawn were built on a task's thread: false in
     // a window without numbers of its own and before any came. Read by the
     // tests that hold the windows to building them off this thread.
@@ -202,22 +205,6 @@ class Tplotframe : public Tform {
     // could learn (a map it could not make) is told here, from what the
     // window gave its drawing to fill; a drawing not shown tells nothing.
     virtual void drawingshown() {}
-    // The plot routine: rebuilds and renders the graph from the kept
-    // selection and the options. By default the window's drawing
-    // (plotdrawing) is made on a task's thread and rendered there, at the
-    // paint box's size, and the page shows it whole at the hand-back; a
-    // resize, an option or the graph settings changed meanwhile draw again
-    // once the task is over. A stopped drawing leaves the earlier picture
-    // (a new window with none hides again); a failed one is told and leaves
-    // the earlier picture and numbers. A window still drawing on this thread
-    // overrides it.
-    virtual void plotselection();
-
-    // The first steps of a plot routine: the context cleared, or made with
-    // the window's fixed options and callback.
-    grcontext &startplot();
-    // The last step: render and repaint.
-    void finishplot();
     // The layout of the option panel, where a window adds its controls.
     QVBoxLayout *options() const { return options_; }
     // A check box added to the option panel that re-plots when toggled.
@@ -289,8 +276,23 @@ class Tplotframe : public Tform {
     // settings changed (rerender).
     bool rendersoon_ = false;
     bool renderagain_ = false;
+    // The task that runs is a drawing (drawaside).
+    bool drawing_ = false;
+    // The menu's command came while a drawing ran: it runs once the drawing
+    // has let go.
+    bool executesoon_ = false;
+    void executelater() noexcept;
     void rendersoon() noexcept;
     void rerender();
+    // The plot routine: the graph built again from the kept selection and
+    // the options. The window's drawing (plotdrawing) is made on a task's
+    // thread and rendered there, at the paint box's size, and the page shows
+    // it whole at the hand-back; it is the only way a plot window draws. A
+    // resize, an option or the graph settings changed meanwhile draw again
+    // once the task is over. A stopped drawing leaves the earlier picture
+    // (a new window with none hides again); a failed one is told and leaves
+    // the earlier picture and numbers.
+    void plotselection();
     // Runs the drawing into the draft (nothing to add in a draft of the
     // drawing on show), renders it on the task's thread and shows it.
     void drawaside(std::shared_ptr<Tplotdraft> draft, Tplotdrawing drawing, std::function<void()> putback);
@@ -331,7 +333,7 @@ class Tpairplotframe : public Tplotframe {
 
     bool takeselection(Tsheetservice &sheet) override;
 
-    // The start of a plot of the pairs, after startplot: one colour per
+    // The start of a plot of the pairs: one colour per
     // pair, the scale set, and a legend of the pairs when they are told
     // apart (asked by `tellapart`, and more than one pair), otherwise no
     // legend and the first pair's names on the axes. The legend's lists are

@@ -754,11 +754,20 @@ void TgraphprefForm::widthNumberBoxChange() {
     render();
 }
 
+// The size the graph is drawn at: its paint box's, where it has one (a
+// window that renders on a task's thread has its bitmap catch up with the
+// box only when that rendering comes), else the bitmap's.
+QSize TgraphprefForm::drawnsize() const {
+    if (auto *box = qobject_cast<QWidget *>(mygrc->paintbox))
+        return box->size();
+    return mygrc->bitmap ? mygrc->bitmap->size() : QSize();
+}
+
 void TgraphprefForm::widthNumberBoxChangeTracking() {
     if (mygrc->bitmap) {
         if (QWidget *owner = parentWidget())
             owner->setUpdatesEnabled(false);
-        resizeowner(widthNumberBox->value() - mygrc->bitmap->width(), 0);
+        resizeowner(widthNumberBox->value() - drawnsize().width(), 0);
         if (QWidget *owner = parentWidget())
             owner->setUpdatesEnabled(true);
     }
@@ -773,7 +782,7 @@ void TgraphprefForm::heightNumberBoxChange() {
 
 void TgraphprefForm::heightNumberBoxChangeTracking() {
     if (mygrc->bitmap)
-        resizeowner(0, heightNumberBox->value() - mygrc->bitmap->height());
+        resizeowner(0, heightNumberBox->value() - drawnsize().height());
     render();
 }
 

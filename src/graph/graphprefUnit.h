@@ -125,6 +125,7 @@ class TgraphprefForm : public Tform {
     void logaxischange(bool xaxis);
     void scaleandrender();
     void resizeowner(int dw, int dh);
+    QSize drawnsize() const;
     // The number in an edit, or false while the text cannot be a whole
     // number in the locale's format (still being typed, or not a number).
     static bool editnumber(const QLineEdit *edit, double &value);

@@ -113,65 +113,35 @@ void TgraphForm::typeComboBoxChange() {
     silhouetteCheck->setEnabled(typeComboBox->currentIndex() <= stylebars);
 }
 
-void TgraphForm::prepareseries(TarrayE &y) const {
-    if (logCheck->isChecked())
+namespace {
+
+// The window's options as one drawing reads them.
+struct Tgraphoptions {
+    int style;
+    bool flip, rows, silhouette, log, average, xlabels;
+};
+
+// "Log Y" and "3-point average" applied to one series in place.
+void prepareseries(TarrayE &y, const Tgraphoptions &o) {
+    if (o.log)
         logseries(y);
-    if (avgCheck->isChecked())
+    if (o.average)
         averageseries(y);
 }
 
-void TgraphForm::plotselection() {
-    if (!columns)
-        return;
-    grcontext &g = startplot();
-    g.flipaxes = flipCheck->isChecked();
-    setscale(g);
-    if (rowsCheck->isChecked())
-        rowseries(g);
-    else
-        columnseries(g);
-    const bool flip = g.flipaxes;
-    autoscale(g, flip, !flip);
-    const int style = typeComboBox->currentIndex();
-    const int positions = rowsCheck->isChecked() ? columns->numcolumns : columns->numrows;
-    if (style == stylepoints || style == stylelinepoints || style == stylestems) {
-        // Half a position more on either side of positions 1..n, so that the
-        // symbols of the first and last points are not cut in half by the
-        // plot area's edge.
-        double &start = flip ? g.yscalestart : g.xscalestart;
-        double &end = flip ? g.yscaleend : g.xscaleend;
-        start = 0.5;
-        end = positions + 0.5;
-        setscale(g);
-        // The value axis, rounded or logarithmic, may end on a point (a log
-        // axis ends on the outermost 1, 2 or 5 times a power of ten): room
-        // for its symbol there, on every re-plot as in the graph settings.
-        leaveroomforsymbols(g);
-    }
-    if (style == stylebars) {
-        double &start = flip ? g.yscalestart : g.xscalestart;
-        double &end = flip ? g.yscaleend : g.xscaleend;
-        start = 0;
-        end = positions + 1;
-        setscale(g);
-    }
-    finishplot();
-}
-
-void TgraphForm::columnseries(grcontext &g) {
-    const Tcolumns &cs = *columns;
+bool columnseries(grcontext &g, const Tcolumns &cs, const Tgraphoptions &o, const Trunhooks &hooks) {
     const int k = cs.numcolumns;
     std::vector<TAlphaColor> colours(static_cast<std::size_t>(k > 0 ? k : 0), claBlack);
-    const int style = typeComboBox->currentIndex();
+    const int style = o.style;
     // Filled bars keep the scheme's own colours; lines and marks are drawn
     // dark enough to be seen on white.
-    if (style == stylebars)
+    if (style == TgraphForm::stylebars)
         makecolors(colours, k, g);
     else
         makelinecolors(colours, k, g);
     const bool flip = g.flipaxes;
 
-    g.xlabels = xlabelsCheck->isChecked();
+    g.xlabels = o.xlabels;
     if (g.xlabels) {
         g.M = cs.numrows;
         g.xlabelstringlist = sublist(cs.rownames, 0, cs.numrows);
@@ -187,10 +157,12 @@ void TgraphForm::columnseries(grcontext &g) {
     std::size_t points = 0;
     for (const TcolumnP &col : cs.columnlist)
         points += static_cast<std::size_t>(std::max(col->nall, 0));
-    const bool silhouette = silhouetteCheck->isChecked() && style <= stylebars;
+    const bool silhouette = o.silhouette && style <= TgraphForm::stylebars;
     reserveobjects(g, objectsperpoint(style) * points + (silhouette ? static_cast<std::size_t>(k) : 0));
 
     for (int c = 1; c <= k; ++c) {
+        if (!hooks.goon(-1))
+            return false;
         const Tcolumn &col = *cs.columnlist[static_cast<std::size_t>(c - 1)];
         const TAlphaColor colour = colours[static_cast<std::size_t>(c - 1)];
         g.legendstringlist->push_back(col.name);
@@ -198,11 +170,11 @@ void TgraphForm::columnseries(grcontext &g) {
 
         // The column's values are the series itself unless a transform
         // changes them: a million rows are not copied to be drawn.
-        const bool transformed = logCheck->isChecked() || avgCheck->isChecked();
+        const bool transformed = o.log || o.average;
         TarrayE copy;
         if (transformed) {
             copy = col.vec;
-            prepareseries(copy);
+            prepareseries(copy, o);
         }
         const TarrayE &y = transformed ? copy : col.vec;
 
@@ -233,38 +205,38 @@ void TgraphForm::columnseries(grcontext &g) {
         };
 
         switch (style) {
-        case styleline:
+        case TgraphForm::styleline:
             addlineseries(g, y, 1, colour, TStrokeDash::Solid, flip);
             break;
-        case stylepoints:
+        case TgraphForm::stylepoints:
             addsymbols();
             break;
-        case stylelinepoints:
+        case TgraphForm::stylelinepoints:
             addlineseries(g, y, 1, colour, TStrokeDash::Solid, flip);
             addsymbols();
             break;
-        case stylebars:
+        case TgraphForm::stylebars:
             addbars(g, y, 1.0, c, k, barcolours(), flip);
             break;
-        case stylesteps:
+        case TgraphForm::stylesteps:
             addsteps(g, y, 1.0, colour, flip);
             break;
-        case stylestems:
+        case TgraphForm::stylestems:
             addstems(g, y, 1.0, colour, flip);
             break;
         default:
             break;
         }
     }
+    return true;
 }
 
-void TgraphForm::rowseries(grcontext &g) {
-    const Tcolumns &cs = *columns;
+bool rowseries(grcontext &g, const Tcolumns &cs, const Tgraphoptions &o, const Trunhooks &hooks) {
     const int k = cs.numcolumns;
-    const int style = typeComboBox->currentIndex();
+    const int style = o.style;
     const bool flip = g.flipaxes;
 
-    g.xlabels = xlabelsCheck->isChecked();
+    g.xlabels = o.xlabels;
     if (g.xlabels) {
         g.M = k;
         Tstringlist names;
@@ -281,6 +253,8 @@ void TgraphForm::rowseries(grcontext &g) {
                           static_cast<std::size_t>(std::max(k, 0)));
     TarrayE y(k + 1);
     for (int r = 1; r <= cs.numrows; ++r) {
+        if ((r & 65535) == 0 && !hooks.goon(-1))
+            return false;
         // Row r of the selection is value r - shift of a column that starts
         // shift rows below the selection's first row; outside its own span a
         // column's cell is empty, so missing.
@@ -289,7 +263,7 @@ void TgraphForm::rowseries(grcontext &g) {
             const int i = r - (col.firstrow - cs.firstrow);
             y[j] = i >= 1 && i <= col.nall && i < col.vec.length() ? col.vec[i] : MISSING;
         }
-        prepareseries(y);
+        prepareseries(y, o);
         const TAlphaColor colour = r < cs.rowcolors.length() ? cs.rowcolors[r] : claBlack;
         const std::string symbol =
             r - 1 < static_cast<int>(cs.rowsymbols.size()) ? cs.rowsymbols[static_cast<std::size_t>(r - 1)] : "Dot";
@@ -299,27 +273,72 @@ void TgraphForm::rowseries(grcontext &g) {
                     addsymbol(g, flip ? y[j] : j, flip ? j : y[j], 2, symbol, colour);
         };
         switch (style) {
-        case styleline:
+        case TgraphForm::styleline:
             addlineseries(g, y, 1, colour, TStrokeDash::Solid, flip);
             break;
-        case stylepoints:
+        case TgraphForm::stylepoints:
             points();
             break;
-        case stylelinepoints:
+        case TgraphForm::stylelinepoints:
             addlineseries(g, y, 1, colour, TStrokeDash::Solid, flip);
             points();
             break;
-        case stylebars:
+        case TgraphForm::stylebars:
             addbars(g, y, 1.0, r, cs.numrows, TarrayCol(k + 1, colour), flip);
             break;
-        case stylesteps:
+        case TgraphForm::stylesteps:
             addsteps(g, y, 1.0, colour, flip);
             break;
-        case stylestems:
+        case TgraphForm::stylestems:
             addstems(g, y, 1.0, colour, flip);
             break;
         default:
             break;
         }
     }
+    return true;
+}
+
+} // namespace
+
+TgraphForm::Tplotdrawing TgraphForm::plotdrawing() {
+    if (!columns)
+        return {};
+    const Tgraphoptions o{typeComboBox->currentIndex(), flipCheck->isChecked(),  rowsCheck->isChecked(),
+                          silhouetteCheck->isChecked(),  logCheck->isChecked(),   avgCheck->isChecked(),
+                          xlabelsCheck->isChecked()};
+    // The kept selection, whole until the hand-back, and values: the drawing
+    // reads nothing else of the window, which may go meanwhile.
+    return [cols = columns.get(), o](grcontext &g, const Trunhooks &hooks) {
+        g.flipaxes = o.flip;
+        setscale(g);
+        if (!(o.rows ? rowseries(g, *cols, o, hooks) : columnseries(g, *cols, o, hooks)))
+            return;
+        const bool flip = g.flipaxes;
+        autoscale(g, flip, !flip);
+        const int style = o.style;
+        const int positions = o.rows ? cols->numcolumns : cols->numrows;
+        if (style == stylepoints || style == stylelinepoints || style == stylestems) {
+            // Half a position more on either side of positions 1..n, so that
+            // the symbols of the first and last points are not cut in half
+            // by the plot area's edge.
+            double &start = flip ? g.yscalestart : g.xscalestart;
+            double &end = flip ? g.yscaleend : g.xscaleend;
+            start = 0.5;
+            end = positions + 0.5;
+            setscale(g);
+            // The value axis, rounded or logarithmic, may end on a point (a
+            // log axis ends on the outermost 1, 2 or 5 times a power of
+            // ten): room for its symbol there, on every re-plot as in the
+            // graph settings.
+            leaveroomforsymbols(g);
+        }
+        if (style == stylebars) {
+            double &start = flip ? g.yscalestart : g.xscalestart;
+            double &end = flip ? g.yscaleend : g.xscaleend;
+            start = 0;
+            end = positions + 1;
+            setscale(g);
+        }
+    };
 }

@@ -13,7 +13,7 @@ class TgraphForm : public Tplotframe {
   public:
     explicit TgraphForm(QWidget *owner);
 
-    void plotselection() override;
+    Tplotdrawing plotdrawing() override;
 
     // Item indices of typeComboBox.
     enum Tstyle { styleline, stylepoints, stylelinepoints, stylebars, stylesteps, stylestems };
@@ -32,12 +32,6 @@ class TgraphForm : public Tplotframe {
   protected:
     bool takeselection(Tsheetservice &sheet) override;
     void setupgraph(grcontext &g) override { g.axes = true; }
-
-  private:
-    void columnseries(grcontext &g);
-    void rowseries(grcontext &g);
-    // "Log Y" and "3-point average" applied to one series in place.
-    void prepareseries(TarrayE &y) const;
 };
 
 // The series transforms of the graph window, on values 1..length-1; missing

@@ -75,16 +75,17 @@ void TpolarplotForm::setupgraph(grcontext &g) {
     g.frame = false;
 }
 
+namespace {
+
 // Circles, direction lines and labels in the light grey of a grid; in the
 // compass convention the labels turn clockwise from the top.
-void TpolarplotForm::addgrid(grcontext &g, double R, bool geo) {
-    const bool values = radvalsCheck->isChecked();
+void addpolargrid(grcontext &g, double R, bool geo, TpolarplotForm::Tgrid grid, bool values) {
     auto circle = [&](double r) {
         addellipse(g, 0, 0, r, r, 0, 0, gridcolour, TStrokeDash::Solid, 0, true, false);
         if (values)
             addtext(g, 0, r, 2, claBlack, floattostrg(r, 4, 2), true);
     };
-    if (coarseRadio->isChecked()) {
+    if (grid == TpolarplotForm::coarsegrid) {
         addellipse(g, 0, 0, R, R, 0, 0, gridcolour, TStrokeDash::Solid, 0, true, false);
         addellipse(g, 0, 0, R / 2, R / 2, 0, 0, gridcolour, TStrokeDash::Solid, 0, true, false);
         addline(g, -R, 0, R, 0, 0, gridcolour, TStrokeDash::Solid, -1);
@@ -98,7 +99,7 @@ void TpolarplotForm::addgrid(grcontext &g, double R, bool geo) {
             addtext(g, 0, R / 2, 2, claBlack, floattostrg(R / 2, 4, 2), true);
             addtext(g, 0, R, 2, claBlack, floattostrg(R, 4, 2), true);
         }
-    } else if (fineRadio->isChecked()) {
+    } else if (grid == TpolarplotForm::finegrid) {
         for (int k = 0; k <= 11; ++k) {
             const double t = k * std::numbers::pi / 6;
             addline(g, 0, 0, R * std::cos(t), R * std::sin(t), 0, gridcolour, TStrokeDash::Solid, -1);
@@ -110,47 +111,66 @@ void TpolarplotForm::addgrid(grcontext &g, double R, bool geo) {
     }
 }
 
-void TpolarplotForm::plotselection() {
+} // namespace
+
+TpolarplotForm::Tplotdrawing TpolarplotForm::plotdrawing() {
     if (!columns)
-        return;
-    grcontext &g = startplot();
-    const bool geo = geoCheck->isChecked();
-    const auto [colours, grouped] = startpairs(g, columnCheck->isChecked());
-    double R = 0;
-    for (int p = 1; p <= N2; ++p) {
-        const auto [acol, rcol, colour] = plotpair(g, p, colours);
-        const int n = acol.nall;
-        const TarrayE A = columnvalues(acol, n), Rad = rowvalues(rcol, acol, n);
-        TarrayE X(n + 1, MISSING), Y(n + 1, MISSING);
-        for (int i = 1; i <= n; ++i) {
-            if (A[i] == MISSING || Rad[i] == MISSING)
-                continue;
-            R = std::max(R, std::abs(Rad[i]));
-            const double t = geo ? std::numbers::pi / 2 - A[i] * std::numbers::pi / 180 : A[i] * std::numbers::pi / 180;
-            X[i] = Rad[i] * std::cos(t);
-            Y[i] = Rad[i] * std::sin(t);
+        return {};
+    struct Toptions {
+        bool geo, apart, line, spokes, points, labels, hulls, values;
+        Tgrid grid;
+    };
+    const Toptions o{geoCheck->isChecked(),
+                     columnCheck->isChecked(),
+                     lineCheck->isChecked(),
+                     arrowCheck->isChecked(),
+                     pointsCheck->isChecked(),
+                     labelsCheck->isChecked(),
+                     convexCheck->isChecked(),
+                     radvalsCheck->isChecked(),
+                     coarseRadio->isChecked() ? coarsegrid : fineRadio->isChecked() ? finegrid : nogrid};
+    return [this, o](grcontext &g, const Trunhooks &hooks) {
+        const bool geo = o.geo;
+        const auto [colours, grouped] = startpairs(g, o.apart);
+        double R = 0;
+        for (int p = 1; p <= N2; ++p) {
+            if (!hooks.goon(-1))
+                return;
+            const auto [acol, rcol, colour] = plotpair(g, p, colours);
+            const int n = acol.nall;
+            const TarrayE A = columnvalues(acol, n), Rad = rowvalues(rcol, acol, n);
+            TarrayE X(n + 1, MISSING), Y(n + 1, MISSING);
+            for (int i = 1; i <= n; ++i) {
+                if (A[i] == MISSING || Rad[i] == MISSING)
+                    continue;
+                R = std::max(R, std::abs(Rad[i]));
+                const double t =
+                    geo ? std::numbers::pi / 2 - A[i] * std::numbers::pi / 180 : A[i] * std::numbers::pi / 180;
+                X[i] = Rad[i] * std::cos(t);
+                Y[i] = Rad[i] * std::sin(t);
+            }
+            auto [rows, groups, numgroups] = pairpoints(*columns, acol, n, p, colour, grouped);
+            if (o.line)
+                addpolyline(g, X, Y, 1, colour, TStrokeDash::Solid, false);
+            if (o.spokes)
+                for (int i = 1; i <= n; ++i)
+                    if (X[i] != MISSING && Y[i] != MISSING)
+                        addline(g, 0, 0, X[i], Y[i], 1, rows.colours[i], TStrokeDash::Solid, 2);
+            if (o.points)
+                addsymbolpoints(g, X, Y, 1, rows.symbols, rows.colours, false);
+            // The labels are always there, shown only with "Labels".
+            addpointlabels(g, X, Y, polarplotlabelcolour, rows.names, o.labels, false);
+            if (o.hulls)
+                addconvexhulls(g, X, Y, groups, numgroups, rows.colours, false);
         }
-        auto [rows, groups, numgroups] = pairpoints(*columns, acol, n, p, colour, grouped);
-        if (lineCheck->isChecked())
-            addpolyline(g, X, Y, 1, colour, TStrokeDash::Solid, false);
-        if (arrowCheck->isChecked())
-            for (int i = 1; i <= n; ++i)
-                if (X[i] != MISSING && Y[i] != MISSING)
-                    addline(g, 0, 0, X[i], Y[i], 1, rows.colours[i], TStrokeDash::Solid, 2);
-        if (pointsCheck->isChecked())
-            addsymbolpoints(g, X, Y, 1, rows.symbols, rows.colours, false);
-        // The labels are always there, shown only with "Labels".
-        addpointlabels(g, X, Y, polarplotlabelcolour, rows.names, labelsCheck->isChecked(), false);
-        if (convexCheck->isChecked())
-            addconvexhulls(g, X, Y, groups, numgroups, rows.colours, false);
-    }
-    addgrid(g, R, geo);
-    // Rings are circles and directions true only with one scale on both axes.
-    g.equalscales = true;
-    g.xscalestart = -1.25 * R;
-    g.xscaleend = 1.25 * R;
-    g.yscalestart = -1.25 * R;
-    g.yscaleend = 1.25 * R;
-    setscale(g);
-    finishplot();
+        addpolargrid(g, R, geo, o.grid, o.values);
+        // Rings are circles and directions true only with one scale on both
+        // axes.
+        g.equalscales = true;
+        g.xscalestart = -1.25 * R;
+        g.xscaleend = 1.25 * R;
+        g.yscalestart = -1.25 * R;
+        g.yscaleend = 1.25 * R;
+        setscale(g);
+    };
 }

@@ -13,7 +13,10 @@ class TpolarplotForm : public Tpairplotframe {
   public:
     explicit TpolarplotForm(QWidget *owner);
 
-    void plotselection() override;
+    Tplotdrawing plotdrawing() override;
+
+    // The grid of "Grid type".
+    enum Tgrid { nogrid, coarsegrid, finegrid };
 
     QCheckBox *pointsCheck, *lineCheck, *arrowCheck, *labelsCheck, *convexCheck, *geoCheck, *columnCheck;
     QRadioButton *noneRadio, *coarseRadio, *fineRadio;
@@ -22,7 +25,4 @@ class TpolarplotForm : public Tpairplotframe {
   protected:
     void setupgraph(grcontext &g) override;
     void resizeEvent(QResizeEvent *event) override;
-
-  private:
-    void addgrid(grcontext &g, double R, bool geo);
 };

@@ -30,6 +30,7 @@
 #include "app/mainUnit.h"
 #include "graph/graphcolors.h"
 #include "plots/graphformUnit.h"
+#include "plots/plotidle.h"
 #include "graph/graphprefUnit.h"
 #include "graph/graphrender.h"
 #include "graph/graphscale.h"
@@ -89,8 +90,11 @@ class GraphWindow : public MainFormFixture {
             return nullptr;
         item->trigger();
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *g = dynamic_cast<TgraphForm *>(w))
+            if (auto *g = dynamic_cast<TgraphForm *>(w)) {
+                // The window draws on a task's thread.
+                EXPECT_TRUE(waitidle(*g));
                 return g;
+            }
         return nullptr;
     }
 
@@ -99,6 +103,7 @@ class GraphWindow : public MainFormFixture {
     static bool rerenders(TgraphForm &w, const std::function<void()> &action) {
         w.bitmap.setPixel(0, 0, marker);
         action();
+        EXPECT_TRUE(waitidle(w));
         return w.bitmap.pixel(0, 0) != marker;
     }
 };
@@ -183,16 +188,21 @@ TEST_F(GraphWindow, PointsAtTheEndsOfALogAxisAreDrawnWholeAfterARePlot) {
     for (const int style : {TgraphForm::stylepoints, TgraphForm::stylelinepoints}) {
         SCOPED_TRACE(style);
         w->typeComboBox->setCurrentIndex(style);
+        EXPECT_TRUE(waitidle(*w));
         EXPECT_EQ(symbolframefault(*w->grc), "") << "linear";
         TgraphprefForm *pref = prefwindow(*w->grc);
         ASSERT_NE(pref, nullptr);
         pref->init();
         pref->logyCheck->setChecked(true);
+        EXPECT_TRUE(waitidle(*w));
         EXPECT_EQ(symbolframefault(*w->grc), "") << "log y set";
         w->flipCheck->setChecked(true); // re-plots
+        EXPECT_TRUE(waitidle(*w));
         w->flipCheck->setChecked(false);
+        EXPECT_TRUE(waitidle(*w));
         EXPECT_EQ(symbolframefault(*w->grc), "") << "log y, re-plotted";
         pref->logyCheck->setChecked(false);
+        EXPECT_TRUE(waitidle(*w));
     }
 }
 
@@ -213,18 +223,22 @@ TEST_F(GraphWindow, EachStyleAddsItsObjects) {
                           {TgraphForm::stylestems, otype::Line, 9}};
     for (const Case &c : cases) {
         w->typeComboBox->setCurrentIndex(c.style);
+        EXPECT_TRUE(waitidle(*w));
         EXPECT_EQ(countkind(*w->grc, c.kind), c.count) << c.style;
         EXPECT_EQ(w->silhouetteCheck->isEnabled(), c.style <= TgraphForm::stylebars) << c.style;
     }
     // symbols at the first and last positions keep half a position of room
     w->typeComboBox->setCurrentIndex(TgraphForm::stylepoints);
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_EQ(w->grc->xscalestart, 0.5);
     EXPECT_EQ(w->grc->xscaleend, 5.5);
     // the bar chart's position axis runs from 0 to the number of rows + 1
     w->typeComboBox->setCurrentIndex(TgraphForm::stylebars);
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_EQ(w->grc->xscalestart, 0);
     EXPECT_EQ(w->grc->xscaleend, 6);
     w->flipCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_EQ(w->grc->yscalestart, 0);
     EXPECT_EQ(w->grc->yscaleend, 6);
     EXPECT_TRUE(w->grc->flipaxes);
@@ -236,6 +250,7 @@ TEST_F(GraphWindow, OneColumnIsTitledByItsNameAndBarsTakeRowColours) {
     TgraphForm *w = opengraph();
     ASSERT_NE(w, nullptr);
     w->typeComboBox->setCurrentIndex(TgraphForm::stylebars);
+    EXPECT_TRUE(waitidle(*w));
     const grcontext &g = *w->grc;
     EXPECT_FALSE(g.legend);
     EXPECT_EQ(g.title, "Height");
@@ -263,7 +278,9 @@ TEST_F(GraphWindow, RowModeDrawsOneSeriesPerRow) {
     TgraphForm *w = opengraph();
     ASSERT_NE(w, nullptr);
     w->typeComboBox->setCurrentIndex(TgraphForm::stylebars);
+    EXPECT_TRUE(waitidle(*w));
     w->rowsCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     const grcontext &g = *w->grc;
     ASSERT_EQ(countkind(g, otype::Rec), 6);
     for (const grobject &o : g.grobjects)
@@ -287,6 +304,7 @@ TEST_F(GraphWindow, RowModeLeavesGapsWhereAColumnHasNoCell) {
     TgraphForm *w = opengraph();
     ASSERT_NE(w, nullptr);
     w->rowsCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     const grcontext &g = *w->grc;
     // Rows (Height, Weight, Age): (1,10,-) (4,20,7) (2,?,8) (5,40,-) (3,50,-).
     using Segment = std::array<double, 4>;
@@ -304,7 +322,9 @@ TEST_F(GraphWindow, RowModeLeavesGapsWhereAColumnHasNoCell) {
 
     // the column names label the positions; the second row draws squares
     w->xlabelsCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     w->typeComboBox->setCurrentIndex(TgraphForm::stylepoints);
+    EXPECT_TRUE(waitidle(*w));
     ASSERT_TRUE(g.xlabelstringlist);
     EXPECT_EQ(*g.xlabelstringlist, (std::vector<std::string>{"Height", "Weight", "Age"}));
     EXPECT_EQ(countkind(g, otype::Square), 3);
@@ -380,10 +400,13 @@ TEST_F(GraphWindow, InitLoadsTheSettingsWithoutFiringAHandler) {
 
     // "Thick lines" off and on again: pen width 1, then 2
     pref->thickCheck->setChecked(false);
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_EQ(g.penwidth, 1);
     pref->thickCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_EQ(g.penwidth, 2);
     pref->schemeCombo->setCurrentIndex(1);
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_EQ(callbacks, 1);
     EXPECT_EQ(g.discretecolorscheme, 1);
 }
@@ -541,11 +564,13 @@ TEST_F(GraphWindow, WidthAndHeightResizeTheOwnerAndTheBitmap) {
     const int ownerwidth = w->width(), boxwidth = w->PaintBox1->width();
     p.widthNumberBox->setValue(boxwidth + 100);
     QApplication::processEvents();
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->width(), ownerwidth + 100);
     EXPECT_EQ(w->PaintBox1->width(), boxwidth + 100);
     EXPECT_EQ(w->bitmap.width(), boxwidth + 100);
     p.heightNumberBox->setValue(500);
     QApplication::processEvents();
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->bitmap.height(), 500);
     EXPECT_EQ(w->grc->height, 500 - 140);
 }
@@ -576,10 +601,12 @@ TEST_F(GraphWindow, TypingAWidthOrHeightResizesTheOwnerBeforeItIsCommitted) {
     ASSERT_LT(width, 1000); // three digits, within the box's range
     typeinto(p.widthNumberBox, QString::number(width));
     QApplication::processEvents();
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->bitmap.width(), width);
     EXPECT_EQ(w->width(), ownerwidth + 60);
     typeinto(p.heightNumberBox, QString::number(height));
     QApplication::processEvents();
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->bitmap.height(), height);
     EXPECT_EQ(w->height(), ownerheight + 40);
     // committing the typed value keeps the size and renders
@@ -755,16 +782,23 @@ TEST_F(GraphWindow, CopyPutsTheBitmapOnTheClipboard) {
     EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), w->bitmap.convertToFormat(QImage::Format_RGB32));
 }
 
-TEST_F(GraphWindow, ResizingRendersAgainWithoutRebuildingTheObjects) {
+// The drawing is made again on a task's thread at the new size, the same
+// objects, and shown whole.
+TEST_F(GraphWindow, ResizingDrawsAgainAsideAtTheNewSize) {
     selectcells(4, firstdatarow, 5, firstdatarow + 4);
     TgraphForm *w = opengraph();
     ASSERT_NE(w, nullptr);
     QApplication::processEvents();
-    const grobject *first = &w->grc->grobjects.front();
+    ASSERT_TRUE(waitidle(*w));
+    const std::size_t objects = w->grc->grobjects.size();
+    const long shown = w->drawingsshown();
     w->resize(w->width() + 50, w->height() + 30);
     QApplication::processEvents();
+    ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->bitmap.size(), w->PaintBox1->size());
-    EXPECT_EQ(&w->grc->grobjects.front(), first);
+    EXPECT_EQ(w->grc->grobjects.size(), objects);
+    EXPECT_GT(w->drawingsshown(), shown);
+    EXPECT_TRUE(w->drawnoffthread());
     // a paint box of zero size leaves everything as it was
     const QImage before = w->bitmap;
     w->PaintBox1->resize(0, 0);

@@ -135,6 +135,7 @@ TEST_F(BasketWindow, TheRoadFromAGraphToTheBasketAndBack) {
         if (auto *g = dynamic_cast<TgraphForm *>(t))
             w = g;
     ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(waitidle(*w)); // drawn on a task's thread
     w->graphsetButton->click();
     TgraphprefForm *pref = prefwindow(*w->grc);
     ASSERT_NE(pref, nullptr);

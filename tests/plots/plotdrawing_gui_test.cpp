@@ -40,6 +40,8 @@ const Tdrawingwindow drawingwindows[] = {
     {"Ternary", 1, 3, 8},
     {"Bubble", 1, 3, 8},
     {"Matrixplot", 1, 4, 8},
+    {"MenuItemPolar", 1, 2, 8},
+    {"Graph", 1, 2, 8},
 };
 
 class PlotDrawing : public PlotWindowTest, public ::testing::WithParamInterface<Tdrawingwindow> {
@@ -99,13 +101,16 @@ TEST_P(PlotDrawing, GraphSettingsRenderAsideTheDrawingOnShow) {
     const long before = w->drawingsshown();
     const bool grid = w->grc->grid;
     const QImage shown = w->bitmap.copy();
+    const qint64 shownkey = w->bitmap.cacheKey();
     pref->gridCheck->setChecked(!grid);
     EXPECT_EQ(w->bitmap, shown) << "rendered on the user-interface thread";
     ASSERT_TRUE(waitidle(*w));
     EXPECT_EQ(w->drawingsshown(), before + 1);
     EXPECT_EQ(w->grc->grid, !grid);
     EXPECT_EQ(w->grc->grobjects.size(), objects);
-    EXPECT_NE(w->bitmap, shown);
+    // A bitmap of its own, rendered aside (a window without axes draws no
+    // grid: its pixels may be the same).
+    EXPECT_NE(w->bitmap.cacheKey(), shownkey);
 
     // Two changes, the second while the first renders: both are shown.
     pref->gridCheck->setChecked(grid);

@@ -78,6 +78,7 @@ TEST_F(PolarWindow, PointsSpokesAndLabelsInBothConventions) {
     EXPECT_TRUE(g.equalscales);
 
     w->arrowCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     auto spokes = lines(*w->grc, 1);
     ASSERT_EQ(spokes.size(), 3u); // none for the missing radius
     EXPECT_NEAR(spokes[0]->x2, 1, eps);
@@ -91,6 +92,7 @@ TEST_F(PolarWindow, PointsSpokesAndLabelsInBothConventions) {
 
     // Compass: 0 at the top, 90 on the right.
     w->geoCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     spokes = lines(*w->grc, 1);
     ASSERT_EQ(spokes.size(), 3u);
     EXPECT_NEAR(spokes[0]->x2, 0, eps);
@@ -111,13 +113,17 @@ TEST_F(PolarWindow, PointsSpokesAndLabelsInBothConventions) {
     };
     EXPECT_EQ(visible(), (std::pair{3, 0}));
     w->labelsCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_EQ(visible(), (std::pair{3, 3}));
 
     w->lineCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_EQ(objects(*w->grc, otype::Polyline).size(), 1u);
     w->convexCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_FALSE(objects(*w->grc, otype::Polygon).empty());
     w->pointsCheck->setChecked(false);
+    EXPECT_TRUE(waitidle(*w));
 
     w->copyButton->click();
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), w->bitmap.size());
@@ -155,11 +161,13 @@ TEST_F(PolarWindow, RingsAreCirclesAndDirectionsTrueAtAnySize) {
     auto *w = run(1, 2, 4);
     ASSERT_NE(w, nullptr);
     w->fineRadio->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     for (const QSize size : {QSize(0, 0), QSize(1000, 500), QSize(520, 900)}) {
         SCOPED_TRACE(size.width());
         if (!size.isEmpty()) {
             w->resize(size);
             QCoreApplication::processEvents();
+            EXPECT_TRUE(waitidle(*w));
         }
         grcontext &g = *w->grc;
         EXPECT_NEAR(g.scalex / g.scaley, 1, 0.01);
@@ -189,6 +197,7 @@ TEST_F(PolarWindow, GraphHeightFollowsTheWindowWidth) {
         SCOPED_TRACE(width);
         w->resize(width, w->height());
         QCoreApplication::processEvents();
+        EXPECT_TRUE(waitidle(*w));
         EXPECT_EQ(w->width(), width);
         EXPECT_EQ(w->PaintBox1->height(), width - 181);
         EXPECT_EQ(w->bitmap.height(), width - 181);
@@ -216,6 +225,7 @@ TEST_F(PolarWindow, FineGridRunsClockwiseFromTheTopInTheCompassConvention) {
     EXPECT_NEAR(label(*w->grc, "30")->y1r, d / 2, eps);
     EXPECT_NE(label(*w->grc, "330"), nullptr);
     w->geoCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_NEAR(label(*w->grc, "0")->x1r, 0, eps);
     EXPECT_NEAR(label(*w->grc, "0")->y1r, d, eps);
     EXPECT_NEAR(label(*w->grc, "30")->x1r, d / 2, eps); // right of the top
@@ -224,6 +234,7 @@ TEST_F(PolarWindow, FineGridRunsClockwiseFromTheTopInTheCompassConvention) {
     EXPECT_NEAR(label(*w->grc, "270")->x1r, -d, eps);
 
     w->radvalsCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     std::vector<std::string> values;
     for (const grobject *o : objects(*w->grc, otype::Txt))
         if (o->tag == 2 && o->Color == claBlack)
@@ -232,15 +243,18 @@ TEST_F(PolarWindow, FineGridRunsClockwiseFromTheTopInTheCompassConvention) {
 
     // Coarse: two circles and two axes.
     w->coarseRadio->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_EQ(objects(*w->grc, otype::Ellipse).size(), 2u);
     EXPECT_EQ(lines(*w->grc, 0).size(), 2u);
     EXPECT_NEAR(label(*w->grc, "0")->y1r, d, eps);   // compass: 0 at the top
     EXPECT_NEAR(label(*w->grc, "90")->x1r, d, eps);
     w->geoCheck->setChecked(false);
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_NEAR(label(*w->grc, "0")->x1r, d, eps);
     EXPECT_NEAR(label(*w->grc, "270")->y1r, -d, eps);
 
     w->noneRadio->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_TRUE(objects(*w->grc, otype::Ellipse).empty());
     EXPECT_TRUE(lines(*w->grc, 0).empty());
     EXPECT_TRUE(objects(*w->grc, otype::TxtCenter).empty());
@@ -252,10 +266,12 @@ TEST_F(PolarWindow, GroupByColumnsGivesEachPairItsSymbolAndColour) {
     auto *w = run(1, 2, 4);
     ASSERT_NE(w, nullptr);
     w->columnCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     EXPECT_FALSE(w->grc->legend); // one pair stays in sheet mode
     select(1, 4, 4);
     w->execute();
     w->columnCheck->setChecked(true);
+    EXPECT_TRUE(waitidle(*w));
     const grcontext &g = *w->grc;
     EXPECT_TRUE(g.legend);
     ASSERT_TRUE(g.legendstringlist);
@@ -311,9 +327,11 @@ TEST_F(PolarWindow, DirectionNamesStandClearOfThePoints) {
         for (const int width : {0, 1000}) {
             SCOPED_TRACE(std::to_string(geo) + " " + std::to_string(width));
             w->geoCheck->setChecked(geo);
+            EXPECT_TRUE(waitidle(*w));
             if (width > 0) {
                 w->resize(width, w->height());
                 QCoreApplication::processEvents();
+                EXPECT_TRUE(waitidle(*w));
             }
             EXPECT_EQ(svglabelfault(*w->grc), "");
             keepscreenshot(*w, geo ? "polar-names-compass.png" : "polar-names.png");
