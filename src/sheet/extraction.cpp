@@ -137,9 +137,9 @@ void readrows(const Tsheet &sheet, int firstrow, int numrows, Tstrings &names, T
 // "?" is no group; an empty cell is a group of its own.
 //
 // A group column repeats a few texts down many rows: each distinct spelling
-// is folded once, and a text cell is first looked up by the place of its text
-// in the column's pool (cells given the same text by a fill share it), so a
-// row costs a lookup, not a copy and a fold of its text.
+// is folded once and then found by its spelling, and a run of cells sharing
+// one text of the column's pool (as a fill leaves them) by the text's place,
+// so a row costs a lookup, not a copy and a fold of its text.
 void classifygroups(const Tsheet &sheet, int col, int firstrow, int numrows, Tstrings &names, TarrayI &nums,
                     int &count) {
     names.clear();
@@ -149,7 +149,8 @@ void classifygroups(const Tsheet &sheet, int col, int firstrow, int numrows, Tst
     const Tcelltexts &cells = sheet.columncells(col);
     std::unordered_map<std::u32string, int> byfold;
     std::unordered_map<std::string, int> byspelling;
-    std::unordered_map<const std::string *, int> byplace;
+    const std::string *lastplace = nullptr;
+    int lastgroup = 0;
     const std::string emptytext;
     std::string made;
     const auto groupof = [&](const std::string &text) {
@@ -167,10 +168,11 @@ void classifygroups(const Tsheet &sheet, int col, int firstrow, int numrows, Tst
         const auto r = static_cast<std::size_t>(firstrow + i - 1);
         if (r < cells.size() && cells.kind(r) == Tcelltexts::textcell) {
             const std::string &text = cells.text(r);
-            const auto [it, added] = byplace.try_emplace(&text, 0);
-            if (added)
-                it->second = groupof(text);
-            nums[i] = it->second;
+            if (&text != lastplace) {
+                lastplace = &text;
+                lastgroup = groupof(text);
+            }
+            nums[i] = lastgroup;
             continue;
         }
         const std::string *text = storedtext(cells, r, made);
