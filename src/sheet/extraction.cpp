@@ -115,16 +115,24 @@ void readrows(const Tsheet &sheet, int firstrow, int numrows, Tstrings &names, T
     const Tcelltexts &colorcells = sheet.columncells(colorcol);
     constexpr int blockrows = 8192;
     const int blocks = (numrows + blockrows - 1) / blockrows;
+    // Below this row none of the three columns stores a cell.
+    const std::size_t stored = std::max({namecells.size(), symbolcells.size(), colorcells.size()});
+    const std::string dot = symbolnames[0];
     parallelrows(blocks, threadsfor(30.0 * numrows), [&](int b) {
         std::string made;
         for (int i = (b - 1) * blockrows + 1, i1 = std::min(numrows, b * blockrows); i <= i1; ++i) {
             const auto r = static_cast<std::size_t>(firstrow + i - 1);
             const auto k = static_cast<std::size_t>(i - 1);
+            if (r >= stored) {
+                symbols[k] = dot;
+                colors[i] = blackcolor;
+                continue;
+            }
             if (const std::string *name = storedtext(namecells, r, made))
                 names[k] = *name;
             // The empty symbol cell, by far the most common, is a "Dot".
             const std::string *symbol = storedtext(symbolcells, r, made);
-            symbols[k] = symbol ? validsymbol(*symbol) : std::string(symbolnames[0]);
+            symbols[k] = symbol ? validsymbol(*symbol) : dot;
             const std::string *color = storedtext(colorcells, r, made);
             colors[i] = color ? rowcolorof(*color) : blackcolor;
         }
