@@ -192,8 +192,7 @@ void classifygroups(const Tsheet &sheet, int col, int firstrow, int numrows, Tst
 // A group column that was not selected: every row in the one group "All".
 void defaultgroup(int numrows, Tstrings &names, TarrayI &nums, int &count) {
     names.assign(1, "All");
-    nums.setlength(numrows + 1);
-    nums.fill(1);
+    nums = TarrayI(numrows + 1, 1); // written once, not zeroed first
     nums[0] = 0;
     count = 1;
 }
