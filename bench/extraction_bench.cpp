@@ -3,7 +3,8 @@
 // getarray of a 10 x 10 selection is run in a 100 x 30 sheet and in a
 // 100,000 x 200 sheet: the two times should be about equal, because an
 // extraction looks only at the cells of the selection, never at the rest of
-// the sheet.
+// the sheet. The selections of a million rows give the cost per cell taken
+// (items per second), group columns included.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -112,5 +113,75 @@ void BM_getcolumns_10000x20(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * 10000 * 20);
 }
 BENCHMARK(BM_getcolumns_10000x20)->Unit(benchmark::kMillisecond);
+
+// The selection of a million rows as the plot and analysis windows take it:
+// `cols` columns of numbers, no row names, symbols or colours (the sheet as
+// a file of measurements leaves them), and with `groups` > 0 a group column
+// of that many groups in front. Reported per cell taken (group cells
+// included), so that the cost reads as nanoseconds per cell.
+std::unique_ptr<Tsheet> makemillion(int rows, int cols, int groups) {
+    auto s = std::make_unique<Tsheet>();
+    s->beginupdate();
+    const int width = cols + (groups > 0 ? 1 : 0);
+    s->setcolcount(firstdatacol + width);
+    s->setrowcount(firstdatarow + rows);
+    const int datacol = firstdatacol + (groups > 0 ? 1 : 0);
+    if (groups > 0) {
+        s->setcell(firstdatacol, typerow, "Group");
+        s->setcell(firstdatacol, colnamerow, "Group");
+        for (int r = firstdatarow; r < s->rowcount(); ++r)
+            s->setcell(firstdatacol, r, "g" + std::to_string(r % groups + 1));
+    }
+    for (int c = datacol; c < s->colcount(); ++c) {
+        s->setcell(c, colnamerow, "V" + std::to_string(c - datacol + 1));
+        for (int r = firstdatarow; r < s->rowcount(); ++r)
+            s->setcell(c, r, floattostr((r * 7 + c * 13) % 1000 / 8.0 + 0.001));
+    }
+    s->endupdate();
+    s->selectcells({firstdatacol, firstdatarow, firstdatacol + width - 1, firstdatarow + rows - 1});
+    return s;
+}
+
+const Tsheet &millionsheet(int cols, int groups) {
+    static std::map<std::pair<int, int>, std::unique_ptr<Tsheet>> sheets;
+    auto &s = sheets[{cols, groups}];
+    if (!s)
+        s = makemillion(1000000, cols, groups);
+    return *s;
+}
+
+void BM_getarray_million(benchmark::State &state) {
+    const int cols = static_cast<int>(state.range(0)), groups = static_cast<int>(state.range(1));
+    const Tsheet &sheet = millionsheet(cols, groups);
+    for (auto _ : state) {
+        TmyarrayP a;
+        if (!getarray(sheet, a, false))
+            state.SkipWithError("getarray failed");
+        benchmark::DoNotOptimize(a.get());
+        freearray(a);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000000LL * (cols + (groups > 0 ? 1 : 0)));
+}
+BENCHMARK(BM_getarray_million)->Args({2, 0})->Args({10, 0})->Args({3, 4})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// getcolumns, and with a group column the split by groups the box plot makes.
+void BM_getcolumns_million(benchmark::State &state) {
+    const int cols = static_cast<int>(state.range(0)), groups = static_cast<int>(state.range(1));
+    const Tsheet &sheet = millionsheet(cols, groups);
+    for (auto _ : state) {
+        TcolumnsP cs;
+        if (!getcolumns(sheet, cs, false))
+            state.SkipWithError("getcolumns failed");
+        if (groups > 0) {
+            TcolumnsP split;
+            getgroups_ascolumns(*cs, split);
+            benchmark::DoNotOptimize(split.get());
+        }
+        benchmark::DoNotOptimize(cs.get());
+        freecolumns(cs);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000000LL * (cols + (groups > 0 ? 1 : 0)));
+}
+BENCHMARK(BM_getcolumns_million)->Args({2, 0})->Args({10, 0})->Args({1, 4})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -56,7 +56,10 @@ struct Tspan {
 
 // The columns holding at least one non-empty cell in the rows of the region,
 // left to right. In the column mode only the picked columns are looked at;
-// otherwise those between the region's left and right.
+// otherwise those between the region's left and right. Each column is
+// searched from the top for its first non-empty cell and from the bottom for
+// its last, in its own storage (whose empty foot is not stored), so a long
+// filled column costs two looks, not one per row.
 std::vector<Tspan> filledcolumns(const Tsheet &sheet, const Tregion &g) {
     std::vector<Tspan> spans;
     if (g.top > g.bottom)
@@ -66,21 +69,39 @@ std::vector<Tspan> filledcolumns(const Tsheet &sheet, const Tregion &g) {
     for (int c = c0; c <= c1; ++c) {
         if (g.columnmode && !sheet.colselected(c))
             continue;
-        int first = -1, last = -1;
-        for (int r = g.top; r <= g.bottom; ++r)
-            if (!sheet.cellempty(c, r)) {
-                if (first < 0)
-                    first = r;
-                last = r;
-            }
-        if (first >= 0)
-            spans.push_back({c, first, last});
+        const Tcelltexts &cells = sheet.columncells(c);
+        const int bottom = std::min(g.bottom, static_cast<int>(cells.size()) - 1);
+        int first = g.top;
+        while (first <= bottom && cells.isempty(static_cast<std::size_t>(first)))
+            ++first;
+        if (first > bottom)
+            continue;
+        int last = bottom;
+        while (cells.isempty(static_cast<std::size_t>(last)))
+            --last;
+        spans.push_back({c, first, last});
     }
     return spans;
 }
 
+// The text of stored cell i of a column, or nullptr for an empty cell or one
+// below the stored cells. A number cell's text is made in `made`; a text
+// cell's is the column's own, not copied.
+const std::string *storedtext(const Tcelltexts &cells, std::size_t i, std::string &made) {
+    if (i >= cells.size() || cells.isempty(i))
+        return nullptr;
+    if (cells.isnumber(i)) {
+        made = cells[i];
+        return &made;
+    }
+    return &cells.text(i);
+}
+
 // Row names, symbols and colours of the rows firstrow .. firstrow+numrows-1,
 // blocks of rows on as many threads as pay off (each writes its own rows).
+// The three columns are read in their storage: the rows below their stored
+// cells (all rows of a sheet without names, symbols or colours) take the
+// empty name, "Dot" and black without a look at a cell.
 void readrows(const Tsheet &sheet, int firstrow, int numrows, Tstrings &names, Tstrings &symbols,
               TarrayCol &colors) {
     for (Tstrings *t : {&names, &symbols}) {
@@ -89,19 +110,31 @@ void readrows(const Tsheet &sheet, int firstrow, int numrows, Tstrings &names, T
         t->resize(static_cast<std::size_t>(numrows));
     }
     colors.setlength(numrows + 1);
+    const Tcelltexts &namecells = sheet.columncells(namecol);
+    const Tcelltexts &symbolcells = sheet.columncells(symbolcol);
+    const Tcelltexts &colorcells = sheet.columncells(colorcol);
     constexpr int blockrows = 8192;
     const int blocks = (numrows + blockrows - 1) / blockrows;
+    // Below this row none of the three columns stores a cell.
+    const std::size_t stored = std::max({namecells.size(), symbolcells.size(), colorcells.size()});
+    const std::string dot = symbolnames[0];
     parallelrows(blocks, threadsfor(30.0 * numrows), [&](int b) {
+        std::string made;
         for (int i = (b - 1) * blockrows + 1, i1 = std::min(numrows, b * blockrows); i <= i1; ++i) {
-            const int r = firstrow + i - 1;
+            const auto r = static_cast<std::size_t>(firstrow + i - 1);
             const auto k = static_cast<std::size_t>(i - 1);
-            names[k] = sheet.cell(namecol, r);
-            const std::string &symbol = sheet.cell(symbolcol, r);
-            if (!symbol.empty()) // the empty symbol cell, by far the most common, is a "Dot"
-                symbols[k] = validsymbol(symbol);
-            else
-                symbols[k] = symbolnames[0];
-            colors[i] = rowcolorof(sheet.cell(colorcol, r));
+            if (r >= stored) {
+                symbols[k] = dot;
+                colors[i] = blackcolor;
+                continue;
+            }
+            if (const std::string *name = storedtext(namecells, r, made))
+                names[k] = *name;
+            // The empty symbol cell, by far the most common, is a "Dot".
+            const std::string *symbol = storedtext(symbolcells, r, made);
+            symbols[k] = symbol ? validsymbol(*symbol) : dot;
+            const std::string *color = storedtext(colorcells, r, made);
+            colors[i] = color ? rowcolorof(*color) : blackcolor;
         }
     });
 }
@@ -110,22 +143,48 @@ void readrows(const Tsheet &sheet, int firstrow, int numrows, Tstrings &names, T
 // each distinct text (compared without regard to letter case, "Ä" as "ä",
 // the first spelling kept) is a group numbered in order of first appearance;
 // "?" is no group; an empty cell is a group of its own.
+//
+// A group column repeats a few texts down many rows: each distinct spelling
+// is folded once and then found by its spelling, and a run of cells sharing
+// one text of the column's pool (as a fill leaves them) by the text's place,
+// so a row costs a lookup, not a copy and a fold of its text.
 void classifygroups(const Tsheet &sheet, int col, int firstrow, int numrows, Tstrings &names, TarrayI &nums,
                     int &count) {
     names.clear();
+    // Every row below is written: only the unused entry 0 needs its zero.
     nums.setlength(numrows + 1);
-    nums.fill(0);
-    std::unordered_map<std::u32string, int> index;
-    for (int i = 1; i <= numrows; ++i) {
-        const std::string &text = sheet.cell(col, firstrow + i - 1);
-        if (text == "?") {
-            nums[i] = MISSING_INT;
-            continue;
-        }
-        const auto [it, added] = index.try_emplace(foldcase(text), static_cast<int>(names.size()) + 1);
+    nums[0] = 0;
+    const Tcelltexts &cells = sheet.columncells(col);
+    std::unordered_map<std::u32string, int> byfold;
+    std::unordered_map<std::string, int> byspelling;
+    const std::string *lastplace = nullptr;
+    int lastgroup = 0;
+    const std::string emptytext;
+    std::string made;
+    const auto groupof = [&](const std::string &text) {
+        if (text == "?")
+            return MISSING_INT;
+        if (const auto it = byspelling.find(text); it != byspelling.end())
+            return it->second;
+        const auto [it, added] = byfold.try_emplace(foldcase(text), static_cast<int>(names.size()) + 1);
         if (added)
             names.push_back(text);
-        nums[i] = it->second;
+        byspelling.emplace(text, it->second);
+        return it->second;
+    };
+    for (int i = 1; i <= numrows; ++i) {
+        const auto r = static_cast<std::size_t>(firstrow + i - 1);
+        if (r < cells.size() && cells.kind(r) == Tcelltexts::textcell) {
+            const std::string &text = cells.text(r);
+            if (&text != lastplace) {
+                lastplace = &text;
+                lastgroup = groupof(text);
+            }
+            nums[i] = lastgroup;
+            continue;
+        }
+        const std::string *text = storedtext(cells, r, made);
+        nums[i] = groupof(text ? *text : emptytext);
     }
     count = static_cast<int>(names.size());
 }
@@ -133,8 +192,7 @@ void classifygroups(const Tsheet &sheet, int col, int firstrow, int numrows, Tst
 // A group column that was not selected: every row in the one group "All".
 void defaultgroup(int numrows, Tstrings &names, TarrayI &nums, int &count) {
     names.assign(1, "All");
-    nums.setlength(numrows + 1);
-    nums.fill(1);
+    nums = TarrayI(numrows + 1, 1); // written once, not zeroed first
     nums[0] = 0;
     count = 1;
 }
@@ -497,7 +555,10 @@ bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty, Tarrayparts
     // reading in that order would find it.
     a->numcolumns = static_cast<int>(datacols.size());
     const int numcolumns = a->numcolumns;
-    a->arr.setlength(numrows + 1, numcolumns + 1);
+    // Unfilled: the blocks below write every row they read whole (its
+    // column 0 included), on the threads that read it; a read refused
+    // leaves it unfinished, and it is dropped.
+    a->arr = TarrayDD::unfilled(numrows + 1, numcolumns + 1);
     a->datacolnums.setlength(numcolumns + 1);
     for (int j = 1; j <= numcolumns; ++j) {
         const int c = datacols[static_cast<std::size_t>(j - 1)];
@@ -518,6 +579,8 @@ bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty, Tarrayparts
         const int i0 = (b - 1) * blockrows + 1, i1 = std::min(numrows, b * blockrows);
         std::string text;
         long long gaps = 0;
+        for (int i = i0; i <= i1; ++i)
+            a->arr[i][0] = 0;
         for (int j = 1; j <= numcolumns; ++j) {
             const int c = datacols[static_cast<std::size_t>(j - 1)];
             // The flags of the blocks share cache lines: each is written once
@@ -575,12 +638,13 @@ bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty, Tarrayparts
         return true;
     }
     for (int g = 1; g <= 6; ++g) {
-        a->groupnums(g).setlength(numrows + 1);
-        if (g <= static_cast<int>(groupcols.size())) {
-            const int c = groupcols[static_cast<std::size_t>(g - 1)];
-            a->groupname(g) = sheet.cell(c, colnamerow);
-            classifygroups(sheet, c, a->firstrow, numrows, a->groupnames(g), a->groupnums(g), a->numgroupsof(g));
+        if (g > a->numgroups) {
+            a->groupnums(g).setlength(numrows + 1);
+            continue;
         }
+        const int c = groupcols[static_cast<std::size_t>(g - 1)];
+        a->groupname(g) = sheet.cell(c, colnamerow);
+        classifygroups(sheet, c, a->firstrow, numrows, a->groupnames(g), a->groupnums(g), a->numgroupsof(g));
     }
     if (a->numgroups < 1)
         defaultgroup(numrows, a->group1names, a->group1nums, a->numgroups1);
@@ -712,15 +776,26 @@ void getgroups_ascolumns(const Tcolumns &srcols, TcolumnsP &destcols) {
     if (!srcols.columnlist.empty()) {
         const Tcolumn &src = *srcols.columnlist.front();
         const int ngroups = srcols.numgroups1;
-        std::vector<std::vector<int>> members(static_cast<std::size_t>(ngroups) + 1);
+        // The group of each value (0: none), then each group's rows in a
+        // list of its exact size.
+        std::vector<int> groupof(static_cast<std::size_t>(src.nall) + 1, 0);
+        std::vector<int> sizes(static_cast<std::size_t>(ngroups) + 1, 0);
         for (int k = 1; k <= src.nall; ++k) {
             const int i = src.firstrow + k - 1 - srcols.firstrow + 1; // row index in the record
             if (i < 1 || i >= srcols.group1nums.length())
                 continue;
             const int g = srcols.group1nums[i];
-            if (g >= 1 && g <= ngroups)
-                members[static_cast<std::size_t>(g)].push_back(k);
+            if (g >= 1 && g <= ngroups) {
+                groupof[static_cast<std::size_t>(k)] = g;
+                ++sizes[static_cast<std::size_t>(g)];
+            }
         }
+        std::vector<std::vector<int>> members(static_cast<std::size_t>(ngroups) + 1);
+        for (int g = 1; g <= ngroups; ++g)
+            members[static_cast<std::size_t>(g)].reserve(static_cast<std::size_t>(sizes[static_cast<std::size_t>(g)]));
+        for (int k = 1; k <= src.nall; ++k)
+            if (const int g = groupof[static_cast<std::size_t>(k)])
+                members[static_cast<std::size_t>(g)].push_back(k);
         for (int g = 1; g <= ngroups; ++g) {
             const std::vector<int> &rows = members[static_cast<std::size_t>(g)];
             auto col = std::make_unique<Tcolumn>();
