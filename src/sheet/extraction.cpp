@@ -226,10 +226,11 @@ bool cellvalueat(const Tcelltexts &cells, std::size_t i, std::string &text, doub
 // that is no number; when silent such texts are missing values, otherwise
 // the message names the topmost one, as a reading from the top would find it,
 // and the result is false. `letters` is set when a nucleotide letter was
-// read as its number.
-bool readnumbers(const Tsheet &sheet, Tcolumn &col, bool silent, bool &letters) {
+// read as its number. Without `keep` the numbers are counted, not kept.
+bool readnumbers(const Tsheet &sheet, Tcolumn &col, bool silent, bool &letters, bool keep) {
     const int nall = col.nall;
-    col.vec.setlength(nall + 1);
+    if (keep)
+        col.vec.setlength(nall + 1);
     constexpr int blockrows = 8192;
     const int blocks = (nall + blockrows - 1) / blockrows;
     std::vector<int> badrow(static_cast<std::size_t>(blocks), 0), valid(static_cast<std::size_t>(blocks), 0);
@@ -248,7 +249,8 @@ bool readnumbers(const Tsheet &sheet, Tcolumn &col, bool silent, bool &letters) 
                 }
                 v = MISSING;
             }
-            col.vec[k] = v;
+            if (keep)
+                col.vec[k] = v;
             count += v != MISSING ? 1 : 0;
         }
         // Written once per block: the blocks' entries share cache lines.
@@ -568,7 +570,7 @@ bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty, Tarrayparts
         return false;
     }
     a->numgroups = static_cast<int>(groupcols.size());
-    if (parts == Tarrayparts::numbers) {
+    if (parts != Tarrayparts::all) {
         for (int g = 1; g <= a->numgroups; ++g)
             a->groupname(g) = sheet.cell(groupcols[static_cast<std::size_t>(g - 1)], colnamerow);
         arr = std::move(a);
@@ -662,7 +664,7 @@ bool getcolumns(const Tsheet &sheet, TcolumnsP &columns, bool silent, Tarraypart
             col->n = col->nall;
         } else {
             bool letters = false;
-            if (!readnumbers(sheet, *col, silent, letters))
+            if (!readnumbers(sheet, *col, silent, letters, parts != Tarrayparts::shape))
                 return false;
             if (silent && col->n == 0)
                 takeastexts(sheet, *col);
@@ -682,7 +684,7 @@ bool getcolumns(const Tsheet &sheet, TcolumnsP &columns, bool silent, Tarraypart
         return false;
     }
     cs->numgroups = static_cast<int>(groupcols.size());
-    if (parts == Tarrayparts::numbers) {
+    if (parts != Tarrayparts::all) {
         columns = std::move(cs);
         return true;
     }

@@ -587,7 +587,7 @@ int writetransformed(Tsheet &sheet, const Tmyarray &a, const Ttransformed &t) {
 namespace {
 
 // A cell the write leaves alone.
-constexpr uint8_t leave = 0xFF;
+constexpr uint8_t leave = laidcellleave;
 
 // The cell that generaltext(v) (or "?" for the missing value, with
 // `query`) makes, read as the sheet would hold it: its kind, v made the
@@ -849,6 +849,10 @@ class Tvalueswrite final : public Tinplacechange {
 };
 
 } // namespace
+
+uint8_t quickcell(double v, double &w) { return quicknumber(v, w); }
+
+uint8_t laidcell(double &v, bool query, std::string &text) { return layvalue(v, query, text); }
 
 std::unique_ptr<Tinplacechange> valueschange(std::vector<Tvaluecolumn> columns) {
     return std::make_unique<Tvalueswrite>(std::move(columns));

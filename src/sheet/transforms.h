@@ -21,6 +21,7 @@
 //   (an overflow of data near the largest double) refuses the whole command.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,6 +112,17 @@ int writetransformed(Tsheet &sheet, const Tmyarray &a, const Ttransformed &t);
 // as the sheet holds it, a number where it is one, into the values' own
 // storage), then written where they lie. `a` must outlive the change.
 std::unique_ptr<Tinplacechange> transformchange(const Tmyarray &a, Ttransformed t);
+
+// The cell writetransformed makes of a value, for a command that writes
+// its results as it computes them. quickcell: for a finite v, the kind
+// (Tcelltexts::pointnumber or commanumber) and w, the number the cell holds,
+// made without a text and without allocating; 0 where the text has to be
+// made and read, which laidcell does: v made the number a number cell
+// holds, or `text` the text of a text cell ("?" for the missing value with
+// `query`); laidcellleave for a missing value without `query`.
+inline constexpr uint8_t laidcellleave = 0xFF;
+uint8_t quickcell(double v, double &w);
+uint8_t laidcell(double &v, bool query, std::string &text);
 
 // Numbers for the cells of column `col` from row `firstrow` down, one per
 // row: each written as writetransformed writes a value, the missing value

@@ -164,6 +164,18 @@ void expressionwritten(Tsheet &s, const char *expression) {
                           c.values[k] == MISSING ? std::string("?") : floattostr(c.values[k]));
 }
 
+// An expression whose cells read only their own value, read again as its
+// results are written.
+std::unique_ptr<Tinplacechange> ownvaluechange(const Tsheet &s, const char *expression) {
+    TcolumnsP cols;
+    std::string message;
+    if (!getcolumns(s, cols, false, Tarrayparts::shape))
+        return nullptr;
+    auto change = expressionchange(s, *cols, expression, message);
+    EXPECT_EQ(message, "");
+    return change;
+}
+
 std::unique_ptr<Tinplacechange> fillof(const Tsheet &s, const std::string &value) {
     int cells = 0;
     return fillchange(s, Tsheetarea{}, value, cells);
@@ -231,6 +243,16 @@ const Tcase cases[] = {
     {"EvaluateAnExpressionWithMissingResults", cellsel(firstdatacol, 6, firstdatacol, 18),
      [](const Tsheet &s) { return valueschange(expressionrun(s, "x*0+2147483647").columns); },
      [](Tsheet &s) { expressionwritten(s, "x*0+2147483647"); }},
+    {"EvaluateAnOwnValueExpression", Tselect{TselMode::disjunctcolumn, {}, {firstdatacol, firstdatacol + 2}},
+     [](const Tsheet &s) { return ownvaluechange(s, "x/3+i*1000000000000"); },
+     [](Tsheet &s) { expressionwritten(s, "x/3+i*1000000000000"); }},
+    {"EvaluateAnOwnValueExpressionWithMissingResults", cellsel(firstdatacol, 6, firstdatacol, 18),
+     [](const Tsheet &s) { return ownvaluechange(s, "x*0+2147483647"); },
+     [](Tsheet &s) { expressionwritten(s, "x*0+2147483647"); }},
+    {"EvaluateAnOwnValueExpressionWithResultsWrittenThroughTheirText",
+     Tselect{TselMode::disjunctcolumn, {}, {firstdatacol, firstdatacol + 2}},
+     [](const Tsheet &s) { return ownvaluechange(s, "x*1E300+integral*(mean-stdev)/n"); },
+     [](Tsheet &s) { expressionwritten(s, "x*1E300+integral*(mean-stdev)/n"); }},
     {"RemovePickedRows", Tselect{TselMode::disjunctrow, {}, {4, 5, 9, 15}},
      [](const Tsheet &s) {
          int rows = 0;
@@ -342,6 +364,73 @@ TEST_P(Inplace, AllocatesNothingOncePrepared) {
 
 INSTANTIATE_TEST_SUITE_P(Changes, Inplace, ::testing::ValuesIn(cases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// An expression over each cell's own value, read again as its results are
+// written, writes what the expression's computed columns write: the same
+// message, and cell for cell the same kind, number bits and text, in either
+// separator. The columns hold what a user's sheet holds besides numbers:
+// texts that read as numbers (blanks round them, the other separator, a
+// nucleotide letter), texts that do not (read as missing, the selection read
+// silently), "?", a sequence's gap, empty cells, the largest and smallest
+// doubles and halves.
+class Ownvalues : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(Ownvalues, WriteWhatTheComputedColumnsWriteBitForBit) {
+    const Testlocale locale(GetParam());
+    ASSERT_TRUE(locale.set());
+    Tsheet sheet;
+    sheet.setcolcount(firstdatacol + 4);
+    sheet.setrowcount(firstdatarow + 16);
+    const std::vector<std::vector<std::string>> columns = {
+        {"1.25", " 5 ", "1,5", "?", "", "-3.5", "inf", "1e308", "0", "12345.678901234567", "NaN", "2.5e-320", "7"},
+        {"0,1", "", "", "-", "abc", "100000000000000000", "0.3", "-0.3", "1E-9"},
+        {"", "", "4", "", "A", "9.99999999999999e14"},
+    };
+    for (std::size_t j = 0; j < columns.size(); ++j) {
+        const int c = firstdatacol + static_cast<int>(j);
+        sheet.setcell(c, typerow, "-");
+        sheet.setcell(c, colnamerow, "c" + std::to_string(j));
+        for (std::size_t k = 0; k < columns[j].size(); ++k)
+            sheet.setcell(c, firstdatarow + static_cast<int>(k), columns[j][k]);
+    }
+    sheet.selectcells(TgridRect{firstdatacol, firstdatarow, firstdatacol + 3, firstdatarow + 15});
+    const char *expressions[] = {"x*2+1",     "x/7+i",         "(x-mean)/stdev", "integral/n+min-max+j",
+                                 "x*1E300",   "x*0+2147483647", "-x*0",           "x/3*1E-310",
+                                 "x mod 3",  "1/x"};
+    for (const char *expression : expressions) {
+        SCOPED_TRACE(expression);
+        ASSERT_TRUE(isownvalueexpression(expression));
+        Tsheet computed = sheet, reread = sheet;
+        TcolumnsP cols;
+        ASSERT_TRUE(getcolumns(computed, cols, true, Tarrayparts::numbers));
+        Texpressionrun run = evaluateexpression(computed, *cols, expression);
+        const bool written = run.ok && !run.columns.empty();
+        std::string refusal;
+        if (written) {
+            const std::unique_ptr<Tinplacechange> values = valueschange(std::move(run.columns));
+            refusal = values->refusal(computed);
+            makechange(computed, *values);
+        }
+        TcolumnsP shape;
+        ASSERT_TRUE(getcolumns(reread, shape, true, Tarrayparts::shape));
+        std::string message;
+        const std::unique_ptr<Tinplacechange> change = expressionchange(reread, *shape, expression, message);
+        EXPECT_EQ(message, run.message);
+        EXPECT_EQ(change != nullptr, written);
+        if (change) {
+            EXPECT_EQ(change->refusal(reread), refusal);
+            makechange(reread, *change);
+        }
+        for (int c = 0; c < sheet.colcount(); ++c)
+            EXPECT_TRUE(reread.columncells(c) == computed.columncells(c)) << "column " << c;
+        EXPECT_EQ(look(reread), look(computed));
+    }
+    // Only a cell's own value: a neighbour, another column or a draw is not.
+    for (const char *expression : {"x+u", "l*2", "d-r", "%c0+1", "random", "x+"})
+        EXPECT_FALSE(isownvalueexpression(expression)) << expression;
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, Ownvalues, ::testing::ValuesIn(testlocales), testlocalename);
 
 // ---- through the sheet's owner ----
 
