@@ -499,7 +499,9 @@ bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty, Tarrayparts
     // reading in that order would find it.
     a->numcolumns = static_cast<int>(datacols.size());
     const int numcolumns = a->numcolumns;
-    a->arr.setlength(numrows + 1, numcolumns + 1);
+    const bool keep = parts != Tarrayparts::shape;
+    if (keep)
+        a->arr.setlength(numrows + 1, numcolumns + 1);
     a->datacolnums.setlength(numcolumns + 1);
     for (int j = 1; j <= numcolumns; ++j) {
         const int c = datacols[static_cast<std::size_t>(j - 1)];
@@ -535,7 +537,8 @@ bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty, Tarrayparts
                 }
                 gaps += gap ? 1 : 0;
                 numbers = numbers || v != MISSING;
-                a->arr[i][j] = v;
+                if (keep)
+                    a->arr[i][j] = v;
             }
             anynumber[at(b, j)] = numbers ? 1 : 0;
             anyletter[at(b, j)] = letters ? 1 : 0;

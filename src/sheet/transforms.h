@@ -113,6 +113,17 @@ int writetransformed(Tsheet &sheet, const Tmyarray &a, const Ttransformed &t);
 // storage), then written where they lie. `a` must outlive the change.
 std::unique_ptr<Tinplacechange> transformchange(const Tmyarray &a, Ttransformed t);
 
+// Log and Row percentage made as the cells are written: the selection's
+// numbers are read from its cells and each result checked now, and both are
+// made again by the change as it writes each cell, so that no matrix of the
+// selection's size is made beside the sheet. `a` as getarray gives it with
+// Tarrayparts::shape (no matrix), from `sheet` as the change will find it;
+// it must outlive the change. The change writes what transformchange
+// writes of logtransform and rowpercentage, cell for cell and bit for bit;
+// nullptr with `error` set to the transform's refusal.
+std::unique_ptr<Tinplacechange> logchange(const Tsheet &sheet, const Tmyarray &a, std::string &error);
+std::unique_ptr<Tinplacechange> rowpercentagechange(const Tsheet &sheet, const Tmyarray &a, std::string &error);
+
 // The cell writetransformed makes of a value, for a command that writes
 // its results as it computes them. quickcell: for a finite v, the kind
 // (Tcelltexts::pointnumber or commanumber) and w, the number the cell holds,

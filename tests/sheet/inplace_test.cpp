@@ -148,6 +148,21 @@ std::unique_ptr<Tinplacechange> transformof(const Tsheet &s, Ttransformed (*tran
     return std::make_unique<Tkeptarray>(std::move(a), std::move(change));
 }
 
+// A transform read again from the cells as its results are written; the
+// selection's shape lives with the change.
+std::unique_ptr<Tinplacechange> recomputedof(const Tsheet &s,
+                                             std::unique_ptr<Tinplacechange> (*recomputed)(const Tsheet &,
+                                                                                           const Tmyarray &,
+                                                                                           std::string &)) {
+    TmyarrayP a;
+    if (!getarray(s, a, false, Tarrayparts::shape))
+        return nullptr;
+    std::string error;
+    auto change = recomputed(s, *a, error);
+    EXPECT_EQ(error, "");
+    return std::make_unique<Tkeptarray>(std::move(a), std::move(change));
+}
+
 Texpressionrun expressionrun(const Tsheet &s, const char *expression) {
     TcolumnsP cols;
     if (!getcolumns(s, cols, false))
@@ -228,6 +243,11 @@ const Tcase cases[] = {
      [](Tsheet &s) { transformed(s, logtransform); }},
     {"RowPercentageOverAHalfEmptyColumn", Tselect{TselMode::disjunctcolumn, {}, {firstdatacol, firstdatacol + 2}},
      [](const Tsheet &s) { return transformof(s, rowpercentage); }, [](Tsheet &s) { transformed(s, rowpercentage); }},
+    {"LogTransformReadAgainAsWritten", cellsel(firstdatacol, 4, firstdatacol, 14),
+     [](const Tsheet &s) { return recomputedof(s, logchange); }, [](Tsheet &s) { transformed(s, logtransform); }},
+    {"RowPercentageReadAgainAsWritten", Tselect{TselMode::disjunctcolumn, {}, {firstdatacol, firstdatacol + 2}},
+     [](const Tsheet &s) { return recomputedof(s, rowpercentagechange); },
+     [](Tsheet &s) { transformed(s, rowpercentage); }},
     {"PasteIntoTheData", Tselect{}, [](const Tsheet &s) { return pasteof(s, firstdatacol + 1, 5); },
      [](Tsheet &s) { pastetext(s, firstdatacol + 1, 5, pastedrows); }},
     {"PasteBelowTheStoredCellsIntoAnEmptyColumn", Tselect{},
@@ -431,6 +451,76 @@ TEST_P(Ownvalues, WriteWhatTheComputedColumnsWriteBitForBit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, Ownvalues, ::testing::ValuesIn(testlocales), testlocalename);
+
+// Log and Row percentage read again from the cells as they are written
+// write what the transforms' matrices write: the same refusal, and cell for
+// cell the same kind, number bits and text, in either separator. The sheet
+// holds texts that read as numbers (blanks round them, the other
+// separator), "?", a sequence's gap, empty cells, rows that sum to 0, a row
+// whose plain sum overflows, values whose 15 digits are a tie to be
+// rounded through their text, and the smallest doubles.
+class Recomputed : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(Recomputed, WriteWhatTheTransformsWriteBitForBit) {
+    const Testlocale locale(GetParam());
+    ASSERT_TRUE(locale.set());
+    struct Ttable {
+        std::vector<std::vector<std::string>> columns;
+    };
+    const Ttable tables[] = {
+        {{{"1.25", " 5 ", "1,5", "?", "", "3.5", "1e308", "0.001", "12345.678901234567", "2.5e-320", "7", "1.0000000000000005"},
+          {"0,1", "", "", "-", "2", "100000000000000000", "0.3", "1e308", "1E-9", "3", "1e-300"},
+          {"", "", "4", "", "8", "9.99999999999999e14", "7e-5", "1e308", "", "", "9"}}},
+        {{{"1", "-1", "0", "2", "-2.5", "?"}, {"-1", "1", "0", "-2", "2.5", "1e-310"}}},
+    };
+    using Tchange = std::unique_ptr<Tinplacechange> (*)(const Tsheet &, const Tmyarray &, std::string &);
+    struct Tpair {
+        const char *name;
+        Tchange recomputed;
+        Ttransformed (*transform)(const Tmyarray &);
+    };
+    const Tpair pairs[] = {{"log", logchange, logtransform}, {"row percentage", rowpercentagechange, rowpercentage}};
+    for (const Ttable &table : tables)
+        for (const Tpair &pair : pairs) {
+            SCOPED_TRACE(pair.name);
+            Tsheet sheet;
+            sheet.setcolcount(firstdatacol + 4);
+            sheet.setrowcount(firstdatarow + 14);
+            for (std::size_t j = 0; j < table.columns.size(); ++j) {
+                const int c = firstdatacol + static_cast<int>(j);
+                sheet.setcell(c, typerow, "-");
+                sheet.setcell(c, colnamerow, "c" + std::to_string(j));
+                for (std::size_t k = 0; k < table.columns[j].size(); ++k)
+                    sheet.setcell(c, firstdatarow + static_cast<int>(k), table.columns[j][k]);
+            }
+            sheet.selectcells(TgridRect{firstdatacol, firstdatarow, firstdatacol + 3, firstdatarow + 13});
+            Tsheet computed = sheet, reread = sheet;
+            TmyarrayP a, shape;
+            ASSERT_TRUE(getarray(computed, a, false, Tarrayparts::numbers));
+            const Ttransformed t = pair.transform(*a);
+            std::string refusal;
+            if (t.error.empty()) {
+                const std::unique_ptr<Tinplacechange> write = transformchange(*a, t);
+                refusal = write->refusal(computed);
+                makechange(computed, *write);
+            }
+            ASSERT_TRUE(getarray(reread, shape, false, Tarrayparts::shape));
+            EXPECT_EQ(shape->arr.length(), 0) << "the shape holds a matrix";
+            std::string error;
+            const std::unique_ptr<Tinplacechange> change = pair.recomputed(reread, *shape, error);
+            EXPECT_EQ(error, t.error);
+            EXPECT_EQ(change != nullptr, t.error.empty());
+            if (change) {
+                EXPECT_EQ(change->refusal(reread), refusal);
+                makechange(reread, *change);
+            }
+            for (int c = 0; c < sheet.colcount(); ++c)
+                EXPECT_TRUE(reread.columncells(c) == computed.columncells(c)) << "column " << c;
+            EXPECT_EQ(look(reread), look(computed));
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, Recomputed, ::testing::ValuesIn(testlocales), testlocalename);
 
 // ---- through the sheet's owner ----
 
