@@ -1232,7 +1232,7 @@ std::unique_ptr<Tinplacechange> expressionchange(const Tsheet &sheet, const Tcol
             c.last = k;
             if (v == MISSING) {
                 ++c.texts;
-            } else if (!quickcell(v, w)) {
+            } else if (!quickcellcertain(v) && !quickcell(v, w)) {
                 Tslowcell s;
                 s.k = k;
                 s.kind = laidcell(v, true, text);

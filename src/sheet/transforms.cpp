@@ -226,6 +226,34 @@ bool fifteendigits(double a, uint64_t &q, int &exponent) {
     return false;
 }
 
+// Whether quicknumber(v, w) certainly makes v's cell (returns a kind), told
+// without the digits being found: a check that costs a few comparisons, for
+// a command that checks its results once and makes their cells later. False
+// also for some values that quicknumber makes; never false where it cannot.
+// fifteendigits finds no digits only for a power of 2 or at an exact tie,
+// and a tie needs X = m * 5^k / 2^s whole, that is 2^s dividing m, where
+// s = -(e + k), k = 15 - E and E, the decimal exponent, is at most two above
+// the estimate from the binary exponent: so m with fewer trailing zero bits
+// than -(e + 16 - estimate) cannot tie. Values below 1e-8 or from 1e14 on
+// are left to quicknumber.
+bool quicknumbercertain(double v) {
+    const char separator = decimalseparator();
+    if (separator != '.' && separator != ',')
+        return false;
+    const double a = std::fabs(v);
+    if (a == 0 || (a < 1e14 && a * 2 == std::floor(a * 2)))
+        return true;
+    if (!(a >= 1e-8 && a < 1e14))
+        return false;
+    const auto bits = std::bit_cast<uint64_t>(a);
+    const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+    const int e = static_cast<int>(bits >> 52) - 1075;
+    if (m == uint64_t{1} << 52)
+        return false;
+    const int estimate = ((e + 52) * 78913) >> 18;
+    return std::countr_zero(m) < -(e + 16 - estimate);
+}
+
 // The cell that generaltext(v) writes, made straight from v without the
 // text being written and read: its kind (Tcelltexts::pointnumber or
 // commanumber) and w, the number it holds; 0 where the text has to be made
@@ -1014,7 +1042,7 @@ std::unique_ptr<Tinplacechange> recomputed(const Tsheet &sheet, const Tmyarray &
             finite = false;
         c.last = i;
         double w = 0;
-        if (!finite || quicknumber(r, w))
+        if (!finite || quicknumbercertain(r) || quicknumber(r, w))
             return;
         Tlaidslow s;
         s.i = i;
@@ -1091,6 +1119,8 @@ std::unique_ptr<Tinplacechange> rowpercentagechange(const Tsheet &sheet, const T
 }
 
 uint8_t quickcell(double v, double &w) { return quicknumber(v, w); }
+
+bool quickcellcertain(double v) { return quicknumbercertain(v); }
 
 uint8_t laidcell(double &v, bool query, std::string &text) { return layvalue(v, query, text); }
 

@@ -133,6 +133,10 @@ std::unique_ptr<Tinplacechange> rowpercentagechange(const Tsheet &sheet, const T
 // `query`); laidcellleave for a missing value without `query`.
 inline constexpr uint8_t laidcellleave = 0xFF;
 uint8_t quickcell(double v, double &w);
+// Whether quickcell(v, w) certainly makes v's cell, told in a few
+// comparisons; false also for some values it makes, never true for one it
+// cannot.
+bool quickcellcertain(double v);
 uint8_t laidcell(double &v, bool query, std::string &text);
 
 // Numbers for the cells of column `col` from row `firstrow` down, one per

@@ -789,6 +789,50 @@ TEST_P(InplaceTransform, LongColumnsGiveTheCellsTheirTextsWouldBe) {
     }
 }
 
+// The few comparisons that let a command skip the digits of a result it
+// only checks: whenever they say the cell is made without its text, it is.
+// Swept over the 15-digit ties (an odd number over a power of 2 ends in 5),
+// the powers of ten and their neighbours, the powers of 2 and random values
+// at every magnitude; on random values they settle nearly all.
+TEST_P(InplaceTransform, ACellSaidToBeMadeWithoutItsTextIs) {
+    Testlocale guard(GetParam());
+    std::vector<double> values;
+    uint64_t state = 1442695040888963407ULL;
+    const auto next = [&] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state;
+    };
+    for (int j = 1; j <= 40; ++j)
+        for (int k = 0; k < 2000; ++k) {
+            const uint64_t odd = (next() >> (11 + k % 40)) | 1;
+            values.push_back(std::ldexp(static_cast<double>(odd), -j));
+        }
+    for (int p = -10; p <= 16; ++p) {
+        const double ten = std::pow(10.0, p);
+        values.insert(values.end(), {std::nextafter(ten, 0.0), ten, std::nextafter(ten, 1e300)});
+    }
+    for (int p = -40; p <= 60; ++p)
+        values.push_back(std::ldexp(1.0, p));
+    int settled = 0, random = 0;
+    for (int k = 0; k < 200000; ++k) {
+        const double mantissa = static_cast<double>(next() >> 11) / 9007199254740992.0 * 10.0;
+        const int exponent = static_cast<int>((next() >> 3) % 22) - 8;
+        const double v = (k % 2 ? -1 : 1) * mantissa * std::pow(10.0, exponent);
+        values.push_back(v);
+        values.push_back(std::log10(std::fabs(v) + 1));
+        ++random;
+        settled += quickcellcertain(v) ? 1 : 0;
+    }
+    int wrong = 0;
+    for (const double v : values) {
+        double w = 0;
+        if (quickcellcertain(v) && quickcell(v, w) == 0 && ++wrong <= 5)
+            ADD_FAILURE() << "said to be made without its text: " << std::hexfloat << v;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(settled, random * 9 / 10);
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, InplaceTransform, ::testing::ValuesIn(testlocales), testlocalename);
 } // namespace inplacetests
 
