@@ -85,8 +85,9 @@ void runtransform(TmainForm &form, Ttransformed (*transform)(const Tmyarray &, T
         dialogs().message("Missing values: " + note + "; they are written back with the others");
 }
 
-// Log and Row percentage read the selection's cells again as they write
-// them: neither a matrix of the selection nor one of its results is made.
+// Log, Row percentage and Convert to ranks read the selection's cells
+// again as they write them: neither a matrix of the selection nor one of
+// its results is made.
 void runrecomputed(TmainForm &form,
                    std::unique_ptr<Tinplacechange> (*change)(const Tsheet &, const Tmyarray &, std::string &)) {
     TmyarrayP a;
@@ -169,7 +170,7 @@ void TmainForm::MenuItemValuePairsClick() {
 void TmainForm::MenuItemLogtransClick() { runrecomputed(*this, logchange); }
 void TmainForm::MenuItemSubtractmeanClick() { runtransform(*this, intovalues::subtractmean); }
 void TmainForm::MenuItemRemovetrendClick() { runtransform(*this, intovalues::removetrend); }
-void TmainForm::MenuItemRankClick() { runtransform(*this, intovalues::ranktransform); }
+void TmainForm::MenuItemRankClick() { runrecomputed(*this, rankchange); }
 void TmainForm::MenuItemRowpercClick() { runrecomputed(*this, rowpercentagechange); }
 void TmainForm::MenuItemRownormalizeClick() { runtransform(*this, intovalues::rownormalize); }
 // A refusal names the row whose landmarks coincide.

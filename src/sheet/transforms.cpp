@@ -1063,6 +1063,91 @@ std::unique_ptr<Tinplacechange> recomputed(const Tsheet &sheet, const Tmyarray &
 
 } // namespace
 
+namespace {
+
+// Convert to ranks made as the cells are written: each column's known
+// values are read from its cells, sorted with their rows and ranked in
+// scratch taken once for all the columns, and their ranks written.
+class Trankwrite final : public Tinplacechange {
+  public:
+    Trankwrite(const Tmyarray &a, std::vector<Trecomputedcolumn> columns) : a_(a), columns_(std::move(columns)) {}
+
+    // As transformchange refuses: every known value gets its rank.
+    std::string refusal(const Tsheet &sheet) const override {
+        Ttextcells texts;
+        for (int j = 1; j <= a_.numcolumns; ++j)
+            for (const Ttextread &r : columns_[static_cast<std::size_t>(j - 1)].read)
+                texts.check(sheet, a_.datacolnums[j], a_.firstrow + r.i - 1);
+        return texts.refusal(sheet);
+    }
+
+    void prepare(Tsheet &sheet) override {
+        // The sort's room for the longest column: within it, the sort and
+        // the ranking allocate nothing.
+        const auto rows = static_cast<std::size_t>(a_.numrows);
+        sorted_.setlength(a_.numrows + 1);
+        rows_.assign(rows + 1, 0);
+        radix_.keys.reserve(rows);
+        radix_.keys2.reserve(rows);
+        radix_.rows.reserve(rows);
+        radix_.rows2.reserve(rows);
+        radix_.counts.reserve(4 * 65536);
+        for (int j = 1; j <= a_.numcolumns; ++j) {
+            const Trecomputedcolumn &c = columns_[static_cast<std::size_t>(j - 1)];
+            if (c.last > 0)
+                sheet.reservecolumn(a_.datacolnums[j], static_cast<std::size_t>(a_.firstrow + c.last), 0, 0);
+        }
+    }
+
+    void apply(Tsheet &sheet) noexcept override {
+        for (int j = 1; j <= a_.numcolumns; ++j) {
+            const Trecomputedcolumn &c = columns_[static_cast<std::size_t>(j - 1)];
+            if (c.last == 0)
+                continue;
+            Tcelltexts &cells = sheet.ownedcolumn(a_.datacolnums[j]).texts;
+            const auto first = static_cast<std::size_t>(a_.firstrow);
+            std::size_t next = 0;
+            int n = 0;
+            for (int i = 1; i <= c.last; ++i) {
+                const double v = recomputedvalue(cells, first + static_cast<std::size_t>(i - 1), i, c.read, next);
+                if (v == MISSING)
+                    continue;
+                ++n;
+                sorted_[n] = v;
+                rows_[static_cast<std::size_t>(n)] = i;
+            }
+            radixsortvec2(n, sorted_, rows_, radix_);
+            double ties = 0;
+            rankvec(n, sorted_, ties);
+            // A rank is a whole number or a half: its cell is made without
+            // a text.
+            for (int m = 1; m <= n; ++m) {
+                double w = 0;
+                const uint8_t kind = quicknumber(sorted_[m], w);
+                cells.putrange(first + static_cast<std::size_t>(rows_[static_cast<std::size_t>(m)] - 1), 1,
+                               static_cast<Tcelltexts::Tkind>(kind), std::bit_cast<uint64_t>(w));
+            }
+        }
+        sheet.announce(Tsheetlistener::cellsChanged);
+    }
+
+  private:
+    const Tmyarray &a_;
+    std::vector<Trecomputedcolumn> columns_;
+    TarrayE sorted_;
+    std::vector<int32_t> rows_;
+    Tradixscratch radix_;
+};
+
+} // namespace
+
+std::unique_ptr<Tinplacechange> rankchange(const Tsheet &sheet, const Tmyarray &a, std::string &error) {
+    error.clear();
+    std::vector<Trecomputedcolumn> columns = textreads(sheet, a);
+    eachknown(sheet, a, columns, [&](int i, int j, double) { columns[static_cast<std::size_t>(j - 1)].last = i; });
+    return std::make_unique<Trankwrite>(a, std::move(columns));
+}
+
 std::unique_ptr<Tinplacechange> logchange(const Tsheet &sheet, const Tmyarray &a, std::string &error) {
     error.clear();
     std::vector<Trecomputedcolumn> columns = textreads(sheet, a);

@@ -123,6 +123,9 @@ std::unique_ptr<Tinplacechange> transformchange(const Tmyarray &a, Ttransformed 
 // nullptr with `error` set to the transform's refusal.
 std::unique_ptr<Tinplacechange> logchange(const Tsheet &sheet, const Tmyarray &a, std::string &error);
 std::unique_ptr<Tinplacechange> rowpercentagechange(const Tsheet &sheet, const Tmyarray &a, std::string &error);
+// Convert to ranks the same way: each column's values read from its cells
+// and ranked in scratch of one column's size as the change writes them.
+std::unique_ptr<Tinplacechange> rankchange(const Tsheet &sheet, const Tmyarray &a, std::string &error);
 
 // The cell writetransformed makes of a value, for a command that writes
 // its results as it computes them. quickcell: for a finite v, the kind

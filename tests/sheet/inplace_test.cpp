@@ -245,6 +245,8 @@ const Tcase cases[] = {
      [](const Tsheet &s) { return transformof(s, rowpercentage); }, [](Tsheet &s) { transformed(s, rowpercentage); }},
     {"LogTransformReadAgainAsWritten", cellsel(firstdatacol, 4, firstdatacol, 14),
      [](const Tsheet &s) { return recomputedof(s, logchange); }, [](Tsheet &s) { transformed(s, logtransform); }},
+    {"RanksReadAgainAsWritten", Tselect{TselMode::disjunctcolumn, {}, {firstdatacol, firstdatacol + 2}},
+     [](const Tsheet &s) { return recomputedof(s, rankchange); }, [](Tsheet &s) { transformed(s, ranktransform); }},
     {"RowPercentageReadAgainAsWritten", Tselect{TselMode::disjunctcolumn, {}, {firstdatacol, firstdatacol + 2}},
      [](const Tsheet &s) { return recomputedof(s, rowpercentagechange); },
      [](Tsheet &s) { transformed(s, rowpercentage); }},
@@ -452,8 +454,8 @@ TEST_P(Ownvalues, WriteWhatTheComputedColumnsWriteBitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(Locales, Ownvalues, ::testing::ValuesIn(testlocales), testlocalename);
 
-// Log and Row percentage read again from the cells as they are written
-// write what the transforms' matrices write: the same refusal, and cell for
+// Log, Row percentage and ranks read again from the cells as they are
+// written write what the transforms' matrices write: the same refusal, and cell for
 // cell the same kind, number bits and text, in either separator. The sheet
 // holds texts that read as numbers (blanks round them, the other
 // separator), "?", a sequence's gap, empty cells, rows that sum to 0, a row
@@ -479,7 +481,9 @@ TEST_P(Recomputed, WriteWhatTheTransformsWriteBitForBit) {
         Tchange recomputed;
         Ttransformed (*transform)(const Tmyarray &);
     };
-    const Tpair pairs[] = {{"log", logchange, logtransform}, {"row percentage", rowpercentagechange, rowpercentage}};
+    const Tpair pairs[] = {{"log", logchange, logtransform},
+                           {"row percentage", rowpercentagechange, rowpercentage},
+                           {"ranks", rankchange, ranktransform}};
     for (const Ttable &table : tables)
         for (const Tpair &pair : pairs) {
             SCOPED_TRACE(pair.name);
