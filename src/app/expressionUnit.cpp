@@ -119,12 +119,32 @@ void TexpressionForm::computeButtonClick() {
                                                              "in it."));
         return;
     }
+    const std::string expression = Edit1->text().toStdString();
+    if (isownvalueexpression(expression)) {
+        // Each cell's result from its own value: the selection's cells are
+        // read again as they are written, and neither its numbers nor the
+        // results are held beside the sheet.
+        TcolumnsP shape;
+        if (!::getcolumns(form->sheet, shape, form->getcolumns_silent, Tarrayparts::shape))
+            return;
+        std::string message;
+        std::unique_ptr<Tinplacechange> change = expressionchange(form->sheet, *shape, expression, message);
+        form->freecolumns(shape);
+        if (!message.empty()) {
+            dialogs().error(message);
+            return;
+        }
+        if (change && !form->changeinplace(std::move(change), true))
+            return;
+        history.push_back(expression);
+        historypos = static_cast<int>(history.size()) - 1;
+        return;
+    }
     // Nothing is read for every row but the numbers: the expression reads
     // no row's name, symbol, colour or group.
     TcolumnsP cols;
     if (!::getcolumns(form->sheet, cols, form->getcolumns_silent, Tarrayparts::numbers))
         return;
-    const std::string expression = Edit1->text().toStdString();
     Texpressionrun run = evaluateexpression(form->sheet, *cols, expression);
     form->freecolumns(cols);
     if (!run.ok) {

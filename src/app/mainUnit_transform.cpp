@@ -85,6 +85,24 @@ void runtransform(TmainForm &form, Ttransformed (*transform)(const Tmyarray &, T
         dialogs().message("Missing values: " + note + "; they are written back with the others");
 }
 
+// Log, Row percentage and Convert to ranks read the selection's cells
+// again as they write them: neither a matrix of the selection nor one of
+// its results is made.
+void runrecomputed(TmainForm &form,
+                   std::unique_ptr<Tinplacechange> (*change)(const Tsheet &, const Tmyarray &, std::string &)) {
+    TmyarrayP a;
+    if (!::getarray(form.sheet, a, false, Tarrayparts::shape))
+        return;
+    std::string error;
+    std::unique_ptr<Tinplacechange> recomputed = change(form.sheet, *a, error);
+    if (!error.empty()) {
+        dialogs().error(error);
+        return;
+    }
+    // Marked changed also on a sheet beyond the undo limit, as runtransform.
+    form.changeinplace(std::move(recomputed), true);
+}
+
 } // namespace
 
 void TmainForm::MenuItemGroupcolMultiClick() {
@@ -149,11 +167,11 @@ void TmainForm::MenuItemValuePairsClick() {
     rearrange(*this, read, [&](Tsheet &work, std::string &note) { return valuepairstomatrix(work, maxrow, &note); });
 }
 
-void TmainForm::MenuItemLogtransClick() { runtransform(*this, intovalues::logtransform); }
+void TmainForm::MenuItemLogtransClick() { runrecomputed(*this, logchange); }
 void TmainForm::MenuItemSubtractmeanClick() { runtransform(*this, intovalues::subtractmean); }
 void TmainForm::MenuItemRemovetrendClick() { runtransform(*this, intovalues::removetrend); }
-void TmainForm::MenuItemRankClick() { runtransform(*this, intovalues::ranktransform); }
-void TmainForm::MenuItemRowpercClick() { runtransform(*this, intovalues::rowpercentage); }
+void TmainForm::MenuItemRankClick() { runrecomputed(*this, rankchange); }
+void TmainForm::MenuItemRowpercClick() { runrecomputed(*this, rowpercentagechange); }
 void TmainForm::MenuItemRownormalizeClick() { runtransform(*this, intovalues::rownormalize); }
 // A refusal names the row whose landmarks coincide.
 void TmainForm::MenuItemBooksteinClick() { runtransform(*this, intovalues::booksteinfit, Tarrayparts::all); }

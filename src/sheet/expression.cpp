@@ -1000,3 +1000,258 @@ Texpressionrun evaluateexpression(const Tsheet &sheet, Tcolumns &cols, const std
     run.ok = true;
     return run;
 }
+
+namespace {
+
+// The expression's program when its cells read nothing but their own value,
+// position, running sum and column summaries; false otherwise.
+bool ownvalueprogram(const std::string &expression, Texprprogram &program) {
+    Texprparser parser;
+    return parser.Compile(decimalpoints(expression), program) && program.valuesonly() &&
+           !program.reads(&Texprvalues::l) && !program.reads(&Texprvalues::r) && !program.reads(&Texprvalues::u) &&
+           !program.reads(&Texprvalues::d);
+}
+
+// A cell whose result the write cannot make without allocating: its text
+// was made and read when the results were checked.
+struct Tslowcell {
+    int k = 0;       // the cell's place in its column, from 1
+    uint8_t kind = 0;
+    double value = 0; // the number a number cell holds
+    std::string text; // a text cell's text
+};
+
+// One column of the selection as the expression reads and writes it.
+struct Townvaluecolumn {
+    int col = 0, firstrow = 0, nall = 0;
+    Texprvalues shared;                       // the column's summaries and j
+    std::vector<std::pair<int, double>> read; // (k, value) of the cells of text read as a known number
+    std::vector<Tslowcell> slow;              // in order of k
+    int last = 0;                             // the last cell written (k), 0: none
+    std::size_t texts = 0;                    // the cells written as text ("?" and slow texts)
+};
+
+// The program run over the known cells of a column, a block of cells at a
+// time, as evaluateexpression runs it on blocks: value(k) is cell k's value
+// (MISSING for a missing one), result(k, value, error) takes each result in
+// order and may end the run (false). Allocates nothing.
+template <class Value, class Result>
+bool runownvalues(const Texprprogram &program, Texprprogram::Tblock &block, double *results, bool *errors,
+                  const Townvaluecolumn &c, Value value, Result result) {
+    int blocked = 0;
+    double integral = 0;
+    const auto flush = [&] {
+        block.shared = c.shared;
+        program.runblock(block, blocked, results, errors);
+        for (int b = 0; b < blocked; ++b)
+            if (!result(static_cast<int>(block.i[b]), results[b], errors[b]))
+                return false;
+        blocked = 0;
+        return true;
+    };
+    for (int k = 1; k <= c.nall; ++k) {
+        const double v = value(k);
+        if (v == MISSING)
+            continue;
+        integral += v;
+        block.x[blocked] = v;
+        block.l[blocked] = block.r[blocked] = block.u[blocked] = block.d[blocked] = 0;
+        block.i[blocked] = k;
+        block.integral[blocked] = integral;
+        if (++blocked == Texprprogram::blockcells && !flush())
+            return false;
+    }
+    return blocked == 0 || flush();
+}
+
+// A result as evaluateexpression keeps it: + 0.0 turns a negative zero
+// (0*-1) into 0, so no cell shows "-0".
+double keptresult(double value) { return value == MISSING ? MISSING : value + 0.0; }
+
+class Townvaluewrite final : public Tinplacechange {
+  public:
+    Townvaluewrite(Texprprogram program, std::vector<Townvaluecolumn> columns)
+        : program_(std::move(program)), columns_(std::move(columns)),
+          block_(std::make_unique<Texprprogram::Tblock>()), results_(Texprprogram::blockcells),
+          errors_(new bool[Texprprogram::blockcells]) {}
+
+    // As valueschange refuses: a known number over a cell of text.
+    std::string refusal(const Tsheet &sheet) const override {
+        Ttextcells texts;
+        for (const Townvaluecolumn &c : columns_)
+            for (const auto &[k, v] : c.read)
+                texts.check(sheet, c.col, c.firstrow + k - 1);
+        return texts.refusal(sheet);
+    }
+
+    void prepare(Tsheet &sheet) override {
+        for (const Townvaluecolumn &c : columns_)
+            sheet.reservecolumn(c.col, static_cast<std::size_t>(c.firstrow + c.last), c.texts, 0);
+    }
+
+    void apply(Tsheet &sheet) noexcept override {
+        for (Townvaluecolumn &c : columns_) {
+            Tcelltexts &cells = sheet.ownedcolumn(c.col).texts;
+            const auto first = static_cast<std::size_t>(c.firstrow);
+            if (cells.size() < first + static_cast<std::size_t>(c.last))
+                cells.resizewithin(first + static_cast<std::size_t>(c.last));
+            // Each cell is read before it is written, and no cell reads
+            // another: the block's cells are gathered, then run and written.
+            std::size_t nextread = 0, nextslow = 0;
+            const auto value = [&](int k) {
+                const std::size_t i = first + static_cast<std::size_t>(k - 1);
+                if (i >= cells.size() || cells.isempty(i))
+                    return MISSING;
+                if (cells.isnumber(i))
+                    return cells.number(i);
+                if (nextread < c.read.size() && c.read[nextread].first == k)
+                    return c.read[nextread++].second;
+                return MISSING;
+            };
+            const auto result = [&](int k, double computed, bool) {
+                const std::size_t i = first + static_cast<std::size_t>(k - 1);
+                const double v = keptresult(computed);
+                double w = 0;
+                if (v == MISSING) {
+                    cells.putrange(i, 1, Tcelltexts::textcell, cells.pooltext(std::string(1, '?')));
+                } else if (const uint8_t kind = quickcell(v, w)) {
+                    cells.putrange(i, 1, static_cast<Tcelltexts::Tkind>(kind), std::bit_cast<uint64_t>(w));
+                } else if (nextslow < c.slow.size() && c.slow[nextslow].k == k) {
+                    Tslowcell &s = c.slow[nextslow++];
+                    if (s.kind == Tcelltexts::textcell)
+                        cells.putrange(i, 1, Tcelltexts::textcell, cells.pooltext(std::move(s.text)));
+                    else
+                        cells.putrange(i, 1, static_cast<Tcelltexts::Tkind>(s.kind), std::bit_cast<uint64_t>(s.value));
+                }
+                return true;
+            };
+            runownvalues(program_, *block_, results_.data(), errors_.get(), c, value, result);
+        }
+        sheet.announce(Tsheetlistener::cellsChanged);
+    }
+
+  private:
+    Texprprogram program_;
+    std::vector<Townvaluecolumn> columns_;
+    std::unique_ptr<Texprprogram::Tblock> block_;
+    std::vector<double> results_;
+    std::unique_ptr<bool[]> errors_;
+};
+
+} // namespace
+
+bool isownvalueexpression(const std::string &expression) {
+    Texprprogram program;
+    return ownvalueprogram(expression, program);
+}
+
+std::unique_ptr<Tinplacechange> expressionchange(const Tsheet &sheet, const Tcolumns &cols,
+                                                 const std::string &expression, std::string &message) {
+    message.clear();
+    Texprprogram program;
+    if (!ownvalueprogram(expression, program)) {
+        message = "The expression reads more than each cell's own value";
+        return nullptr;
+    }
+    auto block = std::make_unique<Texprprogram::Tblock>();
+    std::vector<double> results(Texprprogram::blockcells);
+    const std::unique_ptr<bool[]> errors(new bool[Texprprogram::blockcells]);
+    const bool summaries = program.reads(&Texprvalues::mean) || program.reads(&Texprvalues::sum) ||
+                           program.reads(&Texprvalues::stdev);
+    std::vector<Townvaluecolumn> columns;
+    std::string text;
+    const int N = static_cast<int>(cols.columnlist.size());
+    for (int j = 1; j <= N; ++j) {
+        const Tcolumn &col = *cols.columnlist[static_cast<std::size_t>(j - 1)];
+        if (col.isstring())
+            continue;
+        Townvaluecolumn c;
+        c.col = col.colnum;
+        c.firstrow = col.firstrow;
+        c.nall = col.nall;
+        // The cells as getcolumns reads them: a text that reads as no number
+        // is missing (getcolumns refused it already where it is not silent).
+        const Tcelltexts &cells = sheet.columncells(col.colnum);
+        const auto cellat = [&](int k) {
+            const auto i = static_cast<std::size_t>(col.firstrow + k - 1);
+            if (i >= cells.size() || cells.isempty(i))
+                return MISSING;
+            if (cells.isnumber(i))
+                return cells.number(i);
+            double v = MISSING;
+            return readcellnumber(cells.text(i), v) ? v : MISSING;
+        };
+        double lo = MISSING, hi = -MISSING;
+        int n = 0;
+        for (int k = 1; k <= c.nall; ++k) {
+            const double v = cellat(k);
+            if (v == MISSING)
+                continue;
+            const auto i = static_cast<std::size_t>(col.firstrow + k - 1);
+            if (!cells.isnumber(i))
+                c.read.emplace_back(k, v);
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+            ++n;
+        }
+        // The mean and standard deviation as evaluateexpression makes them,
+        // from the column's numbers: held only for an expression that reads
+        // them.
+        if (summaries) {
+            TarrayE v;
+            v.setlength(c.nall + 1);
+            for (int k = 1; k <= c.nall; ++k)
+                v[k] = cellat(k);
+            if (program.reads(&Texprvalues::mean) || program.reads(&Texprvalues::sum))
+                c.shared.mean = vecmean(v);
+            if (program.reads(&Texprvalues::stdev))
+                c.shared.stdev = vecstdev(v);
+        }
+        c.shared.min = lo;
+        c.shared.max = hi;
+        c.shared.n = n;
+        c.shared.sum = n * c.shared.mean;
+        c.shared.j = j;
+        std::size_t nextread = 0;
+        const auto value = [&](int k) {
+            const auto i = static_cast<std::size_t>(col.firstrow + k - 1);
+            if (i >= cells.size() || cells.isempty(i))
+                return MISSING;
+            if (cells.isnumber(i))
+                return cells.number(i);
+            if (nextread < c.read.size() && c.read[nextread].first == k)
+                return c.read[nextread++].second;
+            return MISSING;
+        };
+        const auto result = [&](int k, double computed, bool error) {
+            if (error) {
+                message = "Math error (row " + rowlabel(sheet, col.firstrow + k - 1) + ") - aborting";
+                return false;
+            }
+            double v = keptresult(computed), w = 0;
+            c.last = k;
+            if (v == MISSING) {
+                ++c.texts;
+            } else if (!quickcellcertain(v) && !quickcell(v, w)) {
+                Tslowcell s;
+                s.k = k;
+                s.kind = laidcell(v, true, text);
+                s.value = v;
+                if (s.kind == Tcelltexts::textcell) {
+                    s.text = text;
+                    ++c.texts;
+                }
+                c.slow.push_back(std::move(s));
+            }
+            return true;
+        };
+        if (!runownvalues(program, *block, results.data(), errors.get(), c, value, result))
+            return nullptr;
+        // A column of missing cells only is not written.
+        if (c.last > 0)
+            columns.push_back(std::move(c));
+    }
+    if (columns.empty())
+        return nullptr;
+    return std::make_unique<Townvaluewrite>(std::move(program), std::move(columns));
+}

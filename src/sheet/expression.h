@@ -35,6 +35,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -227,3 +228,22 @@ struct Texpressionrun {
 // an expression that does not parse whole takes, and the tests' reference).
 Texpressionrun evaluateexpression(const Tsheet &sheet, Tcolumns &cols, const std::string &expression,
                                   bool percell = false);
+
+// Whether `expression` is one whose results expressionchange can write: it
+// parses whole and each cell's result depends on nothing but its own value
+// x, its position i, its running sum integral and its column's summaries
+// (no neighbour l, r, u or d, no other column, no random number).
+bool isownvalueexpression(const std::string &expression);
+
+// evaluateexpression for such an expression, its results not kept but
+// computed again as the cells take them: the selection is read once now,
+// every result checked (and the cells whose text has to be made made), and
+// once more by the change as it writes each cell, so that neither the
+// selection's numbers nor the results take memory of the selection's size.
+// `cols` as getcolumns gives them with Tarrayparts::shape, from `sheet` as
+// the change will find it. The change writes what evaluateexpression's
+// columns write through valueschange, cell for cell and bit for bit. nullptr
+// with `message` set to evaluateexpression's message when a cell fails, and
+// with `message` empty when there is nothing to write.
+std::unique_ptr<Tinplacechange> expressionchange(const Tsheet &sheet, const Tcolumns &cols,
+                                                 const std::string &expression, std::string &message);

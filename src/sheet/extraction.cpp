@@ -284,10 +284,11 @@ bool cellvalueat(const Tcelltexts &cells, std::size_t i, std::string &text, doub
 // that is no number; when silent such texts are missing values, otherwise
 // the message names the topmost one, as a reading from the top would find it,
 // and the result is false. `letters` is set when a nucleotide letter was
-// read as its number.
-bool readnumbers(const Tsheet &sheet, Tcolumn &col, bool silent, bool &letters) {
+// read as its number. Without `keep` the numbers are counted, not kept.
+bool readnumbers(const Tsheet &sheet, Tcolumn &col, bool silent, bool &letters, bool keep) {
     const int nall = col.nall;
-    col.vec.setlength(nall + 1);
+    if (keep)
+        col.vec.setlength(nall + 1);
     constexpr int blockrows = 8192;
     const int blocks = (nall + blockrows - 1) / blockrows;
     std::vector<int> badrow(static_cast<std::size_t>(blocks), 0), valid(static_cast<std::size_t>(blocks), 0);
@@ -306,7 +307,8 @@ bool readnumbers(const Tsheet &sheet, Tcolumn &col, bool silent, bool &letters) 
                 }
                 v = MISSING;
             }
-            col.vec[k] = v;
+            if (keep)
+                col.vec[k] = v;
             count += v != MISSING ? 1 : 0;
         }
         // Written once per block: the blocks' entries share cache lines.
@@ -555,10 +557,12 @@ bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty, Tarrayparts
     // reading in that order would find it.
     a->numcolumns = static_cast<int>(datacols.size());
     const int numcolumns = a->numcolumns;
+    const bool keep = parts != Tarrayparts::shape;
     // Unfilled: the blocks below write every row they read whole (its
     // column 0 included), on the threads that read it; a read refused
     // leaves it unfinished, and it is dropped.
-    a->arr = TarrayDD::unfilled(numrows + 1, numcolumns + 1);
+    if (keep)
+        a->arr = TarrayDD::unfilled(numrows + 1, numcolumns + 1);
     a->datacolnums.setlength(numcolumns + 1);
     for (int j = 1; j <= numcolumns; ++j) {
         const int c = datacols[static_cast<std::size_t>(j - 1)];
@@ -579,8 +583,9 @@ bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty, Tarrayparts
         const int i0 = (b - 1) * blockrows + 1, i1 = std::min(numrows, b * blockrows);
         std::string text;
         long long gaps = 0;
-        for (int i = i0; i <= i1; ++i)
-            a->arr[i][0] = 0;
+        if (keep)
+            for (int i = i0; i <= i1; ++i)
+                a->arr[i][0] = 0;
         for (int j = 1; j <= numcolumns; ++j) {
             const int c = datacols[static_cast<std::size_t>(j - 1)];
             // The flags of the blocks share cache lines: each is written once
@@ -596,7 +601,8 @@ bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty, Tarrayparts
                 }
                 gaps += gap ? 1 : 0;
                 numbers = numbers || v != MISSING;
-                a->arr[i][j] = v;
+                if (keep)
+                    a->arr[i][j] = v;
             }
             anynumber[at(b, j)] = numbers ? 1 : 0;
             anyletter[at(b, j)] = letters ? 1 : 0;
@@ -631,7 +637,7 @@ bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty, Tarrayparts
         return false;
     }
     a->numgroups = static_cast<int>(groupcols.size());
-    if (parts == Tarrayparts::numbers) {
+    if (parts != Tarrayparts::all) {
         for (int g = 1; g <= a->numgroups; ++g)
             a->groupname(g) = sheet.cell(groupcols[static_cast<std::size_t>(g - 1)], colnamerow);
         arr = std::move(a);
@@ -726,7 +732,7 @@ bool getcolumns(const Tsheet &sheet, TcolumnsP &columns, bool silent, Tarraypart
             col->n = col->nall;
         } else {
             bool letters = false;
-            if (!readnumbers(sheet, *col, silent, letters))
+            if (!readnumbers(sheet, *col, silent, letters, parts != Tarrayparts::shape))
                 return false;
             if (silent && col->n == 0)
                 takeastexts(sheet, *col);
@@ -746,7 +752,7 @@ bool getcolumns(const Tsheet &sheet, TcolumnsP &columns, bool silent, Tarraypart
         return false;
     }
     cs->numgroups = static_cast<int>(groupcols.size());
-    if (parts == Tarrayparts::numbers) {
+    if (parts != Tarrayparts::all) {
         columns = std::move(cs);
         return true;
     }

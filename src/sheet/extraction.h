@@ -176,7 +176,10 @@ int boundselected(const Tsheet &sheet, int &toprow, int &botrow, int &leftcol, i
 // selection's strings cost about half as much again as its matrix), for a
 // command that only writes numbers back; the columns' names, types and
 // places, the group columns' names and count and every refusal stay.
-enum class Tarrayparts { all, numbers };
+// `shape` leaves out the numbers too, once read, checked and counted (each
+// column's vec, getarray's matrix, stays empty), for a command that reads
+// the cells again as it writes them.
+enum class Tarrayparts { all, numbers, shape };
 
 // The selection as a matrix; false (after an error dialog) when unusable.
 bool getarray(const Tsheet &sheet, TmyarrayP &arr, bool acceptempty, Tarrayparts parts = Tarrayparts::all);

@@ -226,6 +226,34 @@ bool fifteendigits(double a, uint64_t &q, int &exponent) {
     return false;
 }
 
+// Whether quicknumber(v, w) certainly makes v's cell (returns a kind), told
+// without the digits being found: a check that costs a few comparisons, for
+// a command that checks its results once and makes their cells later. False
+// also for some values that quicknumber makes; never false where it cannot.
+// fifteendigits finds no digits only for a power of 2 or at an exact tie,
+// and a tie needs X = m * 5^k / 2^s whole, that is 2^s dividing m, where
+// s = -(e + k), k = 15 - E and E, the decimal exponent, is at most two above
+// the estimate from the binary exponent: so m with fewer trailing zero bits
+// than -(e + 16 - estimate) cannot tie. Values below 1e-8 or from 1e14 on
+// are left to quicknumber.
+bool quicknumbercertain(double v) {
+    const char separator = decimalseparator();
+    if (separator != '.' && separator != ',')
+        return false;
+    const double a = std::fabs(v);
+    if (a == 0 || (a < 1e14 && a * 2 == std::floor(a * 2)))
+        return true;
+    if (!(a >= 1e-8 && a < 1e14))
+        return false;
+    const auto bits = std::bit_cast<uint64_t>(a);
+    const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+    const int e = static_cast<int>(bits >> 52) - 1075;
+    if (m == uint64_t{1} << 52)
+        return false;
+    const int estimate = ((e + 52) * 78913) >> 18;
+    return std::countr_zero(m) < -(e + 16 - estimate);
+}
+
 // The cell that generaltext(v) writes, made straight from v without the
 // text being written and read: its kind (Tcelltexts::pointnumber or
 // commanumber) and w, the number it holds; 0 where the text has to be made
@@ -587,7 +615,7 @@ int writetransformed(Tsheet &sheet, const Tmyarray &a, const Ttransformed &t) {
 namespace {
 
 // A cell the write leaves alone.
-constexpr uint8_t leave = 0xFF;
+constexpr uint8_t leave = laidcellleave;
 
 // The cell that generaltext(v) (or "?" for the missing value, with
 // `query`) makes, read as the sheet would hold it: its kind, v made the
@@ -849,6 +877,337 @@ class Tvalueswrite final : public Tinplacechange {
 };
 
 } // namespace
+
+namespace {
+
+// A result whose cell the recomputed write cannot make without allocating:
+// made through its text when the results were checked.
+struct Tlaidslow {
+    int i = 0; // the selection's row, from 1
+    uint8_t kind = 0;
+    double value = 0;
+    std::string text;
+};
+
+// A cell of text the selection reads as a known number.
+struct Ttextread {
+    int i = 0;
+    double value = 0;
+    bool written = false; // its result is written
+};
+
+// One column of a transform recomputed as it is written.
+struct Trecomputedcolumn {
+    std::vector<Ttextread> read;  // in order of i
+    std::vector<Tlaidslow> slow;  // in order of i
+    int last = 0;                 // the last row written (from 1), 0: none
+    std::size_t texts = 0;        // the cells written as text
+};
+
+// The selection's value in row i (from 1) of grid column `col`, read as
+// getarray reads it, `read` holding the cells of text that read as a
+// known number, `next` the next of them.
+double recomputedvalue(const Tcelltexts &cells, std::size_t row, int i, const std::vector<Ttextread> &read,
+                       std::size_t &next) noexcept {
+    if (row >= cells.size() || cells.isempty(row))
+        return MISSING;
+    if (cells.isnumber(row))
+        return cells.number(row);
+    if (next < read.size() && read[next].i == i)
+        return read[next++].value;
+    return MISSING;
+}
+
+// A transform of each value by a rule of its row: result(i, v) for the
+// known value v in row i, MISSING where the cell is left alone. The
+// selection is read from the cells, each result checked now, and both are
+// made again as the change writes the cells, so that no matrix of the
+// selection's size is made beside the sheet.
+template <class Result> class Trecomputedwrite final : public Tinplacechange {
+  public:
+    Trecomputedwrite(const Tmyarray &a, Result result, std::vector<Trecomputedcolumn> columns)
+        : a_(a), result_(std::move(result)), columns_(std::move(columns)) {}
+
+    // As transformchange refuses: a known result over a cell of text.
+    std::string refusal(const Tsheet &sheet) const override {
+        Ttextcells texts;
+        for (int j = 1; j <= a_.numcolumns; ++j)
+            for (const Ttextread &r : columns_[static_cast<std::size_t>(j - 1)].read)
+                if (r.written)
+                    texts.check(sheet, a_.datacolnums[j], a_.firstrow + r.i - 1);
+        return texts.refusal(sheet);
+    }
+
+    void prepare(Tsheet &sheet) override {
+        for (int j = 1; j <= a_.numcolumns; ++j) {
+            const Trecomputedcolumn &c = columns_[static_cast<std::size_t>(j - 1)];
+            if (c.last > 0)
+                sheet.reservecolumn(a_.datacolnums[j], static_cast<std::size_t>(a_.firstrow + c.last), c.texts, 0);
+        }
+    }
+
+    void apply(Tsheet &sheet) noexcept override {
+        for (int j = 1; j <= a_.numcolumns; ++j) {
+            Trecomputedcolumn &c = columns_[static_cast<std::size_t>(j - 1)];
+            if (c.last == 0)
+                continue;
+            Tcelltexts &cells = sheet.ownedcolumn(a_.datacolnums[j]).texts;
+            const auto first = static_cast<std::size_t>(a_.firstrow);
+            if (cells.size() < first + static_cast<std::size_t>(c.last))
+                cells.resizewithin(first + static_cast<std::size_t>(c.last));
+            std::size_t nextread = 0, nextslow = 0;
+            // Each cell is read, then written; no result reads another cell.
+            for (int i = 1; i <= c.last; ++i) {
+                const std::size_t row = first + static_cast<std::size_t>(i - 1);
+                const double v = recomputedvalue(cells, row, i, c.read, nextread);
+                if (v == MISSING)
+                    continue;
+                const double r = result_(i, v);
+                double w = 0;
+                if (r == MISSING)
+                    continue;
+                if (const uint8_t kind = quicknumber(r, w)) {
+                    cells.putrange(row, 1, static_cast<Tcelltexts::Tkind>(kind), std::bit_cast<uint64_t>(w));
+                } else if (nextslow < c.slow.size() && c.slow[nextslow].i == i) {
+                    Tlaidslow &s = c.slow[nextslow++];
+                    if (s.kind == Tcelltexts::textcell)
+                        cells.putrange(row, 1, Tcelltexts::textcell, cells.pooltext(std::move(s.text)));
+                    else
+                        cells.putrange(row, 1, static_cast<Tcelltexts::Tkind>(s.kind), std::bit_cast<uint64_t>(s.value));
+                }
+            }
+        }
+        sheet.announce(Tsheetlistener::cellsChanged);
+    }
+
+  private:
+    const Tmyarray &a_;
+    Result result_;
+    std::vector<Trecomputedcolumn> columns_;
+};
+
+// The cells of text in the selection that read as known numbers, by column:
+// the rest of the selection is read straight from the number cells.
+std::vector<Trecomputedcolumn> textreads(const Tsheet &sheet, const Tmyarray &a) {
+    std::vector<Trecomputedcolumn> columns(static_cast<std::size_t>(a.numcolumns));
+    for (int j = 1; j <= a.numcolumns; ++j) {
+        const Tcelltexts &cells = sheet.columncells(a.datacolnums[j]);
+        for (int i = 1; i <= a.numrows; ++i) {
+            const auto row = static_cast<std::size_t>(a.firstrow + i - 1);
+            if (row >= cells.size())
+                break;
+            double v = MISSING;
+            if (!cells.isempty(row) && !cells.isnumber(row) && readcellnumber(cells.text(row), v) && v != MISSING)
+                columns[static_cast<std::size_t>(j - 1)].read.push_back({i, v, false});
+        }
+    }
+    return columns;
+}
+
+// Every value visited, column by column and down each: visit(i, j, v) for
+// each known value.
+template <class Visit> void eachknown(const Tsheet &sheet, const Tmyarray &a, const std::vector<Trecomputedcolumn> &columns, Visit visit) {
+    for (int j = 1; j <= a.numcolumns; ++j) {
+        const Tcelltexts &cells = sheet.columncells(a.datacolnums[j]);
+        const Trecomputedcolumn &c = columns[static_cast<std::size_t>(j - 1)];
+        std::size_t next = 0;
+        for (int i = 1; i <= a.numrows; ++i) {
+            const double v = recomputedvalue(cells, static_cast<std::size_t>(a.firstrow + i - 1), i, c.read, next);
+            if (v != MISSING)
+                visit(i, j, v);
+        }
+    }
+}
+
+// Each result checked, its cell made where that needs a text, and the change
+// that writes them; nullptr with `error` set when one is not finite.
+template <class Result>
+std::unique_ptr<Tinplacechange> recomputed(const Tsheet &sheet, const Tmyarray &a, std::vector<Trecomputedcolumn> columns,
+                                           Result result, std::string &error) {
+    std::string text;
+    std::vector<std::size_t> nextread(columns.size(), 0);
+    bool finite = true;
+    eachknown(sheet, a, columns, [&](int i, int j, double v) {
+        Trecomputedcolumn &c = columns[static_cast<std::size_t>(j - 1)];
+        double r = result(i, v);
+        if (r == MISSING)
+            return;
+        // The result is written: note it on its cell of text, if it is one.
+        std::size_t &next = nextread[static_cast<std::size_t>(j - 1)];
+        while (next < c.read.size() && c.read[next].i < i)
+            ++next;
+        if (next < c.read.size() && c.read[next].i == i)
+            c.read[next].written = true;
+        if (!std::isfinite(r))
+            finite = false;
+        c.last = i;
+        double w = 0;
+        if (!finite || quicknumbercertain(r) || quicknumber(r, w))
+            return;
+        Tlaidslow s;
+        s.i = i;
+        s.kind = layvalue(r, false, text);
+        s.value = r;
+        if (s.kind == Tcelltexts::textcell) {
+            s.text = text;
+            ++c.texts;
+        }
+        c.slow.push_back(std::move(s));
+    });
+    if (!finite) {
+        error = "The results are too large to be written";
+        return nullptr;
+    }
+    return std::make_unique<Trecomputedwrite<Result>>(a, std::move(result), std::move(columns));
+}
+
+} // namespace
+
+namespace {
+
+// Convert to ranks made as the cells are written: each column's known
+// values are read from its cells, sorted with their rows and ranked in
+// scratch taken once for all the columns, and their ranks written.
+class Trankwrite final : public Tinplacechange {
+  public:
+    Trankwrite(const Tmyarray &a, std::vector<Trecomputedcolumn> columns) : a_(a), columns_(std::move(columns)) {}
+
+    // As transformchange refuses: every known value gets its rank.
+    std::string refusal(const Tsheet &sheet) const override {
+        Ttextcells texts;
+        for (int j = 1; j <= a_.numcolumns; ++j)
+            for (const Ttextread &r : columns_[static_cast<std::size_t>(j - 1)].read)
+                texts.check(sheet, a_.datacolnums[j], a_.firstrow + r.i - 1);
+        return texts.refusal(sheet);
+    }
+
+    void prepare(Tsheet &sheet) override {
+        // The sort's room for the longest column: within it, the sort and
+        // the ranking allocate nothing.
+        const auto rows = static_cast<std::size_t>(a_.numrows);
+        sorted_.setlength(a_.numrows + 1);
+        rows_.assign(rows + 1, 0);
+        radix_.keys.reserve(rows);
+        radix_.keys2.reserve(rows);
+        radix_.rows.reserve(rows);
+        radix_.rows2.reserve(rows);
+        radix_.counts.reserve(4 * 65536);
+        for (int j = 1; j <= a_.numcolumns; ++j) {
+            const Trecomputedcolumn &c = columns_[static_cast<std::size_t>(j - 1)];
+            if (c.last > 0)
+                sheet.reservecolumn(a_.datacolnums[j], static_cast<std::size_t>(a_.firstrow + c.last), 0, 0);
+        }
+    }
+
+    void apply(Tsheet &sheet) noexcept override {
+        for (int j = 1; j <= a_.numcolumns; ++j) {
+            const Trecomputedcolumn &c = columns_[static_cast<std::size_t>(j - 1)];
+            if (c.last == 0)
+                continue;
+            Tcelltexts &cells = sheet.ownedcolumn(a_.datacolnums[j]).texts;
+            const auto first = static_cast<std::size_t>(a_.firstrow);
+            std::size_t next = 0;
+            int n = 0;
+            for (int i = 1; i <= c.last; ++i) {
+                const double v = recomputedvalue(cells, first + static_cast<std::size_t>(i - 1), i, c.read, next);
+                if (v == MISSING)
+                    continue;
+                ++n;
+                sorted_[n] = v;
+                rows_[static_cast<std::size_t>(n)] = i;
+            }
+            radixsortvec2(n, sorted_, rows_, radix_);
+            double ties = 0;
+            rankvec(n, sorted_, ties);
+            // A rank is a whole number or a half: its cell is made without
+            // a text.
+            for (int m = 1; m <= n; ++m) {
+                double w = 0;
+                const uint8_t kind = quicknumber(sorted_[m], w);
+                cells.putrange(first + static_cast<std::size_t>(rows_[static_cast<std::size_t>(m)] - 1), 1,
+                               static_cast<Tcelltexts::Tkind>(kind), std::bit_cast<uint64_t>(w));
+            }
+        }
+        sheet.announce(Tsheetlistener::cellsChanged);
+    }
+
+  private:
+    const Tmyarray &a_;
+    std::vector<Trecomputedcolumn> columns_;
+    TarrayE sorted_;
+    std::vector<int32_t> rows_;
+    Tradixscratch radix_;
+};
+
+} // namespace
+
+std::unique_ptr<Tinplacechange> rankchange(const Tsheet &sheet, const Tmyarray &a, std::string &error) {
+    error.clear();
+    std::vector<Trecomputedcolumn> columns = textreads(sheet, a);
+    eachknown(sheet, a, columns, [&](int i, int j, double) { columns[static_cast<std::size_t>(j - 1)].last = i; });
+    return std::make_unique<Trankwrite>(a, std::move(columns));
+}
+
+std::unique_ptr<Tinplacechange> logchange(const Tsheet &sheet, const Tmyarray &a, std::string &error) {
+    error.clear();
+    std::vector<Trecomputedcolumn> columns = textreads(sheet, a);
+    bool positive = true;
+    eachknown(sheet, a, columns, [&](int, int, double v) { positive = positive && v > 0; });
+    if (!positive) {
+        error = "Can not log-transform zero or negative values";
+        return nullptr;
+    }
+    return recomputed(sheet, a, std::move(columns), [](int, double v) { return std::log10(v); }, error);
+}
+
+std::unique_ptr<Tinplacechange> rowpercentagechange(const Tsheet &sheet, const Tmyarray &a, std::string &error) {
+    error.clear();
+    std::vector<Trecomputedcolumn> columns = textreads(sheet, a);
+    // Each row's sum in the order rowpercentage adds, column by column; a
+    // row whose plain sum overflows is summed again scaled by its largest
+    // magnitude.
+    std::vector<double> sums(static_cast<std::size_t>(a.numrows) + 1, 0.0);
+    eachknown(sheet, a, columns, [&](int i, int, double v) { sums[static_cast<std::size_t>(i)] += v; });
+    std::vector<std::pair<int, double>> scaled; // (row, scale), ascending
+    for (int i = 1; i <= a.numrows; ++i)
+        if (!std::isfinite(sums[static_cast<std::size_t>(i)]))
+            scaled.emplace_back(i, 0.0);
+    if (!scaled.empty()) {
+        std::vector<double> scales(static_cast<std::size_t>(a.numrows) + 1, 0.0);
+        eachknown(sheet, a, columns, [&](int i, int, double v) {
+            if (!std::isfinite(sums[static_cast<std::size_t>(i)]))
+                scales[static_cast<std::size_t>(i)] = std::max(scales[static_cast<std::size_t>(i)], std::fabs(v));
+        });
+        for (auto &[i, scale] : scaled) {
+            scale = scales[static_cast<std::size_t>(i)];
+            sums[static_cast<std::size_t>(i)] = 0;
+        }
+        eachknown(sheet, a, columns, [&](int i, int, double v) {
+            if (scales[static_cast<std::size_t>(i)] != 0)
+                sums[static_cast<std::size_t>(i)] += v / scales[static_cast<std::size_t>(i)];
+        });
+    }
+    // The scale of row i: 1 but for the rows summed again.
+    auto result = [sums = std::move(sums), scaled = std::move(scaled)](int i, double v) {
+        const double sum = sums[static_cast<std::size_t>(i)];
+        if (sum == 0)
+            return MISSING;
+        double scale = 1;
+        if (!scaled.empty()) {
+            const auto it = std::lower_bound(scaled.begin(), scaled.end(), std::pair<int, double>(i, -1.0));
+            if (it != scaled.end() && it->first == i)
+                scale = it->second;
+        }
+        return v / scale / sum * 100;
+    };
+    return recomputed(sheet, a, std::move(columns), std::move(result), error);
+}
+
+uint8_t quickcell(double v, double &w) { return quicknumber(v, w); }
+
+bool quickcellcertain(double v) { return quicknumbercertain(v); }
+
+uint8_t laidcell(double &v, bool query, std::string &text) { return layvalue(v, query, text); }
 
 std::unique_ptr<Tinplacechange> valueschange(std::vector<Tvaluecolumn> columns) {
     return std::make_unique<Tvalueswrite>(std::move(columns));

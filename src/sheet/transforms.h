@@ -21,6 +21,7 @@
 //   (an overflow of data near the largest double) refuses the whole command.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,6 +112,35 @@ int writetransformed(Tsheet &sheet, const Tmyarray &a, const Ttransformed &t);
 // as the sheet holds it, a number where it is one, into the values' own
 // storage), then written where they lie. `a` must outlive the change.
 std::unique_ptr<Tinplacechange> transformchange(const Tmyarray &a, Ttransformed t);
+
+// Log and Row percentage made as the cells are written: the selection's
+// numbers are read from its cells and each result checked now, and both are
+// made again by the change as it writes each cell, so that no matrix of the
+// selection's size is made beside the sheet. `a` as getarray gives it with
+// Tarrayparts::shape (no matrix), from `sheet` as the change will find it;
+// it must outlive the change. The change writes what transformchange
+// writes of logtransform and rowpercentage, cell for cell and bit for bit;
+// nullptr with `error` set to the transform's refusal.
+std::unique_ptr<Tinplacechange> logchange(const Tsheet &sheet, const Tmyarray &a, std::string &error);
+std::unique_ptr<Tinplacechange> rowpercentagechange(const Tsheet &sheet, const Tmyarray &a, std::string &error);
+// Convert to ranks the same way: each column's values read from its cells
+// and ranked in scratch of one column's size as the change writes them.
+std::unique_ptr<Tinplacechange> rankchange(const Tsheet &sheet, const Tmyarray &a, std::string &error);
+
+// The cell writetransformed makes of a value, for a command that writes
+// its results as it computes them. quickcell: for a finite v, the kind
+// (Tcelltexts::pointnumber or commanumber) and w, the number the cell holds,
+// made without a text and without allocating; 0 where the text has to be
+// made and read, which laidcell does: v made the number a number cell
+// holds, or `text` the text of a text cell ("?" for the missing value with
+// `query`); laidcellleave for a missing value without `query`.
+inline constexpr uint8_t laidcellleave = 0xFF;
+uint8_t quickcell(double v, double &w);
+// Whether quickcell(v, w) certainly makes v's cell, told in a few
+// comparisons; false also for some values it makes, never true for one it
+// cannot.
+bool quickcellcertain(double v);
+uint8_t laidcell(double &v, bool query, std::string &text);
 
 // Numbers for the cells of column `col` from row `firstrow` down, one per
 // row: each written as writetransformed writes a value, the missing value

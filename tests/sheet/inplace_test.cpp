@@ -148,6 +148,21 @@ std::unique_ptr<Tinplacechange> transformof(const Tsheet &s, Ttransformed (*tran
     return std::make_unique<Tkeptarray>(std::move(a), std::move(change));
 }
 
+// A transform read again from the cells as its results are written; the
+// selection's shape lives with the change.
+std::unique_ptr<Tinplacechange> recomputedof(const Tsheet &s,
+                                             std::unique_ptr<Tinplacechange> (*recomputed)(const Tsheet &,
+                                                                                           const Tmyarray &,
+                                                                                           std::string &)) {
+    TmyarrayP a;
+    if (!getarray(s, a, false, Tarrayparts::shape))
+        return nullptr;
+    std::string error;
+    auto change = recomputed(s, *a, error);
+    EXPECT_EQ(error, "");
+    return std::make_unique<Tkeptarray>(std::move(a), std::move(change));
+}
+
 Texpressionrun expressionrun(const Tsheet &s, const char *expression) {
     TcolumnsP cols;
     if (!getcolumns(s, cols, false))
@@ -162,6 +177,18 @@ void expressionwritten(Tsheet &s, const char *expression) {
             if (!std::isnan(c.values[k]))
                 s.setcell(c.col, c.firstrow + static_cast<int>(k),
                           c.values[k] == MISSING ? std::string("?") : floattostr(c.values[k]));
+}
+
+// An expression whose cells read only their own value, read again as its
+// results are written.
+std::unique_ptr<Tinplacechange> ownvaluechange(const Tsheet &s, const char *expression) {
+    TcolumnsP cols;
+    std::string message;
+    if (!getcolumns(s, cols, false, Tarrayparts::shape))
+        return nullptr;
+    auto change = expressionchange(s, *cols, expression, message);
+    EXPECT_EQ(message, "");
+    return change;
 }
 
 std::unique_ptr<Tinplacechange> fillof(const Tsheet &s, const std::string &value) {
@@ -216,6 +243,13 @@ const Tcase cases[] = {
      [](Tsheet &s) { transformed(s, logtransform); }},
     {"RowPercentageOverAHalfEmptyColumn", Tselect{TselMode::disjunctcolumn, {}, {firstdatacol, firstdatacol + 2}},
      [](const Tsheet &s) { return transformof(s, rowpercentage); }, [](Tsheet &s) { transformed(s, rowpercentage); }},
+    {"LogTransformReadAgainAsWritten", cellsel(firstdatacol, 4, firstdatacol, 14),
+     [](const Tsheet &s) { return recomputedof(s, logchange); }, [](Tsheet &s) { transformed(s, logtransform); }},
+    {"RanksReadAgainAsWritten", Tselect{TselMode::disjunctcolumn, {}, {firstdatacol, firstdatacol + 2}},
+     [](const Tsheet &s) { return recomputedof(s, rankchange); }, [](Tsheet &s) { transformed(s, ranktransform); }},
+    {"RowPercentageReadAgainAsWritten", Tselect{TselMode::disjunctcolumn, {}, {firstdatacol, firstdatacol + 2}},
+     [](const Tsheet &s) { return recomputedof(s, rowpercentagechange); },
+     [](Tsheet &s) { transformed(s, rowpercentage); }},
     {"PasteIntoTheData", Tselect{}, [](const Tsheet &s) { return pasteof(s, firstdatacol + 1, 5); },
      [](Tsheet &s) { pastetext(s, firstdatacol + 1, 5, pastedrows); }},
     {"PasteBelowTheStoredCellsIntoAnEmptyColumn", Tselect{},
@@ -231,6 +265,16 @@ const Tcase cases[] = {
     {"EvaluateAnExpressionWithMissingResults", cellsel(firstdatacol, 6, firstdatacol, 18),
      [](const Tsheet &s) { return valueschange(expressionrun(s, "x*0+2147483647").columns); },
      [](Tsheet &s) { expressionwritten(s, "x*0+2147483647"); }},
+    {"EvaluateAnOwnValueExpression", Tselect{TselMode::disjunctcolumn, {}, {firstdatacol, firstdatacol + 2}},
+     [](const Tsheet &s) { return ownvaluechange(s, "x/3+i*1000000000000"); },
+     [](Tsheet &s) { expressionwritten(s, "x/3+i*1000000000000"); }},
+    {"EvaluateAnOwnValueExpressionWithMissingResults", cellsel(firstdatacol, 6, firstdatacol, 18),
+     [](const Tsheet &s) { return ownvaluechange(s, "x*0+2147483647"); },
+     [](Tsheet &s) { expressionwritten(s, "x*0+2147483647"); }},
+    {"EvaluateAnOwnValueExpressionWithResultsWrittenThroughTheirText",
+     Tselect{TselMode::disjunctcolumn, {}, {firstdatacol, firstdatacol + 2}},
+     [](const Tsheet &s) { return ownvaluechange(s, "x*1E300+integral*(mean-stdev)/n"); },
+     [](Tsheet &s) { expressionwritten(s, "x*1E300+integral*(mean-stdev)/n"); }},
     {"RemovePickedRows", Tselect{TselMode::disjunctrow, {}, {4, 5, 9, 15}},
      [](const Tsheet &s) {
          int rows = 0;
@@ -342,6 +386,145 @@ TEST_P(Inplace, AllocatesNothingOncePrepared) {
 
 INSTANTIATE_TEST_SUITE_P(Changes, Inplace, ::testing::ValuesIn(cases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// An expression over each cell's own value, read again as its results are
+// written, writes what the expression's computed columns write: the same
+// message, and cell for cell the same kind, number bits and text, in either
+// separator. The columns hold what a user's sheet holds besides numbers:
+// texts that read as numbers (blanks round them, the other separator, a
+// nucleotide letter), texts that do not (read as missing, the selection read
+// silently), "?", a sequence's gap, empty cells, the largest and smallest
+// doubles and halves.
+class Ownvalues : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(Ownvalues, WriteWhatTheComputedColumnsWriteBitForBit) {
+    const Testlocale locale(GetParam());
+    ASSERT_TRUE(locale.set());
+    Tsheet sheet;
+    sheet.setcolcount(firstdatacol + 4);
+    sheet.setrowcount(firstdatarow + 16);
+    const std::vector<std::vector<std::string>> columns = {
+        {"1.25", " 5 ", "1,5", "?", "", "-3.5", "inf", "1e308", "0", "12345.678901234567", "NaN", "2.5e-320", "7"},
+        {"0,1", "", "", "-", "abc", "100000000000000000", "0.3", "-0.3", "1E-9"},
+        {"", "", "4", "", "A", "9.99999999999999e14"},
+    };
+    for (std::size_t j = 0; j < columns.size(); ++j) {
+        const int c = firstdatacol + static_cast<int>(j);
+        sheet.setcell(c, typerow, "-");
+        sheet.setcell(c, colnamerow, "c" + std::to_string(j));
+        for (std::size_t k = 0; k < columns[j].size(); ++k)
+            sheet.setcell(c, firstdatarow + static_cast<int>(k), columns[j][k]);
+    }
+    sheet.selectcells(TgridRect{firstdatacol, firstdatarow, firstdatacol + 3, firstdatarow + 15});
+    const char *expressions[] = {"x*2+1",     "x/7+i",         "(x-mean)/stdev", "integral/n+min-max+j",
+                                 "x*1E300",   "x*0+2147483647", "-x*0",           "x/3*1E-310",
+                                 "x mod 3",  "1/x"};
+    for (const char *expression : expressions) {
+        SCOPED_TRACE(expression);
+        ASSERT_TRUE(isownvalueexpression(expression));
+        Tsheet computed = sheet, reread = sheet;
+        TcolumnsP cols;
+        ASSERT_TRUE(getcolumns(computed, cols, true, Tarrayparts::numbers));
+        Texpressionrun run = evaluateexpression(computed, *cols, expression);
+        const bool written = run.ok && !run.columns.empty();
+        std::string refusal;
+        if (written) {
+            const std::unique_ptr<Tinplacechange> values = valueschange(std::move(run.columns));
+            refusal = values->refusal(computed);
+            makechange(computed, *values);
+        }
+        TcolumnsP shape;
+        ASSERT_TRUE(getcolumns(reread, shape, true, Tarrayparts::shape));
+        std::string message;
+        const std::unique_ptr<Tinplacechange> change = expressionchange(reread, *shape, expression, message);
+        EXPECT_EQ(message, run.message);
+        EXPECT_EQ(change != nullptr, written);
+        if (change) {
+            EXPECT_EQ(change->refusal(reread), refusal);
+            makechange(reread, *change);
+        }
+        for (int c = 0; c < sheet.colcount(); ++c)
+            EXPECT_TRUE(reread.columncells(c) == computed.columncells(c)) << "column " << c;
+        EXPECT_EQ(look(reread), look(computed));
+    }
+    // Only a cell's own value: a neighbour, another column or a draw is not.
+    for (const char *expression : {"x+u", "l*2", "d-r", "%c0+1", "random", "x+"})
+        EXPECT_FALSE(isownvalueexpression(expression)) << expression;
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, Ownvalues, ::testing::ValuesIn(testlocales), testlocalename);
+
+// Log, Row percentage and ranks read again from the cells as they are
+// written write what the transforms' matrices write: the same refusal, and cell for
+// cell the same kind, number bits and text, in either separator. The sheet
+// holds texts that read as numbers (blanks round them, the other
+// separator), "?", a sequence's gap, empty cells, rows that sum to 0, a row
+// whose plain sum overflows, values whose 15 digits are a tie to be
+// rounded through their text, and the smallest doubles.
+class Recomputed : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(Recomputed, WriteWhatTheTransformsWriteBitForBit) {
+    const Testlocale locale(GetParam());
+    ASSERT_TRUE(locale.set());
+    struct Ttable {
+        std::vector<std::vector<std::string>> columns;
+    };
+    const Ttable tables[] = {
+        {{{"1.25", " 5 ", "1,5", "?", "", "3.5", "1e308", "0.001", "12345.678901234567", "2.5e-320", "7", "1.0000000000000005"},
+          {"0,1", "", "", "-", "2", "100000000000000000", "0.3", "1e308", "1E-9", "3", "1e-300"},
+          {"", "", "4", "", "8", "9.99999999999999e14", "7e-5", "1e308", "", "", "9"}}},
+        {{{"1", "-1", "0", "2", "-2.5", "?"}, {"-1", "1", "0", "-2", "2.5", "1e-310"}}},
+    };
+    using Tchange = std::unique_ptr<Tinplacechange> (*)(const Tsheet &, const Tmyarray &, std::string &);
+    struct Tpair {
+        const char *name;
+        Tchange recomputed;
+        Ttransformed (*transform)(const Tmyarray &);
+    };
+    const Tpair pairs[] = {{"log", logchange, logtransform},
+                           {"row percentage", rowpercentagechange, rowpercentage},
+                           {"ranks", rankchange, ranktransform}};
+    for (const Ttable &table : tables)
+        for (const Tpair &pair : pairs) {
+            SCOPED_TRACE(pair.name);
+            Tsheet sheet;
+            sheet.setcolcount(firstdatacol + 4);
+            sheet.setrowcount(firstdatarow + 14);
+            for (std::size_t j = 0; j < table.columns.size(); ++j) {
+                const int c = firstdatacol + static_cast<int>(j);
+                sheet.setcell(c, typerow, "-");
+                sheet.setcell(c, colnamerow, "c" + std::to_string(j));
+                for (std::size_t k = 0; k < table.columns[j].size(); ++k)
+                    sheet.setcell(c, firstdatarow + static_cast<int>(k), table.columns[j][k]);
+            }
+            sheet.selectcells(TgridRect{firstdatacol, firstdatarow, firstdatacol + 3, firstdatarow + 13});
+            Tsheet computed = sheet, reread = sheet;
+            TmyarrayP a, shape;
+            ASSERT_TRUE(getarray(computed, a, false, Tarrayparts::numbers));
+            const Ttransformed t = pair.transform(*a);
+            std::string refusal;
+            if (t.error.empty()) {
+                const std::unique_ptr<Tinplacechange> write = transformchange(*a, t);
+                refusal = write->refusal(computed);
+                makechange(computed, *write);
+            }
+            ASSERT_TRUE(getarray(reread, shape, false, Tarrayparts::shape));
+            EXPECT_EQ(shape->arr.length(), 0) << "the shape holds a matrix";
+            std::string error;
+            const std::unique_ptr<Tinplacechange> change = pair.recomputed(reread, *shape, error);
+            EXPECT_EQ(error, t.error);
+            EXPECT_EQ(change != nullptr, t.error.empty());
+            if (change) {
+                EXPECT_EQ(change->refusal(reread), refusal);
+                makechange(reread, *change);
+            }
+            for (int c = 0; c < sheet.colcount(); ++c)
+                EXPECT_TRUE(reread.columncells(c) == computed.columncells(c)) << "column " << c;
+            EXPECT_EQ(look(reread), look(computed));
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, Recomputed, ::testing::ValuesIn(testlocales), testlocalename);
 
 // ---- through the sheet's owner ----
 
@@ -608,6 +791,50 @@ TEST_P(InplaceTransform, LongColumnsGiveTheCellsTheirTextsWouldBe) {
                 ASSERT_EQ(laid.cell(firstdatacol + j, firstdatarow + i), bytext.cell(firstdatacol + j, firstdatarow + i))
                     << "column " << j << " row " << i;
     }
+}
+
+// The few comparisons that let a command skip the digits of a result it
+// only checks: whenever they say the cell is made without its text, it is.
+// Swept over the 15-digit ties (an odd number over a power of 2 ends in 5),
+// the powers of ten and their neighbours, the powers of 2 and random values
+// at every magnitude; on random values they settle nearly all.
+TEST_P(InplaceTransform, ACellSaidToBeMadeWithoutItsTextIs) {
+    Testlocale guard(GetParam());
+    std::vector<double> values;
+    uint64_t state = 1442695040888963407ULL;
+    const auto next = [&] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state;
+    };
+    for (int j = 1; j <= 40; ++j)
+        for (int k = 0; k < 2000; ++k) {
+            const uint64_t odd = (next() >> (11 + k % 40)) | 1;
+            values.push_back(std::ldexp(static_cast<double>(odd), -j));
+        }
+    for (int p = -10; p <= 16; ++p) {
+        const double ten = std::pow(10.0, p);
+        values.insert(values.end(), {std::nextafter(ten, 0.0), ten, std::nextafter(ten, 1e300)});
+    }
+    for (int p = -40; p <= 60; ++p)
+        values.push_back(std::ldexp(1.0, p));
+    int settled = 0, random = 0;
+    for (int k = 0; k < 200000; ++k) {
+        const double mantissa = static_cast<double>(next() >> 11) / 9007199254740992.0 * 10.0;
+        const int exponent = static_cast<int>((next() >> 3) % 22) - 8;
+        const double v = (k % 2 ? -1 : 1) * mantissa * std::pow(10.0, exponent);
+        values.push_back(v);
+        values.push_back(std::log10(std::fabs(v) + 1));
+        ++random;
+        settled += quickcellcertain(v) ? 1 : 0;
+    }
+    int wrong = 0;
+    for (const double v : values) {
+        double w = 0;
+        if (quickcellcertain(v) && quickcell(v, w) == 0 && ++wrong <= 5)
+            ADD_FAILURE() << "said to be made without its text: " << std::hexfloat << v;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(settled, random * 9 / 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, InplaceTransform, ::testing::ValuesIn(testlocales), testlocalename);
