@@ -59,10 +59,6 @@ Tplotframe::Tplotframe(QWidget *owner, const Tplotframespec &spec)
     taskprogress = new QProgressBar;
     taskprogress->setObjectName(QStringLiteral("TMSFMXProgressBar1"));
     taskprogress->setRange(0, 100);
-    // Shown while a drawing is made, which an option or a resize starts: the
-    // bar gives way where the window is narrow rather than widening it
-    // (a resize to a width the window allowed must hold).
-    taskprogress->setMinimumWidth(24);
     taskprogress->hide();
     buttons->addWidget(taskprogress);
     taskstopButton = button("taskstopButton", "Stop", &Tplotframe::taskstopButtonClick);
@@ -102,9 +98,22 @@ std::shared_ptr<Tframetaskstate> Tplotframe::begintask() {
         for (QWidget *w : computecontrols_)
             w->setEnabled(false);
         taskprogress->setValue(0);
-        taskprogress->show();
         taskstopButton->setEnabled(true);
-        taskstopButton->show();
+        if (drawing_) {
+            // A drawing, which an option or a resize starts, is most often
+            // over at once: its per cent and "Stop" come only when it goes
+            // on, so that the bottom row (and a narrow window's width) does
+            // not change with every small drawing.
+            QTimer::singleShot(400, this, [this, state] {
+                if (processing && task_ == state) {
+                    taskprogress->show();
+                    taskstopButton->show();
+                }
+            });
+        } else {
+            taskprogress->show();
+            taskstopButton->show();
+        }
     } catch (...) {
         leavetask();
         throw;
