@@ -329,3 +329,53 @@ TEST(Symeigenleading, AgreesWithTheFullDecomposition) {
 }
 
 } // namespace
+
+namespace {
+
+// The min(i, j) matrix of order n has the eigenvalues
+// 1 / (4 sin^2((2k - 1) pi / (4n + 2))), k = 1..n (Gregory and Karney, A
+// Collection of Matrices for Testing Computational Algorithms, 1969).
+// Through the LAPACK road with a pacer (the stepwise decomposition CABFAC
+// takes) and without, in units that put the matrix far from 1: a
+// covariance of values in kilometres given in millimetres, and the other
+// way round. Every value is the closed form's times the unit, the vectors
+// are orthonormal and decompose the matrix; the pacer is asked at every
+// step (its clock moves a second a reading) and says go on.
+TEST(Symeigen, MinMatrixInAwkwardUnitsGivesItsClosedFormThroughThePacedRoad) {
+    const int n = 150;
+    const double pi = std::acos(-1.0);
+    const int saved = symeigenlapackmin();
+    setsymeigenlapackmin(1);
+    for (const double unit : {1e-12, 1.0, 1e12}) {
+        for (const bool paced : {false, true}) {
+            SCOPED_TRACE(std::to_string(unit) + (paced ? " paced" : " whole"));
+            TarrayDD a(n + 1, n + 1);
+            for (int i = 1; i <= n; ++i)
+                for (int j = 1; j <= n; ++j)
+                    a[i][j] = unit * std::min(i, j);
+            const TarrayDD a0 = a;
+            TarrayE d;
+            TarrayDD z(n + 1, n + 1);
+            int error = 0;
+            double clock = 0;
+            long asked = 0;
+            Trunhooks hooks;
+            hooks.clock = [&clock] { return clock += 1.0; };
+            hooks.progress = [&asked](int) { return ++asked > 0; };
+            Tpacer pacer(hooks);
+            symeigen(a, n, d, z, error, paced ? &pacer : nullptr);
+            ASSERT_EQ(error, 0);
+            EXPECT_EQ(asked > 0, paced);
+            sorteigen(d, z, n);
+            for (int k = 1; k <= n; ++k) {
+                const double s = std::sin((2 * k - 1) * pi / (4 * n + 2));
+                EXPECT_NEAR(d[k], unit / (4 * s * s), 1e-13 * d[1]) << k;
+            }
+            EXPECT_LT(eigenresidual(a0, d, z, n), 1e-12 * d[1]);
+            EXPECT_LT(orthoresidual(z, n, n), 1e-12);
+        }
+    }
+    setsymeigenlapackmin(saved);
+}
+
+} // namespace
