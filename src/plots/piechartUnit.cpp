@@ -1,10 +1,12 @@
 #include "plots/piechartUnit.h"
 
+#include <QAbstractListModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QListView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -34,6 +36,30 @@ std::string piechartentry(const Tstrings &list, int k) {
     return k >= 1 && k <= static_cast<int>(list.size()) ? list[static_cast<std::size_t>(k - 1)] : std::string();
 }
 
+// "Explode one"'s list: "None", then a row's name for each row. A pie of
+// 10^6 rows would have the list make 10^6 items at once on the
+// user-interface thread (more than a second); this one makes each name's
+// text only when the list shows it.
+class Texplodelist final : public QAbstractListModel {
+  public:
+    Texplodelist(Tstrings names, int rows, QObject *parent)
+        : QAbstractListModel(parent), names_(std::move(names)), rows_(rows) {}
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : rows_ + 1;
+    }
+    QVariant data(const QModelIndex &index, int role) const override {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        if (index.row() == 0)
+            return qs("None");
+        return QString::fromStdString(piechartentry(names_, index.row()));
+    }
+
+  private:
+    Tstrings names_;
+    int rows_;
+};
+
 } // namespace
 
 int piepaintboxheight(int width, int numcolumns) {
@@ -55,6 +81,9 @@ TpiechartForm::TpiechartForm(QWidget *owner) : Tplotframe(owner, pieframe) {
     explodeCheck = checkbox("explodeCheck", "Explode all", false);
     options()->addWidget(named(new QLabel(qs("Explode one")), "Label1"));
     explodeCombo = named(new QComboBox, "explodeCombo");
+    // Rows of one height: the open list measures none of its 10^6 names.
+    if (auto *view = qobject_cast<QListView *>(explodeCombo->view()))
+        view->setUniformItemSizes(true);
     options()->addWidget(explodeCombo);
     connect(explodeCombo, &QComboBox::currentIndexChanged, this, &TpiechartForm::optionChange);
     legendCheck = checkbox("legendCheck", "Legend", true);
@@ -85,11 +114,9 @@ void TpiechartForm::setupcontrols() {
     // Filling the list re-plots through its handler; the plot that counts
     // comes after, with "None" chosen.
     const QSignalBlocker quiet(explodeCombo);
-    explodeCombo->clear();
-    explodeCombo->addItem(qs("None"));
     const Tcolumn &first = *columns->columnlist.front();
-    for (int k = 1; k <= first.nall; ++k)
-        explodeCombo->addItem(QString::fromStdString(piechartentry(columns->rownames, k)));
+    // The list's earlier model, a child of the box, goes with the change.
+    explodeCombo->setModel(new Texplodelist(columns->rownames, first.nall, explodeCombo));
     explodeCombo->setCurrentIndex(0);
     keepround();
 }
