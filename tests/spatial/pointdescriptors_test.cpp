@@ -567,3 +567,47 @@ TEST(PointAlignments, StopAtThePointTheyAreToldTo) {
 }
 
 } // namespace
+
+namespace {
+
+// A survey of 300 x 300 posts 2.5 m apart, in UTM metres (652 km east,
+// 5213 km north), listed in a shuffled order: more points than one block of
+// the hull's sort, so the hull comes from its blocks' merges. Every nearest
+// neighbour is 2.5 m away and the hull is the square of side 299 x 2.5 m,
+// so the mean distance, the area and Clark and Evans' (1954) expectation
+// 0.5 sqrt(A / N) and ratio R are known without the program; the same with
+// the hooks asked at every step (a clock that moves a second a reading).
+TEST(NearestNeighbours, AGridOfPostsInUtmMetresGivesItsClosedFormThroughThePacedHull) {
+    const int k = 300, N = k * k;
+    const double spacing = 2.5, east = 652000.0, north = 5213000.0;
+    std::vector<int> order(static_cast<std::size_t>(N));
+    for (int i = 0; i < N; ++i)
+        order[static_cast<std::size_t>(i)] = i;
+    std::mt19937 shuffle(7);
+    std::shuffle(order.begin(), order.end(), shuffle);
+    TarrayE x(N + 1), y(N + 1);
+    for (int i = 1; i <= N; ++i) {
+        const int p = order[static_cast<std::size_t>(i - 1)];
+        x[i] = east + spacing * (p % k);
+        y[i] = north + spacing * (p / k);
+    }
+    const double side = spacing * (k - 1), area = side * side;
+    const double delta = 0.5 * std::sqrt(area / N);
+    for (const bool paced : {false, true}) {
+        SCOPED_TRACE(paced ? "paced" : "plain");
+        double clock = 0;
+        Trunhooks hooks;
+        if (paced) {
+            hooks.clock = [&clock] { return clock += 1.0; };
+            hooks.progress = [](int) { return true; };
+        }
+        const Tnnresult r = nearestneighbours(x, y, N, Tnnarea::hull, Tnnedge::none, hooks);
+        ASSERT_FALSE(r.zeroarea);
+        EXPECT_NEAR(r.A, area, 1e-9 * area);
+        EXPECT_NEAR(r.dmean, spacing, 1e-9 * spacing);
+        EXPECT_NEAR(r.delta, delta, 1e-9 * delta);
+        EXPECT_NEAR(r.R, spacing / delta, 1e-9 * spacing / delta);
+    }
+}
+
+} // namespace
