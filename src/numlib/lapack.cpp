@@ -302,6 +302,24 @@ template <class T> std::unique_ptr<T[]> scratch(int n) {
     return std::make_unique_for_overwrite<T[]>(static_cast<std::size_t>(std::max(1, n)));
 }
 
+// dsyevr's own workspace query for a call with these arguments: lwork and
+// liwork as the call takes them; the query's info when it fails.
+int dsyevrspace(const Tlibrary &l, char jobz, char range, char uplo, int n, double *a, int lda, double vl, double vu,
+                int il, int iu, double abstol, int *m, double *w, double *z, int ldz, int *isuppz, int &lwork,
+                int &liwork) {
+    int info = 0, iquery = 0;
+    double query = 0.0;
+    lwork = -1;
+    liwork = -1;
+    l.dsyevr(&jobz, &range, &uplo, &n, a, &lda, &vl, &vu, &il, &iu, &abstol, m, w, z, &ldz, isuppz, &query, &lwork,
+             &iquery, &liwork, &info, 1, 1, 1);
+    if (info != 0)
+        return info;
+    lwork = workspace(query);
+    liwork = std::max(1, iquery);
+    return 0;
+}
+
 } // namespace
 
 int dsyevr(char jobz, char range, char uplo, int n, double *a, int lda, double vl, double vu, int il, int iu,
@@ -309,14 +327,10 @@ int dsyevr(char jobz, char range, char uplo, int n, double *a, int lda, double v
     const Tlibrary &l = library();
     if (!l.ok)
         return LAPACK_MISSING;
-    int info = 0, lwork = -1, liwork = -1, iquery = 0;
-    double query = 0.0;
-    l.dsyevr(&jobz, &range, &uplo, &n, a, &lda, &vl, &vu, &il, &iu, &abstol, m, w, z, &ldz, isuppz, &query, &lwork,
-             &iquery, &liwork, &info, 1, 1, 1);
+    int lwork = 0, liwork = 0;
+    int info = dsyevrspace(l, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, isuppz, lwork, liwork);
     if (info != 0)
         return info;
-    lwork = workspace(query);
-    liwork = std::max(1, iquery);
     const auto work = scratch<double>(lwork);
     const auto iwork = scratch<int>(liwork);
     l.dsyevr(&jobz, &range, &uplo, &n, a, &lda, &vl, &vu, &il, &iu, &abstol, m, w, z, &ldz, isuppz, work.get(),
@@ -546,14 +560,10 @@ int dsyevrsteps(int n, double *a, int lda, int *m, double *w, double *z, int ldz
     const double vl = 0.0, vu = 0.0, abstol = 0.0;
     const int il = 0, iu = 0;
     // The workspace dsyevr asks for, as the plain call takes it.
-    int info = 0, lwork = -1, liwork = -1, iquery = 0;
-    double query = 0.0;
-    l.dsyevr(&jobz, &range, &uplo, &n, a, &lda, &vl, &vu, &il, &iu, &abstol, m, w, z, &ldz, isuppz, &query, &lwork,
-             &iquery, &liwork, &info, 1, 1, 1);
+    int lwork = 0, liwork = 0;
+    int info = dsyevrspace(l, jobz, range, uplo, n, a, lda, vl, vu, il, iu, abstol, m, w, z, ldz, isuppz, lwork, liwork);
     if (info != 0)
         return info;
-    lwork = workspace(query);
-    liwork = std::max(1, iquery);
     const auto plain = [&] {
         const auto work = scratch<double>(lwork);
         const auto iwork = scratch<int>(liwork);

@@ -1029,6 +1029,26 @@ struct Townvaluecolumn {
     std::vector<Tslowcell> slow;              // in order of k
     int last = 0;                             // the last cell written (k), 0: none
     std::size_t texts = 0;                    // the cells written as text ("?" and slow texts)
+
+    // Cell k's value as the expression reads it, the cells read in row
+    // order: an empty cell is missing, a number cell its number, a text cell
+    // the number read from it before (in `read`), else missing.
+    struct Treader {
+        const Tcelltexts &cells;
+        std::size_t first; // the cell of k = 1
+        const std::vector<std::pair<int, double>> &read;
+        std::size_t next = 0;
+        double operator()(int k) {
+            const std::size_t i = first + static_cast<std::size_t>(k - 1);
+            if (i >= cells.size() || cells.isempty(i))
+                return MISSING;
+            if (cells.isnumber(i))
+                return cells.number(i);
+            if (next < read.size() && read[next].first == k)
+                return read[next++].second;
+            return MISSING;
+        }
+    };
 };
 
 // The program run over the known cells of a column, a block of cells at a
@@ -1097,17 +1117,8 @@ class Townvaluewrite final : public Tinplacechange {
                 cells.resizewithin(first + static_cast<std::size_t>(c.last));
             // Each cell is read before it is written, and no cell reads
             // another: the block's cells are gathered, then run and written.
-            std::size_t nextread = 0, nextslow = 0;
-            const auto value = [&](int k) {
-                const std::size_t i = first + static_cast<std::size_t>(k - 1);
-                if (i >= cells.size() || cells.isempty(i))
-                    return MISSING;
-                if (cells.isnumber(i))
-                    return cells.number(i);
-                if (nextread < c.read.size() && c.read[nextread].first == k)
-                    return c.read[nextread++].second;
-                return MISSING;
-            };
+            std::size_t nextslow = 0;
+            Townvaluecolumn::Treader value{cells, first, c.read};
             const auto result = [&](int k, double computed, bool) {
                 const std::size_t i = first + static_cast<std::size_t>(k - 1);
                 const double v = keptresult(computed);
@@ -1212,17 +1223,7 @@ std::unique_ptr<Tinplacechange> expressionchange(const Tsheet &sheet, const Tcol
         c.shared.n = n;
         c.shared.sum = n * c.shared.mean;
         c.shared.j = j;
-        std::size_t nextread = 0;
-        const auto value = [&](int k) {
-            const auto i = static_cast<std::size_t>(col.firstrow + k - 1);
-            if (i >= cells.size() || cells.isempty(i))
-                return MISSING;
-            if (cells.isnumber(i))
-                return cells.number(i);
-            if (nextread < c.read.size() && c.read[nextread].first == k)
-                return c.read[nextread++].second;
-            return MISSING;
-        };
+        Townvaluecolumn::Treader value{cells, static_cast<std::size_t>(col.firstrow), c.read};
         const auto result = [&](int k, double computed, bool error) {
             if (error) {
                 message = "Math error (row " + rowlabel(sheet, col.firstrow + k - 1) + ") - aborting";
